@@ -1,0 +1,38 @@
+# game_library(<target> [DEPS <targets...>])
+# One static library from the .cpp files of the calling folder (not its
+# subfolders). Headers are included from the source root: "Core/Base/X.h".
+function(game_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# game_tests(<target> [DEPS <targets...>] [LABELS <labels...>] [ENV <VAR=value...>])
+# One GoogleTest binary from the .cpp files of the calling tests folder,
+# registered with CTest as a single test. Label "thread" marks suites that
+# the ThreadSanitizer pass runs.
+function(game_tests target)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ENV" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target} ${srcs})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+  set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+  list(APPEND env ${ARG_ENV})
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "${env}"
+    LABELS "${ARG_LABELS}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    TIMEOUT 600)
+endfunction()
+
+# game_bench(<target> <source> [DEPS <targets...>])
+function(game_bench target source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${target} ${source})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()

@@ -1,0 +1,40 @@
+#include "Platform/Os/CrtRand.h"
+#include "Platform/Os/Tick.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+uint32_t g_fake = 0;
+uint32_t FakeTick() { return g_fake; }
+
+TEST(Tick, FakeSourceReplacesAndRestores) {
+  Os::SetTickSource(&FakeTick);
+  g_fake = 0xFFFFFFF0u;
+  EXPECT_EQ(0xFFFFFFF0u, Os::GetTickCount());
+  g_fake += 0x20; // wraps like the real tick
+  EXPECT_EQ(0x10u, Os::GetTickCount());
+  Os::SetTickSource(nullptr);
+  uint32_t a = Os::GetTickCount();
+  Os::SleepMs(5);
+  EXPECT_GE(static_cast<uint32_t>(Os::GetTickCount() - a), 4u);
+}
+
+TEST(CrtRand, MatchesTheRunTimeSequence) {
+  // Seed 1 gives the well-known first values of that run time's rand().
+  Os::SRand(1);
+  EXPECT_EQ(41, Os::Rand());
+  EXPECT_EQ(18467, Os::Rand());
+  EXPECT_EQ(6334, Os::Rand());
+  Os::SRand(12345);
+  int first = Os::Rand();
+  Os::SRand(12345);
+  EXPECT_EQ(first, Os::Rand());
+  for (int i = 0; i < 1000; ++i) {
+    int r = Os::Rand();
+    ASSERT_GE(r, 0);
+    ASSERT_LE(r, Os::kRandMax);
+  }
+}
+
+} // namespace
