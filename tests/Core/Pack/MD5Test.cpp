@@ -1,0 +1,127 @@
+#include "Core/Pack/MD5.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+
+namespace {
+
+struct Rfc1321Case {
+  const char* input;
+  const char* hex;
+};
+
+// RFC 1321, appendix A.5.
+const Rfc1321Case kRfcSuite[] = {
+    {"", "d41d8cd98f00b204e9800998ecf8427e"},
+    {"a", "0cc175b9c0f1b6a831c399e269772661"},
+    {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+    {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+     "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+     "57edf4a22be3c955ac49da2e2107b67a"},
+};
+
+std::string Hex(const uint8_t digest[16], bool upper) {
+  char out[33];
+  std::memset(out, 'x', sizeof out);
+  MD5::ToHexString(out, digest, upper);
+  EXPECT_EQ(out[32], '\0');
+  return out;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<uint8_t> Pattern(size_t n) {
+  std::vector<uint8_t> v(n);
+  uint32_t x = 12345;
+  for (auto& b : v) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  return v;
+}
+
+}  // namespace
+
+TEST(MD5, RfcSuiteThroughBufferAndFileInBothCases) {
+  TempFolder folder;
+  for (const auto& c : kRfcSuite) {
+    SCOPED_TRACE(c.input);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(c.input);
+    const uint32_t n = static_cast<uint32_t>(std::strlen(c.input));
+
+    uint8_t digest[16];
+    MD5::DigestBuffer(bytes, n, digest);
+    EXPECT_EQ(Hex(digest, false), c.hex);
+    EXPECT_EQ(Hex(digest, true), Upper(c.hex));
+
+    const std::string path = folder.WriteFile("rfc.bin", std::vector<uint8_t>(bytes, bytes + n));
+    uint8_t fromFile[16] = {};
+    ASSERT_TRUE(MD5::DigestFile(path.c_str(), fromFile));
+    EXPECT_EQ(Hex(fromFile, false), c.hex);
+  }
+}
+
+TEST(MD5, PiecewiseUpdatesMatchOneCall) {
+  // Split points around the 56- and 64-byte boundaries of padding and blocks.
+  const auto data = Pattern(1000);
+  uint8_t whole[16];
+  MD5::DigestBuffer(data.data(), uint32_t(data.size()), whole);
+  for (uint32_t step : {1u, 55u, 56u, 63u, 64u, 65u, 119u, 999u}) {
+    MD5 context;
+    for (uint32_t off = 0; off < data.size(); off += step)
+      MD5::Update(context, data.data() + off, std::min<uint32_t>(step, uint32_t(data.size()) - off));
+    uint8_t digest[16];
+    MD5::Final(context, digest);
+    EXPECT_EQ(0, std::memcmp(digest, whole, 16)) << "step " << step;
+    // Final leaves the context cleared; Init makes it fresh again.
+    EXPECT_EQ(context.state[0], 0u);
+    MD5::Init(context);
+    MD5::Update(context, data.data(), uint32_t(data.size()));
+    MD5::Final(context, digest);
+    EXPECT_EQ(0, std::memcmp(digest, whole, 16));
+  }
+}
+
+TEST(MD5, FileLargerThanReadChunkMatchesBuffer) {
+  TempFolder folder;
+  const auto data = Pattern(300 * 1024 + 17);
+  const std::string path = folder.WriteFile("big.bin", data);
+  uint8_t expect[16], got[16];
+  MD5::DigestBuffer(data.data(), uint32_t(data.size()), expect);
+  ASSERT_TRUE(MD5::DigestFile(path.c_str(), got));
+  EXPECT_EQ(0, std::memcmp(expect, got, 16));
+}
+
+TEST(MD5, MissingFileFailsAndLeavesDigestUntouched) {
+  TempFolder folder;
+  uint8_t digest[16];
+  std::memset(digest, 0xAB, sizeof digest);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(MD5::DigestFile(folder.ProgramPath("missing.bin").c_str(), digest));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("can't be opened\n"), std::string::npos);
+  for (uint8_t b : digest) EXPECT_EQ(b, 0xAB);
+}
+
+TEST(MD5, FolderInPlaceOfFileIsAFailure) {
+  // fopen succeeds on a folder here but every read fails: that must not
+  // pass for an empty file.
+  TempFolder folder;
+  uint8_t digest[16];
+  std::memset(digest, 0xAB, sizeof digest);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(MD5::DigestFile(Os::FromSystemPath(folder.SystemPath().string()).c_str(), digest));
+  testing::internal::GetCapturedStdout();
+  for (uint8_t b : digest) EXPECT_EQ(b, 0xAB);
+}

@@ -1,0 +1,51 @@
+#include "tools/BlockWriter.h"
+
+#include <zlib.h>
+
+#include <stdexcept>
+
+#include "Core/Pack/PackBlk.h"
+
+namespace GameTools {
+
+namespace {
+
+std::vector<uint8_t> Deflate(std::span<const uint8_t> raw) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflate: init failed");
+  std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(raw.size())));
+  stream.next_in = const_cast<Bytef*>(raw.data());
+  stream.avail_in = static_cast<uInt>(raw.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("deflate: stream did not end");
+  return out;
+}
+
+std::vector<uint8_t> Lzma(std::span<const uint8_t> raw) {
+  if (raw.size() > UINT32_MAX / 2) throw std::runtime_error("lzma: input too large");
+  const auto bound = LzmaCompressBound(static_cast<uint32_t>(raw.size()));
+  std::vector<uint8_t> out(static_cast<size_t>(bound));
+  uint32_t length = static_cast<uint32_t>(out.size());
+  if (!LzmaCompressBlock(out.data(), &length, raw.data(), static_cast<uint32_t>(raw.size())))
+    throw std::runtime_error("lzma: encoder failed");
+  out.resize(length);
+  return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodeBlock(BlockCompression compression, std::span<const uint8_t> raw) {
+  switch (compression) {
+    case BlockCompression::Stored: return {raw.begin(), raw.end()};
+    case BlockCompression::Deflate: return Deflate(raw);
+    case BlockCompression::Lzma: return Lzma(raw);
+  }
+  throw std::runtime_error("unknown compression");
+}
+
+} // namespace GameTools
