@@ -1,0 +1,52 @@
+#pragma once
+// The last-chance handler for crashes (invalid memory access, bus error,
+// arithmetic fault, illegal instruction, abort).
+//
+// On a crash the handler, running on an alternate signal stack:
+//   1. appends one line about the crash to the exception log: the open one
+//      registered with SetCrashLogStream, or else a new one named from the
+//      template registered with SetCrashLogTemplate;
+//   2. writes the crash record "<current directory>//Y_M_D_h_m_s.dmp" (local
+//      time, not zero-padded) with the signal and a backtrace;
+//   3. ends the process through the signal's default action (a core file is
+//      the system's business), which parents see as a failure.
+// Everything the handler needs is prepared beforehand; inside it only write(2)
+// and friends are used.
+#include <cstdio>
+#include <string_view>
+
+namespace Os {
+
+struct CrashInfo {
+  int signal = 0;               // SIGSEGV, ...
+  int code = 0;                 // si_code
+  const void* address = nullptr; // faulting address
+};
+
+// Installs the handler for the crash signals (idempotent) and gives the
+// calling thread an alternate signal stack.
+void InstallCrashHandler() noexcept;
+
+// Gives the calling thread its own alternate signal stack, so that a stack
+// overflow on it still reaches the handler. Threads call it once at start;
+// the stack is released when the thread ends.
+void PrepareCrashStackForThisThread() noexcept;
+
+// Writes the crash record into the current directory. Without info (no
+// signal) the record holds the time and the backtrace only. Returns false
+// when the file could not be created.
+bool WriteCrashRecord(const CrashInfo* info) noexcept;
+
+// The exception log that is open: crash lines are appended to it. Null
+// forgets it.
+void SetCrashLogStream(std::FILE* stream) noexcept;
+// Forgets the stream only when it is the registered one.
+void ReleaseCrashLogStream(std::FILE* stream) noexcept;
+
+// How a crash names a new exception log when none is open: programPathPrefix
+// + "Y_M_D_h_m_s" + suffix, beginning with header. The prefix is program form
+// (GB2312, backslashes) and is converted here, not in the handler.
+void SetCrashLogTemplate(std::string_view programPathPrefix, std::string_view suffix,
+                         std::string_view header) noexcept;
+
+} // namespace Os
