@@ -1,0 +1,81 @@
+#pragma once
+// Sprite batcher with the rules of D3DX sprites.
+//
+// Draw queues an image; Flush and End draw what is queued, in one GL draw
+// per run of equal textures, with the device's render states of that
+// moment. Begin flags: kSpriteAlphaBlend sets alpha blending (source alpha,
+// inverse source alpha) and alpha testing of alpha > 0; kSpriteSortTexture
+// orders the queue by texture at flush (stable, so equal textures keep their
+// order); without kSpriteDoNotSaveState the states Begin changes are put back
+// at End; kSpriteDoNotModifyRenderState leaves the device's states alone.
+//
+// Geometry: the image's source rectangle (whole texture by default) is
+// placed with its corner `center` at `position`, then transformed by the
+// sprite transform (row vectors): p = (corner - center + position) * T, in
+// pixels of the render target. The texel colour is multiplied by `colour`.
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Render/RenderTypes.h"
+#include "Platform/Render/Texture.h"
+
+namespace Gfx {
+
+class Device;
+
+constexpr uint32_t kSpriteBillboard = 0x1;
+constexpr uint32_t kSpriteObjectSpace = 0x2;
+constexpr uint32_t kSpriteDoNotSaveState = 0x4;
+constexpr uint32_t kSpriteDoNotModifyRenderState = 0x8;
+constexpr uint32_t kSpriteAlphaBlend = 0x10;
+constexpr uint32_t kSpriteSortTexture = 0x20;
+constexpr uint32_t kSpriteSortDepthFrontToBack = 0x40;
+constexpr uint32_t kSpriteSortDepthBackToFront = 0x80;
+
+class Sprite {
+public:
+  explicit Sprite(Device& device);
+  ~Sprite();
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
+
+  // kErrInvalidCall when already begun.
+  HResult Begin(uint32_t flags);
+  // kErrInvalidCall outside Begin/End or without a texture.
+  HResult Draw(const TexturePtr& texture, const Rect* source, const Vec3* center, const Vec3* position,
+               uint32_t colour);
+  HResult Flush();
+  HResult End();
+  HResult SetTransform(const Matrix4& transform);
+  const Matrix4& GetTransform() const noexcept { return transform_; }
+  bool IsBegun() const noexcept { return begun_; }
+  size_t Queued() const noexcept { return queue_.size(); }
+
+  // A reset of the device drops what is queued.
+  HResult OnLostDevice();
+  HResult OnResetDevice();
+
+private:
+  struct Item {
+    TexturePtr texture;
+    Vec3 corners[4];
+    float u0, v0, u1, v1;
+    uint32_t colour;
+  };
+  void SaveAndSetStates();
+  void RestoreStates();
+
+  Device& device_;
+  bool begun_ = false;
+  uint32_t flags_ = 0;
+  Matrix4 transform_;
+  std::vector<Item> queue_;
+  std::vector<size_t> order_;
+  std::vector<float> vertices_;
+  struct SavedState {
+    uint32_t state, value;
+  };
+  std::vector<SavedState> saved_;
+};
+
+} // namespace Gfx
