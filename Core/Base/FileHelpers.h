@@ -1,9 +1,60 @@
 #pragma once
 // File, path and folder helpers of the engine. Paths are program form:
-// GB2312 text with backslashes; the Os layer converts them at the system-call
-// boundary.
+// GB2312 text with backslashes, in any case; the Os layer converts them at
+// the system-call boundary and finds entries whatever their case.
+//
+// On this system a path is absolute when it starts with '\' (or '/'). There
+// is one root and no drives: a leading drive "X:" is taken as that root, so
+// "C:\Games\x" names "\Games\x". Helpers that canonicalise put out the
+// drive-less form.
 #include <string>
 
 // The folder the program runs from, program form, no trailing backslash
 // ("\opt\game"). Relative paths of the program are taken against it.
 const std::string& GetExePath();
+
+// The path names a folder (or a link to one).
+bool IsDirectory(const char* path);
+// The path exists and is a regular file (or a link to one): the program's
+// test that a file exists.
+bool IsArchiveFile(const char* path);
+
+// Creates the folder and its missing parents. True when the last folder was
+// created by this call; false when it existed already or could not be made.
+// A trailing backslash does not change which folder is meant.
+bool CreateDirectoryTree(const char* path);
+
+// Makes the path absolute and plain: '/' becomes '\', a relative path is
+// taken against `base` (the program folder when base is empty; a relative
+// base is itself taken against the program folder), doubled backslashes
+// become one, "." and ".." are resolved (".." never climbs above the root)
+// and a drive letter is dropped. A trailing backslash is kept. False, with
+// the path left joined but unresolved, when the result would exceed 4095
+// bytes.
+bool CanonicalizePath(std::string& path, std::string base);
+
+// Creates every folder of a path (made absolute as CanonicalizePath does
+// against the program folder). With isFile the last component is a file and
+// only its parent folders are made. True when every folder exists as a
+// folder at the end.
+bool CreateDirectories(std::string path, bool isFile);
+
+// The file name of the path, with its extension (and dot) when asked.
+// Empty when the name or the extension is longer than 255 bytes.
+std::string GetFileBaseName(std::string path, bool withExtension);
+
+// Clears what keeps a file or folder from being changed or removed (gives
+// the owner write access). True on success.
+bool SetFileNormal(std::string path);
+
+// True when `path` lies strictly inside `folder`, both taken as
+// CanonicalizePath makes them (against the program folder); letters compare
+// without case, as the file system is searched without case. The check is on
+// the text: links inside the folder are trusted.
+bool IsPathInsideFolder(const std::string& path, const std::string& folder);
+
+// Joins a relative path that came from outside (server text, a diff list, a
+// download, a role name) to `folder` and canonicalises it; false, leaving
+// `out` empty, when the relative path is empty, absolute, holds a drive or a
+// NUL byte, or climbs out of the folder with "..".
+bool ResolveInsideFolder(const std::string& folder, const std::string& relative, std::string& out);

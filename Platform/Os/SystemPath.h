@@ -4,9 +4,20 @@
 // Inside the program a path is GB2312 text with backslashes, in whatever
 // case the caller built it ("\Setting\A.xml"). At the system-call boundary it
 // becomes a UTF-8 path with slashes; when a component does not exist with
-// its exact name, an entry of the same name in another case is used.
+// its exact name, an entry of the same name in another case is used
+// ("\Setting\A.xml" opens "setting/a.XML"). Letters of every case-bearing
+// script in GB2312 compare without case: Latin, full-width Latin, Greek and
+// Cyrillic.
 //
-// Every file-system call of the program goes through these functions.
+// Drive letters: Linux has a single root, so a leading "X:" (any letter)
+// stands for it: "C:\Games\x" and "\Games\x" name the same file.
+//
+// Directory listings used for the case look-up are cached per folder; the
+// cache is dropped for a folder when the program itself creates, renames or
+// deletes an entry in it (through this layer) and whenever the folder's
+// modification time changes. The cache is safe to use from any thread.
+//
+// Every file-system call of the program goes through this layer.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,7 +29,9 @@ namespace Os {
 const std::string& ExecutableDirectory();
 
 // Program path -> system path (UTF-8, '/'), resolving each component
-// case-insensitively when the exact name is missing.
+// case-insensitively when the exact name is missing. Components that exist
+// in no case are kept as given (the path may be about to be created).
+// A path holding a NUL byte cannot name a file: the result is empty.
 std::string ToSystemPath(std::string_view programPath);
 
 // System path (UTF-8, '/') -> program path (GB2312, '\').
@@ -26,5 +39,18 @@ std::string FromSystemPath(std::string_view systemPath);
 
 // fopen of a program path; mode as for fopen ("rb", "wt", ...).
 FILE* OpenFile(std::string_view programPath, const char* mode);
+
+// Drops the cached listing of the folder that holds `systemPath` (a system
+// path as ToSystemPath returns it). The layer calls it after it changes that
+// folder; code that changes folders behind the layer's back calls it too.
+void ForgetParentListing(std::string_view systemPath);
+
+// Length in bytes of the GB2312 character starting at text[i]: 2 for a lead
+// byte (>= 0x80) followed by another byte, else 1. Byte-wise scans of program
+// text step by it so that a trail byte such as 0x5C ('\') is never taken for
+// a separator.
+inline size_t GbkCharLength(std::string_view text, size_t i) noexcept {
+  return static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
+}
 
 } // namespace Os

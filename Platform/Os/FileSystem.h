@@ -1,0 +1,52 @@
+#pragma once
+// Questions to and changes of the file system by program path (GB2312,
+// backslashes, any case; see SystemPath.h). Every change made here drops the
+// cached listing of the folder it touched, so the next case-insensitive
+// look-up sees it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Os {
+
+struct PathInfo {
+  bool exists = false;
+  bool isDirectory = false;   // a folder, or a link to one
+  bool isRegularFile = false; // a plain file, or a link to one
+  bool isSymlink = false;     // the entry itself is a symbolic link
+  uint64_t size = 0;          // bytes of a regular file, else 0
+};
+
+// What the path names, following a final symbolic link for the kind and
+// size (isSymlink tells whether the entry itself is one).
+PathInfo QueryPath(std::string_view programPath);
+
+// One folder; false when it exists already or its parent is missing.
+bool MakeDirectory(std::string_view programPath);
+// An empty folder (a link to a folder is not removed by this).
+bool RemoveDirectory(std::string_view programPath);
+// A file or a symbolic link (never what the link points to).
+bool RemoveFile(std::string_view programPath);
+// Moves an entry, replacing a file of the target name.
+bool RenamePath(std::string_view fromProgramPath, std::string_view toProgramPath);
+
+// Gives the owner write access (and, for a folder, list and enter access),
+// the counterpart of clearing the read-only attribute. A symbolic link is
+// left alone, so this never changes something outside the walked tree.
+bool MakeWritable(std::string_view programPath);
+
+struct DirectoryEntry {
+  std::string name;       // program form (GB2312)
+  bool isDirectory = false;
+  bool isSymlink = false;
+  uint64_t size = 0;      // regular files only
+};
+
+// Entries of a folder other than "." and "..", sorted by name without case
+// (then by bytes). `followLinks` decides whether a link to a folder counts
+// as a folder (true) or as a plain entry (false). A missing folder gives an
+// empty list and false.
+bool ListDirectory(std::string_view programPath, bool followLinks, std::vector<DirectoryEntry>& out);
+
+} // namespace Os

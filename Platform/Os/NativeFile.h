@@ -1,0 +1,38 @@
+#pragma once
+// Open files by number: the layer under the engine's file object. All
+// functions report failure by result (-1 or false) and never throw.
+#include <cstdint>
+#include <string_view>
+
+namespace Os {
+
+using FileId = int;
+constexpr FileId kNoFile = -1;
+
+struct FileOpenMode {
+  bool read = false;
+  bool write = false;
+  bool create = false;       // create a missing file
+  bool truncate = false;     // empty the file as it opens
+  bool writeThrough = false; // each write reaches the disk before returning
+};
+
+// Opens a regular file (a folder is refused). kNoFile on failure.
+FileId OpenNativeFile(std::string_view programPath, const FileOpenMode& mode);
+void CloseNativeFile(FileId file);
+
+// Reads up to `count` bytes, continuing after short reads until the count or
+// the end of the file: bytes read, or -1 on failure.
+int64_t ReadNativeFile(FileId file, void* buffer, uint32_t count);
+// Writes all `count` bytes: bytes written (fewer only on failure part-way),
+// or -1 when nothing could be written.
+int64_t WriteNativeFile(FileId file, const void* buffer, uint32_t count);
+
+enum class SeekFrom { Begin = 0, Current = 1, End = 2 };
+// New position, or -1 (negative target, failure).
+int64_t SeekNativeFile(FileId file, SeekFrom from, int64_t offset);
+int64_t NativeFileSize(FileId file);
+// Sets the length (zero-filled when it grows); the position is unchanged.
+bool ResizeNativeFile(FileId file, int64_t length);
+
+} // namespace Os
