@@ -148,6 +148,9 @@ const char* SignalName(int sig) {
   }
 }
 
+// Only faults carry an address; for abort the field holds the sender.
+bool HasFaultAddress(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
+
 // ---- what the log registered ----------------------------------------------
 
 struct LogTemplate {
@@ -207,8 +210,10 @@ bool WriteRecordAt(const CrashInfo* info, const CivilTime& c, const char* path) 
     t.Add(SignalName(info->signal));
     t.Add("\nCode: ");
     t.AddInt(info->code);
-    t.Add("\nAddress: ");
-    t.AddHex(reinterpret_cast<uintptr_t>(info->address));
+    if (HasFaultAddress(info->signal)) {
+      t.Add("\nAddress: ");
+      t.AddHex(reinterpret_cast<uintptr_t>(info->address));
+    }
   } else {
     t.Add("\nSignal: none");
   }
@@ -243,8 +248,10 @@ void WriteLogLine(const CrashInfo& info, const CivilTime& c, const char* recordP
   line.Add(SignalName(info.signal));
   line.Add(") code ");
   line.AddInt(info.code);
-  line.Add(" address ");
-  line.AddHex(reinterpret_cast<uintptr_t>(info.address));
+  if (HasFaultAddress(info.signal)) {
+    line.Add(" address ");
+    line.AddHex(reinterpret_cast<uintptr_t>(info.address));
+  }
   line.Add(" record ");
   line.Add(recordPath);
   line.Add("\r\n");

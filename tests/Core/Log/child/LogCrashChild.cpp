@@ -1,0 +1,44 @@
+// Crashes in the way its argument names, after starting the process log as
+// the game's entry does.
+#include "Core/Log/CatchAll.h"
+#include "Core/Log/ClientVersion.h"
+#include "Core/Log/RDLogCL.h"
+
+#include <cstring>
+
+// Under AddressSanitizer the crash must reach the program's own handler.
+extern "C" const char* __asan_default_options() {
+  return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+}
+
+namespace {
+
+__attribute__((no_sanitize_undefined)) int Deref(int* p) {
+  int* volatile target = p; // keeps the compiler from proving the fault away
+  return *target;
+}
+
+void Inner() {
+  RD_TRY
+  throw 5;
+  RD_CATCH("Child::Inner")
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  RDLogCL::Instance()->SetVersion(kClientVersionText);
+  RDLogCL::Instance()->LogF("child started");
+  const char* mode = argc > 1 ? argv[1] : "";
+  if (std::strcmp(mode, "segv") == 0) return Deref(nullptr);
+  if (std::strcmp(mode, "error-then-segv") == 0) {
+    RDLogCL::Instance()->LogException("File:%s Function:%s Line:%d", "child.cpp", "Child::Run", 7);
+    RDLogCL::Instance()->LogF("after the error");
+    return Deref(nullptr);
+  }
+  if (std::strcmp(mode, "uncaught") == 0) {
+    Inner(); // int 0 escapes main: the run time aborts
+    return 0;
+  }
+  return 0;
+}
