@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -73,6 +74,9 @@ struct Listing {
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
+  // Read so soon after the folder last changed that a further change could
+  // carry the same time stamp (they are coarse): not trusted again.
+  bool racy = false;
   std::unordered_map<std::string, std::string> byFoldedName;
 };
 
@@ -94,11 +98,14 @@ std::string FindInFolder(const std::string& dir, const std::string& folded) {
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
   std::lock_guard<std::mutex> lock(g_cacheMutex);
   auto it = g_cache.find(dir);
-  if (it == g_cache.end() || !SameStamp(it->second, st)) {
+  if (it == g_cache.end() || it->second.racy || !SameStamp(it->second, st)) {
     Listing listing;
     listing.dev = st.st_dev;
     listing.ino = st.st_ino;
     listing.mtime = st.st_mtim;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    listing.racy = now.tv_sec - st.st_mtim.tv_sec < 2;
     DIR* d = opendir(dir.c_str());
     if (!d) return {};
     std::vector<std::string> names;

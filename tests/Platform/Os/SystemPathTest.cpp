@@ -1,0 +1,141 @@
+#include "OsTempDir.h"
+
+#include "Platform/Os/FileSystem.h"
+#include "Platform/Os/SystemPath.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void Touch(const std::string& sys) {
+  int fd = open(sys.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0) << sys;
+  close(fd);
+}
+
+class SystemPathTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::string& t = dir_.Sys();
+    ASSERT_FALSE(t.empty());
+    // Names on disk in UTF-8, in the case the tests then do not use.
+    mkdir((t + "/setting").c_str(), 0755);
+    Touch(t + "/setting/a.XML");
+    mkdir((t + u8_(u8"/数据")).c_str(), 0755);
+    Touch(t + u8_(u8"/数据/ｂ.txt"));  // full-width b
+    Touch(t + u8_(u8"/数据/αж.dat")); // Greek and Cyrillic small letters
+    Touch(t + u8_(u8"/数据/乗.bin"));  // its GBK form ends in 0x5C
+    Touch(t + "/Dup");
+    Touch(t + "/dup");
+  }
+  static std::string u8_(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+  OsTempDir dir_;
+};
+
+TEST_F(SystemPathTest, ResolvesEachComponentWithoutCase) {
+  const std::string p = dir_.Prog();
+  const std::string s = dir_.Sys();
+  struct Case {
+    std::string program;
+    std::string system;
+  } cases[] = {
+      {p + "\\Setting\\A.xml", s + "/setting/a.XML"},
+      {p + "\\setting\\a.XML", s + "/setting/a.XML"},        // exact
+      {p + "/SETTING/a.xml", s + "/setting/a.XML"},          // slashes too
+      {p + "\\数据\\Ｂ.TXT", s + u8_(u8"/数据/ｂ.txt")},        // full-width capital
+      {p + "\\数据\\ΑЖ.DAT", s + u8_(u8"/数据/αж.dat")},        // Greek, Cyrillic capitals
+      {p + "\\数据\\乗.BIN", s + u8_(u8"/数据/乗.bin")},         // trail byte 0x5C is no separator
+      {p + "\\Setting\\New\\X.txt", s + "/setting/New/X.txt"}, // missing tail kept as given
+      {p + "\\DUP", s + "/Dup"},                             // two matches: byte order decides
+      {"C:" + p + "\\Setting\\A.xml", s + "/setting/a.XML"}, // a drive stands for the root
+      {p + "\\Setting\\..\\setting\\A.xml", s + "/setting/../setting/a.XML"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.system, Os::ToSystemPath(c.program)) << c.program;
+  EXPECT_EQ("", Os::ToSystemPath(p + std::string("\\a\0b", 4)));
+  EXPECT_EQ(p + "\\数据\\乗.bin", Os::FromSystemPath(s + u8_(u8"/数据/乗.bin")));
+}
+
+TEST_F(SystemPathTest, ListingCacheSeesChangesMadeInAndOutsideTheLayer) {
+  const std::string p = dir_.Prog();
+  const std::string s = dir_.Sys();
+  // A miss caches the folder's listing.
+  EXPECT_EQ(s + "/FRESH", Os::ToSystemPath(p + "\\FRESH"));
+  ASSERT_TRUE(Os::MakeDirectory(p + "\\fresh"));
+  EXPECT_EQ(s + "/fresh", Os::ToSystemPath(p + "\\FRESH"));
+
+  ASSERT_TRUE(Os::RenamePath(p + "\\FRESH", p + "\\renamed"));
+  EXPECT_EQ(s + "/FRESH", Os::ToSystemPath(p + "\\FRESH"));
+  EXPECT_EQ(s + "/renamed", Os::ToSystemPath(p + "\\RENAMED"));
+
+  // Made behind the layer's back: the folder's changed time tells.
+  Touch(s + "/setting/Outside.Ini");
+  EXPECT_EQ(s + "/setting/Outside.Ini", Os::ToSystemPath(p + "\\SETTING\\outside.ini"));
+  unlink((s + "/setting/Outside.Ini").c_str());
+  rename((s + "/setting/a.XML").c_str(), (s + "/setting/b.XML").c_str());
+  EXPECT_EQ(s + "/setting/A.xml", Os::ToSystemPath(p + "\\SETTING\\A.xml"));
+
+  FILE* f = Os::OpenFile(p + "\\Setting\\Made.txt", "wb");
+  ASSERT_NE(nullptr, f);
+  fclose(f);
+  EXPECT_EQ(s + "/setting/Made.txt", Os::ToSystemPath(p + "\\SETTING\\MADE.TXT"));
+}
+
+TEST_F(SystemPathTest, ConcurrentLookUpsAgree) {
+  const std::string p = dir_.Prog();
+  const std::string want = dir_.Sys() + "/setting/a.XML";
+  std::vector<std::thread> threads;
+  std::vector<int> bad(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        if (Os::ToSystemPath(p + "\\SETTING\\A.xml") != want) ++bad[t];
+        if (t == 0 && i % 20 == 0) Os::ForgetParentListing(want);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int b : bad) EXPECT_EQ(0, b);
+}
+
+TEST_F(SystemPathTest, FileSystemQueriesAndChanges) {
+  const std::string p = dir_.Prog();
+  Os::PathInfo file = Os::QueryPath(p + "\\SETTING\\A.xml");
+  EXPECT_TRUE(file.exists && file.isRegularFile && !file.isDirectory);
+  Os::PathInfo folder = Os::QueryPath(p + "\\数据");
+  EXPECT_TRUE(folder.exists && folder.isDirectory && !folder.isRegularFile);
+  EXPECT_FALSE(Os::QueryPath(p + "\\nothing").exists);
+
+  symlink((dir_.Sys() + "/setting").c_str(), (dir_.Sys() + "/link").c_str());
+  Os::PathInfo link = Os::QueryPath(p + "\\LINK");
+  EXPECT_TRUE(link.isSymlink && link.isDirectory);
+
+  std::vector<Os::DirectoryEntry> entries;
+  ASSERT_TRUE(Os::ListDirectory(p, true, entries));
+  std::vector<std::string> names;
+  for (auto& e : entries) names.push_back(e.name);
+  std::vector<std::string> want = {"Dup", "dup", "link", "setting", "数据"};
+  EXPECT_EQ(want, names);
+  EXPECT_TRUE(entries[2].isDirectory);
+  ASSERT_TRUE(Os::ListDirectory(p, false, entries));
+  EXPECT_FALSE(entries[2].isDirectory);
+  EXPECT_FALSE(Os::ListDirectory(p + "\\missing", true, entries));
+
+  EXPECT_FALSE(Os::MakeDirectory(p + "\\SETTING")); // exists already
+  EXPECT_FALSE(Os::RemoveDirectory(p + "\\Setting")); // not empty
+  EXPECT_FALSE(Os::RemoveFile(p + "\\数据"));          // a folder is no file
+  EXPECT_TRUE(Os::RemoveFile(p + "\\Link"));           // the link goes, not its folder
+  EXPECT_TRUE(Os::QueryPath(p + "\\setting\\a.xml").exists);
+
+  chmod((dir_.Sys() + "/setting/a.XML").c_str(), 0444);
+  EXPECT_TRUE(Os::MakeWritable(p + "\\Setting\\A.XML"));
+  struct stat st;
+  stat((dir_.Sys() + "/setting/a.XML").c_str(), &st);
+  EXPECT_EQ(0644u, st.st_mode & 0777);
+}
+
+} // namespace
