@@ -1,0 +1,131 @@
+#include "Core/Util/SPrintf.h"
+#include "Core/Util/StrToNum.h"
+#include "Core/Util/StringHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Parts = std::vector<std::string>;
+
+TEST(StrToNum, DecimalHexAndGarbage) {
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"123", 123},       {"  42", 42},      {"-17", -17},    {"12abc", 12},
+      {"0x1F", 31},       {"0X1f", 31},      {"0x7fffffff", 0x7fffffff},
+      {"1Fx", 31},        // an 'x' anywhere makes it hexadecimal
+      {"abc", 0},         {"", 0},           {"x", 0},        {"zz0x10", 0},
+      {"99999999999", 0}, // does not fit
+  };
+  for (const auto& c : cases) EXPECT_EQ(StrToNum(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(StringHelpers, TrimRemoveAndLower) {
+  const std::string blanks = " \t\r\n";
+  std::string s = " \t\r\n\n ";
+  EXPECT_EQ(TrimRight(s, blanks), "");
+  s = "";
+  EXPECT_EQ(TrimLeft(s, blanks), "");
+  s = "\t a b \r\n";
+  EXPECT_EQ(TrimLeft(s, blanks), "a b \r\n");
+  s = "\t a b \r\n";
+  EXPECT_EQ(TrimRight(s, blanks), "\t a b");
+  s = "\t a b \r\n";
+  EXPECT_EQ(Trim(s, blanks), "a b");
+  s = "xxaxbxx";
+  EXPECT_EQ(RemoveChar(s, 'x'), "ab");
+  s = "MiXeD\\Path.XML";
+  EXPECT_EQ(ToLowerInPlace(s), "mixed\\path.xml");
+}
+
+TEST(StringHelpers, ReplaceAllRestartsAndForwardDoesNot) {
+  std::string s = "aab";
+  EXPECT_EQ(ReplaceAll(s, "ab", "b"), "b") << "a replacement that forms a new hit is replaced too";
+  s = "c:\\\\dir\\\\\\file";
+  EXPECT_EQ(ReplaceAll(s, "\\\\", "\\"), "c:\\dir\\file");
+  s = "a\\b\\\\c";
+  EXPECT_EQ(ReplaceAllForward(s, "\\", "\\\\"), "a\\\\b\\\\\\\\c") << "each backslash doubled once";
+  s = "aab";
+  EXPECT_EQ(ReplaceAllForward(s, "ab", "b"), "ab");
+  // Misuse that would never end or never start.
+  s = "a-b";
+  EXPECT_EQ(ReplaceAll(s, "-", "--"), "a--b");
+  EXPECT_EQ(ReplaceAll(s, "", "x"), "a--b");
+  EXPECT_EQ(ReplaceAllForward(s, "", "x"), "a--b");
+}
+
+TEST(StringHelpers, SplitAtFirstAndLast) {
+  std::string left = "?", right = "?";
+  EXPECT_TRUE(SplitAtFirst("a\\b\\c", '\\', &left, &right));
+  EXPECT_EQ(left, "a");
+  EXPECT_EQ(right, "b\\c");
+  EXPECT_TRUE(SplitAtLast("a\\b\\c", '\\', &left, &right));
+  EXPECT_EQ(left, "a\\b");
+  EXPECT_EQ(right, "c");
+  EXPECT_FALSE(SplitAtLast("file.txt", '\\', &left, &right));
+  EXPECT_EQ(left, "file.txt");
+  EXPECT_EQ(right, "");
+  right = "kept";
+  SplitAtFirst("k=v", '=', nullptr, &right);
+  EXPECT_EQ(right, "v");
+  std::string self = "dir\\name";
+  SplitAtLast(self, '\\', &self, nullptr);
+  EXPECT_EQ(self, "dir");
+}
+
+TEST(StringHelpers, SplitStringAndSplitByChar) {
+  Parts parts{"old"};
+  EXPECT_EQ(SplitString("", &parts, ',', false), 0);
+  EXPECT_TRUE(parts.empty());
+  EXPECT_EQ(SplitString("a, b,  c", &parts, ',', true), 3);
+  EXPECT_EQ(parts, (Parts{"a", "b", "c"}));
+  EXPECT_EQ(SplitString("a,,b,", &parts, ',', false), 3);
+  EXPECT_EQ(parts, (Parts{"a", "", "b"}));
+  EXPECT_EQ(SplitString("   ", &parts, ',', true), 0);
+  EXPECT_EQ(SplitString(",", &parts, ',', false), 1);
+  EXPECT_EQ(parts, (Parts{""}));
+  EXPECT_EQ(SplitString("a", nullptr, ',', false), 0);
+
+  Parts by{"kept"};
+  SplitByChar("a,,b,", &by, ',');
+  EXPECT_EQ(by, (Parts{"kept", "a", "", "b", ""}));
+  SplitByChar("", &by, ',');
+  EXPECT_EQ(by.size(), 5u);
+  by.clear();
+  SplitByChar("one", &by, ',');
+  EXPECT_EQ(by, (Parts{"one"}));
+}
+
+TEST(SPrintf, EachSizeIsBoundedAndCutsWholeCharacters) {
+  using Fn = int (*)(char*, const char*, ...);
+  const struct {
+    Fn fn;
+    size_t size;
+  } sizes[] = {{&SPrintf260, 260}, {&SPrintf128, 128}, {&SPrintf64, 64}, {&SPrintf10, 10}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(s.size);
+    std::vector<char> buffer(s.size + 16, '#');
+    EXPECT_EQ(s.fn(buffer.data(), "%d-%s", 7, "ok"), 4);
+    EXPECT_STREQ(buffer.data(), "7-ok");
+
+    std::fill(buffer.begin(), buffer.end(), '#');
+    const std::string big(1000, 'z');
+    EXPECT_EQ(s.fn(buffer.data(), "%s", big.c_str()), static_cast<int>(s.size - 1));
+    EXPECT_EQ(buffer[s.size - 1], '\0');
+    for (size_t i = s.size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '#') << "written past the buffer";
+
+    // A double-byte character straddling the end is left out whole.
+    std::fill(buffer.begin(), buffer.end(), '#');
+    const std::string odd = std::string(s.size - 2, 'y') + "汉";
+    EXPECT_EQ(s.fn(buffer.data(), "%s", odd.c_str()), static_cast<int>(s.size - 2));
+    EXPECT_EQ(std::string(buffer.data()), std::string(s.size - 2, 'y'));
+  }
+}
+
+} // namespace
