@@ -1,0 +1,602 @@
+#include "Core/Canvas/CanvasDraw.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "Core/Canvas/ClientStateCL.h"
+#include "Core/Canvas/CommandBuffer.h"
+#include "Core/Canvas/DXCanvas.h"
+#include "Core/Canvas/IRDFont.h"
+#include "Core/Log/CatchAll.h"
+#include "Core/Log/RDLogCL.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/Line.h"
+#include "Platform/Render/PixelShader.h"
+#include "Platform/Render/RenderStates.h"
+#include "Platform/Render/Sprite.h"
+
+namespace {
+
+std::atomic<bool> g_asyncTextureLoad{false};
+
+constexpr uint32_t kDayKeys = 144;
+
+// Length of a 0-terminated text starting at `p` within `n` bytes; -1 when
+// the terminator is missing.
+int64_t TextLength(const uint8_t* p, uint32_t n) noexcept {
+  const void* end = std::memchr(p, 0, n);
+  return end ? static_cast<const uint8_t*>(end) - p : -1;
+}
+
+const char* Text(const uint8_t* p) noexcept { return reinterpret_cast<const char*>(p); }
+
+CanvasRect RectAt(const uint8_t* p) noexcept {
+  return ToCanvasRect(RecordRect{ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12)});
+}
+
+bool IsGated(uint32_t op) noexcept {
+  switch (op) {
+  case kOpDrawImage:
+  case kOpDrawImagePart:
+  case kOpSelectFont:
+  case kOpDrawTextWide:
+  case kOpDrawText:
+  case kOpSetTransform:
+  case kOpSetSpriteCenter:
+  case kOpSpriteBegin:
+  case kOpSpriteEnd:
+  case kOpSpriteFlush:
+  case kOpSetAlphaBlend:
+  case kOpPushRenderState:
+  case kOpPopRenderState:
+  case kOpFillRect:
+  case kOpDrawLine:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Whether the payload holds what the record reads. Unknown opcodes are
+// never well-formed.
+bool WellFormed(uint32_t op, const uint8_t* p, uint32_t n) noexcept {
+  switch (op) {
+  case kOpDrawImage: return n >= 20;
+  case kOpDrawImagePart: return n >= 36;
+  case kOpSelectFont: return TextLength(p, n) >= 0;
+  case kOpDrawTextWide: return n >= 38 && (uint64_t(ReadU32(p)) * 2 + 38) <= n;
+  case kOpDrawText: return n >= 37 && (uint64_t(ReadU32(p)) + 37) <= n;
+  case kOpSetTransform: return n >= 64;
+  case kOpSetSpriteCenter: return n >= 12;
+  case kOpCreateSurface: return n >= 16;
+  case kOpBeginTarget: return n >= 24;
+  case kOpSpriteBegin:
+  case kOpSpriteEnd:
+  case kOpSpriteFlush:
+  case kOpEndFrame:
+  case kOpApplyDayLight:
+  case kOpNop: return true;
+  case kOpSetTextOutlineColour:
+  case kOpReleaseSurface:
+  case kOpEndTarget:
+  case kOpSetAlphaBlend:
+  case kOpPopRenderState:
+  case kOpSetAsyncTextureLoad:
+  case kOpSetPixelShader:
+  case kOpSetFontGrow:
+  case kOpHalfAlphaNext:
+  case kOpSetFontSpacing: return n >= 4;
+  case kOpPushRenderState:
+  case kOpBeginFrame:
+  case kOpSetTextureStage: return n >= 8;
+  case kOpGlowNext: return n >= 16;
+  case kOpFillRect:
+  case kOpDrawLine: return n >= 20;
+  case kOpDrawImageFile: return n >= 33 && TextLength(p + 32, n - 32) >= 0;
+  case kOpSetShaderFloat: return n >= 5 && TextLength(p + 4, n - 4) >= 0;
+  case kOpSetShaderVector: return n >= 17 && TextLength(p + 16, n - 16) >= 0;
+  case kOpSaveSurface: return n >= 5 && TextLength(p + 4, n - 4) >= 0;
+  default: return false;
+  }
+}
+
+} // namespace
+
+void SetAsyncTextureLoadFlag(bool on) noexcept { g_asyncTextureLoad = on; }
+bool AsyncTextureLoadFlag() noexcept { return g_asyncTextureLoad.load(); }
+
+std::vector<LightKeyframe>& LightKeyframes() {
+  static std::vector<LightKeyframe> table;
+  return table;
+}
+
+bool LookupLightKeyframe(int32_t key, LightKeyframe* out) {
+  const auto& table = LightKeyframes();
+  if (table.empty())
+    return false;
+  for (const auto& e : table) {
+    if (e.key == key) {
+      *out = e;
+      return true;
+    }
+  }
+  if (key > table.front().key && key < table.back().key) {
+    for (size_t i = 0; i + 1 < table.size(); ++i) {
+      const LightKeyframe& a = table[i];
+      const LightKeyframe& b = table[i + 1];
+      if (a.key < key && key < b.key) {
+        const float t = float(key - a.key) / float(b.key - a.key);
+        LightKeyframe r;
+        r.key = key;
+        for (int k = 0; k < 3; ++k) {
+          r.light[k] = a.light[k] + (b.light[k] - a.light[k]) * t;
+          r.modifyR[k] = a.modifyR[k] + (b.modifyR[k] - a.modifyR[k]) * t;
+          r.modifyG[k] = a.modifyG[k] + (b.modifyG[k] - a.modifyG[k]) * t;
+          r.modifyB[k] = a.modifyB[k] + (b.modifyB[k] - a.modifyB[k]) * t;
+        }
+        *out = r;
+        return true;
+      }
+    }
+  }
+  *out = table.front();
+  return true;
+}
+
+CanvasDraw::CanvasDraw(DXCanvas* canvas) : canvas_(canvas) {}
+
+CanvasDraw::~CanvasDraw() = default;
+
+void CanvasDraw::SetDevice(Gfx::Device* device, Gfx::Sprite* sprite, Gfx::Line* line) {
+  device_ = device;
+  sprite_ = sprite;
+  line_ = line;
+  fillTexture_.reset();
+  // A new device starts from its own defaults: forget what was pushed.
+  for (auto& s : renderStateStacks_)
+    s.clear();
+}
+
+void CanvasDraw::AddFont(RDSmartPtr<IRDFont> font) {
+  if (font)
+    fonts_.push_back(std::move(font));
+}
+
+float CanvasDraw::TransformElement(int row, int col) const noexcept { return transform_(row - 1, col - 1); }
+
+int32_t CanvasDraw::IsAnim(uint32_t id) const noexcept {
+  return intervalTable_ && intervalTable_[id / 100000u] >= 1 ? 1 : 0;
+}
+
+// ---- execution ------------------------------------------------------------
+
+void CanvasDraw::Execute(const CommandBuffer& buffer) {
+  frameOpen_ = 1;
+  CommandReader reader(buffer);
+  uint32_t op = 0, n = 0;
+  const uint8_t* p = nullptr;
+  bool ok = true;
+  while (reader.Next(&op, &p, &n)) {
+    if (!ExecuteRecord(op, p, n)) {
+      ok = false;
+      break;
+    }
+  }
+  if (!ok || reader.Malformed()) {
+    // The game never writes such a record: the buffer is corrupt. Drawing
+    // stops for this buffer only; one line is enough to find it.
+    if (corruptBuffers_++ == 0)
+      RDLogCL::Instance()->LogF("CanvasDraw: corrupt draw buffer (record %u at offset %u), rest skipped", op,
+                                reader.Offset());
+  }
+}
+
+bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
+  if (!WellFormed(op, p, n))
+    return false;
+  if (IsGated(op) && !(targetOk_ && frameOpen_))
+    return true;
+  if ((op == kOpBeginFrame || op == kOpEndFrame) && !frameOpen_)
+    return true;
+
+  switch (op) {
+  case kOpDrawImage:
+    DrawById(ReadU32(p), int32_t(ReadF32(p + 4)), int32_t(ReadF32(p + 8)), ReadU32(p + 16), nullptr);
+    break;
+  case kOpDrawImagePart: {
+    const CanvasRect source = RectAt(p + 4);
+    DrawById(ReadU32(p), int32_t(ReadF32(p + 20)), int32_t(ReadF32(p + 24)), ReadU32(p + 32), &source);
+    break;
+  }
+  case kOpSelectFont:
+    for (auto& f : fonts_) {
+      if (f && f->IsName(Text(p))) {
+        currentFont_ = f.get();
+        currentFont_->SetGrow(fontGrow_ != 0);
+        break;
+      }
+    }
+    break;
+  case kOpSetTextOutlineColour:
+    outlineColour_ = ReadU32(p);
+    break;
+  case kOpDrawTextWide:
+  case kOpDrawText:
+    if (currentFont_) {
+      const uint32_t count = ReadU32(p);
+      const CanvasRect box = RectAt(p + 12);
+      if (op == kOpDrawTextWide) {
+        // Copied out: the units need not be aligned inside the buffer.
+        std::vector<uint16_t> units(count + 1);
+        std::memcpy(units.data(), p + 36, size_t(count) * 2 + 2);
+        currentFont_->DrawTextWEx(canvas_, units.data(), ReadI32(p + 4), ReadI32(p + 8), ReadU32(p + 32), &box,
+                                  ReadU32(p + 28), int32_t(count));
+      } else {
+        currentFont_->DrawTextEx(canvas_, Text(p + 36), ReadI32(p + 4), ReadI32(p + 8), ReadU32(p + 32), &box,
+                                 ReadU32(p + 28), int32_t(count));
+      }
+      if (sprite_)
+        sprite_->Flush();
+    }
+    break;
+  case kOpSetTransform:
+    std::memcpy(transform_.m.data(), p, 64);
+    if (sprite_)
+      sprite_->SetTransform(transform_);
+    break;
+  case kOpSetSpriteCenter:
+    spriteCenter_ = {ReadF32(p), ReadF32(p + 4), ReadF32(p + 8)};
+    break;
+  case kOpCreateSurface:
+    if (surfaces_)
+      surfaces_->Create(ReadI32(p) & 0xFFFF, ReadI32(p + 4) & 0xFFFF, ReadU32(p + 8), ReadU32(p + 12));
+    break;
+  case kOpReleaseSurface:
+    if (surfaces_ && ReadU32(p) != 0)
+      surfaces_->Release(ReadU32(p));
+    break;
+  case kOpBeginTarget: {
+    const uint32_t id = ReadU32(p);
+    if (!surfaces_ || !surfaces_->Texture(id)) {
+      targetOk_ = 0;
+      frameOpen_ = 0;
+    } else if (targetOk_ && frameOpen_) {
+      const CanvasRect viewport{ReadI32(p + 8), ReadI32(p + 12), ReadI32(p + 16), ReadI32(p + 20)};
+      surfaces_->BeginRender(id, ReadU32(p + 4), viewport);
+    }
+    break;
+  }
+  case kOpEndTarget:
+    if (!targetOk_)
+      targetOk_ = 1;
+    else if (surfaces_)
+      surfaces_->EndRender(ReadU32(p));
+    break;
+  case kOpSpriteBegin:
+    if (sprite_)
+      sprite_->Begin(spriteFlags_);
+    break;
+  case kOpSpriteEnd:
+    if (sprite_)
+      sprite_->End();
+    if (device_)
+      device_->SetPixelShader(nullptr);
+    break;
+  case kOpSpriteFlush:
+    if (sprite_)
+      sprite_->Flush();
+    break;
+  case kOpSetAlphaBlend:
+    SetStateCached(Gfx::kRsAlphaTestEnable, ReadU32(p));
+    SetStateCached(Gfx::kRsAlphaBlendEnable, ReadU32(p));
+    break;
+  case kOpPushRenderState:
+    PushState(ReadU32(p), ReadU32(p + 4));
+    break;
+  case kOpPopRenderState:
+    PopState(ReadU32(p));
+    break;
+  case kOpBeginFrame:
+    frameOpen_ = canvas_ ? canvas_->DeviceBegin(int32_t(ReadU32(p)), ReadU32(p + 4)) : 0;
+    Flush();
+    break;
+  case kOpFillRect:
+    FillRect(ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadU32(p + 16));
+    break;
+  case kOpDrawLine:
+    if (line_) {
+      const Gfx::Vec2 points[2] = {{float(ReadI32(p)), float(ReadI32(p + 4))},
+                                   {float(ReadI32(p + 8)), float(ReadI32(p + 12))}};
+      line_->Begin();
+      line_->Draw(points, 2, ReadU32(p + 16));
+      line_->End();
+    }
+    break;
+  case kOpDrawImageFile:
+    if (canvas_) {
+      RDSmartPtr<ITexture> texture = canvas_->CreateTextureFromFile(Text(p + 32), 0);
+      if (texture) {
+        const CanvasRect source = RectAt(p + 12);
+        texture->DrawPart(ReadI32(p), ReadI32(p + 4), &source, ReadU32(p + 8), 0);
+      }
+    }
+    break;
+  case kOpSetAsyncTextureLoad:
+    SetAsyncTextureLoadFlag(ReadU32(p) != 0);
+    break;
+  case kOpSetPixelShader: {
+    const uint32_t kind = ReadU32(p);
+    currentShader_ = shaderLookup_ ? shaderLookup_(kind) : nullptr;
+    if (currentShader_ && kind == 3) {
+      const float centre[4] = {0.02f, 0.2f, 0.0f, 0.0f};
+      currentShader_->SetVector("Centern", centre);
+    }
+    if (device_)
+      device_->SetPixelShader(currentShader_);
+    break;
+  }
+  case kOpSetShaderFloat:
+    if (currentShader_)
+      currentShader_->SetFloat(Text(p + 4), ReadF32(p));
+    break;
+  case kOpSetShaderVector:
+    if (currentShader_) {
+      const float v[4] = {ReadF32(p), ReadF32(p + 4), ReadF32(p + 8), ReadF32(p + 12)};
+      currentShader_->SetVector(Text(p + 16), v);
+    }
+    break;
+  case kOpSetTextureStage:
+    if (surfaces_ && device_) {
+      if (RDSmartPtr<ITexture> t = surfaces_->Texture(ReadU32(p + 4)))
+        device_->SetTexture(ReadU32(p), t->GetD3DTexture());
+    }
+    break;
+  case kOpEndFrame:
+    End();
+    break;
+  case kOpSetFontGrow:
+    fontGrow_ = int32_t(ReadU32(p));
+    for (auto& f : fonts_)
+      if (f)
+        f->SetGrow(fontGrow_ != 0);
+    break;
+  case kOpHalfAlphaNext:
+    halfAlphaNext_ = 1;
+    break;
+  case kOpGlowNext:
+    glowNext_ = true;
+    break;
+  case kOpApplyDayLight:
+    ApplyDayLight();
+    break;
+  case kOpSaveSurface: {
+    const uint32_t id = ReadU32(p);
+    if (id >= kSurfaceIdBase && surfaces_)
+      if (RDSmartPtr<ITexture> t = surfaces_->Texture(id))
+        t->SaveAsTGA(Text(p + 4));
+    break;
+  }
+  case kOpSetFontSpacing:
+    for (auto& f : fonts_)
+      if (f)
+        f->SetSpacing(ReadI32(p));
+    break;
+  case kOpNop:
+    break;
+  default:
+    return false;
+  }
+  return true;
+}
+
+// ---- images ---------------------------------------------------------------
+
+void CanvasDraw::DrawOnce(ITexture* texture, int32_t x, int32_t y, uint32_t colour, const CanvasRect* source) {
+  if (source)
+    texture->DrawPart(x, y, source, colour, 0);
+  else
+    texture->Draw(x, y, colour, 0);
+}
+
+void CanvasDraw::DrawById(uint32_t id, int32_t x, int32_t y, uint32_t colour, const CanvasRect* source) {
+  if (id >= kSurfaceIdBase) {
+    if (surfaces_)
+      if (RDSmartPtr<ITexture> t = surfaces_->Texture(id))
+        DrawOnce(t.get(), x, y, colour, source);
+    return;
+  }
+  RDSmartPtr<ITexture> texture = GetTexture(id, nullptr, 1);
+  if (!texture)
+    return;
+  if (!texture->IsLoaded() && texture->GetLoadHandle())
+    texture->MakeTinyToImage(nullptr);
+  if (halfAlphaNext_) {
+    const uint32_t alpha = (colour >> 24) >> 1;
+    DrawOnce(texture.get(), x, y, (alpha << 24) | (colour & 0x00FFFFFFu), source);
+    halfAlphaNext_ = 0;
+  } else if (glowNext_) {
+    PushState(Gfx::kRsSrcBlend, Gfx::kBlendOne);
+    PushState(Gfx::kRsDestBlend, Gfx::kBlendOne);
+    DrawOnce(texture.get(), x, y, colour, source);
+    if (!source)
+      Flush();
+    const uint32_t a = (colour >> 24) / 2, r = ((colour >> 16) & 0xFF) / 6, g = ((colour >> 8) & 0xFF) / 6,
+                   b = (colour & 0xFF) / 6;
+    DrawOnce(texture.get(), x, y, (a << 24) | (r << 16) | (g << 8) | b, source);
+    if (!source)
+      Flush();
+    PopState(Gfx::kRsSrcBlend);
+    PopState(Gfx::kRsDestBlend);
+    glowNext_ = false;
+  } else {
+    DrawOnce(texture.get(), x, y, colour, source);
+  }
+}
+
+RDSmartPtr<ITexture> CanvasDraw::GetTexture(uint32_t id, ITexture* hint, int32_t useTable) {
+  if (id == 0 || deviceLost_)
+    return {};
+  return textureMaker_ ? textureMaker_(id, hint != nullptr) : RDSmartPtr<ITexture>();
+}
+
+// ---- states ---------------------------------------------------------------
+
+void CanvasDraw::SetStateCached(uint32_t state, uint32_t value) {
+  if (device_)
+    device_->SetRenderState(state, value);
+  if (state < kRenderStates)
+    renderStateCache_[state] = value;
+}
+
+void CanvasDraw::PushState(uint32_t state, uint32_t value) {
+  if (state >= kRenderStates)
+    return;
+  auto& stack = renderStateStacks_[state];
+  if (stack.empty()) {
+    renderStateCache_[state] = device_ ? device_->GetRenderState(state) : 0;
+    stack.push_back(renderStateCache_[state]);
+  }
+  const uint32_t top = stack.back();
+  stack.push_back(value);
+  if (value != top) {
+    if (device_)
+      device_->SetRenderState(state, value);
+    renderStateCache_[state] = value;
+  }
+}
+
+void CanvasDraw::PopState(uint32_t state) {
+  if (state >= kRenderStates)
+    return;
+  auto& stack = renderStateStacks_[state];
+  if (stack.size() <= 1)
+    return;
+  const uint32_t below = stack[stack.size() - 2];
+  if (below != renderStateCache_[state]) {
+    if (device_)
+      device_->SetRenderState(state, below);
+    renderStateCache_[state] = below;
+  }
+  stack.pop_back();
+}
+
+void CanvasDraw::Flush() {
+  RD_TRY
+  if (ClientStateCL::Instance().spriteFlush.load() && sprite_)
+    sprite_->Flush();
+  RD_CATCH("CanvasDraw::Flush")
+}
+
+// ---- filled rectangles ----------------------------------------------------
+
+void CanvasDraw::CreateFillRectTexture() {
+  RD_TRY
+  if (fillTexture_ || !device_)
+    return;
+  Gfx::TexturePtr texture;
+  if (Gfx::Failed(device_->CreateTexture(1, 1, 1, Gfx::kUsageDynamic, Gfx::Format::A8R8G8B8, Gfx::Pool::Default,
+                                         texture)))
+    return;
+  Gfx::LockedRect locked;
+  if (Gfx::Failed(texture->Lock(0, locked, nullptr, Gfx::kLockDiscard)))
+    return;
+  const uint32_t white = 0xFFFFFFFFu;
+  std::memcpy(locked.bits, &white, 4);
+  texture->Unlock(0);
+  fillTexture_ = texture;
+  RD_CATCH("CanvasDraw::CreateFillRectTexture")
+}
+
+void CanvasDraw::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
+  RD_TRY
+  const float width = float(right - left);
+  const float height = float(bottom - top);
+  // An empty rectangle covers no pixel; dividing by its size would place
+  // the fill at an infinite position.
+  if (width == 0.0f || height == 0.0f || !sprite_)
+    return;
+  CreateFillRectTexture();
+  if (!fillTexture_)
+    return;
+  const Gfx::Matrix4 saved = sprite_->GetTransform();
+  sprite_->SetTransform(Gfx::Multiply(Gfx::Matrix4::Scaling(width, height, 0.0f), saved));
+  const Gfx::Vec3 position{float(left) / width, float(top) / height, 0.0f};
+  sprite_->Draw(fillTexture_, nullptr, nullptr, &position, colour);
+  sprite_->Flush();
+  sprite_->SetTransform(saved);
+  RD_CATCH("CanvasDraw::FillRect")
+}
+
+// ---- day light ------------------------------------------------------------
+
+void CanvasDraw::ApplyDayLight() {
+  ClientStateCL& state = ClientStateCL::Instance();
+  if (!state.dayLight.load())
+    return;
+  const int32_t t = state.dayTime.load();
+  const int32_t key = t / 100;
+  const float fraction = float(t - key * 100) / 100.0f;
+  const int32_t nextKey = key + 1 < int32_t(kDayKeys) ? key + 1 : 0;
+  LightKeyframe a, b;
+  if (!LookupLightKeyframe(key, &a))
+    return;
+  LookupLightKeyframe(nextKey, &b);
+  auto mix = [fraction](float x, float y) { return x + (y - x) * fraction; };
+  const float light[4] = {mix(a.light[0], b.light[0]), mix(a.light[1], b.light[1]), mix(a.light[2], b.light[2]),
+                          1.0f};
+  const float modR[4] = {mix(a.modifyR[0], b.modifyR[0]), mix(a.modifyR[1], b.modifyR[1]),
+                         mix(a.modifyR[2], b.modifyR[2]), 1.0f};
+  const float modG[4] = {mix(a.modifyG[0], b.modifyG[0]), mix(a.modifyG[1], b.modifyG[1]),
+                         mix(a.modifyG[2], b.modifyG[2]), 1.0f};
+  const float modB[4] = {mix(a.modifyB[0], b.modifyB[0]), mix(a.modifyB[1], b.modifyB[1]),
+                         mix(a.modifyB[2], b.modifyB[2]), 1.0f};
+  Gfx::PixelShader* shader = shaderLookup_ ? shaderLookup_(0) : nullptr;
+  if (device_)
+    device_->SetPixelShader(shader);
+  if (shader) {
+    shader->SetVector("_Light", light);
+    shader->SetVector("ModifyR", modR);
+    shader->SetVector("ModifyG", modG);
+    shader->SetVector("ModifyB", modB);
+  }
+}
+
+// ---- end of frame ---------------------------------------------------------
+
+void CanvasDraw::End() {
+  RD_TRY
+  if (!device_)
+    return;
+  device_->EndScene();
+  const Gfx::HResult hr = device_->Present();
+  if (hr == Gfx::kOk) {
+    deviceLost_ = 0;
+  } else if (hr == Gfx::kErrInvalidCall || hr == Gfx::kErrDriverInternal || hr == Gfx::kErrDeviceLost) {
+    const Gfx::HResult level = device_->TestCooperativeLevel();
+    if (level == Gfx::kErrDeviceLost || level == Gfx::kErrDeviceNotReset)
+      deviceLost_ = 1;
+  }
+  if (deviceLost_ || changeRequested_.load()) {
+    if (resetsAtFrameEnd_ && canvas_)
+      canvas_->ResetDevice();
+    changeRequested_ = 0;
+  }
+  RD_CATCH("CanvasDraw::End")
+}
+
+void CanvasDraw::OnLostDevice() {
+  for (auto& f : fonts_)
+    if (f)
+      f->OnLostDevice();
+  fillTexture_.reset();
+}
+
+void CanvasDraw::OnResetDevice() {
+  for (auto& f : fonts_)
+    if (f)
+      f->OnResetDevice();
+  CreateFillRectTexture();
+  // The reset returned every render state to its default.
+  for (auto& s : renderStateStacks_)
+    s.clear();
+}

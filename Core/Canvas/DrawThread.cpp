@@ -1,0 +1,120 @@
+#include "Core/Canvas/DrawThread.h"
+
+#include "Core/Canvas/ClientStateCL.h"
+#include "Core/Canvas/CommandBuffer.h"
+#include "Core/Canvas/CommandBufferManager.h"
+#include "Core/Log/RDLogCL.h"
+#include "Core/Util/LogicClock.h"
+#include "Platform/Os/OsThread.h"
+#include "Platform/Os/Tick.h"
+
+namespace {
+
+// Hands an executed (or skipped) frame buffer back to the recorder even
+// when its execution throws.
+struct FrameHandBack {
+  CommandBuffer* buffer;
+  ~FrameHandBack() {
+    buffer->Reset();
+    buffer->inUse = 0;
+  }
+};
+
+struct TargetHandBack {
+  CommandBufferManager* manager;
+  CommandBuffer* buffer;
+  ~TargetHandBack() { manager->ReturnTarget(buffer); }
+};
+
+} // namespace
+
+DrawThread::DrawThread(DrawThreadHost* host, CommandBufferManager* manager)
+    : host_(host), manager_(manager) {}
+
+DrawThread::~DrawThread() { Stop(kWaitInfinite); }
+
+void DrawThread::Post(int32_t kind, std::unique_ptr<DrawControlData> data) {
+  std::lock_guard<std::mutex> lock(controlLock_);
+  control_.push_back(Control{kind, std::move(data)});
+}
+
+void DrawThread::DrainControl() {
+  for (;;) {
+    Control message;
+    {
+      std::lock_guard<std::mutex> lock(controlLock_);
+      if (control_.empty())
+        return;
+      message = std::move(control_.front());
+      control_.pop_front();
+    }
+    switch (message.kind) {
+    case kControlCreateDevice:
+    case kControlLoadFonts:
+    case kControlResetDevice:
+    case kControlCreateSurface:
+    case kControlReleaseSurface:
+    case kControlInstallImageTable:
+    case kControlInstallImageBucket:
+      host_->HandleControl(message.kind, message.data.get());
+      break;
+    case kControlDeferReleaseSurface:
+      if (auto* id = dynamic_cast<DrawControlValue<uint32_t>*>(message.data.get()))
+        deferredReleases_.push_back(id->value);
+      break;
+    default:
+      break; // unknown kinds are dropped
+    }
+    // message.data is freed here, whatever the kind.
+  }
+}
+
+void DrawThread::ProcessDeferredReleases() {
+  for (uint32_t id : deferredReleases_)
+    host_->ReleaseSurfaceNow(id);
+  deferredReleases_.clear();
+}
+
+bool DrawThread::RunPass() {
+  pacing_ = ClientStateCL::Instance().windowActive.load() ? 0 : kInactivePacingMs;
+  DrainControl();
+  if (host_->DrawStandaloneFrame())
+    return true;
+
+  while (CommandBuffer* target = manager_->PopTarget()) {
+    target->inUse = 1;
+    TargetHandBack back{manager_, target};
+    host_->ExecuteBuffer(target);
+  }
+
+  CommandBuffer* frame = manager_->PopFrame();
+  if (!frame) {
+    ProcessDeferredReleases();
+    return false;
+  }
+  {
+    frame->inUse = 1;
+    FrameHandBack back{frame};
+    if (GetLogicClock() - lastFrameTime_ >= pacing_) {
+      host_->ExecuteBuffer(frame);
+      lastFrameTime_ = GetLogicClock();
+    }
+  }
+  ProcessDeferredReleases();
+  return true;
+}
+
+void DrawThread::Run() {
+  Os::SetCurrentThreadPriority(Os::ThreadPriority::AboveNormal);
+  while (!StopFlag()) {
+    try {
+      if (!RunPass())
+        Os::SleepMs(1);
+    } catch (...) {
+      // A failing buffer loses that frame, not the draw thread: the buffers
+      // were handed back above and the next pass starts clean.
+      RDLogCL::Instance()->LogException("File:%s Function:%s Line:%d", __FILE__, "DrawThread::Run", __LINE__);
+    }
+  }
+  host_->OnThreadEnd();
+}
