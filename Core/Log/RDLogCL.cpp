@@ -8,6 +8,7 @@
 #include "Platform/Os/SystemPath.h"
 
 #include <cstdarg>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -81,6 +82,7 @@ RDLogCL::~RDLogCL() { Close(); }
 bool RDLogCL::Open() {
   const std::string path = folder_ + "\\OALog.txt";
   std::FILE* f = Os::OpenFile(path, "wt");
+  if (f) std::setvbuf(f, nullptr, _IONBF, 0);
   std::lock_guard<std::mutex> lock(mutex_);
   if (stream_) {
     if (kind_ == Kind::Process) Os::ReleaseCrashLogStream(stream_);
@@ -119,9 +121,7 @@ void RDLogCL::WriteLine(const char* text) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!stream_) return;
-    std::fwrite(prefix, 1, prefixLength, stream_);
-    WriteTranslated(text);
-    std::fflush(stream_);
+    WriteTranslated(std::string_view(prefix, prefixLength), text);
   }
   RDConsoleWindowCL* console = RDConsoleWindowCL::Instance();
   if (console->IsOpen()) {
@@ -139,9 +139,9 @@ void RDLogCL::LogException(const char* format, ...) {
   va_end(args);
   std::lock_guard<std::mutex> lock(mutex_);
   if (!stream_) return;
+  // Unbuffered like every line: the failure being logged may well end the
+  // process.
   WriteTranslated(std::string_view(buffer, length));
-  // Flushed at once: the failure being logged may well end the process.
-  std::fflush(stream_);
 }
 
 void RDLogCL::OpenExceptionLog() {
@@ -159,24 +159,41 @@ void RDLogCL::OpenExceptionLog() {
   }
   stream_ = f;
   if (!f) return;
-  WriteTranslated("Clent Version:");
-  WriteTranslated(version_);
-  WriteTranslated("\n\n");
-  std::fflush(f);
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  WriteTranslated("Clent Version:" + version_ + "\n\n");
   if (kind_ == Kind::Process) Os::SetCrashLogStream(f);
 }
 
-void RDLogCL::WriteTranslated(std::string_view text) {
+void RDLogCL::WriteTranslated(std::string_view head, std::string_view text) {
+  // Lines are gathered here and handed to the unbuffered stream in one
+  // piece: one write to the system per line, nothing left in a buffer.
+  char out[4096];
+  size_t used = 0;
+  auto put = [&](const char* p, size_t n) {
+    while (n > 0) {
+      if (used == sizeof(out)) {
+        std::fwrite(out, 1, used, stream_);
+        used = 0;
+      }
+      const size_t take = std::min(n, sizeof(out) - used);
+      std::memcpy(out + used, p, take);
+      used += take;
+      p += take;
+      n -= take;
+    }
+  };
+  put(head.data(), head.size());
   while (!text.empty()) {
     const size_t lf = text.find('\n');
     if (lf == std::string_view::npos) {
-      std::fwrite(text.data(), 1, text.size(), stream_);
-      return;
+      put(text.data(), text.size());
+      break;
     }
-    std::fwrite(text.data(), 1, lf, stream_);
-    std::fwrite("\r\n", 1, 2, stream_);
+    put(text.data(), lf);
+    put("\r\n", 2);
     text.remove_prefix(lf + 1);
   }
+  if (used > 0) std::fwrite(out, 1, used, stream_);
 }
 
 void RDLogCL::ShowConsole() { RDConsoleWindowCL::Instance()->Open(0); }

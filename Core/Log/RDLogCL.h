@@ -57,8 +57,10 @@ private:
   static RDLogCL* CreateInstance();
 
   void OpenExceptionLog();
-  // Writes text with "\n" turned into "\r\n"; caller holds mutex_.
-  void WriteTranslated(std::string_view text);
+  // Writes head and then text with "\n" turned into "\r\n", in one piece
+  // when it fits; caller holds mutex_.
+  void WriteTranslated(std::string_view head, std::string_view text);
+  void WriteTranslated(std::string_view text) { WriteTranslated({}, text); }
   void RefreshCrashTemplate();
 
   const std::string folder_;

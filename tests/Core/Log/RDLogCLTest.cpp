@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace logtest;
 
@@ -145,6 +148,35 @@ TEST(RDLogCL, WithoutAnExceptionLogNothingMoreIsWritten) {
   log.LogException("no second attempt");
   EXPECT_FALSE(fs::exists(dir.path() / ExceptionLogName()));
   EXPECT_EQ(ReadAll(dir.path() / "OALog.txt"), kBanner);
+}
+
+TEST(RDLogCL, LinesOfSeveralThreadsStayWhole) {
+  FixedLocalTime clock(kMorning);
+  ScratchDir dir;
+  constexpr int kThreads = 4, kLines = 200;
+  {
+    RDLogCL log(dir.programPath());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&log, t] {
+        for (int i = 0; i < kLines; ++i) {
+          if (i == kLines / 2 && t == 0) log.LogException("error from thread %d", t);
+          log.LogF("thread %d line %d", t, i);
+        }
+      });
+    for (auto& th : threads) th.join();
+  }
+  std::string all = ReadAll(dir.path() / "OALog.txt") + ReadAll(dir.path() / ExceptionLogName());
+  std::istringstream in(all);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind(kPrefix + "thread ", 0) != 0) continue;
+    ++lines;
+    ASSERT_EQ(line.back(), '\r') << line;
+    ASSERT_NE(line.find(" line "), std::string::npos) << line;
+  }
+  EXPECT_EQ(lines, kThreads * kLines) << "every line whole, in one of the two files";
 }
 
 TEST(RDConsoleWindowCL, EchoesLinesAsUtf8WhileOpen) {
