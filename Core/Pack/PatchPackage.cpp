@@ -1,0 +1,321 @@
+#include "Core/Pack/PatchPackage.h"
+
+#include "Core/Base/DirectoryWalk.h"
+#include "Core/Base/FileHelpers.h"
+#include "Core/Pack/MD5.h"
+#include "Core/Pack/PackBlk.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+using namespace PackageFormat;
+
+namespace {
+
+std::mutex g_errorLock;
+std::string g_error;
+
+// Texts of the system's own.
+const char* const kErrNotPackage = "不是补丁包文件!";
+const char* const kErrSelfMd5 = "补丁包自身MD5校验失败!";
+const char* const kErrCreateFile = "解压时创建文件失败!";
+const char* const kErrMarker = "补丁包文件读取错误,记录标记不匹配!";
+const char* const kErrStartFlag = "补丁包文件读取错误,文件开始标志不匹配!";
+const char* const kErrBuffers = "参数buff1和buff2不匹配,必须同时传入两个缓冲区指针或者都不传!";
+const char* const kErrFileMd5 = "单文件压缩包解压文件MD5校验失败!";
+// Failures the reader detects beyond those: cut-off files, blocks that do
+// not fit the work buffers or do not inflate to their stated size, and
+// output that could not be written.
+const char* const kErrTruncated = "补丁包文件读取错误,数据不完整!";
+const char* const kErrBlockSize = "补丁包文件读取错误,数据块大小超出缓冲区!";
+const char* const kErrInflate = "补丁包文件读取错误,数据块解压失败!";
+const char* const kErrWriteFile = "解压时写入文件失败!";
+
+// Reads exactly `count` bytes; the result tells how many arrived.
+uint32_t ReadSome(FileHandle& file, void* buffer, uint32_t count) {
+  if (count == 0) return 0;
+  const int64_t before = file.Tell();
+  if (before < 0 || !file.Read(buffer, count)) return 0;
+  const int64_t after = file.Tell();
+  return after > before ? static_cast<uint32_t>(after - before) : 0;
+}
+
+} // namespace
+
+PatchPackage::PatchPackage() = default;
+
+PatchPackage::~PatchPackage() {
+  Close();
+  ReleaseBuffers();
+  m_mapped.Unmap();
+}
+
+void PatchPackage::SetError(const std::string& message) {
+  std::lock_guard<std::mutex> lock(g_errorLock);
+  g_error = message;
+}
+
+std::string PatchPackage::GetError() {
+  std::lock_guard<std::mutex> lock(g_errorLock);
+  return g_error;
+}
+
+void PatchPackage::Close() { m_file.Close(); }
+
+void PatchPackage::ReleaseBuffers() {
+  if (m_ownsBuffers) {
+    delete[] m_inflateBuffer;
+    delete[] m_compressedBuffer;
+  }
+  m_inflateBuffer = nullptr;
+  m_compressedBuffer = nullptr;
+  m_ownsBuffers = false;
+}
+
+bool PatchPackage::Open(const std::string& path, void* inflateBuffer, void* compressedBuffer) {
+  std::memset(m_header, 0, sizeof(m_header));
+  Close();
+  ReleaseBuffers();
+
+  // Packages are only ever read.
+  if (!m_file.Open(path, false, false, GENERIC_READ, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL))
+    return false;
+
+  if (ReadSome(m_file, m_header, kHeaderSize) != kHeaderSize || LoadU16(m_header + kMagicOffset) != kMagic) {
+    SetError(kErrNotPackage);
+    Close();
+    return false;
+  }
+  if (!CheckSelfMD5()) {
+    SetError(kErrSelfMd5);
+    Close();
+    return false;
+  }
+
+  if (inflateBuffer && compressedBuffer) {
+    m_inflateBuffer = static_cast<uint8_t*>(inflateBuffer);
+    m_compressedBuffer = static_cast<uint8_t*>(compressedBuffer);
+    m_ownsBuffers = false;
+  } else {
+    m_inflateBuffer = new (std::nothrow) uint8_t[kMaxInflatedBlock];
+    m_compressedBuffer = new (std::nothrow) uint8_t[kMaxCompressedBlock];
+    m_ownsBuffers = true;
+    if (!m_inflateBuffer || !m_compressedBuffer) {
+      ReleaseBuffers();
+      Close();
+      return false;
+    }
+  }
+  return m_file.Seek(FILE_BEGIN, kRecordsOffset) == static_cast<int64_t>(kRecordsOffset);
+}
+
+bool PatchPackage::CheckSelfMD5() {
+  const int64_t position = m_file.Tell();
+  uint32_t skip = 0;
+  bool ok = false;
+  if (m_mapped.Map(m_file.GetName(), kRecordsOffset, &skip)) {
+    uint8_t digest[16];
+    MD5::DigestMapped(&m_mapped, skip, digest);
+    ok = std::memcmp(digest, m_header + kSelfMd5Offset, 16) == 0;
+  }
+  m_mapped.Unmap();
+  m_file.Seek(FILE_BEGIN, ok && position >= 0 ? position : 0);
+  return ok;
+}
+
+bool PatchPackage::VerifyFileMD5(const std::string& path) {
+  uint32_t skip = 0;
+  bool ok = false;
+  if (m_mapped.Map(path, 0, &skip)) {
+    uint8_t digest[16];
+    MD5::DigestMapped(&m_mapped, skip, digest);
+    ok = std::memcmp(digest, m_header + kFileMd5Offset, 16) == 0;
+  }
+  m_mapped.Unmap();
+  return ok;
+}
+
+PatchPackage::HeaderRead PatchPackage::ReadBlockHeader(FileHandle& file, BlockHeader& header) {
+  uint8_t bytes[kBlockHeaderSize];
+  const uint32_t got = ReadSome(file, bytes, kBlockHeaderSize);
+  if (got == 0) return HeaderRead::End;
+  if (got != kBlockHeaderSize) return HeaderRead::Truncated;
+  header = DecodeBlockHeader(bytes);
+  return HeaderRead::Read;
+}
+
+bool PatchPackage::InflateBlock(FileHandle& file, const BlockHeader& header) {
+  if (!m_inflateBuffer || !m_compressedBuffer) return false;  // not opened
+  if (header.inflatedSize > kMaxInflatedBlock || header.compressedSize > kMaxCompressedBlock) {
+    SetError(kErrBlockSize);
+    return false;
+  }
+  if (ReadSome(file, m_compressedBuffer, header.compressedSize) != header.compressedSize) {
+    SetError(kErrTruncated);
+    return false;
+  }
+  uint32_t produced = kMaxInflatedBlock;
+  const int result = uncompress_my(m_inflateBuffer, &produced, m_compressedBuffer, header.compressedSize);
+  if (result != 0 || produced != header.inflatedSize) {
+    SetError(kErrInflate);
+    return false;
+  }
+  return true;
+}
+
+bool PatchPackage::NextBlock(FileHandle& file, BlockHeader& header, bool& done) {
+  done = false;
+  switch (ReadBlockHeader(file, header)) {
+    case HeaderRead::End:
+      m_reachedEnd = true;
+      done = true;
+      return true;
+    case HeaderRead::Truncated:
+      SetError(kErrTruncated);
+      return false;
+    case HeaderRead::Read:
+      break;
+  }
+  if (header.startFlag != 0) {
+    done = true;
+    return true;
+  }
+  if (header.marker != kBlockMarker) {
+    SetError(kErrMarker);
+    return false;
+  }
+  return true;
+}
+
+bool PatchPackage::ReadRecordToFile(FileHandle& file, BlockHeader& header, const std::string& outPath) {
+  m_reachedEnd = false;
+  FileHandle out;
+  if (!out.Open(outPath, true, true, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                FILE_ATTRIBUTE_NORMAL)) {
+    SetError(kErrCreateFile);
+    return false;
+  }
+  for (bool done = false; !done;) {
+    if (!InflateBlock(file, header)) return false;
+    if (header.inflatedSize != 0 && !out.Write(m_inflateBuffer, header.inflatedSize)) {
+      SetError(kErrWriteFile);
+      return false;
+    }
+    if (!NextBlock(file, header, done)) return false;
+  }
+  return true;
+}
+
+bool PatchPackage::ReadRecordToMemory(FileHandle& file, BlockHeader& header, char** outData, uint32_t* outSize) {
+  m_reachedEnd = false;
+  *outData = nullptr;
+  if (outSize) *outSize = 0;
+  // Collected from what really inflates, so a header that claims huge sizes
+  // cannot make us allocate more than the package delivers.
+  std::vector<uint8_t> content;
+  for (bool done = false; !done;) {
+    if (!InflateBlock(file, header)) return false;
+    if (content.size() + header.inflatedSize >= UINT32_MAX) {
+      SetError(kErrBlockSize);
+      return false;
+    }
+    content.insert(content.end(), m_inflateBuffer, m_inflateBuffer + header.inflatedSize);
+    if (!NextBlock(file, header, done)) return false;
+  }
+  char* data = new (std::nothrow) char[content.size() + 1];
+  if (!data) return false;
+  if (!content.empty()) std::memcpy(data, content.data(), content.size());
+  data[content.size()] = '\0';
+  *outData = data;
+  if (outSize) *outSize = static_cast<uint32_t>(content.size());
+  return true;
+}
+
+bool PatchPackage::ExtractRecord(PatchEntry* entry, FileHandle& file, BlockHeader& header,
+                                 const std::string& outPath) {
+  if (!outPath.empty()) return ReadRecordToFile(file, header, outPath);
+
+  PatchEntry named;
+  if (!entry) {
+    named.path = file.GetName();
+    entry = &named;
+  }
+  char* data = nullptr;
+  uint32_t size = 0;
+  if (!ReadRecordToMemory(file, header, &data, &size)) return false;
+  entry->data = data;
+  entry->size = size;
+  m_memoryFiles.push_back(*entry);
+  return true;
+}
+
+void PatchPackage::FreeMemoryFiles() {
+  for (PatchEntry& entry : m_memoryFiles) delete[] entry.data;
+  m_memoryFiles.clear();
+}
+
+bool PatchPackage::UnpackPackage(const std::string& packagePath, const std::string& outPath, void* inflateBuffer,
+                                 void* compressedBuffer) {
+  FreeMemoryFiles();
+  if ((inflateBuffer == nullptr) != (compressedBuffer == nullptr)) {
+    SetError(kErrBuffers);
+    return false;
+  }
+  if (!Open(packagePath, inflateBuffer, compressedBuffer)) return false;
+
+  if (LoadU64(m_header + kDiffListOffsetOffset) != 0) {
+    Close();
+    ReleaseBuffers();
+    if (outPath.empty()) {
+      // Into memory means into memory: a patch package fills this object's
+      // memory files rather than writing under the program folder.
+      const bool ok = Apply(packagePath, std::string(), true);
+      if (!ok) FreeMemoryFiles();
+      return ok;
+    }
+    CreateDirectories(outPath, false);
+    PatchPackage applier;
+    return applier.Apply(packagePath, outPath, false);
+  }
+
+  bool ok = false;
+  BlockHeader header;
+  switch (ReadBlockHeader(m_file, header)) {
+    case HeaderRead::Read:
+      if (header.marker != kBlockMarker)
+        SetError(kErrMarker);
+      else if (header.startFlag == 0)
+        SetError(kErrStartFlag);
+      else
+        ok = true;
+      break;
+    case HeaderRead::End:
+    case HeaderRead::Truncated:
+      SetError(kErrTruncated);
+      break;
+  }
+  if (ok) {
+    if (!outPath.empty()) {
+      DeletePath(outPath, true);
+      CreateDirectories(outPath, true);
+    }
+    ok = ExtractRecord(nullptr, m_file, header, outPath);
+  }
+  if (ok && !outPath.empty() && !VerifyFileMD5(outPath)) {
+    SetError(kErrFileMd5);
+    ok = false;
+  }
+  Close();
+  ReleaseBuffers();
+  return ok;
+}
+
+bool IsPackageFile(const std::string& path) {
+  FileHandle file;
+  if (!file.Open(path, false, false, GENERIC_READ, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL))
+    return false;
+  uint8_t header[kHeaderSize];
+  return ReadSome(file, header, kHeaderSize) == kHeaderSize && LoadU16(header + kMagicOffset) == kMagic;
+}
