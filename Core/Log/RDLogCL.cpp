@@ -89,6 +89,7 @@ bool RDLogCL::Open() {
     std::fclose(stream_);
   }
   stream_ = f;
+  closed_ = false;
   return f != nullptr;
 }
 
@@ -99,6 +100,7 @@ bool RDLogCL::Close() {
     std::fclose(stream_);
     stream_ = nullptr;
   }
+  closed_ = true;
   return true;
 }
 
@@ -131,6 +133,8 @@ void RDLogCL::WriteLine(const char* text) {
 }
 
 void RDLogCL::LogException(const char* format, ...) {
+  // A closed log stays closed: no exception log is started after Close.
+  if (closed_.load()) return;
   if (!exceptionLogStarted_.exchange(true)) OpenExceptionLog();
   char buffer[kLineBuffer];
   va_list args;

@@ -71,4 +71,5 @@ private:
   std::string version_;
   std::string exceptPath_;
   std::atomic<bool> exceptionLogStarted_{false}; // set once per run, never reset
+  std::atomic<bool> closed_{false};              // Close called and no Open since
 };

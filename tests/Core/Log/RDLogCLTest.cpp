@@ -104,8 +104,10 @@ TEST(RDLogCL, NothingIsWrittenAfterClose) {
   EXPECT_TRUE(log.Close());
   log.LogF("dropped");
   log.WriteLine("dropped");
+  log.LogException("dropped");
   EXPECT_TRUE(log.Close());
   EXPECT_EQ(ReadAll(dir.path() / "OALog.txt"), kBanner);
+  EXPECT_TRUE(FilesStartingWith(dir.path(), U8(u8"异常日志_")).empty());
 }
 
 TEST(RDLogCL, OverlongMessagesAreCutAndKeepTheirLineEnd) {
