@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Core/Base/MappedFileReader.h"
 #include "Platform/Os/SystemPath.h"
 
 namespace {
@@ -201,6 +202,22 @@ bool MD5::DigestFile(const char* path, uint8_t digest[16]) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return false;
+  Final(context, digest);
+  return true;
+}
+
+bool MD5::DigestMapped(MappedFileReader* reader, uint32_t skip, uint8_t digest[16]) {
+  MD5 context;
+  if (reader != nullptr) {
+    const uint8_t* view = nullptr;
+    uint32_t length;
+    while ((length = reader->Next(0x400000, &view)) != 0) {
+      // The skip lies inside the first window; never step past its end.
+      const uint32_t from = skip < length ? skip : length;
+      Update(context, view + from, length - from);
+      skip = 0;
+    }
+  }
   Final(context, digest);
   return true;
 }

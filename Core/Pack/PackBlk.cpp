@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Core/Log/CatchAll.h"
 #include "Platform/Os/DebugOutput.h"
 
 namespace {
@@ -37,11 +38,13 @@ int InflateRaw(uint8_t* dest, uint32_t room, const uint8_t* source, uint32_t sou
 }  // namespace
 
 int uncompress_my(uint8_t* dest, uint32_t* destLength, const uint8_t* source, uint32_t sourceLength) {
+  RD_TRY
   if (destLength == nullptr) return Z_STREAM_ERROR;
   uint32_t produced = 0;
   const int result = InflateRaw(dest, *destLength, source, sourceLength, &produced);
   if (result == Z_OK) *destLength = produced;
   return result;
+  RD_CATCH("uncompress_my")
 }
 
 bool InflateBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* dest, uint32_t* destLength) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/MappedFileReader.h"
 #include "TempFolder.h"
 
 namespace {
@@ -69,6 +70,13 @@ TEST(MD5, RfcSuiteThroughBufferAndFileInBothCases) {
     uint8_t fromFile[16] = {};
     ASSERT_TRUE(MD5::DigestFile(path.c_str(), fromFile));
     EXPECT_EQ(Hex(fromFile, false), c.hex);
+
+    MappedFileReader reader;
+    uint32_t skip = 0;
+    ASSERT_TRUE(reader.Map(path, 0, &skip));
+    uint8_t fromMapping[16] = {};
+    ASSERT_TRUE(MD5::DigestMapped(&reader, skip, fromMapping));
+    EXPECT_EQ(Hex(fromMapping, true), Upper(c.hex));
   }
 }
 
@@ -101,6 +109,25 @@ TEST(MD5, FileLargerThanReadChunkMatchesBuffer) {
   MD5::DigestBuffer(data.data(), uint32_t(data.size()), expect);
   ASSERT_TRUE(MD5::DigestFile(path.c_str(), got));
   EXPECT_EQ(0, std::memcmp(expect, got, 16));
+}
+
+TEST(MD5, MappedWithSkipOverSeveralWindowsMatchesBufferFromThatOffset) {
+  TempFolder folder;
+  const auto data = Pattern(2 * 0x400000 + 4321);  // two full windows and a tail
+  const std::string path = folder.WriteFile("large.pak", data);
+  MappedFileReader reader;
+  uint32_t skip = 0;
+  ASSERT_TRUE(reader.Map(path, 60, &skip));
+  EXPECT_EQ(skip, 60u);
+  uint8_t expect[16], got[16];
+  MD5::DigestBuffer(data.data() + 60, uint32_t(data.size() - 60), expect);
+  ASSERT_TRUE(MD5::DigestMapped(&reader, skip, got));
+  EXPECT_EQ(Hex(got, false), Hex(expect, false));
+
+  // A reader that was never mapped gives the digest of no bytes.
+  MappedFileReader unmapped;
+  ASSERT_TRUE(MD5::DigestMapped(&unmapped, 0, got));
+  EXPECT_EQ(Hex(got, false), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
 TEST(MD5, MissingFileFailsAndLeavesDigestUntouched) {

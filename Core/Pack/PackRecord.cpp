@@ -1,0 +1,117 @@
+#include "Core/Pack/PackRecord.h"
+
+#include "Core/Log/CatchAll.h"
+
+namespace {
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+}  // namespace
+
+uint32_t PackRecord::StoredSize(uint16_t version, uint32_t format, uint16_t partCount) {
+  const uint32_t header = version == 2 ? kHeaderSizeV2 : kHeaderSize;
+  if (format == kFormatDxt5) return header + (partCount > 1 ? partCount * 8u : 0u);
+  return header + partCount * 2u;
+}
+
+bool PackRecord::ReadFromBuffer(const uint8_t* data, uint32_t length) {
+  RD_TRY
+  if (data == nullptr || version > 2) return false;
+  const uint32_t headerSize = version == 2 ? kHeaderSizeV2 : kHeaderSize;
+  if (length < headerSize) return false;
+  const uint32_t newFormat = U32(data + 4);
+  const uint16_t newPartCount = U16(data + 16);
+  if (length < StoredSize(version, newFormat, newPartCount)) return false;
+  const uint64_t absoluteOffset = uint64_t(U32(data + 24)) + baseOffset;
+  if (absoluteOffset > UINT32_MAX) return false;
+
+  ClearFrames();
+  id = U32(data);
+  format = newFormat;
+  width = U16(data + 8);
+  height = U16(data + 10);
+  storedWidth = U16(data + 12);
+  storedHeight = U16(data + 14);
+  partCount = newPartCount;
+  offsetX = static_cast<int16_t>(U16(data + 18));
+  offsetY = static_cast<int16_t>(U16(data + 20));
+  reserved1 = U16(data + 22);
+  packedSize = U32(data + 28);
+  rawSize = U32(data + 32);
+  if (version == 2) {
+    embeddedOffset = static_cast<int32_t>(U32(data + 36));
+    embeddedSize = U32(data + 40);
+    tileExponent = data[44];
+    compression = data[45];
+    reserved2 = U16(data + 46);
+  } else {
+    tileExponent = data[36];
+    compression = data[37];
+    reserved2 = U16(data + 38);
+  }
+
+  const uint8_t* table = data + headerSize;
+  if (HasPartTable()) {
+    parts.reset(new PackPart[partCount]);
+    for (uint32_t i = 0; i < partCount; ++i, table += 8) {
+      parts[i].column = table[0];
+      parts[i].row = table[1];
+      parts[i].reserved = U16(table + 2);
+      parts[i].length = U32(table + 4);
+    }
+  } else if (HasCellTable()) {
+    cells.reset(new uint16_t[partCount]);
+    for (uint32_t i = 0; i < partCount; ++i, table += 2) cells[i] = U16(table);
+  }
+  dataOffset = static_cast<uint32_t>(absoluteOffset);
+  return true;
+  RD_CATCH("PackRecord::ReadFromBuffer")
+}
+
+void PackRecord::CopyFrom(PackRecord& dest, const PackRecord& source) {
+  dest.ClearFrames();
+  dest.id = source.id;
+  dest.format = source.format;
+  dest.width = source.width;
+  dest.height = source.height;
+  dest.storedWidth = source.storedWidth;
+  dest.storedHeight = source.storedHeight;
+  dest.partCount = source.partCount;
+  dest.offsetX = source.offsetX;
+  dest.offsetY = source.offsetY;
+  dest.reserved1 = source.reserved1;
+  dest.dataOffset = source.dataOffset;
+  dest.packedSize = source.packedSize;
+  dest.rawSize = source.rawSize;
+  dest.tileExponent = source.tileExponent;
+  dest.compression = source.compression;
+  dest.reserved2 = source.reserved2;
+  dest.embeddedOffset = source.embeddedOffset;
+  dest.embeddedSize = source.embeddedSize;
+  dest.containerNumber = source.containerNumber;
+  dest.secondFolder = source.secondFolder;
+  dest.version = source.version;
+  // A source whose table is missing (never read) gives none rather than
+  // a copy from nowhere.
+  if (source.HasPartTable() && source.parts) {
+    dest.parts.reset(new PackPart[source.partCount]);
+    for (uint32_t i = 0; i < source.partCount; ++i) dest.parts[i] = source.parts[i];
+  } else if (source.HasCellTable() && source.cells) {
+    dest.cells.reset(new uint16_t[source.partCount]);
+    for (uint32_t i = 0; i < source.partCount; ++i) dest.cells[i] = source.cells[i];
+  }
+}
+
+void PackRecord::ClearFrames() {
+  cells.reset();
+  parts.reset();
+}
+
+int32_t PackRecord::TileByteSize(const PackRecord& record) {
+  if (record.tileExponent > 14) return 0;
+  const int32_t side = int32_t(1) << record.tileExponent;
+  return side * side * (record.format == kFormatA8R8G8B8 ? 4 : 2);
+}
