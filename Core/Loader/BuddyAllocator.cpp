@@ -173,3 +173,17 @@ void BuddyAllocator::Release(uint32_t key)
         node->idle = true;
     }
 }
+
+void BuddyAllocator::Discard(uint32_t key)
+{
+    auto it = labels_.find(key);
+    if (it == labels_.end()) return;
+    MemoryBlock* node = it->second;
+    if (node->holdCount > 1) {
+        // Others still read it: only this hold goes, as with Release.
+        --node->holdCount;
+        return;
+    }
+    labels_.erase(it);
+    FreeNode(node->index);
+}

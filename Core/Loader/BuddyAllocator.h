@@ -60,6 +60,11 @@ public:
     // Gives back one hold on the block of `key`; the last one makes it idle.
     virtual void Release(uint32_t key);
 
+    // Drops the block of `key` and its label at once when nobody else holds
+    // it (its bytes are not worth keeping, e.g. after a failed read);
+    // otherwise only gives back one hold.
+    void Discard(uint32_t key);
+
     uint32_t LeafSize() const { return leafSize_; }
     uint32_t TotalSize() const { return totalSize_; }
     int32_t Levels() const { return levels_; }

@@ -1,8 +1,10 @@
 #include "Core/Loader/CacheBuffer.h"
 
+#include "Core/Thread/AutoLock.h"
+
 void CacheBuffer::Init(uint8_t* arena, uint32_t length)
 {
-    std::lock_guard guard(lock_);
+    AutoLock guard(&lock_);
     if (allocator_) return;
     allocator_ = std::make_unique<BuddyAllocator>();
     allocator_->Init(arena, length, kLevels);
@@ -10,7 +12,7 @@ void CacheBuffer::Init(uint8_t* arena, uint32_t length)
 
 CacheBlockInfo CacheBuffer::Find(uint32_t key)
 {
-    std::lock_guard guard(lock_);
+    AutoLock guard(&lock_);
     if (!allocator_) return {};
     const MemoryBlock* b = allocator_->Find(key);
     if (!b) return {};
@@ -19,24 +21,30 @@ CacheBlockInfo CacheBuffer::Find(uint32_t key)
 
 uint8_t* CacheBuffer::Alloc(uint32_t size, uint32_t key)
 {
-    std::lock_guard guard(lock_);
+    AutoLock guard(&lock_);
     return allocator_ ? allocator_->Alloc(size, key, 0) : nullptr;
 }
 
 void CacheBuffer::Release(uint32_t key)
 {
-    std::lock_guard guard(lock_);
+    AutoLock guard(&lock_);
     if (allocator_) allocator_->Release(key);
 }
 
 size_t CacheBuffer::IdleCount()
 {
-    std::lock_guard guard(lock_);
+    AutoLock guard(&lock_);
     return allocator_ ? allocator_->IdleCount() : 0;
 }
 
 uint32_t CacheBuffer::LeafSize()
 {
-    std::lock_guard guard(lock_);
+    AutoLock guard(&lock_);
     return allocator_ ? allocator_->LeafSize() : 0;
+}
+
+void CacheBuffer::Discard(uint32_t key)
+{
+    AutoLock guard(&lock_);
+    if (allocator_) allocator_->Discard(key);
 }

@@ -2,9 +2,9 @@
 // A keyed memory cache over one arena: a lock around a BuddyAllocator.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "Core/Loader/BuddyAllocator.h"
+#include "Core/Thread/SyncObject.h"
 
 struct CacheBlockInfo {
     uint8_t* address = nullptr;
@@ -31,6 +31,8 @@ public:
     uint8_t* Alloc(uint32_t size, uint32_t key);
     // Gives back one hold on the block of `key`.
     void Release(uint32_t key);
+    // Forgets the block of `key` when the caller is its only holder.
+    void Discard(uint32_t key);
 
     // For inspection by tests and statistics (under the lock).
     size_t IdleCount();
@@ -38,5 +40,5 @@ public:
 
 private:
     std::unique_ptr<BuddyAllocator> allocator_;
-    std::recursive_mutex lock_;
+    SyncObject lock_;
 };

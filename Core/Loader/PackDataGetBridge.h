@@ -1,0 +1,43 @@
+#pragma once
+// The one door to the pack index: its lock serialises every lookup, data
+// read and update made by the game thread, the loader thread and the pack
+// download.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "Core/Thread/SyncObject.h"
+
+class PackRecord;
+class ReadPackInfo;
+
+class PackDataGetBridge : public SyncObject {
+public:
+    // The bridge of the process over the process's index.
+    static PackDataGetBridge* Instance();
+
+    // A bridge over `index` (the process's index when null).
+    explicit PackDataGetBridge(ReadPackInfo* index = nullptr);
+
+    // Start-up: in pack mode, builds the index once from the loader
+    // manager's folder and, when given, "<areaFolder>\resource2".
+    void Init(const char* areaFolder);
+    // The same with the main pack folder given; does nothing once done.
+    void InitFolders(const std::string& mainFolder, const char* areaFolder);
+    bool IsInitialised() const { return initialised_.load(std::memory_order_acquire); }
+
+    // Copies the record of `id` into `out` (which holds no tables). False
+    // when no pack holds the id.
+    bool GetRecord(uint32_t id, PackRecord& out);
+
+    // Reads a record's stored bytes. `rawSize` and `compression` travel with
+    // the call for callers that log them; the read does not need them.
+    bool GetData(uint32_t offset, uint32_t size, uint8_t* dest, uint32_t rawSize, uint32_t container,
+                 uint8_t compression, bool secondFolder);
+
+    ReadPackInfo* Index() const { return index_; }
+
+private:
+    ReadPackInfo* index_;
+    std::atomic<bool> initialised_{false};
+};

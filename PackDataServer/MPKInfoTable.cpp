@@ -1,0 +1,7 @@
+#include "PackDataServer/MPKInfoTable.h"
+
+namespace {
+MPKInfoTable table;
+}
+
+MPKInfoTable* g_MPKInfoTable = &table;

@@ -1,0 +1,338 @@
+#include "PackDataServer/ReadPack.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <queue>
+
+#include "Core/Log/CatchAll.h"
+#include "Core/Pack/PackRecord.h"
+#include "PackDataServer/PackLayout.h"
+#include "PackDataServer/PackLog.h"
+#include "Platform/Os/SystemPath.h"
+
+namespace {
+
+using namespace PackLayout;
+
+bool ReadAt(std::FILE* f, uint64_t offset, void* dest, size_t size)
+{
+    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    return std::fread(dest, 1, size, f) == size;
+}
+
+uint64_t FileLength(std::FILE* f)
+{
+    if (std::fseek(f, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(f);
+    return end < 0 ? 0 : static_cast<uint64_t>(end);
+}
+
+// One directory entry of a pack, made absolute.
+struct DirRecord {
+    uint32_t id;
+    uint32_t recordOffset;
+    uint32_t recordSize;
+};
+
+struct PackDir {
+    std::vector<DirRecord> records;
+    uint32_t baseOffset = 0;
+    uint16_t version = 0;
+};
+
+} // namespace
+
+ReadPack::ReadPack(bool secondFolder)
+    : recordBuffer_(std::make_unique<uint8_t[]>(kRecordBufferSize)), secondFolder_(secondFolder)
+{
+}
+
+ReadPack::~ReadPack() = default;
+
+void ReadPack::CloseAll()
+{
+    for (auto& f : files_) f.reset();
+    fileSizes_.fill(0);
+}
+
+void ReadPack::CloseContainer(uint32_t n)
+{
+    if (n < files_.size()) {
+        files_[n].reset();
+        fileSizes_[n] = 0;
+    }
+}
+
+void ReadPack::Init(const std::string& folder)
+{
+    progress_ = 0;
+    if (updatePass_) updatePass_(folder, progress_);
+    progress_ = 100;
+    CloseAll();
+    for (auto& b : buckets_) b = Bucket{};
+    for (auto& c : containerBuckets_) c.reset();
+    for (uint32_t i = 1; i < kResourceBucketCount; ++i) {
+        ReadContainer(folder, i);
+        progress_ = static_cast<int32_t>(i / 2 + 100);
+    }
+    progress_ = 200;
+}
+
+void ReadPack::ReadContainer(const std::string& folder, uint32_t n)
+{
+    if (n >= kResourceBucketCount) return;
+    const std::string path = ContainerFileName(folder, n);
+    File file(Os::OpenFile(path, "rb"));
+    if (!file) return;   // missing: the index keeps what it had
+
+    const uint64_t length = FileLength(file.get());
+    files_[n] = std::move(file);
+    fileSizes_[n] = length;
+    std::FILE* f = files_[n].get();
+
+    // From here the held file is the new one: whatever pointed into the old
+    // file goes, also when the new one turns out unreadable.
+    DropContainer(n);
+
+    uint8_t header[kContainerHeaderSize];
+    if (!ReadAt(f, 0, header, sizeof header)) {
+        PackLog("pack container %s: header cut short, container refused", path.c_str());
+        return;
+    }
+    uint32_t entryCount = LoadU16(header + kEntryCountOffset);
+    const uint64_t tableRoom = length - kContainerHeaderSize;
+    if (uint64_t{entryCount} * kEntrySize > tableRoom) {
+        PackLog("pack container %s: entry table of %u entries runs past the end, %u kept",
+                path.c_str(), entryCount, static_cast<uint32_t>(tableRoom / kEntrySize));
+        entryCount = static_cast<uint32_t>(tableRoom / kEntrySize);
+    }
+    std::vector<uint8_t> table(size_t{entryCount} * kEntrySize);
+    if (!table.empty() && !ReadAt(f, kContainerHeaderSize, table.data(), table.size())) {
+        PackLog("pack container %s: entry table unreadable, container refused", path.c_str());
+        return;
+    }
+
+    std::vector<ContainerEntry> used;
+    for (uint32_t i = 0; i < entryCount; ++i) {
+        const ContainerEntry e = DecodeEntry(table.data() + size_t{i} * kEntrySize);
+        if (!e.IsUsed()) continue;
+        if (uint64_t{e.offset} + e.size > length) {
+            PackLog("pack container %s: pack %u lies outside the file, refused", path.c_str(), e.pack);
+            continue;
+        }
+        if (packSeen_) packSeen_(e.pack);
+        used.push_back(e);
+    }
+
+    std::vector<PackDir> packs;
+    for (const ContainerEntry& e : used) {
+        if (packs.size() >= static_cast<size_t>(kMaxPacksPerContainer)) break;
+        uint8_t ph[kPackHeaderSize];
+        if (e.size < kPackHeaderSize || !ReadAt(f, e.offset, ph, sizeof ph)) {
+            PackLog("pack %u in %s: header cut short, pack refused", e.pack, path.c_str());
+            continue;
+        }
+        const PackHeader h = DecodePackHeader(ph);
+        if (h.recordCount == 0) continue;
+        const uint64_t dirBytes = uint64_t{h.recordCount} * kDirectoryEntrySize;
+        if (uint64_t{h.directoryOffset} + dirBytes > e.size) {
+            PackLog("pack %u in %s: directory of %u records lies outside the pack, pack refused",
+                    e.pack, path.c_str(), h.recordCount);
+            continue;
+        }
+        std::vector<uint8_t> dir(static_cast<size_t>(dirBytes));
+        if (!ReadAt(f, uint64_t{e.offset} + h.directoryOffset, dir.data(), dir.size())) {
+            PackLog("pack %u in %s: directory cut short, pack refused", e.pack, path.c_str());
+            continue;
+        }
+        PackDir pd;
+        pd.baseOffset = e.offset;
+        pd.version = h.Version();
+        pd.records.reserve(h.recordCount);
+        uint32_t outside = 0;
+        for (uint32_t r = 0; r < h.recordCount; ++r) {
+            const uint8_t* d = dir.data() + size_t{r} * kDirectoryEntrySize;
+            const DirRecord rec{LoadU32(d), LoadU32(d + 4), LoadU32(d + 8)};
+            if (uint64_t{rec.recordOffset} + rec.recordSize > e.size) {
+                ++outside;
+                continue;
+            }
+            pd.records.push_back({rec.id, rec.recordOffset + e.offset, rec.recordSize});
+        }
+        if (outside != 0)
+            PackLog("pack %u in %s: %u records lie outside the pack, refused", e.pack, path.c_str(), outside);
+        auto byId = [](const DirRecord& a, const DirRecord& b) { return a.id < b.id; };
+        if (!std::is_sorted(pd.records.begin(), pd.records.end(), byId)) {
+            // The merge and the searches need ascending ids.
+            PackLog("pack %u in %s: directory not sorted, sorted on reading", e.pack, path.c_str());
+            std::stable_sort(pd.records.begin(), pd.records.end(), byId);
+        }
+        if (!pd.records.empty()) packs.push_back(std::move(pd));
+    }
+
+    // Merge the sorted directories; equal ids keep entry-table order.
+    struct Head {
+        uint32_t id;
+        uint32_t pack;
+        uint32_t pos;
+    };
+    auto later = [](const Head& a, const Head& b) { return a.id != b.id ? a.id > b.id : a.pack > b.pack; };
+    std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
+    size_t total = 0;
+    for (uint32_t p = 0; p < packs.size(); ++p) {
+        heads.push({packs[p].records[0].id, p, 0});
+        total += packs[p].records.size();
+    }
+
+    struct Merged {
+        FileHashRecord rec;
+        uint32_t base;
+        uint16_t version;
+    };
+    std::vector<Merged> merged;
+    merged.reserve(total);
+    while (!heads.empty()) {
+        Head h = heads.top();
+        heads.pop();
+        const PackDir& pd = packs[h.pack];
+        const DirRecord& d = pd.records[h.pos];
+        merged.push_back({{d.id, d.recordOffset, d.recordSize, static_cast<uint8_t>(n),
+                           static_cast<uint8_t>(secondFolder_ ? 1 : 0)},
+                          pd.baseOffset, pd.version});
+        if (++h.pos < pd.records.size()) heads.push({pd.records[h.pos].id, h.pack, h.pos});
+    }
+
+    // Add this container's records to the buckets they fall into (the
+    // container's old records are gone already).
+    std::array<int32_t, kResourceBucketCount> perBucket{};
+    for (const Merged& m : merged) {
+        const uint32_t b = GetResourceBucket(m.rec.id);
+        if (b < kResourceBucketCount) ++perBucket[b];
+    }
+    for (uint32_t b = 0; b < kResourceBucketCount; ++b) {
+        if (perBucket[b] == 0) continue;
+        std::vector<Merged> mine;
+        mine.reserve(static_cast<size_t>(perBucket[b]));
+        for (const Merged& m : merged)
+            if (GetResourceBucket(m.rec.id) == b) mine.push_back(m);
+
+        const Bucket& old = buckets_[b];
+        Bucket nb;
+        const size_t total = static_cast<size_t>(old.count) + mine.size();
+        nb.records = boost::shared_array<FileHashRecord>(new FileHashRecord[total]);
+        nb.baseOffsets.reserve(total);
+        nb.versions.reserve(total);
+        size_t i = 0;
+        size_t j = 0;
+        while (i < static_cast<size_t>(old.count) || j < mine.size()) {
+            const bool takeOld = j >= mine.size() ||
+                                 (i < static_cast<size_t>(old.count) && old.records[i].id <= mine[j].rec.id);
+            if (takeOld) {
+                nb.records[static_cast<size_t>(nb.count++)] = old.records[i];
+                nb.baseOffsets.push_back(old.baseOffsets[i]);
+                nb.versions.push_back(old.versions[i]);
+                ++i;
+            } else {
+                nb.records[static_cast<size_t>(nb.count++)] = mine[j].rec;
+                nb.baseOffsets.push_back(mine[j].base);
+                nb.versions.push_back(mine[j].version);
+                ++j;
+            }
+        }
+        buckets_[b] = std::move(nb);
+        containerBuckets_[n].set(b);
+    }
+}
+
+void ReadPack::DropContainer(uint32_t n)
+{
+    containerBuckets_[n].set(n);   // bucket n is always emptied of container n
+    for (uint32_t b = 0; b < kResourceBucketCount; ++b) {
+        if (!containerBuckets_[n].test(b)) continue;
+        const Bucket& old = buckets_[b];
+        Bucket nb;
+        int32_t keep = 0;
+        for (int32_t i = 0; i < old.count; ++i)
+            if (old.records[static_cast<size_t>(i)].container != n) ++keep;
+        if (keep != 0) {
+            nb.records = boost::shared_array<FileHashRecord>(new FileHashRecord[static_cast<size_t>(keep)]);
+            for (int32_t i = 0; i < old.count; ++i) {
+                const size_t k = static_cast<size_t>(i);
+                if (old.records[k].container == n) continue;
+                nb.records[static_cast<size_t>(nb.count++)] = old.records[k];
+                nb.baseOffsets.push_back(old.baseOffsets[k]);
+                nb.versions.push_back(old.versions[k]);
+            }
+        }
+        buckets_[b] = std::move(nb);
+    }
+    containerBuckets_[n].reset();
+}
+
+bool ReadPack::Contains(uint32_t id) const
+{
+    const uint32_t b = GetResourceBucket(id);
+    if (b >= kResourceBucketCount) return false;
+    return BinarySearch(id, buckets_[b].records.get(), buckets_[b].count) >= 0;
+}
+
+std::unique_ptr<PackRecord> ReadPack::FindPackRecord(uint32_t id)
+{
+    RD_TRY
+    const uint32_t b = GetResourceBucket(id);
+    if (b >= kResourceBucketCount) return nullptr;
+    const Bucket& bk = buckets_[b];
+    const int32_t idx = BinarySearch(id, bk.records.get(), bk.count);
+    if (idx < 0) return nullptr;
+    const FileHashRecord& e = bk.records[static_cast<size_t>(idx)];
+    std::FILE* f = e.container < files_.size() ? files_[e.container].get() : nullptr;
+    if (!f) return nullptr;
+
+    if (e.recordSize > kRecordBufferSize) {
+        PackLog("image %u: record of %u bytes is larger than the %u-byte record buffer, refused",
+                id, e.recordSize, kRecordBufferSize);
+        return nullptr;
+    }
+    uint16_t version = bk.versions[static_cast<size_t>(idx)];
+    if (version > 2) version = 0;
+    if (!ReadAt(f, e.recordOffset, recordBuffer_.get(), e.recordSize)) {
+        PackLog("image %u: record cut short in container %u, refused", id, static_cast<uint32_t>(e.container));
+        return nullptr;
+    }
+    auto rec = std::make_unique<PackRecord>();
+    rec->baseOffset = bk.baseOffsets[static_cast<size_t>(idx)];
+    rec->version = version;
+    rec->containerNumber = e.container;
+    if (!rec->ReadFromBuffer(recordBuffer_.get(), e.recordSize)) {
+        PackLog("image %u: record of %u bytes is malformed (tables past its end), refused", id, e.recordSize);
+        return nullptr;
+    }
+    rec->secondFolder = secondFolder_;
+    return rec;
+    RD_CATCH("ReadPack::FindPackRecord")
+}
+
+bool ReadPack::GetData(uint32_t offset, uint32_t size, uint8_t* dest, uint32_t n)
+{
+    if (n >= files_.size() || !files_[n]) return false;
+    if (uint64_t{offset} + size > fileSizes_[n]) {
+        PackLog("container %u: data of %u bytes at %u lies outside the file", n, size, offset);
+        return false;
+    }
+    if (size == 0) return true;
+    if (!ReadAt(files_[n].get(), offset, dest, size)) {
+        PackLog("container %u: data read of %u bytes at %u cut short", n, size, offset);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<PackBucketView> ReadPack::GetBucketView() const
+{
+    auto view = std::make_shared<PackBucketView>();
+    for (size_t b = 0; b < buckets_.size(); ++b) {
+        view->buckets[b] = buckets_[b].records;
+        view->counts[b] = buckets_[b].count;
+    }
+    return view;
+}

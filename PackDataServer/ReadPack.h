@@ -1,0 +1,96 @@
+#pragma once
+// The index of one pack folder: the directories of every pack of its ".res"
+// containers, sorted by image id and split into 200 buckets, with the
+// container files held open for record and data reads.
+//
+// Takes no lock of its own: every caller goes through the pack bridge.
+#include <array>
+#include <bitset>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PackDataServer/FileHashRecord.h"
+
+class PackRecord;
+
+class ReadPack {
+public:
+    static constexpr uint32_t kRecordBufferSize = 81920;
+
+    // Runs on a folder before its containers are read: merges waiting packs
+    // into the containers, moving the progress from 0 up to 100.
+    using UpdatePass = std::function<void(const std::string& folder, std::atomic<int32_t>& progress)>;
+    // Told of every pack number found in a used container entry.
+    using PackSeen = std::function<void(uint32_t pack)>;
+
+    explicit ReadPack(bool secondFolder);
+    ~ReadPack();
+    ReadPack(const ReadPack&) = delete;
+    ReadPack& operator=(const ReadPack&) = delete;
+
+    void SetUpdatePass(UpdatePass pass) { updatePass_ = std::move(pass); }
+    void SetPackSeen(PackSeen seen) { packSeen_ = std::move(seen); }
+
+    // Start-up: the update pass, then containers 1 to 199 from scratch.
+    void Init(const std::string& folder);
+
+    // (Re)reads container n of the folder and replaces the buckets its
+    // records fall into. The file is opened anew by name each time, so a
+    // container that an update replaced on disk is read from its new file;
+    // when it cannot be opened the index keeps what it had.
+    void ReadContainer(const std::string& folder, uint32_t n);
+
+    // Closes the held file of container n (an update is about to replace it).
+    void CloseContainer(uint32_t n);
+
+    // The record of `id`, read from its container, or null (not indexed,
+    // unreadable or malformed; the last two are logged).
+    std::unique_ptr<PackRecord> FindPackRecord(uint32_t id);
+
+    bool Contains(uint32_t id) const;
+
+    // Reads `size` stored bytes at an absolute offset of container n into
+    // `dest`. False when the container is not open or the bytes are not all
+    // there.
+    bool GetData(uint32_t offset, uint32_t size, uint8_t* dest, uint32_t n);
+
+    std::shared_ptr<PackBucketView> GetBucketView() const;
+    const boost::shared_array<FileHashRecord>& BucketRecords(uint32_t b) const { return buckets_[b].records; }
+    int32_t BucketCount(uint32_t b) const { return buckets_[b].count; }
+
+    int32_t GetProgress() const { return progress_.load(std::memory_order_relaxed); }
+    bool IsSecondFolder() const { return secondFolder_; }
+
+private:
+    struct Bucket {
+        boost::shared_array<FileHashRecord> records;
+        int32_t count = 0;
+        std::vector<uint32_t> baseOffsets;   // position of each record's pack
+        std::vector<uint16_t> versions;
+    };
+    struct FileCloser {
+        void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+    };
+    using File = std::unique_ptr<std::FILE, FileCloser>;
+
+    void CloseAll();
+    // Takes every record of container n out of the buckets.
+    void DropContainer(uint32_t n);
+
+    std::array<Bucket, kResourceBucketCount> buckets_;
+    // Buckets holding records of each container, so that re-reading a
+    // container replaces exactly its own records wherever they lie.
+    std::array<std::bitset<kResourceBucketCount>, kResourceBucketCount> containerBuckets_;
+    std::array<File, kResourceBucketCount> files_;
+    std::array<uint64_t, kResourceBucketCount> fileSizes_{};
+    std::unique_ptr<uint8_t[]> recordBuffer_;
+    std::atomic<int32_t> progress_{0};
+    bool secondFolder_;
+    UpdatePass updatePass_;
+    PackSeen packSeen_;
+};

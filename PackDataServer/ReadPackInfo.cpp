@@ -1,0 +1,118 @@
+#include "PackDataServer/ReadPackInfo.h"
+
+#include "Core/Pack/PackRecord.h"
+
+ReadPackInfo* ReadPackInfo::Instance()
+{
+    static ReadPackInfo* const instance = new ReadPackInfo();   // lives for the process
+    return instance;
+}
+
+ReadPackInfo::ReadPackInfo()
+    : areaPerGroup_(kGroupCount, 0), areaPerBucket_(kResourceBucketCount, 0)
+{
+    auto seen = [this](uint32_t pack) { AddPack(pack); };
+    main_.SetPackSeen(seen);
+    area_.SetPackSeen(seen);
+}
+
+ReadPackInfo::~ReadPackInfo() = default;
+
+void ReadPackInfo::Init(const char* mainFolder, const char* areaFolder)
+{
+    if (areaFolder) area_.Init(areaFolder);
+    main_.Init(mainFolder ? mainFolder : "");
+    BuildIndex();
+}
+
+void ReadPackInfo::CountAreaRecords()
+{
+    std::fill(areaPerGroup_.begin(), areaPerGroup_.end(), 0);
+    std::fill(areaPerBucket_.begin(), areaPerBucket_.end(), 0);
+    for (uint32_t b = 0; b < kResourceBucketCount; ++b) {
+        const FileHashRecord* recs = area_.BucketRecords(b).get();
+        for (int32_t i = 0; i < area_.BucketCount(b); ++i) {
+            const uint32_t group = recs[i].id / 100000u;
+            if (group < areaPerGroup_.size()) ++areaPerGroup_[group];
+            ++areaPerBucket_[b];
+        }
+    }
+}
+
+void ReadPackInfo::BuildIndex()
+{
+    // Cached records may describe containers that were just read anew.
+    cache_.clear();
+    cacheOrder_.clear();
+    CountAreaRecords();
+    for (uint32_t b = 0; b < kResourceBucketCount; ++b) {
+        const auto& mainRecs = main_.BucketRecords(b);
+        const int32_t mainCount = main_.BucketCount(b);
+        if (areaPerBucket_[b] == 0) {
+            merged_.buckets[b] = mainRecs;   // shared, no copy
+            merged_.counts[b] = mainCount;
+            continue;
+        }
+        const FileHashRecord* area = area_.BucketRecords(b).get();
+        const int32_t areaCount = area_.BucketCount(b);
+        std::vector<FileHashRecord> out;
+        out.reserve(static_cast<size_t>(areaCount + mainCount));
+        int32_t i = 0;
+        int32_t j = 0;
+        auto mainKept = [&](const FileHashRecord& r) {
+            const uint32_t group = r.id / 100000u;
+            return group >= areaPerGroup_.size() || areaPerGroup_[group] == 0;
+        };
+        while (i < areaCount || j < mainCount) {
+            if (j < mainCount && !mainKept(mainRecs[static_cast<size_t>(j)])) {
+                ++j;
+                continue;
+            }
+            if (j >= mainCount || (i < areaCount && area[i].id <= mainRecs[static_cast<size_t>(j)].id))
+                out.push_back(area[i++]);
+            else
+                out.push_back(mainRecs[static_cast<size_t>(j++)]);
+        }
+        boost::shared_array<FileHashRecord> arr(new FileHashRecord[out.size() ? out.size() : 1]);
+        std::copy(out.begin(), out.end(), arr.get());
+        merged_.buckets[b] = arr;
+        merged_.counts[b] = static_cast<int32_t>(out.size());
+    }
+}
+
+const PackRecord* ReadPackInfo::FindRecord(uint32_t id)
+{
+    if (auto it = cache_.find(id); it != cache_.end()) return it->second.record.get();
+
+    const uint32_t b = GetResourceBucket(id);
+    if (b >= kResourceBucketCount) return nullptr;
+    const int32_t idx = BinarySearch(id, merged_.buckets[b].get(), merged_.counts[b]);
+    if (idx < 0) return nullptr;
+    ReadPack& pack = merged_.buckets[b][static_cast<size_t>(idx)].secondFolder ? area_ : main_;
+    std::unique_ptr<PackRecord> rec = pack.FindPackRecord(id);
+    if (!rec) return nullptr;
+
+    const PackRecord* result = rec.get();
+    cacheOrder_.push_front(id);
+    cache_[id] = CachedRecord{std::move(rec), cacheOrder_.begin()};
+    if (cacheOrder_.size() > kRecordCacheCapacity) {
+        cache_.erase(cacheOrder_.back());
+        cacheOrder_.pop_back();
+    }
+    return result;
+}
+
+bool ReadPackInfo::Contains(uint32_t id) const
+{
+    return area_.Contains(id) || main_.Contains(id);
+}
+
+bool ReadPackInfo::GetData(uint32_t offset, uint32_t size, uint8_t* dest, uint16_t container, bool secondFolder)
+{
+    return (secondFolder ? area_ : main_).GetData(offset, size, dest, container);
+}
+
+std::shared_ptr<PackBucketView> ReadPackInfo::GetIndexView() const
+{
+    return std::make_shared<PackBucketView>(merged_);
+}
