@@ -1,0 +1,21 @@
+// gametool: writes the file formats the client reads, for tests and the
+// demo folder. Each sub-command lives in the writer library; this is only
+// the dispatcher.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/CodecCommands.h"
+#include "tools/PackageCommands.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  using Command = int (*)(const std::vector<std::string>&, std::ostream&);
+  for (Command run : {&GameTools::RunCodecCommand, &GameTools::RunPackageCommand}) {
+    const int status = run(args, std::cerr);
+    if (status >= 0) return status;
+  }
+  std::cerr << "usage: gametool <command> ...\n"
+               "commands: record-stream, block, unblock, pack-record, package, patch\n";
+  return 2;
+}
