@@ -135,7 +135,9 @@ void RDLogCL::WriteLine(const char* text) {
 void RDLogCL::LogException(const char* format, ...) {
   // A closed log stays closed: no exception log is started after Close.
   if (closed_.load()) return;
-  if (!exceptionLogStarted_.exchange(true)) OpenExceptionLog();
+  // Callers racing the first error line wait for the exception log, so
+  // their lines land there too.
+  std::call_once(exceptionLogStarted_, [this] { OpenExceptionLog(); });
   char buffer[kLineBuffer];
   va_list args;
   va_start(args, format);

@@ -70,6 +70,6 @@ private:
   std::atomic<bool> enabled_{true};
   std::string version_;
   std::string exceptPath_;
-  std::atomic<bool> exceptionLogStarted_{false}; // set once per run, never reset
+  std::once_flag exceptionLogStarted_;           // the first error line of the run
   std::atomic<bool> closed_{false};              // Close called and no Open since
 };

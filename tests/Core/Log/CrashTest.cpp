@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CrashCase{"segv", "11", nullptr},
                     CrashCase{"error-then-segv", "11",
                               "File:child.cpp Function:Child::Run Line:7\r\n[" /* then the information line */},
-                    CrashCase{"uncaught", "6", "Function:Child::Inner Line:"}),
+                    CrashCase{"uncaught", "6", "Function:Child::Inner Line:"},
+                    // Runs on the alternate stack: the thread's own is used up.
+                    CrashCase{"overflow", "11", nullptr},
+                    CrashCase{"thread-segv", "11", nullptr}),
     [](const testing::TestParamInfo<CrashCase>& info) {
       std::string n = info.param.mode;
       for (char& ch : n)

@@ -5,6 +5,7 @@
 #include "Core/Log/RDLogCL.h"
 
 #include <cstring>
+#include <thread>
 
 // Under AddressSanitizer the crash must reach the program's own handler.
 extern "C" const char* __asan_default_options() {
@@ -14,8 +15,16 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 __attribute__((no_sanitize_undefined)) int Deref(int* p) {
-  int* volatile target = p; // keeps the compiler from proving the fault away
+  volatile int* volatile target = p; // keeps the compiler from proving the fault away
   return *target;
+}
+
+// Recursion the compiler cannot turn into a loop: runs off the stack.
+__attribute__((noinline)) int Overflow(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (depth == -1) return 0; // never: depth only grows
+  return Overflow(depth + 1) + frame[0];
 }
 
 void Inner() {
@@ -35,6 +44,12 @@ int main(int argc, char** argv) {
     RDLogCL::Instance()->LogException("File:%s Function:%s Line:%d", "child.cpp", "Child::Run", 7);
     RDLogCL::Instance()->LogF("after the error");
     return Deref(nullptr);
+  }
+  if (std::strcmp(mode, "overflow") == 0) return Overflow(0);
+  if (std::strcmp(mode, "thread-segv") == 0) {
+    std::thread worker([] { Deref(nullptr); });
+    worker.join();
+    return 0;
   }
   if (std::strcmp(mode, "uncaught") == 0) {
     Inner(); // int 0 escapes main: the run time aborts
