@@ -103,7 +103,7 @@ bool CanonicalizePath(std::string& path, std::string base) {
   std::string out;
   for (auto& c : kept) out += "\\" + c;
   if (out.empty() || trailing) out += "\\";
-  if (out.size() > kMaxPathBytes) {
+  if (out.size() > kMaxPathBytes || path.size() > kMaxPathBytes) {
     std::string joined;
     for (auto& c : Components(path)) joined += "\\" + c;
     path = joined.empty() ? std::string("\\") : joined;

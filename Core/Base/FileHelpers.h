@@ -29,8 +29,8 @@ bool CreateDirectoryTree(const char* path);
 // base is itself taken against the program folder), doubled backslashes
 // become one, "." and ".." are resolved (".." never climbs above the root)
 // and a drive letter is dropped. A trailing backslash is kept. False, with
-// the path left joined but unresolved, when the result would exceed 4095
-// bytes.
+// the path left joined but unresolved, when the joined path or the result
+// exceeds 4095 bytes.
 bool CanonicalizePath(std::string& path, std::string base);
 
 // Creates every folder of a path (made absolute as CanonicalizePath does

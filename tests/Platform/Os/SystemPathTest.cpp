@@ -75,8 +75,14 @@ TEST_F(SystemPathTest, ListingCacheSeesChangesMadeInAndOutsideTheLayer) {
   // Made behind the layer's back: the folder's changed time tells.
   Touch(s + "/setting/Outside.Ini");
   EXPECT_EQ(s + "/setting/Outside.Ini", Os::ToSystemPath(p + "\\SETTING\\outside.ini"));
+  // Changes within one tick of the coarse file-system clock keep the
+  // folder's time: put it back to show that a fresh listing is not trusted.
+  struct stat cached;
+  ASSERT_EQ(0, stat((s + "/setting").c_str(), &cached));
   unlink((s + "/setting/Outside.Ini").c_str());
   rename((s + "/setting/a.XML").c_str(), (s + "/setting/b.XML").c_str());
+  timespec times[2] = {cached.st_atim, cached.st_mtim};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, (s + "/setting").c_str(), times, 0));
   EXPECT_EQ(s + "/setting/A.xml", Os::ToSystemPath(p + "\\SETTING\\A.xml"));
 
   FILE* f = Os::OpenFile(p + "\\Setting\\Made.txt", "wb");
