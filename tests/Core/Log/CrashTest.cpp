@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashCase{"uncaught", "6", "Function:Child::Inner Line:"},
                     // Runs on the alternate stack: the thread's own is used up.
                     CrashCase{"overflow", "11", nullptr},
-                    CrashCase{"thread-segv", "11", nullptr}),
+                    CrashCase{"thread-segv", "11", nullptr},
+                    CrashCase{"fpe", "8", nullptr}),
     [](const testing::TestParamInfo<CrashCase>& info) {
       std::string n = info.param.mode;
       for (char& ch : n)

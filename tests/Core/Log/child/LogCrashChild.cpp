@@ -19,6 +19,13 @@ __attribute__((no_sanitize_undefined)) int Deref(int* p) {
   return *target;
 }
 
+__attribute__((no_sanitize_undefined)) int Divide(int a, int b) {
+  // Both unknown to the compiler, so a real division instruction runs.
+  volatile int dividend = a;
+  volatile int divisor = b;
+  return dividend / divisor;
+}
+
 // Recursion the compiler cannot turn into a loop: runs off the stack.
 __attribute__((noinline)) int Overflow(int depth) {
   volatile char frame[512];
@@ -45,6 +52,7 @@ int main(int argc, char** argv) {
     RDLogCL::Instance()->LogF("after the error");
     return Deref(nullptr);
   }
+  if (std::strcmp(mode, "fpe") == 0) return Divide(7, 0);
   if (std::strcmp(mode, "overflow") == 0) return Overflow(0);
   if (std::strcmp(mode, "thread-segv") == 0) {
     std::thread worker([] { Deref(nullptr); });
