@@ -112,16 +112,18 @@ bool PatchPackage::Open(const std::string& path, void* inflateBuffer, void* comp
 }
 
 bool PatchPackage::CheckSelfMD5() {
+  // The open file stays open: a read-only mapping beside it is fine here.
   const int64_t position = m_file.Tell();
   uint32_t skip = 0;
+  const bool mapped = m_mapped.Map(m_file.GetName(), kRecordsOffset, &skip);
   bool ok = false;
-  if (m_mapped.Map(m_file.GetName(), kRecordsOffset, &skip)) {
+  if (mapped) {
     uint8_t digest[16];
     MD5::DigestMapped(&m_mapped, skip, digest);
     ok = std::memcmp(digest, m_header + kSelfMd5Offset, 16) == 0;
   }
   m_mapped.Unmap();
-  m_file.Seek(FILE_BEGIN, ok && position >= 0 ? position : 0);
+  m_file.Seek(FILE_BEGIN, mapped && position >= 0 ? position : 0);
   return ok;
 }
 
