@@ -17,6 +17,7 @@ bool FileHandle::Open(std::string path, bool openAlways, bool truncate, uint32_t
   mode.write = (access & GENERIC_WRITE) != 0;
   mode.create = openAlways;
   mode.writeThrough = (flagsAndAttributes & FILE_FLAG_WRITE_THROUGH) != 0;
+  mode.exclusive = (share & (FILE_SHARE_READ | FILE_SHARE_WRITE)) == 0;
   Os::FileId id = Os::OpenNativeFile(path, mode);
   if (id == Os::kNoFile) return false;
   handle_ = id;

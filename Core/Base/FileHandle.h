@@ -7,9 +7,9 @@
 
 constexpr uint32_t GENERIC_READ = 0x80000000u;
 constexpr uint32_t GENERIC_WRITE = 0x40000000u;
-// Sharing is accepted for the callers' sake but not enforced: files are not
-// locked against other openers on this system (see Os::LockFile for the
-// locks that matter).
+// Sharing: a share mode without FILE_SHARE_READ and FILE_SHARE_WRITE opens
+// the file for this handle alone (across processes too; the open fails while
+// the file is open elsewhere). Finer combinations are treated as sharing.
 constexpr uint32_t FILE_SHARE_READ = 0x1u;
 constexpr uint32_t FILE_SHARE_WRITE = 0x2u;
 constexpr uint32_t FILE_SHARE_DELETE = 0x4u;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +19,6 @@ FileId OpenNativeFile(std::string_view programPath, const FileOpenMode& mode) {
   else if (mode.write) flags |= O_WRONLY;
   else flags |= O_RDONLY;
   if (mode.create) flags |= O_CREAT;
-  if (mode.truncate && mode.write) flags |= O_TRUNC;
   if (mode.writeThrough) flags |= O_DSYNC;
   struct stat before;
   bool existed = stat(sys.c_str(), &before) == 0;
@@ -29,6 +29,17 @@ FileId OpenNativeFile(std::string_view programPath, const FileOpenMode& mode) {
   if (fd < 0) return kNoFile;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kNoFile;
+  }
+  // Every open holds a shared flock, an exclusive one holds it alone; the
+  // kernel drops it with the last descriptor, so a crash leaves no trace.
+  if (flock(fd, (mode.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    close(fd);
+    return kNoFile;
+  }
+  // Emptied only once the open is allowed, so a refused open changes nothing.
+  if (mode.truncate && (!mode.write || ftruncate(fd, 0) != 0)) {
     close(fd);
     return kNoFile;
   }

@@ -13,11 +13,16 @@ struct FileOpenMode {
   bool read = false;
   bool write = false;
   bool create = false;       // create a missing file
-  bool truncate = false;     // empty the file as it opens
+  bool truncate = false;     // empty the file as it opens (needs write)
   bool writeThrough = false; // each write reaches the disk before returning
+  // No other open of the file through this layer, in any process, while this
+  // one lasts: the open fails when the file is open elsewhere, and later
+  // opens fail until it is closed. (Finer sharing rules are not kept.)
+  bool exclusive = false;
 };
 
-// Opens a regular file (a folder is refused). kNoFile on failure.
+// Opens a regular file (a folder is refused). kNoFile on failure, also when
+// the file is held exclusively or, for an exclusive open, is open elsewhere.
 FileId OpenNativeFile(std::string_view programPath, const FileOpenMode& mode);
 void CloseNativeFile(FileId file);
 

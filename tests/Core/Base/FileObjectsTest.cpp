@@ -68,6 +68,22 @@ TEST_F(FileObjects, FileHandleOpensReadsWritesAndMoves) {
   EXPECT_EQ("data", ReadAll(D(u8"full.bin")));
 }
 
+TEST_F(FileObjects, ShareModeWithoutReadOrWriteKeepsTheFileToOneHandle) {
+  Write(D(u8"DownLoadFile.mark"), "mark");
+  FileHandle first, second;
+  ASSERT_TRUE(first.Open(P("DownLoadFile.mark"), true, false, kReadWrite, 0, FILE_ATTRIBUTE_NORMAL));
+  EXPECT_FALSE(second.Open(P("DownLoadFile.mark"), true, false, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           FILE_ATTRIBUTE_NORMAL));
+  EXPECT_FALSE(second.Open(P("DownLoadFile.mark"), true, false, kReadWrite, 0, FILE_ATTRIBUTE_NORMAL));
+  EXPECT_FALSE(TruncateFile(P("DownLoadFile.mark")));
+  EXPECT_EQ("mark", ReadAll(D(u8"DownLoadFile.mark"))); // a refused open changes nothing
+  first.Close();
+  ASSERT_TRUE(second.Open(P("DownLoadFile.mark"), false, false, GENERIC_READ, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL));
+  // Now open elsewhere: an exclusive open is refused, a sharing one is not.
+  EXPECT_FALSE(first.Open(P("DownLoadFile.mark"), false, false, kReadWrite, 0, FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(first.Open(P("DownLoadFile.mark"), false, false, kReadWrite, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL));
+}
+
 TEST_F(FileObjects, SetLengthKeepsOrMovesThePosition) {
   struct Case {
     int64_t position, length, wantPosition;
