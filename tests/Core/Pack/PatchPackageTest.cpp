@@ -2,6 +2,7 @@
 // diff-list format and the refusal of paths that leave the target folder.
 #include "Core/Pack/PatchPackage.h"
 
+#include "Core/Pack/MD5.h"
 #include "Core/Pack/TempFolder.h"
 #include "tools/PackageCommands.h"
 #include "tools/PatchPackageWriter.h"
@@ -121,11 +122,15 @@ TEST(PatchPackageTest, MemoryModeYieldsRecordsInOrder) {
     EXPECT_EQ(files[i]->path, expected[i].path);
     EXPECT_EQ(files[i]->number, expected[i].number);
     EXPECT_EQ(files[i]->numberText, expected[i].numberText);
-    EXPECT_EQ(files[i]->checkText.size(), 32u);  // the writer's MD5 hex
+    uint8_t digest[16];
+    MD5::DigestBuffer(reinterpret_cast<const uint8_t*>(expected[i].data.data()),
+                      static_cast<uint32_t>(expected[i].data.size()), digest);
+    char hex[33];
+    MD5::ToHexString(hex, digest, false);
+    EXPECT_EQ(files[i]->checkText, hex);  // the writer puts the content's MD5
     EXPECT_EQ(Data(*files[i]), expected[i].data);
     EXPECT_EQ(files[i]->data[files[i]->size], '\0');
   }
-  EXPECT_NE(files[0]->checkText, files[1]->checkText);
   // Nothing was written anywhere.
   EXPECT_FALSE(fs::exists(dir.SystemPath() / "skill"));
   loader.FreeMemoryFiles();
