@@ -1,0 +1,96 @@
+// Program path to system path: a path in the exact case (one conversion and
+// one stat) and a path in another case (each component resolved through the
+// cached folder listings), against a plain stat of the exact system path,
+// the least any file look-up costs. The folder holds 500 files. Prints
+// "ratio: X" = plain stat time / mixed-case resolution time.
+#include "Platform/Os/SystemPath.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Tree {
+  fs::path root;
+  std::string exactSys;  // system path of the target file
+  std::string exactProg; // the same in program form
+  std::string mixedProg; // the same in another case
+  Tree() {
+    root = fs::temp_directory_path() / ("PathBench-" + std::to_string(std::random_device{}()));
+    fs::create_directories(root / "data" / "setting");
+    for (int i = 0; i < 500; ++i) std::ofstream(root / "data" / "setting" / ("file" + std::to_string(i) + ".xml"));
+    std::ofstream(root / "data" / "setting" / "a.XML");
+    exactSys = (root / "data" / "setting" / "a.XML").string();
+    exactProg = Os::FromSystemPath(exactSys);
+    mixedProg = Os::FromSystemPath(root.string()) + "\\Data\\Setting\\A.xml";
+  }
+  ~Tree() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+Tree& GetTree() {
+  static Tree tree;
+  return tree;
+}
+
+void BM_PlainStat(benchmark::State& state) {
+  const Tree& t = GetTree();
+  for (auto _ : state) benchmark::DoNotOptimize(fs::exists(t.exactSys));
+}
+
+void BM_ResolveExact(benchmark::State& state) {
+  const Tree& t = GetTree();
+  for (auto _ : state) benchmark::DoNotOptimize(Os::ToSystemPath(t.exactProg));
+}
+
+void BM_ResolveMixedCase(benchmark::State& state) {
+  const Tree& t = GetTree();
+  if (Os::ToSystemPath(t.mixedProg) != t.exactSys) state.SkipWithError("mixed-case path not resolved");
+  for (auto _ : state) benchmark::DoNotOptimize(Os::ToSystemPath(t.mixedProg));
+}
+
+BENCHMARK(BM_PlainStat)->MinTime(0.3)->Repetitions(3);
+BENCHMARK(BM_ResolveExact)->MinTime(0.3)->Repetitions(3);
+BENCHMARK(BM_ResolveMixedCase)->MinTime(0.3)->Repetitions(3);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+        std::string name = r.benchmark_name();
+        name = name.substr(0, name.find('/'));
+        double t = r.GetAdjustedRealTime();
+        if (times.count(name) == 0 || t < times[name]) times[name] = t;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& t = reporter.times;
+  if (t.count("BM_PlainStat") && t.count("BM_ResolveExact") && t.count("BM_ResolveMixedCase")) {
+    std::printf("exact-case ratio: %.2f\n", t["BM_PlainStat"] / t["BM_ResolveExact"]);
+    std::printf("ratio: %.2f\n", t["BM_PlainStat"] / t["BM_ResolveMixedCase"]);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
