@@ -112,6 +112,7 @@ public:
   DeviceGl& Gl() noexcept { return *gl_; }
 
 private:
+  friend struct DeviceGl;
   Device() = default;
   HResult BuildBackBuffer();
   void ResetStates();

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "Platform/Render/RenderTypes.h"
+#include "Platform/Render/Texture.h"
 
 namespace Gfx {
 
 class Device;
+class PixelShader;
+struct Vertex;
 
 class Line {
 public:
@@ -38,9 +41,11 @@ private:
   bool begun_ = false;
   float width_ = 1.0f;
   bool antialias_ = false;
-  std::vector<float> vertices_;
+  std::vector<Vertex> vertices_;
   uint32_t savedBlend_[4] = {};
-  void* savedShader_ = nullptr;
+  uint32_t savedZ_ = 0;
+  PixelShader* savedShader_ = nullptr;
+  TexturePtr savedTexture_;
 };
 
 } // namespace Gfx

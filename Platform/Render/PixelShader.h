@@ -36,6 +36,7 @@ public:
 
 private:
   friend class Device;
+  friend struct DeviceGl;
   PixelShader() = default;
   struct Constant {
     int32_t location = -1;

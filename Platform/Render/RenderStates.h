@@ -30,6 +30,7 @@ enum RenderState : uint32_t {
   kRsColorWriteEnable = 168,
   kRsBlendOp = 171,
   kRsScissorTestEnable = 174,
+  kRsBlendFactor = 193,
   kRsSeparateAlphaBlendEnable = 206,
   kRsSrcBlendAlpha = 207,
   kRsDestBlendAlpha = 208,

@@ -3,6 +3,7 @@
 // interface the engine was written against (formats, pools, usages, lock and
 // clear flags, result codes), so engine code passes them through unchanged.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Gfx {

@@ -22,6 +22,8 @@
 namespace Gfx {
 
 class Device;
+class PixelShader;
+struct Vertex;
 
 constexpr uint32_t kSpriteBillboard = 0x1;
 constexpr uint32_t kSpriteObjectSpace = 0x2;
@@ -71,11 +73,14 @@ private:
   Matrix4 transform_;
   std::vector<Item> queue_;
   std::vector<size_t> order_;
-  std::vector<float> vertices_;
   struct SavedState {
     uint32_t state, value;
   };
   std::vector<SavedState> saved_;
+  PixelShader* savedShader_ = nullptr;
+  std::vector<Vertex> vertices_;
+  std::vector<Texture*> runTextures_;
+  std::vector<size_t> runStarts_;
 };
 
 } // namespace Gfx

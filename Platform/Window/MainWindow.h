@@ -30,6 +30,8 @@ struct WindowOptions {
 // Starts SDL's video subsystem once per process (game thread). False with
 // the reason in `error` when there is no display or driver.
 bool InitVideo(std::string* error = nullptr);
+// Closes SDL's video subsystem (game thread, after every window is gone).
+void ShutdownVideo();
 
 class MainWindow {
 public:

@@ -1,0 +1,701 @@
+#include "Platform/Render/Device.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Platform/Render/ImageFile.h"
+#include "Platform/Render/PixelShader.h"
+#include "Platform/Render/RenderGl.h"
+#include "Platform/Render/RenderLog.h"
+#include "Platform/Window/GlContext.h"
+
+namespace Gfx {
+
+// ---------------------------------------------------------------------------
+// Shaders of the fixed drawing path.
+
+const char* const kSpriteVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_colour;
+layout(location = 2) in vec2 a_uv;
+// Pixels of the target to clip space: xy * scale + offset.
+uniform vec4 u_projection;
+out vec4 v_colour;
+out vec2 v_uv;
+void main() {
+  gl_Position = vec4(a_position.xy * u_projection.xy + u_projection.zw, a_position.z * 2.0 - 1.0, 1.0);
+  v_colour = a_colour;
+  v_uv = a_uv;
+}
+)";
+
+namespace {
+
+const char* const kFragmentHead = R"(#version 330 core
+in vec4 v_colour;
+in vec2 v_uv;
+out vec4 o_colour;
+// x: comparison (0 off, else the D3D function number), y: reference 0-255.
+uniform vec2 u_alphaTest;
+vec4 ps_colour;
+)";
+
+const char* const kFragmentTail = R"(
+bool AlphaPasses(float alpha) {
+  int func = int(u_alphaTest.x);
+  if (func == 0) return true;
+  float a = floor(clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
+  float r = u_alphaTest.y;
+  if (func == 1) return false;
+  if (func == 2) return a < r;
+  if (func == 3) return a == r;
+  if (func == 4) return a <= r;
+  if (func == 5) return a > r;
+  if (func == 6) return a != r;
+  if (func == 7) return a >= r;
+  return true;
+}
+void main() {
+  ps_colour = v_colour;
+  vec4 c = clamp(SHADE(v_uv), 0.0, 1.0);
+  if (!AlphaPasses(c.a)) discard;
+  o_colour = c;
+}
+)";
+
+const char* const kFixedShade = R"(
+uniform sampler2D Texture0;
+vec4 fixed_shade(vec2 uv) { return texture(Texture0, uv) * ps_colour; }
+#define SHADE fixed_shade
+)";
+
+GLuint Compile(GLenum kind, const std::string& source, std::string* errors) {
+  GLuint shader = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    if (errors) {
+      GLint length = 0;
+      glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+      std::string log(size_t(std::max(length, 1)), '\0');
+      glGetShaderInfoLog(shader, length, nullptr, log.data());
+      *errors += log;
+    }
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLenum GlBlend(uint32_t factor, bool source) {
+  switch (factor) {
+  case kBlendZero: return GL_ZERO;
+  case kBlendOne: return GL_ONE;
+  case kBlendSrcColor: return GL_SRC_COLOR;
+  case kBlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+  case kBlendSrcAlpha: return GL_SRC_ALPHA;
+  case kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+  case kBlendDestAlpha: return GL_DST_ALPHA;
+  case kBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+  case kBlendDestColor: return GL_DST_COLOR;
+  case kBlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+  case kBlendSrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+  // The "both" factors set source and destination at once.
+  case kBlendBothSrcAlpha: return source ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_ALPHA;
+  case kBlendBothInvSrcAlpha: return source ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+  case kBlendBlendFactor: return GL_CONSTANT_COLOR;
+  case kBlendInvBlendFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
+  default: return source ? GL_ONE : GL_ZERO;
+  }
+}
+
+GLenum GlBlendOp(uint32_t op) {
+  switch (op) {
+  case kBlendOpSubtract: return GL_FUNC_SUBTRACT;
+  case kBlendOpRevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+  case kBlendOpMin: return GL_MIN;
+  case kBlendOpMax: return GL_MAX;
+  default: return GL_FUNC_ADD;
+  }
+}
+
+GLenum GlCompare(uint32_t func) {
+  switch (func) {
+  case kCmpNever: return GL_NEVER;
+  case kCmpLess: return GL_LESS;
+  case kCmpEqual: return GL_EQUAL;
+  case kCmpLessEqual: return GL_LEQUAL;
+  case kCmpGreater: return GL_GREATER;
+  case kCmpNotEqual: return GL_NOTEQUAL;
+  case kCmpGreaterEqual: return GL_GEQUAL;
+  default: return GL_ALWAYS;
+  }
+}
+
+constexpr uint32_t kSamplerStateCount = 14;
+
+float Channel(uint32_t colour, int shift) { return float((colour >> shift) & 0xFF) / 255.0f; }
+
+} // namespace
+
+GLuint CompileProgram(const std::string& vertex, const std::string& fragment, std::string* errors) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, errors);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, errors);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    if (errors) {
+      GLint length = 0;
+      glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+      std::string log(size_t(std::max(length, 1)), '\0');
+      glGetProgramInfoLog(program, length, nullptr, log.data());
+      *errors += log;
+    }
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+std::string FragmentSource(std::string_view shade, bool userShader) {
+  std::string s = kFragmentHead;
+  s += shade;
+  if (userShader) s += "\n#define SHADE ps_main\n";
+  s += kFragmentTail;
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// GL garbage.
+
+void GlGarbage::AddTexture(GLuint t) {
+  std::lock_guard lock(mutex);
+  if (alive) textures.push_back(t);
+}
+void GlGarbage::AddFramebuffer(GLuint f) {
+  std::lock_guard lock(mutex);
+  if (alive) framebuffers.push_back(f);
+}
+void GlGarbage::AddRenderbuffer(GLuint r) {
+  std::lock_guard lock(mutex);
+  if (alive) renderbuffers.push_back(r);
+}
+void GlGarbage::AddProgram(GLuint p) {
+  std::lock_guard lock(mutex);
+  if (alive) programs.push_back(p);
+}
+void GlGarbage::Collect() {
+  std::vector<GLuint> t, f, r, p;
+  {
+    std::lock_guard lock(mutex);
+    t.swap(textures);
+    f.swap(framebuffers);
+    r.swap(renderbuffers);
+    p.swap(programs);
+  }
+  if (!f.empty()) glDeleteFramebuffers(GLsizei(f.size()), f.data());
+  if (!t.empty()) glDeleteTextures(GLsizei(t.size()), t.data());
+  if (!r.empty()) glDeleteRenderbuffers(GLsizei(r.size()), r.data());
+  for (GLuint program : p) glDeleteProgram(program);
+}
+
+// ---------------------------------------------------------------------------
+// DeviceGl: the drawing path shared by sprites, lines and raw batches.
+
+void DeviceGl::CountUpload() { ++device->counters_.textureUploads; }
+
+void DeviceGl::BindTarget() {
+  Device& d = *device;
+  GLuint fbo = backFbo;
+  targetHasDepth = d.params_.enableAutoDepthStencil;
+  if (d.target_) {
+    fbo = TextureAccess::Framebuffer(*this, *d.target_);
+    targetHasDepth = targetDepthOverride != 0;
+  }
+  if (fbo != boundFbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    boundFbo = fbo;
+    viewportApplied = false;
+  }
+  if (!viewportApplied) {
+    // Targets are stored top row first, so D3D's y is GL's row index.
+    glViewport(GLint(d.viewport_.x), GLint(d.viewport_.y), GLsizei(d.viewport_.width), GLsizei(d.viewport_.height));
+    glDepthRange(d.viewport_.minZ, d.viewport_.maxZ);
+    viewportApplied = true;
+    stateApplied = false;
+  }
+}
+
+void DeviceGl::ApplyState(GLuint program, GLint projection, GLint alphaTest) {
+  Device& d = *device;
+  const RenderStateShadow& s = d.states_;
+  glUseProgram(program);
+  const Viewport& vp = d.viewport_;
+  const float w = float(std::max(vp.width, 1u)), h = float(std::max(vp.height, 1u));
+  glUniform4f(projection, 2.0f / w, 2.0f / h, -1.0f - 2.0f * float(vp.x) / w, -1.0f - 2.0f * float(vp.y) / h);
+  if (s.Get(kRsAlphaTestEnable))
+    glUniform2f(alphaTest, float(std::clamp(s.Get(kRsAlphaFunc), 1u, 8u)), float(s.Get(kRsAlphaRef) & 0xFF));
+  else
+    glUniform2f(alphaTest, 0.0f, 0.0f);
+  if (samplersDirty) {
+    for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
+      const uint32_t* st = &d.samplerStates_[stage * kSamplerStateCount];
+      const GLenum mag = st[kSampMagFilter] == kFilterPoint || st[kSampMagFilter] == kFilterNone ? GL_NEAREST : GL_LINEAR;
+      const GLenum min = st[kSampMinFilter] == kFilterPoint || st[kSampMinFilter] == kFilterNone ? GL_NEAREST : GL_LINEAR;
+      auto wrap = [](uint32_t a) -> GLenum {
+        switch (a) {
+        case kAddressMirror: return GL_MIRRORED_REPEAT;
+        case kAddressClamp: return GL_CLAMP_TO_EDGE;
+        case kAddressBorder: return GL_CLAMP_TO_BORDER;
+        default: return GL_REPEAT;
+        }
+      };
+      glSamplerParameteri(samplers[stage], GL_TEXTURE_MAG_FILTER, GLint(mag));
+      glSamplerParameteri(samplers[stage], GL_TEXTURE_MIN_FILTER, GLint(min));
+      glSamplerParameteri(samplers[stage], GL_TEXTURE_WRAP_S, GLint(wrap(st[kSampAddressU])));
+      glSamplerParameteri(samplers[stage], GL_TEXTURE_WRAP_T, GLint(wrap(st[kSampAddressV])));
+    }
+    samplersDirty = false;
+  }
+  if (stateApplied && !s.dirty()) return;
+  if (s.Get(kRsAlphaBlendEnable)) {
+    glEnable(GL_BLEND);
+    const uint32_t src = s.Get(kRsSrcBlend), dst = s.Get(kRsDestBlend);
+    GLenum glSrc = GlBlend(src, true), glDst = GlBlend(dst, false);
+    if (src == kBlendBothSrcAlpha || src == kBlendBothInvSrcAlpha) glDst = GlBlend(src, false);
+    GLenum srcA = glSrc, dstA = glDst;
+    if (s.Get(kRsSeparateAlphaBlendEnable)) {
+      srcA = GlBlend(s.Get(kRsSrcBlendAlpha), true);
+      dstA = GlBlend(s.Get(kRsDestBlendAlpha), false);
+    }
+    glBlendFuncSeparate(glSrc, glDst, srcA, dstA);
+    const GLenum op = GlBlendOp(s.Get(kRsBlendOp));
+    glBlendEquationSeparate(op, s.Get(kRsSeparateAlphaBlendEnable) ? GlBlendOp(s.Get(kRsBlendOpAlpha)) : op);
+    const uint32_t f = s.Get(kRsBlendFactor);
+    glBlendColor(Channel(f, 16), Channel(f, 8), Channel(f, 0), Channel(f, 24));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  const uint32_t mask = s.Get(kRsColorWriteEnable);
+  glColorMask((mask & kColorWriteRed) != 0, (mask & kColorWriteGreen) != 0, (mask & kColorWriteBlue) != 0,
+              (mask & kColorWriteAlpha) != 0);
+  if (s.Get(kRsZEnable) && targetHasDepth) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GlCompare(s.Get(kRsZFunc)));
+    glDepthMask(s.Get(kRsZWriteEnable) ? GL_TRUE : GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  if (s.Get(kRsScissorTestEnable)) {
+    glEnable(GL_SCISSOR_TEST);
+    const Rect& r = d.scissor_;
+    glScissor(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  d.states_.ClearDirty();
+  stateApplied = true;
+}
+
+void DeviceGl::Upload(const Vertex* vertices, size_t count) {
+  const size_t bytes = count * sizeof(Vertex);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  if (bytes > vboCapacity) {
+    vboCapacity = std::max(bytes, vboCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboCapacity), nullptr, GL_STREAM_DRAW);
+  } else {
+    // Orphan the old storage so the driver need not wait for the last draw.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices);
+}
+
+void DeviceGl::Draw(GLenum mode, const Vertex* vertices, size_t count, Texture* texture) {
+  const size_t starts[2] = {0, count};
+  DrawRuns(mode, vertices, count, &texture, starts, 1);
+}
+
+void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Texture* const* textures,
+                        const size_t* starts, size_t runs) {
+  if (count == 0 || runs == 0) return;
+  Device& d = *device;
+  BindTarget();
+  PixelShader* shader = d.pixelShader_;
+  if (shader)
+    ApplyState(shader->program_, shader->projectionLocation_, shader->alphaTestLocation_);
+  else
+    ApplyState(fixedProgram, fixedProjection, fixedAlphaTest);
+  for (uint32_t stage = 1; stage < kMaxTextureStages; ++stage) {
+    if (!d.stages_[stage]) continue;
+    glActiveTexture(GL_TEXTURE0 + stage);
+    TextureAccess::Bind(*this, *d.stages_[stage]);
+  }
+  for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) glBindSampler(stage, samplers[stage]);
+  Upload(vertices, count);
+  glBindVertexArray(vao);
+  glActiveTexture(GL_TEXTURE0);
+  for (size_t i = 0; i < runs; ++i) {
+    Texture* t = textures[i];
+    if (t)
+      TextureAccess::Bind(*this, *t);
+    else
+      glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glDrawArrays(mode, GLint(starts[i]), GLsizei(starts[i + 1] - starts[i]));
+    ++d.counters_.drawCalls;
+  }
+  d.counters_.primitives += mode == GL_TRIANGLES ? count / 3 : mode == GL_LINES ? count / 2 : count;
+}
+
+// ---------------------------------------------------------------------------
+// Device.
+
+std::unique_ptr<Device> Device::Create(Wnd::GlContext& context, const PresentParams& params, HResult* result) {
+  auto fail = [&](HResult r, const char* why) -> std::unique_ptr<Device> {
+    Log(why);
+    if (result) *result = r;
+    return nullptr;
+  };
+  if (!context.MakeCurrent()) return fail(kErrInvalidCall, "render device: the GL context cannot be made current");
+  if (epoxy_gl_version() < 33) return fail(kErrInvalidCall, "render device: OpenGL 3.3 is not available");
+  std::unique_ptr<Device> d(new Device());
+  d->context_ = &context;
+  d->params_ = params;
+  d->gl_ = std::make_unique<DeviceGl>();
+  DeviceGl& gl = *d->gl_;
+  gl.device = d.get();
+  gl.dxt = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+  d->description_ = context.Description();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glGenVertexArrays(1, &gl.vao);
+  glBindVertexArray(gl.vao);
+  glGenBuffers(1, &gl.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  // A D3D colour word is B, G, R, A in memory.
+  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, colour)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  std::string errors;
+  gl.fixedProgram = CompileProgram(kSpriteVertexShader, FragmentSource(kFixedShade, false), &errors);
+  if (!gl.fixedProgram) return fail(kErrDriverInternal, ("render device: shader build failed: " + errors).c_str());
+  gl.fixedProjection = glGetUniformLocation(gl.fixedProgram, "u_projection");
+  gl.fixedAlphaTest = glGetUniformLocation(gl.fixedProgram, "u_alphaTest");
+  gl.fixedTexture0 = glGetUniformLocation(gl.fixedProgram, "Texture0");
+  glUseProgram(gl.fixedProgram);
+  glUniform1i(gl.fixedTexture0, 0);
+  const uint32_t white = 0xFFFFFFFFu;
+  glGenTextures(1, &gl.whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, gl.whiteTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+  glGenSamplers(GLsizei(kMaxTextureStages), gl.samplers);
+  const HResult built = d->BuildBackBuffer();
+  if (Failed(built)) return fail(built, "render device: the back buffer cannot be made");
+  d->ResetStates();
+  context.SetSwapInterval(params.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
+  if (result) *result = kOk;
+  return d;
+}
+
+std::unique_ptr<Device> Device::CreateOffline(const PresentParams& params) {
+  std::unique_ptr<Device> d(new Device());
+  d->params_ = params;
+  d->ResetStates();
+  d->description_ = "offline";
+  return d;
+}
+
+Device::~Device() {
+  if (!gl_) return;
+  for (auto& s : stages_) s.reset();
+  target_.reset();
+  DeviceGl& gl = *gl_;
+  gl.garbage->Collect();
+  {
+    std::lock_guard lock(gl.garbage->mutex);
+    gl.garbage->alive = false;  // names of textures that outlive the device die with the context
+  }
+  if (context_ && context_->IsCurrent()) {
+    glDeleteSamplers(GLsizei(kMaxTextureStages), gl.samplers);
+    glDeleteTextures(1, &gl.whiteTexture);
+    glDeleteProgram(gl.fixedProgram);
+    glDeleteBuffers(1, &gl.vbo);
+    glDeleteVertexArrays(1, &gl.vao);
+    glDeleteFramebuffers(1, &gl.backFbo);
+    glDeleteRenderbuffers(1, &gl.backColour);
+    if (gl.backDepth) glDeleteRenderbuffers(1, &gl.backDepth);
+  }
+}
+
+bool Device::SupportsDxt() const noexcept { return gl_ && gl_->dxt; }
+
+HResult Device::BuildBackBuffer() {
+  DeviceGl& gl = *gl_;
+  if (params_.backBufferWidth == 0 || params_.backBufferHeight == 0) {
+    // As D3D does for a windowed device: a zero size takes the window's.
+    int w = 0, h = 0;
+    context_->DrawableSize(w, h);
+    if (params_.backBufferWidth == 0) params_.backBufferWidth = uint32_t(std::max(w, 1));
+    if (params_.backBufferHeight == 0) params_.backBufferHeight = uint32_t(std::max(h, 1));
+  }
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  if (params_.backBufferWidth > uint32_t(maxSize) || params_.backBufferHeight > uint32_t(maxSize)) return kErrInvalidCall;
+  if (gl.backFbo) glDeleteFramebuffers(1, &gl.backFbo);
+  if (gl.backColour) glDeleteRenderbuffers(1, &gl.backColour);
+  if (gl.backDepth) glDeleteRenderbuffers(1, &gl.backDepth);
+  gl.backFbo = gl.backColour = gl.backDepth = 0;
+  const GLsizei w = GLsizei(params_.backBufferWidth), h = GLsizei(params_.backBufferHeight);
+  glGenFramebuffers(1, &gl.backFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, gl.backFbo);
+  gl.boundFbo = gl.backFbo;
+  auto attachColour = [&](GLenum internal) {
+    if (gl.backColour) glDeleteRenderbuffers(1, &gl.backColour);
+    glGenRenderbuffers(1, &gl.backColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl.backColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, internal, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gl.backColour);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  };
+  GLenum internal = GL_RGBA8;
+  if (params_.backBufferFormat == Format::X8R8G8B8) internal = GL_RGB8;
+  if (params_.backBufferFormat == Format::R5G6B5) internal = GL_RGB565;
+  if (params_.enableAutoDepthStencil) {
+    glGenRenderbuffers(1, &gl.backDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl.backDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gl.backDepth);
+  }
+  if (!attachColour(internal)) {
+    // 16-bit colour buffers are optional before GL 4.1.
+    if (internal == GL_RGBA8 || !attachColour(internal == GL_RGB565 ? GL_RGB8 : GL_RGBA8)) return kErrDriverInternal;
+    Log("render device: 16-bit back buffer not available, using 24-bit colour");
+  }
+  glClearColor(0, 0, 0, 0);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl.Invalidate();
+  return kOk;
+}
+
+void Device::ResetStates() {
+  states_.Reset(params_.enableAutoDepthStencil);
+  samplerStates_.assign(size_t(kMaxTextureStages) * kSamplerStateCount, 0);
+  for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
+    uint32_t* st = &samplerStates_[stage * kSamplerStateCount];
+    st[kSampAddressU] = st[kSampAddressV] = kAddressWrap;
+    st[kSampMagFilter] = st[kSampMinFilter] = kFilterPoint;
+    st[kSampMipFilter] = kFilterNone;
+  }
+  for (auto& s : stages_) s.reset();
+  target_.reset();
+  pixelShader_ = nullptr;
+  viewport_ = {0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
+  scissor_ = {0, 0, int32_t(params_.backBufferWidth), int32_t(params_.backBufferHeight)};
+  if (gl_) gl_->Invalidate();
+}
+
+HResult Device::Reset(const PresentParams& params) {
+  const PresentParams previous = params_;
+  params_ = params;
+  if (gl_) {
+    const HResult r = BuildBackBuffer();
+    if (Failed(r)) {
+      params_ = previous;
+      BuildBackBuffer();
+      return r;
+    }
+    context_->SetSwapInterval(params.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
+  }
+  ResetStates();
+  lost_ = false;
+  inScene_ = false;
+  ++counters_.resets;
+  return kOk;
+}
+
+HResult Device::TestCooperativeLevel() const noexcept { return lost_ ? kErrDeviceNotReset : kOk; }
+
+HResult Device::BeginScene() {
+  if (!gl_ || inScene_) return kErrInvalidCall;
+  inScene_ = true;
+  return kOk;
+}
+
+HResult Device::EndScene() {
+  if (!gl_ || !inScene_) return kErrInvalidCall;
+  inScene_ = false;
+  return kOk;
+}
+
+HResult Device::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  if (!gl_) return kErrInvalidCall;
+  DeviceGl& gl = *gl_;
+  gl.BindTarget();
+  // Only the viewport (and the scissor rectangle while that test is on).
+  Rect area{int32_t(viewport_.x), int32_t(viewport_.y), int32_t(viewport_.x + viewport_.width),
+            int32_t(viewport_.y + viewport_.height)};
+  if (states_.Get(kRsScissorTestEnable)) {
+    area.left = std::max(area.left, scissor_.left);
+    area.top = std::max(area.top, scissor_.top);
+    area.right = std::min(area.right, scissor_.right);
+    area.bottom = std::min(area.bottom, scissor_.bottom);
+    if (area.right <= area.left || area.bottom <= area.top) return kOk;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(area.left, area.top, area.Width(), area.Height());
+  GLbitfield mask = 0;
+  if (flags & kClearTarget) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(Channel(colour, 16), Channel(colour, 8), Channel(colour, 0), Channel(colour, 24));
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if ((flags & kClearZBuffer) && gl.targetHasDepth) {
+    glDepthMask(GL_TRUE);
+    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  (void)stencil;
+  if (mask) glClear(mask);
+  gl.stateApplied = false;  // scissor, masks
+  return kOk;
+}
+
+HResult Device::Present() {
+  if (!gl_) return kErrInvalidCall;
+  if (lost_) return kErrDeviceLost;
+  DeviceGl& gl = *gl_;
+  int dw = 0, dh = 0;
+  context_->DrawableSize(dw, dh);
+  const GLint w = GLint(params_.backBufferWidth), h = GLint(params_.backBufferHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.backFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // The back buffer holds its top row first; the window wants it last.
+  glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
+  context_->Swap();
+  gl.Invalidate();
+  gl.garbage->Collect();
+  ++counters_.presents;
+  return kOk;
+}
+
+HResult Device::SetViewport(const Viewport& viewport) {
+  viewport_ = viewport;
+  if (gl_) gl_->viewportApplied = false;
+  return kOk;
+}
+
+HResult Device::SetRenderState(uint32_t state, uint32_t value) {
+  if (!states_.Set(state, value)) return kErrInvalidCall;
+  if (!IsImplementedRenderState(state) && gl_ && !gl_->reportedStates[state]) {
+    gl_->reportedStates[state] = true;
+    char line[96];
+    std::snprintf(line, sizeof line, "render device: render state %u is kept but has no effect", state);
+    Log(line);
+  }
+  return kOk;
+}
+
+HResult Device::SetSamplerState(uint32_t stage, uint32_t type, uint32_t value) {
+  if (stage >= kMaxTextureStages || type >= kSamplerStateCount) return kErrInvalidCall;
+  uint32_t& slot = samplerStates_[stage * kSamplerStateCount + type];
+  if (slot != value) {
+    slot = value;
+    if (gl_) gl_->samplersDirty = true;
+  }
+  return kOk;
+}
+
+uint32_t Device::GetSamplerState(uint32_t stage, uint32_t type) const noexcept {
+  if (stage >= kMaxTextureStages || type >= kSamplerStateCount) return 0;
+  return samplerStates_[stage * kSamplerStateCount + type];
+}
+
+HResult Device::SetTexture(uint32_t stage, const TexturePtr& texture) {
+  if (stage >= kMaxTextureStages) return kErrInvalidCall;
+  stages_[stage] = texture;
+  return kOk;
+}
+
+const TexturePtr& Device::GetTexture(uint32_t stage) const noexcept {
+  static const TexturePtr none;
+  return stage < kMaxTextureStages ? stages_[stage] : none;
+}
+
+HResult Device::SetPixelShader(PixelShader* shader) {
+  if (pixelShader_ != shader && gl_) gl_->stateApplied = false;
+  pixelShader_ = shader;
+  return kOk;
+}
+
+HResult Device::SetScissorRect(const Rect& rect) {
+  scissor_ = rect;
+  if (gl_) gl_->stateApplied = false;
+  return kOk;
+}
+
+HResult Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                              Pool pool, TexturePtr& out) {
+  out.reset();
+  if (width == 0 || height == 0 || width > 8192 || height > 8192 || !IsSupportedTextureFormat(format))
+    return kErrInvalidCall;
+  if ((usage & kUsageRenderTarget) && (pool != Pool::Default || IsCompressed(format) || format == Format::A8))
+    return kErrInvalidCall;
+  TextureDesc desc{format, width, height, levels == 0 ? 1 : levels, usage, pool};
+  out.reset(new Texture(desc, gl_ ? gl_->garbage : nullptr));
+  return kOk;
+}
+
+HResult Device::SetRenderTarget(const TexturePtr& target) {
+  if (target && !target->IsRenderTarget()) return kErrInvalidCall;
+  target_ = target;
+  viewport_ = {0, 0, TargetWidth(), TargetHeight(), 0.0f, 1.0f};
+  if (gl_) gl_->Invalidate();
+  return kOk;
+}
+
+uint32_t Device::TargetWidth() const noexcept { return target_ ? target_->Width() : params_.backBufferWidth; }
+uint32_t Device::TargetHeight() const noexcept { return target_ ? target_->Height() : params_.backBufferHeight; }
+
+HResult Device::ReadPixels(const Rect& rect, std::vector<uint32_t>& argb) {
+  argb.clear();
+  if (!gl_) return kErrInvalidCall;
+  if (rect.left < 0 || rect.top < 0 || rect.right > int32_t(TargetWidth()) || rect.bottom > int32_t(TargetHeight()) ||
+      rect.Width() <= 0 || rect.Height() <= 0)
+    return kErrInvalidCall;
+  gl_->BindTarget();
+  argb.resize(size_t(rect.Width()) * size_t(rect.Height()));
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(rect.left, rect.top, rect.Width(), rect.Height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
+  return glGetError() == GL_NO_ERROR ? kOk : kErrDriverInternal;
+}
+
+bool Device::SaveTarget(std::string_view programPath) {
+  std::vector<uint32_t> pixels;
+  const Rect all{0, 0, int32_t(TargetWidth()), int32_t(TargetHeight())};
+  if (Failed(ReadPixels(all, pixels))) return false;
+  return SaveImageFile(programPath, TargetWidth(), TargetHeight(), pixels.data());
+}
+
+} // namespace Gfx

@@ -1,0 +1,102 @@
+#pragma once
+// Layer-internal: the GL side of the device, textures and shaders. Included
+// only by the .cpp files of Platform/Render.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Render/Device.h"
+#include "Platform/Render/Texture.h"
+
+namespace Gfx {
+
+// GL names whose owners went away on a thread that may not hold the context;
+// the device deletes them on the draw thread.
+struct GlGarbage {
+  std::mutex mutex;
+  bool alive = true;  // false once the device (and its context) is gone
+  std::vector<GLuint> textures, framebuffers, renderbuffers, programs;
+  void AddTexture(GLuint t);
+  void AddFramebuffer(GLuint f);
+  void AddRenderbuffer(GLuint r);
+  void AddProgram(GLuint p);
+  void Collect();  // draw thread, context current
+};
+
+struct TextureGl {
+  GLuint name = 0;
+  GLuint fbo = 0;  // render targets: made when first drawn into
+  std::shared_ptr<GlGarbage> garbage;
+  ~TextureGl();
+};
+
+// Vertex of every drawing path: position, colour (D3D ARGB word, read as
+// BGRA bytes), texture coordinate.
+struct Vertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+static_assert(sizeof(Vertex) == 24);
+
+struct TextureAccess {
+  // Makes or refreshes the GL texture of `t` (draw thread).
+  static GLuint Bind(DeviceGl& gl, Texture& t);
+  static GLuint Framebuffer(DeviceGl& gl, Texture& t);
+  static TextureGl* Gl(Texture& t) { return t.gl_.get(); }
+};
+
+struct GlFormat {
+  GLenum internal = 0, format = 0, type = 0;
+  bool compressed = false;
+  bool alphaOnly = false;
+};
+GlFormat GlFormatOf(Format format, bool dxtSupported) noexcept;
+
+struct DeviceGl {
+  Device* device = nullptr;
+  std::shared_ptr<GlGarbage> garbage = std::make_shared<GlGarbage>();
+  bool dxt = false;
+  GLuint backFbo = 0, backColour = 0, backDepth = 0;
+  GLuint vao = 0, vbo = 0;
+  size_t vboCapacity = 0;
+  GLuint fixedProgram = 0;
+  GLint fixedProjection = -1, fixedAlphaTest = -1, fixedTexture0 = -1;
+  GLuint whiteTexture = 0;
+  GLuint samplers[kMaxTextureStages] = {};
+  bool samplersDirty = true;
+  bool stateApplied = false;
+  // Unknown render states already reported.
+  std::vector<bool> reportedStates = std::vector<bool>(kRenderStateCount, false);
+
+  // Draws `count` vertices as `mode` with the device's current state, the
+  // texture (null: plain colour) on stage 0 and the device's other stages.
+  void Draw(GLenum mode, const Vertex* vertices, size_t count, Texture* texture);
+  // As Draw, several runs from one upload: run i has texture textures[i]
+  // and vertices [starts[i], starts[i + 1]).
+  void DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Texture* const* textures, const size_t* starts,
+                size_t runs);
+  GLuint boundFbo = 0xFFFFFFFFu;
+  bool viewportApplied = false;
+  bool targetHasDepth = false;
+  GLuint targetDepthOverride = 0;  // depth buffer of a render-to-surface scene
+
+  void BindTarget();
+  void CountUpload();
+  void Invalidate() { boundFbo = 0xFFFFFFFFu, viewportApplied = false, stateApplied = false, samplersDirty = true; }
+  void ApplyState(GLuint program, GLint projection, GLint alphaTest);
+  void Upload(const Vertex* vertices, size_t count);
+};
+
+GLuint CompileProgram(const std::string& vertex, const std::string& fragment, std::string* errors);
+extern const char* const kSpriteVertexShader;
+// The fragment program around a shading function: `shade` defines either
+// SHADE (fixed path) or ps_main (a pixel shader, userShader true).
+std::string FragmentSource(std::string_view shade, bool userShader);
+
+} // namespace Gfx

@@ -1,0 +1,164 @@
+#include "Platform/Render/Sprite.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "Platform/Render/Device.h"
+#include "Platform/Render/RenderGl.h"
+
+namespace Gfx {
+
+Sprite::Sprite(Device& device) : device_(device) {}
+
+Sprite::~Sprite() = default;
+
+void Sprite::SaveAndSetStates() {
+  const bool save = (flags_ & kSpriteDoNotSaveState) == 0;
+  saved_.clear();
+  auto set = [&](uint32_t state, uint32_t value) {
+    if (save) saved_.push_back({state, device_.GetRenderState(state)});
+    device_.SetRenderState(state, value);
+  };
+  if (flags_ & kSpriteAlphaBlend) {
+    set(kRsAlphaBlendEnable, 1);
+    set(kRsSrcBlend, kBlendSrcAlpha);
+    set(kRsDestBlend, kBlendInvSrcAlpha);
+    // Fully transparent texels are not drawn at all.
+    set(kRsAlphaTestEnable, 1);
+    set(kRsAlphaRef, 0);
+    set(kRsAlphaFunc, kCmpGreater);
+  } else {
+    set(kRsAlphaBlendEnable, 0);
+    set(kRsAlphaTestEnable, 0);
+  }
+  set(kRsZEnable, (flags_ & (kSpriteSortDepthFrontToBack | kSpriteSortDepthBackToFront)) ? 1 : 0);
+  set(kRsCullMode, kCullNone);
+  set(kRsSeparateAlphaBlendEnable, 0);
+  set(kRsBlendOp, kBlendOpAdd);
+  // Sampler states of stage 0 and the pixel shader, kept in saved_ with
+  // state numbers above the render-state range.
+  if (save) {
+    saved_.push_back({0x1000 + kSampMinFilter, device_.GetSamplerState(0, kSampMinFilter)});
+    saved_.push_back({0x1000 + kSampMagFilter, device_.GetSamplerState(0, kSampMagFilter)});
+    saved_.push_back({0x1000 + kSampAddressU, device_.GetSamplerState(0, kSampAddressU)});
+    saved_.push_back({0x1000 + kSampAddressV, device_.GetSamplerState(0, kSampAddressV)});
+    savedShader_ = device_.GetPixelShader();
+  }
+  device_.SetSamplerState(0, kSampMinFilter, kFilterLinear);
+  device_.SetSamplerState(0, kSampMagFilter, kFilterLinear);
+  device_.SetSamplerState(0, kSampAddressU, kAddressClamp);
+  device_.SetSamplerState(0, kSampAddressV, kAddressClamp);
+  device_.SetPixelShader(nullptr);
+}
+
+void Sprite::RestoreStates() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->state >= 0x1000)
+      device_.SetSamplerState(0, it->state - 0x1000, it->value);
+    else
+      device_.SetRenderState(it->state, it->value);
+  }
+  if (!saved_.empty()) device_.SetPixelShader(savedShader_);
+  saved_.clear();
+  savedShader_ = nullptr;
+}
+
+HResult Sprite::Begin(uint32_t flags) {
+  if (begun_) return kErrInvalidCall;
+  begun_ = true;
+  flags_ = flags;
+  queue_.clear();
+  if ((flags_ & kSpriteDoNotModifyRenderState) == 0) SaveAndSetStates();
+  return kOk;
+}
+
+HResult Sprite::Draw(const TexturePtr& texture, const Rect* source, const Vec3* center, const Vec3* position,
+                     uint32_t colour) {
+  if (!begun_ || !texture) return kErrInvalidCall;
+  const float tw = float(texture->Width()), th = float(texture->Height());
+  const Rect src = source ? *source : Rect{0, 0, int32_t(texture->Width()), int32_t(texture->Height())};
+  const Vec3 c = center ? *center : Vec3{};
+  const Vec3 p = position ? *position : Vec3{};
+  const float w = float(src.Width()), h = float(src.Height());
+  Item item;
+  item.texture = texture;
+  const float xs[4] = {0, w, 0, w}, ys[4] = {0, 0, h, h};
+  const bool identity = transform_.IsIdentity();
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 v{xs[i] - c.x + p.x, ys[i] - c.y + p.y, p.z - c.z};
+    item.corners[i] = identity ? v : TransformCoord(v, transform_);
+  }
+  item.u0 = float(src.left) / tw;
+  item.v0 = float(src.top) / th;
+  item.u1 = float(src.right) / tw;
+  item.v1 = float(src.bottom) / th;
+  item.colour = colour;
+  queue_.push_back(std::move(item));
+  return kOk;
+}
+
+HResult Sprite::Flush() {
+  if (!begun_) return kErrInvalidCall;
+  if (queue_.empty()) return kOk;
+  order_.resize(queue_.size());
+  std::iota(order_.begin(), order_.end(), size_t(0));
+  if (flags_ & kSpriteSortTexture)
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](size_t a, size_t b) { return queue_[a].texture->Serial() < queue_[b].texture->Serial(); });
+  if (flags_ & kSpriteSortDepthFrontToBack)
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](size_t a, size_t b) { return queue_[a].corners[0].z < queue_[b].corners[0].z; });
+  else if (flags_ & kSpriteSortDepthBackToFront)
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](size_t a, size_t b) { return queue_[a].corners[0].z > queue_[b].corners[0].z; });
+
+  std::vector<Vertex>& vertices = vertices_;
+  std::vector<Texture*>& runTextures = runTextures_;
+  std::vector<size_t>& runStarts = runStarts_;
+  vertices.clear();
+  runTextures.clear();
+  runStarts.clear();
+  vertices.reserve(queue_.size() * 6);
+  for (size_t index : order_) {
+    const Item& it = queue_[index];
+    if (runTextures.empty() || runTextures.back() != it.texture.get()) {
+      runTextures.push_back(it.texture.get());
+      runStarts.push_back(vertices.size());
+    }
+    const Vertex tl{it.corners[0].x, it.corners[0].y, it.corners[0].z, it.colour, it.u0, it.v0};
+    const Vertex tr{it.corners[1].x, it.corners[1].y, it.corners[1].z, it.colour, it.u1, it.v0};
+    const Vertex bl{it.corners[2].x, it.corners[2].y, it.corners[2].z, it.colour, it.u0, it.v1};
+    const Vertex br{it.corners[3].x, it.corners[3].y, it.corners[3].z, it.colour, it.u1, it.v1};
+    vertices.insert(vertices.end(), {tl, tr, bl, tr, br, bl});
+  }
+  runStarts.push_back(vertices.size());
+  if (!device_.IsOffline())
+    device_.Gl().DrawRuns(GL_TRIANGLES, vertices.data(), vertices.size(), runTextures.data(), runStarts.data(),
+                          runTextures.size());
+  queue_.clear();
+  return kOk;
+}
+
+HResult Sprite::End() {
+  if (!begun_) return kErrInvalidCall;
+  Flush();
+  if ((flags_ & kSpriteDoNotModifyRenderState) == 0) RestoreStates();
+  begun_ = false;
+  return kOk;
+}
+
+HResult Sprite::SetTransform(const Matrix4& transform) {
+  transform_ = transform;
+  return kOk;
+}
+
+HResult Sprite::OnLostDevice() {
+  queue_.clear();
+  saved_.clear();
+  begun_ = false;
+  return kOk;
+}
+
+HResult Sprite::OnResetDevice() { return kOk; }
+
+} // namespace Gfx

@@ -1,0 +1,217 @@
+#include "Platform/Window/MainWindow.h"
+
+#include <SDL.h>
+
+#include "Platform/Os/TextCodec.h"
+
+namespace Wnd {
+namespace {
+
+SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+Rect FromSdl(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+} // namespace
+
+bool InitVideo(std::string* error) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // Keep the desktop usable when the game loses focus in full screen.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void ShutdownVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std::string* error) {
+  if (!InitVideo(error)) return nullptr;
+  std::unique_ptr<MainWindow> self(new MainWindow());
+  uint32_t flags = SDL_WINDOW_OPENGL | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  int w = options.clientWidth, h = options.clientHeight;
+  if (options.fullScreen) {
+    SDL_Rect bounds{0, 0, w, h};
+    SDL_GetDisplayBounds(0, &bounds);
+    flags |= SDL_WINDOW_BORDERLESS;
+    x = bounds.x;
+    y = bounds.y;
+    w = bounds.w;
+    h = bounds.h;
+  }
+  // The GL attributes belong to the window (SDL needs them before creation).
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Depth lives in the device's own back buffer, not in the window.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  const std::string title = Os::Utf8FromGbk(options.title);
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w < 1 ? 1 : w, h < 1 ? 1 : h, flags);
+  if (!window) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  self->window_ = window;
+  self->windowId_ = SDL_GetWindowID(window);
+  self->geometry_.style = options.fullScreen ? WindowStyle::Popup : WindowStyle::Captioned;
+  self->RefreshGeometry();
+  return self;
+}
+
+MainWindow::~MainWindow() {
+  context_.reset();
+  if (window_) SDL_DestroyWindow(Sdl(window_));
+}
+
+GlContext* MainWindow::CreateGlContext(std::string* error) {
+  if (context_) return context_.get();
+  SDL_GLContext context = SDL_GL_CreateContext(Sdl(window_));
+  if (!context) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  // The context is current here now; read what it is, then let go of it so
+  // that the draw thread can take it.
+  std::string description;
+  using GetString = const unsigned char* (*)(unsigned);
+  if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+    const unsigned char* version = getString(0x1F02);   // GL_VERSION
+    const unsigned char* renderer = getString(0x1F01);  // GL_RENDERER
+    if (version) description += reinterpret_cast<const char*>(version);
+    if (renderer) description += std::string(" | ") + reinterpret_cast<const char*>(renderer);
+  }
+  int major = 0, minor = 0, profile = 0;
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+  SDL_GL_MakeCurrent(Sdl(window_), nullptr);
+  if (major * 10 + minor < 33) {
+    SDL_GL_DeleteContext(context);
+    if (error) *error = "OpenGL 3.3 core is not available: " + description;
+    return nullptr;
+  }
+  context_.reset(new GlContext(window_, context, description));
+  return context_.get();
+}
+
+WindowGeometry MainWindow::Geometry() const {
+  std::lock_guard lock(mutex_);
+  return geometry_;
+}
+
+void MainWindow::RequestPlacement(WindowStyle style, const Rect& outer, bool show) {
+  std::lock_guard lock(mutex_);
+  placementPending_ = true;
+  pendingStyle_ = style;
+  pendingRect_ = outer;
+  pendingShow_ = show;
+}
+
+bool MainWindow::HasPendingPlacement() const {
+  std::lock_guard lock(mutex_);
+  return placementPending_;
+}
+
+bool MainWindow::IsForeground() const noexcept { return foreground_.load(); }
+
+void MainWindow::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) {
+      messages_.Post(kMsgClose, 0, 0);
+      continue;
+    }
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != windowId_) continue;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      foreground_ = true;
+      messages_.Post(kMsgActivate, kActive, 0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      foreground_ = false;
+      messages_.Post(kMsgActivate, kInactive, 0);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      messages_.Post(kMsgSize, 0, intptr_t(uint32_t(event.window.data1 & 0xFFFF) | (uint32_t(event.window.data2 & 0xFFFF) << 16)));
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      messages_.Post(kMsgClose, 0, 0);
+      break;
+    default:
+      break;
+    }
+  }
+  bool pending;
+  WindowStyle style;
+  Rect rect;
+  bool show;
+  {
+    std::lock_guard lock(mutex_);
+    pending = placementPending_;
+    style = pendingStyle_;
+    rect = pendingRect_;
+    show = pendingShow_;
+    placementPending_ = false;
+  }
+  if (pending) ApplyPlacement(style, rect, show);
+  RefreshGeometry();
+}
+
+void MainWindow::ApplyPlacement(WindowStyle style, const Rect& outer, bool show) {
+  FrameExtents frame;
+  {
+    std::lock_guard lock(mutex_);
+    frame = geometry_.frame;
+  }
+  SDL_Window* w = Sdl(window_);
+  SDL_SetWindowBordered(w, style == WindowStyle::Captioned ? SDL_TRUE : SDL_FALSE);
+  // SDL places and sizes the client area; the frame is the system's.
+  Rect client = outer;
+  if (style == WindowStyle::Captioned) {
+    client = {outer.left + frame.left, outer.top + frame.top, outer.right - frame.right, outer.bottom - frame.bottom};
+  }
+  SDL_SetWindowSize(w, client.Width() < 1 ? 1 : client.Width(), client.Height() < 1 ? 1 : client.Height());
+  SDL_SetWindowPosition(w, client.left, client.top);
+  if (show) SDL_ShowWindow(w);
+  std::lock_guard lock(mutex_);
+  geometry_.style = style;
+}
+
+void MainWindow::RefreshGeometry() {
+  SDL_Window* w = Sdl(window_);
+  WindowGeometry g;
+  int display = SDL_GetWindowDisplayIndex(w);
+  if (display < 0) display = 0;
+  SDL_Rect bounds{0, 0, 0, 0};
+  if (SDL_GetDisplayBounds(display, &bounds) == 0) g.screen = FromSdl(bounds);
+  SDL_Rect usable{0, 0, 0, 0};
+  g.workArea = SDL_GetDisplayUsableBounds(display, &usable) == 0 ? FromSdl(usable) : g.screen;
+  int x = 0, y = 0, cw = 0, ch = 0;
+  SDL_GetWindowPosition(w, &x, &y);
+  SDL_GetWindowSize(w, &cw, &ch);
+  g.client = {x, y, x + cw, y + ch};
+  int top = 0, left = 0, bottom = 0, right = 0;
+  std::lock_guard lock(mutex_);
+  g.style = geometry_.style;
+  g.frame = geometry_.frame;
+  // Borders are known only while the window is framed and the system tells.
+  if (g.style == WindowStyle::Captioned && SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0)
+    g.frame = {left, top, right, bottom};
+  g.window = g.style == WindowStyle::Captioned ? AdjustRectForStyle(g.client, g.style, g.frame) : g.client;
+  geometry_ = g;
+}
+
+void MainWindow::SetTitle(std::string_view gbkTitle) {
+  SDL_SetWindowTitle(Sdl(window_), Os::Utf8FromGbk(gbkTitle).c_str());
+}
+
+void MainWindow::Show() { SDL_ShowWindow(Sdl(window_)); }
+
+} // namespace Wnd
