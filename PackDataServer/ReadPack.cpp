@@ -1,31 +1,17 @@
 #include "PackDataServer/ReadPack.h"
 
 #include <algorithm>
-#include <cinttypes>
+#include <cstring>
 #include <queue>
 
 #include "Core/Log/CatchAll.h"
 #include "Core/Pack/PackRecord.h"
 #include "PackDataServer/PackLayout.h"
 #include "PackDataServer/PackLog.h"
-#include "Platform/Os/SystemPath.h"
 
 namespace {
 
 using namespace PackLayout;
-
-bool ReadAt(std::FILE* f, uint64_t offset, void* dest, size_t size)
-{
-    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return std::fread(dest, 1, size, f) == size;
-}
-
-uint64_t FileLength(std::FILE* f)
-{
-    if (std::fseek(f, 0, SEEK_END) != 0) return 0;
-    const long end = std::ftell(f);
-    return end < 0 ? 0 : static_cast<uint64_t>(end);
-}
 
 // One directory entry of a pack, made absolute.
 struct DirRecord {
@@ -42,25 +28,42 @@ struct PackDir {
 
 } // namespace
 
-ReadPack::ReadPack(bool secondFolder)
-    : recordBuffer_(std::make_unique<uint8_t[]>(kRecordBufferSize)), secondFolder_(secondFolder)
+bool ReadPack::ContainerFile::Open(const std::string& path)
 {
+    if (!mapping_.Open(path)) return false;
+    // Offsets in a container are 32-bit: nothing past 4 GiB is reachable.
+    size_ = std::min<uint64_t>(mapping_.Size(), 0xFFFFFFFFu);
+    data_ = size_ != 0 ? mapping_.MapWindow(0, static_cast<uint32_t>(size_)) : nullptr;
+    if (size_ != 0 && !data_) return false;
+    return true;
 }
+
+const uint8_t* ReadPack::ContainerFile::At(uint64_t offset, size_t count) const
+{
+    if (offset > size_ || count > size_ - offset) return nullptr;
+    return data_ + offset;
+}
+
+bool ReadPack::ContainerFile::ReadAt(uint64_t offset, void* dest, size_t count) const
+{
+    const uint8_t* p = At(offset, count);
+    if (!p) return false;
+    if (count != 0) std::memcpy(dest, p, count);
+    return true;
+}
+
+ReadPack::ReadPack(bool secondFolder) : secondFolder_(secondFolder) {}
 
 ReadPack::~ReadPack() = default;
 
 void ReadPack::CloseAll()
 {
     for (auto& f : files_) f.reset();
-    fileSizes_.fill(0);
 }
 
 void ReadPack::CloseContainer(uint32_t n)
 {
-    if (n < files_.size()) {
-        files_[n].reset();
-        fileSizes_[n] = 0;
-    }
+    if (n < files_.size()) files_[n].reset();
 }
 
 void ReadPack::Init(const std::string& folder)
@@ -82,20 +85,19 @@ void ReadPack::ReadContainer(const std::string& folder, uint32_t n)
 {
     if (n >= kResourceBucketCount) return;
     const std::string path = ContainerFileName(folder, n);
-    File file(Os::OpenFile(path, "rb"));
-    if (!file) return;   // missing: the index keeps what it had
+    auto file = std::make_unique<ContainerFile>();
+    if (!file->Open(path)) return;   // missing: the index keeps what it had
 
-    const uint64_t length = FileLength(file.get());
+    const uint64_t length = file->Size();
     files_[n] = std::move(file);
-    fileSizes_[n] = length;
-    std::FILE* f = files_[n].get();
+    const ContainerFile& f = *files_[n];
 
     // From here the held file is the new one: whatever pointed into the old
     // file goes, also when the new one turns out unreadable.
     DropContainer(n);
 
     uint8_t header[kContainerHeaderSize];
-    if (!ReadAt(f, 0, header, sizeof header)) {
+    if (!f.ReadAt(0, header, sizeof header)) {
         PackLog("pack container %s: header cut short, container refused", path.c_str());
         return;
     }
@@ -107,7 +109,7 @@ void ReadPack::ReadContainer(const std::string& folder, uint32_t n)
         entryCount = static_cast<uint32_t>(tableRoom / kEntrySize);
     }
     std::vector<uint8_t> table(size_t{entryCount} * kEntrySize);
-    if (!table.empty() && !ReadAt(f, kContainerHeaderSize, table.data(), table.size())) {
+    if (!table.empty() && !f.ReadAt(kContainerHeaderSize, table.data(), table.size())) {
         PackLog("pack container %s: entry table unreadable, container refused", path.c_str());
         return;
     }
@@ -128,7 +130,7 @@ void ReadPack::ReadContainer(const std::string& folder, uint32_t n)
     for (const ContainerEntry& e : used) {
         if (packs.size() >= static_cast<size_t>(kMaxPacksPerContainer)) break;
         uint8_t ph[kPackHeaderSize];
-        if (e.size < kPackHeaderSize || !ReadAt(f, e.offset, ph, sizeof ph)) {
+        if (e.size < kPackHeaderSize || !f.ReadAt(e.offset, ph, sizeof ph)) {
             PackLog("pack %u in %s: header cut short, pack refused", e.pack, path.c_str());
             continue;
         }
@@ -141,7 +143,7 @@ void ReadPack::ReadContainer(const std::string& folder, uint32_t n)
             continue;
         }
         std::vector<uint8_t> dir(static_cast<size_t>(dirBytes));
-        if (!ReadAt(f, uint64_t{e.offset} + h.directoryOffset, dir.data(), dir.size())) {
+        if (!f.ReadAt(uint64_t{e.offset} + h.directoryOffset, dir.data(), dir.size())) {
             PackLog("pack %u in %s: directory cut short, pack refused", e.pack, path.c_str());
             continue;
         }
@@ -285,7 +287,7 @@ std::unique_ptr<PackRecord> ReadPack::FindPackRecord(uint32_t id)
     const int32_t idx = BinarySearch(id, bk.records.get(), bk.count);
     if (idx < 0) return nullptr;
     const FileHashRecord& e = bk.records[static_cast<size_t>(idx)];
-    std::FILE* f = e.container < files_.size() ? files_[e.container].get() : nullptr;
+    const ContainerFile* f = e.container < files_.size() ? files_[e.container].get() : nullptr;
     if (!f) return nullptr;
 
     if (e.recordSize > kRecordBufferSize) {
@@ -295,7 +297,8 @@ std::unique_ptr<PackRecord> ReadPack::FindPackRecord(uint32_t id)
     }
     uint16_t version = bk.versions[static_cast<size_t>(idx)];
     if (version > 2) version = 0;
-    if (!ReadAt(f, e.recordOffset, recordBuffer_.get(), e.recordSize)) {
+    const uint8_t* bytes = f->At(e.recordOffset, e.recordSize);
+    if (!bytes) {
         PackLog("image %u: record cut short in container %u, refused", id, static_cast<uint32_t>(e.container));
         return nullptr;
     }
@@ -303,7 +306,7 @@ std::unique_ptr<PackRecord> ReadPack::FindPackRecord(uint32_t id)
     rec->baseOffset = bk.baseOffsets[static_cast<size_t>(idx)];
     rec->version = version;
     rec->containerNumber = e.container;
-    if (!rec->ReadFromBuffer(recordBuffer_.get(), e.recordSize)) {
+    if (!rec->ReadFromBuffer(bytes, e.recordSize)) {
         PackLog("image %u: record of %u bytes is malformed (tables past its end), refused", id, e.recordSize);
         return nullptr;
     }
@@ -315,13 +318,8 @@ std::unique_ptr<PackRecord> ReadPack::FindPackRecord(uint32_t id)
 bool ReadPack::GetData(uint32_t offset, uint32_t size, uint8_t* dest, uint32_t n)
 {
     if (n >= files_.size() || !files_[n]) return false;
-    if (uint64_t{offset} + size > fileSizes_[n]) {
+    if (!files_[n]->ReadAt(offset, dest, size)) {
         PackLog("container %u: data of %u bytes at %u lies outside the file", n, size, offset);
-        return false;
-    }
-    if (size == 0) return true;
-    if (!ReadAt(files_[n].get(), offset, dest, size)) {
-        PackLog("container %u: data read of %u bytes at %u cut short", n, size, offset);
         return false;
     }
     return true;

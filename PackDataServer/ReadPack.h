@@ -8,18 +8,19 @@
 #include <bitset>
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "PackDataServer/FileHashRecord.h"
+#include "Platform/Os/FileMapping.h"
 
 class PackRecord;
 
 class ReadPack {
 public:
+    // Records larger than this are refused.
     static constexpr uint32_t kRecordBufferSize = 81920;
 
     // Runs on a folder before its containers are read: merges waiting packs
@@ -73,10 +74,21 @@ private:
         std::vector<uint32_t> baseOffsets;   // position of each record's pack
         std::vector<uint16_t> versions;
     };
-    struct FileCloser {
-        void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+    // A container file, mapped whole: record and data reads are copies out
+    // of the mapping, bounded by the file's size.
+    class ContainerFile {
+    public:
+        bool Open(const std::string& path);
+        uint64_t Size() const { return size_; }
+        // False when [offset, offset + count) is not all inside the file.
+        bool ReadAt(uint64_t offset, void* dest, size_t count) const;
+        const uint8_t* At(uint64_t offset, size_t count) const;
+
+    private:
+        Os::FileMapping mapping_;
+        const uint8_t* data_ = nullptr;
+        uint64_t size_ = 0;
     };
-    using File = std::unique_ptr<std::FILE, FileCloser>;
 
     void CloseAll();
     // Takes every record of container n out of the buckets.
@@ -86,9 +98,7 @@ private:
     // Buckets holding records of each container, so that re-reading a
     // container replaces exactly its own records wherever they lie.
     std::array<std::bitset<kResourceBucketCount>, kResourceBucketCount> containerBuckets_;
-    std::array<File, kResourceBucketCount> files_;
-    std::array<uint64_t, kResourceBucketCount> fileSizes_{};
-    std::unique_ptr<uint8_t[]> recordBuffer_;
+    std::array<std::unique_ptr<ContainerFile>, kResourceBucketCount> files_;
     std::atomic<int32_t> progress_{0};
     bool secondFolder_;
     UpdatePass updatePass_;

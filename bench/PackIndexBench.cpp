@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -111,76 +113,100 @@ void Decode(uint8_t compression, const uint8_t* src, uint32_t packed, uint32_t r
     benchmark::DoNotOptimize(g_out.data());
 }
 
-void FetchThroughLoader(benchmark::State& state, uint32_t bigCache)
+double Now()
+{
+    std::timespec ts{};
+    std::timespec_get(&ts, TIME_UTC);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Baseline: the block read with fseek/fread from the open container and
+// decoded with zlib / liblzma directly.
+void PlainFetch(std::FILE* file, const Fixture::Plain& p, std::vector<uint8_t>& buf)
+{
+    std::fseek(file, static_cast<long>(p.offset), SEEK_SET);
+    if (std::fread(buf.data(), 1, p.packed, file) != p.packed) std::abort();
+    if (p.compression == 1) {
+        z_stream z{};
+        inflateInit2(&z, -15);
+        z.next_in = buf.data();
+        z.avail_in = p.packed;
+        z.next_out = g_out.data();
+        z.avail_out = p.raw;
+        inflate(&z, Z_SYNC_FLUSH);
+        inflateEnd(&z);
+    } else {
+        lzma_options_lzma opt{};
+        lzma_lzma_preset(&opt, 6);
+        const uint8_t props = buf[0];
+        opt.pb = props / 45;
+        opt.lp = (props % 45) / 9;
+        opt.lc = props % 9;
+        opt.dict_size = PackLayout::LoadU32(buf.data() + 1);
+        lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
+        lzma_stream s = LZMA_STREAM_INIT;
+        if (lzma_raw_decoder(&s, filters) != LZMA_OK) std::abort();
+        s.next_in = buf.data() + 5;
+        s.avail_in = p.packed - 5;
+        s.next_out = g_out.data();
+        s.avail_out = p.raw;
+        const lzma_ret rc = lzma_code(&s, LZMA_RUN);
+        benchmark::DoNotOptimize(rc);
+        lzma_end(&s);
+    }
+    benchmark::DoNotOptimize(g_out.data());
+}
+
+// The project's path: record through the bridge, stored bytes through the
+// loader's cache, decode with the block codecs.
+void LoaderFetch(Fixture& f, ResourceLoaderManagerCL& manager, uint32_t id)
+{
+    PackRecord r;
+    f.bridge.GetRecord(id, r);
+    uint8_t* data = manager.GetResourceData(r.id, r.packedSize, r.rawSize, r.compression, r.secondFolder,
+                                            r.dataOffset, r.containerNumber, r.version);
+    if (!data) std::abort();
+    Decode(r.compression, data, r.packedSize, r.rawSize);
+    manager.FreeResourceData(r.id, r.version);
+}
+
+// Each iteration fetches one image both ways, alternating which goes first,
+// so that both see the same machine load; the counters carry the ratio.
+void Interleaved(benchmark::State& state, uint32_t bigCache)
 {
     Fixture& f = F();
     ResourceLoaderManagerCL manager(bigCache, 1024 * 1024, &f.bridge);
+    const std::string path = Os::ToSystemPath(PackLayout::ContainerFileName(f.dir, 55));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::vector<uint8_t> buf(kRawSize * 2);
+    double loader = 0;
+    double plain = 0;
     size_t i = 0;
     for (auto _ : state) {
-        const uint32_t id = f.ids[i++ % f.ids.size()];
-        PackRecord r;
-        f.bridge.GetRecord(id, r);
-        uint8_t* data = manager.GetResourceData(r.id, r.packedSize, r.rawSize, r.compression, r.secondFolder,
-                                                r.dataOffset, r.containerNumber, r.version);
-        Decode(r.compression, data, r.packedSize, r.rawSize);
-        manager.FreeResourceData(r.id, r.version);
+        const size_t k = i % f.ids.size();
+        const bool loaderFirst = (i++ / f.ids.size()) % 2 == 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const double t0 = Now();
+            if ((pass == 0) == loaderFirst) {
+                LoaderFetch(f, manager, f.ids[k]);
+                loader += Now() - t0;
+            } else {
+                PlainFetch(file, f.plain[k], buf);
+                plain += Now() - t0;
+            }
+        }
     }
-    state.SetItemsProcessed(state.iterations());
+    std::fclose(file);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["loader_us"] = loader / n * 1e6;
+    state.counters["plain_us"] = plain / n * 1e6;
+    state.counters["ratio"] = loader > 0 ? plain / loader : 0;
 }
 
 // Warm: every image stays in the 128 MiB cache. Cold: a 512 KiB cache
 // cycles, so every fetch reads its block from the container again.
-void BM_LoaderWarm(benchmark::State& s) { FetchThroughLoader(s, ResourceLoaderManagerCL::kBigCacheBytes); }
-void BM_LoaderCold(benchmark::State& s) { FetchThroughLoader(s, 512 * 1024); }
-
-// Baseline: the same blocks read with fseek/fread from the open container
-// and decoded with zlib / liblzma directly.
-void PlainRead(benchmark::State& state)
-{
-    Fixture& f = F();
-    const std::string path = Os::ToSystemPath(PackLayout::ContainerFileName(f.dir, 55));
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    std::vector<uint8_t> buf(kRawSize * 2);
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto& p = f.plain[i++ % f.plain.size()];
-        std::fseek(file, static_cast<long>(p.offset), SEEK_SET);
-        if (std::fread(buf.data(), 1, p.packed, file) != p.packed) state.SkipWithError("short read");
-        if (p.compression == 1) {
-            z_stream z{};
-            inflateInit2(&z, -15);
-            z.next_in = buf.data();
-            z.avail_in = p.packed;
-            z.next_out = g_out.data();
-            z.avail_out = p.raw;
-            inflate(&z, Z_SYNC_FLUSH);
-            inflateEnd(&z);
-        } else {
-            lzma_options_lzma opt{};
-            lzma_lzma_preset(&opt, 6);
-            const uint8_t props = buf[0];
-            opt.pb = props / 45;
-            opt.lp = (props % 45) / 9;
-            opt.lc = props % 9;
-            opt.dict_size = PackLayout::LoadU32(buf.data() + 1);
-            lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
-            lzma_stream s = LZMA_STREAM_INIT;
-            if (lzma_raw_decoder(&s, filters) != LZMA_OK) state.SkipWithError("lzma init");
-            s.next_in = buf.data() + 5;
-            s.avail_in = p.packed - 5;
-            s.next_out = g_out.data();
-            s.avail_out = p.raw;
-            const lzma_ret rc = lzma_code(&s, LZMA_RUN);
-            benchmark::DoNotOptimize(rc);
-            lzma_end(&s);
-        }
-        benchmark::DoNotOptimize(g_out.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-    std::fclose(file);
-}
-void BM_PlainWarm(benchmark::State& s) { PlainRead(s); }
-void BM_PlainCold(benchmark::State& s) { PlainRead(s); }
+void BM_FetchDecodeWarm(benchmark::State& s) { Interleaved(s, ResourceLoaderManagerCL::kBigCacheBytes); }
+void BM_FetchDecodeCold(benchmark::State& s) { Interleaved(s, 512 * 1024); }
 
 // Lookups over 100,000 ids in bucket 55.
 struct LookupFixture {
@@ -253,10 +279,8 @@ void BM_UnorderedMap20k(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(l.map.find(l.ids[i++ % 20000]));
 }
 
-BENCHMARK(BM_LoaderWarm);
-BENCHMARK(BM_PlainWarm);
-BENCHMARK(BM_LoaderCold);
-BENCHMARK(BM_PlainCold);
+BENCHMARK(BM_FetchDecodeWarm)->MinTime(2.0);
+BENCHMARK(BM_FetchDecodeCold)->MinTime(2.0);
 BENCHMARK(BM_FindRecord100k);
 BENCHMARK(BM_FindRecordCached);
 BENCHMARK(BM_IndexSearch100k);
@@ -267,9 +291,13 @@ BENCHMARK(BM_UnorderedMap20k);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
+    std::map<std::string, double> ratios;
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (auto it = r.counters.find("ratio"); it != r.counters.end()) ratios[r.benchmark_name()] = it->second;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -288,8 +316,8 @@ int main(int argc, char** argv)
     auto latency = [&](const char* what) {
         if (reporter.ns.count(what)) std::printf("%s: %.1f ns per lookup\n", what, reporter.ns[what]);
     };
-    ratio("BM_LoaderWarm", "BM_PlainWarm");
-    ratio("BM_LoaderCold", "BM_PlainCold");
+    for (const auto& [name, r] : reporter.ratios)
+        std::printf("ratio %s (index and loader / plain reads and decodes): %.2f (throughput)\n", name.c_str(), r);
     latency("BM_FindRecord100k");
     latency("BM_FindRecordCached");
     latency("BM_IndexSearch100k");
