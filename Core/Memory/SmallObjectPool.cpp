@@ -8,21 +8,22 @@
 namespace {
 
 template <uint32_t N>
-std::unique_ptr<SmallPoolSizeClassBase> MakeClass(SmallPoolChunkIndex* index, uint32_t slots) {
-  return std::unique_ptr<SmallPoolSizeClassBase>(new (std::nothrow) SmallPoolSizeClass<N>(index, slots));
+std::unique_ptr<SmallPoolSizeClassBase> MakeClass(SmallPoolChunkArena* arena, SmallPoolChunkIndex* index,
+                                                  uint32_t slots) {
+  return std::unique_ptr<SmallPoolSizeClassBase>(new (std::nothrow) SmallPoolSizeClass<N>(arena, index, slots));
 }
 
 } // namespace
 
 SmallObjectPool::SmallObjectPool(uint32_t chunkSlots) noexcept {
-  m_classes[0] = MakeClass<16>(&m_index, chunkSlots);
-  m_classes[1] = MakeClass<32>(&m_index, chunkSlots);
-  m_classes[2] = MakeClass<64>(&m_index, chunkSlots);
-  m_classes[3] = MakeClass<128>(&m_index, chunkSlots);
-  m_classes[4] = MakeClass<256>(&m_index, chunkSlots);
-  m_classes[5] = MakeClass<512>(&m_index, chunkSlots);
-  m_classes[6] = MakeClass<1024>(&m_index, chunkSlots);
-  m_classes[7] = MakeClass<2048>(&m_index, chunkSlots);
+  m_classes[0] = MakeClass<16>(&m_arena, &m_index, chunkSlots);
+  m_classes[1] = MakeClass<32>(&m_arena, &m_index, chunkSlots);
+  m_classes[2] = MakeClass<64>(&m_arena, &m_index, chunkSlots);
+  m_classes[3] = MakeClass<128>(&m_arena, &m_index, chunkSlots);
+  m_classes[4] = MakeClass<256>(&m_arena, &m_index, chunkSlots);
+  m_classes[5] = MakeClass<512>(&m_arena, &m_index, chunkSlots);
+  m_classes[6] = MakeClass<1024>(&m_arena, &m_index, chunkSlots);
+  m_classes[7] = MakeClass<2048>(&m_arena, &m_index, chunkSlots);
   // Every class starts with a chunk of its own.
   for (auto& c : m_classes) {
     if (!c) {

@@ -8,6 +8,7 @@
 // Requests over 2048 bytes are served by the general allocator, and Free
 // hands any pointer that no chunk holds back to it, so one Alloc/Free pair
 // serves every size.
+#include "Core/Memory/SmallPoolChunkArena.h"
 #include "Core/Memory/SmallPoolChunkIndex.h"
 #include "Core/Memory/SmallPoolSizeClass.h"
 #include "Core/Thread/SyncObject.h"
@@ -66,6 +67,8 @@ private:
     return n;
   }
 
+  // Declared first: the classes give their chunks back through it.
+  SmallPoolChunkArena m_arena;
   SmallPoolChunkIndex m_index;
   std::unique_ptr<SmallPoolSizeClassBase> m_classes[kClassCount];
 };

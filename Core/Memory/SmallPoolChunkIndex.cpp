@@ -3,35 +3,72 @@
 #include <algorithm>
 #include <new>
 
+namespace {
+
+uint32_t HashWindow(uintptr_t key, uint32_t mask) noexcept {
+  return static_cast<uint32_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+} // namespace
+
 SmallPoolChunkIndex::SmallPoolChunkIndex() noexcept {
   m_entries = new (std::nothrow) SmallPoolChunkEntry[kInitialCapacity];
-  m_sorted = new (std::nothrow) Range[kInitialCapacity];
-  if (m_entries && m_sorted) {
+  if (m_entries) {
     m_capacity = kInitialCapacity;
   }
 }
 
 SmallPoolChunkIndex::~SmallPoolChunkIndex() {
   delete[] m_entries;
-  delete[] m_sorted;
+  delete[] m_windows;
 }
 
-bool SmallPoolChunkIndex::Grow() noexcept {
+bool SmallPoolChunkIndex::GrowEntries() noexcept {
   uint32_t capacity = m_capacity ? m_capacity * 2 : kInitialCapacity;
   auto* entries = new (std::nothrow) SmallPoolChunkEntry[capacity];
-  auto* sorted = new (std::nothrow) Range[capacity];
-  if (!entries || !sorted) {
-    delete[] entries;
-    delete[] sorted;
+  if (!entries) {
     return false;
   }
   std::copy(m_entries, m_entries + m_count, entries);
-  std::copy(m_sorted, m_sorted + m_count, sorted);
   delete[] m_entries;
-  delete[] m_sorted;
   m_entries = entries;
-  m_sorted = sorted;
   m_capacity = capacity;
+  return true;
+}
+
+SmallPoolChunkIndex::WindowSlot* SmallPoolChunkIndex::Probe(WindowSlot* table, uint32_t mask,
+                                                            uintptr_t key) const noexcept {
+  uint32_t i = HashWindow(key, mask);
+  while (table[i].key != 0 && table[i].key != key) {
+    i = (i + 1) & mask;
+  }
+  return &table[i];
+}
+
+bool SmallPoolChunkIndex::ReserveWindows(uint32_t more) noexcept {
+  uint32_t size = m_windows ? m_windowMask + 1 : 0;
+  if (size != 0 && (m_windowCount + more) * 2 <= size) {
+    return true;
+  }
+  uint32_t newSize = size ? size : 1024;
+  while ((m_windowCount + more) * 2 > newSize) {
+    newSize *= 2;
+  }
+  auto* table = new (std::nothrow) WindowSlot[newSize];
+  if (!table) {
+    return false;
+  }
+  for (uint32_t i = 0; i < newSize; ++i) {
+    table[i] = WindowSlot{0, {kNone, kNone}};
+  }
+  for (uint32_t i = 0; i < size; ++i) {
+    if (m_windows[i].key != 0) {
+      *Probe(table, newSize - 1, m_windows[i].key) = m_windows[i];
+    }
+  }
+  delete[] m_windows;
+  m_windows = table;
+  m_windowMask = newSize - 1;
   return true;
 }
 
@@ -39,27 +76,47 @@ bool SmallPoolChunkIndex::Append(const SmallPoolChunkEntry& entry) noexcept {
   if (entry.end <= entry.start) {
     return false;
   }
-  if (m_count == m_capacity && !Grow()) {
+  uintptr_t first = entry.start >> kWindowShift;
+  uintptr_t last = (entry.end - 1) >> kWindowShift;
+  if (m_count == m_capacity && !GrowEntries()) {
     return false;
   }
-  m_entries[m_count] = entry;
-  Range range{entry.start, entry.end, m_count};
-  Range* pos = std::upper_bound(m_sorted, m_sorted + m_count, range,
-                                [](const Range& a, const Range& b) { return a.start < b.start; });
-  std::move_backward(pos, m_sorted + m_count, m_sorted + m_count + 1);
-  *pos = range;
-  ++m_count;
+  if (!ReserveWindows(static_cast<uint32_t>(last - first + 1))) {
+    return false;
+  }
+  for (uintptr_t w = first; w <= last; ++w) {
+    if (Probe(m_windows, m_windowMask, w + 1)->entries[1] != kNone) {
+      return false;
+    }
+  }
+  for (uintptr_t w = first; w <= last; ++w) {
+    WindowSlot* s = Probe(m_windows, m_windowMask, w + 1);
+    if (s->key == 0) {
+      s->key = w + 1;
+      ++m_windowCount;
+    }
+    s->entries[s->entries[0] == kNone ? 0 : 1] = m_count;
+  }
+  m_entries[m_count++] = entry;
   return true;
 }
 
+bool SmallPoolChunkIndex::Covers(uint32_t entry, uintptr_t address) const noexcept {
+  return entry != kNone && m_entries[entry].start <= address && address < m_entries[entry].end;
+}
+
 const SmallPoolChunkEntry* SmallPoolChunkIndex::Find(uintptr_t address) const noexcept {
-  // The last range that starts at or below the address is the only candidate:
-  // chunks never overlap.
-  const Range* pos = std::upper_bound(m_sorted, m_sorted + m_count, address,
-                                      [](uintptr_t a, const Range& r) { return a < r.start; });
-  if (pos == m_sorted) {
+  if (m_windows == nullptr) {
     return nullptr;
   }
-  --pos;
-  return address < pos->end ? &m_entries[pos->entry] : nullptr;
+  const WindowSlot* s = Probe(m_windows, m_windowMask, (address >> kWindowShift) + 1);
+  if (s->key == 0) {
+    return nullptr;
+  }
+  for (uint32_t e : s->entries) {
+    if (Covers(e, address)) {
+      return &m_entries[e];
+    }
+  }
+  return nullptr;
 }

@@ -8,8 +8,8 @@ struct SmallPoolChunkEntry {
   uintptr_t start = 0;
   uintptr_t end = 0; // start plus the chunk's size
   uint32_t blockSize = 0;
-  void* chunks[8] = {}; // only the one of the chunk's class is set
   uint32_t slot = 0;    // the chunk's slot in its class table
+  void* chunks[8] = {}; // only the one of the chunk's class is set
 };
 
 class SmallPoolChunkIndex {
@@ -21,7 +21,10 @@ public:
   SmallPoolChunkIndex(const SmallPoolChunkIndex&) = delete;
   SmallPoolChunkIndex& operator=(const SmallPoolChunkIndex&) = delete;
 
-  // False when the index could not grow (no memory); nothing is added then.
+  // False when the index could not grow (no memory), or when the range would
+  // be the third to touch one 128 KiB window (chunks are larger than that,
+  // so this never happens to them); nothing is added then. Ranges must not
+  // overlap those already registered.
   bool Append(const SmallPoolChunkEntry& entry) noexcept;
   // The entry with start <= address < end, or null.
   const SmallPoolChunkEntry* Find(uintptr_t address) const noexcept;
@@ -31,18 +34,26 @@ public:
   const SmallPoolChunkEntry& operator[](uint32_t i) const noexcept { return m_entries[i]; }
 
 private:
-  bool Grow() noexcept;
-
-  // Kept beside the creation-ordered entries: their ranges sorted by start,
-  // so a lookup is a binary search rather than a walk of every chunk.
-  struct Range {
-    uintptr_t start;
-    uintptr_t end;
-    uint32_t entry;
+  // Lookup goes through a hash of 128 KiB address windows: each window maps
+  // to the (at most two) entries whose ranges touch it, so finding a chunk
+  // costs a probe or two instead of a walk of every chunk.
+  static constexpr unsigned kWindowShift = 17;
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+  struct WindowSlot {
+    uintptr_t key;        // window number + 1; 0 marks an empty slot
+    uint32_t entries[2];  // entry numbers or kNone
   };
 
+  bool GrowEntries() noexcept;
+  bool ReserveWindows(uint32_t more) noexcept;
+  WindowSlot* Probe(WindowSlot* table, uint32_t mask, uintptr_t key) const noexcept;
+  bool Covers(uint32_t entry, uintptr_t address) const noexcept;
+
   SmallPoolChunkEntry* m_entries = nullptr;
-  Range* m_sorted = nullptr;
   uint32_t m_capacity = 0;
   uint32_t m_count = 0;
+
+  WindowSlot* m_windows = nullptr;
+  uint32_t m_windowMask = 0; // table size - 1 (a power of two)
+  uint32_t m_windowCount = 0;
 };

@@ -1,28 +1,26 @@
 #include "Core/Memory/SmallPoolSizeClass.h"
 
+#include "Core/Memory/SmallPoolChunkArena.h"
 #include "Core/Memory/SmallPoolChunkIndex.h"
 
 #include <bit>
 #include <cstring>
 #include <new>
 
-struct SmallPoolSizeClassBase::PageHeader {
-  int32_t hasRoom;
+struct SmallPoolSizeClassBase::ChunkRecord {
+  uint32_t pageHasRoom; // bit p: page p's has-room flag
+  int32_t chunkFlag;
   int32_t blockSize;
   uint16_t capacity;
-  uint16_t used;
-  // The bitmap follows: m_bitmapBytes bytes.
-  unsigned char* Bitmap() noexcept { return reinterpret_cast<unsigned char*>(this) + sizeof(PageHeader); }
-  const unsigned char* Bitmap() const noexcept {
-    return reinterpret_cast<const unsigned char*>(this) + sizeof(PageHeader);
-  }
+  uint16_t used[kPagesPerChunk];
+  // kPagesPerChunk bitmaps of m_bitmapBytes each follow.
 };
 
 namespace {
 
-constexpr std::align_val_t kChunkAlign{4096};
+static_assert(SmallPoolSizeClassBase::kChunkBytes == SmallPoolChunkArena::kChunkBytes);
 
-constexpr uint32_t RoundUp16(uint32_t v) { return (v + 15u) & ~15u; }
+constexpr std::align_val_t kRecordAlign{64};
 
 // Index of the first clear bit among the first `count` bits (most
 // significant bit of each byte first), or -1.
@@ -53,38 +51,59 @@ int32_t FirstClearBit(const unsigned char* bitmap, uint32_t bytes, uint32_t coun
 
 } // namespace
 
-SmallPoolSizeClassBase::SmallPoolSizeClassBase(uint32_t blockSize, SmallPoolChunkIndex* index,
-                                               uint32_t chunkSlots) noexcept
+SmallPoolSizeClassBase::SmallPoolSizeClassBase(uint32_t blockSize, SmallPoolChunkArena* arena,
+                                               SmallPoolChunkIndex* index, uint32_t chunkSlots) noexcept
     : m_blockSize(blockSize),
       m_capacity(kPageBytes / blockSize),
       m_bitmapBytes((kPageBytes / blockSize + 7) / 8),
-      m_pageStride(RoundUp16(kPageBytes + static_cast<uint32_t>(sizeof(PageHeader)) + m_bitmapBytes)),
-      m_chunkBytes(m_pageStride * kPagesPerChunk + static_cast<uint32_t>(sizeof(int32_t))),
+      m_recordBytes((static_cast<uint32_t>(sizeof(ChunkRecord)) + kPagesPerChunk * m_bitmapBytes + 63u) & ~63u),
       m_slotLimit(chunkSlots == 0 || chunkSlots > kChunkSlots ? kChunkSlots : chunkSlots),
+      m_arena(arena),
       m_index(index) {}
 
 SmallPoolSizeClassBase::~SmallPoolSizeClassBase() {
-  for (unsigned char* chunk : m_slots) {
-    if (chunk) {
-      ::operator delete(chunk, kChunkAlign);
-    }
+  // The chunks go back with the arena.
+  if (m_records) {
+    ::operator delete(m_records, kRecordAlign);
   }
 }
 
-unsigned char* SmallPoolSizeClassBase::Page(uint32_t slot, uint32_t page) const noexcept {
-  return m_slots[slot] + static_cast<size_t>(page) * m_pageStride;
+inline SmallPoolSizeClassBase::ChunkRecord* SmallPoolSizeClassBase::Record(uint32_t slot) const noexcept {
+  return reinterpret_cast<ChunkRecord*>(m_records + static_cast<size_t>(slot) * m_recordBytes);
 }
 
-SmallPoolSizeClassBase::PageHeader* SmallPoolSizeClassBase::Header(unsigned char* page) const noexcept {
-  return reinterpret_cast<PageHeader*>(page + kPageBytes);
+inline unsigned char* SmallPoolSizeClassBase::Bitmap(ChunkRecord* record, uint32_t page) const noexcept {
+  return reinterpret_cast<unsigned char*>(record) + sizeof(ChunkRecord) + page * m_bitmapBytes;
 }
 
-int32_t* SmallPoolSizeClassBase::ChunkFlag(uint32_t slot) const noexcept {
-  return reinterpret_cast<int32_t*>(m_slots[slot] + static_cast<size_t>(m_pageStride) * kPagesPerChunk);
+bool SmallPoolSizeClassBase::ReserveRecords(uint32_t count) noexcept {
+  if (count <= m_recordCapacity) {
+    return true;
+  }
+  uint32_t capacity = m_recordCapacity ? m_recordCapacity : 4;
+  while (capacity < count) {
+    capacity *= 2;
+  }
+  if (capacity > m_slotLimit) {
+    capacity = m_slotLimit;
+  }
+  size_t bytes = static_cast<size_t>(capacity) * m_recordBytes;
+  auto* records = static_cast<unsigned char*>(::operator new(bytes, kRecordAlign, std::nothrow));
+  if (!records) {
+    return false;
+  }
+  std::memset(records, 0, bytes);
+  if (m_records) {
+    std::memcpy(records, m_records, static_cast<size_t>(m_recordCapacity) * m_recordBytes);
+    ::operator delete(m_records, kRecordAlign);
+  }
+  m_records = records;
+  m_recordCapacity = capacity;
+  return true;
 }
 
-void SmallPoolSizeClassBase::SetChunkFlag(uint32_t slot, int32_t value) noexcept {
-  *ChunkFlag(slot) = value;
+void SmallPoolSizeClassBase::SetChunkFlag(uint32_t slot, bool value) noexcept {
+  Record(slot)->chunkFlag = value ? 1 : 0;
   uint64_t bit = uint64_t{1} << (slot % 64);
   if (value) {
     m_chunkRoom[slot / 64] |= bit;
@@ -94,56 +113,52 @@ void SmallPoolSizeClassBase::SetChunkFlag(uint32_t slot, int32_t value) noexcept
 }
 
 bool SmallPoolSizeClassBase::MakeChunk(uint32_t slot) noexcept {
-  auto* chunk = static_cast<unsigned char*>(::operator new(m_chunkBytes, kChunkAlign, std::nothrow));
+  if (!ReserveRecords(slot + 1)) {
+    return false;
+  }
+  auto* chunk = m_arena ? static_cast<unsigned char*>(m_arena->TakeChunk()) : nullptr;
   if (!chunk) {
     return false;
   }
-  std::memset(chunk, 0, m_chunkBytes);
   SmallPoolChunkEntry entry;
   entry.start = reinterpret_cast<uintptr_t>(chunk);
-  entry.end = entry.start + m_chunkBytes;
+  entry.end = entry.start + kChunkBytes;
   entry.blockSize = m_blockSize;
-  entry.chunks[std::countr_zero(m_blockSize / 16)] = chunk;
   entry.slot = slot;
+  entry.chunks[std::countr_zero(m_blockSize / 16)] = chunk;
   if (!m_index || !m_index->Append(entry)) {
     // Unregistered blocks could never be freed back: give the chunk up.
-    ::operator delete(chunk, kChunkAlign);
+    m_arena->ReturnLastChunk(chunk);
     return false;
   }
+  // The arena hands out zeroed chunks.
   m_slots[slot] = chunk;
-  for (uint32_t p = 0; p < kPagesPerChunk; ++p) {
-    PageHeader* h = Header(Page(slot, p));
-    h->hasRoom = 1;
-    h->blockSize = static_cast<int32_t>(m_blockSize);
-    h->capacity = static_cast<uint16_t>(m_capacity);
-    h->used = 0;
-  }
-  m_pageRoom[slot] = ~uint32_t{0};
-  SetChunkFlag(slot, 1);
+  ChunkRecord* r = Record(slot);
+  std::memset(r, 0, m_recordBytes);
+  r->pageHasRoom = ~uint32_t{0};
+  r->blockSize = static_cast<int32_t>(m_blockSize);
+  r->capacity = static_cast<uint16_t>(m_capacity);
+  SetChunkFlag(slot, true);
   return true;
 }
 
 void* SmallPoolSizeClassBase::AllocInChunk(uint32_t slot) noexcept {
-  uint32_t& room = m_pageRoom[slot];
-  while (room != 0) {
-    uint32_t p = static_cast<uint32_t>(std::countr_zero(room));
-    unsigned char* page = Page(slot, p);
-    PageHeader* h = Header(page);
-    int32_t j = FirstClearBit(h->Bitmap(), m_bitmapBytes, m_capacity);
+  ChunkRecord* r = Record(slot);
+  while (r->pageHasRoom != 0) {
+    uint32_t p = static_cast<uint32_t>(std::countr_zero(r->pageHasRoom));
+    unsigned char* bitmap = Bitmap(r, p);
+    int32_t j = FirstClearBit(bitmap, m_bitmapBytes, m_capacity);
     if (j < 0) {
-      // Flag and bitmap disagree; trust the bitmap.
-      h->hasRoom = 0;
-      room &= ~(uint32_t{1} << p);
+      r->pageHasRoom &= ~(uint32_t{1} << p); // flag and bitmap disagreed
       continue;
     }
-    h->Bitmap()[j / 8] |= static_cast<unsigned char>(0x80u >> (j % 8));
-    if (++h->used >= m_capacity) {
-      h->hasRoom = 0;
-      room &= ~(uint32_t{1} << p);
+    bitmap[j / 8] |= static_cast<unsigned char>(0x80u >> (j % 8));
+    if (++r->used[p] >= m_capacity) {
+      r->pageHasRoom &= ~(uint32_t{1} << p);
     }
-    return page + static_cast<size_t>(j) * m_blockSize;
+    return m_slots[slot] + static_cast<size_t>(p) * kPageBytes + static_cast<size_t>(j) * m_blockSize;
   }
-  SetChunkFlag(slot, 0);
+  SetChunkFlag(slot, false);
   return nullptr;
 }
 
@@ -180,22 +195,23 @@ void SmallPoolSizeClassBase::FreeBlock(uint32_t slot, uintptr_t address) noexcep
     return;
   }
   uintptr_t offset = address - reinterpret_cast<uintptr_t>(m_slots[slot]);
-  uint32_t p = static_cast<uint32_t>(offset / m_pageStride);
-  uint32_t inPage = static_cast<uint32_t>(offset % m_pageStride);
-  if (p >= kPagesPerChunk || inPage >= m_capacity * m_blockSize) {
-    return; // a page header or the chunk flag, never a block
+  if (offset >= kChunkBytes) {
+    return;
   }
-  uint32_t j = inPage / m_blockSize;
-  PageHeader* h = Header(Page(slot, p));
+  uint32_t p = static_cast<uint32_t>(offset / kPageBytes);
+  uint32_t j = static_cast<uint32_t>(offset % kPageBytes) / m_blockSize;
+  ChunkRecord* r = Record(slot);
+  unsigned char* bitmap = Bitmap(r, p);
   unsigned char bit = static_cast<unsigned char>(0x80u >> (j % 8));
-  if ((h->Bitmap()[j / 8] & bit) == 0) {
+  if ((bitmap[j / 8] & bit) == 0) {
     return; // freed twice: the counts stay right
   }
-  h->Bitmap()[j / 8] &= static_cast<unsigned char>(~bit);
-  --h->used;
-  h->hasRoom = 1;
-  m_pageRoom[slot] |= uint32_t{1} << p;
-  SetChunkFlag(slot, 1);
+  bitmap[j / 8] &= static_cast<unsigned char>(~bit);
+  --r->used[p];
+  r->pageHasRoom |= uint32_t{1} << p;
+  if (r->chunkFlag == 0) {
+    SetChunkFlag(slot, true);
+  }
 }
 
 bool SmallPoolSizeClassBase::Describe(uint32_t slot, uintptr_t address, SmallPoolBlockInfo* info) const noexcept {
@@ -203,20 +219,20 @@ bool SmallPoolSizeClassBase::Describe(uint32_t slot, uintptr_t address, SmallPoo
     return false;
   }
   uintptr_t offset = address - reinterpret_cast<uintptr_t>(m_slots[slot]);
-  uint32_t p = static_cast<uint32_t>(offset / m_pageStride);
-  uint32_t inPage = static_cast<uint32_t>(offset % m_pageStride);
-  if (p >= kPagesPerChunk || inPage >= m_capacity * m_blockSize) {
+  if (offset >= kChunkBytes) {
     return false;
   }
-  uint32_t j = inPage / m_blockSize;
-  const PageHeader* h = Header(Page(slot, p));
-  info->blockSize = m_blockSize;
+  uint32_t p = static_cast<uint32_t>(offset / kPageBytes);
+  uint32_t j = static_cast<uint32_t>(offset % kPageBytes) / m_blockSize;
+  ChunkRecord* r = Record(slot);
+  info->blockSize = static_cast<uint32_t>(r->blockSize);
   info->slot = slot;
   info->page = p;
   info->block = j;
-  info->inUse = (h->Bitmap()[j / 8] & (0x80u >> (j % 8))) != 0;
-  info->pageHasRoom = h->hasRoom != 0;
-  info->pageUsed = h->used;
-  info->chunkFlag = *ChunkFlag(slot) != 0;
+  info->inUse = (Bitmap(r, p)[j / 8] & (0x80u >> (j % 8))) != 0;
+  info->pageHasRoom = (r->pageHasRoom >> p) & 1u;
+  info->pageUsed = r->used[p];
+  info->pageCapacity = r->capacity;
+  info->chunkFlag = r->chunkFlag != 0;
   return true;
 }

@@ -5,10 +5,10 @@
 #include "Core/Pack/MD5.h"
 #include "Core/Pack/PackBlk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <vector>
 
 using namespace PackageFormat;
 
@@ -148,18 +148,29 @@ PatchPackage::HeaderRead PatchPackage::ReadBlockHeader(FileHandle& file, BlockHe
   return HeaderRead::Read;
 }
 
-bool PatchPackage::InflateBlock(FileHandle& file, const BlockHeader& header) {
-  if (!m_inflateBuffer || !m_compressedBuffer) return false;  // not opened
+bool PatchPackage::CheckBlockSizes(const BlockHeader& header) {
   if (header.inflatedSize > kMaxInflatedBlock || header.compressedSize > kMaxCompressedBlock) {
     SetError(kErrBlockSize);
     return false;
   }
+  // Deflate never expands more than 1032:1; a block claiming more is
+  // damaged, and must not make the memory reader allocate for it.
+  if (header.inflatedSize > uint64_t(header.compressedSize) * 1032 + 1024) {
+    SetError(kErrInflate);
+    return false;
+  }
+  return true;
+}
+
+bool PatchPackage::InflateBlock(FileHandle& file, const BlockHeader& header, uint8_t* dest, uint32_t room) {
+  if (!m_compressedBuffer) return false;  // not opened
+  if (!CheckBlockSizes(header)) return false;
   if (ReadSome(file, m_compressedBuffer, header.compressedSize) != header.compressedSize) {
     SetError(kErrTruncated);
     return false;
   }
-  uint32_t produced = kMaxInflatedBlock;
-  const int result = uncompress_my(m_inflateBuffer, &produced, m_compressedBuffer, header.compressedSize);
+  uint32_t produced = room;
+  const int result = uncompress_my(dest, &produced, m_compressedBuffer, header.compressedSize);
   if (result != 0 || produced != header.inflatedSize) {
     SetError(kErrInflate);
     return false;
@@ -193,14 +204,14 @@ bool PatchPackage::NextBlock(FileHandle& file, BlockHeader& header, bool& done) 
 
 bool PatchPackage::ReadRecordToFile(FileHandle& file, BlockHeader& header, const std::string& outPath) {
   m_reachedEnd = false;
+  if (!m_inflateBuffer) return false;  // not opened
   FileHandle out;
-  if (!out.Open(outPath, true, true, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                FILE_ATTRIBUTE_NORMAL)) {
+  if (!out.Open(outPath, true, true, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL)) {
     SetError(kErrCreateFile);
     return false;
   }
   for (bool done = false; !done;) {
-    if (!InflateBlock(file, header)) return false;
+    if (!InflateBlock(file, header, m_inflateBuffer, kMaxInflatedBlock)) return false;
     if (header.inflatedSize != 0 && !out.Write(m_inflateBuffer, header.inflatedSize)) {
       SetError(kErrWriteFile);
       return false;
@@ -214,24 +225,57 @@ bool PatchPackage::ReadRecordToMemory(FileHandle& file, BlockHeader& header, cha
   m_reachedEnd = false;
   *outData = nullptr;
   if (outSize) *outSize = 0;
-  // Collected from what really inflates, so a header that claims huge sizes
-  // cannot make us allocate more than the package delivers.
-  std::vector<uint8_t> content;
+
+  // First pass: add up the blocks' sizes, checking that each block fits the
+  // buffers, can inflate to its size and has its bytes in the file, so the
+  // allocation below is bounded by what the file can really deliver.
+  const BlockHeader first = header;
+  const int64_t start = file.Tell();
+  const int64_t fileSize = file.GetSize();
+  uint64_t total = 0;
   for (bool done = false; !done;) {
-    if (!InflateBlock(file, header)) return false;
-    if (content.size() + header.inflatedSize >= UINT32_MAX) {
+    if (!CheckBlockSizes(header)) return false;
+    const int64_t dataStart = file.Tell();
+    if (dataStart < 0 || dataStart + int64_t(header.compressedSize) > fileSize) {
+      SetError(kErrTruncated);
+      return false;
+    }
+    file.Seek(FILE_BEGIN, dataStart + header.compressedSize);
+    total += header.inflatedSize;
+    if (total >= UINT32_MAX) {
       SetError(kErrBlockSize);
       return false;
     }
-    content.insert(content.end(), m_inflateBuffer, m_inflateBuffer + header.inflatedSize);
     if (!NextBlock(file, header, done)) return false;
   }
-  char* data = new (std::nothrow) char[content.size() + 1];
+
+  char* data = new (std::nothrow) char[total + 1];
   if (!data) return false;
-  if (!content.empty()) std::memcpy(data, content.data(), content.size());
-  data[content.size()] = '\0';
+  // Second pass: inflate each block straight into its place. One byte of
+  // room beyond the stated size shows a block that inflates to more.
+  file.Seek(FILE_BEGIN, start);
+  header = first;
+  uint64_t offset = 0;
+  for (bool done = false; !done;) {
+    bool ok = offset + header.inflatedSize <= total;  // else the file changed under us
+    if (!ok) SetError(kErrTruncated);
+    const uint32_t room = static_cast<uint32_t>(std::min<uint64_t>(header.inflatedSize + 1ull, total + 1 - offset));
+    ok = ok && InflateBlock(file, header, reinterpret_cast<uint8_t*>(data) + offset, room);
+    if (ok) offset += header.inflatedSize;
+    ok = ok && NextBlock(file, header, done);
+    if (!ok) {
+      delete[] data;
+      return false;
+    }
+  }
+  if (offset != total) {  // the file changed between the passes
+    SetError(kErrTruncated);
+    delete[] data;
+    return false;
+  }
+  data[total] = 0;
   *outData = data;
-  if (outSize) *outSize = static_cast<uint32_t>(content.size());
+  if (outSize) *outSize = static_cast<uint32_t>(total);
   return true;
 }
 

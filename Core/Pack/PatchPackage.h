@@ -83,8 +83,12 @@ public:
 private:
   enum class HeaderRead { Read, End, Truncated };
   HeaderRead ReadBlockHeader(FileHandle& file, BlockHeader& header);
-  // Reads, checks and inflates one block into the inflate buffer.
-  bool InflateBlock(FileHandle& file, const BlockHeader& header);
+  // The block's sizes fit the work buffers and its compressed bytes can
+  // inflate to its stated size at all.
+  bool CheckBlockSizes(const BlockHeader& header);
+  // Reads one block's compressed bytes and inflates them into dest (room
+  // bytes); true when exactly the stated size came out.
+  bool InflateBlock(FileHandle& file, const BlockHeader& header, uint8_t* dest, uint32_t room);
   // After a block: reads the next header; true with `done` set when the
   // record is complete.
   bool NextBlock(FileHandle& file, BlockHeader& header, bool& done);

@@ -46,11 +46,16 @@ FILE* OpenFile(std::string_view programPath, const char* mode);
 void ForgetParentListing(std::string_view systemPath);
 
 // Length in bytes of the GB2312 character starting at text[i]: 2 for a lead
-// byte (>= 0x80) followed by another byte, else 1. Byte-wise scans of program
-// text step by it so that a trail byte such as 0x5C ('\') is never taken for
-// a separator.
+// byte (0x81-0xFE) followed by a valid trail byte (0x40-0x7E, 0x80-0xFE),
+// else 1. Byte-wise scans of program text step by it so that a trail byte
+// such as 0x5C ('\') is never taken for a separator. The text codec pairs
+// bytes by the same rule, so a separator seen here is the one the file
+// system sees (an invalid pair is two characters to both).
 inline size_t GbkCharLength(std::string_view text, size_t i) noexcept {
-  return static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
+  auto lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x81 || lead == 0xFF || i + 1 >= text.size()) return 1;
+  auto trail = static_cast<unsigned char>(text[i + 1]);
+  return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE) ? 2 : 1;
 }
 
 } // namespace Os

@@ -34,6 +34,7 @@ TEST(CanonicalizePath, TableOfCases) {
       {"rel", "sub", exe + "\\sub\\rel"},                  // a relative base is under the program
       {"\\数据\\乗\\..\\x", "", "\\数据\\x"},              // 乗 ends in byte 0x5C: one component
       {"\\乗\\\\a", "", "\\乗\\a"},                        // ... which no doubled backslash eats
+      {"\\d\\\xFF\\..\\x", "", "\\d\\x"},                     // 0xFF pairs with nothing
   };
   for (const auto& c : cases) {
     std::string p = c.path;
@@ -69,6 +70,8 @@ TEST(PathInsideFolder, TableOfCases) {
       {"a\\b.txt", "\\g\\data\\a\\b.txt"},
       {"sub/../ok", "\\g\\data\\ok"},
       {"..\\x", ""},
+      {"\xFF\\..\\..\\x", ""},
+      {"\xC9\\..\\x", "\\g\\data\\\xC9\\..\\x"}, // one character ending in 0x5C, then ".."
       {"a\\..\\..\\x", ""},
       {"a/../../x", ""},
       {"\\etc\\passwd", ""},

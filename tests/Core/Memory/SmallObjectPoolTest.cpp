@@ -44,9 +44,10 @@ TEST(SmallObjectPool, FreshPoolFillsPagesThenChunksInOrder) {
   EXPECT_EQ(0u, info.slot);
   EXPECT_EQ(1u, info.page);
   EXPECT_EQ(0u, info.block);
-  EXPECT_EQ(chunk + c16.PageStride(), blocks[256]);
+  EXPECT_EQ(chunk + 4096, blocks[256]);
   EXPECT_FALSE(Where(pool, blocks[255]).pageHasRoom);
   EXPECT_EQ(256u, Where(pool, blocks[255]).pageUsed);
+  EXPECT_EQ(256u, Where(pool, blocks[255]).pageCapacity);
 
   info = Where(pool, blocks[8191]);
   EXPECT_EQ(0u, info.slot);
@@ -111,7 +112,6 @@ TEST(SmallObjectPool, EveryPageOfEveryClassIsAligned) {
   SmallObjectPool pool;
   for (size_t size : {16, 32, 64, 128, 256, 512, 1024, 2048}) {
     SmallPoolSizeClassBase* c = pool.ClassFor(size);
-    EXPECT_EQ(0u, c->PageStride() % 16);
     AutoLock lock(&pool);
     for (uint32_t i = 0; i < c->Capacity() * 2 + 1; ++i) {
       void* p = c->Alloc();
@@ -146,11 +146,6 @@ TEST(SmallObjectPool, FreedBlocksAreReusedLowestPageFirst) {
   EXPECT_NE(a, d);
   EXPECT_EQ(2u, Where(pool, a).pageUsed);
 
-  // A pointer into a page header is no block: nothing changes, and it is not
-  // handed to the general allocator either.
-  auto* header = static_cast<unsigned char*>(a) - Where(pool, a).block * 2048 + 4096;
-  pool.Free(header);
-  EXPECT_EQ(2u, Where(pool, a).pageUsed);
 }
 
 TEST(SmallObjectPool, FullCurrentChunkTurnsToTheLowestChunkWithRoom) {

@@ -198,6 +198,9 @@ TEST(PackageTest, DamagedPackagesFailWithTheirText) {
   cases.push_back({"stated size wrong",
                    withBlocks([](auto& b) { b[1].header.inflatedSize -= 1; }),
                    "补丁包文件读取错误,数据块解压失败!"});
+  cases.push_back({"claims more than deflate can give",
+                   withBlocks([](auto& b) { b[1].header.inflatedSize = kMaxInflatedBlock; }),
+                   "补丁包文件读取错误,数据块解压失败!"});
   cases.push_back({"damaged deflate data",
                    withBlocks([](auto& b) { std::fill(b[1].compressed.begin(), b[1].compressed.end(), 0xFF); }),
                    "补丁包文件读取错误,数据块解压失败!"});
