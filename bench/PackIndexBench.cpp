@@ -26,6 +26,7 @@
 #include "Platform/Os/SystemPath.h"
 #include "tools/BlockWriter.h"
 #include "tools/MpkWriter.h"
+#include "tools/PackRecordWriter.h"
 #include "tools/ResContainerWriter.h"
 
 namespace {
@@ -35,16 +36,14 @@ constexpr uint32_t kRawSize = 64 * 1024;
 
 std::vector<uint8_t> Record(uint32_t id, uint32_t packed, uint32_t raw, uint8_t compression)
 {
-    using namespace PackLayout;
-    std::vector<uint8_t> r(40, 0);
-    StoreU32(r.data(), id);
-    StoreU32(r.data() + 4, 21);
-    StoreU16(r.data() + 8, 128);
-    StoreU16(r.data() + 10, 128);
-    StoreU32(r.data() + 28, packed);
-    StoreU32(r.data() + 32, raw);
-    r[37] = compression;
-    return r;
+    GameTools::PackRecordFields f;
+    f.id = id;
+    f.width = f.storedWidth = 128;
+    f.height = f.storedHeight = 128;
+    f.packedSize = packed;
+    f.rawSize = raw;
+    f.compression = compression;
+    return GameTools::EncodePackRecord(f);
 }
 
 // Image-like bytes: runs and gradients that compress a few times over.

@@ -10,6 +10,7 @@
 #include "PackDataServer/PackLayout.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/MpkWriter.h"
+#include "tools/PackRecordWriter.h"
 #include "tools/ResContainerWriter.h"
 
 namespace packfixture {
@@ -19,26 +20,21 @@ inline std::vector<uint8_t> ImageRecord(uint32_t id, uint16_t version, uint16_t 
                                         uint32_t rawSize, uint8_t compression = 0, int32_t embeddedOffset = -1,
                                         uint32_t embeddedSize = 0)
 {
-    using namespace PackLayout;
-    std::vector<uint8_t> r(version == 2 ? 48 : 40, 0);
-    StoreU32(r.data(), id);
-    StoreU32(r.data() + 4, 21);
-    StoreU16(r.data() + 8, width);
-    StoreU16(r.data() + 10, 16);
-    StoreU16(r.data() + 12, width);
-    StoreU16(r.data() + 14, 16);
-    StoreU32(r.data() + 28, packedSize);
-    StoreU32(r.data() + 32, rawSize);
+    GameTools::PackRecordFields f;
+    f.version = version;
+    f.id = id;
+    f.format = 21;
+    f.width = f.storedWidth = width;
+    f.height = f.storedHeight = 16;
+    f.packedSize = packedSize;
+    f.rawSize = rawSize;
+    f.tileExponent = 6;
+    f.compression = compression;
     if (version == 2) {
-        StoreU32(r.data() + 36, static_cast<uint32_t>(embeddedOffset));
-        StoreU32(r.data() + 40, embeddedSize);
-        r[44] = 6;
-        r[45] = compression;
-    } else {
-        r[36] = 6;
-        r[37] = compression;
+        f.embeddedOffset = embeddedOffset;
+        f.embeddedSize = embeddedSize;
     }
-    return r;
+    return GameTools::EncodePackRecord(f);
 }
 
 // Stored bytes that tell their image apart: "<id>" repeated to `size`.

@@ -219,3 +219,44 @@ TEST(ResourceLoaderFile, LooseImagesById)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PackDataGetBridge, InitOnlyInPackModeAndOnce)
+{
+    TempFolder tmp("bridge");
+    const std::string dir = tmp.Path("resource2");
+    GameTools::WriteResourceFolder(dir, {{50005, SimplePack({512345678})}});
+    const std::string area = tmp.Path("area");
+    GameTools::WriteResourceFolder(area + "\\resource2", {{50005, SimplePack({512405555})}});
+
+    ResourceLoaderManagerCL* manager = ResourceLoaderManagerCL::Instance();
+    EXPECT_TRUE(manager->IsRunning());
+    ReadPackInfo index;
+    PackDataGetBridge bridge(&index);
+    manager->SetPackMode(0);
+    bridge.Init(nullptr);
+    EXPECT_FALSE(bridge.IsInitialised());
+    manager->SetPackMode(1);
+
+    bridge.InitFolders(dir, area.c_str());
+    EXPECT_TRUE(bridge.IsInitialised());
+    PackRecord r;
+    EXPECT_TRUE(bridge.GetRecord(512405555, r));   // "<area>\resource2" was read
+    EXPECT_TRUE(r.secondFolder);
+    PackRecord main;
+    EXPECT_TRUE(bridge.GetRecord(512345678, main));
+    EXPECT_FALSE(main.secondFolder);
+    std::vector<uint8_t> bytes(64);
+    EXPECT_TRUE(bridge.GetData(main.dataOffset, 64, bytes.data(), 64, main.containerNumber, 0, false));
+    EXPECT_EQ(bytes, StoredBytes(512345678, 64));
+
+    // A second start-up does nothing.
+    bridge.InitFolders(tmp.Path("elsewhere"), nullptr);
+    PackRecord again;
+    EXPECT_TRUE(bridge.GetRecord(512345678, again));
+    PackRecord none;
+    EXPECT_FALSE(bridge.GetRecord(512345679, none));
+}
+
+} // namespace
