@@ -105,7 +105,9 @@ public:
   void SetSleep(std::function<void(uint32_t)> sleep) { sleep_ = std::move(sleep); }
 
 private:
-  void PlaceWindow();
+  void PlaceWindow(bool fullScreen);
+  void ResetDeviceUntilDone();
+  void SetBackBufferSize(uint32_t width, uint32_t height);
   void NotifyLost();
   void NotifyReset();
 
@@ -127,8 +129,6 @@ private:
   std::atomic<WaitObject*> pendingReset_{nullptr};
   mutable std::recursive_mutex receiversMutex_;
   std::vector<IRDLostDeviceReceiver*> receivers_;
-  // Sizes last announced with the logic-size message (0: never).
-  uint32_t announcedWidth_ = 0, announcedHeight_ = 0;
-  int32_t announcedScreenW_ = 0, announcedScreenH_ = 0;
+  std::atomic<bool> deviceReady_{false};
   std::function<void(uint32_t)> sleep_;
 };
