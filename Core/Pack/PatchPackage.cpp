@@ -65,13 +65,12 @@ std::string PatchPackage::GetError() {
 void PatchPackage::Close() { m_file.Close(); }
 
 void PatchPackage::ReleaseBuffers() {
-  if (m_ownsBuffers) {
-    delete[] m_inflateBuffer;
-    delete[] m_compressedBuffer;
-  }
+  if (m_ownsInflateBuffer) delete[] m_inflateBuffer;
+  if (m_ownsCompressedBuffer) delete[] m_compressedBuffer;
   m_inflateBuffer = nullptr;
   m_compressedBuffer = nullptr;
-  m_ownsBuffers = false;
+  m_ownsInflateBuffer = false;
+  m_ownsCompressedBuffer = false;
 }
 
 bool PatchPackage::Open(const std::string& path, void* inflateBuffer, void* compressedBuffer) {
@@ -94,19 +93,21 @@ bool PatchPackage::Open(const std::string& path, void* inflateBuffer, void* comp
     return false;
   }
 
-  if (inflateBuffer && compressedBuffer) {
-    m_inflateBuffer = static_cast<uint8_t*>(inflateBuffer);
-    m_compressedBuffer = static_cast<uint8_t*>(compressedBuffer);
-    m_ownsBuffers = false;
-  } else {
+  // The caller's buffers are used as given; the missing ones are ours.
+  m_inflateBuffer = static_cast<uint8_t*>(inflateBuffer);
+  m_compressedBuffer = static_cast<uint8_t*>(compressedBuffer);
+  if (!m_inflateBuffer) {
     m_inflateBuffer = new (std::nothrow) uint8_t[kMaxInflatedBlock];
+    m_ownsInflateBuffer = true;
+  }
+  if (!m_compressedBuffer) {
     m_compressedBuffer = new (std::nothrow) uint8_t[kMaxCompressedBlock];
-    m_ownsBuffers = true;
-    if (!m_inflateBuffer || !m_compressedBuffer) {
-      ReleaseBuffers();
-      Close();
-      return false;
-    }
+    m_ownsCompressedBuffer = true;
+  }
+  if (!m_inflateBuffer || !m_compressedBuffer) {
+    ReleaseBuffers();
+    Close();
+    return false;
   }
   return m_file.Seek(FILE_BEGIN, kRecordsOffset) == static_cast<int64_t>(kRecordsOffset);
 }

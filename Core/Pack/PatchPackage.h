@@ -101,7 +101,8 @@ private:
   FileHandle m_file;
   uint8_t* m_inflateBuffer = nullptr;
   uint8_t* m_compressedBuffer = nullptr;
-  bool m_ownsBuffers = false;
+  bool m_ownsInflateBuffer = false;
+  bool m_ownsCompressedBuffer = false;
   // Set when a record ended at the end of the package (no header follows).
   bool m_reachedEnd = false;
 };

@@ -121,6 +121,11 @@ TEST(PackageTest, CallerBuffersAreUsedAndKept) {
     EXPECT_EQ(std::memcmp(reader.MemoryFiles().front().data, content.data(), content.size()), 0);
     reader.FreeMemoryFiles();
   }
+  // Open takes whichever buffer it is given and makes only the other.
+  for (int which = 0; which < 2; ++which) {
+    PatchPackage reader;
+    ASSERT_TRUE(reader.Open(package, which ? inflateBuffer.data() : nullptr, which ? nullptr : compressedBuffer.data()));
+  }
 }
 
 TEST(PackageTest, PackageIsOpenedReadOnly) {
