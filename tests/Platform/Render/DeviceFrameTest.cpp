@@ -3,6 +3,9 @@
 // and an image at half alpha.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "Platform/Os/SystemPath.h"
 #include "Platform/Render/Line.h"
 #include "RenderFixture.h"
 
@@ -107,6 +110,8 @@ TEST_F(RenderTest, FrameOfClearRectangleLineBlendAndHalfAlphaReadsBackExactly) {
   // After the frame the blend states are what the sprite found at Begin.
   EXPECT_EQ(d.GetRenderState(Gfx::kRsSrcBlend), uint32_t(Gfx::kBlendOne));
   EXPECT_EQ(d.GetRenderState(Gfx::kRsDestBlend), uint32_t(Gfx::kBlendZero));
+  // Kept beside the test for a person to look at.
+  EXPECT_TRUE(d.SaveTarget(Os::FromSystemPath(std::filesystem::current_path().string()) + "\\device_frame.png"));
   EXPECT_EQ(d.Present(), Gfx::kOk);
 }
 
