@@ -241,6 +241,7 @@ void ReadPack::ReadContainer(const std::string& folder, uint32_t n)
                 ++j;
             }
         }
+        nb.guide.Build(nb.records.get(), nb.count);
         buckets_[b] = std::move(nb);
         containerBuckets_[n].set(b);
     }
@@ -266,6 +267,7 @@ void ReadPack::DropContainer(uint32_t n)
                 nb.versions.push_back(old.versions[k]);
             }
         }
+        nb.guide.Build(nb.records.get(), nb.count);
         buckets_[b] = std::move(nb);
     }
     containerBuckets_[n].reset();
@@ -275,18 +277,25 @@ bool ReadPack::Contains(uint32_t id) const
 {
     const uint32_t b = GetResourceBucket(id);
     if (b >= kResourceBucketCount) return false;
-    return BinarySearch(id, buckets_[b].records.get(), buckets_[b].count) >= 0;
+    return IndexOf(b, id) >= 0;
 }
 
 std::unique_ptr<PackRecord> ReadPack::FindPackRecord(uint32_t id)
 {
-    RD_TRY
     const uint32_t b = GetResourceBucket(id);
     if (b >= kResourceBucketCount) return nullptr;
-    const Bucket& bk = buckets_[b];
-    const int32_t idx = BinarySearch(id, bk.records.get(), bk.count);
+    const int32_t idx = IndexOf(b, id);
     if (idx < 0) return nullptr;
+    return FindPackRecordAt(b, idx);
+}
+
+std::unique_ptr<PackRecord> ReadPack::FindPackRecordAt(uint32_t b, int32_t idx)
+{
+    RD_TRY
+    if (b >= kResourceBucketCount || idx < 0 || idx >= buckets_[b].count) return nullptr;
+    const Bucket& bk = buckets_[b];
     const FileHashRecord& e = bk.records[static_cast<size_t>(idx)];
+    const uint32_t id = e.id;
     const ContainerFile* f = e.container < files_.size() ? files_[e.container].get() : nullptr;
     if (!f) return nullptr;
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PackDataServer/BucketGuide.h"
 #include "PackDataServer/FileHashRecord.h"
 #include "Platform/Os/FileMapping.h"
 
@@ -52,6 +53,8 @@ public:
     // The record of `id`, read from its container, or null (not indexed,
     // unreadable or malformed; the last two are logged).
     std::unique_ptr<PackRecord> FindPackRecord(uint32_t id);
+    // The same for the record at `index` of bucket b, found by the caller.
+    std::unique_ptr<PackRecord> FindPackRecordAt(uint32_t b, int32_t index);
 
     bool Contains(uint32_t id) const;
 
@@ -63,6 +66,12 @@ public:
     std::shared_ptr<PackBucketView> GetBucketView() const;
     const boost::shared_array<FileHashRecord>& BucketRecords(uint32_t b) const { return buckets_[b].records; }
     int32_t BucketCount(uint32_t b) const { return buckets_[b].count; }
+    const BucketGuide& Guide(uint32_t b) const { return buckets_[b].guide; }
+    // Index of `id` in bucket b (its own bucket), or -1.
+    int32_t IndexOf(uint32_t b, uint32_t id) const
+    {
+        return buckets_[b].guide.Find(id, buckets_[b].records.get(), buckets_[b].count);
+    }
 
     int32_t GetProgress() const { return progress_.load(std::memory_order_relaxed); }
     bool IsSecondFolder() const { return secondFolder_; }
@@ -73,6 +82,7 @@ private:
         int32_t count = 0;
         std::vector<uint32_t> baseOffsets;   // position of each record's pack
         std::vector<uint16_t> versions;
+        BucketGuide guide;
     };
     // A container file, mapped whole: record and data reads are copies out
     // of the mapping, bounded by the file's size.

@@ -11,6 +11,7 @@ ReadPackInfo* ReadPackInfo::Instance()
 ReadPackInfo::ReadPackInfo()
     : areaPerGroup_(kGroupCount, 0), areaPerBucket_(kResourceBucketCount, 0)
 {
+    cache_.reserve(kRecordCacheCapacity + 1);
     auto seen = [this](uint32_t pack) { AddPack(pack); };
     main_.SetPackSeen(seen);
     area_.SetPackSeen(seen);
@@ -43,7 +44,8 @@ void ReadPackInfo::BuildIndex()
 {
     // Cached records may describe containers that were just read anew.
     cache_.clear();
-    cacheOrder_.clear();
+    cacheRing_.clear();
+    cacheHead_ = 0;
     CountAreaRecords();
     for (uint32_t b = 0; b < kResourceBucketCount; ++b) {
         const auto& mainRecs = main_.BucketRecords(b);
@@ -51,6 +53,7 @@ void ReadPackInfo::BuildIndex()
         if (areaPerBucket_[b] == 0) {
             merged_.buckets[b] = mainRecs;   // shared, no copy
             merged_.counts[b] = mainCount;
+            guides_[b] = main_.Guide(b);
             continue;
         }
         const FileHashRecord* area = area_.BucketRecords(b).get();
@@ -77,28 +80,36 @@ void ReadPackInfo::BuildIndex()
         std::copy(out.begin(), out.end(), arr.get());
         merged_.buckets[b] = arr;
         merged_.counts[b] = static_cast<int32_t>(out.size());
+        guides_[b].Build(arr.get(), merged_.counts[b]);
     }
 }
 
 const PackRecord* ReadPackInfo::FindRecord(uint32_t id)
 {
-    if (auto it = cache_.find(id); it != cache_.end()) return it->second.record.get();
+    if (auto it = cache_.find(id); it != cache_.end()) return it->second.get();
 
     const uint32_t b = GetResourceBucket(id);
     if (b >= kResourceBucketCount) return nullptr;
-    const int32_t idx = BinarySearch(id, merged_.buckets[b].get(), merged_.counts[b]);
+    const FileHashRecord* records = merged_.buckets[b].get();
+    const int32_t idx = guides_[b].Find(id, records, merged_.counts[b]);
     if (idx < 0) return nullptr;
-    ReadPack& pack = merged_.buckets[b][static_cast<size_t>(idx)].secondFolder ? area_ : main_;
-    std::unique_ptr<PackRecord> rec = pack.FindPackRecord(id);
+    ReadPack& pack = records[idx].secondFolder ? area_ : main_;
+    // Where the merged bucket is the folder's own array the index is known.
+    std::unique_ptr<PackRecord> rec = pack.BucketRecords(b).get() == records
+                                          ? pack.FindPackRecordAt(b, idx)
+                                          : pack.FindPackRecord(id);
     if (!rec) return nullptr;
 
-    const PackRecord* result = rec.get();
-    cacheOrder_.push_front(id);
-    cache_[id] = CachedRecord{std::move(rec), cacheOrder_.begin()};
-    if (cacheOrder_.size() > kRecordCacheCapacity) {
-        cache_.erase(cacheOrder_.back());
-        cacheOrder_.pop_back();
+    if (cache_.empty()) cacheRing_.reserve(kRecordCacheCapacity);
+    if (cacheRing_.size() < kRecordCacheCapacity) {
+        cacheRing_.push_back(id);
+    } else {
+        cache_.erase(cacheRing_[cacheHead_]);
+        cacheRing_[cacheHead_] = id;
+        cacheHead_ = (cacheHead_ + 1) % kRecordCacheCapacity;
     }
+    const PackRecord* result = rec.get();
+    cache_.emplace(id, std::move(rec));
     return result;
 }
 

@@ -6,13 +6,14 @@
 //
 // Takes no lock of its own: every caller holds the pack bridge's lock.
 #include <cstdint>
-#include <list>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "PackDataServer/BucketGuide.h"
 #include "PackDataServer/FileHashRecord.h"
 #include "PackDataServer/ReadPack.h"
 
@@ -71,10 +72,11 @@ private:
     std::vector<int32_t> areaPerBucket_;
     PackBucketView merged_;
 
-    struct CachedRecord {
-        std::unique_ptr<PackRecord> record;
-        std::list<uint32_t>::iterator pos;
-    };
-    std::list<uint32_t> cacheOrder_;   // newest first
-    std::unordered_map<uint32_t, CachedRecord> cache_;
+    std::array<BucketGuide, kResourceBucketCount> guides_;
+
+    // A hit does not change the order, so the cache is first in, first out:
+    // a ring of ids in the order they entered, and the records by id.
+    std::vector<uint32_t> cacheRing_;
+    size_t cacheHead_ = 0;   // oldest id once the ring is full
+    std::unordered_map<uint32_t, std::unique_ptr<PackRecord>> cache_;
 };
