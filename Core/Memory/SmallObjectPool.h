@@ -13,6 +13,7 @@
 #include "Core/Memory/SmallPoolSizeClass.h"
 #include "Core/Thread/SyncObject.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,11 +31,10 @@ public:
   // The block size that serves `size` bytes: the smallest class that holds
   // it, 0 above 2048 bytes.
   static constexpr uint32_t BlockSizeFor(std::size_t size) noexcept {
-    uint32_t block = kMinBlockSize;
-    while (block < size && block < kMaxBlockSize) {
-      block *= 2;
+    if (size > kMaxBlockSize) {
+      return 0;
     }
-    return size <= block ? block : 0;
+    return size <= kMinBlockSize ? kMinBlockSize : static_cast<uint32_t>(std::bit_ceil(size));
   }
 
   // The class of block size N. Lock the pool around its use.
@@ -60,11 +60,7 @@ public:
 
 private:
   static constexpr uint32_t ClassNumber(uint32_t blockSize) noexcept {
-    uint32_t n = 0;
-    while ((kMinBlockSize << n) < blockSize) {
-      ++n;
-    }
-    return n;
+    return static_cast<uint32_t>(std::countr_zero(blockSize)) - 4u; // 16 is class 0
   }
 
   // Declared first: the classes give their chunks back through it.

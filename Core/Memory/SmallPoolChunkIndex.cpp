@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <new>
 
-namespace {
-
-uint32_t HashWindow(uintptr_t key, uint32_t mask) noexcept {
-  return static_cast<uint32_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
-} // namespace
-
 SmallPoolChunkIndex::SmallPoolChunkIndex() noexcept {
   m_entries = new (std::nothrow) SmallPoolChunkEntry[kInitialCapacity];
   if (m_entries) {
@@ -34,15 +26,6 @@ bool SmallPoolChunkIndex::GrowEntries() noexcept {
   m_entries = entries;
   m_capacity = capacity;
   return true;
-}
-
-SmallPoolChunkIndex::WindowSlot* SmallPoolChunkIndex::Probe(WindowSlot* table, uint32_t mask,
-                                                            uintptr_t key) const noexcept {
-  uint32_t i = HashWindow(key, mask);
-  while (table[i].key != 0 && table[i].key != key) {
-    i = (i + 1) & mask;
-  }
-  return &table[i];
 }
 
 bool SmallPoolChunkIndex::ReserveWindows(uint32_t more) noexcept {
@@ -99,24 +82,4 @@ bool SmallPoolChunkIndex::Append(const SmallPoolChunkEntry& entry) noexcept {
   }
   m_entries[m_count++] = entry;
   return true;
-}
-
-bool SmallPoolChunkIndex::Covers(uint32_t entry, uintptr_t address) const noexcept {
-  return entry != kNone && m_entries[entry].start <= address && address < m_entries[entry].end;
-}
-
-const SmallPoolChunkEntry* SmallPoolChunkIndex::Find(uintptr_t address) const noexcept {
-  if (m_windows == nullptr) {
-    return nullptr;
-  }
-  const WindowSlot* s = Probe(m_windows, m_windowMask, (address >> kWindowShift) + 1);
-  if (s->key == 0) {
-    return nullptr;
-  }
-  for (uint32_t e : s->entries) {
-    if (Covers(e, address)) {
-      return &m_entries[e];
-    }
-  }
-  return nullptr;
 }

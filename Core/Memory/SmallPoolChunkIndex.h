@@ -46,8 +46,19 @@ private:
 
   bool GrowEntries() noexcept;
   bool ReserveWindows(uint32_t more) noexcept;
-  WindowSlot* Probe(WindowSlot* table, uint32_t mask, uintptr_t key) const noexcept;
-  bool Covers(uint32_t entry, uintptr_t address) const noexcept;
+  static uint32_t Hash(uintptr_t key, uint32_t mask) noexcept {
+    return static_cast<uint32_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  }
+  static WindowSlot* Probe(WindowSlot* table, uint32_t mask, uintptr_t key) noexcept {
+    uint32_t i = Hash(key, mask);
+    while (table[i].key != 0 && table[i].key != key) {
+      i = (i + 1) & mask;
+    }
+    return &table[i];
+  }
+  bool Covers(uint32_t entry, uintptr_t address) const noexcept {
+    return entry != kNone && m_entries[entry].start <= address && address < m_entries[entry].end;
+  }
 
   SmallPoolChunkEntry* m_entries = nullptr;
   uint32_t m_capacity = 0;
@@ -57,3 +68,20 @@ private:
   uint32_t m_windowMask = 0; // table size - 1 (a power of two)
   uint32_t m_windowCount = 0;
 };
+
+// Inline: every free of the pool goes through it.
+inline const SmallPoolChunkEntry* SmallPoolChunkIndex::Find(uintptr_t address) const noexcept {
+  if (m_windows == nullptr) {
+    return nullptr;
+  }
+  const WindowSlot* s = Probe(m_windows, m_windowMask, (address >> kWindowShift) + 1);
+  if (s->key == 0) {
+    return nullptr;
+  }
+  for (uint32_t e : s->entries) {
+    if (Covers(e, address)) {
+      return &m_entries[e];
+    }
+  }
+  return nullptr;
+}
