@@ -206,6 +206,18 @@ TEST(ResourceLoaderFile, LooseImagesById)
     EXPECT_EQ(loader.GetSizeById(512345679), 0);
     EXPECT_FALSE(loader.ReadById(512345679, buf.data(), 1));
 
+    // With packs off, the manager's loader is the loose-file loader.
+    ReadPackInfo index;
+    PackDataGetBridge bridge{&index};
+    ResourceLoaderManagerCL manager{kBig, kSmall, &bridge};
+    manager.SetPackMode(0);
+    IResourceLoader* current = manager.GetLoader();
+    const std::string oldRoot = current->GetRoot();
+    current->SetRoot(root.c_str());
+    EXPECT_EQ(current->GetSizeById(512345678), static_cast<int32_t>(tga.size()));
+    EXPECT_TRUE(current->Exists(root.c_str(), 512345678));
+    current->SetRoot(oldRoot.c_str());
+
     ResourceLoaderPackCL pack;
     EXPECT_FALSE(pack.ReadById(512345678, buf.data(), 1));
     EXPECT_EQ(pack.GetSizeById(512345678), 0);
