@@ -25,8 +25,8 @@ void PackDataGetBridge::Init(const char* areaFolder)
 
 void PackDataGetBridge::InitFolders(const std::string& mainFolder, const char* areaFolder)
 {
-    if (initialised_) return;
     AutoLock guard(this);
+    if (initialised_) return;
     if (areaFolder) {
         const std::string area = std::string(areaFolder) + "\\resource2";
         index_->Init(mainFolder.c_str(), area.c_str());
