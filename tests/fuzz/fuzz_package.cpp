@@ -49,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   const std::string path = Os::FromSystemPath(file.string());
 
+  // Work buffers of our own for the single-file path, made once per run.
+  static std::vector<uint8_t> inflateBuffer(kMaxInflatedBlock), compressedBuffer(kMaxCompressedBlock);
   PatchPackage single;
-  single.UnpackPackage(path, "");
+  single.UnpackPackage(path, "", inflateBuffer.data(), compressedBuffer.data());
   single.FreeMemoryFiles();
   PatchPackage patch;
   patch.LoadPatchToMemory(path);
