@@ -33,7 +33,8 @@ const char* const kErrBlockSize = "补丁包文件读取错误,数据块大小�
 const char* const kErrInflate = "补丁包文件读取错误,数据块解压失败!";
 const char* const kErrWriteFile = "解压时写入文件失败!";
 
-// Reads exactly `count` bytes; the result tells how many arrived.
+// Reads up to `count` bytes and tells how many arrived (the file object
+// itself only says whether any did).
 uint32_t ReadSome(FileHandle& file, void* buffer, uint32_t count) {
   if (count == 0) return 0;
   const int64_t before = file.Tell();
@@ -109,7 +110,12 @@ bool PatchPackage::Open(const std::string& path, void* inflateBuffer, void* comp
     Close();
     return false;
   }
-  return m_file.Seek(FILE_BEGIN, kRecordsOffset) == static_cast<int64_t>(kRecordsOffset);
+  if (m_file.Seek(FILE_BEGIN, kRecordsOffset) != static_cast<int64_t>(kRecordsOffset)) {
+    ReleaseBuffers();
+    Close();
+    return false;
+  }
+  return true;
 }
 
 bool PatchPackage::CheckSelfMD5() {
@@ -213,7 +219,9 @@ bool PatchPackage::ReadRecordToFile(FileHandle& file, BlockHeader& header, const
   }
   for (bool done = false; !done;) {
     if (!InflateBlock(file, header, m_inflateBuffer, kMaxInflatedBlock)) return false;
-    if (header.inflatedSize != 0 && !out.Write(m_inflateBuffer, header.inflatedSize)) {
+    uint32_t written = 0;
+    if (header.inflatedSize != 0 &&
+        (!out.Write(m_inflateBuffer, header.inflatedSize, &written) || written != header.inflatedSize)) {
       SetError(kErrWriteFile);
       return false;
     }
