@@ -72,14 +72,22 @@ void Churn(benchmark::State& state) {
     }
     state.ResumeTiming();
 
+    size_t failed = 0;
     for (size_t i = 0; i < kChurn; ++i) {
       uint32_t v = w.victims[i];
       side->Free(live[v]);
       void* p = side->Alloc(w.sizes[i]);
+      if (p == nullptr) {
+        ++failed;
+        p = side->Alloc(16);
+      }
       std::memset(p, 2, 8); // as a constructor would
       live[v] = p;
     }
     benchmark::ClobberMemory();
+    if (failed != 0) {
+      state.SkipWithError("an allocation failed");
+    }
 
     state.PauseTiming();
     for (void* p : live) {
