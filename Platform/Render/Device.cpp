@@ -428,12 +428,13 @@ Device::~Device() {
   for (auto& s : stages_) s.reset();
   target_.reset();
   DeviceGl& gl = *gl_;
-  gl.garbage->Collect();
+  const bool current = context_ && context_->IsCurrent();
+  if (current) gl.garbage->Collect();
   {
     std::lock_guard lock(gl.garbage->mutex);
     gl.garbage->alive = false;  // names of textures that outlive the device die with the context
   }
-  if (context_ && context_->IsCurrent()) {
+  if (current) {
     glDeleteSamplers(GLsizei(kMaxTextureStages), gl.samplers);
     glDeleteTextures(1, &gl.whiteTexture);
     glDeleteProgram(gl.fixedProgram);
@@ -538,6 +539,7 @@ HResult Device::TestCooperativeLevel() const noexcept { return lost_ ? kErrDevic
 HResult Device::BeginScene() {
   if (!gl_ || inScene_) return kErrInvalidCall;
   inScene_ = true;
+  gl_->garbage->Collect();
   return kOk;
 }
 
@@ -689,6 +691,36 @@ HResult Device::ReadPixels(const Rect& rect, std::vector<uint32_t>& argb) {
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(rect.left, rect.top, rect.Width(), rect.Height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
   return glGetError() == GL_NO_ERROR ? kOk : kErrDriverInternal;
+}
+
+void Device::WindowSize(int& width, int& height) const {
+  width = height = 0;
+  if (context_) context_->DrawableSize(width, height);
+}
+
+HResult Device::ReadPresentedPixels(const Rect& rect, std::vector<uint32_t>& argb) {
+  argb.clear();
+  if (!gl_) return kErrInvalidCall;
+  int w = 0, h = 0;
+  WindowSize(w, h);
+  if (rect.left < 0 || rect.top < 0 || rect.right > w || rect.bottom > h || rect.Width() <= 0 || rect.Height() <= 0)
+    return kErrInvalidCall;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_FRONT);
+  if (glGetError() != GL_NO_ERROR) glReadBuffer(GL_BACK);
+  argb.resize(size_t(rect.Width()) * size_t(rect.Height()));
+  // The window's rows run bottom up.
+  std::vector<uint32_t> rows(argb.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(rect.left, h - rect.bottom, rect.Width(), rect.Height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+  const GLenum error = glGetError();
+  glReadBuffer(GL_BACK);
+  gl_->Invalidate();
+  if (error != GL_NO_ERROR) return kErrDriverInternal;
+  const size_t width = size_t(rect.Width());
+  for (size_t y = 0; y < size_t(rect.Height()); ++y)
+    std::copy_n(rows.data() + (size_t(rect.Height()) - 1 - y) * width, width, argb.data() + y * width);
+  return kOk;
 }
 
 bool Device::SaveTarget(std::string_view programPath) {

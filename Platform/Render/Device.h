@@ -90,6 +90,10 @@ public:
 
   // Read-back of the current target as 0xAARRGGBB words, top row first.
   HResult ReadPixels(const Rect& rect, std::vector<uint32_t>& argb);
+  // The window's pixels as last presented, top row first, in the window's
+  // drawable size (screenshots, and tests of presentation).
+  HResult ReadPresentedPixels(const Rect& rect, std::vector<uint32_t>& argb);
+  void WindowSize(int& width, int& height) const;
   // Saves the current target as an image file (program path; PNG, TGA, BMP
   // or JPG by the extension, PNG when there is none known).
   bool SaveTarget(std::string_view programPath);

@@ -159,3 +159,39 @@ TEST_F(RenderTest, SavedFrameReadsBackAsTheSamePixels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RenderTest, PresentShowsTheBackBufferUprightAndOneToOne) {
+  Gfx::Device& d = *device_;
+  int w = 0, h = 0;
+  d.WindowSize(w, h);
+  ASSERT_EQ(w, int(kWidth));
+  ASSERT_EQ(h, int(kHeight));
+  d.Clear(Gfx::kClearTarget, 0xFF000000);
+  Gfx::Sprite sprite(d);
+  sprite.Begin(0);
+  const auto pattern = std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  const Gfx::Vec3 at{3, 2, 0};
+  sprite.Draw(MakeTexture(2, 2, pattern), nullptr, nullptr, &at, 0xFFFFFFFF);
+  sprite.End();
+  ASSERT_EQ(d.Present(), Gfx::kOk);
+  std::vector<uint32_t> shown;
+  ASSERT_EQ(d.ReadPresentedPixels({3, 2, 5, 4}, shown), Gfx::kOk);
+  EXPECT_EQ(shown, pattern);
+  ASSERT_EQ(d.ReadPresentedPixels({0, 0, 1, 1}, shown), Gfx::kOk);
+  EXPECT_EQ(shown.at(0), 0xFF000000u);
+  EXPECT_EQ(d.ReadPresentedPixels({0, 0, w + 1, 1}, shown), Gfx::kErrInvalidCall);
+
+  // A back buffer smaller than the window is stretched over all of it.
+  Gfx::PresentParams p = d.GetPresentParams();
+  p.backBufferWidth = kWidth / 2;
+  p.backBufferHeight = kHeight / 2;
+  ASSERT_EQ(d.Reset(p), Gfx::kOk);
+  d.Clear(Gfx::kClearTarget, 0xFF00FF00);
+  ASSERT_EQ(d.Present(), Gfx::kOk);
+  ASSERT_EQ(d.ReadPresentedPixels({w - 1, h - 1, w, h}, shown), Gfx::kOk);
+  EXPECT_EQ(shown.at(0), 0xFF00FF00u);
+}
+
+} // namespace
