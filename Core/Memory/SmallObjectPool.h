@@ -63,7 +63,7 @@ private:
     return static_cast<uint32_t>(std::countr_zero(blockSize)) - 4u; // 16 is class 0
   }
 
-  // Declared first: the classes give their chunks back through it.
+  // Declared first, so destroyed last: every class's chunks live in it.
   SmallPoolChunkArena m_arena;
   SmallPoolChunkIndex m_index;
   std::unique_ptr<SmallPoolSizeClassBase> m_classes[kClassCount];
