@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Canvas/CanvasImageSupport.h"
 #include "Core/Canvas/DXCanvasDevice.h"
 #include "Core/Canvas/DXDeviceParam.h"
 #include "Core/Canvas/DrawThread.h"
@@ -127,6 +128,13 @@ public:
   int32_t DrawStandaloneFrame() override { return 0; }
   void UpdataImageHashTable(uint32_t bucket, const FileHashRecord* entries, uint32_t count) override;
   void RequestImagePack(uint32_t id) override {}
+  RDSmartPtr<ITexture> CreateTexture(uint32_t id) override;
+  RDSmartPtr<ITexture> CreateTextureFromFile(const char* path, uint32_t format) override;
+  // Start-up: every bucket of the image-id table at once.
+  void InstallImageTable(const ImageTableData& table);
+  // The texture library's side of this canvas; null when none is installed.
+  CanvasImageSupport* GetImageSupport() noexcept { return imageSupport_.get(); }
+  int32_t GetImageMode() const noexcept { return imageMode_; }
 
   virtual int32_t CreateDevice(const DXDeviceParam* params);
   virtual int32_t CreateExtraDevice(const DXDeviceParam* params);
@@ -180,9 +188,12 @@ protected:
   void AdjustImagePosition(int32_t& x, int32_t& y) const noexcept;
   void RebuildTransform();
   // Periodic game-side cache upkeep at the end of a frame.
-  virtual void TrimImageCache() {}
+  virtual void TrimImageCache();
 
   DXCanvasDevice device_;
+  // Declared before the interpreter: its cached textures give pooled
+  // textures back to the support's tile pool as they go.
+  std::unique_ptr<CanvasImageSupport> imageSupport_;
   std::unique_ptr<CommandBufferManager> manager_;
   std::unique_ptr<CanvasDraw> draw_;
   std::unique_ptr<DrawThread> drawThread_;

@@ -1,5 +1,6 @@
 // Construction, start-up and destruction of the canvas, and its side of the
 // device and the draw thread.
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -12,14 +13,19 @@
 #include "Core/Canvas/DrawRecords.h"
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Log/RDLogCL.h"
+#include "PackDataServer/FileHashRecord.h"
 #include "Platform/Render/Line.h"
 
 namespace {
 DXCanvas::ShaderKindGetter g_shaderKind = nullptr;
+std::atomic<CanvasImageSupportFactory> g_imageSupportFactory{nullptr};
 constexpr uint32_t kNoPixelShader = 6;
 } // namespace
 
 void DXCanvas::SetShaderKindGetter(ShaderKindGetter getter) noexcept { g_shaderKind = getter; }
+
+void SetCanvasImageSupportFactory(CanvasImageSupportFactory factory) noexcept { g_imageSupportFactory = factory; }
+CanvasImageSupportFactory GetCanvasImageSupportFactory() noexcept { return g_imageSupportFactory.load(); }
 
 DXCanvas::DXCanvas(Wnd::MainWindow* window, int32_t fullScreen, int32_t width, int32_t height,
                    int32_t multiThreadedDevice, int32_t useThread)
@@ -55,6 +61,7 @@ DXCanvas::~DXCanvas() {
     ReleaseDeviceObjects();
   drawThread_.reset();
   draw_.reset();
+  imageSupport_.reset();
   currentFont_ = nullptr;
   fonts_.clear();
   manager_.reset();
@@ -64,7 +71,11 @@ int32_t DXCanvas::Init(int32_t imageMode) {
   // Image mode (loose image files) keeps its own texture maps; both modes
   // share the interpreter until those caches exist.
   imageMode_ = imageMode == 1 ? 1 : 0;
-  draw_ = std::make_unique<CanvasDraw>(this);
+  if (CanvasImageSupportFactory factory = g_imageSupportFactory.load())
+    imageSupport_ = factory(*this, imageMode_);
+  draw_ = imageSupport_ ? imageSupport_->MakeCanvasDraw(this) : nullptr;
+  if (!draw_)
+    draw_ = std::make_unique<CanvasDraw>(this);
   draw_->SetIntervalTable(animIntervals_.data());
   if (!hwnd_)
     return 1;
@@ -110,6 +121,8 @@ void DXCanvas::GetScreenSize(int32_t* width, int32_t* height) {
 void DXCanvas::DeviceCreated(Gfx::Device& device, Gfx::Sprite& sprite, Gfx::Line& line) {
   if (draw_)
     draw_->SetDevice(&device, &sprite, &line);
+  if (imageSupport_)
+    imageSupport_->DeviceCreated(device);
 }
 
 void DXCanvas::DrawSideLost() {
@@ -194,9 +207,17 @@ void DXCanvas::HandleControl(int32_t kind, DrawControlData* data) {
   case kControlResetDevice:
     device_.Reset();
     break;
+  case kControlInstallImageTable:
+    if (auto* p = dynamic_cast<DrawControlValue<ImageTableData>*>(data); p && imageSupport_)
+      imageSupport_->InstallDrawTable(p->value);
+    break;
+  case kControlInstallImageBucket:
+    if (auto* p = dynamic_cast<DrawControlValue<ImageHashData>*>(data); p && imageSupport_)
+      imageSupport_->InstallDrawBucket(p->value);
+    break;
   default:
-    // Surfaces and image tables arrive with the render-target and image
-    // table support; until then no surface or table exists to change.
+    // Surfaces arrive with the render-target support; until then no
+    // surface exists to change.
     break;
   }
 }
@@ -236,11 +257,71 @@ const float* DXCanvas::GetDrawSpriteCenter() {
 
 uint32_t DXCanvas::GetTextOutlineColour() { return draw_ ? draw_->OutlineColour() : 0xC8222222u; }
 
-// ---- seams of the image table, loader and tile pool -----------------------
+// ---- image table, textures and tile pool (the texture library) ---------------
 
-RDSmartPtr<ITexture> DXCanvas::GetImageTexture(uint32_t) { return {}; }
-ImageFileInfo DXCanvas::GetImageInfoFromFile(const char*) { return {}; }
-int32_t DXCanvas::IsImageAvailable(uint32_t) { return 0; }
-Gfx::TexturePtr DXCanvas::GetPooledTexture(int32_t, int32_t) { return {}; }
-void DXCanvas::ReleasePooledTexture(const Gfx::TexturePtr&, int32_t, int32_t) {}
-void DXCanvas::UpdataImageHashTable(uint32_t, const FileHashRecord*, uint32_t) {}
+RDSmartPtr<ITexture> DXCanvas::GetImageTexture(uint32_t id) {
+  return imageSupport_ ? imageSupport_->GetImageTexture(id) : RDSmartPtr<ITexture>();
+}
+
+void DXCanvas::TrimImageCache() {
+  if (imageSupport_)
+    imageSupport_->GameUpkeep();
+}
+
+ImageFileInfo DXCanvas::GetImageInfoFromFile(const char* path) {
+  return imageSupport_ ? imageSupport_->GetImageInfoFromFile(path) : ImageFileInfo{};
+}
+
+int32_t DXCanvas::IsImageAvailable(uint32_t id) { return imageSupport_ ? imageSupport_->IsImageAvailable(id) : 0; }
+
+Gfx::TexturePtr DXCanvas::GetPooledTexture(int32_t width, int32_t height) {
+  return imageSupport_ ? imageSupport_->GetPooledTexture(width, height) : Gfx::TexturePtr();
+}
+
+void DXCanvas::ReleasePooledTexture(const Gfx::TexturePtr& texture, int32_t width, int32_t height) {
+  if (imageSupport_)
+    imageSupport_->ReleasePooledTexture(texture, width, height);
+}
+
+RDSmartPtr<ITexture> DXCanvas::CreateTexture(uint32_t id) {
+  return imageSupport_ ? imageSupport_->CreateTexture(id) : RDSmartPtr<ITexture>();
+}
+
+RDSmartPtr<ITexture> DXCanvas::CreateTextureFromFile(const char* path, uint32_t format) {
+  return imageSupport_ ? imageSupport_->CreateTextureFromFile(path, format) : RDSmartPtr<ITexture>();
+}
+
+void DXCanvas::UpdataImageHashTable(uint32_t bucket, const FileHashRecord* entries, uint32_t count) {
+  try {
+    if (!imageSupport_ || bucket >= 200)
+      return;
+    ImageHashData data;
+    data.bucket = bucket;
+    data.count = entries ? count : 0;
+    if (data.count > 0) {
+      data.ids.reset(new uint32_t[data.count]);
+      for (uint32_t i = 0; i < data.count; ++i)
+        data.ids[i] = entries[i].id;
+    }
+    imageSupport_->InstallGameBucket(data);
+    // An emptied bucket travels too: the draw side must not keep the old ids.
+    if (drawThread_)
+      drawThread_->Post(kControlInstallImageBucket, std::make_unique<DrawControlValue<ImageHashData>>(data));
+    else
+      imageSupport_->InstallDrawBucket(data);
+  } catch (...) {
+    RDLogCL::Instance()->LogException("File:%s Function:%s Line:%d", __FILE__, "DXCanvas::UpdataImageHashTable",
+                                      __LINE__);
+    throw 0;
+  }
+}
+
+void DXCanvas::InstallImageTable(const ImageTableData& table) {
+  if (!imageSupport_)
+    return;
+  imageSupport_->InstallGameTable(table);
+  if (drawThread_)
+    drawThread_->Post(kControlInstallImageTable, std::make_unique<DrawControlValue<ImageTableData>>(table));
+  else
+    imageSupport_->InstallDrawTable(table);
+}

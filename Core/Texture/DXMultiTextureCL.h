@@ -1,0 +1,69 @@
+#pragma once
+// One large pack image held as several textures ("parts"): the pieces of a
+// tiled image too large for one texture, or the part files of a multi-part
+// DXT5 image. Drawn part by part.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "Core/Canvas/ITexture.h"
+#include "Core/Pack/PackRecord.h"
+
+class DXMultiTextureCL : public ITexture {
+public:
+  DXMultiTextureCL(ICanvas* canvas, const PackRecord& record);
+  ~DXMultiTextureCL() override;
+
+  uint32_t GetId() override { return id_; }
+  bool LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) override;
+  bool CreateFromMemory(const void*, uint32_t, uint32_t) override { return false; }
+  bool CreateTextureM(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool) override { return false; }
+  bool DrawPart(int32_t x, int32_t y, const CanvasRect* source, uint32_t colour, int32_t frame) override;
+  bool DrawPartWhite(int32_t x, int32_t y, const CanvasRect* source, int32_t frame) override;
+  bool Draw(int32_t x, int32_t y, uint32_t colour, int32_t frame) override;
+  bool DrawWhite(int32_t x, int32_t y, int32_t frame) override;
+  void DrawRegion(int32_t x, int32_t y, uint32_t colour, int32_t left, int32_t top, int32_t width, int32_t height,
+                  int32_t frame) override;
+  int32_t GetWidth() override { return int32_t(width_); }
+  int32_t GetHeight() override { return int32_t(height_); }
+  int32_t GetImageWidth() override { return int32_t(width_); }
+  int32_t GetImageHeight() override { return int32_t(height_); }
+  bool Lock(int32_t, int32_t, int32_t, int32_t, void**, uint32_t, int32_t*) override { return false; }
+  bool LockAll(void**, uint32_t) override { return false; }
+  void Unlock() override {}
+  bool IsPointIn(int32_t x, int32_t y) override;
+  bool HitTest(int32_t x, int32_t y) override;
+  void SetOffset(int32_t x, int32_t y) override;
+  void GetOffset(int32_t* x, int32_t* y) override;
+  void AddPart(RDSmartPtr<ITexture> part) override;
+  RDSmartPtr<ITexture>& GetPart(RDSmartPtr<ITexture>& out, int32_t index) override;
+  int32_t GetPartCount() override { return int32_t(parts_.size()); }
+  ICanvas* GetCanvas() override { return canvas_; }
+  void SetWidth(uint32_t width) override { width_ = width & 0xFFFF; }
+  void SetHeight(uint32_t height) override { height_ = height & 0xFFFF; }
+  void SetLoadHandle(ImageLoadHandle* handle) override;
+  ImageLoadHandle* GetLoadHandle() override { return loadHandle_.load(); }
+  bool IsLoaded() override { return loaded_; }
+  int32_t MakeTinyToImage(TileSplitter* splitter) override;
+  void Touch() override;
+  uint32_t GetLastUse() override { return lastUse_; }
+
+  static ByteBuffer& DecodeBuffer();
+
+private:
+  void DropLoadHandle();
+  int32_t BuildDxt5Parts();
+  int32_t BuildTiledParts(TileSplitter& splitter);
+
+  uint32_t id_ = 0;
+  ICanvas* canvas_ = nullptr;
+  PackRecord record_;
+  std::vector<RDSmartPtr<ITexture>> parts_;
+  int32_t offsetX_ = 0;
+  int32_t offsetY_ = 0;
+  uint32_t width_ = 0;
+  uint32_t height_ = 0;
+  std::atomic<ImageLoadHandle*> loadHandle_{nullptr};
+  bool loaded_ = false;
+  uint32_t lastUse_ = 0;
+};

@@ -1,0 +1,408 @@
+#include "Core/Texture/DXTextureCL.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Core/Canvas/ICanvas.h"
+#include "Core/Loader/IResourceLoader.h"
+#include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/Log/CatchAll.h"
+#include "Core/Log/RDLogCL.h"
+#include "Core/Texture/ByteBuffer.h"
+#include "Core/Texture/ImageLoadHandle.h"
+#include "Core/Texture/PackImageData.h"
+#include "Core/Texture/RenderStatistics.h"
+#include "Core/Texture/TextureEnvironment.h"
+#include "Core/Util/LogicClock.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageDecode.h"
+#include "Platform/Render/Sprite.h"
+
+namespace {
+constexpr uint32_t kRunTimeIds = 2000000000u;
+}
+
+DXTextureCL::DXTextureCL(ICanvas* canvas, const PackRecord& record) : canvas_(canvas) {
+  PackRecord::CopyFrom(record_, record);
+  id_ = record.id;
+  TakeRecordGeometry();
+  storedWidth_ = record.storedWidth;
+  storedHeight_ = record.storedHeight;
+}
+
+DXTextureCL::DXTextureCL(ICanvas* canvas) : canvas_(canvas) {}
+
+DXTextureCL::~DXTextureCL() {
+  Release();
+  DropLoadHandle();
+}
+
+ByteBuffer& DXTextureCL::DecodeBuffer() {
+  static ByteBuffer buffer;
+  return buffer;
+}
+
+uint32_t DXTextureCL::RoundTextureSize(uint32_t v) noexcept {
+  if (v <= 16)
+    return 16;
+  if (v <= 32)
+    return 32;
+  if (v <= 64)
+    return 64;
+  return 128;
+}
+
+void DXTextureCL::TakeRecordGeometry() {
+  width_ = record_.width;
+  height_ = record_.height;
+  offsetX_ = record_.offsetX;
+  offsetY_ = record_.offsetY;
+}
+
+void DXTextureCL::Release() {
+  if (pooled_) {
+    TextureEnvironment::GiveBack(canvas_, texture_, int32_t(pooledWidth_), int32_t(pooledHeight_));
+    pooled_ = false;
+    pooledWidth_ = pooledHeight_ = 0;
+  }
+  texture_.reset();
+}
+
+void DXTextureCL::DropLoadHandle() { delete loadHandle_.exchange(nullptr); }
+
+void DXTextureCL::SetLoadHandle(ImageLoadHandle* handle) { delete loadHandle_.exchange(handle); }
+
+void DXTextureCL::SetStoredSize(uint32_t width, uint32_t height) {
+  storedWidth_ = width;
+  storedHeight_ = height;
+}
+
+void DXTextureCL::Touch() { lastUse_ = GetLogicClock(); }
+
+void DXTextureCL::SetOffset(int32_t x, int32_t y) {
+  offsetX_ = x;
+  offsetY_ = y;
+}
+
+void DXTextureCL::GetOffset(int32_t* x, int32_t* y) {
+  if (x)
+    *x = offsetX_;
+  if (y)
+    *y = offsetY_;
+}
+
+// ---- making ---------------------------------------------------------------
+
+bool DXTextureCL::CreateFromMemory(const void* bytes, uint32_t size, uint32_t format) {
+  Release();
+  Gfx::ImageInfo info;
+  if (!Gfx::GetImageInfoFromMemory(bytes, size, info))
+    return true; // no image: no texture, as documented
+  Gfx::Device* device = TextureEnvironment::DeviceOf(canvas_);
+  const Gfx::Format wanted = format ? Gfx::Format(format) : info.format;
+  Gfx::TexturePtr made;
+  if (Gfx::Failed(Gfx::CreateTextureFromFileInMemory(*device, bytes, size, wanted, 0, Gfx::Pool(pool_), made)))
+    Gfx::CreateTextureFromFileInMemory(*device, bytes, size, Gfx::Format::Unknown, 0, Gfx::Pool::Managed, made);
+  texture_ = std::move(made);
+  if (texture_) {
+    desc_ = texture_->Desc();
+    if (width_ == 0)
+      width_ = desc_.width;
+    if (height_ == 0)
+      height_ = desc_.height;
+  }
+  return true;
+}
+
+bool DXTextureCL::CreateTextureM(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
+                                 uint32_t pool, bool usePool) {
+  Release();
+  if (usePool) {
+    if (Gfx::TexturePtr borrowed = TextureEnvironment::Borrow(canvas_, int32_t(width), int32_t(height))) {
+      texture_ = std::move(borrowed);
+      pooled_ = true;
+      pooledWidth_ = width;
+      pooledHeight_ = height;
+    }
+  }
+  if (!texture_) {
+    Gfx::Device* device = TextureEnvironment::DeviceOf(canvas_);
+    if (!device)
+      return false;
+    if (Gfx::Failed(device->CreateTexture(width, height, levels, usage, Gfx::Format(format), Gfx::Pool(pool), texture_)))
+      texture_.reset();
+    if (!texture_)
+      return false;
+  }
+  desc_ = texture_->Desc();
+  if (width_ == 0)
+    width_ = desc_.width;
+  if (height_ == 0)
+    height_ = desc_.height;
+  return true;
+}
+
+bool DXTextureCL::LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) {
+  pool_ = 1;
+  id_ = id;
+  ResourceLoaderManagerCL* loader = TextureEnvironment::Loader();
+  if (loader->IsPackMode() == 1) {
+    PackImageData::RequestLoad(this, record_, false);
+    TakeRecordGeometry();
+    return true;
+  }
+  IResourceLoader* files = loader->GetLoader();
+  const int32_t size = files ? files->GetSizeById(id) : 0;
+  if (size < 1)
+    return false;
+  std::vector<uint8_t> own;
+  uint8_t* bytes = buffer ? buffer->Reserve(uint32_t(size)) : (own.resize(size_t(size)), own.data());
+  if (!files->ReadById(id, bytes, uint32_t(size)))
+    return false;
+  CreateFromMemory(bytes, uint32_t(size), format);
+  offsetX_ = offsetY_ = 0;
+  return true;
+}
+
+bool DXTextureCL::LoadFromFile(const char* fileName, uint32_t format, ByteBuffer* buffer) {
+  IResourceLoader* files = TextureEnvironment::Loader()->GetLoader();
+  if (!files || !fileName)
+    return false;
+  const int32_t size = files->GetFileSize(fileName);
+  if (size <= 0)
+    return false;
+  std::vector<uint8_t> own;
+  uint8_t* bytes = buffer ? buffer->Reserve(uint32_t(size)) : (own.resize(size_t(size)), own.data());
+  if (!files->ReadFile(fileName, bytes, uint32_t(size)))
+    return false;
+  CreateFromMemory(bytes, uint32_t(size), format);
+  return true;
+}
+
+int32_t DXTextureCL::MakeTinyToImage(TileSplitter*) {
+  RD_TRY
+  if (record_.format == PackRecord::kFormatDxt5)
+    return BuildDxt5();
+  if (record_.partCount == 0)
+    return 1;
+  return BuildTiles();
+  RD_CATCH("DXTextureCL::MakeTinyToImage")
+}
+
+int32_t DXTextureCL::BuildDxt5() {
+  ImageLoadHandle* handle = loadHandle_.load();
+  if (!handle)
+    return 0;
+  const uint8_t* raw = PackImageData::UnZip(DecodeBuffer(), record_, handle->Bytes());
+  bool made = false;
+  if (raw) {
+    uint32_t start = 0, size = record_.rawSize;
+    if (record_.embeddedOffset != -1) {
+      start = uint32_t(record_.embeddedOffset);
+      size = record_.embeddedSize;
+    }
+    // The embedded image must lie inside the decoded data.
+    if (record_.embeddedOffset >= -1 && uint64_t(start) + size <= record_.rawSize && size > 0)
+      made = CreateFromMemory(raw + start, size, PackRecord::kFormatDxt5);
+  }
+  DropLoadHandle();
+  loaded_ = true;
+  (void)made; // a bad embedded image leaves the texture empty; nothing to retry
+  return 1;
+}
+
+int32_t DXTextureCL::BuildTiles() {
+  ImageLoadHandle* handle = loadHandle_.load();
+  if (!handle)
+    return 0;
+  const uint32_t bpp = record_.format == PackRecord::kFormatA8R8G8B8 ? 4 : 2;
+  const uint32_t side = record_.tileExponent < 16 ? 1u << record_.tileExponent : 0;
+  // 32 bits: a 128 x 128 tile of 4 bytes is 65,536 bytes.
+  const uint64_t tileBytes = uint64_t(side) * side * bpp;
+  const uint32_t W = RoundTextureSize(record_.storedWidth), H = RoundTextureSize(record_.storedHeight);
+  const uint8_t* raw = PackImageData::UnZip(DecodeBuffer(), record_, handle->Bytes());
+  if (raw && side > 0 &&
+      CreateTextureM(W, H, 1, 0, record_.format, 1, record_.format == PackRecord::kFormatA4R4G4B4)) {
+    BeginUse();
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    if (Lock(0, 0, int32_t(H), int32_t(W), &bits, 0, &pitch)) {
+      auto* dest = static_cast<uint8_t*>(bits);
+      std::memset(dest, 0, size_t(pitch) * H);
+      uint64_t start = 0;
+      if (record_.embeddedOffset != -1)
+        start = uint32_t(record_.embeddedOffset);
+      const uint64_t available = start <= record_.rawSize ? record_.rawSize - start : 0;
+      for (uint32_t k = 0; k < record_.partCount && record_.cells; ++k) {
+        if ((k + 1) * tileBytes > available)
+          break; // the tile table claims more tiles than the data holds
+        const uint8_t* tile = raw + start + k * tileBytes;
+        const uint32_t row = record_.cells[k] >> 8, col = record_.cells[k] & 0xFF;
+        const uint64_t x0 = uint64_t(col) * side, y0 = uint64_t(row) * side;
+        if (x0 >= W || y0 >= H)
+          continue; // wholly outside the texture
+        const uint32_t copyRows = uint32_t(std::min<uint64_t>(side, H - y0));
+        const uint32_t copyBytes = uint32_t(std::min<uint64_t>(side, W - x0)) * bpp;
+        for (uint32_t y = 0; y < copyRows; ++y)
+          std::memcpy(dest + (y0 + y) * uint64_t(pitch) + x0 * bpp, tile + uint64_t(y) * side * bpp, copyBytes);
+      }
+      Unlock();
+      loaded_ = true;
+    }
+    EndUse();
+  }
+  // The bytes go back to the loader either way; a failed build is not
+  // retried from them.
+  DropLoadHandle();
+  return 1;
+}
+
+// ---- drawing --------------------------------------------------------------
+
+bool DXTextureCL::Culled(int32_t x, int32_t y) {
+  if (!canvas_ || !TextureEnvironment::CullEnabled(canvas_))
+    return false;
+  const float* centre = canvas_->GetDrawSpriteCenter();
+  if (centre && (centre[0] != 0.0f || centre[1] != 0.0f))
+    return false;
+  const int32_t ew = int32_t(id_ < kRunTimeIds ? storedWidth_ : width_);
+  const int32_t eh = int32_t(id_ < kRunTimeIds ? storedHeight_ : height_);
+  int32_t sw = 0, sh = 0;
+  canvas_->GetScreenSize(&sw, &sh);
+  return x + ew < 0 || x > sw || y + eh < 0 || y > sh;
+}
+
+bool DXTextureCL::DrawAt(float x, float y, const Gfx::Rect* source, uint32_t colour, bool cull) {
+  if (!texture_)
+    return false;
+  if (cull && canvas_ && canvas_->GetDrawScaleX() == 1.0f && canvas_->GetDrawScaleY() == 1.0f &&
+      Culled(int32_t(x), int32_t(y)))
+    return true;
+  GetRenderStatistics().CountDraw(id_ / 100000000u);
+  Gfx::Sprite* sprite = TextureEnvironment::SpriteOf(canvas_);
+  if (!sprite)
+    return false;
+  BeginUse();
+  const float* c = canvas_ ? canvas_->GetDrawSpriteCenter() : nullptr;
+  const Gfx::Vec3 centre = c ? Gfx::Vec3{c[0], c[1], c[2]} : Gfx::Vec3{};
+  const Gfx::Vec3 position{x, y, 0.0f};
+  sprite->Draw(texture_, source, &centre, &position, colour);
+  EndUse();
+  return true;
+}
+
+bool DXTextureCL::Draw(int32_t x, int32_t y, uint32_t colour, int32_t) {
+  return DrawAt(float(x + offsetX_), float(y + offsetY_), nullptr, colour, true);
+}
+
+bool DXTextureCL::DrawPart(int32_t x, int32_t y, const CanvasRect* source, uint32_t colour, int32_t) {
+  if (!source)
+    return Draw(x, y, colour, 0);
+  const Gfx::Rect r{source->left, source->top, source->right, source->bottom};
+  return DrawAt(float(x + offsetX_), float(y + offsetY_), &r, colour, true);
+}
+
+bool DXTextureCL::DrawWhite(int32_t x, int32_t y, int32_t) { return Draw(x, y, 0xFFFFFFFFu, 0); }
+
+bool DXTextureCL::DrawPartWhite(int32_t x, int32_t y, const CanvasRect* source, int32_t) {
+  return DrawPart(x, y, source, 0xFFFFFFFFu, 0);
+}
+
+void DXTextureCL::DrawRegion(int32_t x, int32_t y, uint32_t colour, int32_t left, int32_t top, int32_t width,
+                             int32_t height, int32_t) {
+  const Gfx::Rect r{left, top, left + width, top + height};
+  DrawAt(float(x), float(y), &r, colour, false);
+}
+
+// ---- locking and hit tests ------------------------------------------------
+
+bool DXTextureCL::Lock(int32_t top, int32_t left, int32_t bottom, int32_t right, void** pixels, uint32_t flags,
+                       int32_t* pitch) {
+  if (!texture_)
+    return false;
+  Gfx::LockedRect locked;
+  const Gfx::Rect r{left, top, right, bottom};
+  if (Gfx::Failed(texture_->Lock(0, locked, &r, flags))) {
+    RDLogCL::Instance()->LogF("Lock Texture Faild");
+    return false;
+  }
+  if (pixels)
+    *pixels = locked.bits;
+  if (pitch)
+    *pitch = locked.pitch;
+  return true;
+}
+
+bool DXTextureCL::LockAll(void** pixels, uint32_t flags) {
+  if (!texture_)
+    return false;
+  Gfx::LockedRect locked;
+  if (Gfx::Failed(texture_->Lock(0, locked, nullptr, flags))) {
+    RDLogCL::Instance()->LogF("Lock Texture Faild");
+    return false;
+  }
+  if (pixels)
+    *pixels = locked.bits;
+  return true;
+}
+
+void DXTextureCL::Unlock() {
+  if (texture_)
+    texture_->Unlock(0);
+}
+
+bool DXTextureCL::IsPointIn(int32_t x, int32_t y) {
+  if (!texture_)
+    return false;
+  const int64_t u = int64_t(x) - offsetX_, v = int64_t(y) - offsetY_;
+  return u >= 0 && u < desc_.width && v >= 0 && v < desc_.height;
+}
+
+bool DXTextureCL::HitTest(int32_t x, int32_t y) {
+  if (!IsPointIn(x, y))
+    return false;
+  const int32_t u = x - offsetX_, v = y - offsetY_;
+  const Gfx::Format format = texture_->GetFormat();
+  Gfx::LockedRect locked;
+  if (format == Gfx::Format::DXT5) {
+    // Compressed: the 4 x 4 block holding the pixel is decoded.
+    const int32_t bx = u & ~3, by = v & ~3;
+    const Gfx::Rect r{bx, by, std::min(bx + 4, int32_t(desc_.width)), std::min(by + 4, int32_t(desc_.height))};
+    if (Gfx::Failed(texture_->Lock(0, locked, &r, Gfx::kLockReadOnly)))
+      return false;
+    uint32_t block[16];
+    Gfx::DecodeDxt5Block(static_cast<const uint8_t*>(locked.bits), block);
+    texture_->Unlock(0);
+    return (block[(v - by) * 4 + (u - bx)] >> 24) > 30;
+  }
+  const Gfx::Rect r{u, v, u + 1, v + 1};
+  if (Gfx::Failed(texture_->Lock(0, locked, &r, Gfx::kLockReadOnly)))
+    return false;
+  const auto* p = static_cast<const uint8_t*>(locked.bits);
+  bool hit;
+  if (format == Gfx::Format::A4R4G4B4)
+    hit = ((p[0] | p[1] << 8) & 0xF000) != 0;
+  else
+    hit = p[3] > 30;
+  texture_->Unlock(0);
+  return hit;
+}
+
+// ---- saving ---------------------------------------------------------------
+
+bool DXTextureCL::SaveAsTGA(const char* path) {
+  return texture_ && path && Gfx::SaveTextureToFile(path, Gfx::ImageFileType::Tga, *texture_);
+}
+bool DXTextureCL::SaveAsBMP(const char* path) {
+  return texture_ && path && Gfx::SaveTextureToFile(path, Gfx::ImageFileType::Bmp, *texture_);
+}
+bool DXTextureCL::SaveAsJPG(const char* path) {
+  return texture_ && path && Gfx::SaveTextureToFile(path, Gfx::ImageFileType::Jpg, *texture_);
+}
+bool DXTextureCL::SaveAsPNG(const char* path) {
+  return texture_ && path && Gfx::SaveTextureToFile(path, Gfx::ImageFileType::Png, *texture_);
+}
+bool DXTextureCL::SaveAsDDS(const char* path) {
+  return texture_ && path && Gfx::SaveTextureToFile(path, Gfx::ImageFileType::Dds, *texture_);
+}

@@ -1,0 +1,6 @@
+#include "Core/Texture/ImageLoadHandle.h"
+
+#include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/Texture/TextureEnvironment.h"
+
+ImageLoadHandle::~ImageLoadHandle() { TextureEnvironment::Loader()->FreeResourceData(id_, version_); }
