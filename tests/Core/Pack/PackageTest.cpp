@@ -84,6 +84,21 @@ TEST(PackageTest, ThreeBlockRecordUnpacksAlikeToDiskAndMemory) {
   EXPECT_TRUE(memory.MemoryFiles().empty());
 }
 
+// Blocks of the full 4 MiB fill the work buffer exactly.
+TEST(PackageTest, FullSizeBlocksUnpack) {
+  TempFolder dir;
+  const std::vector<uint8_t> content = SampleContent(2 * kMaxInflatedBlock + 12345);
+  const std::string package = dir.WriteFile("big.dbe", BuildSingleFilePackage(content));
+  PatchPackage reader;
+  ASSERT_TRUE(reader.UnpackPackage(package, dir.ProgramPath("big.bin"))) << PatchPackage::GetError();
+  EXPECT_TRUE(dir.ReadFile("big.bin") == content);
+  ASSERT_TRUE(reader.UnpackPackage(package, ""));
+  ASSERT_EQ(reader.MemoryFiles().size(), 1u);
+  ASSERT_EQ(reader.MemoryFiles().front().size, content.size());
+  EXPECT_EQ(std::memcmp(reader.MemoryFiles().front().data, content.data(), content.size()), 0);
+  reader.FreeMemoryFiles();
+}
+
 TEST(PackageTest, TextContentReadsAsCString) {
   TempFolder dir;
   const std::string text = "编号\t名称\r\n1\t长剑\r\n";
