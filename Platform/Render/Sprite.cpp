@@ -1,6 +1,7 @@
 #include "Platform/Render/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "Platform/Render/Device.h"
@@ -88,6 +89,10 @@ HResult Sprite::Draw(const TexturePtr& texture, const Rect* source, const Vec3* 
     const Vec3 v{xs[i] - c.x + p.x, ys[i] - c.y + p.y, p.z - c.z};
     item.corners[i] = identity ? v : TransformCoord(v, transform_);
   }
+  // A degenerate transform (a fill of zero width scales by 0 after dividing
+  // by 0) gives no picture; such corners never reach the driver.
+  for (const Vec3& v : item.corners)
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return kOk;
   item.u0 = float(src.left) / tw;
   item.v0 = float(src.top) / th;
   item.u1 = float(src.right) / tw;

@@ -153,3 +153,24 @@ TEST_F(SpriteTest, QueuedImagesKeepTheirTexturesAliveUntilFlush) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpriteTest, DegenerateTransformDrawsNothing) {
+  // A zero-width fill: position left / 0 under a scaling by 0.
+  const Gfx::TexturePtr white = Solid(1, 1, 0xFFFFFFFF);
+  ASSERT_EQ(sprite_->Begin(Gfx::kSpriteAlphaBlend), Gfx::kOk);
+  sprite_->SetTransform(Gfx::Matrix4::Scaling(0.0f, 10.0f, 0.0f));
+  const float zero = 0.0f;
+  const Gfx::Vec3 at{5.0f / zero, 1.0f, 0};
+  EXPECT_EQ(sprite_->Draw(white, nullptr, nullptr, &at, 0xFFFFFFFF), Gfx::kOk);
+  EXPECT_EQ(sprite_->Queued(), 0u);
+  sprite_->SetTransform(Gfx::Matrix4::Identity());
+  const Gfx::Vec3 fine{1, 1, 0};
+  sprite_->Draw(white, nullptr, nullptr, &fine, 0xFFFFFFFF);
+  sprite_->End();
+  EXPECT_EQ(Pixel(1, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(5, 12), 0xFF000000u);
+}
+
+} // namespace

@@ -123,3 +123,18 @@ TEST_F(MainWindowTest, PostedMessagesArriveInTheWindowQueue) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainWindowFullScreen, StartsAsAScreenSizedPopup) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  auto window = Wnd::MainWindow::Create({"full", 320, 200, true, true}, &error);
+  ASSERT_TRUE(window) << error;
+  const Wnd::WindowGeometry g = window->Geometry();
+  EXPECT_EQ(g.style, Wnd::WindowStyle::Popup);
+  EXPECT_EQ(g.client, g.screen);
+  EXPECT_EQ(g.window, g.client);  // no frame
+}
+
+} // namespace
