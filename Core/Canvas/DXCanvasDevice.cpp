@@ -1,12 +1,15 @@
 #include "Core/Canvas/DXCanvasDevice.h"
 
 #include <algorithm>
+#include <mutex>
+#include <string_view>
 
 #include "Core/Canvas/ClientStateCL.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Log/RDLogCL.h"
 #include "Platform/Os/DebugOutput.h"
 #include "Platform/Os/Tick.h"
+#include "Platform/Render/RenderLog.h"
 #include "Platform/Window/MainWindow.h"
 
 namespace {
@@ -36,6 +39,13 @@ Gfx::PresentParams ParamsFor(uint32_t width, uint32_t height, uint32_t format, b
 
 DXCanvasDevice::DXCanvasDevice(IDXDeviceHost* host) : host_(host ? host : &defaultHost_) {
   sleep_ = [](uint32_t ms) { Os::SleepMs(ms); };
+  // The render layer's diagnostics belong in the process log.
+  static std::once_flag routed;
+  std::call_once(routed, [] {
+    Gfx::SetLogSink([](std::string_view line) {
+      RDLogCL::Instance()->LogF("%.*s", int(line.size()), line.data());
+    });
+  });
 }
 
 DXCanvasDevice::~DXCanvasDevice() { Release(); }

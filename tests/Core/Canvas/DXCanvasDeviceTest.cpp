@@ -324,3 +324,13 @@ TEST_F(DXCanvasDeviceTest, AReceiverMayLeaveWhileBeingTold) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DXCanvasDeviceTest, RenderLayerLinesReachTheProcessLog) {
+  Create(64, 32);
+  device_.GetDevice()->SetRenderState(141, 1);  // kept without effect: reported once
+  EXPECT_NE(ReadProcessLog().find("render state 141"), std::string::npos);
+}
+
+} // namespace
