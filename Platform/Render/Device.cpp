@@ -602,6 +602,24 @@ HResult Device::Present() {
   return kOk;
 }
 
+HResult Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const ColourVertex* vertices) {
+  if (!gl_ || !vertices || primitiveCount == 0) return kErrInvalidCall;
+  GLenum mode;
+  size_t count;
+  switch (type) {
+  case PrimitiveType::PointList: mode = GL_POINTS, count = primitiveCount; break;
+  case PrimitiveType::LineList: mode = GL_LINES, count = size_t(primitiveCount) * 2; break;
+  case PrimitiveType::LineStrip: mode = GL_LINE_STRIP, count = size_t(primitiveCount) + 1; break;
+  case PrimitiveType::TriangleList: mode = GL_TRIANGLES, count = size_t(primitiveCount) * 3; break;
+  case PrimitiveType::TriangleStrip: mode = GL_TRIANGLE_STRIP, count = size_t(primitiveCount) + 2; break;
+  case PrimitiveType::TriangleFan: mode = GL_TRIANGLE_FAN, count = size_t(primitiveCount) + 2; break;
+  default: return kErrInvalidCall;
+  }
+  static_assert(sizeof(ColourVertex) == sizeof(Vertex));
+  gl_->Draw(mode, reinterpret_cast<const Vertex*>(vertices), count, stages_[0].get());
+  return kOk;
+}
+
 HResult Device::SetViewport(const Viewport& viewport) {
   viewport_ = viewport;
   if (gl_) gl_->viewportApplied = false;

@@ -78,6 +78,11 @@ public:
   PixelShader* GetPixelShader() const noexcept { return pixelShader_; }
   HResult SetScissorRect(const Rect& rect);
 
+  // Draws `primitiveCount` primitives from the caller's vertices with the
+  // current states, the texture of stage 0 (plain colour without one) and
+  // the pixel shader. Effects and particles draw through this.
+  HResult DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const ColourVertex* vertices);
+
   // Resources. Textures need no GL context to be made.
   HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                         TexturePtr& out);

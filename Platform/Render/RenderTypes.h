@@ -123,6 +123,24 @@ struct PresentParams {
   bool operator==(const PresentParams&) const = default;
 };
 
+// Primitive types of user-pointer drawing.
+enum class PrimitiveType : uint32_t {
+  PointList = 1,
+  LineList = 2,
+  LineStrip = 3,
+  TriangleList = 4,
+  TriangleStrip = 5,
+  TriangleFan = 6,
+};
+
+// A vertex in pixels of the render target (pre-transformed), with a D3D
+// colour word and one texture coordinate.
+struct ColourVertex {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  uint32_t colour = 0xFFFFFFFFu;
+  float u = 0.0f, v = 0.0f;
+};
+
 // ARGB colour helpers.
 constexpr uint32_t ColourArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) noexcept {
   return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);

@@ -127,3 +127,30 @@ TEST_F(RenderTest, ClearCoversOnlyTheViewport) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RenderTest, UserPrimitivesUseStageZeroAndTheStates) {
+  Gfx::Device& d = *device_;
+  d.Clear(Gfx::kClearTarget, 0xFF000000);
+  // A plain-colour triangle strip covering (2, 2) - (6, 5).
+  const Gfx::ColourVertex quad[4] = {
+      {2, 2, 0, 0xFF00FF00, 0, 0}, {6, 2, 0, 0xFF00FF00, 1, 0}, {2, 5, 0, 0xFF00FF00, 0, 1}, {6, 5, 0, 0xFF00FF00, 1, 1}};
+  ASSERT_EQ(d.DrawPrimitiveUP(Gfx::PrimitiveType::TriangleStrip, 2, quad), Gfx::kOk);
+  EXPECT_EQ(Pixel(2, 2), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(5, 4), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(6, 4), 0xFF000000u);
+  // Textured and modulated, additive over what is there.
+  d.SetTexture(0, Solid(1, 1, 0xFF800000));
+  d.SetRenderState(Gfx::kRsAlphaBlendEnable, 1);
+  d.SetRenderState(Gfx::kRsSrcBlend, Gfx::kBlendOne);
+  d.SetRenderState(Gfx::kRsDestBlend, Gfx::kBlendOne);
+  Gfx::ColourVertex tri[3] = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {20, 0, 0, 0xFFFFFFFF, 1, 0}, {0, 20, 0, 0xFFFFFFFF, 0, 1}};
+  ASSERT_EQ(d.DrawPrimitiveUP(Gfx::PrimitiveType::TriangleList, 1, tri), Gfx::kOk);
+  EXPECT_EQ(Pixel(3, 3), 0xFF80FF00u);
+  EXPECT_EQ(Pixel(1, 12), 0xFF800000u);
+  EXPECT_EQ(d.DrawPrimitiveUP(Gfx::PrimitiveType::TriangleList, 0, tri), Gfx::kErrInvalidCall);
+  EXPECT_EQ(d.DrawPrimitiveUP(Gfx::PrimitiveType(9), 1, tri), Gfx::kErrInvalidCall);
+}
+
+} // namespace
