@@ -191,6 +191,33 @@ TEST(PackBlk, LzmaStreamWithEndMarkerFromAnotherEncoderDecodes) {
   EXPECT_TRUE(std::equal(raw.begin(), raw.end(), out.begin()));
 }
 
+TEST(PackBlk, LzmaBlockCarriesNoEndMarker) {
+  // A strict decoder told the exact size refuses a stream that goes on
+  // with an end marker after the last byte.
+  const auto raw = Texty(12345);
+  const auto block = EncodeBlock(BlockCompression::Lzma, raw);
+  lzma_options_lzma options{};
+  options.lc = 3;
+  options.lp = 0;
+  options.pb = 2;
+  options.dict_size = 1 << 20;
+  options.ext_flags = 0;
+  lzma_set_ext_size(options, raw.size());
+  lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  lzma_stream stream = LZMA_STREAM_INIT;
+  ASSERT_EQ(lzma_raw_decoder(&stream, filters), LZMA_OK);
+  std::vector<uint8_t> out(raw.size() + 64);
+  stream.next_in = block.data() + 5;
+  stream.avail_in = block.size() - 5;
+  stream.next_out = out.data();
+  stream.avail_out = out.size();
+  EXPECT_EQ(lzma_code(&stream, LZMA_FINISH), LZMA_STREAM_END);
+  EXPECT_EQ(stream.total_out, raw.size());
+  lzma_end(&stream);
+  out.resize(raw.size());
+  EXPECT_EQ(out, raw);
+}
+
 TEST(PackBlk, LzmaCompressReportsLackOfRoom) {
   const auto raw = Noise(10000, 3);
   std::vector<uint8_t> out(raw.size() / 2);
