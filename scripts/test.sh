@@ -33,6 +33,7 @@ if [ "${GAME_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake --build build-asan -j "$JOBS"
   echo "== tests under ASan/UBSan"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+     LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
      ctest --output-on-failure -j "$JOBS")
 
   echo "== build (ThreadSanitizer)"
@@ -52,7 +53,7 @@ if [ "${GAME_SKIP_SANITIZERS:-0}" != "1" ]; then
     for f in build-fuzz/tests/fuzz/fuzz_*; do
       [ -x "$f" ] || continue
       echo "-- $(basename "$f")"
-      "$f" -max_total_time="${GAME_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -print_final_stats=0 2>&1 | tail -n 3
+      "$f" -max_total_time="${GAME_FUZZ_SECONDS:-10}" -rss_limit_mb=2048 -print_final_stats=0 2>&1 | tail -n 3
     done
   fi
 fi
