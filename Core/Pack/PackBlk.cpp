@@ -28,6 +28,8 @@ int InflateRaw(uint8_t* dest, uint32_t room, const uint8_t* source, uint32_t sou
   stream.avail_out = room;
   int result = inflateInit2(&stream, -MAX_WBITS);
   if (result != Z_OK) return result;
+  // One call over the whole input: a stream that has not ended by then
+  // never will within this room.
   result = inflate(&stream, Z_SYNC_FLUSH);
   *produced = static_cast<uint32_t>(stream.total_out);
   inflateEnd(&stream);
