@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stb_image.h>
+
+#include "Core/Canvas/CanvasDraw.h"
+#include "Core/Pack/PackRecord.h"
+#include "Core/Texture/DXMultiTextureCL.h"
+#include "Core/Texture/DXTextureCL.h"
+#include "Core/Texture/ImageLoadHandle.h"
+#include "Core/Texture/InfoTexture.h"
+#include "Core/Texture/TextureFactory.h"
+#include "Platform/Os/SystemPath.h"
+#include "TextureFixture.h"
+#include "tools/LooseImageWriter.h"
+
+using GameTools::BlockCompression;
+
+namespace {
+
+// The texture of `id` built as the draw side builds it.
+RDSmartPtr<ITexture> Build(uint32_t id) {
+  RDSmartPtr<ITexture> t = CreateTextureById(id, nullptr, false);
+  if (!t || !t->LoadById(id, 0, nullptr) || !t->GetLoadHandle())
+    return {};
+  t->MakeTinyToImage(nullptr);
+  return t;
+}
+
+// The picture's pixel as the texture format keeps it.
+uint32_t Expected(uint32_t argb, uint32_t format) {
+  if (format == 26 || argb >> 24 == 0)
+    return argb >> 24 == 0 && format != 21 ? 0 : argb;
+  return argb;
+}
+
+void ExpectPart(ITexture* part, const GameTools::Picture& p, uint32_t format) {
+  int32_t ox = 0, oy = 0;
+  part->GetOffset(&ox, &oy);
+  const Gfx::TexturePtr t = part->GetD3DTexture();
+  ASSERT_TRUE(t);
+  const std::vector<uint32_t> px = Pixels(t);
+  for (int y = 0; y < int(t->Height()); ++y)
+    for (int x = 0; x < int(t->Width()); ++x) {
+      const int sx = ox + x, sy = oy + y;
+      const uint32_t want = sx < p.width && sy < p.height ? Expected(p.At(sx, sy), format) : 0;
+      ASSERT_EQ(px[size_t(y) * t->Width() + x], want) << "at " << sx << "," << sy;
+    }
+}
+
+} // namespace
+
+TEST_F(PackTextureTest, TiledRecordsBuildThePicture) {
+  struct Case {
+    uint32_t id, format;
+    uint8_t exponent;
+    BlockCompression compression;
+    uint16_t w, h;
+  };
+  const Case cases[] = {
+      {100000001, 21, 4, BlockCompression::Stored, 40, 20},  {100000002, 26, 4, BlockCompression::Deflate, 40, 20},
+      {100000003, 21, 5, BlockCompression::Lzma, 100, 20},   {100000004, 26, 5, BlockCompression::Stored, 64, 64},
+      {100000005, 21, 7, BlockCompression::Deflate, 100, 100}, // one 128 x 128 x 4 tile: 65,536 bytes
+  };
+  for (const Case& c : cases)
+    Add(GameTools::MakeTiledImage(c.id, TestPicture(c.w, c.h), c.format, c.exponent, c.compression));
+  Open(10000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    RDSmartPtr<ITexture> t = Build(c.id);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->IsLoaded());
+    EXPECT_EQ(t->GetLoadHandle(), nullptr);
+    const Gfx::TexturePtr tex = t->GetD3DTexture();
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->Width(), DXTextureCL::RoundTextureSize(c.w));
+    EXPECT_EQ(tex->Height(), DXTextureCL::RoundTextureSize(c.h));
+    EXPECT_EQ(uint32_t(tex->GetFormat()), c.format);
+    ExpectPart(t.get(), TestPicture(c.w, c.h), c.format);
+  }
+}
+
+TEST_F(PackTextureTest, LargeTiledRecordIsDrawnAsParts) {
+  const GameTools::Picture big = TestPicture(300, 300), tall = TestPicture(50, 300);
+  Add(GameTools::MakeTiledImage(100000010, big, 26, 5, BlockCompression::Lzma, 3, -2));
+  Add(GameTools::MakeTiledImage(100000011, tall, 21, 4, BlockCompression::Deflate));
+  Open(10000);
+  RDSmartPtr<ITexture> t = Build(100000010);
+  ASSERT_TRUE(dynamic_cast<DXMultiTextureCL*>(t.get()));
+  ASSERT_EQ(t->GetPartCount(), 9);
+  for (int32_t i = 0; i < t->GetPartCount(); ++i) {
+    RDSmartPtr<ITexture> part;
+    t->GetPart(part, i);
+    ASSERT_TRUE(part);
+    int32_t ox = 0, oy = 0;
+    part->GetOffset(&ox, &oy);
+    part->SetOffset(ox - 3, oy + 2); // the record's offset moves every part
+    ExpectPart(part.get(), big, 26);
+  }
+  RDSmartPtr<ITexture> narrow = Build(100000011);
+  ASSERT_EQ(narrow->GetPartCount(), 2);
+  RDSmartPtr<ITexture> second;
+  narrow->GetPart(second, 1);
+  EXPECT_EQ(second->GetD3DTexture()->Height(), 64u);
+  ExpectPart(second.get(), tall, 21);
+}
+
+TEST_F(PackTextureTest, Dxt5RecordsSingleAndMultiPart) {
+  const GameTools::Picture small = TestPicture(64, 32), big = TestPicture(300, 300);
+  Add(GameTools::MakeDxt5Image(100000020, small, BlockCompression::Deflate));
+  Add(GameTools::MakeDxt5PartsImage(100000021, big, BlockCompression::Lzma));
+  Add(GameTools::MakeDxt5Image(100000022, small, BlockCompression::Stored));
+  Open(10000);
+  for (uint32_t id : {100000020u, 100000022u}) {
+    RDSmartPtr<ITexture> t = Build(id);
+    ASSERT_TRUE(t && t->GetD3DTexture());
+    EXPECT_EQ(t->GetFormat(), PackRecord::kFormatDxt5);
+    EXPECT_EQ(Pixels(t->GetD3DTexture()), small.argb);
+  }
+  RDSmartPtr<ITexture> multi = Build(100000021);
+  ASSERT_TRUE(dynamic_cast<DXMultiTextureCL*>(multi.get()));
+  ASSERT_EQ(multi->GetPartCount(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    RDSmartPtr<ITexture> part;
+    multi->GetPart(part, i);
+    ExpectPart(part.get(), big, 21);
+  }
+}
+
+TEST(PackTextureBounds, TilesAndEmbeddedImagesStayInsideTheData) {
+  // Cell entries 0x0000 and 0x0102 with exponent 4: tile 1 lands at (32, 16).
+  PackRecord r;
+  r.id = 1;
+  r.format = 21;
+  r.storedWidth = r.width = 48;
+  r.storedHeight = r.height = 32;
+  r.tileExponent = 4;
+  r.partCount = 3; // one more tile than the data holds
+  r.cells.reset(new uint16_t[3]{0x0000, 0x0102, 0x0101});
+  std::vector<uint8_t> raw(2 * 16 * 16 * 4);
+  for (size_t i = 0; i < raw.size() / 4; ++i) {
+    const uint32_t v = i < 256 ? 0xFF112233u : 0xFF445566u;
+    std::memcpy(raw.data() + i * 4, &v, 4);
+  }
+  r.rawSize = r.packedSize = uint32_t(raw.size());
+  r.compression = 0;
+  DXTextureCL t(nullptr, r);
+  t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1, 0));
+  EXPECT_EQ(t.MakeTinyToImage(nullptr), 1);
+  const std::vector<uint32_t> px = Pixels(t.GetD3DTexture());
+  ASSERT_EQ(px.size(), 64u * 32u);
+  EXPECT_EQ(px[0], 0xFF112233u);
+  EXPECT_EQ(px[16 * 64 + 32], 0xFF445566u);
+  EXPECT_EQ(px[16 * 64 + 16], 0u); // the third cell has no data
+  EXPECT_EQ(px[20], 0u);
+  EXPECT_EQ(t.MakeTinyToImage(nullptr), 0); // no handle any more
+
+  // An embedded image beyond the decoded data is not read.
+  PackRecord d;
+  d.id = 2;
+  d.format = PackRecord::kFormatDxt5;
+  d.partCount = 1;
+  d.rawSize = d.packedSize = uint32_t(raw.size());
+  d.embeddedOffset = int32_t(raw.size()) - 10;
+  d.embeddedSize = 100;
+  DXTextureCL dxt(nullptr, d);
+  dxt.SetLoadHandle(new ImageLoadHandle(raw.data(), 2, 0));
+  dxt.MakeTinyToImage(nullptr);
+  EXPECT_FALSE(dxt.GetD3DTexture());
+  EXPECT_TRUE(dxt.IsLoaded());
+}
+
+TEST(PackTextureBounds, HitTestReadsAlphaByFormat) {
+  DXTextureCL t16(nullptr);
+  ASSERT_TRUE(t16.CreateTextureM(16, 16, 1, 0, 26, 1, false));
+  void* bits = nullptr;
+  int32_t pitch = 0;
+  ASSERT_TRUE(t16.LockAll(&bits, 0));
+  static_cast<uint16_t*>(bits)[0] = 0x0FFF;
+  static_cast<uint16_t*>(bits)[1] = 0x1000;
+  t16.Unlock();
+  EXPECT_FALSE(t16.HitTest(0, 0));
+  EXPECT_TRUE(t16.HitTest(1, 0));
+  EXPECT_FALSE(t16.HitTest(16, 0));
+  DXTextureCL t32(nullptr);
+  ASSERT_TRUE(t32.CreateTextureM(16, 16, 1, 0, 21, 1, false));
+  t32.SetOffset(5, 5);
+  ASSERT_TRUE(t32.Lock(0, 0, 1, 2, &bits, 0, &pitch));
+  static_cast<uint32_t*>(bits)[0] = 0x1EFFFFFFu; // alpha 30
+  static_cast<uint32_t*>(bits)[1] = 0x1F000000u; // alpha 31
+  t32.Unlock();
+  EXPECT_FALSE(t32.HitTest(5, 5));
+  EXPECT_TRUE(t32.HitTest(6, 5));
+  EXPECT_FALSE(t32.IsPointIn(4, 5));
+  EXPECT_FALSE(t32.Lock(0, 0, 1, 17, &bits, 0, &pitch)); // outside: refused, logged
+}
+
+TEST(PackTextureBounds, SaveAsTgaOpensWithTheSamePixels) {
+  const GameTools::Picture p = TestPicture(20, 12);
+  const std::vector<uint8_t> tga = GameTools::EncodeTga(p.width, p.height, p.argb);
+  DXTextureCL t(nullptr);
+  ASSERT_TRUE(t.CreateFromMemory(tga.data(), uint32_t(tga.size()), 0));
+  ASSERT_TRUE(t.GetD3DTexture());
+  EXPECT_EQ(t.GetWidth(), 20);
+  packfixture::TempFolder tmp{"save"};
+  const std::string path = tmp.Path("out.tga");
+  ASSERT_TRUE(t.SaveAsTGA(path.c_str()));
+  int w = 0, h = 0, n = 0;
+  stbi_uc* rgba = stbi_load(Os::ToSystemPath(path).c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(rgba);
+  ASSERT_EQ(w, 20);
+  ASSERT_EQ(h, 12);
+  for (int i = 0; i < w * h; ++i) {
+    const uint32_t got = uint32_t(rgba[i * 4 + 3]) << 24 | uint32_t(rgba[i * 4]) << 16 | uint32_t(rgba[i * 4 + 1]) << 8 |
+                         rgba[i * 4 + 2];
+    ASSERT_EQ(got, p.argb[size_t(i)]) << i;
+  }
+  stbi_image_free(rgba);
+  // Bytes that are no image: true, and no texture.
+  const uint8_t junk[8] = {1, 2, 3};
+  EXPECT_TRUE(t.CreateFromMemory(junk, 8, 0));
+  EXPECT_FALSE(t.GetD3DTexture());
+  EXPECT_FALSE(t.SaveAsTGA(path.c_str()));
+}
+
+TEST_F(PackTextureTest, ProxyPointAndHitTests) {
+  GameTools::Picture p = TestPicture(40, 20);
+  Add(GameTools::MakeTiledImage(100000030, p, 26, 4, BlockCompression::Deflate));
+  Add(GameTools::MakeTiledImage(100000031, TestPicture(20, 20), 21, 4, BlockCompression::Stored));
+  Add(GameTools::MakeDxt5Image(100000032, p, BlockCompression::Lzma));
+  Open(10000);
+  RDSmartPtr<ITexture> small = CreateTextureById(100000031, nullptr, true);
+  ASSERT_TRUE(small && small->IsProxy());
+  EXPECT_TRUE(small->IsPointIn(50, 5)); // narrow images answer for 64 pixels
+  EXPECT_FALSE(small->IsPointIn(5, 25));
+  for (uint32_t id : {100000030u, 100000032u}) {
+    RDSmartPtr<ITexture> proxy = CreateTextureById(id, nullptr, true);
+    ASSERT_TRUE(proxy);
+    for (int y = 0; y < 20; y += 3)
+      for (int x = 0; x < 40; x += 5)
+        EXPECT_EQ(proxy->HitTest(x, y), (p.At(x, y) >> 24) != 0) << id << " " << x << "," << y;
+  }
+  // No stored cell over the point: a miss.
+  GameTools::Picture holes = TestPicture(40, 20);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 16; x < 32; ++x)
+      holes.argb[size_t(y) * 40 + x] = 0;
+  EXPECT_FALSE(CreateTextureById(100000030, nullptr, true)->HitTest(45, 5));
+}
