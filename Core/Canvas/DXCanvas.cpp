@@ -393,15 +393,12 @@ int32_t DXCanvas::GetAnimInterval(int32_t id) { return id < 0 ? 0 : animInterval
 
 // ---- lost-device receivers ------------------------------------------------
 
-void DXCanvas::AddLostDeviceReceiver(IRDLostDeviceReceiver* receiver) {
-  RemoveLostDeviceReceiver(receiver);
-  lostDeviceReceivers_.push_back(receiver);
-}
+// The device keeps the list: it tells the receivers around every reset, on
+// the draw thread, under its own lock.
+void DXCanvas::AddLostDeviceReceiver(IRDLostDeviceReceiver* receiver) { device_.AddLostDeviceReceiver(receiver); }
 
 void DXCanvas::RemoveLostDeviceReceiver(IRDLostDeviceReceiver* receiver) {
-  auto it = std::find(lostDeviceReceivers_.begin(), lostDeviceReceivers_.end(), receiver);
-  if (it != lostDeviceReceivers_.end())
-    lostDeviceReceivers_.erase(it);
+  device_.RemoveLostDeviceReceiver(receiver);
 }
 
 // ---- flush ----------------------------------------------------------------

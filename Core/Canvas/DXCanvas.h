@@ -198,7 +198,6 @@ protected:
   std::unique_ptr<CanvasDraw> draw_;
   std::unique_ptr<DrawThread> drawThread_;
 
-  std::vector<IRDLostDeviceReceiver*> lostDeviceReceivers_;
   Wnd::MainWindow* hwnd_ = nullptr;
   std::vector<RDSmartPtr<IRDFont>> fonts_;
   IRDFont* currentFont_ = nullptr;

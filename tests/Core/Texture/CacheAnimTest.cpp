@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Core/Canvas/CommandBuffer.h"
+#include "Core/Canvas/CommandBufferManager.h"
+#include "Core/Canvas/DXCanvas.h"
+#include "Core/Canvas/DrawRecords.h"
+#include "Core/Texture/DXAnimTextureCL.h"
+#include "Core/Texture/DXTextureCL.h"
+#include "Core/Texture/ImageCaches.h"
+#include "Core/Texture/TextureSupport.h"
+#include "Core/Util/LogicClock.h"
+#include "PackDataServer/FileHashRecord.h"
+#include "Platform/Os/SystemPath.h"
+#include "TextureFixture.h"
+
+namespace {
+
+ImageHashData Bucket(uint32_t bucket, uint32_t first, uint32_t count) {
+  ImageHashData d;
+  d.bucket = bucket;
+  d.count = count;
+  d.ids.reset(new uint32_t[count]);
+  for (uint32_t i = 0; i < count; ++i)
+    d.ids[i] = first + i;
+  return d;
+}
+
+// Fills the list with `n` textures of bucket 10, each last used at `when`.
+void Fill(ImageIdTable& table, uint32_t n, uint32_t when) {
+  SetLogicClock(when);
+  for (uint32_t i = 0; i < n; ++i) {
+    RDSmartPtr<ITexture> t(new DXTextureCL(nullptr));
+    t->Touch();
+    ImageIdTable::Node** slot = table.FindSlot(100000000u + i);
+    ASSERT_TRUE(slot);
+    table.Insert(slot, 100000000u + i, t);
+  }
+}
+
+} // namespace
+
+TEST(ImageCaches, GameSideUpkeepAndBucketInstall) {
+  GameImageCache game(nullptr, 0);
+  EXPECT_FALSE(game.Contains(100000005));
+  game.InstallBucket(Bucket(10, 100000000, 5000));
+  game.InstallBucket(Bucket(20, 200000000, 10));
+  EXPECT_TRUE(game.Contains(100000005));
+  EXPECT_FALSE(game.Contains(100005000)); // above the last id of its bucket
+  Fill(game.Table(), 4500, 1);
+  ImageIdTable::Node* oldest = game.Table().Tail();
+  EXPECT_EQ(oldest->id, 100000000u);
+  game.Upkeep();
+  EXPECT_EQ(game.Table().ListCount(), 4450u);
+  EXPECT_EQ(game.Table().Tail()->id, 100000050u);
+  EXPECT_EQ(*game.Table().FindSlot(100000000), nullptr);
+  // Installing one bucket empties the whole list, also of other buckets.
+  game.InstallBucket(Bucket(20, 200000000, 20));
+  EXPECT_EQ(game.Table().ListCount(), 0u);
+  EXPECT_EQ(*game.Table().FindSlot(100000100), nullptr);
+  // An empty bucket: its ids are gone.
+  game.InstallBucket(Bucket(10, 100000000, 0));
+  EXPECT_FALSE(game.Contains(100000005));
+}
+
+TEST(ImageCaches, DrawSideReleasesOnlyIdleTextures) {
+  TextureCanvasDraw draw(nullptr, 0);
+  draw.InstallBucket(Bucket(10, 100000000, 5000));
+  Fill(draw.Table(), 2500, 10000);
+  EXPECT_EQ(TextureCanvasDraw::Budget(2500), 50u);
+  SetLogicClock(12000); // drawn 2 s ago: kept
+  draw.Upkeep();
+  EXPECT_EQ(draw.Table().ListCount(), 2500u);
+  SetLogicClock(13500); // idle 3.5 s: the budget of 50 goes
+  draw.Upkeep();
+  EXPECT_EQ(draw.Table().ListCount(), 2450u);
+  SetLogicClock(13600); // less than a second later, under 4000 nodes: nothing
+  draw.Upkeep();
+  EXPECT_EQ(draw.Table().ListCount(), 2450u);
+  // Buckets reach the draw side without emptying its list.
+  draw.InstallBucket(Bucket(20, 200000000, 3));
+  EXPECT_EQ(draw.Table().ListCount(), 2450u);
+}
+
+class CanvasTextureTest : public PackTextureTest {
+protected:
+  void SetUp() override { InstallTextureSupport(); }
+  void TearDown() override {
+    SetCanvasImageSupportFactory(nullptr);
+    PackTextureTest::TearDown();
+  }
+  // The index's buckets installed as the game does at start-up.
+  void InstallBuckets(DXCanvas& canvas) {
+    std::shared_ptr<PackBucketView> view = index.GetIndexView();
+    ASSERT_TRUE(view);
+    for (uint32_t b = 0; b < 200; ++b)
+      if (view->counts[b] > 0)
+        canvas.UpdataImageHashTable(b, view->buckets[b].get(), uint32_t(view->counts[b]));
+  }
+};
+
+TEST_F(CanvasTextureTest, AnimationFramesAndSteps) {
+  // The animation's own id is a record of the pack too.
+  for (uint32_t id : {300000100u, 300000101u, 300000102u, 300000105u})
+    Add(GameTools::MakeTiledImage(id, TestPicture(16, 16), 21, 4, GameTools::BlockCompression::Stored));
+  Open(30000);
+  const std::string xml = tmp.Path("AnimSetting.xml");
+  {
+    std::ofstream f(Os::ToSystemPath(xml));
+    f << "<AnimSetting><Anim ID=\"3000\" Elipse=\"100\"/></AnimSetting>";
+  }
+  DXCanvas canvas(nullptr, 0, 800, 600, 0, 0);
+  canvas.LoadAnimSetting(xml.c_str());
+  canvas.Init(0);
+  InstallBuckets(canvas);
+  RDSmartPtr<ITexture> t = canvas.GetImageTexture(300000123);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->GetId(), 300000100u);
+  IAnimTexture* anim = t->GetAnimTexture();
+  ASSERT_TRUE(anim);
+  ASSERT_EQ(anim->GetFrameCount(), 3);
+  RDSmartPtr<ITexture> frame;
+  EXPECT_EQ(anim->GetFrame(frame, 2)->GetId(), 300000105u);
+  EXPECT_FALSE(anim->GetFrame(frame, 3));
+  EXPECT_EQ(canvas.GetImageTexture(300000100), t); // cached under the base id
+
+  CommandBuffer* buffer = canvas.GetCommandBufferManager()->CurrentBuffer();
+  ASSERT_TRUE(buffer);
+  auto lastDrawnId = [&] {
+    CommandReader reader(*buffer);
+    uint32_t op = 0, n = 0, id = 0;
+    const uint8_t* p = nullptr;
+    while (reader.Next(&op, &p, &n))
+      if (op == kOpDrawImage)
+        id = ReadU32(p);
+    return id;
+  };
+  SetLogicClock(1000);
+  EXPECT_TRUE(t->Draw(10, 10, 0xFFFFFFFF, 2));
+  EXPECT_EQ(lastDrawnId(), 300000105u); // counter 0, offset 2
+  for (uint32_t now = 1010; now <= 1100; now += 10)
+    t->Draw(10, 10, 0xFFFFFFFF, 0);
+  EXPECT_EQ(anim->GetFrameCounter(), 0);
+  SetLogicClock(1110);
+  t->Draw(10, 10, 0xFFFFFFFF, 0);
+  EXPECT_EQ(anim->GetFrameCounter(), 1);
+  EXPECT_EQ(lastDrawnId(), 300000102u);
+  SetLogicClock(2110); // after a long pause: one step only
+  t->Draw(10, 10, 0xFFFFFFFF, 0);
+  EXPECT_EQ(anim->GetFrameCounter(), 2);
+}
+
+TEST_F(CanvasTextureTest, EmptiedBucketReachesTheDrawSide) {
+  Add(GameTools::MakeTiledImage(100000001, TestPicture(16, 16), 21, 4, GameTools::BlockCompression::Stored));
+  Open(10000);
+  DXCanvas canvas(nullptr, 0, 800, 600, 0, 0);
+  canvas.Init(0);
+  InstallBuckets(canvas);
+  TextureSupport* support = GetTextureSupport(canvas);
+  ASSERT_TRUE(support && support->DrawSide());
+  EXPECT_TRUE(support->DrawSide()->Table().Contains(100000001));
+  EXPECT_TRUE(canvas.GetImageTexture(100000001));
+  EXPECT_FALSE(canvas.GetImageTexture(100000002));
+  canvas.UpdataImageHashTable(10, nullptr, 0);
+  EXPECT_FALSE(support->DrawSide()->Table().Contains(100000001));
+  EXPECT_FALSE(canvas.GetImageTexture(100000001));
+}
