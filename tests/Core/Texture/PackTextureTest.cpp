@@ -10,6 +10,8 @@
 #include "Core/Texture/ImageLoadHandle.h"
 #include "Core/Texture/InfoTexture.h"
 #include "Core/Texture/TextureFactory.h"
+#include "Core/Texture/TextureTilePool.h"
+#include "Platform/Render/Device.h"
 #include "Platform/Os/SystemPath.h"
 #include "TextureFixture.h"
 #include "tools/LooseImageWriter.h"
@@ -246,4 +248,28 @@ TEST_F(PackTextureTest, ProxyPointAndHitTests) {
     for (int x = 16; x < 32; ++x)
       holes.argb[size_t(y) * 40 + x] = 0;
   EXPECT_FALSE(CreateTextureById(100000030, nullptr, true)->HitTest(45, 5));
+}
+
+TEST(PackTextureBounds, Format26TexturesBorrowFromThePoolAndGiveBack) {
+  std::unique_ptr<Gfx::Device> device = Gfx::Device::CreateOffline(Gfx::PresentParams{});
+  TextureTilePool pool;
+  pool.Fill(device.get());
+  TextureEnvironment::SetStandalonePool(&pool);
+  const int32_t cls = TextureTilePool::ClassOf(64, 32);
+  {
+    DXTextureCL t(nullptr);
+    ASSERT_TRUE(t.CreateTextureM(64, 32, 1, 0, 26, 1, true));
+    EXPECT_TRUE(t.IsPooled());
+    EXPECT_EQ(t.GetTextureWidth(), 64);
+    EXPECT_EQ(pool.FreeCount(cls), pool.AllocCount(cls) - 1);
+    DXTextureCL own(nullptr);
+    ASSERT_TRUE(own.CreateTextureM(64, 32, 1, 0, 21, 1, false));
+    EXPECT_FALSE(own.IsPooled());
+    EXPECT_EQ(own.GetTextureWidth(), 0);
+  }
+  // Released with its image; the pool keeps it (the class is mostly free,
+  // so it is let go and the class shrinks by one).
+  EXPECT_EQ(pool.AllocCount(cls), 99);
+  EXPECT_EQ(pool.FreeCount(cls), 99);
+  TextureEnvironment::SetStandalonePool(nullptr);
 }

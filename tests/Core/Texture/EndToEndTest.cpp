@@ -1,0 +1,148 @@
+// The whole road of an image on llvmpipe: written into a pack (or a loose
+// file) by the tools, asked for by the game side, recorded, executed by the
+// interpreter, made by the factory from the loader's bytes, drawn through
+// the sprite, and read back from the window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Core/Canvas/DXCanvasCL.h"
+#include "Core/Loader/IResourceLoader.h"
+#include "Core/Texture/TextureSupport.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Window/MainWindow.h"
+#include "TextureFixture.h"
+#include "tools/LooseImageWriter.h"
+
+using GameTools::BlockCompression;
+
+namespace {
+
+constexpr int32_t kW = 400, kH = 320;
+
+// Expected window pixel of a picture pixel drawn over opaque black.
+uint32_t OverBlack(uint32_t p) {
+  const uint32_t a = p >> 24;
+  auto ch = [a](uint32_t c) { return (c * a + 127) / 255; };
+  return ch((p >> 16) & 0xFF) << 16 | ch((p >> 8) & 0xFF) << 8 | ch(p & 0xFF);
+}
+
+bool Near(uint32_t got, uint32_t want) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 2)
+      return false;
+  return true;
+}
+
+class EndToEndTest : public PackTextureTest {
+protected:
+  std::unique_ptr<Wnd::MainWindow> window;
+  std::unique_ptr<DXCanvasCL> canvas;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    InstallTextureSupport();
+    std::string error;
+    window = Wnd::MainWindow::Create({"textures", kW, kH, false, true}, &error);
+    ASSERT_TRUE(window) << error;
+  }
+  void TearDown() override {
+    canvas.reset();
+    window.reset();
+    SetCanvasImageSupportFactory(nullptr);
+    PackTextureTest::TearDown();
+  }
+  void MakeCanvas(int32_t imageMode) {
+    canvas = std::make_unique<DXCanvasCL>(window.get(), 0, kW, kH, 0, 0);
+    canvas->Init(imageMode);
+    ASSERT_TRUE(canvas->Device().GetDevice());
+  }
+  void InstallBuckets() {
+    std::shared_ptr<PackBucketView> view = index.GetIndexView();
+    ASSERT_TRUE(view);
+    canvas->InstallImageTable(MakeImageTable(*view));
+  }
+  // One frame with the images drawn at their places; the presented pixels.
+  std::vector<uint32_t> DrawFrame(const std::vector<std::pair<uint32_t, std::pair<int, int>>>& draws) {
+    canvas->BeginFrame(1, 0xFF000000u);
+    canvas->SpriteBegin();
+    for (const auto& d : draws)
+      EXPECT_TRUE(canvas->DrawImage(d.second.first, d.second.second, d.first, 0)) << d.first;
+    canvas->SpriteEnd();
+    canvas->EndFrame();
+    canvas->CommandBufferFlush();
+    std::vector<uint32_t> px;
+    EXPECT_EQ(canvas->Device().GetDevice()->ReadPresentedPixels({0, 0, kW, kH}, px), Gfx::kOk);
+    return px;
+  }
+  void ExpectPicture(const std::vector<uint32_t>& px, const GameTools::Picture& p, int x0, int y0, uint32_t id) {
+    ASSERT_EQ(px.size(), size_t(kW) * kH);
+    int bad = 0;
+    for (int y = 0; y < p.height && bad < 5; ++y)
+      for (int x = 0; x < p.width && bad < 5; ++x) {
+        const uint32_t got = px[size_t(y0 + y) * kW + size_t(x0 + x)] & 0xFFFFFF;
+        if (!Near(got, OverBlack(p.At(x, y)))) {
+          ADD_FAILURE() << "image " << id << " at " << x << "," << y << ": " << std::hex << got << " want "
+                        << OverBlack(p.At(x, y));
+          ++bad;
+        }
+      }
+  }
+};
+
+} // namespace
+
+TEST_F(EndToEndTest, PackImagesOfEveryKindAreDrawnAsTheirPictures) {
+  const GameTools::Picture a = TestPicture(40, 24), b = TestPicture(64, 40), big = TestPicture(300, 300);
+  Add(GameTools::MakeTiledImage(100000001, a, 21, 4, BlockCompression::Stored));
+  Add(GameTools::MakeTiledImage(100000002, b, 26, 5, BlockCompression::Deflate));
+  Add(GameTools::MakeTiledImage(100000003, a, 26, 4, BlockCompression::Lzma, 5, 3));
+  Add(GameTools::MakeDxt5Image(100000004, b, BlockCompression::Lzma));
+  Add(GameTools::MakeDxt5Image(100000005, a, BlockCompression::Stored));
+  Add(GameTools::MakeDxt5PartsImage(100000006, big, BlockCompression::Deflate));
+  Add(GameTools::MakeTiledImage(100000007, big, 21, 5, BlockCompression::Lzma));
+  Open(10000);
+  MakeCanvas(0);
+  InstallBuckets();
+  {
+    const std::vector<uint32_t> px = DrawFrame({{100000001, {0, 0}},
+                                                {100000002, {50, 0}},
+                                                {100000003, {120, 0}},
+                                                {100000004, {200, 0}},
+                                                {100000005, {300, 0}}});
+    ExpectPicture(px, a, 0, 0, 100000001);
+    ExpectPicture(px, b, 50, 0, 100000002);
+    ExpectPicture(px, a, 125, 3, 100000003);
+    ExpectPicture(px, b, 200, 0, 100000004);
+    ExpectPicture(px, a, 300, 0, 100000005);
+  }
+  ExpectPicture(DrawFrame({{100000006, {10, 10}}}), big, 10, 10, 100000006);
+  ExpectPicture(DrawFrame({{100000007, {20, 5}}}), big, 20, 5, 100000007);
+  // Format 26 textures came from the tile pool.
+  TextureSupport* support = GetTextureSupport(*canvas);
+  ASSERT_TRUE(support);
+  const int32_t cls = TextureTilePool::ClassOf(64, 64);
+  EXPECT_LT(support->Pool().FreeCount(cls), support->Pool().AllocCount(cls));
+}
+
+TEST_F(EndToEndTest, LooseFileModeFindsTheImageByItsPath) {
+  const GameTools::Picture p = TestPicture(24, 16);
+  const std::string root = tmp.Path("image");
+  const std::string path = GameTools::WriteLooseImage(root, 1200345678, GameTools::EncodeTga(p.width, p.height, p.argb));
+  ASSERT_FALSE(path.empty());
+  EXPECT_NE(path.find("12\\003\\1200345678.tga"), std::string::npos);
+  loader = std::make_unique<ResourceLoaderManagerCL>(1u << 20, 1u << 20, &bridge);
+  loader->SetPackMode(0);
+  loader->GetLoader()->SetRoot(root.c_str());
+  TextureEnvironment::SetLoader(loader.get());
+  MakeCanvas(1);
+  ExpectPicture(DrawFrame({{1200345678, {7, 9}}}), p, 7, 9, 1200345678);
+  EXPECT_FALSE(canvas->GetImageTexture(1200345679));
+  // The game side's proxy tests the loose file's pixels.
+  RDSmartPtr<ITexture> proxy = canvas->GetImageTexture(1200345678);
+  ASSERT_TRUE(proxy);
+  for (int y = 0; y < 16; y += 5)
+    for (int x = 0; x < 24; x += 3)
+      EXPECT_EQ(proxy->HitTest(x, y), (p.At(x, y) >> 24) != 0) << x << "," << y;
+  loader->GetLoader()->SetRoot("");
+}
