@@ -48,6 +48,10 @@ bool PackRecord::ReadFromBuffer(const uint8_t* data, uint32_t length) {
     compression = data[45];
     reserved2 = U16(data + 46);
   } else {
+    // Only version 2 records pick their image out of a shared block; a
+    // record object read again under an older version must not keep one.
+    embeddedOffset = -1;
+    embeddedSize = 0;
     tileExponent = data[36];
     compression = data[37];
     reserved2 = U16(data + 38);

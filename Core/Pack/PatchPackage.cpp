@@ -347,6 +347,9 @@ bool PatchPackage::UnpackPackage(const std::string& packagePath, const std::stri
         ok = true;
       break;
     case HeaderRead::End:
+      // Nothing follows the header: there is no record marker at all.
+      SetError(kErrMarker);
+      break;
     case HeaderRead::Truncated:
       SetError(kErrTruncated);
       break;

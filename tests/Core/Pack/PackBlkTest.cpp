@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Os/DebugOutput.h"
 #include "tools/BlockWriter.h"
 
 using GameTools::BlockCompression;
@@ -221,9 +222,16 @@ TEST(PackBlk, LzmaBlockCarriesNoEndMarker) {
 TEST(PackBlk, LzmaCompressReportsLackOfRoom) {
   const auto raw = Noise(10000, 3);
   std::vector<uint8_t> out(raw.size() / 2);
+  const bool debugOutputWas = Os::IsDebugOutputEnabled();
+  Os::SetDebugOutputEnabled(true);
   for (uint32_t room : {0u, 4u, 5u, uint32_t(out.size())}) {
+    testing::internal::CaptureStderr();
     uint32_t length = room;
     EXPECT_FALSE(LzmaCompressBlock(out.data(), &length, raw.data(), uint32_t(raw.size()))) << room;
     EXPECT_EQ(length, room);
+    // An encoder that ran out of room tells the debugger; a block without
+    // room for its properties never reaches the encoder.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), room >= 5 ? "Compress Failed\n" : "") << room;
   }
+  Os::SetDebugOutputEnabled(debugOutputWas);
 }

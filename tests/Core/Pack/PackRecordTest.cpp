@@ -121,6 +121,13 @@ TEST(PackRecord, SameBytesReadAsVersion2AndAsVersion0) {
     EXPECT_EQ(old.embeddedOffset, -1);
     EXPECT_EQ(old.embeddedSize, 0u);
   }
+
+  // The version 2 record read again as version 0 drops its embedded image.
+  v2.version = 0;
+  ASSERT_TRUE(v2.ReadFromBuffer(bytes.data(), 48));
+  EXPECT_EQ(v2.tileExponent, 0x04);
+  EXPECT_EQ(v2.embeddedOffset, -1);
+  EXPECT_EQ(v2.embeddedSize, 0u);
 }
 
 TEST(PackRecord, TablesFollowFormatAndPartCount) {

@@ -239,7 +239,7 @@ TEST(PackageTest, DamagedPackagesFailWithTheirText) {
     std::vector<uint8_t> bytes = good;
     bytes.resize(kHeaderSize);
     SealPackage(bytes);
-    cases.push_back({"no record", bytes, "补丁包文件读取错误,数据不完整!"});
+    cases.push_back({"no record", bytes, "补丁包文件读取错误,记录标记不匹配!"});
   }
   {
     std::vector<uint8_t> bytes = good;
