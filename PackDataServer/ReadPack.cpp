@@ -81,6 +81,26 @@ void ReadPack::Init(const std::string& folder)
     progress_ = 200;
 }
 
+void ReadPack::LoadPacks(const std::string& folder, std::vector<uint32_t>& containers,
+                         std::array<std::vector<uint32_t>, kResourceBucketCount>& packs)
+{
+    containers.clear();
+    for (auto& list : packs) list.clear();
+    if (!runtimePass_) return;
+    const std::vector<uint32_t> waiting = runtimePass_(folder, progress_);
+    std::bitset<kResourceBucketCount> read;
+    for (uint32_t pack : waiting) {
+        const uint32_t c = PackLayout::ContainerOfPack(pack);
+        containers.push_back(c);
+        if (c >= kResourceBucketCount) continue;   // never indexed
+        packs[c].push_back(pack);
+        if (!read.test(c)) {
+            read.set(c);
+            ReadContainer(folder, c);
+        }
+    }
+}
+
 void ReadPack::ReadContainer(const std::string& folder, uint32_t n)
 {
     if (n >= kResourceBucketCount) return;

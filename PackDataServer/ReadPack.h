@@ -36,6 +36,11 @@ public:
     ReadPack& operator=(const ReadPack&) = delete;
 
     void SetUpdatePass(UpdatePass pass) { updatePass_ = std::move(pass); }
+    // The run-time update of a folder: merges the packs waiting in it and
+    // answers their numbers, in listing order, as found before merging.
+    using RuntimePass =
+        std::function<std::vector<uint32_t>(const std::string& folder, std::atomic<int32_t>& progress)>;
+    void SetRuntimePass(RuntimePass pass) { runtimePass_ = std::move(pass); }
     void SetPackSeen(PackSeen seen) { packSeen_ = std::move(seen); }
 
     // Start-up: the update pass, then containers 1 to 199 from scratch.
@@ -46,6 +51,13 @@ public:
     // container that an update replaced on disk is read from its new file;
     // when it cannot be opened the index keeps what it had.
     void ReadContainer(const std::string& folder, uint32_t n);
+
+    // Run-time update: the runtime pass, then every container that a
+    // waiting pack belongs to is read anew (from its new file when the pass
+    // replaced it). Out: one container number per waiting pack, and the
+    // pack numbers of each container.
+    void LoadPacks(const std::string& folder, std::vector<uint32_t>& containers,
+                   std::array<std::vector<uint32_t>, kResourceBucketCount>& packs);
 
     // Closes the held file of container n (an update is about to replace it).
     void CloseContainer(uint32_t n);
@@ -112,5 +124,6 @@ private:
     std::atomic<int32_t> progress_{0};
     bool secondFolder_;
     UpdatePass updatePass_;
+    RuntimePass runtimePass_;
     PackSeen packSeen_;
 };

@@ -1,6 +1,11 @@
 #include "PackDataServer/ReadPackInfo.h"
 
+#include "Core/Base/FileHelpers.h"
+#include "Core/Log/CatchAll.h"
 #include "Core/Pack/PackRecord.h"
+#include "PackDataServer/IImageTableReceiver.h"
+#include "PackDataServer/PackInitLock.h"
+#include "PackDataServer/PackUpdater.h"
 
 ReadPackInfo* ReadPackInfo::Instance()
 {
@@ -15,9 +20,54 @@ ReadPackInfo::ReadPackInfo()
     auto seen = [this](uint32_t pack) { AddPack(pack); };
     main_.SetPackSeen(seen);
     area_.SetPackSeen(seen);
+
+    initLock_ = std::make_unique<PackInitLock>(GetExePath());
+    // An invalid pack file is deleted and counted as present, so that the
+    // pack download does not fetch it again during this run.
+    mainUpdater_ = std::make_unique<PackUpdater>(seen);
+    areaUpdater_ = std::make_unique<PackUpdater>(seen);
+    auto startup = [](PackUpdater* u) {
+        return [u](const std::string& folder, std::atomic<int32_t>& progress) { u->StartupPass(folder, progress); };
+    };
+    main_.SetUpdatePass(startup(mainUpdater_.get()));
+    area_.SetUpdatePass(startup(areaUpdater_.get()));
+    main_.SetRuntimePass([u = mainUpdater_.get()](const std::string& folder, std::atomic<int32_t>& progress) {
+        return u->RuntimePass(folder, progress);
+    });
 }
 
 ReadPackInfo::~ReadPackInfo() = default;
+
+bool ReadPackInfo::WaitInitLock(uint32_t ms)
+{
+    return initLock_->Wait(ms);
+}
+
+void ReadPackInfo::ReleaseInitLock()
+{
+    initLock_->Release();
+}
+
+void ReadPackInfo::UpdataMpkFile(const char* mainFolder, IImageTableReceiver* receiver)
+{
+    RD_TRY
+    if (updatesAllowed_ == 0) return;
+    if (!WaitInitLock(PackInitLock::kNoTimeLimit)) return;
+    struct Release {
+        ReadPackInfo* self;
+        ~Release() { self->ReleaseInitLock(); }
+    } release{this};
+
+    std::vector<uint32_t> containers;
+    std::array<std::vector<uint32_t>, kResourceBucketCount> packs;
+    main_.LoadPacks(mainFolder ? mainFolder : "", containers, packs);
+    if (containers.empty()) return;   // nothing was waiting: the index is as it was
+    BuildIndex();
+    if (!receiver) return;
+    for (uint32_t c : containers)
+        if (c < kResourceBucketCount) receiver->UpdataImageHashTable(c, merged_.buckets[c], merged_.counts[c], packs[c]);
+    RD_CATCH("ReadPackInfo::UpdataMpkFile")
+}
 
 void ReadPackInfo::Init(const char* mainFolder, const char* areaFolder)
 {

@@ -17,7 +17,10 @@
 #include "PackDataServer/FileHashRecord.h"
 #include "PackDataServer/ReadPack.h"
 
+class IImageTableReceiver;
+class PackInitLock;
 class PackRecord;
+class PackUpdater;
 
 class ReadPackInfo {
 public:
@@ -57,6 +60,20 @@ public:
     std::shared_ptr<PackBucketView> GetIndexView() const;
     int32_t GetProgress() const { return main_.GetProgress(); }
 
+    // Run-time update of the main pack folder (not the area folder): merges
+    // the waiting packs under the initialisation lock, reads the changed
+    // containers anew and hands the receiver (may be null) each changed
+    // bucket with its pack numbers. Nothing while updates are not allowed.
+    void UpdataMpkFile(const char* mainFolder, IImageTableReceiver* receiver);
+    void SetUpdatesAllowed(int32_t allowed) { updatesAllowed_ = allowed; }
+    int32_t GetUpdatesAllowed() const { return updatesAllowed_; }
+
+    // The initialisation lock of the program folder, shared by every client
+    // started from it. True when taken within `ms` (PackInitLock::kNoTimeLimit:
+    // no limit), also after its last holder died; false on a time-out.
+    bool WaitInitLock(uint32_t ms);
+    void ReleaseInitLock();
+
     ReadPack& MainPack() { return main_; }
     ReadPack& AreaPack() { return area_; }
 
@@ -66,6 +83,10 @@ private:
     void CountAreaRecords();
 
     std::map<uint32_t, int> presentPacks_;
+    int32_t updatesAllowed_ = 0;
+    std::unique_ptr<PackInitLock> initLock_;
+    std::unique_ptr<PackUpdater> mainUpdater_;
+    std::unique_ptr<PackUpdater> areaUpdater_;
     ReadPack main_{false};
     ReadPack area_{true};
     std::vector<int32_t> areaPerGroup_;
