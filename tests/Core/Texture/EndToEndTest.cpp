@@ -4,11 +4,14 @@
 // the sprite, and read back from the window.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Loader/IResourceLoader.h"
 #include "Core/Texture/TextureSupport.h"
+#include "Platform/Os/Tick.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Window/MainWindow.h"
 #include "TextureFixture.h"
@@ -33,6 +36,32 @@ bool Near(uint32_t got, uint32_t want) {
       return false;
   return true;
 }
+
+// The game's canvas that, on the draw thread, keeps a copy of each frame it
+// presented.
+class CapturingCanvas : public DXCanvasCL {
+public:
+  using DXCanvasCL::DXCanvasCL;
+  void ExecuteBuffer(CommandBuffer* buffer) override {
+    DXCanvasCL::ExecuteBuffer(buffer);
+    std::vector<uint32_t> px;
+    if (Gfx::Device* d = Device().GetDevice(); d && d->ReadPresentedPixels({0, 0, kW, kH}, px) == Gfx::kOk) {
+      std::lock_guard<std::mutex> lock(mutex);
+      frame = std::move(px);
+      ++frames;
+    }
+  }
+  std::vector<uint32_t> LastFrame(uint32_t* count) {
+    std::lock_guard<std::mutex> lock(mutex);
+    *count = frames;
+    return frame;
+  }
+
+private:
+  std::mutex mutex;
+  std::vector<uint32_t> frame;
+  uint32_t frames = 0;
+};
 
 class EndToEndTest : public PackTextureTest {
 protected:
@@ -145,4 +174,47 @@ TEST_F(EndToEndTest, LooseFileModeFindsTheImageByItsPath) {
     for (int x = 0; x < 24; x += 3)
       EXPECT_EQ(proxy->HitTest(x, y), (p.At(x, y) >> 24) != 0) << x << "," << y;
   loader->GetLoader()->SetRoot("");
+}
+
+TEST_F(EndToEndTest, DrawThreadAndLoaderThreadBuildTheImages) {
+  const GameTools::Picture a = TestPicture(40, 24), big = TestPicture(300, 200);
+  Add(GameTools::MakeTiledImage(100000001, a, 26, 4, BlockCompression::Deflate));
+  Add(GameTools::MakeTiledImage(100000002, big, 21, 5, BlockCompression::Lzma));
+  Add(GameTools::MakeDxt5PartsImage(100000003, big, BlockCompression::Stored));
+  Open(10000);
+  loader->Start();
+  auto threaded = std::make_unique<CapturingCanvas>(window.get(), 0, kW, kH, 0, 1);
+  CapturingCanvas* c = threaded.get();
+  c->Init(0);
+  std::shared_ptr<PackBucketView> view = index.GetIndexView();
+  ASSERT_TRUE(view);
+  c->InstallImageTable(MakeImageTable(*view));
+  // Bytes arrive through the loader thread: the first frames may draw
+  // nothing. Frames go on until the picture shows (ctest's time-out bounds
+  // the wait).
+  for (uint32_t id : {100000001u, 100000002u, 100000003u}) {
+    const GameTools::Picture& p = id == 100000001 ? a : big;
+    std::vector<uint32_t> px;
+    for (int attempt = 0;; ++attempt) {
+      c->BeginFrame(1, 0xFF000000u);
+      c->SetAsyncTextureLoad(1);
+      c->SpriteBegin();
+      c->DrawImage(4, 6, id, 0);
+      c->SpriteEnd();
+      c->EndFrame();
+      const uint32_t before = [&] { uint32_t n; c->LastFrame(&n); return n; }();
+      c->CommandBufferFlush();
+      uint32_t n = before;
+      while (n == before) {
+        Os::SleepMs(2);
+        px = c->LastFrame(&n);
+      }
+      if (px.size() == size_t(kW) * kH && Near(px[size_t(6) * kW + 4] & 0xFFFFFF, OverBlack(p.At(0, 0))) &&
+          Near(px[size_t(6 + p.height - 1) * kW + 4 + p.width - 1] & 0xFFFFFF, OverBlack(p.At(p.width - 1, p.height - 1))))
+        break;
+    }
+    ExpectPicture(px, p, 4, 6, id);
+  }
+  threaded.reset();
+  loader->Stop();
 }
