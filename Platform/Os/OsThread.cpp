@@ -1,5 +1,7 @@
 #include "Platform/Os/OsThread.h"
 
+#include "Platform/Os/CrashHandler.h"
+
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -25,6 +27,9 @@ struct StartBlock {
 void* Trampoline(void* p) {
   StartBlock block = *static_cast<StartBlock*>(p);
   delete static_cast<StartBlock*>(p);
+  // A thread that runs off its stack must still reach the crash handler,
+  // which needs a stack of its own to run on.
+  PrepareCrashStackForThisThread();
   if (block.priority != ThreadPriority::Normal) {
     SetCurrentThreadPriority(block.priority); // best effort
   }

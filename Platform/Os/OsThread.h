@@ -25,8 +25,9 @@ public:
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
-  // Starts `entry(arg)` on a new thread. `stackSize` 0 takes the system
-  // default. False when the thread could not be made, or when this object
+  // Starts `entry(arg)` on a new thread, which gets its own crash-handler
+  // stack (a stack overflow on it is still recorded). `stackSize` 0 takes
+  // the system default. False when the thread could not be made, or when this object
   // still holds a thread that has not been joined.
   bool Create(Entry entry, void* arg, std::size_t stackSize = 0,
               ThreadPriority priority = ThreadPriority::Normal);

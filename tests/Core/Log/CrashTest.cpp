@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Runs on the alternate stack: the thread's own is used up.
                     CrashCase{"overflow", "11", nullptr},
                     CrashCase{"thread-segv", "11", nullptr},
+                    CrashCase{"engine-thread-overflow", "11", nullptr},
                     CrashCase{"fpe", "8", nullptr}),
     [](const testing::TestParamInfo<CrashCase>& info) {
       std::string n = info.param.mode;

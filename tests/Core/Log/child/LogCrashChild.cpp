@@ -3,6 +3,7 @@
 #include "Core/Log/CatchAll.h"
 #include "Core/Log/ClientVersion.h"
 #include "Core/Log/RDLogCL.h"
+#include "Platform/Os/OsThread.h"
 
 #include <cstring>
 #include <thread>
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "thread-segv") == 0) {
     std::thread worker([] { Deref(nullptr); });
     worker.join();
+    return 0;
+  }
+  if (std::strcmp(mode, "engine-thread-overflow") == 0) {
+    // A thread as the engine makes them (2 MiB stack) running off its stack.
+    Os::Thread worker;
+    if (!worker.Create([](void*) { Overflow(0); }, nullptr, 0x200000)) return 0;
+    worker.Join();
     return 0;
   }
   if (std::strcmp(mode, "uncaught") == 0) {
