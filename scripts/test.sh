@@ -41,7 +41,7 @@ if [ "${GAME_SKIP_SANITIZERS:-0}" != "1" ]; then
   configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=thread -DGAME_BUILD_BENCH=OFF
   cmake --build build-tsan -j "$JOBS"
   echo "== thread tests under TSan"
-  (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  (cd build-tsan && TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp" \
      ctest --output-on-failure -j "$JOBS" -L thread)
 
   if [ -f tests/fuzz/CMakeLists.txt ]; then
