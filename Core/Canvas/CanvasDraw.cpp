@@ -12,6 +12,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/Line.h"
 #include "Platform/Render/PixelShader.h"
+#include "Platform/Render/RawBatch.h"
 #include "Platform/Render/RenderStates.h"
 #include "Platform/Render/Sprite.h"
 
@@ -151,6 +152,9 @@ void CanvasDraw::SetDevice(Gfx::Device* device, Gfx::Sprite* sprite, Gfx::Line* 
   device_ = device;
   sprite_ = sprite;
   line_ = line;
+  pendingFills_ = 0;
+  lineRunOpen_ = false;
+  lineBatch_ = device ? std::make_unique<Gfx::RawBatch>(*device) : nullptr;
   fillTexture_.reset();
   // A new device starts from its own defaults: forget what was pushed.
   for (auto& s : renderStateStacks_)
@@ -172,11 +176,26 @@ int32_t CanvasDraw::IsAnim(uint32_t id) const noexcept {
 
 void CanvasDraw::Execute(const CommandBuffer& buffer) {
   frameOpen_ = 1;
+  // Whatever ends the buffer draws the runs still open.
+  struct RunsEnd {
+    CanvasDraw* draw;
+    ~RunsEnd() {
+      try {
+        draw->EndFillRun();
+        draw->EndLineRun();
+      } catch (...) {
+      }
+    }
+  } runsEnd{this};
   CommandReader reader(buffer);
   uint32_t op = 0, n = 0;
   const uint8_t* p = nullptr;
   bool ok = true;
   while (reader.Next(&op, &p, &n)) {
+    if (op != kOpFillRect)
+      EndFillRun();
+    if (op != kOpDrawLine)
+      EndLineRun();
     if (!ExecuteRecord(op, p, n)) {
       ok = false;
       break;
@@ -301,16 +320,10 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
     Flush();
     break;
   case kOpFillRect:
-    FillRect(ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadU32(p + 16));
+    FillRectInRun(ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadU32(p + 16));
     break;
   case kOpDrawLine:
-    if (line_) {
-      const Gfx::Vec2 points[2] = {{float(ReadI32(p)), float(ReadI32(p + 4))},
-                                   {float(ReadI32(p + 8)), float(ReadI32(p + 12))}};
-      line_->Begin();
-      line_->Draw(points, 2, ReadU32(p + 16));
-      line_->End();
-    }
+    DrawLineInRun(ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadU32(p + 16));
     break;
   case kOpDrawImageFile:
     if (canvas_) {
@@ -507,24 +520,84 @@ void CanvasDraw::CreateFillRectTexture() {
   RD_CATCH("CanvasDraw::CreateFillRectTexture")
 }
 
-void CanvasDraw::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
-  RD_TRY
+bool CanvasDraw::QueueFill(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
   const float width = float(right - left);
   const float height = float(bottom - top);
   // An empty rectangle covers no pixel; dividing by its size would place
   // the fill at an infinite position.
   if (width == 0.0f || height == 0.0f || !sprite_)
-    return;
+    return false;
   CreateFillRectTexture();
   if (!fillTexture_)
-    return;
+    return false;
   const Gfx::Matrix4 saved = sprite_->GetTransform();
   sprite_->SetTransform(Gfx::Multiply(Gfx::Matrix4::Scaling(width, height, 0.0f), saved));
   const Gfx::Vec3 position{float(left) / width, float(top) / height, 0.0f};
-  sprite_->Draw(fillTexture_, nullptr, nullptr, &position, colour);
-  sprite_->Flush();
+  // The sprite places the image as it queues it: the transform may go back
+  // at once.
+  const bool queued = !Gfx::Failed(sprite_->Draw(fillTexture_, nullptr, nullptr, &position, colour));
   sprite_->SetTransform(saved);
+  return queued;
+}
+
+void CanvasDraw::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
+  RD_TRY
+  if (QueueFill(left, top, right, bottom, colour))
+    sprite_->Flush();
   RD_CATCH("CanvasDraw::FillRect")
+}
+
+void CanvasDraw::FillRectInRun(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
+  RD_TRY
+  // A fill after other queued images is flushed with them (sorted among
+  // them by texture), as a lone fill is. Fills after it would each be
+  // flushed alone, in order, with one texture: queued together and flushed
+  // once, they draw the same pixels in one draw.
+  if (pendingFills_ == 0 && sprite_ && sprite_->Queued() > 0) {
+    if (QueueFill(left, top, right, bottom, colour))
+      sprite_->Flush();
+    return;
+  }
+  if (QueueFill(left, top, right, bottom, colour))
+    ++pendingFills_;
+  RD_CATCH("CanvasDraw::FillRect")
+}
+
+void CanvasDraw::EndFillRun() {
+  if (pendingFills_ == 0)
+    return;
+  pendingFills_ = 0;
+  if (sprite_)
+    sprite_->Flush();
+}
+
+void CanvasDraw::DrawLineInRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+  if (!line_)
+    return;
+  // One-pixel lines of a run go into one draw between one Begin and End of
+  // the line object (which set the states lines draw with).
+  if (lineBatch_ && line_->GetWidth() <= 1.0f && (lineRunOpen_ || !Gfx::Failed(line_->Begin()))) {
+    lineRunOpen_ = true;
+    lineBatch_->AddLine(float(x1), float(y1), float(x2), float(y2), colour);
+    // The last pixel, which GL leaves out of a line and D3D draws: a step of
+    // one pixel from its centre covers exactly that pixel.
+    lineBatch_->AddLine(float(x2), float(y2), float(x2) + 1.0f, float(y2), colour);
+    return;
+  }
+  const Gfx::Vec2 points[2] = {{float(x1), float(y1)}, {float(x2), float(y2)}};
+  line_->Begin();
+  line_->Draw(points, 2, colour);
+  line_->End();
+}
+
+void CanvasDraw::EndLineRun() {
+  if (!lineRunOpen_)
+    return;
+  lineRunOpen_ = false;
+  if (lineBatch_)
+    lineBatch_->Draw();
+  if (line_)
+    line_->End();
 }
 
 // ---- day light ------------------------------------------------------------

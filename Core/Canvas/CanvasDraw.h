@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Core/Canvas/CanvasRect.h"
@@ -24,6 +25,7 @@ class Device;
 class Sprite;
 class Line;
 class PixelShader;
+class RawBatch;
 } // namespace Gfx
 
 // Off-screen surfaces as the interpreter uses them (created, released,
@@ -158,4 +160,17 @@ protected:
   TextureMaker textureMaker_;
   bool resetsAtFrameEnd_ = false;
   uint32_t corruptBuffers_ = 0;
+
+  // Runs of fill and line records are drawn as one batch each: a record of
+  // another kind, and the end of the buffer, draw the run first, so the
+  // order of drawing is that of the records.
+  void FillRectInRun(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour);
+  void DrawLineInRun(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+  void EndFillRun();
+  void EndLineRun();
+  // Queues one fill on the sprite; false when nothing was queued.
+  bool QueueFill(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour);
+  int32_t pendingFills_ = 0;
+  bool lineRunOpen_ = false;
+  std::unique_ptr<Gfx::RawBatch> lineBatch_;
 };

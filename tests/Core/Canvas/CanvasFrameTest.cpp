@@ -159,6 +159,41 @@ TEST_F(CanvasFrameTest, AReplayedFrameShowsWhatWasRecorded) {
   EXPECT_EQ(differing, 0u);
 }
 
+// Fills and lines that follow each other are drawn together; overlapping
+// translucent ones show that they still blend in record order.
+TEST_F(CanvasFrameTest, RunsOfFillsAndLinesBlendInRecordOrder) {
+  StartCanvas();
+  DXCanvas& c = *canvas_;
+  c.BeginFrame(1, kBackground);
+  c.SpriteBegin();
+  c.FillRect(10, 10, 40, 40, 0x80FF0000);
+  c.FillRect(20, 20, 50, 50, 0x800000FF);
+  c.FillRect(30, 30, 60, 60, 0x8000FF00);
+  // The first line's last pixel lies under the second line.
+  c.DrawLine(70, 70, 90, 70, 0x80FF0000);
+  c.DrawLine(90, 60, 90, 80, 0x800000FF);
+  // The same pair with a fill between (the runs end and start again).
+  c.DrawLine(100, 70, 120, 70, 0x80FF0000);
+  c.FillRect(130, 100, 140, 110, 0xFFFFFFFF);
+  c.DrawLine(120, 60, 120, 80, 0x800000FF);
+  c.SpriteEnd();
+  c.EndFrame();
+  c.CommandBufferFlush();
+
+  const CapturedFrame f = canvas_->WaitForFrames(1);
+  const Rgb bg = Stored565(RgbOf(kBackground));
+  const Rgb red = Stored565(Over(0xFFFF0000, 0x80, bg));
+  const Rgb redBlue = Stored565(Over(0xFF0000FF, 0x80, red));
+  EXPECT_TRUE(Matches565(f.Pixel(15, 15), red));
+  EXPECT_TRUE(Matches565(f.Pixel(25, 25), redBlue));
+  EXPECT_TRUE(Matches565(f.Pixel(35, 35), Over(0xFF00FF00, 0x80, Stored565(redBlue))));
+  EXPECT_TRUE(Matches565(f.Pixel(80, 70), red));
+  EXPECT_TRUE(Matches565(f.Pixel(90, 70), redBlue)) << "last pixel of the first line, under the second";
+  EXPECT_TRUE(Matches565(f.Pixel(90, 80), Over(0xFF0000FF, 0x80, bg)));
+  EXPECT_TRUE(Matches565(f.Pixel(120, 70), redBlue));
+  EXPECT_TRUE(Matches565(f.Pixel(135, 105), RgbOf(0xFFFFFFFF)));
+}
+
 struct LoggingReceiver : IRDLostDeviceReceiver {
   LoggingReceiver(std::mutex& m, std::vector<std::string>& log, std::string name)
       : mutex(m), log(log), name(std::move(name)) {}
