@@ -15,6 +15,7 @@
 #include "Core/Log/RDLogCL.h"
 #include "PackDataServer/FileHashRecord.h"
 #include "Platform/Render/Line.h"
+#include "Platform/Window/MainWindow.h"
 
 namespace {
 DXCanvas::ShaderKindGetter g_shaderKind = nullptr;
@@ -224,7 +225,13 @@ void DXCanvas::HandleControl(int32_t kind, DrawControlData* data) {
 
 void DXCanvas::ReleaseSurfaceNow(uint32_t) {}
 
-void DXCanvas::OnThreadEnd() { ReleaseDeviceObjects(); }
+void DXCanvas::OnThreadEnd() {
+  ReleaseDeviceObjects();
+  // The context stays with the window: let go of it here, or no other
+  // thread (a later draw thread, the window's own teardown) could take it.
+  if (hwnd_ && hwnd_->Context())
+    hwnd_->Context()->Release();
+}
 
 void DXCanvas::ExecuteBuffer(CommandBuffer* buffer) {
   if (draw_ && buffer)

@@ -194,6 +194,21 @@ TEST_F(CanvasFrameTest, RunsOfFillsAndLinesBlendInRecordOrder) {
   EXPECT_TRUE(Matches565(f.Pixel(135, 105), RgbOf(0xFFFFFFFF)));
 }
 
+// The draw thread lets go of the window's GL context as it ends, so a
+// canvas made again on the same window gets a device.
+TEST_F(CanvasFrameTest, ACanvasMadeAgainOnTheSameWindowDraws) {
+  for (uint32_t colour : {0xFFFF0000u, 0xFF0000FFu}) {
+    StartCanvas();
+    canvas_->BeginFrame(1, colour);
+    canvas_->EndFrame();
+    canvas_->CommandBufferFlush();
+    const CapturedFrame f = canvas_->WaitForFrames(1);
+    ASSERT_EQ(f.width, uint32_t(kWidth));
+    EXPECT_TRUE(Matches565(f.Pixel(kWidth / 2, kHeight / 2), RgbOf(colour)));
+    canvas_.reset();
+  }
+}
+
 struct LoggingReceiver : IRDLostDeviceReceiver {
   LoggingReceiver(std::mutex& m, std::vector<std::string>& log, std::string name)
       : mutex(m), log(log), name(std::move(name)) {}
