@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Core/Canvas/CanvasDraw.h"
+#include "Core/Canvas/DXCanvas.h"
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Loader/IResourceLoader.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
@@ -23,7 +25,8 @@ namespace {
 constexpr uint32_t kRunTimeIds = 2000000000u;
 }
 
-DXTextureCL::DXTextureCL(ICanvas* canvas, const PackRecord& record) : canvas_(canvas) {
+DXTextureCL::DXTextureCL(ICanvas* canvas, const PackRecord& record)
+    : canvas_(canvas), dxCanvas_(dynamic_cast<DXCanvas*>(canvas)) {
   PackRecord::CopyFrom(record_, record);
   id_ = record.id;
   TakeRecordGeometry();
@@ -31,7 +34,7 @@ DXTextureCL::DXTextureCL(ICanvas* canvas, const PackRecord& record) : canvas_(ca
   storedHeight_ = record.storedHeight;
 }
 
-DXTextureCL::DXTextureCL(ICanvas* canvas) : canvas_(canvas) {}
+DXTextureCL::DXTextureCL(ICanvas* canvas) : canvas_(canvas), dxCanvas_(dynamic_cast<DXCanvas*>(canvas)) {}
 
 DXTextureCL::~DXTextureCL() {
   Release();
@@ -261,7 +264,7 @@ int32_t DXTextureCL::BuildTiles() {
 // ---- drawing --------------------------------------------------------------
 
 bool DXTextureCL::Culled(int32_t x, int32_t y) {
-  if (!canvas_ || !TextureEnvironment::CullEnabled(canvas_))
+  if (!dxCanvas_ || !dxCanvas_->IsCullEnabled())
     return false;
   const float* centre = canvas_->GetDrawSpriteCenter();
   if (centre && (centre[0] != 0.0f || centre[1] != 0.0f))
@@ -280,7 +283,8 @@ bool DXTextureCL::DrawAt(float x, float y, const Gfx::Rect* source, uint32_t col
       Culled(int32_t(x), int32_t(y)))
     return true;
   GetRenderStatistics().CountDraw(id_ / 100000000u);
-  Gfx::Sprite* sprite = TextureEnvironment::SpriteOf(canvas_);
+  CanvasDraw* draw = dxCanvas_ ? dxCanvas_->GetCanvasDraw() : nullptr;
+  Gfx::Sprite* sprite = draw && draw->GetSprite() ? draw->GetSprite() : TextureEnvironment::SpriteOf(canvas_);
   if (!sprite)
     return false;
   BeginUse();

@@ -10,6 +10,7 @@
 #include "Platform/Render/Texture.h"
 
 class ByteBuffer;
+class DXCanvas;
 
 class DXTextureCL : public ITexture {
 public:
@@ -84,6 +85,9 @@ private:
 
   uint32_t id_ = 0;
   ICanvas* canvas_ = nullptr;
+  // The canvas class behind canvas_ (null for other canvases): reached on
+  // every draw, so looked up once.
+  DXCanvas* dxCanvas_ = nullptr;
   Gfx::TexturePtr texture_;
   Gfx::TextureDesc desc_;
   int32_t offsetX_ = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/Canvas/CanvasDraw.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Core/Texture/TextureEnvironment.h"
@@ -51,6 +52,8 @@ protected:
     TextureEnvironment::SetBridge(&bridge);
   }
   void TearDown() override {
+    // The asynchronous load switch is process-wide: each test starts without.
+    SetAsyncTextureLoadFlag(false);
     TextureEnvironment::SetLoader(nullptr);
     TextureEnvironment::SetBridge(nullptr);
   }
