@@ -59,6 +59,13 @@ TEST(ImageCaches, GameSideUpkeepAndBucketInstall) {
   game.InstallBucket(Bucket(20, 200000000, 20));
   EXPECT_EQ(game.Table().ListCount(), 0u);
   EXPECT_EQ(*game.Table().FindSlot(100000100), nullptr);
+  // Installing every bucket at once keeps the list.
+  Fill(game.Table(), 10, 1);
+  ImageTableData all;
+  all.counts[10] = 5000;
+  all.ids[10] = Bucket(10, 100000000, 5000).ids;
+  game.InstallTable(all);
+  EXPECT_EQ(game.Table().ListCount(), 10u);
   // An empty bucket: its ids are gone.
   game.InstallBucket(Bucket(10, 100000000, 0));
   EXPECT_FALSE(game.Contains(100000005));
@@ -165,4 +172,35 @@ TEST_F(CanvasTextureTest, EmptiedBucketReachesTheDrawSide) {
   canvas.UpdataImageHashTable(10, nullptr, 0);
   EXPECT_FALSE(support->DrawSide()->Table().Contains(100000001));
   EXPECT_FALSE(canvas.GetImageTexture(100000001));
+}
+
+TEST_F(CanvasTextureTest, ProxyDrawsAreCulledOnlyFarOffScreenAndUnscaled) {
+  Add(GameTools::MakeTiledImage(100000001, TestPicture(64, 16), 21, 4, GameTools::BlockCompression::Stored));
+  Open(10000);
+  DXCanvas canvas(nullptr, 0, 800, 600, 0, 0);
+  canvas.Init(0);
+  InstallBuckets(canvas);
+  CommandBuffer* buffer = canvas.GetCommandBufferManager()->CurrentBuffer();
+  ASSERT_TRUE(buffer);
+  auto draws = [&] {
+    CommandReader reader(*buffer);
+    uint32_t op = 0, n = 0, count = 0;
+    const uint8_t* p = nullptr;
+    while (reader.Next(&op, &p, &n))
+      count += op == kOpDrawImage;
+    return count;
+  };
+  RDSmartPtr<ITexture> t = canvas.GetImageTexture(100000001);
+  ASSERT_TRUE(t && t->IsProxy());
+  EXPECT_TRUE(t->Draw(-200, 0, 0xFFFFFFFF, 0)); // -200 + 64 + 128 < 0: culled, still "drawn"
+  EXPECT_EQ(draws(), 0u);
+  EXPECT_TRUE(t->Draw(-150, 0, 0xFFFFFFFF, 0));
+  EXPECT_EQ(draws(), 1u);
+  canvas.SetCullEnabled(0);
+  t->Draw(-200, 0, 0xFFFFFFFF, 0);
+  EXPECT_EQ(draws(), 2u);
+  canvas.SetCullEnabled(1);
+  canvas.SetScale(2.0f, 1.0f); // scaled: every draw is written
+  t->Draw(-200, 0, 0xFFFFFFFF, 0);
+  EXPECT_EQ(draws(), 3u);
 }
