@@ -15,7 +15,6 @@
 #include "Platform/Render/RawBatch.h"
 #include "Platform/Render/RenderStates.h"
 #include "Platform/Render/Sprite.h"
-#include "Platform/Window/MainWindow.h"
 
 namespace {
 
@@ -282,10 +281,7 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
       frameOpen_ = 0;
     } else if (targetOk_ && frameOpen_) {
       const CanvasRect viewport{ReadI32(p + 8), ReadI32(p + 12), ReadI32(p + 16), ReadI32(p + 20)};
-      if (!surfaces_->BeginRender(id, ReadU32(p + 4), viewport)) {
-        targetOk_ = 0;
-        frameOpen_ = 0;
-      }
+      surfaces_->BeginRender(id, ReadU32(p + 4), viewport);
     }
     break;
   }
@@ -652,16 +648,6 @@ void CanvasDraw::End() {
     const Gfx::HResult level = device_->TestCooperativeLevel();
     if (level == Gfx::kErrDeviceLost || level == Gfx::kErrDeviceNotReset)
       deviceLost_ = 1;
-  }
-  // Surfaces that live only while the window is in front follow it.
-  if (surfaces_ && canvas_) {
-    if (Wnd::MainWindow* window = canvas_->Device().GetWindow()) {
-      const int32_t foreground = window->IsForeground() ? 1 : 0;
-      if (foreground != foreground_) {
-        foreground_ = foreground;
-        surfaces_->ForegroundChanged(foreground != 0);
-      }
-    }
   }
   if (deviceLost_ || changeRequested_.load()) {
     if (resetsAtFrameEnd_ && canvas_)

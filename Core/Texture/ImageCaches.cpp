@@ -25,7 +25,7 @@ RDSmartPtr<ITexture> GameImageCache::Get(uint32_t id) {
   const bool anim = canvas_ && canvas_->IsAnim(id);
   if (anim)
     id -= id % 100;
-  ++GetRenderStatistics().lookups;
+  GetRenderStatistics().CountLookup();
   if (GetResourceBucket(id) >= ImageIdTable::kBuckets)
     return {};
   if (imageMode_ == 1) {
@@ -117,7 +117,7 @@ RDSmartPtr<ITexture> TextureCanvasDraw::MakeLoaded(uint32_t id, ITexture* hint) 
 RDSmartPtr<ITexture> TextureCanvasDraw::GetTexture(uint32_t id, ITexture* hint, int32_t useTable) {
   if (id == 0 || id >= kRunTimeIds || DeviceLost())
     return {};
-  ++GetRenderStatistics().lookups;
+  GetRenderStatistics().CountLookup();
   if (!useTable)
     return MakeLoaded(id, hint);
   if (imageMode_ == 1) {
@@ -171,8 +171,8 @@ void TextureCanvasDraw::Upkeep() {
     }
   }
   RenderStatistics& stats = GetRenderStatistics();
-  stats.cacheListSize = int32_t(imageMode_ == 1 ? recent_.size() : table_.ListCount());
-  ++stats.frames;
+  stats.cacheListSize.store(int32_t(imageMode_ == 1 ? recent_.size() : table_.ListCount()), std::memory_order_relaxed);
+  stats.frames.fetch_add(1, std::memory_order_relaxed);
   if (now - lastRollOver_ > 1000) {
     lastRollOver_ = now;
     stats.RollOver();

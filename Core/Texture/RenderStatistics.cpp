@@ -11,11 +11,10 @@ RenderStatistics& GetRenderStatistics() noexcept {
 }
 
 void RenderStatistics::RollOver() noexcept {
-  lastDrawCounts = drawCounts;
-  logicFps = logicSteps;
-  renderFps = frames;
-  logicSteps = 0;
-  frames = 0;
+  for (int32_t g = 0; g < kGroups; ++g)
+    lastDrawCounts[size_t(g)].store(drawCounts[size_t(g)].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  logicFps.store(logicSteps.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
+  renderFps.store(frames.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 void RenderStatistics::DrawOverlayLines(const LineSink& sink, const TextureTilePool* pool) {
@@ -27,7 +26,7 @@ void RenderStatistics::DrawOverlayLines(const LineSink& sink, const TextureTileP
   int32_t y = 120;
   int32_t total = 0;
   for (int32_t group = 0; group < kGroups; ++group) {
-    const int32_t n = lastDrawCounts[size_t(group)];
+    const int32_t n = lastDrawCounts[size_t(group)].load(std::memory_order_relaxed);
     if (n == 0)
       continue;
     std::snprintf(text, sizeof text, "%d Render Count: %d", group, n);
@@ -37,13 +36,13 @@ void RenderStatistics::DrawOverlayLines(const LineSink& sink, const TextureTileP
   }
   std::snprintf(text, sizeof text, "Total Render Count: %d", total);
   sink(kX, y, text, kColour);
-  std::snprintf(text, sizeof text, "Logic FPS: %d", logicFps);
+  std::snprintf(text, sizeof text, "Logic FPS: %d", logicFps.load());
   sink(kX, y + 31, text, kColour);
-  std::snprintf(text, sizeof text, "Render FPS: %d", renderFps);
+  std::snprintf(text, sizeof text, "Render FPS: %d", renderFps.load());
   sink(kX, y + 42, text, kColour);
-  std::snprintf(text, sizeof text, "Surface Number: %d", surfaces);
+  std::snprintf(text, sizeof text, "Surface Number: %d", surfaces.load());
   sink(kX, y + 53, text, kColour);
-  std::snprintf(text, sizeof text, "Cache List Size: %d", cacheListSize);
+  std::snprintf(text, sizeof text, "Cache List Size: %d", cacheListSize.load());
   sink(kX, y + 64, text, kColour);
   if (pool) {
     // Display order of the classes and their labels.

@@ -152,7 +152,7 @@ TEST_F(PoolTest, OverlayLinesAtTheirPositions) {
   EXPECT_EQ(lines[8].text, "128128 Count: 0, Left: 100, Alloc: 100");
   EXPECT_EQ(lines.back().y, 142 + 105 + 16 * 11);
   EXPECT_EQ(lines[0].x, 10);
-  EXPECT_EQ(s.lookups, 0);
+  EXPECT_EQ(s.lookups.load(), 0);
   lines.clear();
   s.ToggleOverlay();
   s.DrawOverlayLines([&](int32_t x, int32_t y, const char* t, uint32_t) { lines.push_back({x, y, t}); }, &pool);
