@@ -209,6 +209,64 @@ TEST_F(CanvasFrameTest, ACanvasMadeAgainOnTheSameWindowDraws) {
   }
 }
 
+// Lines of a run are drawn together; every slope covers the pixels the
+// line object covers when it draws each line by itself.
+TEST_F(CanvasFrameTest, LinesOfARunCoverThePixelsOfLinesDrawnOneByOne) {
+  struct Segment {
+    int32_t x1, y1, x2, y2;
+  };
+  std::vector<Segment> segments;
+  for (int32_t dy = -4; dy <= 4; ++dy)
+    for (int32_t dx = -5; dx <= 5; ++dx) {
+      const int32_t cx = 6 + (dx + 5) * 12, cy = 6 + (dy + 4) * 12;
+      segments.push_back({cx, cy, cx + dx, cy + dy});
+    }
+
+  StartCanvas();
+  canvas_->BeginFrame(1, 0xFF000000);
+  canvas_->SpriteBegin();
+  for (const Segment& s : segments)
+    canvas_->DrawLine(s.x1, s.y1, s.x2, s.y2, 0xFFFFFFFF);
+  canvas_->SpriteEnd();
+  canvas_->EndFrame();
+  canvas_->CommandBufferFlush();
+  const CapturedFrame batched = canvas_->WaitForFrames(1);
+  canvas_.reset();
+
+  // The same lines one by one through the line object, on a device of the
+  // same back buffer on this thread.
+  ASSERT_TRUE(window_->CreateGlContext());
+  Gfx::PresentParams params;
+  params.backBufferWidth = kWidth;
+  params.backBufferHeight = kHeight;
+  params.backBufferFormat = Gfx::Format::R5G6B5;
+  std::unique_ptr<Gfx::Device> device = Gfx::Device::Create(*window_->Context(), params);
+  ASSERT_TRUE(device);
+  CapturedFrame single;
+  {
+    Gfx::Line line(*device);
+    device->Clear(Gfx::kClearTarget, 0xFF000000);
+    device->BeginScene();
+    for (const Segment& s : segments) {
+      const Gfx::Vec2 points[2] = {{float(s.x1), float(s.y1)}, {float(s.x2), float(s.y2)}};
+      line.Draw(points, 2, 0xFFFFFFFF);
+    }
+    device->EndScene();
+    single.width = kWidth;
+    single.height = kHeight;
+    ASSERT_EQ(device->ReadPixels({0, 0, kWidth, kHeight}, single.argb), Gfx::kOk);
+  }
+  device.reset();
+  window_->Context()->Release();
+  ASSERT_EQ(batched.argb.size(), single.argb.size());
+  for (const Segment& s : segments) {
+    for (int32_t y = s.y1 - 6; y < s.y1 + 6; ++y)
+      for (int32_t x = s.x1 - 6; x < s.x1 + 6; ++x)
+        ASSERT_EQ(batched.Pixel(x, y), single.Pixel(x, y))
+            << "line " << s.x1 << "," << s.y1 << " to " << s.x2 << "," << s.y2 << ", pixel " << x << "," << y;
+  }
+}
+
 struct LoggingReceiver : IRDLostDeviceReceiver {
   LoggingReceiver(std::mutex& m, std::vector<std::string>& log, std::string name)
       : mutex(m), log(log), name(std::move(name)) {}
