@@ -68,6 +68,12 @@ std::vector<Placement> Placements() {
 class CountingCanvas : public DXCanvasCL {
 public:
   using DXCanvasCL::DXCanvasCL;
+  // The draw thread calls this class's overrides: it stops before this
+  // part of the object goes.
+  ~CountingCanvas() override {
+    if (GetDrawThread())
+      GetDrawThread()->Stop(kWaitInfinite);
+  }
   void ExecuteBuffer(CommandBuffer* buffer) override {
     DXCanvasCL::ExecuteBuffer(buffer);
     executed.fetch_add(1);

@@ -42,6 +42,12 @@ bool Near(uint32_t got, uint32_t want) {
 class CapturingCanvas : public DXCanvasCL {
 public:
   using DXCanvasCL::DXCanvasCL;
+  // The draw thread calls this class's overrides: it stops before this
+  // part of the object goes.
+  ~CapturingCanvas() override {
+    if (GetDrawThread())
+      GetDrawThread()->Stop(kWaitInfinite);
+  }
   void ExecuteBuffer(CommandBuffer* buffer) override {
     DXCanvasCL::ExecuteBuffer(buffer);
     std::vector<uint32_t> px;
