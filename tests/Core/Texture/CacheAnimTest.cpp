@@ -200,7 +200,7 @@ TEST_F(CanvasTextureTest, ProxyDrawsAreCulledOnlyFarOffScreenAndUnscaled) {
   t->Draw(-200, 0, 0xFFFFFFFF, 0);
   EXPECT_EQ(draws(), 2u);
   canvas.SetCullEnabled(1);
-  canvas.SetScale(2.0f, 1.0f); // scaled: every draw is written
+  canvas.SetScale(1.0f, 2.0f); // scaled (the game side's scale, both axes): every draw is written
   t->Draw(-200, 0, 0xFFFFFFFF, 0);
   EXPECT_EQ(draws(), 3u);
 }

@@ -273,3 +273,49 @@ TEST(PackTextureBounds, Format26TexturesBorrowFromThePoolAndGiveBack) {
   EXPECT_EQ(pool.FreeCount(cls), 99);
   TextureEnvironment::SetStandalonePool(nullptr);
 }
+
+TEST(PackTextureBounds, Dxt5PartsPastTheDataStayEmpty) {
+  GameTools::Picture p = TestPicture(8, 8);
+  const std::vector<uint8_t> file = GameTools::EncodeDxt5Dds(p);
+  std::vector<uint8_t> raw = file;
+  raw.insert(raw.end(), file.begin(), file.begin() + 40); // the second part is cut short
+  PackRecord r;
+  r.id = 5;
+  r.format = PackRecord::kFormatDxt5;
+  r.width = r.storedWidth = 300;
+  r.height = r.storedHeight = 8;
+  r.partCount = 3;
+  r.parts.reset(new PackPart[3]);
+  r.parts[0] = {0, 0, 0, uint32_t(file.size())};
+  r.parts[1] = {1, 0, 0, uint32_t(file.size())}; // claims more than is left
+  r.parts[2] = {2, 0, 0, 0xFFFFFFF0u};             // would wrap a 32-bit sum
+  r.rawSize = r.packedSize = uint32_t(raw.size());
+  DXMultiTextureCL t(nullptr, r);
+  t.SetLoadHandle(new ImageLoadHandle(raw.data(), 5, 0));
+  t.MakeTinyToImage(nullptr);
+  ASSERT_EQ(t.GetPartCount(), 3);
+  RDSmartPtr<ITexture> part;
+  EXPECT_EQ(Pixels(t.GetPart(part, 0)->GetD3DTexture()), p.argb);
+  EXPECT_FALSE(t.GetPart(part, 1)->GetD3DTexture());
+  EXPECT_FALSE(t.GetPart(part, 2)->GetD3DTexture());
+  int32_t ox = 0, oy = 0;
+  t.GetPart(part, 1)->GetOffset(&ox, &oy);
+  EXPECT_EQ(ox, 256);
+}
+
+TEST_F(PackTextureTest, TiledHitTestOutsideTheDataIsAMiss) {
+  // A record whose cell table names more tiles than its data holds.
+  GameTools::ImageRecordData image =
+      GameTools::MakeTiledImage(100000040, TestPicture(32, 16), 21, 4, BlockCompression::Stored);
+  image.fields.cells.push_back(GameTools::CellOf(0, 3)); // tile 2 at x 48: no bytes
+  image.fields.width = image.fields.storedWidth = 64;
+  Add(image);
+  Open(10000);
+  RDSmartPtr<ITexture> proxy = CreateTextureById(100000040, nullptr, true);
+  ASSERT_TRUE(proxy);
+  EXPECT_TRUE(proxy->HitTest(1, 1));
+  EXPECT_FALSE(proxy->HitTest(50, 2));
+  RDSmartPtr<ITexture> t = Build(100000040); // the texture keeps the tiles it has
+  ASSERT_TRUE(t && t->GetD3DTexture());
+  EXPECT_EQ(Pixels(t->GetD3DTexture())[0], TestPicture(32, 16).At(0, 0));
+}
