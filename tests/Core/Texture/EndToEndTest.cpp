@@ -11,6 +11,7 @@
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Loader/IResourceLoader.h"
 #include "Core/Texture/TextureSupport.h"
+#include "Core/Util/LogicClock.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Window/MainWindow.h"
@@ -202,6 +203,8 @@ TEST_F(EndToEndTest, DrawThreadAndLoaderThreadBuildTheImages) {
     const GameTools::Picture& p = id == 100000001 ? a : big;
     std::vector<uint32_t> px;
     for (int attempt = 0;; ++attempt) {
+      // Logic time moves as in the game, so pacing never holds a frame back.
+      SetLogicClock(GetLogicClock() + 200);
       c->BeginFrame(1, 0xFF000000u);
       c->SetAsyncTextureLoad(1);
       c->SpriteBegin();
