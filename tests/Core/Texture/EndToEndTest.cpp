@@ -180,6 +180,18 @@ TEST_F(EndToEndTest, LooseFileModeFindsTheImageByItsPath) {
   for (int y = 0; y < 16; y += 5)
     for (int x = 0; x < 24; x += 3)
       EXPECT_EQ(proxy->HitTest(x, y), (p.At(x, y) >> 24) != 0) << x << "," << y;
+  // An image file drawn by its path.
+  const std::string file = tmp.Path("picture.tga");
+  ASSERT_TRUE(GameTools::MpkWriter::WriteFile(file, GameTools::EncodeTga(p.width, p.height, p.argb)));
+  canvas->BeginFrame(1, 0xFF000000u);
+  canvas->SpriteBegin();
+  canvas->DrawImageFile(30, 40, 0xFFFFFFFFu, file.c_str());
+  canvas->SpriteEnd();
+  canvas->EndFrame();
+  canvas->CommandBufferFlush();
+  std::vector<uint32_t> px;
+  ASSERT_EQ(canvas->Device().GetDevice()->ReadPresentedPixels({0, 0, kW, kH}, px), Gfx::kOk);
+  ExpectPicture(px, p, 30, 40, 0);
   loader->GetLoader()->SetRoot("");
 }
 

@@ -218,6 +218,20 @@ TEST(PackTextureBounds, SaveAsTgaOpensWithTheSamePixels) {
     ASSERT_EQ(got, p.argb[size_t(i)]) << i;
   }
   stbi_image_free(rgba);
+  // DDS written by the project's writer reads back the same, in 32 and 16 bits.
+  const std::string dds = tmp.Path("out.dds");
+  ASSERT_TRUE(t.SaveAsDDS(dds.c_str()));
+  DXTextureCL again(nullptr);
+  ASSERT_TRUE(again.LoadFromFile(dds.c_str(), 0, nullptr));
+  ASSERT_TRUE(again.GetD3DTexture());
+  EXPECT_EQ(again.GetFormat(), 21u);
+  EXPECT_EQ(Pixels(again.GetD3DTexture()), p.argb);
+  DXTextureCL sixteen(nullptr);
+  ASSERT_TRUE(sixteen.CreateFromMemory(tga.data(), uint32_t(tga.size()), 26));
+  ASSERT_TRUE(sixteen.SaveAsDDS(dds.c_str()));
+  ASSERT_TRUE(again.LoadFromFile(dds.c_str(), 0, nullptr));
+  EXPECT_EQ(again.GetFormat(), 26u);
+  EXPECT_EQ(Pixels(again.GetD3DTexture()), Pixels(sixteen.GetD3DTexture()));
   // Bytes that are no image: true, and no texture.
   const uint8_t junk[8] = {1, 2, 3};
   EXPECT_TRUE(t.CreateFromMemory(junk, 8, 0));
