@@ -15,6 +15,7 @@
 #include "Platform/Render/RawBatch.h"
 #include "Platform/Render/RenderStates.h"
 #include "Platform/Render/Sprite.h"
+#include "Platform/Window/MainWindow.h"
 
 namespace {
 
@@ -281,7 +282,10 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
       frameOpen_ = 0;
     } else if (targetOk_ && frameOpen_) {
       const CanvasRect viewport{ReadI32(p + 8), ReadI32(p + 12), ReadI32(p + 16), ReadI32(p + 20)};
-      surfaces_->BeginRender(id, ReadU32(p + 4), viewport);
+      // Drawing meant for the surface must not land on the screen; the
+      // frame around it goes on after record 12.
+      if (!surfaces_->BeginRender(id, ReadU32(p + 4), viewport))
+        targetOk_ = 0;
     }
     break;
   }
@@ -648,6 +652,16 @@ void CanvasDraw::End() {
     const Gfx::HResult level = device_->TestCooperativeLevel();
     if (level == Gfx::kErrDeviceLost || level == Gfx::kErrDeviceNotReset)
       deviceLost_ = 1;
+  }
+  // Surfaces that live only while the window is in front follow it.
+  if (surfaces_ && canvas_) {
+    if (Wnd::MainWindow* window = canvas_->Device().GetWindow()) {
+      const int32_t foreground = window->IsForeground() ? 1 : 0;
+      if (foreground != foreground_) {
+        foreground_ = foreground;
+        surfaces_->ForegroundChanged(foreground != 0);
+      }
+    }
   }
   if (deviceLost_ || changeRequested_.load()) {
     if (resetsAtFrameEnd_ && canvas_)

@@ -38,8 +38,12 @@ public:
   virtual void Release(uint32_t id) = 0;
   // The surface's texture, null when the surface or its texture is missing.
   virtual RDSmartPtr<ITexture> Texture(uint32_t id) = 0;
-  virtual void BeginRender(uint32_t id, uint32_t clearColour, const CanvasRect& viewport) = 0;
+  // False when drawing into the surface cannot begin; the rest of the
+  // target's records then draw nothing (rather than land on the screen).
+  virtual bool BeginRender(uint32_t id, uint32_t clearColour, const CanvasRect& viewport) = 0;
   virtual void EndRender(uint32_t id) = 0;
+  // The canvas window lost (false) or regained (true) the foreground.
+  virtual void ForegroundChanged(bool foreground) {}
 };
 
 // The light of one key of the day: 52 bytes as the keyframe table stores it.
@@ -151,6 +155,7 @@ protected:
   int32_t deviceLost_ = 0;
   std::atomic<uint32_t> outlineColour_{0xC8222222u};
   int32_t fontGrow_ = 1;
+  int32_t foreground_ = 1;
   int32_t halfAlphaNext_ = 0;
   bool glowNext_ = false;
   int32_t frameOpen_ = 1;

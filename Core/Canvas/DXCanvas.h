@@ -17,6 +17,7 @@
 #include "Platform/Render/RenderTypes.h"
 
 class CanvasDraw;
+class CanvasSurfaceSupport;
 class CommandBuffer;
 class CommandBufferManager;
 class OffScreenSurface;
@@ -117,7 +118,7 @@ public:
   Gfx::TexturePtr GetPooledTexture(int32_t width, int32_t height) override;
   void ReleasePooledTexture(const Gfx::TexturePtr& texture, int32_t width, int32_t height) override;
   void CommandBufferFlush() override;
-  void SetSceneImage(RenderTargetImage** holder) override { sceneImage_ = holder; }
+  void SetSceneImage(RenderTargetImage** holder) override;
   void DrawImageFile(int32_t x, int32_t y, uint32_t colour, const char* path) override;
   void DrawImageFileRect(int32_t x, int32_t y, uint32_t colour, RecordRect source, const char* path) override;
   void SaveSurface(uint32_t surfaceId, const char* path, const char* text) override;
@@ -130,11 +131,26 @@ public:
   void RequestImagePack(uint32_t id) override {}
   RDSmartPtr<ITexture> CreateTexture(uint32_t id) override;
   RDSmartPtr<ITexture> CreateTextureFromFile(const char* path, uint32_t format) override;
+  IRDRenderToImage* CreateRenderToImage(int32_t width, int32_t height) override;
   // Start-up: every bucket of the image-id table at once.
   void InstallImageTable(const ImageTableData& table);
   // The texture library's side of this canvas; null when none is installed.
   CanvasImageSupport* GetImageSupport() noexcept { return imageSupport_.get(); }
   int32_t GetImageMode() const noexcept { return imageMode_; }
+
+  // Off-screen surfaces. Create and release run on the game thread and go
+  // through the draw thread's control queue when there is one; Find is for
+  // the draw thread.
+  void CreateOffScreenSurface(uint32_t id, int32_t width, int32_t height, uint32_t flags);
+  void ReleaseOffScreenSurface(uint32_t id);
+  OffScreenSurface* FindOffScreenSurface(uint32_t id);
+  // A render-target image drawn at (x, y): the scale transform only (no
+  // origin), one image record, counted as a draw.
+  void DrawTargetImage(uint32_t id, int32_t x, int32_t y, uint32_t colour);
+  // The render-target library's side of this canvas; null when none is
+  // installed.
+  CanvasSurfaceSupport* GetSurfaceSupport() noexcept { return surfaceSupport_.get(); }
+  RenderTargetImage** GetSceneImageHolder() const noexcept { return sceneImage_; }
 
   virtual int32_t CreateDevice(const DXDeviceParam* params);
   virtual int32_t CreateExtraDevice(const DXDeviceParam* params);
@@ -179,6 +195,8 @@ protected:
   void GameFontsReset() override;
   void DrawSideReset() override;
   void RequestChangeAtFrameEnd() override;
+  bool SceneImageLost() override;
+  void SceneImageReset(uint32_t width, uint32_t height) override;
   // Releases what the device made; on the thread that holds the context.
   void ReleaseDeviceObjects();
 
@@ -194,6 +212,9 @@ protected:
   // Declared before the interpreter: its cached textures give pooled
   // textures back to the support's tile pool as they go.
   std::unique_ptr<CanvasImageSupport> imageSupport_;
+  // Surfaces hold device textures; they are destroyed with the device
+  // objects, on the thread that holds the GL context.
+  std::unique_ptr<CanvasSurfaceSupport> surfaceSupport_;
   std::unique_ptr<CommandBufferManager> manager_;
   std::unique_ptr<CanvasDraw> draw_;
   std::unique_ptr<DrawThread> drawThread_;

@@ -6,6 +6,7 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Canvas/CanvasDraw.h"
+#include "Core/Canvas/CanvasSurfaceSupport.h"
 #include "Core/Canvas/ClientStateCL.h"
 #include "Core/Canvas/CommandBuffer.h"
 #include "Core/Canvas/CommandBufferManager.h"
@@ -62,6 +63,7 @@ DXCanvas::~DXCanvas() {
     ReleaseDeviceObjects();
   drawThread_.reset();
   draw_.reset();
+  surfaceSupport_.reset();
   imageSupport_.reset();
   currentFont_ = nullptr;
   fonts_.clear();
@@ -78,6 +80,13 @@ int32_t DXCanvas::Init(int32_t imageMode) {
   if (!draw_)
     draw_ = std::make_unique<CanvasDraw>(this);
   draw_->SetIntervalTable(animIntervals_.data());
+  if (CanvasSurfaceSupportFactory factory = GetCanvasSurfaceSupportFactory())
+    surfaceSupport_ = factory(*this);
+  draw_->SetSurfaces(surfaceSupport_.get());
+  draw_->SetShaderLookup([](uint32_t kind) -> Gfx::PixelShader* {
+    const CanvasShaderSource source = GetCanvasShaderSource();
+    return source ? source(kind) : nullptr;
+  });
   if (!hwnd_)
     return 1;
   if (useThread_) {
@@ -154,6 +163,8 @@ void DXCanvas::RequestChangeAtFrameEnd() {
 }
 
 void DXCanvas::ReleaseDeviceObjects() {
+  if (surfaceSupport_)
+    surfaceSupport_->ReleaseAll();
   if (draw_) {
     draw_->OnLostDevice();
     draw_->SetDevice(nullptr, nullptr, nullptr);
@@ -216,14 +227,23 @@ void DXCanvas::HandleControl(int32_t kind, DrawControlData* data) {
     if (auto* p = dynamic_cast<DrawControlValue<ImageHashData>*>(data); p && imageSupport_)
       imageSupport_->InstallDrawBucket(p->value);
     break;
+  case kControlCreateSurface:
+    if (auto* p = dynamic_cast<DrawControlValue<SurfaceRequest>*>(data); p && surfaceSupport_)
+      surfaceSupport_->Create(p->value.width, p->value.height, p->value.flags, p->value.surfaceId);
+    break;
+  case kControlReleaseSurface:
+    if (auto* p = dynamic_cast<DrawControlValue<uint32_t>*>(data))
+      ReleaseSurfaceNow(p->value);
+    break;
   default:
-    // Surfaces arrive with the render-target support; until then no
-    // surface exists to change.
     break;
   }
 }
 
-void DXCanvas::ReleaseSurfaceNow(uint32_t) {}
+void DXCanvas::ReleaseSurfaceNow(uint32_t surfaceId) {
+  if (surfaceSupport_ && surfaceId != 0)
+    surfaceSupport_->Release(surfaceId);
+}
 
 void DXCanvas::OnThreadEnd() {
   ReleaseDeviceObjects();

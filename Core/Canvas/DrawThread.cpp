@@ -84,6 +84,9 @@ bool DrawThread::RunPass() {
   while (CommandBuffer* target = manager_->PopTarget()) {
     target->inUse = 1;
     TargetHandBack back{manager_, target};
+    // A message posted after this pass drained its queue but before the
+    // buffer was flushed (a surface the buffer draws into) comes first.
+    DrainControl();
     host_->ExecuteBuffer(target);
   }
 
@@ -95,6 +98,7 @@ bool DrawThread::RunPass() {
   {
     frame->inUse = 1;
     FrameHandBack back{frame};
+    DrainControl();
     if (GetLogicClock() - lastFrameTime_ >= pacing_) {
       host_->ExecuteBuffer(frame);
       lastFrameTime_ = GetLogicClock();

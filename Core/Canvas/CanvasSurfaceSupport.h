@@ -1,0 +1,44 @@
+#pragma once
+// The seam through which the render-target library serves the canvas: the
+// off-screen surfaces (made, drawn into, drawn from and released on the draw
+// thread), the render-to-surface objects and the scene image around a
+// device reset. The canvas makes one per canvas through the installed
+// factory; without one, no surface exists.
+#include <cstdint>
+#include <memory>
+
+#include "Core/Canvas/CanvasDraw.h"
+
+class DXCanvas;
+class IRDRenderToImage;
+class OffScreenSurface;
+class RenderTargetImage;
+
+class CanvasSurfaceSupport : public DrawSurfaces {
+public:
+  // Any thread: whether a surface of the id exists.
+  virtual bool Contains(uint32_t id) = 0;
+  // Draw thread.
+  virtual OffScreenSurface* Find(uint32_t id) = 0;
+  virtual IRDRenderToImage* CreateRenderToImage(int32_t width, int32_t height) = 0;
+  // Every surface destroyed (the canvas goes, on the thread that holds the
+  // GL context).
+  virtual void ReleaseAll() = 0;
+
+  // Game thread: a new scene image into an empty holder, or (after a reset,
+  // on the draw thread while the game waits) the holder's image made again.
+  virtual void CreateSceneImage(RenderTargetImage** holder, uint32_t width, uint32_t height) = 0;
+  // Before a reset: the scene surface is destroyed; true when there was one.
+  virtual bool SceneImageLost() = 0;
+};
+
+using CanvasSurfaceSupportFactory = std::unique_ptr<CanvasSurfaceSupport> (*)(DXCanvas& canvas);
+// Installed once by the render-target library's start-up.
+void SetCanvasSurfaceSupportFactory(CanvasSurfaceSupportFactory factory) noexcept;
+CanvasSurfaceSupportFactory GetCanvasSurfaceSupportFactory() noexcept;
+
+// The pixel shaders of the interpreter: the shader library installs where
+// they come from (record 24 and the day light ask by kind).
+using CanvasShaderSource = Gfx::PixelShader* (*)(uint32_t kind);
+void SetCanvasShaderSource(CanvasShaderSource source) noexcept;
+CanvasShaderSource GetCanvasShaderSource() noexcept;

@@ -1,0 +1,80 @@
+// The canvas's side of off-screen surfaces and render-target images: the
+// control messages that make and release surfaces, the scene image around a
+// device reset, and the record of a render-target image's draw.
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+#include "Core/Canvas/CanvasSurfaceSupport.h"
+#include "Core/Canvas/CommandBufferManager.h"
+#include "Core/Canvas/DXCanvas.h"
+#include "Core/Canvas/DrawRecords.h"
+#include "Core/Canvas/DrawThread.h"
+
+namespace {
+std::atomic<CanvasSurfaceSupportFactory> g_surfaceSupportFactory{nullptr};
+std::atomic<CanvasShaderSource> g_shaderSource{nullptr};
+} // namespace
+
+void SetCanvasSurfaceSupportFactory(CanvasSurfaceSupportFactory factory) noexcept { g_surfaceSupportFactory = factory; }
+CanvasSurfaceSupportFactory GetCanvasSurfaceSupportFactory() noexcept { return g_surfaceSupportFactory.load(); }
+void SetCanvasShaderSource(CanvasShaderSource source) noexcept { g_shaderSource = source; }
+CanvasShaderSource GetCanvasShaderSource() noexcept { return g_shaderSource.load(); }
+
+void DXCanvas::CreateOffScreenSurface(uint32_t id, int32_t width, int32_t height, uint32_t flags) {
+  if (!surfaceSupport_ || surfaceSupport_->Contains(id))
+    return;
+  if (drawThread_) {
+    drawThread_->Post(kControlCreateSurface,
+                      std::make_unique<DrawControlValue<SurfaceRequest>>(SurfaceRequest{width, height, flags, id}));
+    return;
+  }
+  surfaceSupport_->Create(width, height, flags, id);
+}
+
+void DXCanvas::ReleaseOffScreenSurface(uint32_t id) {
+  if (!surfaceSupport_)
+    return;
+  if (drawThread_) {
+    // Frames already queued may still draw it: released after the pass.
+    drawThread_->Post(kControlDeferReleaseSurface, std::make_unique<DrawControlValue<uint32_t>>(id));
+    return;
+  }
+  surfaceSupport_->Release(id);
+}
+
+OffScreenSurface* DXCanvas::FindOffScreenSurface(uint32_t id) {
+  return surfaceSupport_ ? surfaceSupport_->Find(id) : nullptr;
+}
+
+IRDRenderToImage* DXCanvas::CreateRenderToImage(int32_t width, int32_t height) {
+  return surfaceSupport_ ? surfaceSupport_->CreateRenderToImage(width, height) : nullptr;
+}
+
+void DXCanvas::SetSceneImage(RenderTargetImage** holder) {
+  sceneImage_ = holder;
+  if (holder && !*holder && surfaceSupport_)
+    surfaceSupport_->CreateSceneImage(holder, device_.BackBufferWidth(), device_.BackBufferHeight());
+}
+
+bool DXCanvas::SceneImageLost() {
+  if (!sceneImage_ || !surfaceSupport_)
+    return false;
+  return surfaceSupport_->SceneImageLost();
+}
+
+void DXCanvas::SceneImageReset(uint32_t width, uint32_t height) {
+  if (sceneImage_ && surfaceSupport_)
+    surfaceSupport_->CreateSceneImage(sceneImage_, width, height);
+}
+
+void DXCanvas::DrawTargetImage(uint32_t id, int32_t x, int32_t y, uint32_t colour) {
+  // The scale transform of image draws, without the origin.
+  if (scaleEnabled_ && (rotation_ != 0.0f || scaleX_ != 1.0f || scaleY_ != 1.0f)) {
+    const Gfx::Vec3 p = Gfx::TransformCoord(Gfx::Vec3{float(x), float(y), 0.0f}, inverseTransform_);
+    x = int32_t(std::trunc(p.x));
+    y = int32_t(std::trunc(p.y));
+  }
+  DrawRecords::DrawImage(Current(), id, float(x), float(y), colour);
+  ++drawCount_;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The process-wide maker of pixel shaders: each kind is compiled once, on
+// first request, and kept until the device is lost; then it is made again
+// on its next request.
+//
+// Threads: shaders are made on the thread that draws (the draw thread, or
+// the canvas's own thread without one), where the GL context is current.
+// Asked from another thread (the game thread recording a shader switch),
+// the factory answers with a stand-in of the kind that carries no program:
+// recording needs only the kind, and the draw thread looks the shader up by
+// kind when it executes the record.
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+
+#include "Core/Canvas/IRDLostDeviceReceiver.h"
+#include "Core/Shader/DXPixelShader.h"
+
+class DXCanvas;
+class ICanvas;
+
+class ShaderCodeFactory : public IRDLostDeviceReceiver {
+public:
+  static constexpr int32_t kKinds = 6;
+
+  static ShaderCodeFactory* Instance();
+  ~ShaderCodeFactory() override;
+
+  // Stores the canvas, registers with its lost-device receivers and makes
+  // the canvas take its shaders from here. Shaders made for an earlier
+  // canvas are dropped.
+  void Init(ICanvas* canvas);
+  // The shader of the kind; null for a kind outside 0-5 or when it cannot
+  // be made now (no device).
+  DXPixelShader* GetPixelShader(int32_t kind);
+  // The drawable shader of the kind, null without one (draw thread).
+  Gfx::PixelShader* GetDeviceShader(int32_t kind);
+
+  bool LostDevice() override;
+  bool ResetDevice() override { return true; }
+
+  // Number of cached shaders (tests and statistics).
+  size_t CachedCount() const;
+
+private:
+  ShaderCodeFactory() = default;
+  // Whether this thread may make GL programs for the canvas's device.
+  bool OnDrawingThread() const;
+
+  mutable std::recursive_mutex mutex_;
+  std::list<std::unique_ptr<DXPixelShader>> shaders_;
+  // Recording stand-ins, one per kind, kept for the process: callers may
+  // hold them across device losses.
+  std::array<std::unique_ptr<DXPixelShader>, kKinds> standIns_;
+  DXCanvas* canvas_ = nullptr;
+};

@@ -1,0 +1,415 @@
+// Render-target images and off-screen surfaces: ids, records, formats and
+// registration; drawing into a surface and drawing it in a frame, upright,
+// with and without the draw thread; the scene image across a size change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "CanvasFixture.h"
+#include "Core/Canvas/ClientStateCL.h"
+#include "Core/Shader/RenderTargetImage.h"
+#include "Core/Texture/RenderStatistics.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u, kGreen = 0xFF00FF00u;
+
+// A record read back from a buffer.
+struct Record {
+  uint32_t op = 0;
+  std::vector<uint8_t> payload;
+  uint32_t Word(size_t i) const { return ReadU32(payload.data() + 4 * i); }
+};
+
+std::vector<Record> Records(const CommandBuffer& b) {
+  std::vector<Record> out;
+  CommandReader reader(b);
+  uint32_t op = 0, n = 0;
+  const uint8_t* p = nullptr;
+  while (reader.Next(&op, &p, &n))
+    out.push_back({op, std::vector<uint8_t>(p, p + n)});
+  return out;
+}
+
+// Automatic ids are process-wide: this is the only test of the binary that
+// asks for them.
+TEST(RenderTargetRecording, IdsRecordsAndDrawPosition) {
+  InstallSurfaceSupport();
+  DXCanvas canvas(nullptr, 0, 800, 600, 0, 0);
+  canvas.Init(0);
+  CommandBuffer* b = canvas.GetCommandBufferManager()->CurrentBuffer();
+  RenderTargetImage a, c(1);
+  a.Create(&canvas, 300, 200, 1);
+  c.Create(&canvas, 16, 16, 0);
+  EXPECT_EQ(a.GetId(), 2000000100u);
+  EXPECT_EQ(c.GetId(), 2000000101u);
+  ASSERT_TRUE(a.GetTexture());
+  EXPECT_TRUE(a.GetTexture()->IsProxy());
+  EXPECT_EQ(a.GetTexture()->GetId(), a.GetId());
+  EXPECT_EQ(a.GetTexture()->GetWidth(), 300);
+  EXPECT_EQ(a.GetTexture()->GetHeight(), 200);
+
+  // The canvas's scale transform applies, its origin does not.
+  canvas.SetScaleEnabled(1);
+  canvas.SetScale(2.0f, 2.0f);
+  canvas.SetOrigin(7, 9);
+  b->Reset();
+  a.Draw(100, 60, 0xFFABCDEF);
+  canvas.SpriteFlush();  // the draw counts: a flush record follows
+  std::vector<Record> r = Records(*b);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].op, uint32_t(kOpDrawImage));
+  EXPECT_EQ(r[0].Word(0), a.GetId());
+  EXPECT_EQ(ReadF32(r[0].payload.data() + 4), 50.0f);
+  EXPECT_EQ(ReadF32(r[0].payload.data() + 8), 30.0f);
+  EXPECT_EQ(r[0].Word(4), 0xFFABCDEFu);
+  EXPECT_EQ(r[1].op, uint32_t(kOpSpriteFlush));
+}
+
+TEST(RenderTargetRecording, BeginAndEndRecords) {
+  InstallSurfaceSupport();
+  DXCanvas canvas(nullptr, 0, 800, 600, 0, 0);
+  canvas.Init(0);
+  CommandBuffer* b = canvas.GetCommandBufferManager()->CurrentBuffer();
+  RenderTargetImage a;
+  a.Create(&canvas, 300, 200, 1, 2000000700u);
+  b->Reset();
+  EXPECT_EQ(a.BeginRender(nullptr, 0x80123456), 1);
+  const CanvasRect part{5, 6, 7, 8};
+  a.BeginRender(&part, 0);
+  a.EndRender();
+  std::vector<Record> r = Records(*b);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].op, uint32_t(kOpBeginTarget));
+  // The whole 300 x 200 image: top 0, left 0, bottom 200, right 300.
+  EXPECT_EQ(r[0].payload.size(), 24u);
+  EXPECT_EQ(std::vector<uint32_t>({r[0].Word(0), r[0].Word(1), r[0].Word(2), r[0].Word(3), r[0].Word(4), r[0].Word(5)}),
+            std::vector<uint32_t>({2000000700u, 0x80123456u, 0, 0, 200, 300}));
+  EXPECT_EQ(std::vector<uint32_t>({r[1].Word(2), r[1].Word(3), r[1].Word(4), r[1].Word(5)}),
+            std::vector<uint32_t>({5, 6, 7, 8}));
+  EXPECT_EQ(r[2].op, uint32_t(kOpEndTarget));
+  EXPECT_EQ(r[2].Word(0), 2000000700u);
+  EXPECT_EQ(b->target, 0u);  // not flushed without flushOnEnd
+
+  // With flushOnEnd, the target buffer is handed over under the target id.
+  RenderTargetImage flushed(1);
+  flushed.Create(&canvas, 8, 8, 1, 2000000701u);
+  CommandBufferManager* m = canvas.GetCommandBufferManager();
+  canvas.SetTargetMode(true);
+  CommandBuffer* target = m->CurrentBuffer();
+  flushed.BeginRender(nullptr, 0);
+  flushed.EndRender();
+  canvas.SetTargetMode(false);
+  EXPECT_NE(m->CurrentBuffer(), target);
+  CommandBuffer* queued = m->PopTarget();
+  ASSERT_EQ(queued, target);
+  EXPECT_EQ(queued->target, 2000000701u);
+  m->ReturnTarget(queued);
+}
+
+class SurfaceTest : public CanvasFixture {};
+
+TEST_F(SurfaceTest, FormatsRegistrationAndDuplicateIds) {
+  const int32_t surfacesBefore = GetRenderStatistics().surfaces;
+  const size_t receiversBefore = canvas_->Device().LostDeviceReceiverCount();
+  canvas_->CreateOffScreenSurface(2000000010u, 8, 4, 0);
+  canvas_->CreateOffScreenSurface(2000000011u, 8, 4, 1);
+  OffScreenSurface* small = canvas_->FindOffScreenSurface(2000000010u);
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->GetFormat(), 26u);
+  EXPECT_EQ(small->GetTexture()->GetFormat(), 26u);
+  EXPECT_EQ(canvas_->FindOffScreenSurface(2000000011u)->GetFormat(), 21u);
+  EXPECT_EQ(GetRenderStatistics().surfaces, surfacesBefore + 2);
+  EXPECT_EQ(canvas_->Device().LostDeviceReceiverCount(), receiversBefore + 2);
+  // An id that has a surface makes nothing new.
+  canvas_->CreateOffScreenSurface(2000000010u, 64, 64, 1);
+  EXPECT_EQ(canvas_->FindOffScreenSurface(2000000010u), small);
+  EXPECT_EQ(small->GetWidth(), 8);
+  EXPECT_EQ(GetRenderStatistics().surfaces, surfacesBefore + 2);
+
+  // A 16-bit surface is drawn into like any other.
+  RenderTargetImage image;
+  image.Create(canvas_.get(), 8, 4, 0, 2000000010u);
+  image.BeginRender(nullptr, kGreen);
+  image.EndRender();
+  canvas_->CommandBufferFlush();
+  EXPECT_EQ(SurfacePixels(2000000010u), std::vector<uint32_t>(32, kGreen));
+
+  canvas_->ReleaseOffScreenSurface(2000000011u);
+  EXPECT_EQ(canvas_->FindOffScreenSurface(2000000011u), nullptr);
+  EXPECT_EQ(GetRenderStatistics().surfaces, surfacesBefore + 1);
+  EXPECT_EQ(canvas_->Device().LostDeviceReceiverCount(), receiversBefore + 1);
+}
+
+TEST_F(SurfaceTest, ForegroundSurfacesDropTheirTexturesInTheBackground) {
+  canvas_->CreateOffScreenSurface(2000000001u, 8, 8, 1);
+  canvas_->CreateOffScreenSurface(2000000100u - 1, 8, 8, 1);  // not one of them
+  CanvasSurfaceSupport* support = canvas_->GetSurfaceSupport();
+  support->ForegroundChanged(false);
+  EXPECT_FALSE(support->Texture(2000000001u));
+  EXPECT_TRUE(support->Texture(2000000099u));
+  support->ForegroundChanged(true);
+  ASSERT_TRUE(support->Texture(2000000001u));
+  EXPECT_EQ(support->Texture(2000000001u)->GetWidth(), 8);
+}
+
+// Without a draw thread the target's records are recorded into the frame.
+TEST_F(SurfaceTest, PictureInATargetShowsInTheFrameUpright) {
+  std::vector<uint32_t> picture(32 * 16, kBlue);
+  std::fill(picture.begin(), picture.begin() + 32 * 4, kRed);  // the top four rows
+  AddImage(100000005u, 32, 16, picture);
+  RenderTargetImage image;
+  image.Create(canvas_.get(), 32, 16, 1, 2000000800u);
+  image.BeginRender(nullptr, kBlack);
+  DrawImage(100000005u, 0, 0);
+  SpriteFlushRecord();
+  image.EndRender();
+  canvas_->BeginFrame(1, kBlack);
+  canvas_->SpriteBegin();
+  image.Draw(40, 30, 0xFFFFFFFF);
+  canvas_->SpriteEnd();
+  canvas_->EndFrame();
+  canvas_->CommandBufferFlush();
+  const std::vector<uint32_t> surface = SurfacePixels(2000000800u);
+  EXPECT_EQ(surface.at(0), kRed);
+  EXPECT_EQ(surface.at(32 * 15 + 31), kBlue);
+  std::vector<uint32_t> screen;
+  ASSERT_EQ(Device().ReadPixels({0, 0, kWidth, kHeight}, screen), Gfx::kOk);
+  auto at = [&](int x, int y) { return screen.at(size_t(y) * kWidth + size_t(x)); };
+  EXPECT_EQ(at(40, 30), kRed);
+  EXPECT_EQ(at(71, 33), kRed);
+  EXPECT_EQ(at(40, 34), kBlue);
+  EXPECT_EQ(at(71, 45), kBlue);
+  EXPECT_EQ(at(39, 30), kBlack);
+  EXPECT_EQ(at(40, 46), kBlack);
+}
+
+// A viewport that misses the surface: the target's drawing lands nowhere,
+// and the frame goes on after it.
+TEST_F(SurfaceTest, DrawingForATargetThatCannotBeginDrawsNothing) {
+  AddSolid(100000006u, 8, 8, kRed);
+  AddSolid(100000007u, 8, 8, kBlue);
+  RenderTargetImage image;
+  image.Create(canvas_.get(), 16, 16, 1, 2000000801u);
+  canvas_->BeginFrame(1, kBlack);
+  const CanvasRect outside{100, 100, 120, 120};
+  image.BeginRender(&outside, kGreen);
+  DrawImage(100000006u, 0, 0);
+  SpriteFlushRecord();
+  image.EndRender();
+  canvas_->SpriteBegin();
+  DrawImage(100000007u, 20, 20);
+  canvas_->SpriteEnd();
+  canvas_->EndFrame();
+  canvas_->CommandBufferFlush();
+  std::vector<uint32_t> screen;
+  ASSERT_EQ(Device().ReadPixels({0, 0, kWidth, kHeight}, screen), Gfx::kOk);
+  EXPECT_EQ(screen.at(0), kBlack);
+  EXPECT_EQ(screen.at(20 * kWidth + 20), kBlue);
+  EXPECT_EQ(SurfacePixels(2000000801u).at(0), 0u);  // cleared once when made, never drawn
+}
+
+// ---------------------------------------------------------------------------
+// With the draw thread, as the game runs: the test reads pixels on the draw
+// thread through the canvas's per-pass hook.
+
+class ProbeCanvas : public DXCanvas {
+public:
+  using DXCanvas::DXCanvas;
+  // The thread goes before this class's part of the object does.
+  ~ProbeCanvas() override {
+    if (DrawThread* thread = GetDrawThread())
+      thread->Stop(kWaitInfinite);
+  }
+  // Runs `job` on the draw thread at the top of its next pass.
+  bool OnDrawThread(std::function<void()> job) {
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    {
+      std::lock_guard lock(mutex_);
+      job_ = [&] {
+        job();
+        done.set_value();
+      };
+    }
+    // Generous: a failure here is a hang of the draw thread, not slowness.
+    return finished.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  }
+  int32_t DrawStandaloneFrame() override {
+    std::function<void()> job;
+    {
+      std::lock_guard lock(mutex_);
+      job.swap(job_);
+    }
+    if (job)
+      job();
+    return 0;
+  }
+
+private:
+  std::mutex mutex_;
+  std::function<void()> job_;
+};
+
+class ThreadedTargetTest : public ::testing::Test {
+protected:
+  static constexpr int32_t kW = 160, kH = 120;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    InstallSurfaceSupport();
+    ClientStateCL::Instance().windowActive = 1;
+    std::string error;
+    window_ = Wnd::MainWindow::Create({"threaded targets", kW, kH, false, true}, &error);
+    ASSERT_TRUE(window_) << error;
+    canvas_ = std::make_unique<ProbeCanvas>(window_.get(), 0, kW, kH, 0, 1);
+    canvas_->Init(0);
+    ShaderCodeFactory::Instance()->Init(canvas_.get());
+    ASSERT_TRUE(canvas_->OnDrawThread([this] {
+      ASSERT_TRUE(canvas_->Device().GetDevice());
+      canvas_->Device().SetSleep([](uint32_t) {});
+      canvas_->GetCanvasDraw()->SetTextureMaker([this](uint32_t id, bool) -> RDSmartPtr<ITexture> {
+        auto it = images_.find(id);
+        return it == images_.end() ? RDSmartPtr<ITexture>()
+                                   : RDSmartPtr<ITexture>(new TestTexture(id, it->second, canvas_->Device().GetSprite()));
+      });
+    }));
+  }
+  void TearDown() override {
+    delete scene_;
+    scene_ = nullptr;
+    canvas_.reset();
+    window_.reset();
+  }
+
+  // Images are made on the draw thread (which owns the device).
+  void AddImage(uint32_t id, uint32_t w, uint32_t h, const std::vector<uint32_t>& argb) {
+    ASSERT_TRUE(canvas_->OnDrawThread([&] {
+      Gfx::TexturePtr t;
+      ASSERT_EQ(canvas_->Device().GetDevice()->CreateTexture(w, h, 1, 0, Gfx::Format::A8R8G8B8, Gfx::Pool::Managed, t),
+                Gfx::kOk);
+      t->Upload(argb.data(), w * 4);
+      images_[id] = t;
+    }));
+  }
+  CommandBuffer* Buffer() { return canvas_->GetCommandBufferManager()->CurrentBuffer(); }
+
+  // Records a target buffer that draws image `id` at (0, 0) into `target`.
+  void RecordTarget(RenderTargetImage& target, uint32_t id, uint32_t clear) {
+    canvas_->SetTargetMode(true);
+    target.BeginRender(nullptr, clear);
+    DrawRecords::DrawImage(Buffer(), id, 0, 0, 0xFFFFFFFF);
+    DrawRecords::Empty(Buffer(), kOpSpriteFlush);
+    target.EndRender();
+    canvas_->SetTargetMode(false);
+  }
+  // Waits until everything flushed so far was executed, then reads the
+  // back buffer (what the last frame showed).
+  std::vector<uint32_t> ShownFrame(int32_t w, int32_t h) {
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(canvas_->OnDrawThread([] {}));
+    EXPECT_TRUE(canvas_->OnDrawThread([&] {
+      EXPECT_EQ(canvas_->Device().GetDevice()->ReadPixels({0, 0, w, h}, pixels), Gfx::kOk);
+    }));
+    return pixels;
+  }
+
+  std::unique_ptr<Wnd::MainWindow> window_;
+  std::unique_ptr<ProbeCanvas> canvas_;
+  std::map<uint32_t, Gfx::TexturePtr> images_;  // draw thread
+  RenderTargetImage* scene_ = nullptr;
+};
+
+TEST_F(ThreadedTargetTest, TargetBufferIsDrawnBeforeTheFrameThatShowsIt) {
+  std::vector<uint32_t> picture(32 * 16, kBlue);
+  std::fill(picture.begin(), picture.begin() + 32 * 4, kRed);
+  AddImage(100000005u, 32, 16, picture);
+  AddImage(100000006u, 8, 8, std::vector<uint32_t>(64, kRed));
+  RenderTargetImage target(1);
+  target.Create(canvas_.get(), 32, 16, 1, 2000000900u);
+  RecordTarget(target, 100000005u, kBlack);
+  // The game thread asks for a shader while the draw thread owns the
+  // device: it gets a stand-in that records the kind.
+  DXPixelShader* grey = ShaderCodeFactory::Instance()->GetPixelShader(4);
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(grey->GetKind(), 4);
+  EXPECT_EQ(grey->GetD3DShader(), nullptr);
+  canvas_->BeginFrame(1, kBlack);
+  canvas_->SpriteBegin();
+  target.Draw(40, 30, 0xFFFFFFFF);
+  canvas_->SpriteFlush();
+  canvas_->SetPixelShader(grey);
+  DrawRecords::DrawImage(Buffer(), 100000006u, 100, 10, 0xFFFFFFFF);
+  canvas_->SpriteEnd();
+  canvas_->EndFrame();
+  canvas_->CommandBufferFlush();
+  const std::vector<uint32_t> screen = ShownFrame(kW, kH);
+  ASSERT_EQ(screen.size(), size_t(kW * kH));
+  auto at = [&](int x, int y) { return screen[size_t(y) * kW + size_t(x)]; };
+  EXPECT_EQ(at(40, 30), kRed);
+  EXPECT_EQ(at(71, 33), kRed);
+  EXPECT_EQ(at(40, 34), kBlue);
+  EXPECT_EQ(at(71, 45), kBlue);
+  EXPECT_EQ(at(40, 46), kBlack);
+  // Red through the grey shader, on a 16-bit back buffer.
+  EXPECT_TRUE(Near(at(100, 10), 0xFF555555, 8));
+  EXPECT_TRUE(canvas_->OnDrawThread([] { EXPECT_EQ(ShaderCodeFactory::Instance()->CachedCount(), 1u); }));
+}
+
+TEST_F(ThreadedTargetTest, SceneImageIsMadeAgainAtTheNewSizeAfterAReset) {
+  std::vector<uint32_t> picture(8 * 8, kRed);
+  AddImage(100000005u, 8, 8, picture);
+  canvas_->SetSceneImage(&scene_);
+  ASSERT_TRUE(scene_);
+  EXPECT_EQ(scene_->GetId(), 2000000000u);
+  EXPECT_EQ(scene_->GetWidth(), kW);
+  // The scene image is drawn into within the frame that shows it.
+  auto drawScene = [&] {
+    canvas_->BeginFrame(1, kBlack);
+    scene_->BeginRender(nullptr, kBlue);
+    DrawRecords::DrawImage(Buffer(), 100000005u, 0, 0, 0xFFFFFFFF);
+    DrawRecords::Empty(Buffer(), kOpSpriteFlush);
+    scene_->EndRender();
+    canvas_->SpriteBegin();
+    scene_->Draw(0, 0, 0xFFFFFFFF);
+    canvas_->SpriteEnd();
+    canvas_->EndFrame();
+    canvas_->CommandBufferFlush();
+  };
+  drawScene();
+  std::vector<uint32_t> screen = ShownFrame(kW, kH);
+  ASSERT_FALSE(screen.empty());
+  EXPECT_EQ(screen[0], kRed);
+  EXPECT_EQ(screen[size_t(kH - 1) * kW + kW - 1], kBlue);
+
+  canvas_->SetLogicSize(200, 150);
+  uint32_t width = 0, height = 0, first = 1;
+  ASSERT_TRUE(canvas_->OnDrawThread([] {}));
+  ASSERT_TRUE(canvas_->OnDrawThread([&] {
+    OffScreenSurface* s = canvas_->FindOffScreenSurface(2000000000u);
+    ASSERT_TRUE(s);
+    width = s->GetWidth();
+    height = s->GetHeight();
+    std::vector<uint32_t> content;
+    ASSERT_TRUE(s->GetTexture()->GetD3DTexture()->ReadPixels(content));
+    first = content.at(0);
+  }));
+  EXPECT_EQ(width, 200u);
+  EXPECT_EQ(height, 150u);
+  EXPECT_EQ(first, 0u);  // new and empty until drawn again
+  EXPECT_EQ(scene_->GetWidth(), 200);
+
+  drawScene();
+  screen = ShownFrame(200, 150);
+  ASSERT_FALSE(screen.empty());
+  EXPECT_EQ(screen[0], kRed);
+  EXPECT_EQ(screen[149 * 200 + 199], kBlue);
+}
+
+} // namespace
