@@ -6,6 +6,7 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Canvas/CanvasDraw.h"
+#include "Core/Canvas/CanvasFontSupport.h"
 #include "Core/Canvas/CanvasSurfaceSupport.h"
 #include "Core/Canvas/ClientStateCL.h"
 #include "Core/Canvas/CommandBuffer.h"
@@ -261,8 +262,10 @@ void DXCanvas::ExecuteBuffer(CommandBuffer* buffer) {
 // ---- fonts ----------------------------------------------------------------
 
 void DXCanvas::LoadFonts() {
-  // The fonts themselves come from the font settings; whatever is loaded,
-  // "system" is the font drawn with first.
+  // The fonts come from the font settings through the font library; whatever
+  // is loaded, "system" is the font drawn with first.
+  if (CanvasFontLoader loader = GetCanvasFontLoader())
+    loader(*this, fonts_);
   SelectFont("system");
 }
 

@@ -1,0 +1,316 @@
+#include "Platform/Render/TextFont.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Platform/Os/SystemPath.h"
+#include "Platform/Os/TextCodec.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/FontFaces.h"
+#include "Platform/Render/FreeTypeFace.h"
+#include "Platform/Render/Sprite.h"
+
+namespace Gfx {
+namespace {
+
+constexpr int32_t kPage = 256;
+
+bool ReadWholeFile(const std::string& programPath, std::vector<uint8_t>& out) {
+  FILE* f = Os::OpenFile(programPath, "rb");
+  if (!f)
+    return false;
+  out.clear();
+  uint8_t chunk[65536];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    out.insert(out.end(), chunk, chunk + n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok && !out.empty();
+}
+
+std::u32string Decode(std::string_view gbk) {
+  const std::u16string u16 = Os::Utf16FromGbk(gbk);
+  std::u32string out;
+  out.reserve(u16.size());
+  for (size_t i = 0; i < u16.size(); ++i) {
+    const char16_t c = u16[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < u16.size() && u16[i + 1] >= 0xDC00 && u16[i + 1] < 0xE000) {
+      out.push_back(char32_t(0x10000 + ((c - 0xD800) << 10) + (u16[i + 1] - 0xDC00)));
+      ++i;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// Characters between which a line may break without a space.
+bool IsIdeographic(char32_t c) noexcept {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+bool IsSpace(char32_t c) noexcept { return c == U' ' || c == U'\t' || c == 0x3000; }
+
+} // namespace
+
+struct TextFont::Face {
+  std::vector<uint8_t> bytes;  // FreeType reads the face from here
+  std::unique_ptr<FreeTypeFace> ft;
+  std::string path;
+};
+
+TextFont::~TextFont() = default;
+
+const std::string& TextFont::FacePath() const noexcept { return faces_.front()->path; }
+
+std::unique_ptr<TextFont> TextFont::Create(Device* device, int32_t height, int32_t width, std::string_view faceName) {
+  const int32_t cell = height < 0 ? -height : height;
+  if (cell <= 0 || cell > 1024 || width < 0 || width > 1024)
+    return nullptr;
+  std::unique_ptr<TextFont> font(new TextFont());
+  font->device_ = device;
+  for (const FontFaceFile& file : FindFaceChain(faceName)) {
+    auto face = std::make_unique<Face>();
+    face->path = file.path;
+    if (!ReadWholeFile(file.path, face->bytes))
+      continue;
+    face->ft = FreeTypeFace::FromMemory(face->bytes.data(), face->bytes.size(), file.index);
+    if (!face->ft || !face->ft->SetCellSize(uint32_t(width), uint32_t(cell)))
+      continue;
+    font->faces_.push_back(std::move(face));
+  }
+  if (font->faces_.empty())
+    return nullptr;
+  font->lineHeight_ = cell;
+  const FreeTypeFace& first = *font->faces_.front()->ft;
+  // The baseline sits so that the face's descender fits in the cell.
+  font->ascender_ = std::clamp(cell + first.Descender(), 1, cell);
+  return font;
+}
+
+const TextFont::Glyph& TextFont::Metrics(char32_t code) {
+  auto it = glyphs_.find(code);
+  if (it != glyphs_.end())
+    return it->second;
+  Glyph g;
+  const FreeTypeFace* face = faces_.front()->ft.get();
+  for (const auto& f : faces_)
+    if (f->ft->HasGlyph(code)) {
+      face = f->ft.get();
+      break;
+    }
+  GlyphBitmap bm;
+  if (face->RenderGlyph(code, false, bm)) {
+    g.advance = std::max(0, bm.advance);
+    g.left = bm.left;
+    g.top = -bm.top;
+    g.width = bm.width;
+    g.rows = bm.rows;
+  }
+  return glyphs_.emplace(code, g).first->second;
+}
+
+const TextFont::Glyph& TextFont::Placed(char32_t code) {
+  Glyph& g = const_cast<Glyph&>(Metrics(code));
+  if (g.page >= 0 || g.width <= 0 || g.rows <= 0 || !device_)
+    return g;
+  const FreeTypeFace* face = faces_.front()->ft.get();
+  for (const auto& f : faces_)
+    if (f->ft->HasGlyph(code)) {
+      face = f->ft.get();
+      break;
+    }
+  GlyphBitmap bm;
+  if (!face->RenderGlyph(code, false, bm))
+    return g;
+  // A glyph larger than a page keeps what fits on one.
+  const int32_t w = std::min(bm.width, kPage - 1), h = std::min(bm.rows, kPage - 1);
+  if (cursorX_ + w + 1 > kPage) {
+    cursorX_ = 0;
+    cursorY_ += rowHeight_ + 1;
+    rowHeight_ = 0;
+  }
+  if (pages_.empty() || cursorY_ + h + 1 > kPage) {
+    TexturePtr page;
+    if (Failed(device_->CreateTexture(kPage, kPage, 1, 0, Format::A8R8G8B8, Pool::Managed, page)) || !page)
+      return g;
+    LockedRect lr;
+    if (Failed(page->Lock(0, lr, nullptr, 0)))
+      return g;
+    for (int32_t y = 0; y < kPage; ++y)
+      std::memset(static_cast<uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch), 0, size_t(kPage) * 4);
+    page->Unlock(0);
+    pages_.push_back(std::move(page));
+    cursorX_ = cursorY_ = rowHeight_ = 0;
+  }
+  const TexturePtr& page = pages_.back();
+  const Rect cell{cursorX_, cursorY_, cursorX_ + w, cursorY_ + h};
+  LockedRect lr;
+  if (Failed(page->Lock(0, lr, &cell, 0)))
+    return g;
+  for (int32_t r = 0; r < h; ++r) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + size_t(r) * size_t(lr.pitch));
+    for (int32_t c = 0; c < w; ++c)
+      row[c] = (uint32_t(bm.Grey(r, c)) << 24) | 0x00FFFFFFu;
+  }
+  page->Unlock(0);
+  g.page = int32_t(pages_.size() - 1);
+  g.source = cell;
+  g.width = w;
+  g.rows = h;
+  cursorX_ += w + 1;
+  rowHeight_ = std::max(rowHeight_, h);
+  return g;
+}
+
+int32_t TextFont::Advance(char32_t code, int32_t penX) {
+  if (code == U'\t') {
+    const int32_t tab = std::max(1, Metrics(U' ').advance * 8);
+    return tab - penX % tab;
+  }
+  if (code < 0x20)
+    return 0;
+  return Metrics(code).advance;
+}
+
+int32_t TextFont::MeasureLine(std::string_view text) {
+  const std::u32string chars = Decode(text);
+  int32_t width = 0;
+  for (char32_t c : chars)
+    width += Advance(c, width);
+  return width;
+}
+
+void TextFont::Preload(std::string_view text) {
+  for (char32_t c : Decode(text))
+    if (c >= 0x20)
+      Placed(c);
+}
+
+void TextFont::Layout(const std::u32string& text, uint32_t format, int32_t boxWidth, std::vector<Line>& lines) {
+  const bool single = (format & kDtSingleLine) != 0;
+  const bool wrap = !single && (format & kDtWordBreak) != 0 && boxWidth > 0;
+  Line line;
+  auto close = [&](size_t end, size_t next) {
+    line.end = end;
+    // Spaces where a line was broken take no room.
+    while (line.end > line.begin && IsSpace(text[line.end - 1]))
+      --line.end;
+    line.width = 0;
+    for (size_t k = line.begin; k < line.end; ++k)
+      line.width += Advance(text[k], line.width);
+    lines.push_back(line);
+    line = Line{};
+    line.begin = next;
+  };
+  size_t i = 0;
+  int32_t pen = 0;
+  while (i < text.size()) {
+    const char32_t c = text[i];
+    if (!single && (c == U'\n' || c == U'\r')) {
+      const size_t next = (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ? i + 2 : i + 1;
+      close(i, next);
+      i = next;
+      pen = 0;
+      continue;
+    }
+    const int32_t adv = Advance(c, pen);
+    if (wrap && pen + adv > boxWidth && i > line.begin && !IsSpace(c)) {
+      // Last place on this line where it may break: after a space, or
+      // next to an ideograph.
+      size_t cut = i;
+      while (cut > line.begin && !IsSpace(text[cut - 1]) && !IsIdeographic(text[cut - 1]) &&
+             !IsIdeographic(text[cut]))
+        --cut;
+      if (cut == line.begin)
+        cut = i;  // one long word: it breaks where it overflows
+      size_t next = cut;
+      while (next < text.size() && IsSpace(text[next]))
+        ++next;
+      close(cut, next);
+      i = next;
+      pen = 0;
+      continue;
+    }
+    // A character wider than the box still gets a line (this one).
+    pen += adv;
+    ++i;
+  }
+  if (line.begin < text.size() || lines.empty())
+    close(text.size(), text.size());
+}
+
+int32_t TextFont::DrawText(Sprite* sprite, std::string_view text, Rect& rect, uint32_t format, uint32_t colour) {
+  const std::u32string chars = Decode(text);
+  std::vector<Line> lines;
+  Layout(chars, format, rect.Width(), lines);
+  const int32_t total = int32_t(lines.size()) * lineHeight_;
+  if (chars.empty())
+    return 0;
+  if (format & kDtCalcRect) {
+    int32_t widest = 0;
+    for (const Line& l : lines)
+      widest = std::max(widest, l.width);
+    rect.right = rect.left + widest;
+    rect.bottom = rect.top + total;
+    return total;
+  }
+  if (!sprite || !device_)
+    return total;
+  int32_t top = rect.top;
+  if (format & kDtVCenter)
+    top = rect.top + (rect.Height() - total) / 2;
+  else if (format & kDtBottom)
+    top = rect.bottom - total;
+  const bool clip = (format & kDtNoClip) == 0;
+  const bool begun = sprite->IsBegun();
+  if (!begun)
+    sprite->Begin(kSpriteAlphaBlend);
+  for (const Line& line : lines) {
+    int32_t x = rect.left;
+    if (format & kDtCenter)
+      x = rect.left + (rect.Width() - line.width) / 2;
+    else if (format & kDtRight)
+      x = rect.right - line.width;
+    const int32_t baseline = top + ascender_;
+    int32_t pen = 0;
+    for (size_t k = line.begin; k < line.end; ++k) {
+      const char32_t c = chars[k];
+      const int32_t adv = Advance(c, pen);
+      if (c > 0x20 && c != 0x3000) {
+        const Glyph& g = Placed(c);
+        if (g.page >= 0) {
+          Rect src = g.source;
+          int32_t dx = x + pen + g.left, dy = baseline + g.top;
+          if (clip) {
+            // Trim the glyph to the rectangle on every side.
+            if (dx < rect.left) {
+              src.left += rect.left - dx;
+              dx = rect.left;
+            }
+            if (dy < rect.top) {
+              src.top += rect.top - dy;
+              dy = rect.top;
+            }
+            src.right = std::min(src.right, src.left + (rect.right - dx));
+            src.bottom = std::min(src.bottom, src.top + (rect.bottom - dy));
+          }
+          if (src.right > src.left && src.bottom > src.top) {
+            const Vec3 pos{float(dx), float(dy), 0.0f};
+            sprite->Draw(pages_[size_t(g.page)], &src, nullptr, &pos, colour);
+          }
+        }
+      }
+      pen += adv;
+    }
+    top += lineHeight_;
+  }
+  if (!begun)
+    sprite->End();
+  return total;
+}
+
+} // namespace Gfx

@@ -1,0 +1,277 @@
+// Fonts on a real canvas: "FontSetting.xml" in the program folder's "Font"
+// folder makes both copies of every font, the canvas selects them by name,
+// and outlined GB2312 text drawn headless reads back with its outline.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Core/Canvas/CanvasDraw.h"
+#include "Core/Canvas/ClientStateCL.h"
+#include "Core/Canvas/DXCanvas.h"
+#include "Core/Font/DXFontCL.h"
+#include "Core/Font/FTFontCL.h"
+#include "Core/Font/FontLoading.h"
+#include "Core/Font/FontSettings.h"
+#include "Core/Texture/TextureSupport.h"
+#include "FontTestSupport.h"
+#include "Platform/Os/SystemPath.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageFile.h"
+#include "Platform/Window/MainWindow.h"
+
+namespace {
+
+// Every buffer the draw thread replays is read back right after it ran.
+class ReadBackCanvas : public DXCanvas {
+public:
+  ReadBackCanvas(Wnd::MainWindow* window, int32_t w, int32_t h) : DXCanvas(window, 0, w, h, 0, 1) {}
+  ~ReadBackCanvas() override {
+    if (DrawThread* thread = GetDrawThread())
+      thread->Stop(kWaitInfinite);
+  }
+  void ExecuteBuffer(CommandBuffer* buffer) override {
+    DXCanvas::ExecuteBuffer(buffer);
+    std::vector<uint32_t> argb;
+    if (Gfx::Device* device = Device().GetDevice())
+      device->ReadPixels({0, 0, int32_t(device->TargetWidth()), int32_t(device->TargetHeight())}, argb);
+    std::lock_guard lock(mutex_);
+    frames_.push_back(std::move(argb));
+    changed_.notify_all();
+  }
+  std::vector<uint32_t> WaitForFrame(size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(60), [&] { return frames_.size() >= count; });
+    return frames_.size() >= count ? frames_[count - 1] : std::vector<uint32_t>();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::vector<uint32_t>> frames_;
+};
+
+std::vector<std::string> g_notices;
+void RecordNotice(const char* text) { g_notices.emplace_back(text); }
+
+class CanvasFontTest : public ::testing::Test {
+protected:
+  static constexpr int32_t kW = 160, kH = 120;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ClientStateCL::Instance().windowActive = 1;
+    fontDir_ = std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "Font";
+    std::filesystem::remove_all(fontDir_);
+    std::filesystem::create_directories(fontDir_);
+    // The game's own font file: a copy of a CJK face under a name of its own.
+    const std::string face = SystemFaceFile("宋体");
+    ASSERT_FALSE(face.empty());
+    std::filesystem::copy_file(Os::ToSystemPath(face), fontDir_ / "gamefont.ttc");
+    std::ofstream(fontDir_ / "FontSetting.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Root>\n"
+           "<Font FontUseName=\"system\" FontName=\"宋体\" FontType=\"0\" FontWidth=\"6\" FontHeight=\"12\"/>\n"
+           "<Font FontUseName=\"SIMLI18\" FontName=\"gamefont.ttc\" FontType=\"1\" FontHeight=\"18\""
+           " FontGrow=\"1\"/>\n"
+           "<Font FontUseName=\"plain\" FontName=\"gamefont.ttc\" FontType=\"1\" FontHeight=\"14\"/>\n"
+           "<Font FontUseName=\"System\" FontName=\"gamefont.ttc\" FontType=\"1\" FontHeight=\"30\"/>\n"
+           "<Font FontUseName=\"missing\" FontName=\"nosuchfont.ttf\" FontType=\"1\" FontHeight=\"12\"/>\n"
+           "<Font FontUseName=\"escape\" FontName=\"..\\wqy\\wqy-microhei.ttc\" FontType=\"1\" FontHeight=\"12\"/>\n"
+           "<Font FontUseName=\"other\" FontName=\"宋体\" FontType=\"2\" FontHeight=\"12\"/>\n"
+           "</Root>\n";
+    FontSettings::Instance().Clear();
+    g_notices.clear();
+    SetFontFailureNotice(&RecordNotice);
+    InstallTextureSupport();
+    InstallFontSupport();
+    std::string error;
+    window_ = Wnd::MainWindow::Create({"fonts", kW, kH, false, true}, &error);
+    ASSERT_TRUE(window_) << error;
+    canvas_ = std::make_unique<ReadBackCanvas>(window_.get(), kW, kH);
+    canvas_->Device().SetSleep([](uint32_t) {});
+    ASSERT_EQ(canvas_->Init(0), 1);
+    // The fonts are made on the draw thread before it runs the first frame.
+    Frame([] {});
+  }
+
+  void TearDown() override {
+    canvas_.reset();
+    window_.reset();
+    SetFontFailureNotice(nullptr);
+    FontSettings::Instance().Clear();
+    std::filesystem::remove_all(fontDir_);
+  }
+
+  // Records one frame on a grey background and returns it read back.
+  template <class Draw>
+  std::vector<uint32_t> Frame(Draw draw) {
+    canvas_->BeginFrame(1, 0xFF808080u);
+    canvas_->SpriteBegin();
+    draw();
+    canvas_->SpriteEnd();
+    canvas_->EndFrame();
+    canvas_->CommandBufferFlush();
+    auto frame = canvas_->WaitForFrame(++frames_);
+    if (const char* dir = std::getenv("GAME_FONT_FRAME_DIR"); dir && *dir && frame.size() == size_t(kW) * kH)
+      Gfx::SaveImageFile(std::string(dir) + "\\frame" + std::to_string(frames_) + ".png", kW, kH, frame.data());
+    EXPECT_EQ(frame.size(), size_t(kW) * kH);
+    return frame;
+  }
+
+  // Pixels by what they show: text (light), outline (dark), background.
+  struct Census {
+    int light = 0, dark = 0, darkNextToLight = 0;
+    int minX = kW, maxX = -1;
+  };
+  static Census Count(const std::vector<uint32_t>& f) {
+    Census c;
+    auto lum = [&](int x, int y) {
+      const uint32_t p = f[size_t(y) * kW + size_t(x)];
+      return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+    };
+    for (int y = 1; y + 1 < kH; ++y)
+      for (int x = 1; x + 1 < kW; ++x) {
+        const int l = lum(x, y);
+        if (l > 3 * 200) {
+          ++c.light;
+          c.minX = std::min(c.minX, x);
+          c.maxX = std::max(c.maxX, x);
+        } else if (l < 3 * 60) {
+          ++c.dark;
+          bool near = false;
+          // Within two pixels: the text's anti-aliased edge lies between.
+          for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+              near = near || (x + dx >= 0 && x + dx < kW && y + dy >= 0 && y + dy < kH &&
+                              lum(x + dx, y + dy) > 3 * 200);
+          c.darkNextToLight += near;
+        }
+      }
+    return c;
+  }
+
+  std::filesystem::path fontDir_;
+  std::unique_ptr<Wnd::MainWindow> window_;
+  std::unique_ptr<ReadBackCanvas> canvas_;
+  size_t frames_ = 0;
+};
+
+} // namespace
+
+TEST_F(CanvasFontTest, SettingsMakeBothCopiesOfEveryFontAndTheCanvasSelectsThemByName) {
+  ASSERT_TRUE(canvas_->FindFont("system"));
+  auto* system = dynamic_cast<DXFontCL*>(canvas_->FindFont("system"));
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->GetHeight(), 12);
+  EXPECT_EQ(system->GetCharWidth(), 6);
+  EXPECT_FALSE(system->GetGrow());
+  EXPECT_EQ(canvas_->FindFont("SYSTEM"), system);  // face fonts ignore case
+  auto* simli = dynamic_cast<FTFontCL*>(canvas_->FindFont("SIMLI18"));
+  ASSERT_NE(simli, nullptr);
+  EXPECT_TRUE(simli->IsMetricsOnly());
+  EXPECT_TRUE(simli->GetGrow());
+  ASSERT_NE(simli->Companion(), nullptr);
+  EXPECT_EQ(canvas_->FindFont("simli18"), nullptr);  // FreeType names are exact
+  EXPECT_TRUE(canvas_->FindFont("plain"));
+  EXPECT_EQ(canvas_->FindFont("missing"), nullptr);
+  EXPECT_EQ(canvas_->FindFont("escape"), nullptr);
+  EXPECT_EQ(canvas_->FindFont("other"), nullptr);
+  // "System" is the same name as "system" to the face font: not made again.
+  EXPECT_EQ(canvas_->FindFont("System"), system);
+  // One notice for each font whose file could not be had.
+  EXPECT_EQ(g_notices.size(), 2u);
+  for (const std::string& n : g_notices)
+    EXPECT_EQ(n, "字体文件加载失败");
+  EXPECT_EQ(canvas_->GetFontName(), "system");  // selected after loading
+  canvas_->SelectFont("SIMLI18");
+  EXPECT_EQ(canvas_->GetFontName(), "SIMLI18");
+  canvas_->SelectFont("nothing");
+  EXPECT_EQ(canvas_->GetFontName(), "SIMLI18");
+
+  // The draw thread's copies: the same names, rendering.
+  canvas_->GetDrawThread()->Stop(kWaitInfinite);
+  auto& drawn = canvas_->GetCanvasDraw()->Fonts();
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0]->GetName(), "system");
+  EXPECT_EQ(drawn[1]->GetName(), "SIMLI18");
+  EXPECT_EQ(drawn[2]->GetName(), "plain");
+  auto* drawnSimli = dynamic_cast<FTFontCL*>(drawn[1].get());
+  ASSERT_NE(drawnSimli, nullptr);
+  EXPECT_FALSE(drawnSimli->IsMetricsOnly());
+  const char* text = "中文测试 Text";
+  EXPECT_EQ(simli->GetTextWidth(text), drawnSimli->GetTextWidth(text));
+  EXPECT_EQ(system->GetTextWidth(text), drawn[0]->GetTextWidth(text));
+}
+
+TEST_F(CanvasFontTest, OutlinedTextReadsBackWithItsOutline) {
+  const char* text = "中文测试";
+  auto draw = [&](const char* font, int32_t grow) {
+    return Frame([&] {
+      canvas_->SetFontGrow(grow);
+      canvas_->SetTextOutlineColour(0xFF000000u);
+      canvas_->SelectFont(font);
+      canvas_->DrawText(10, 20, text, 0xFFFFFFFFu);
+    });
+  };
+  for (const char* font : {"SIMLI18", "system"}) {
+    SCOPED_TRACE(font);
+    const std::vector<uint32_t> plainFrame = draw(font, 0);
+    const std::vector<uint32_t> outlinedFrame = draw(font, 1);
+    const Census plain = Count(plainFrame);
+    EXPECT_GT(plain.light, 20);
+    EXPECT_EQ(plain.dark, 0);
+    const Census outlined = Count(outlinedFrame);
+    EXPECT_GT(outlined.light, 20);
+    EXPECT_GT(outlined.dark, 20);
+    // The outline hugs the glyphs: every dark pixel lies within one pixel
+    // of what the plain text covers.
+    auto ink = [&](int x, int y) {
+      const uint32_t p = plainFrame[size_t(y) * kW + size_t(x)];
+      return p != plainFrame[0];
+    };
+    int hugging = 0, dark = 0;
+    for (int y = 1; y + 1 < kH; ++y)
+      for (int x = 1; x + 1 < kW; ++x) {
+        const uint32_t p = outlinedFrame[size_t(y) * kW + size_t(x)];
+        if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 3 * 60)
+          continue;
+        ++dark;
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            near = near || ink(x + dx, y + dy);
+        hugging += near;
+      }
+    EXPECT_EQ(hugging, dark);
+  }
+  // The text is as wide on screen as the game thread measured it.
+  canvas_->SelectFont("SIMLI18");
+  const int32_t width = canvas_->GetTextWidth(text);
+  const Census c = Count(draw("SIMLI18", 0));
+  EXPECT_NEAR(c.maxX - c.minX + 1, width, 6);
+}
+
+TEST_F(CanvasFontTest, TextIsClippedToItsBox) {
+  canvas_->SelectFont("plain");
+  const Census wide = Count(Frame([&] {
+    canvas_->SetFontGrow(0);
+    canvas_->SelectFont("plain");
+    const CanvasRect box{40, 10, 60, 150};
+    canvas_->DrawTextRect(10, 40, &box, "WWWWWWWWWW", 0xFFFFFFFFu, 0);
+  }));
+  const Census cut = Count(Frame([&] {
+    canvas_->SelectFont("plain");
+    const CanvasRect box{40, 10, 60, 40};
+    canvas_->DrawTextRect(10, 40, &box, "WWWWWWWWWW", 0xFFFFFFFFu, 0);
+  }));
+  EXPECT_GT(wide.maxX, 60);
+  EXPECT_LE(cut.maxX, 10 + 30 + 1);
+  EXPECT_GT(cut.light, 10);
+}
