@@ -353,4 +353,60 @@ TEST_F(CanvasFrameTest, LogicSizeChangeResizesTheBackBufferAndTellsEveryReceiver
   c.RemoveLostDeviceReceiver(&second);
 }
 
+// A device lost at present, and a size change asked for with ChangeDevice,
+// are both reset by the draw thread at the end of that frame; the frames
+// after it draw again.
+TEST_F(CanvasFrameTest, LostDeviceAndChangeDeviceResetAtTheEndOfTheFrame) {
+  StartCanvas();
+  DXCanvas& c = *canvas_;
+  size_t frames = 0;
+  auto frame = [&](uint32_t colour) {
+    c.BeginFrame(1, kBackground);
+    c.SpriteBegin();
+    c.FillRect(0, 0, 1000, 1000, colour);
+    c.SpriteEnd();
+    c.EndFrame();
+    c.CommandBufferFlush();
+    return canvas_->WaitForFrames(++frames);
+  };
+  frame(0xFFFF0000);
+  std::mutex mutex;
+  std::vector<std::string> log;
+  LoggingReceiver receiver(mutex, log, "r");
+  c.AddLostDeviceReceiver(&receiver);
+  Wnd::Message m;
+  while (window_->Messages().Peek(m)) {
+  }
+  auto told = [&] {
+    std::lock_guard lock(mutex);
+    return log;
+  };
+  const uint64_t resetsBefore = c.Device().GetDevice()->GetCounters().resets;
+
+  canvas_->loseDeviceBeforeNext = true;
+  frame(0xFF00FF00);
+  EXPECT_EQ(told(), (std::vector<std::string>{"r lost", "r reset"}));
+  EXPECT_EQ(c.Device().GetDevice()->GetCounters().resets, resetsBefore + 1);
+  EXPECT_TRUE(window_->Messages().Peek(m));
+  EXPECT_EQ(m.message, Wnd::kMsgLogicSizeChanged);
+  CapturedFrame f = frame(0xFF0000FF);
+  EXPECT_EQ(f.width, uint32_t(kWidth));
+  EXPECT_TRUE(Matches565(f.Pixel(kWidth / 2, kHeight / 2), RgbOf(0xFF0000FF)));
+
+  // Height first.
+  const uint16_t size[2] = {60, 100};
+  EXPECT_EQ(c.ChangeDevice(size), 1);
+  frame(0xFF00FF00); // still the old size; the reset follows its end
+  EXPECT_EQ(told().size(), 4u);
+  f = frame(0xFFFF0000);
+  EXPECT_EQ(f.width, 100u);
+  EXPECT_EQ(f.height, 60u);
+  EXPECT_TRUE(Matches565(f.Pixel(99, 59), RgbOf(0xFFFF0000)));
+  EXPECT_EQ(c.GetLogicWidth(), 100);
+  EXPECT_EQ(c.GetLogicHeight(), 60);
+  f = frame(0xFF00FF00);
+  EXPECT_EQ(told().size(), 4u); // no further reset
+  c.RemoveLostDeviceReceiver(&receiver);
+}
+
 } // namespace

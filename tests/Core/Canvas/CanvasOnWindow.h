@@ -9,6 +9,7 @@
 // written there as <test name>-<n>.png).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -61,6 +62,11 @@ public:
 
   // Draw thread.
   void ExecuteBuffer(CommandBuffer* buffer) override {
+    // The device is lost while the next buffer runs (a test asks from the
+    // game thread; the device belongs to the draw thread).
+    if (loseDeviceBeforeNext.exchange(false))
+      if (Gfx::Device* device = Device().GetDevice())
+        device->SimulateDeviceLoss();
     DXCanvas::ExecuteBuffer(buffer);
     CapturedFrame frame;
     if (Gfx::Device* device = Device().GetDevice()) {
@@ -98,6 +104,8 @@ public:
     std::lock_guard lock(mutex_);
     return frames_.size();
   }
+
+  std::atomic<bool> loseDeviceBeforeNext{false};
 
 private:
   std::mutex mutex_;
