@@ -170,6 +170,9 @@ public:
   static void SetShaderKindGetter(ShaderKindGetter getter) noexcept;
   CommandBufferManager* GetCommandBufferManager() noexcept { return manager_.get(); }
   void SetTargetMode(bool on) noexcept;
+  // An image of this canvas wrote a drawing record (the game-side images):
+  // the next SpriteFlush is due.
+  void CountDraw() noexcept { ++drawCount_; }
   void SetCullEnabled(int32_t on) noexcept { cullEnabled_ = on; }
   int32_t IsCullEnabled() const noexcept { return cullEnabled_; }
   void SetSceneReady(int32_t ready) noexcept { sceneReady_ = ready; }

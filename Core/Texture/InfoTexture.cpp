@@ -88,6 +88,7 @@ bool InfoTexture::Draw(int32_t x, int32_t y, uint32_t colour, int32_t) {
   if (!b)
     return false;
   DrawRecords::DrawImage(b, id_, float(x), float(y), colour);
+  static_cast<DXCanvas*>(canvas_)->CountDraw(); // made only for a DXCanvas
   return true;
 }
 
@@ -102,6 +103,7 @@ bool InfoTexture::DrawPart(int32_t x, int32_t y, const CanvasRect* source, uint3
   if (!b)
     return false;
   DrawRecords::DrawImagePart(b, id_, ToRecordRect(*source), float(x), float(y), colour);
+  static_cast<DXCanvas*>(canvas_)->CountDraw(); // made only for a DXCanvas
   return true;
 }
 

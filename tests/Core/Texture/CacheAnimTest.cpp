@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "Core/Canvas/CommandBuffer.h"
 #include "Core/Canvas/CommandBufferManager.h"
@@ -203,4 +204,35 @@ TEST_F(CanvasTextureTest, ProxyDrawsAreCulledOnlyFarOffScreenAndUnscaled) {
   canvas.SetScale(1.0f, 2.0f); // scaled (the game side's scale, both axes): every draw is written
   t->Draw(-200, 0, 0xFFFFFFFF, 0);
   EXPECT_EQ(draws(), 3u);
+}
+
+// A proxy's draw makes the canvas's next SpriteFlush due, so images drawn
+// before it are drawn before anything recorded after it; a culled draw does
+// not.
+TEST_F(CanvasTextureTest, ProxyDrawsMakeTheNextSpriteFlushDue) {
+  Add(GameTools::MakeTiledImage(100000001, TestPicture(64, 16), 21, 4, GameTools::BlockCompression::Stored));
+  Open(10000);
+  DXCanvas canvas(nullptr, 0, 800, 600, 0, 0);
+  canvas.Init(0);
+  InstallBuckets(canvas);
+  CommandBuffer* buffer = canvas.GetCommandBufferManager()->CurrentBuffer();
+  ASSERT_TRUE(buffer);
+  RDSmartPtr<ITexture> t = canvas.GetImageTexture(100000001);
+  ASSERT_TRUE(t && t->IsProxy());
+  auto flushedAfter = [&](const std::function<void()>& draw) {
+    buffer->Reset();
+    draw();
+    canvas.SpriteFlush();
+    CommandReader reader(*buffer);
+    uint32_t op = 0, n = 0, last = ~0u;
+    const uint8_t* p = nullptr;
+    while (reader.Next(&op, &p, &n))
+      last = op;
+    return last == kOpSpriteFlush;
+  };
+  const CanvasRect source{0, 0, 8, 8};
+  EXPECT_TRUE(flushedAfter([&] { t->Draw(10, 10, 0xFFFFFFFF, 0); }));
+  EXPECT_TRUE(flushedAfter([&] { t->DrawPart(10, 10, &source, 0xFFFFFFFF, 0); }));
+  EXPECT_TRUE(flushedAfter([&] { canvas.DrawImageRect(10, 10, &source, 100000001); }));
+  EXPECT_FALSE(flushedAfter([&] { t->Draw(-200, 0, 0xFFFFFFFF, 0); })); // culled
 }
