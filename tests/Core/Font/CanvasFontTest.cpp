@@ -24,6 +24,7 @@
 #include "FontTestSupport.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/Device.h"
+#include "Platform/Render/FreeTypeFace.h"
 #include "Platform/Render/ImageFile.h"
 #include "Platform/Window/MainWindow.h"
 
@@ -127,7 +128,7 @@ protected:
 
   // Pixels by what they show: text (light), outline (dark), background.
   struct Census {
-    int light = 0, dark = 0, darkNextToLight = 0;
+    int light = 0, dark = 0;
     int minX = kW, maxX = -1;
   };
   static Census Count(const std::vector<uint32_t>& f) {
@@ -145,13 +146,6 @@ protected:
           c.maxX = std::max(c.maxX, x);
         } else if (l < 3 * 60) {
           ++c.dark;
-          bool near = false;
-          // Within two pixels: the text's anti-aliased edge lies between.
-          for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-              near = near || (x + dx >= 0 && x + dx < kW && y + dy >= 0 && y + dy < kH &&
-                              lum(x + dx, y + dy) > 3 * 200);
-          c.darkNextToLight += near;
         }
       }
     return c;
@@ -274,4 +268,53 @@ TEST_F(CanvasFontTest, TextIsClippedToItsBox) {
   EXPECT_GT(wide.maxX, 60);
   EXPECT_LE(cut.maxX, 10 + 30 + 1);
   EXPECT_GT(cut.light, 10);
+}
+
+TEST_F(CanvasFontTest, PlainFreeTypeTextSitsTwoPixelsAboveItsPosition) {
+  const std::vector<uint32_t> f = Frame([&] {
+    canvas_->SetFontGrow(0);
+    canvas_->SelectFont("plain");
+    canvas_->DrawText(20, 30, "中", 0xFFFFFFFFu);
+  });
+  // Where FreeType puts the glyph's first visible row (alpha keeps the top
+  // four bits of the coverage).
+  const std::vector<uint8_t> face = ReadFileBytes(SystemFaceFile("宋体"));
+  auto ft = Gfx::FreeTypeFace::FromMemory(face.data(), face.size(), 0);
+  ASSERT_TRUE(ft);
+  ft->SetPixelSizes(0, 14);
+  Gfx::GlyphBitmap bm;
+  ASSERT_TRUE(ft->RenderGlyph(U'中', false, bm));
+  int firstRow = -1;
+  for (int i = 0; i < bm.rows && firstRow < 0; ++i)
+    for (int j = 0; j < bm.width; ++j)
+      if (bm.Grey(i, j) >= 16)
+        firstRow = i;
+  ASSERT_GE(firstRow, 0);
+  int top = -1;
+  for (int y = 0; y < kH && top < 0; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (f[size_t(y) * kW + size_t(x)] != f[0]) {
+        top = y;
+        break;
+      }
+  EXPECT_EQ(top, 30 - 2 + (14 - bm.yMax + 1) + firstRow);
+}
+
+TEST_F(CanvasFontTest, AnOpaqueOutlineTakesTheTextsAlpha) {
+  // Text of alpha 0x80 over grey: an outline drawn fully opaque would be
+  // black; taking the text's alpha it halves the grey.
+  const std::vector<uint32_t> f = Frame([&] {
+    canvas_->SetFontGrow(1);
+    canvas_->SetTextOutlineColour(0xFF000000u);
+    canvas_->SelectFont("SIMLI18");
+    canvas_->DrawText(10, 20, "中文", 0x80FFFFFFu);
+  });
+  int darkest = 255, dim = 0;
+  for (uint32_t p : f) {
+    const int g = int((p >> 8) & 0xFF);
+    darkest = std::min(darkest, g);
+    dim += g < 0x70;
+  }
+  EXPECT_GT(dim, 10);
+  EXPECT_NEAR(darkest, 0x40, 6);
 }
