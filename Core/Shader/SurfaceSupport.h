@@ -11,8 +11,7 @@
 #include <mutex>
 
 #include "Core/Canvas/CanvasSurfaceSupport.h"
-
-class OffScreenSurface;
+#include "Core/Shader/OffScreenSurface.h"
 
 class SurfaceSupport : public CanvasSurfaceSupport {
 public:
