@@ -27,13 +27,17 @@ ShaderCodeFactory* ShaderCodeFactory::Instance() {
 ShaderCodeFactory::~ShaderCodeFactory() = default;
 
 void ShaderCodeFactory::Init(ICanvas* canvas) {
-  std::lock_guard lock(mutex_);
-  DXCanvas* dx = dynamic_cast<DXCanvas*>(canvas);
-  if (dx != canvas_)
-    shaders_.clear();
-  canvas_ = dx;
+  {
+    std::lock_guard lock(mutex_);
+    DXCanvas* dx = dynamic_cast<DXCanvas*>(canvas);
+    if (dx != canvas_)
+      shaders_.clear();
+    canvas_ = dx;
+  }
   DXCanvas::SetShaderKindGetter(&KindOf);
   SetCanvasShaderSource(&ShaderOfKind);
+  // Outside the factory's lock: the canvas tells its receivers under its
+  // own, and LostDevice then takes the factory's.
   if (canvas)
     canvas->AddLostDeviceReceiver(this);
 }
