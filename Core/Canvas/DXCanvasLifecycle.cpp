@@ -266,7 +266,20 @@ void DXCanvas::LoadFonts() {
   // is loaded, "system" is the font drawn with first.
   if (CanvasFontLoader loader = GetCanvasFontLoader())
     loader(*this, fonts_);
-  SelectFont("system");
+  if (!drawThread_) {
+    SelectFont("system");
+    return;
+  }
+  // On the draw thread the game's current buffer belongs to the game thread
+  // and must not be written: each side selects "system" directly.
+  if (IRDFont* font = FindFont("system")) {
+    currentFont_ = font;
+    if (draw_) {
+      CommandBuffer select(64);
+      DrawRecords::SelectFont(&select, "system");
+      draw_->Execute(select);
+    }
+  }
 }
 
 // ---- reads of the interpreter ---------------------------------------------

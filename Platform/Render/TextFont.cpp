@@ -15,6 +15,7 @@ namespace Gfx {
 namespace {
 
 constexpr int32_t kPage = 256;
+constexpr int32_t kDefaultHeight = 12;
 
 bool ReadWholeFile(const std::string& programPath, std::vector<uint8_t>& out) {
   FILE* f = Os::OpenFile(programPath, "rb");
@@ -67,8 +68,9 @@ TextFont::~TextFont() = default;
 const std::string& TextFont::FacePath() const noexcept { return faces_.front()->path; }
 
 std::unique_ptr<TextFont> TextFont::Create(Device* device, int32_t height, int32_t width, std::string_view faceName) {
-  const int32_t cell = height < 0 ? -height : height;
-  if (cell <= 0 || cell > 1024 || width < 0 || width > 1024)
+  // A height of 0 asks for the default size, as it does of Windows fonts.
+  const int32_t cell = height == 0 ? kDefaultHeight : height < 0 ? -height : height;
+  if (cell > 1024 || width < 0 || width > 1024)
     return nullptr;
   std::unique_ptr<TextFont> font(new TextFont());
   font->device_ = device;

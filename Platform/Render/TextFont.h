@@ -43,7 +43,8 @@ constexpr uint32_t kDtCalcRect = 0x400;
 class TextFont {
 public:
   // `height`: cell height in pixels (a negative value is taken as its
-  // size); `width`: average character width, 0 for the face's own shape.
+  // size, 0 is the default of 12); `width`: average character width, 0 for
+  // the face's own shape.
   // `faceName` is looked up as FindFaceChain does. Null when no face can
   // be read. Pages are made on `device` when text is drawn (any thread may
   // measure; a null device measures only).
