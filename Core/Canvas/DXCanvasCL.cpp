@@ -16,3 +16,26 @@ RDSmartPtr<ITexture> DXCanvasCL::GetImageTexture(uint32_t id) {
     RequestImagePack(id);
   return texture;
 }
+
+bool DXCanvasCL::IsWeaponGlowBucket(uint32_t bucket) noexcept {
+  switch (bucket / 10) {
+  case 5: case 6: case 7: case 8: case 9: case 11: case 12: case 15:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void DXCanvasCL::UpdataImageHashTable(uint32_t bucket, const boost::shared_array<FileHashRecord>& records,
+                                      int32_t count, const std::vector<uint32_t>& packs) {
+  DXCanvas::UpdataImageHashTable(bucket, records.get(), count > 0 ? uint32_t(count) : 0u);
+  if (!weaponGlowPacks_ || !IsWeaponGlowBucket(bucket))
+    return;
+  for (uint32_t pack : packs)
+    weaponGlowPacks_(pack);
+}
+
+void DXCanvasCL::RequestImagePack(uint32_t id) {
+  if (packRequester_)
+    packRequester_(id);
+}

@@ -1,14 +1,48 @@
 #pragma once
 // The game's canvas: a 32-bit back buffer, its own log line for a failed
-// hardware device, and the hook that asks for missing image packs.
-#include "Core/Canvas/DXCanvas.h"
+// hardware device, the hook that asks for missing image packs, and the
+// receiver of the run-time pack update, which also tells the weapon-glow set
+// of the packs merged into the weapon image classes.
+#include <cstdint>
+#include <functional>
+#include <vector>
 
-class DXCanvasCL : public DXCanvas {
+#include "Core/Canvas/DXCanvas.h"
+#include "PackDataServer/IImageTableReceiver.h"
+
+class DXCanvasCL : public DXCanvas, public IImageTableReceiver {
 public:
   using DXCanvas::DXCanvas;
+  // Takes a pack number.
+  using PackHandler = std::function<void(uint32_t pack)>;
+  // Takes the id of an image that no loaded pack holds.
+  using ImagePackRequester = std::function<void(uint32_t id)>;
 
   int32_t CreateDevice(const DXDeviceParam* params) override;
   int32_t ChangeDevice(const uint16_t size[2]) override;
   RDSmartPtr<ITexture> GetImageTexture(uint32_t id) override;
   int32_t DrawStandaloneFrame() override { return 0; }
+
+  using DXCanvas::UpdataImageHashTable;
+  // The canvas's own bucket install, then, for the weapon image classes
+  // (bucket / 10 of 5 to 9, 11, 12 or 15), every pack number in order to
+  // the weapon-glow handler.
+  void UpdataImageHashTable(uint32_t bucket, const boost::shared_array<FileHashRecord>& records, int32_t count,
+                            const std::vector<uint32_t>& packs) override;
+  // Hands the id to the pack download (set by the game shell once its pack
+  // lists are loaded; it skips packs already queued or present). Nothing
+  // without one; the caller asks again on its next draw.
+  void RequestImagePack(uint32_t id) override;
+
+  // Game thread, before the first pack update or image lookup.
+  void SetWeaponGlowPackHandler(PackHandler handler) { weaponGlowPacks_ = std::move(handler); }
+  void SetImagePackRequester(ImagePackRequester requester) { packRequester_ = std::move(requester); }
+
+  // The image classes (id / 100,000,000) whose packs the weapon-glow set
+  // follows.
+  static bool IsWeaponGlowBucket(uint32_t bucket) noexcept;
+
+private:
+  PackHandler weaponGlowPacks_;
+  ImagePackRequester packRequester_;
 };

@@ -6,6 +6,7 @@
 #include "Core/Canvas/CommandBuffer.h"
 #include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Canvas/DXCanvas.h"
+#include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Canvas/DrawRecords.h"
 #include "Core/Texture/DXAnimTextureCL.h"
 #include "Core/Texture/DXTextureCL.h"
@@ -157,6 +158,39 @@ TEST_F(CanvasTextureTest, AnimationFramesAndSteps) {
   SetLogicClock(2110); // after a long pause: one step only
   t->Draw(10, 10, 0xFFFFFFFF, 0);
   EXPECT_EQ(anim->GetFrameCounter(), 2);
+}
+
+TEST_F(CanvasTextureTest, GameCanvasTakesPackUpdatesAndAsksForMissingPacks) {
+  Add(GameTools::MakeTiledImage(100000001, TestPicture(16, 16), 21, 4, GameTools::BlockCompression::Stored));
+  Add(GameTools::MakeTiledImage(500000001, TestPicture(16, 16), 21, 4, GameTools::BlockCompression::Stored));
+  Add(GameTools::MakeTiledImage(1500000001, TestPicture(16, 16), 21, 4, GameTools::BlockCompression::Stored));
+  Open(10000);
+  DXCanvasCL canvas(nullptr, 0, 800, 600, 0, 0);
+  canvas.Init(0);
+  std::vector<uint32_t> glowPacks, requested;
+  canvas.SetWeaponGlowPackHandler([&](uint32_t pack) { glowPacks.push_back(pack); });
+  canvas.SetImagePackRequester([&](uint32_t id) { requested.push_back(id); });
+  std::shared_ptr<PackBucketView> view = index.GetIndexView();
+  ASSERT_TRUE(view);
+  IImageTableReceiver& receiver = canvas;
+  for (uint32_t b : {10u, 50u, 150u})
+    receiver.UpdataImageHashTable(b, view->buckets[b], view->counts[b], {b * 1000 + 1, b * 1000 + 2});
+  // Only the weapon image classes reach the weapon-glow set, packs in order.
+  EXPECT_EQ(glowPacks, (std::vector<uint32_t>{50001, 50002, 150001, 150002}));
+  for (uint32_t b : {40u, 59u, 99u, 100u, 119u, 125u, 130u, 155u, 160u})
+    EXPECT_EQ(DXCanvasCL::IsWeaponGlowBucket(b), b / 10 == 5 || b / 10 == 9 || b / 10 == 11 || b / 10 == 12 ||
+                                                      b / 10 == 15)
+        << b;
+  // The buckets were installed on both sides.
+  EXPECT_TRUE(canvas.GetImageTexture(100000001));
+  EXPECT_TRUE(canvas.GetImageTexture(1500000001));
+  TextureSupport* support = GetTextureSupport(canvas);
+  ASSERT_TRUE(support && support->DrawSide());
+  EXPECT_TRUE(support->DrawSide()->Table().Contains(500000001));
+  // A missing image asks for its pack; id 0 and present images do not.
+  EXPECT_FALSE(canvas.GetImageTexture(100000002));
+  EXPECT_FALSE(canvas.GetImageTexture(0));
+  EXPECT_EQ(requested, (std::vector<uint32_t>{100000002}));
 }
 
 TEST_F(CanvasTextureTest, EmptiedBucketReachesTheDrawSide) {
