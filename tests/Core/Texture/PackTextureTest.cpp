@@ -4,11 +4,14 @@
 #include <stb_image.h>
 
 #include "Core/Canvas/CanvasDraw.h"
+#include "Core/Canvas/DXCanvas.h"
+#include "Core/Loader/IResourceLoader.h"
 #include "Core/Pack/PackRecord.h"
 #include "Core/Texture/DXMultiTextureCL.h"
 #include "Core/Texture/DXTextureCL.h"
 #include "Core/Texture/ImageLoadHandle.h"
 #include "Core/Texture/InfoTexture.h"
+#include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureFactory.h"
 #include "Core/Texture/TextureTilePool.h"
 #include "Platform/Render/Device.h"
@@ -332,4 +335,66 @@ TEST_F(PackTextureTest, TiledHitTestOutsideTheDataIsAMiss) {
   RDSmartPtr<ITexture> t = Build(100000040); // the texture keeps the tiles it has
   ASSERT_TRUE(t && t->GetD3DTexture());
   EXPECT_EQ(Pixels(t->GetD3DTexture())[0], TestPicture(32, 16).At(0, 0));
+}
+
+TEST(PackTextureBounds, DrawCullsByStoredSizeAndOffsetAndDrawRegionNever) {
+  DXCanvas canvas(nullptr, 0, 800, 600, 0, 0);
+  canvas.SetCullEnabled(1);
+  PackRecord r;
+  r.id = 100000001; // group 1
+  r.width = r.storedWidth = 64;
+  r.height = r.storedHeight = 64;
+  DXTextureCL t(&canvas, r);
+  ASSERT_TRUE(t.CreateTextureM(64, 64, 1, 0, 21, 1, false));
+  // Without a sprite a draw that is not culled is counted and fails; a
+  // culled one is not counted and reports success.
+  auto counted = [] { return GetRenderStatistics().drawCounts[1].load(); };
+  const int32_t before = counted();
+  EXPECT_TRUE(t.Draw(-100, 0, 0xFFFFFFFFu, 0)); // -100 + 64 < 0
+  EXPECT_TRUE(t.Draw(0, -65, 0xFFFFFFFFu, 0));
+  EXPECT_EQ(counted(), before);
+  EXPECT_FALSE(t.Draw(0, 0, 0xFFFFFFFFu, 0));
+  EXPECT_EQ(counted(), before + 1);
+  t.SetOffset(50, 0); // -100 + 50 + 64 >= 0: in view
+  EXPECT_FALSE(t.Draw(-100, 0, 0xFFFFFFFFu, 0));
+  EXPECT_EQ(counted(), before + 2);
+  t.DrawRegion(-1000, -1000, 0xFFFFFFFFu, 0, 0, 8, 8, 0); // never culled
+  EXPECT_EQ(counted(), before + 3);
+  canvas.SetCullEnabled(0);
+  EXPECT_FALSE(t.Draw(-1000, 0, 0xFFFFFFFFu, 0));
+  EXPECT_EQ(counted(), before + 4);
+
+  // Bytes that are no image: success, and no texture to draw.
+  const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_TRUE(t.CreateFromMemory(junk, sizeof junk, 0));
+  EXPECT_FALSE(t.GetD3DTexture());
+  EXPECT_EQ(t.GetFormat(), 0u);
+  EXPECT_FALSE(t.Draw(0, 0, 0xFFFFFFFFu, 0));
+  EXPECT_EQ(counted(), before + 4);
+}
+
+TEST_F(PackTextureTest, LooseProxyHitTestReadsTheAlphaByte) {
+  GameTools::Picture p;
+  p.width = 3;
+  p.height = 1;
+  p.argb = {0x00FFFFFFu, 0x01000000u, 0xFF000000u};
+  const std::string root = tmp.Path("image");
+  ASSERT_FALSE(GameTools::WriteLooseImage(root, 100000007, GameTools::EncodeTga(3, 1, p.argb)).empty());
+  loader = std::make_unique<ResourceLoaderManagerCL>(1u << 20, 1u << 20, &bridge);
+  loader->SetPackMode(0);
+  loader->GetLoader()->SetRoot(root.c_str());
+  TextureEnvironment::SetLoader(loader.get());
+  RDSmartPtr<ITexture> proxy = CreateTextureById(100000007, nullptr, true);
+  ASSERT_TRUE(proxy && proxy->IsProxy());
+  EXPECT_FALSE(proxy->HitTest(0, 0)); // white, alpha 0
+  EXPECT_TRUE(proxy->HitTest(1, 0));  // black, alpha 1
+  EXPECT_TRUE(proxy->HitTest(2, 0));
+  // The hit image is kept: a lock of the last column succeeds, one past it
+  // is refused.
+  void* bits = nullptr;
+  int32_t pitch = 0;
+  ASSERT_TRUE(proxy->Lock(0, 2, 1, 3, &bits, 0, &pitch));
+  proxy->Unlock();
+  EXPECT_FALSE(proxy->Lock(0, 3, 1, 4, &bits, 0, &pitch));
+  loader->GetLoader()->SetRoot("");
 }
