@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <future>
 #include <memory>
@@ -15,6 +18,8 @@
 #include "Core/Canvas/ClientStateCL.h"
 #include "Core/Shader/RenderTargetImage.h"
 #include "Core/Texture/RenderStatistics.h"
+#include "Platform/Os/SystemPath.h"
+#include "Platform/Render/ImageDecode.h"
 
 namespace {
 
@@ -147,6 +152,27 @@ TEST_F(SurfaceTest, FormatsRegistrationAndDuplicateIds) {
   EXPECT_EQ(canvas_->Device().LostDeviceReceiverCount(), receiversBefore + 1);
 }
 
+TEST_F(SurfaceTest, AResetGivesSurfacesNewEmptyTexturesOfTheirFormat) {
+  RenderTargetImage image;
+  image.Create(canvas_.get(), 8, 4, 0, 2000000012u);
+  image.BeginRender(nullptr, kGreen);
+  image.EndRender();
+  canvas_->CommandBufferFlush();
+  ASSERT_EQ(SurfacePixels(2000000012u).at(0), kGreen);
+  RDSmartPtr<ITexture> before = canvas_->GetSurfaceSupport()->Texture(2000000012u);
+  canvas_->SetLogicSize(200, 150);
+  RDSmartPtr<ITexture> after = canvas_->GetSurfaceSupport()->Texture(2000000012u);
+  ASSERT_TRUE(after);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after->GetId(), 2000000012u);
+  EXPECT_EQ(after->GetFormat(), 26u);
+  EXPECT_EQ(SurfacePixels(2000000012u), std::vector<uint32_t>(32, 0u));
+  // A surface the device cannot make is kept, and draws nothing.
+  canvas_->CreateOffScreenSurface(2000000013u, 9000, 8, 1);
+  ASSERT_TRUE(canvas_->FindOffScreenSurface(2000000013u));
+  EXPECT_FALSE(canvas_->GetSurfaceSupport()->BeginRender(2000000013u, 0, CanvasRect{0, 0, 8, 8}));
+}
+
 TEST_F(SurfaceTest, ForegroundSurfacesDropTheirTexturesInTheBackground) {
   canvas_->CreateOffScreenSurface(2000000001u, 8, 8, 1);
   canvas_->CreateOffScreenSurface(2000000100u - 1, 8, 8, 1);  // not one of them
@@ -170,6 +196,9 @@ TEST_F(SurfaceTest, PictureInATargetShowsInTheFrameUpright) {
   DrawImage(100000005u, 0, 0);
   SpriteFlushRecord();
   image.EndRender();
+  // Saved as the surface holds it, top row first in the picture.
+  const std::string saved = Os::FromSystemPath(std::filesystem::current_path().string()) + "\\surface.tga";
+  canvas_->SaveSurface(2000000800u, saved.c_str(), "");
   canvas_->BeginFrame(1, kBlack);
   canvas_->SpriteBegin();
   image.Draw(40, 30, 0xFFFFFFFF);
@@ -179,6 +208,14 @@ TEST_F(SurfaceTest, PictureInATargetShowsInTheFrameUpright) {
   const std::vector<uint32_t> surface = SurfacePixels(2000000800u);
   EXPECT_EQ(surface.at(0), kRed);
   EXPECT_EQ(surface.at(32 * 15 + 31), kBlue);
+  std::ifstream file(Os::ToSystemPath(saved), std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<uint32_t> decoded;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(Gfx::DecodeImage(bytes.data(), bytes.size(), decoded, w, h));
+  EXPECT_EQ(w, 32u);
+  EXPECT_EQ(h, 16u);
+  EXPECT_EQ(decoded, surface);
   std::vector<uint32_t> screen;
   ASSERT_EQ(Device().ReadPixels({0, 0, kWidth, kHeight}, screen), Gfx::kOk);
   auto at = [&](int x, int y) { return screen.at(size_t(y) * kWidth + size_t(x)); };
