@@ -21,10 +21,15 @@ RenderTargetImage::~RenderTargetImage() {
 }
 
 void RenderTargetImage::Create(DXCanvas* canvas, int32_t width, int32_t height, uint32_t flags, uint32_t id) {
+  const uint32_t newId = id != 0 ? id : g_nextId.fetch_add(1);
+  // Made again under another id (or on another canvas): the old surface
+  // would otherwise stay until the canvas goes.
+  if (canvas_ && created_ && (newId != id_ || canvas != canvas_))
+    canvas_->ReleaseOffScreenSurface(id_);
   width_ = uint16_t(width);
   height_ = uint16_t(height);
   canvas_ = canvas;
-  id_ = id != 0 ? id : g_nextId.fetch_add(1);
+  id_ = newId;
   if (canvas_)
     canvas_->CreateOffScreenSurface(id_, width, height, flags);
   texture_ = new InfoTexture(PackRecord{}, canvas);

@@ -75,6 +75,13 @@ TEST(RenderTargetRecording, IdsRecordsAndDrawPosition) {
   EXPECT_EQ(ReadF32(r[0].payload.data() + 8), 30.0f);
   EXPECT_EQ(r[0].Word(4), 0xFFABCDEFu);
   EXPECT_EQ(r[1].op, uint32_t(kOpSpriteFlush));
+
+  // Made again under a new id, the image lets its old surface go.
+  const uint32_t old = c.GetId();
+  ASSERT_TRUE(canvas.FindOffScreenSurface(old));
+  c.Create(&canvas, 16, 16, 0, 2000000702u);
+  EXPECT_EQ(canvas.FindOffScreenSurface(old), nullptr);
+  EXPECT_TRUE(canvas.FindOffScreenSurface(2000000702u));
 }
 
 TEST(RenderTargetRecording, BeginAndEndRecords) {
