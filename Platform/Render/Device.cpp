@@ -58,7 +58,14 @@ bool AlphaPasses(float alpha) {
 void main() {
   ps_colour = v_colour;
   vec4 c = clamp(SHADE(v_uv), 0.0, 1.0);
+#if defined(ALPHA_UNTESTED)
+#elif defined(ALPHA_ZERO)
+  // Alpha that reads as 0 fails "alpha > 0"; drawn with alpha 0 under
+  // source-alpha blending it leaves the target exactly as a discard would.
+  if (c.a * 255.0 < 0.5) c.a = 0.0;
+#else
   if (!AlphaPasses(c.a)) discard;
+#endif
   o_colour = c;
 }
 )";
@@ -171,8 +178,12 @@ GLuint CompileProgram(const std::string& vertex, const std::string& fragment, st
   return program;
 }
 
-std::string FragmentSource(std::string_view shade, bool userShader) {
+std::string FragmentSource(std::string_view shade, bool userShader, AlphaVariant variant) {
   std::string s = kFragmentHead;
+  // The defines go right after the #version line.
+  const size_t afterVersion = s.find('\n') + 1;
+  if (variant == AlphaVariant::Untested) s.insert(afterVersion, "#define ALPHA_UNTESTED 1\n");
+  if (variant == AlphaVariant::ZeroAlpha) s.insert(afterVersion, "#define ALPHA_ZERO 1\n");
   s += shade;
   if (userShader) s += "\n#define SHADE ps_main\n";
   s += kFragmentTail;
@@ -268,6 +279,11 @@ void DeviceGl::ApplyState(GLuint program, GLint projection, GLint alphaTest) {
       glSamplerParameteri(samplers[stage], GL_TEXTURE_MIN_FILTER, GLint(min));
       glSamplerParameteri(samplers[stage], GL_TEXTURE_WRAP_S, GLint(wrap(st[kSampAddressU])));
       glSamplerParameteri(samplers[stage], GL_TEXTURE_WRAP_T, GLint(wrap(st[kSampAddressV])));
+      if (stage == 0) {
+        stageZeroLinear = mag == GL_LINEAR || min == GL_LINEAR;
+        glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_S, GLint(wrap(st[kSampAddressU])));
+        glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_T, GLint(wrap(st[kSampAddressV])));
+      }
     }
     samplersDirty = false;
   }
@@ -329,8 +345,25 @@ void DeviceGl::Draw(GLenum mode, const Vertex* vertices, size_t count, Texture* 
   DrawRuns(mode, vertices, count, &texture, starts, 1);
 }
 
+namespace {
+
+bool AlphaTestPasses(uint32_t func, uint32_t ref, uint32_t alpha) {
+  switch (func) {
+  case kCmpNever: return false;
+  case kCmpLess: return alpha < ref;
+  case kCmpEqual: return alpha == ref;
+  case kCmpLessEqual: return alpha <= ref;
+  case kCmpGreater: return alpha > ref;
+  case kCmpNotEqual: return alpha != ref;
+  case kCmpGreaterEqual: return alpha >= ref;
+  default: return true;
+  }
+}
+
+} // namespace
+
 void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Texture* const* textures,
-                        const size_t* starts, size_t runs) {
+                        const size_t* starts, size_t runs, const RunHint* hints) {
   if (count == 0 || runs == 0) return;
   Device& d = *device;
   BindTarget();
@@ -348,15 +381,73 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
   Upload(vertices, count);
   glBindVertexArray(vao);
   glActiveTexture(GL_TEXTURE0);
+
+  // Cheaper state for the fixed program where the pixels cannot differ:
+  // the alpha test left out where it cannot discard, blending left out for
+  // opaque texels under source-alpha blending (it gives the source), and
+  // nearest filtering for texel-aligned quads (linear then samples one
+  // texel at its centre).
+  const RenderStateShadow& s = d.states_;
+  const bool cheaper = shortcuts && !shader && mode == GL_TRIANGLES;
+  const bool testOn = s.Get(kRsAlphaTestEnable) != 0;
+  const uint32_t func = std::clamp(s.Get(kRsAlphaFunc), 1u, 8u), ref = s.Get(kRsAlphaRef) & 0xFF;
+  const bool sourceAlphaBlend = s.Get(kRsAlphaBlendEnable) && s.Get(kRsSrcBlend) == kBlendSrcAlpha &&
+                                s.Get(kRsDestBlend) == kBlendInvSrcAlpha && s.Get(kRsBlendOp) == kBlendOpAdd &&
+                                !s.Get(kRsSeparateAlphaBlendEnable);
+  const bool depthWrites = s.Get(kRsZEnable) && targetHasDepth && s.Get(kRsZWriteEnable);
+  AlphaVariant stateVariant = AlphaVariant::Tested;
+  if (!testOn || func == kCmpAlways || (func == kCmpGreaterEqual && ref == 0) || (func == kCmpLessEqual && ref == 255))
+    stateVariant = AlphaVariant::Untested;
+  else if (func == kCmpGreater && ref == 0 && sourceAlphaBlend && !depthWrites)
+    stateVariant = AlphaVariant::ZeroAlpha;
+  const bool opaquePasses = !testOn || AlphaTestPasses(func, ref, 255);
+
+  AlphaVariant current = AlphaVariant::Tested;
+  bool blendOff = false, nearest = false;
   for (size_t i = 0; i < runs; ++i) {
     Texture* t = textures[i];
     if (t)
       TextureAccess::Bind(*this, *t);
     else
       glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    if (cheaper) {
+      const RunHint hint = hints ? hints[i] : RunHint{};
+      const bool opaque = hint.opaqueColour && (!t || (TextureAccess::Gl(*t) && TextureAccess::Gl(*t)->opaque));
+      AlphaVariant variant = stateVariant;
+      if (opaque && opaquePasses) variant = AlphaVariant::Untested;
+      if (variant != current) {
+        const GLuint program = variant == AlphaVariant::Tested ? fixedProgram : variantPrograms[size_t(variant)];
+        const GLint projection =
+            variant == AlphaVariant::Tested ? fixedProjection : variantProjections[size_t(variant)];
+        glUseProgram(program);
+        if (variant != AlphaVariant::Tested) {
+          const Viewport& vp = d.viewport_;
+          const float w = float(std::max(vp.width, 1u)), h = float(std::max(vp.height, 1u));
+          glUniform4f(projection, 2.0f / w, 2.0f / h, -1.0f - 2.0f * float(vp.x) / w, -1.0f - 2.0f * float(vp.y) / h);
+        }
+        current = variant;
+      }
+      const bool wantBlendOff = opaque && opaquePasses && sourceAlphaBlend;
+      if (wantBlendOff != blendOff) {
+        if (wantBlendOff)
+          glDisable(GL_BLEND);
+        else
+          glEnable(GL_BLEND);
+        blendOff = wantBlendOff;
+      }
+      const bool wantNearest = hint.texelAligned && t && stageZeroLinear;
+      if (wantNearest != nearest) {
+        glBindSampler(0, wantNearest ? nearestSampler : samplers[0]);
+        nearest = wantNearest;
+      }
+    }
     glDrawArrays(mode, GLint(starts[i]), GLsizei(starts[i + 1] - starts[i]));
     ++d.counters_.drawCalls;
   }
+  // Back to the state the shadow says is applied.
+  if (current != AlphaVariant::Tested) glUseProgram(fixedProgram);
+  if (blendOff) glEnable(GL_BLEND);
+  if (nearest) glBindSampler(0, samplers[0]);
   d.counters_.primitives += mode == GL_TRIANGLES ? count / 3 : mode == GL_LINES ? count / 2 : count;
 }
 
@@ -401,6 +492,17 @@ std::unique_ptr<Device> Device::Create(Wnd::GlContext& context, const PresentPar
   gl.fixedTexture0 = glGetUniformLocation(gl.fixedProgram, "Texture0");
   glUseProgram(gl.fixedProgram);
   glUniform1i(gl.fixedTexture0, 0);
+  for (AlphaVariant variant : {AlphaVariant::Untested, AlphaVariant::ZeroAlpha}) {
+    const GLuint program = CompileProgram(kSpriteVertexShader, FragmentSource(kFixedShade, false, variant), &errors);
+    if (!program) return fail(kErrDriverInternal, ("render device: shader build failed: " + errors).c_str());
+    gl.variantPrograms[size_t(variant)] = program;
+    gl.variantProjections[size_t(variant)] = glGetUniformLocation(program, "u_projection");
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "Texture0"), 0);
+  }
+  glGenSamplers(1, &gl.nearestSampler);
+  glSamplerParameteri(gl.nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(gl.nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   const uint32_t white = 0xFFFFFFFFu;
   glGenTextures(1, &gl.whiteTexture);
   glBindTexture(GL_TEXTURE_2D, gl.whiteTexture);
@@ -438,6 +540,9 @@ Device::~Device() {
     glDeleteSamplers(GLsizei(kMaxTextureStages), gl.samplers);
     glDeleteTextures(1, &gl.whiteTexture);
     glDeleteProgram(gl.fixedProgram);
+    for (GLuint program : gl.variantPrograms)
+      if (program) glDeleteProgram(program);
+    glDeleteSamplers(1, &gl.nearestSampler);
     glDeleteBuffers(1, &gl.vbo);
     glDeleteVertexArrays(1, &gl.vao);
     glDeleteFramebuffers(1, &gl.backFbo);
@@ -447,6 +552,10 @@ Device::~Device() {
 }
 
 bool Device::SupportsDxt() const noexcept { return gl_ && gl_->dxt; }
+
+void Device::SetDrawShortcuts(bool enabled) noexcept {
+  if (gl_) gl_->shortcuts = enabled;
+}
 
 HResult Device::BuildBackBuffer() {
   DeviceGl& gl = *gl_;

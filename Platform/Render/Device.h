@@ -116,6 +116,11 @@ public:
   const std::string& Description() const noexcept { return description_; }
   bool SupportsDxt() const noexcept;
   bool IsOffline() const noexcept { return context_ == nullptr; }
+  // On by default: draws take cheaper GL state wherever that gives the same
+  // pixels (no blending for opaque images, nearest sampling of images
+  // placed texel for pixel, no alpha test where it cannot discard). Off
+  // only to compare the pixels of both ways.
+  void SetDrawShortcuts(bool enabled) noexcept;
 
   // Layer-internal: state of drawing for Sprite, Line, RawBatch.
   DeviceGl& Gl() noexcept { return *gl_; }

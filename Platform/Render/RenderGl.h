@@ -31,6 +31,9 @@ struct GlGarbage {
 struct TextureGl {
   GLuint name = 0;
   GLuint fbo = 0;  // render targets: made when first drawn into
+  // Every texel of the uploaded picture has alpha 0xFF (known only for
+  // formats read from the CPU copy; false when unknown).
+  bool opaque = false;
   std::shared_ptr<GlGarbage> garbage;
   ~TextureGl();
 };
@@ -58,6 +61,25 @@ struct GlFormat {
 };
 GlFormat GlFormatOf(Format format, bool dxtSupported) noexcept;
 
+// What the caller knows of one run of a DrawRuns call, so that the device
+// can draw it more cheaply with exactly the same pixels.
+struct RunHint {
+  // Every quad maps texels 1:1 onto whole pixels (unscaled, unrotated,
+  // integer position): linear and nearest filtering sample the same texel.
+  bool texelAligned = false;
+  // Every vertex colour has alpha 0xFF.
+  bool opaqueColour = false;
+};
+
+// Variants of the fixed fragment program by what the alpha test must do.
+enum class AlphaVariant : uint8_t {
+  Tested,    // the test as the render states say (uniform driven)
+  Untested,  // the test passes every fragment that can reach it
+  ZeroAlpha, // alpha > 0 under source-alpha blending: a failing fragment
+             // draws with alpha 0, which leaves the target as it was
+  Count
+};
+
 struct DeviceGl {
   Device* device = nullptr;
   std::shared_ptr<GlGarbage> garbage = std::make_shared<GlGarbage>();
@@ -67,6 +89,15 @@ struct DeviceGl {
   size_t vboCapacity = 0;
   GLuint fixedProgram = 0;
   GLint fixedProjection = -1, fixedAlphaTest = -1, fixedTexture0 = -1;
+  // Fixed programs without the uniform alpha test (index by AlphaVariant;
+  // Tested is fixedProgram).
+  GLuint variantPrograms[size_t(AlphaVariant::Count)] = {};
+  GLint variantProjections[size_t(AlphaVariant::Count)] = {-1, -1, -1};
+  // Stage 0's sampler with nearest filtering, for texel-aligned runs.
+  GLuint nearestSampler = 0;
+  bool stageZeroLinear = false;
+  // Cheaper drawing with identical pixels (tests turn it off to compare).
+  bool shortcuts = true;
   GLuint whiteTexture = 0;
   GLuint samplers[kMaxTextureStages] = {};
   bool samplersDirty = true;
@@ -79,8 +110,10 @@ struct DeviceGl {
   void Draw(GLenum mode, const Vertex* vertices, size_t count, Texture* texture);
   // As Draw, several runs from one upload: run i has texture textures[i]
   // and vertices [starts[i], starts[i + 1]).
+  // `hints` (one per run, or null) let the device take cheaper GL state for
+  // a run where that draws the same pixels.
   void DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Texture* const* textures, const size_t* starts,
-                size_t runs);
+                size_t runs, const RunHint* hints = nullptr);
   GLuint boundFbo = 0xFFFFFFFFu;
   bool viewportApplied = false;
   bool targetHasDepth = false;
@@ -97,6 +130,7 @@ GLuint CompileProgram(const std::string& vertex, const std::string& fragment, st
 extern const char* const kSpriteVertexShader;
 // The fragment program around a shading function: `shade` defines either
 // SHADE (fixed path) or ps_main (a pixel shader, userShader true).
-std::string FragmentSource(std::string_view shade, bool userShader);
+std::string FragmentSource(std::string_view shade, bool userShader,
+                           AlphaVariant variant = AlphaVariant::Tested);
 
 } // namespace Gfx

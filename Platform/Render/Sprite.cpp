@@ -98,6 +98,11 @@ HResult Sprite::Draw(const TexturePtr& texture, const Rect* source, const Vec3* 
   item.u1 = float(src.right) / tw;
   item.v1 = float(src.bottom) / th;
   item.colour = colour;
+  // Placed texel for pixel: unscaled, unmirrored, unrotated, whole pixels.
+  const Vec3& o = item.corners[0];
+  item.texelAligned = w > 0 && h > 0 && o.x == std::floor(o.x) && o.y == std::floor(o.y) &&
+                      item.corners[1].x == o.x + w && item.corners[1].y == o.y && item.corners[2].x == o.x &&
+                      item.corners[2].y == o.y + h && item.corners[3].x == o.x + w && item.corners[3].y == o.y + h;
   queue_.push_back(std::move(item));
   return kOk;
 }
@@ -124,11 +129,15 @@ HResult Sprite::Flush() {
   runTextures.clear();
   runStarts.clear();
   vertices.reserve(queue_.size() * 6);
+  runHints_.clear();
   for (size_t index : order_) {
     const Item& it = queue_[index];
-    if (runTextures.empty() || runTextures.back() != it.texture.get()) {
+    const RunHint hint{it.texelAligned, (it.colour >> 24) == 0xFF};
+    if (runTextures.empty() || runTextures.back() != it.texture.get() ||
+        runHints_.back().texelAligned != hint.texelAligned || runHints_.back().opaqueColour != hint.opaqueColour) {
       runTextures.push_back(it.texture.get());
       runStarts.push_back(vertices.size());
+      runHints_.push_back(hint);
     }
     const Vertex tl{it.corners[0].x, it.corners[0].y, it.corners[0].z, it.colour, it.u0, it.v0};
     const Vertex tr{it.corners[1].x, it.corners[1].y, it.corners[1].z, it.colour, it.u1, it.v0};
@@ -139,7 +148,7 @@ HResult Sprite::Flush() {
   runStarts.push_back(vertices.size());
   if (!device_.IsOffline())
     device_.Gl().DrawRuns(GL_TRIANGLES, vertices.data(), vertices.size(), runTextures.data(), runStarts.data(),
-                          runTextures.size());
+                          runTextures.size(), runHints_.data());
   queue_.clear();
   return kOk;
 }

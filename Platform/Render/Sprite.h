@@ -24,6 +24,7 @@ namespace Gfx {
 class Device;
 class PixelShader;
 struct Vertex;
+struct RunHint;
 
 constexpr uint32_t kSpriteBillboard = 0x1;
 constexpr uint32_t kSpriteObjectSpace = 0x2;
@@ -63,6 +64,7 @@ private:
     Vec3 corners[4];
     float u0, v0, u1, v1;
     uint32_t colour;
+    bool texelAligned;
   };
   void SaveAndSetStates();
   void RestoreStates();
@@ -81,6 +83,7 @@ private:
   std::vector<Vertex> vertices_;
   std::vector<Texture*> runTextures_;
   std::vector<size_t> runStarts_;
+  std::vector<RunHint> runHints_;
 };
 
 } // namespace Gfx

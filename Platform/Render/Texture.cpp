@@ -194,6 +194,35 @@ GlFormat GlFormatOf(Format format, bool dxtSupported) noexcept {
   }
 }
 
+namespace {
+
+// Whether every pixel of `r` in the CPU copy has alpha 0xFF.
+bool RectOpaque(const TextureDesc& d, const std::vector<uint8_t>& shadow, const Rect& r) {
+  switch (d.format) {
+  case Format::X8R8G8B8:
+  case Format::R5G6B5: return true;
+  case Format::A8R8G8B8:
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      const uint8_t* p = shadow.data() + (size_t(y) * d.width + size_t(r.left)) * 4 + 3;
+      for (int32_t x = r.left; x < r.right; ++x, p += 4)
+        if (*p != 0xFF) return false;
+    }
+    return true;
+  case Format::A4R4G4B4:
+  case Format::A8: {
+    const uint32_t bpp = BytesPerPixel(d.format);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x)
+        if ((DecodePixel(d.format, shadow.data() + (size_t(y) * d.width + size_t(x)) * bpp) >> 24) != 0xFF)
+          return false;
+    return true;
+  }
+  default: return false;
+  }
+}
+
+} // namespace
+
 GLuint TextureAccess::Bind(DeviceGl& gl, Texture& t) {
   const TextureDesc& d = t.desc_;
   const GlFormat f = GlFormatOf(d.format, gl.dxt);
@@ -240,10 +269,15 @@ GLuint TextureAccess::Bind(DeviceGl& gl, Texture& t) {
   if (decodeDxt) {
     std::vector<uint32_t> argb;
     t.ReadPixels(argb);
+    t.gl_->opaque = std::all_of(argb.begin(), argb.end(), [](uint32_t c) { return (c >> 24) == 0xFF; });
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(d.width), GLsizei(d.height), f.format, f.type, argb.data());
     return t.gl_->name;
   }
   const uint32_t bpp = BytesPerPixel(d.format);
+  // A part that changed can only keep an opaque picture opaque; a picture
+  // with transparent texels is looked at again only when all of it comes.
+  const bool whole = r.left == 0 && r.top == 0 && r.right == int32_t(d.width) && r.bottom == int32_t(d.height);
+  if (whole || t.gl_->opaque) t.gl_->opaque = RectOpaque(d, t.shadow_, r);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(d.width));
   glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.Width(), r.Height(), f.format, f.type,
