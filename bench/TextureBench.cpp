@@ -70,10 +70,7 @@ public:
   using DXCanvasCL::DXCanvasCL;
   // The draw thread calls this class's overrides: it stops before this
   // part of the object goes.
-  ~CountingCanvas() override {
-    if (GetDrawThread())
-      GetDrawThread()->Stop(kWaitInfinite);
-  }
+  ~CountingCanvas() override { StopDrawThread(); }
   void ExecuteBuffer(CommandBuffer* buffer) override {
     DXCanvasCL::ExecuteBuffer(buffer);
     executed.fetch_add(1);

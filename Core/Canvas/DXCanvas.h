@@ -181,6 +181,15 @@ public:
   void ExecuteBuffer(CommandBuffer* buffer) override;
   CanvasDraw* GetCanvasDraw() noexcept { return draw_.get(); }
   DrawThread* GetDrawThread() noexcept { return drawThread_.get(); }
+  // Game thread: ends the draw thread, which releases the device objects as
+  // it goes. The destructor of every subclass whose overrides the draw
+  // thread calls (or whose members those use) calls this first: the base
+  // destructor stops the thread only after the subclass's part is gone.
+  // Calling it again does nothing.
+  void StopDrawThread() {
+    if (drawThread_)
+      drawThread_->Stop(kWaitInfinite);
+  }
   const DXDeviceParam& GetDeviceParams() const noexcept { return deviceParams_; }
   const int32_t* AnimIntervals() const noexcept { return animIntervals_.data(); }
   // The canvas transform and its inverse (row vectors).

@@ -1,5 +1,7 @@
 #include "Core/Canvas/DXCanvasCL.h"
 
+DXCanvasCL::~DXCanvasCL() { StopDrawThread(); }
+
 int32_t DXCanvasCL::CreateDevice(const DXDeviceParam* params) {
   if (!params)
     return 0;

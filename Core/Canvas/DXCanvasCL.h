@@ -13,6 +13,9 @@
 class DXCanvasCL : public DXCanvas, public IImageTableReceiver {
 public:
   using DXCanvas::DXCanvas;
+  // Ends the draw thread first: it calls this class's overrides, which use
+  // its members.
+  ~DXCanvasCL() override;
   // Takes a pack number.
   using PackHandler = std::function<void(uint32_t pack)>;
   // Takes the id of an image that no loaded pack holds.
