@@ -38,7 +38,13 @@ void SetCanvasSurfaceSupportFactory(CanvasSurfaceSupportFactory factory) noexcep
 CanvasSurfaceSupportFactory GetCanvasSurfaceSupportFactory() noexcept;
 
 // The pixel shaders of the interpreter: the shader library installs where
-// they come from (record 24 and the day light ask by kind).
-using CanvasShaderSource = Gfx::PixelShader* (*)(uint32_t kind);
+// they come from (record 24 and the day light ask by kind, for their canvas).
+using CanvasShaderSource = Gfx::PixelShader* (*)(DXCanvas& canvas, uint32_t kind);
 void SetCanvasShaderSource(CanvasShaderSource source) noexcept;
 CanvasShaderSource GetCanvasShaderSource() noexcept;
+
+// Told as a canvas's device objects go, on the thread that holds the GL
+// context, so that what other libraries made for that device goes too.
+using CanvasDeviceGoneHook = void (*)(DXCanvas& canvas);
+void SetCanvasDeviceGoneHook(CanvasDeviceGoneHook hook) noexcept;
+CanvasDeviceGoneHook GetCanvasDeviceGoneHook() noexcept;

@@ -84,6 +84,13 @@ int32_t DXCanvas::Init(int32_t imageMode) {
   if (CanvasSurfaceSupportFactory factory = GetCanvasSurfaceSupportFactory())
     surfaceSupport_ = factory(*this);
   draw_->SetSurfaces(surfaceSupport_.get());
+  draw_->SetShaderLookup([this](uint32_t kind) -> Gfx::PixelShader* {
+    const CanvasShaderSource source = GetCanvasShaderSource();
+    return source ? source(*this, kind) : nullptr;
+  });
+  if (CanvasSurfaceSupportFactory factory = GetCanvasSurfaceSupportFactory())
+    surfaceSupport_ = factory(*this);
+  draw_->SetSurfaces(surfaceSupport_.get());
   draw_->SetShaderLookup([](uint32_t kind) -> Gfx::PixelShader* {
     const CanvasShaderSource source = GetCanvasShaderSource();
     return source ? source(kind) : nullptr;
@@ -164,6 +171,10 @@ void DXCanvas::RequestChangeAtFrameEnd() {
 }
 
 void DXCanvas::ReleaseDeviceObjects() {
+  if (surfaceSupport_)
+    surfaceSupport_->ReleaseAll();
+  if (CanvasDeviceGoneHook gone = GetCanvasDeviceGoneHook())
+    gone(*this);
   if (surfaceSupport_)
     surfaceSupport_->ReleaseAll();
   if (draw_) {

@@ -14,12 +14,15 @@
 namespace {
 std::atomic<CanvasSurfaceSupportFactory> g_surfaceSupportFactory{nullptr};
 std::atomic<CanvasShaderSource> g_shaderSource{nullptr};
+std::atomic<CanvasDeviceGoneHook> g_deviceGone{nullptr};
 } // namespace
 
 void SetCanvasSurfaceSupportFactory(CanvasSurfaceSupportFactory factory) noexcept { g_surfaceSupportFactory = factory; }
 CanvasSurfaceSupportFactory GetCanvasSurfaceSupportFactory() noexcept { return g_surfaceSupportFactory.load(); }
 void SetCanvasShaderSource(CanvasShaderSource source) noexcept { g_shaderSource = source; }
 CanvasShaderSource GetCanvasShaderSource() noexcept { return g_shaderSource.load(); }
+void SetCanvasDeviceGoneHook(CanvasDeviceGoneHook hook) noexcept { g_deviceGone = hook; }
+CanvasDeviceGoneHook GetCanvasDeviceGoneHook() noexcept { return g_deviceGone.load(); }
 
 void DXCanvas::CreateOffScreenSurface(uint32_t id, int32_t width, int32_t height, uint32_t flags) {
   if (!surfaceSupport_ || surfaceSupport_->Contains(id))

@@ -11,10 +11,13 @@ namespace {
 
 uint32_t KindOf(const DXPixelShader* shader) { return uint32_t(shader->GetKind()); }
 
-Gfx::PixelShader* ShaderOfKind(uint32_t kind) {
-  return kind < uint32_t(ShaderCodeFactory::kKinds) ? ShaderCodeFactory::Instance()->GetDeviceShader(int32_t(kind))
-                                                    : nullptr;
+Gfx::PixelShader* ShaderOfKind(DXCanvas& canvas, uint32_t kind) {
+  return kind < uint32_t(ShaderCodeFactory::kKinds)
+             ? ShaderCodeFactory::Instance()->GetDeviceShader(canvas, int32_t(kind))
+             : nullptr;
 }
+
+void DeviceGone(DXCanvas& canvas) { ShaderCodeFactory::Instance()->CanvasDeviceGone(canvas); }
 
 } // namespace
 
@@ -36,6 +39,7 @@ void ShaderCodeFactory::Init(ICanvas* canvas) {
   }
   DXCanvas::SetShaderKindGetter(&KindOf);
   SetCanvasShaderSource(&ShaderOfKind);
+  SetCanvasDeviceGoneHook(&DeviceGone);
   // Outside the factory's lock: the canvas tells its receivers under its
   // own, and LostDevice then takes the factory's.
   if (canvas)
@@ -80,9 +84,20 @@ DXPixelShader* ShaderCodeFactory::GetPixelShader(int32_t kind) {
   return shaders_.back().get();
 }
 
-Gfx::PixelShader* ShaderCodeFactory::GetDeviceShader(int32_t kind) {
+Gfx::PixelShader* ShaderCodeFactory::GetDeviceShader(DXCanvas& asking, int32_t kind) {
+  std::lock_guard lock(mutex_);
+  if (&asking != canvas_)
+    return nullptr;  // shaders belong to the device of the factory's canvas
   DXPixelShader* shader = GetPixelShader(kind);
   return shader ? shader->GetD3DShader() : nullptr;
+}
+
+void ShaderCodeFactory::CanvasDeviceGone(DXCanvas& canvas) {
+  std::lock_guard lock(mutex_);
+  if (&canvas != canvas_)
+    return;
+  shaders_.clear();
+  canvas_ = nullptr;
 }
 
 bool ShaderCodeFactory::LostDevice() {

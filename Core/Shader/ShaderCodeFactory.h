@@ -35,8 +35,12 @@ public:
   // The shader of the kind; null for a kind outside 0-5 or when it cannot
   // be made now (no device).
   DXPixelShader* GetPixelShader(int32_t kind);
-  // The drawable shader of the kind, null without one (draw thread).
-  Gfx::PixelShader* GetDeviceShader(int32_t kind);
+  // The drawable shader of the kind for the canvas's interpreter, null
+  // without one or for a canvas other than the factory's (draw thread).
+  Gfx::PixelShader* GetDeviceShader(DXCanvas& asking, int32_t kind);
+  // The canvas's device objects go: so do the shaders made for them, and
+  // the factory forgets the canvas (until the next Init).
+  void CanvasDeviceGone(DXCanvas& canvas);
 
   bool LostDevice() override;
   bool ResetDevice() override { return true; }

@@ -288,6 +288,14 @@ TEST_F(PixelShaderTest, ShadersAreKeptPerKindUntilTheDeviceIsLost) {
   // The new shader starts from the default rate 1.0: full grey.
   EXPECT_TRUE(Near(At(0, 0), 0xFF555555));
   EXPECT_EQ(At(8, 8), 0xFF000000u);
+
+  // The canvas goes: its shaders go with its device, and the factory makes
+  // none until it is given a canvas again.
+  target_.reset();
+  mask_.reset();
+  canvas_.reset();
+  EXPECT_EQ(factory->CachedCount(), 0u);
+  EXPECT_EQ(factory->GetPixelShader(4), nullptr);
 }
 
 } // namespace
