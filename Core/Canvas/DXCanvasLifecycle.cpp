@@ -88,13 +88,6 @@ int32_t DXCanvas::Init(int32_t imageMode) {
     const CanvasShaderSource source = GetCanvasShaderSource();
     return source ? source(*this, kind) : nullptr;
   });
-  if (CanvasSurfaceSupportFactory factory = GetCanvasSurfaceSupportFactory())
-    surfaceSupport_ = factory(*this);
-  draw_->SetSurfaces(surfaceSupport_.get());
-  draw_->SetShaderLookup([](uint32_t kind) -> Gfx::PixelShader* {
-    const CanvasShaderSource source = GetCanvasShaderSource();
-    return source ? source(kind) : nullptr;
-  });
   if (!hwnd_)
     return 1;
   if (useThread_) {
@@ -175,8 +168,6 @@ void DXCanvas::ReleaseDeviceObjects() {
     surfaceSupport_->ReleaseAll();
   if (CanvasDeviceGoneHook gone = GetCanvasDeviceGoneHook())
     gone(*this);
-  if (surfaceSupport_)
-    surfaceSupport_->ReleaseAll();
   if (draw_) {
     draw_->OnLostDevice();
     draw_->SetDevice(nullptr, nullptr, nullptr);
