@@ -7,6 +7,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Pack/MD5.h"
 #include "PackDataServer/MPKFileData.h"
+#include "PackDataServer/PackDigester.h"
 #include "PackDataServer/PackLog.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
@@ -248,9 +249,13 @@ void PackUpdater::MergeUpdates(const std::string& folder, std::atomic<int32_t>* 
     RegisterContainers(folder, listed);
 
     copyBuffer_ = std::make_unique<uint8_t[]>(kCopyBufferSize);
+    std::vector<std::string> paths;
+    for (uint32_t pack : newPacks_) paths.push_back(PackFileName(folder, pack));
+    digester_ = std::make_unique<PackDigester>(std::move(paths), PackDigester::DefaultThreads());
     for (uint32_t pack : ListPacks(folder))
         if (Contains(newPacks_, pack)) MergeMpkIntoRes(folder, pack);
     RebuildContainers(folder, ListPacks(folder), listed.size(), progress);
+    digester_.reset();
     copyBuffer_.reset();
 }
 
@@ -292,6 +297,23 @@ bool PackUpdater::CopyBytes(std::FILE* src, uint64_t from, std::FILE* dst, uint6
     return std::fflush(dst) == 0;
 }
 
+bool PackUpdater::CopyPack(const std::string& folder, uint32_t pack, std::FILE* mpk, uint64_t length, std::FILE* dst,
+                           uint64_t to, uint8_t digest[16])
+{
+    const auto at = std::find(newPacks_.begin(), newPacks_.end(), pack);
+    const size_t index = static_cast<size_t>(at - newPacks_.begin());
+    if (!digester_ || at == newPacks_.end() || digester_->Claim(index))
+        return CopyBytes(mpk, 0, dst, to, length, digest);   // hashed as it is copied
+    if (!CopyBytes(mpk, 0, dst, to, length, nullptr)) return false;
+    PackDigester::Result r = digester_->Get(index);
+    // A worker hashed it from its own read: when that read saw other bytes
+    // than the copy (the file changed), hash the file again now.
+    if (!r.ok || r.length != length) r = PackDigester::DigestFile(PackFileName(folder, pack));
+    if (!r.ok || r.length != length) return false;
+    std::copy(r.md5, r.md5 + 16, digest);
+    return true;
+}
+
 void PackUpdater::MergeMpkIntoRes(const std::string& folder, uint32_t pack)
 {
     if (Contains(knownPacks_, pack)) return;   // replaces a pack: the container is rebuilt
@@ -322,8 +344,8 @@ void PackUpdater::MergeMpkIntoRes(const std::string& folder, uint32_t pack)
     e.offset = static_cast<uint32_t>(resLength);
     // The bytes go first and the entry after them: stopped in between, the
     // container only has unused bytes at its end and the file still waits.
-    if (!CopyBytes(mpk.get(), 0, res.get(), static_cast<uint64_t>(resLength), static_cast<uint64_t>(mpkLength),
-                   e.md5)) {
+    if (!CopyPack(folder, pack, mpk.get(), static_cast<uint64_t>(mpkLength), res.get(), static_cast<uint64_t>(resLength),
+                  e.md5)) {
         PackLog("pack %u: copy into container %u failed, left waiting", pack, c);
         return;
     }
@@ -460,8 +482,8 @@ void PackUpdater::RebuildContainers(const std::string& folder, const std::vector
                     e.pack = pack;
                     e.size = static_cast<uint32_t>(length);
                     e.offset = static_cast<uint32_t>(temp.writePos);
-                    if (CopyBytes(mpk.get(), 0, temp.file.get(), temp.writePos, static_cast<uint64_t>(length),
-                                  e.md5)) {
+                    if (CopyPack(folder, pack, mpk.get(), static_cast<uint64_t>(length), temp.file.get(),
+                                 temp.writePos, e.md5)) {
                         temp.entries.push_back(e);
                         temp.merged.push_back(pack);
                         temp.writePos += static_cast<uint64_t>(length);

@@ -25,6 +25,8 @@
 
 #include "PackDataServer/PackLayout.h"
 
+class PackDigester;
+
 class PackUpdater {
 public:
     // Points of a pass after which a test may stop the process.
@@ -104,6 +106,9 @@ private:
     // Copies `length` bytes from `src` at `from` to `dst` at `to` through
     // the copy buffer, hashing them when `digest` is given.
     bool CopyBytes(std::FILE* src, uint64_t from, std::FILE* dst, uint64_t to, uint64_t length, uint8_t* digest);
+    // Copies a whole waiting pack and gives the MD5 of the bytes copied.
+    bool CopyPack(const std::string& folder, uint32_t pack, std::FILE* mpk, uint64_t length, std::FILE* dst,
+                  uint64_t to, uint8_t digest[16]);
     void Hit(Step step) const
     {
         if (stepHook_) stepHook_(step);
@@ -115,4 +120,5 @@ private:
     std::vector<uint32_t> newPacks_;     // valid pack files of the current pass
     std::vector<uint32_t> knownPacks_;   // numbers in the entry tables of their containers
     std::unique_ptr<uint8_t[]> copyBuffer_;
+    std::unique_ptr<PackDigester> digester_;   // digests of newPacks_, in that order
 };

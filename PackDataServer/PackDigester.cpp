@@ -1,0 +1,91 @@
+#include "PackDataServer/PackDigester.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "Core/Pack/MD5.h"
+#include "Platform/Os/SystemPath.h"
+
+PackDigester::PackDigester(std::vector<std::string> paths, unsigned threads)
+    : paths_(std::move(paths)),
+      results_(paths_.size()),
+      taken_(paths_.size(), 0),
+      done_(paths_.size(), 0),
+      back_(paths_.size())
+{
+    // The first file is the caller's at once; workers start from the end.
+    const size_t n = std::min<size_t>(threads, paths_.size() > 1 ? paths_.size() - 1 : 0);
+    for (size_t i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+PackDigester::~PackDigester()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    for (std::thread& t : workers_) t.join();
+}
+
+unsigned PackDigester::DefaultThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+PackDigester::Result PackDigester::DigestFile(const std::string& path)
+{
+    static constexpr size_t kPiece = 1 << 20;
+    Result r;
+    std::FILE* f = Os::OpenFile(path, "rb");
+    if (!f) return r;
+    auto buffer = std::make_unique<uint8_t[]>(kPiece);
+    MD5 md5;
+    size_t n;
+    while ((n = std::fread(buffer.get(), 1, kPiece, f)) != 0) {
+        MD5::Update(md5, buffer.get(), static_cast<uint32_t>(n));
+        r.length += n;
+    }
+    r.ok = std::ferror(f) == 0;
+    std::fclose(f);
+    MD5::Final(md5, r.md5);
+    return r;
+}
+
+void PackDigester::Work()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        while (back_ > 0 && taken_[back_ - 1]) --back_;
+        if (stop_ || back_ == 0) return;
+        const size_t i = --back_;
+        taken_[i] = kWorker;
+        lock.unlock();
+        const Result r = DigestFile(paths_[i]);
+        lock.lock();
+        results_[i] = r;
+        done_[i] = 1;
+        doneChanged_.notify_all();
+    }
+}
+
+bool PackDigester::Claim(size_t index)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (index >= taken_.size() || taken_[index]) return false;
+    taken_[index] = kCaller;
+    return true;
+}
+
+PackDigester::Result PackDigester::Get(size_t index)
+{
+    if (index >= paths_.size()) return {};
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (taken_[index] != kWorker) {
+        taken_[index] = kCaller;
+        lock.unlock();
+        return DigestFile(paths_[index]);
+    }
+    doneChanged_.wait(lock, [&] { return done_[index] != 0; });
+    return results_[index];
+}
