@@ -1,6 +1,7 @@
 #include "Core/Loader/PackDataGetBridge.h"
 
 #include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/Log/CatchAll.h"
 #include "Core/Pack/PackRecord.h"
 #include "Core/Thread/AutoLock.h"
 #include "PackDataServer/ReadPackInfo.h"
@@ -50,4 +51,12 @@ bool PackDataGetBridge::GetData(uint32_t offset, uint32_t size, uint8_t* dest, u
 {
     AutoLock guard(this);
     return index_->GetData(offset, size, dest, static_cast<uint16_t>(container), secondFolder);
+}
+
+void PackDataGetBridge::UpdataMPKFiles(const char* mainFolder, IImageTableReceiver* canvas)
+{
+    RD_TRY
+    AutoLock guard(this);
+    index_->UpdataMpkFile(mainFolder, canvas);
+    RD_CATCH("PackDataGetBridge::UpdataMPKFiles")
 }

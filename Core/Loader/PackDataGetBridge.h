@@ -8,6 +8,7 @@
 
 #include "Core/Thread/SyncObject.h"
 
+class IImageTableReceiver;
 class PackRecord;
 class ReadPackInfo;
 
@@ -34,6 +35,10 @@ public:
     // the call for callers that log them; the read does not need them.
     bool GetData(uint32_t offset, uint32_t size, uint8_t* dest, uint32_t rawSize, uint32_t container,
                  uint8_t compression, bool secondFolder);
+
+    // The run-time merge of the packs waiting in the main pack folder; the
+    // canvas (may be null) is told of every changed bucket.
+    void UpdataMPKFiles(const char* mainFolder, IImageTableReceiver* canvas);
 
     ReadPackInfo* Index() const { return index_; }
 
