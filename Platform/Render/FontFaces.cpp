@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -22,13 +21,7 @@ std::mutex& FcMutex() {
 }
 
 bool FcReady() {
-  static const bool ok = [] {
-    if (FcInit() != FcTrue)
-      return false;
-    // fontconfig keeps its configuration until told to let go.
-    std::atexit([] { FcFini(); });
-    return true;
-  }();
+  static const bool ok = FcInit() == FcTrue;
   return ok;
 }
 
@@ -43,7 +36,7 @@ std::string Lower(std::string_view s) {
 // compared without case and with any size digits at the end removed
 // ("SIMLI18" -> "simli").
 constexpr std::string_view kChineseKeys[] = {"system", "simsun", "nsimsun", "simhei", "simli", "simkai",
-                                             "simfang", "simyou", "fangsong", "kaiti", "microsoft yahei", "msyh", "msjh",
+                                             "simfang", "simyou", "fangsong", "kaiti", "microsoft yahei",
                                              "yahei", "dfkai-sb", "mingliu", "pmingliu", "songti"};
 
 std::string StripDigits(std::string s) {

@@ -159,6 +159,21 @@ TEST_F(SurfaceTest, FormatsRegistrationAndDuplicateIds) {
   EXPECT_EQ(canvas_->Device().LostDeviceReceiverCount(), receiversBefore + 1);
 }
 
+TEST_F(SurfaceTest, RecordsCreateAndReleaseSurfaces) {
+  // Width and height keep their low 16 bits.
+  const uint32_t create[4] = {0x10008, 4, 1, 2000000014u};
+  DrawRecords::Words(Buffer(), kOpCreateSurface, create, 4);
+  canvas_->CommandBufferFlush();
+  OffScreenSurface* s = canvas_->FindOffScreenSurface(2000000014u);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetWidth(), 8);
+  EXPECT_EQ(s->GetHeight(), 4);
+  DrawRecords::Word(Buffer(), kOpReleaseSurface, 0);
+  DrawRecords::Word(Buffer(), kOpReleaseSurface, 2000000014u);
+  canvas_->CommandBufferFlush();
+  EXPECT_EQ(canvas_->FindOffScreenSurface(2000000014u), nullptr);
+}
+
 TEST_F(SurfaceTest, AResetGivesSurfacesNewEmptyTexturesOfTheirFormat) {
   RenderTargetImage image;
   image.Create(canvas_.get(), 8, 4, 0, 2000000012u);
