@@ -87,6 +87,13 @@ std::shared_ptr<const std::vector<uint8_t>> ReadFontFile(FontSettings& settings,
   // System fonts live in folders below the fonts folder.
   if (std::string system = Gfx::FindSystemFontFile(fileName); !system.empty())
     candidates.push_back(std::move(system));
+  // The Chinese font files of Windows ("simli.ttf") are not on this system:
+  // the face that stands in for their name is used instead.
+  if (const std::string stem = fileName.substr(0, fileName.rfind('.')); Gfx::IsChineseFaceKey(stem)) {
+    const auto chain = Gfx::FindFaceChain(stem);
+    if (!chain.empty() && chain.front().index == 0)
+      candidates.push_back(chain.front().path);
+  }
   for (const std::string& path : candidates) {
     if (auto bytes = ReadAll(path)) {
       if (foundPath)

@@ -4,7 +4,9 @@
 //
 // A FreeType entry's file is "\Font\<FontName>" under the program folder,
 // else "<fonts folder>\<FontName>", else a system font file of that name in
-// any folder fontconfig knows. File names that would leave those folders
+// any folder fontconfig knows, else (for the Chinese font files of Windows,
+// "simli.ttf", "simsun.ttc") the face that stands in for that name. File
+// names that would leave those folders
 // ("..", separators) are refused. A file that cannot be found or read is
 // reported once per font through the failure notice ("字体文件加载失败") and
 // the font is not made.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -21,7 +22,13 @@ std::mutex& FcMutex() {
 }
 
 bool FcReady() {
-  static const bool ok = FcInit() == FcTrue;
+  static const bool ok = [] {
+    if (FcInit() != FcTrue)
+      return false;
+    // fontconfig keeps its configuration until told to let go.
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
   return ok;
 }
 
@@ -36,7 +43,7 @@ std::string Lower(std::string_view s) {
 // compared without case and with any size digits at the end removed
 // ("SIMLI18" -> "simli").
 constexpr std::string_view kChineseKeys[] = {"system", "simsun", "nsimsun", "simhei", "simli", "simkai",
-                                             "simfang", "simyou", "fangsong", "kaiti", "microsoft yahei",
+                                             "simfang", "simyou", "fangsong", "kaiti", "microsoft yahei", "msyh", "msjh",
                                              "yahei", "dfkai-sb", "mingliu", "pmingliu", "songti"};
 
 std::string StripDigits(std::string s) {

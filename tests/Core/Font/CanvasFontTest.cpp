@@ -83,6 +83,7 @@ protected:
            " FontGrow=\"1\"/>\n"
            "<Font FontUseName=\"plain\" FontName=\"gamefont.ttc\" FontType=\"1\" FontHeight=\"14\"/>\n"
            "<Font FontUseName=\"System\" FontName=\"gamefont.ttc\" FontType=\"1\" FontHeight=\"30\"/>\n"
+           "<Font FontUseName=\"windows\" FontName=\"SIMLI.TTF\" FontType=\"1\" FontHeight=\"16\"/>\n"
            "<Font FontUseName=\"missing\" FontName=\"nosuchfont.ttf\" FontType=\"1\" FontHeight=\"12\"/>\n"
            "<Font FontUseName=\"escape\" FontName=\"..\\wqy\\wqy-microhei.ttc\" FontType=\"1\" FontHeight=\"12\"/>\n"
            "<Font FontUseName=\"other\" FontName=\"宋体\" FontType=\"2\" FontHeight=\"12\"/>\n"
@@ -175,6 +176,9 @@ TEST_F(CanvasFontTest, SettingsMakeBothCopiesOfEveryFontAndTheCanvasSelectsThemB
   EXPECT_EQ(canvas_->FindFont("simli18"), nullptr);  // FreeType names are exact
   EXPECT_TRUE(canvas_->FindFont("plain"));
   EXPECT_EQ(canvas_->FindFont("missing"), nullptr);
+  // A Windows font file this system lacks: its stand-in face is read.
+  ASSERT_TRUE(canvas_->FindFont("windows"));
+  EXPECT_GT(canvas_->FindFont("windows")->GetTextWidth("中文"), 20);
   EXPECT_EQ(canvas_->FindFont("escape"), nullptr);
   EXPECT_EQ(canvas_->FindFont("other"), nullptr);
   // "System" is the same name as "system" to the face font: not made again.
@@ -192,7 +196,7 @@ TEST_F(CanvasFontTest, SettingsMakeBothCopiesOfEveryFontAndTheCanvasSelectsThemB
   // The draw thread's copies: the same names, rendering.
   canvas_->GetDrawThread()->Stop(kWaitInfinite);
   auto& drawn = canvas_->GetCanvasDraw()->Fonts();
-  ASSERT_EQ(drawn.size(), 3u);
+  ASSERT_EQ(drawn.size(), 4u);
   EXPECT_EQ(drawn[0]->GetName(), "system");
   EXPECT_EQ(drawn[1]->GetName(), "SIMLI18");
   EXPECT_EQ(drawn[2]->GetName(), "plain");
