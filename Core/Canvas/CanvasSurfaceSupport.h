@@ -18,6 +18,14 @@ class CanvasSurfaceSupport : public DrawSurfaces {
 public:
   // Any thread: whether a surface of the id exists.
   virtual bool Contains(uint32_t id) = 0;
+  // Game thread, with a draw thread: a release of the id is posted (it is
+  // carried out after the draw thread's pass, ReleaseDeferred). A surface
+  // made again for the id before then replaces the old one at once and
+  // voids that release.
+  virtual void ReleaseRequested(uint32_t id) = 0;
+  // Whether the id has a surface that no posted release will take away.
+  virtual bool Keeps(uint32_t id) = 0;
+  virtual void ReleaseDeferred(uint32_t id) = 0;
   // Draw thread.
   virtual OffScreenSurface* Find(uint32_t id) = 0;
   virtual IRDRenderToImage* CreateRenderToImage(int32_t width, int32_t height) = 0;

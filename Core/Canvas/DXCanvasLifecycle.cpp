@@ -235,17 +235,18 @@ void DXCanvas::HandleControl(int32_t kind, DrawControlData* data) {
       surfaceSupport_->Create(p->value.width, p->value.height, p->value.flags, p->value.surfaceId);
     break;
   case kControlReleaseSurface:
-    if (auto* p = dynamic_cast<DrawControlValue<uint32_t>*>(data))
-      ReleaseSurfaceNow(p->value);
+    if (auto* p = dynamic_cast<DrawControlValue<uint32_t>*>(data); p && surfaceSupport_ && p->value != 0)
+      surfaceSupport_->Release(p->value);
     break;
   default:
     break;
   }
 }
 
+// The releases the draw thread deferred to the end of its pass.
 void DXCanvas::ReleaseSurfaceNow(uint32_t surfaceId) {
   if (surfaceSupport_ && surfaceId != 0)
-    surfaceSupport_->Release(surfaceId);
+    surfaceSupport_->ReleaseDeferred(surfaceId);
 }
 
 void DXCanvas::OnThreadEnd() {

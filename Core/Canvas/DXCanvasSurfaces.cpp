@@ -25,7 +25,7 @@ void SetCanvasDeviceGoneHook(CanvasDeviceGoneHook hook) noexcept { g_deviceGone 
 CanvasDeviceGoneHook GetCanvasDeviceGoneHook() noexcept { return g_deviceGone.load(); }
 
 void DXCanvas::CreateOffScreenSurface(uint32_t id, int32_t width, int32_t height, uint32_t flags) {
-  if (!surfaceSupport_ || surfaceSupport_->Contains(id))
+  if (!surfaceSupport_ || surfaceSupport_->Keeps(id))
     return;
   if (drawThread_) {
     drawThread_->Post(kControlCreateSurface,
@@ -40,6 +40,7 @@ void DXCanvas::ReleaseOffScreenSurface(uint32_t id) {
     return;
   if (drawThread_) {
     // Frames already queued may still draw it: released after the pass.
+    surfaceSupport_->ReleaseRequested(id);
     drawThread_->Post(kControlDeferReleaseSurface, std::make_unique<DrawControlValue<uint32_t>>(id));
     return;
   }

@@ -5,11 +5,32 @@
 #include "Core/Shader/RDRenderToImageCL.h"
 #include "Core/Shader/RenderTargetImage.h"
 
+namespace {
+int32_t CountOf(const std::map<uint32_t, int32_t>& counts, uint32_t id) {
+  auto it = counts.find(id);
+  return it == counts.end() ? 0 : it->second;
+}
+} // namespace
+
 SurfaceSupport::~SurfaceSupport() { ReleaseAll(); }
 
 void SurfaceSupport::Create(int32_t width, int32_t height, uint32_t flags, uint32_t id) {
-  if (Contains(id))
-    return;
+  std::unique_ptr<OffScreenSurface> replaced;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = surfaces_.find(id);
+    if (it != surfaces_.end()) {
+      // An id keeps its surface, unless its release is only waiting for the
+      // end of the pass: then the new surface takes its place now, and that
+      // release must not take the new one away.
+      if (CountOf(releasesPending_, id) <= CountOf(releasesVoided_, id))
+        return;
+      ++releasesVoided_[id];
+      replaced = std::move(it->second);
+      surfaces_.erase(it);
+    }
+  }
+  replaced.reset();
   auto surface = std::make_unique<OffScreenSurface>();
   surface->Init(width, height, flags, id, &canvas_);
   if (!surface->IsCreated())
@@ -42,6 +63,36 @@ void SurfaceSupport::ReleaseAll() {
 bool SurfaceSupport::Contains(uint32_t id) {
   std::lock_guard lock(mutex_);
   return surfaces_.count(id) != 0;
+}
+
+void SurfaceSupport::ReleaseRequested(uint32_t id) {
+  std::lock_guard lock(mutex_);
+  ++releasesPending_[id];
+}
+
+bool SurfaceSupport::Keeps(uint32_t id) {
+  std::lock_guard lock(mutex_);
+  const bool releasing = CountOf(releasesPending_, id) > CountOf(releasesVoided_, id);
+  return surfaces_.count(id) != 0 && !releasing;
+}
+
+void SurfaceSupport::ReleaseDeferred(uint32_t id) {
+  {
+    std::lock_guard lock(mutex_);
+    auto pending = releasesPending_.find(id);
+    if (pending != releasesPending_.end()) {
+      const bool voided = CountOf(releasesVoided_, id) > 0;
+      if (voided)
+        --releasesVoided_[id];
+      if (--pending->second <= 0) {
+        releasesPending_.erase(pending);
+        releasesVoided_.erase(id);
+      }
+      if (voided)
+        return;
+    }
+  }
+  Release(id);
 }
 
 OffScreenSurface* SurfaceSupport::Find(uint32_t id) {

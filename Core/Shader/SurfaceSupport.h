@@ -31,6 +31,9 @@ public:
   void ForegroundChanged(bool foreground) override;
 
   bool Contains(uint32_t id) override;
+  void ReleaseRequested(uint32_t id) override;
+  bool Keeps(uint32_t id) override;
+  void ReleaseDeferred(uint32_t id) override;
   OffScreenSurface* Find(uint32_t id) override;
   IRDRenderToImage* CreateRenderToImage(int32_t width, int32_t height) override;
   void ReleaseAll() override;
@@ -43,6 +46,10 @@ private:
   DXCanvas& canvas_;
   std::mutex mutex_;
   std::map<uint32_t, std::unique_ptr<OffScreenSurface>> surfaces_;
+  // Posted releases not carried out yet, and how many of them a later
+  // creation of the same id has voided.
+  std::map<uint32_t, int32_t> releasesPending_;
+  std::map<uint32_t, int32_t> releasesVoided_;
 };
 
 // Makes every canvas made from now on have off-screen surfaces.

@@ -421,6 +421,38 @@ TEST_F(ThreadedTargetTest, TargetBufferIsDrawnBeforeTheFrameThatShowsIt) {
   EXPECT_TRUE(canvas_->OnDrawThread([] { EXPECT_EQ(ShaderCodeFactory::Instance()->CachedCount(), 1u); }));
 }
 
+// An image of a fixed id made again right after the old one went: the old
+// surface's release waits for the end of a pass, the new surface must not go
+// with it.
+TEST_F(ThreadedTargetTest, AnIdMadeAgainAfterItsReleaseKeepsItsNewSurface) {
+  AddImage(100000005u, 32, 8, std::vector<uint32_t>(32 * 8, kRed));
+  constexpr uint32_t kId = 2000000003u;
+  auto first = std::make_unique<RenderTargetImage>(1);
+  first->Create(canvas_.get(), 16, 16, 1, kId);
+  ASSERT_TRUE(canvas_->OnDrawThread([] {}));
+  first.reset();
+  RenderTargetImage second(1);
+  second.Create(canvas_.get(), 32, 8, 1, kId);
+  RecordTarget(second, 100000005u, kBlue);
+  canvas_->BeginFrame(1, kBlack);
+  canvas_->SpriteBegin();
+  second.Draw(10, 10, 0xFFFFFFFF);
+  canvas_->SpriteEnd();
+  canvas_->EndFrame();
+  canvas_->CommandBufferFlush();
+  const std::vector<uint32_t> screen = ShownFrame(kW, kH);
+  ASSERT_EQ(screen.size(), size_t(kW * kH));
+  EXPECT_EQ(screen[10 * kW + 10], kRed);
+  EXPECT_EQ(screen[17 * kW + 41], kRed);
+  EXPECT_EQ(screen[18 * kW + 10], kBlack);
+  int32_t width = 0;
+  ASSERT_TRUE(canvas_->OnDrawThread([&] {
+    if (OffScreenSurface* s = canvas_->FindOffScreenSurface(kId))
+      width = s->GetWidth();
+  }));
+  EXPECT_EQ(width, 32);
+}
+
 TEST_F(ThreadedTargetTest, SceneImageIsMadeAgainAtTheNewSizeAfterAReset) {
   std::vector<uint32_t> picture(8 * 8, kRed);
   AddImage(100000005u, 8, 8, picture);
