@@ -32,8 +32,15 @@ bool DXFontCL::Create(ICanvas* canvas, const char* name, const void* faceOrFile,
   width_ = width;
   height_ = height;
   weight_ = weight;
-  font_ = Gfx::TextFont::Create(TextureEnvironment::DeviceOf(canvas), height, width, faceName_);
+  font_ = Gfx::TextFont::Create(measureOnly_ ? nullptr : TextureEnvironment::DeviceOf(canvas), height, width,
+                                faceName_);
   return font_ != nullptr;
+}
+
+void DXFontCL::SetMeasureOnly(bool on) {
+  measureOnly_ = on;
+  if (on && font_)
+    font_->SetDevice(nullptr);
 }
 
 bool DXFontCL::IsName(const char* name) {
@@ -92,7 +99,6 @@ bool DXFontCL::DrawText(ICanvas* canvas, const char* text, int32_t x, int32_t y,
 bool DXFontCL::DrawOnce(ICanvas* canvas, const char* text, int32_t length, Gfx::Rect rect, uint32_t format,
                         uint32_t colour) {
   Gfx::Sprite* sprite = TextureEnvironment::SpriteOf(canvas);
-  font_->SetDevice(TextureEnvironment::DeviceOf(canvas));
   font_->DrawText(sprite, std::string_view(text, size_t(length)), rect, format, colour);
   return true;
 }

@@ -50,6 +50,8 @@ public:
   void SetGrow(bool on) override { grow_ = on; }
   bool GetGrow() override { return grow_; }
 
+  // The game thread's copy only measures: its glyphs never go on pages.
+  void SetMeasureOnly(bool on);
   const char* FaceName() const noexcept { return faceName_; }
   int32_t GetWidth() const noexcept { return width_; }
   Gfx::TextFont* GetTextFont() const noexcept { return font_.get(); }
@@ -69,4 +71,5 @@ private:
   Gfx::Matrix4 scaleMatrix_;
   Gfx::Matrix4 identity_;
   bool grow_ = true;
+  bool measureOnly_ = false;
 };

@@ -43,8 +43,7 @@ bool FTFontCL::Create(ICanvas* canvas, const char* name, const void* fileBytes, 
   width_ = std::max(width, height / 2);
   height_ = height;
   weight_ = 1;
-  Gfx::FreeTypeFace::Error error = Gfx::FreeTypeFace::Error::None;
-  face_ = Gfx::FreeTypeFace::FromMemory(fileBytes, byteCount, 0, &error);
+  face_ = Gfx::FreeTypeFace::FromMemory(fileBytes, byteCount, 0);
   if (!face_)
     return false;
   // Sizes FreeType refuses leave the face at its default size.
@@ -142,14 +141,13 @@ bool FTFontCL::MakeGlyph(uint16_t code) {
     return false;
   }
   if (!metricsOnly_)
-    CopyBitmap(e, cellWidth, bm, bm.yMax, bm.xMin);
+    CopyBitmap(e, cellWidth, bm);
   e.advance = uint8_t(std::clamp(cellWidth - 1, 1, 255));
   SetGlyph(code, e);
   return true;
 }
 
-void FTFontCL::CopyBitmap(const GlyphEntry& e, int32_t cellWidth, const Gfx::GlyphBitmap& bm, int32_t yMax,
-                          int32_t xMin) {
+void FTFontCL::CopyBitmap(const GlyphEntry& e, int32_t cellWidth, const Gfx::GlyphBitmap& bm) {
   const RDSmartPtr<ITexture>& page = pages_[e.page];
   // The cell as it lies on the page; a cell reaching past the page is cut.
   const int32_t cellW = std::min(cellWidth, kPageSize - int32_t(e.x));
@@ -167,8 +165,8 @@ void FTFontCL::CopyBitmap(const GlyphEntry& e, int32_t cellWidth, const Gfx::Gly
   for (int32_t row = 0; row < cellH; ++row)
     std::memset(static_cast<uint8_t*>(bits) + size_t(row) * size_t(pitch), 0, size_t(cellW) * 2);
   auto inside = [&](int32_t row, int32_t col) { return row >= 0 && col >= 0 && row < cellH && col < cellW; };
-  const int32_t rowBase = height_ - yMax + 1;
-  const int32_t colBase = xMin + 1;
+  const int32_t rowBase = height_ - bm.yMax + 1;
+  const int32_t colBase = bm.xMin + 1;
   for (int32_t i = 0; i < bm.rows; ++i) {
     for (int32_t j = 0; j < bm.width; ++j) {
       const int32_t row = rowBase + i, col = colBase + j;

@@ -45,8 +45,7 @@ public:
   bool IsMono() const noexcept { return mono_; }
 
 private:
-  void CopyBitmap(const GlyphEntry& entry, int32_t cellWidth, const Gfx::GlyphBitmap& bitmap, int32_t yMax,
-                  int32_t xMin);
+  void CopyBitmap(const GlyphEntry& entry, int32_t cellWidth, const Gfx::GlyphBitmap& bitmap);
 
   FileData fileData_;
   std::unique_ptr<Gfx::FreeTypeFace> face_;

@@ -54,7 +54,9 @@ RDSmartPtr<IRDFont> MakeFont(const FontSetting& s, DXCanvas& canvas, bool gameSi
                              const std::shared_ptr<const std::vector<uint8_t>>& file) {
   void* window = canvas.GetDeviceParams().window;
   if (s.FontType == 0) {
-    RDSmartPtr<IRDFont> font(new DXFontCL());
+    auto* face = new DXFontCL();
+    RDSmartPtr<IRDFont> font(face);
+    face->SetMeasureOnly(gameSide);
     if (!font->Create(&canvas, s.FontUseName.c_str(), s.FontName.c_str(), 0, s.FontWidth, s.FontHeight,
                       s.FontWeight, window, s.UseMono != 0))
       return {};

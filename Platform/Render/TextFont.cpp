@@ -93,7 +93,7 @@ std::unique_ptr<TextFont> TextFont::Create(Device* device, int32_t height, int32
   return font;
 }
 
-const TextFont::Glyph& TextFont::Metrics(char32_t code) {
+TextFont::Glyph& TextFont::Metrics(char32_t code) {
   auto it = glyphs_.find(code);
   if (it != glyphs_.end())
     return it->second;
@@ -116,7 +116,7 @@ const TextFont::Glyph& TextFont::Metrics(char32_t code) {
 }
 
 const TextFont::Glyph& TextFont::Placed(char32_t code) {
-  Glyph& g = const_cast<Glyph&>(Metrics(code));
+  Glyph& g = Metrics(code);
   if (g.page >= 0 || g.width <= 0 || g.rows <= 0 || !device_)
     return g;
   const FreeTypeFace* face = faces_.front()->ft.get();

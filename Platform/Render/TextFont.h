@@ -89,7 +89,7 @@ private:
     int32_t width = 0;
   };
   TextFont() = default;
-  const Glyph& Metrics(char32_t code);
+  Glyph& Metrics(char32_t code);
   const Glyph& Placed(char32_t code);
   int32_t Advance(char32_t code, int32_t penX);
   void Layout(const std::u32string& text, uint32_t format, int32_t width, std::vector<Line>& lines);

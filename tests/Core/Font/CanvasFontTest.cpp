@@ -26,6 +26,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/FreeTypeFace.h"
 #include "Platform/Render/ImageFile.h"
+#include "Platform/Render/TextFont.h"
 #include "Platform/Window/MainWindow.h"
 
 namespace {
@@ -167,6 +168,10 @@ TEST_F(CanvasFontTest, SettingsMakeBothCopiesOfEveryFontAndTheCanvasSelectsThemB
   EXPECT_EQ(system->GetHeight(), 12);
   EXPECT_EQ(system->GetCharWidth(), 6);
   EXPECT_FALSE(system->GetGrow());
+  // The game thread's copy measures without making glyph pages.
+  EXPECT_GT(system->GetTextWidth("中文"), 0);
+  EXPECT_TRUE(system->PrepareText("中文"));
+  EXPECT_EQ(system->GetTextFont()->PageCount(), 0u);
   EXPECT_EQ(canvas_->FindFont("SYSTEM"), system);  // face fonts ignore case
   auto* simli = dynamic_cast<FTFontCL*>(canvas_->FindFont("SIMLI18"));
   ASSERT_NE(simli, nullptr);
