@@ -5,6 +5,9 @@
 // image as large as a glyph's quad, recorded and replayed the same way. Frames of both kinds
 // alternate in rounds; the best round of each counts.
 //
+// For information, the same 2,000 glyphs as 100 texts of 20 characters:
+// every text ends with a sprite flush, which short texts pay more often.
+//
 // Also measured: the first-time cost of a glyph, rasterised by FreeType and
 // written into its page (rendering copy) or only measured (game copy).
 //
@@ -197,14 +200,22 @@ int main() {
     for (const Placement& p : texts)
       canvas->DrawText(p.x, p.y, hanzi.c_str(), 0xFFFFFFFFu);
   };
+  const std::string shortText = hanzi.substr(0, 40);
+  const std::vector<Placement> shortTexts = Spread(2 * kTexts, 20 * 16, 16);
+  auto shortTextFrame = [&] {
+    canvas->SelectFont("system");
+    for (const Placement& p : shortTexts)
+      canvas->DrawText(p.x, p.y, shortText.c_str(), 0xFFFFFFFFu);
+  };
   auto imageFrame = [&] {
     for (const Placement& p : images)
       canvas->DrawImage(p.x, p.y, kImageId, 0);
   };
-  double textFps = 0, imageFps = 0;
+  double textFps = 0, imageFps = 0, shortFps = 0;
   for (int round = 0; round < kRounds; ++round) {
     imageFps = std::max(imageFps, Round(*canvas, imageFrame));
     textFps = std::max(textFps, Round(*canvas, textFrame));
+    shortFps = std::max(shortFps, Round(*canvas, shortTextFrame));
   }
   canvas.reset();
   window.reset();
@@ -219,6 +230,8 @@ int main() {
               kGlyphs, fontHeight, quadW, quadH, textFps, 1e9 / textFps / kGlyphs);
   std::printf("image frames (%d draws of %ux%u): %.1f frames/s, %.0f ns per image\n", kGlyphs, kSide, kSide,
               imageFps, 1e9 / imageFps / kGlyphs);
+  std::printf("short texts (%d of 20 characters): %.1f frames/s, %.0f ns per glyph, ratio %.2f\n", 2 * kTexts,
+              shortFps, 1e9 / shortFps / kGlyphs, shortFps / imageFps);
   std::printf("first-time glyph: %.0f ns rasterised into its page, %.0f ns measured only\n", renderNs, measureNs);
   std::printf("ratio: %.2f\n", textFps > 0 && imageFps > 0 ? textFps / imageFps : 0.0);
   return 0;
