@@ -89,4 +89,52 @@ TEST(PackUpdateCrash, StoppedAtAnyStepNothingIsLostAndTheNextStartFinishes)
     }
 }
 
+// The migration stopped while it unpacks the older "resource" folder: the
+// next start unpacks again (resource2 has no container yet) and merges.
+TEST(PackUpdateCrash, StoppedMigrationIsDoneAgainAtTheNextStart)
+{
+    const std::vector<TestPack> old = {{55005, {Id(55, 1)}}, {50005, {Id(55, 2)}, 3000}, {60005, {Id(65, 1)}}};
+    auto makeScene = [&](const TempFolder& tmp) {
+        std::vector<GameTools::ContainerPack> list55;
+        std::string xml = "<MPKFiles>";
+        for (const TestPack& p : old) {
+            const auto bytes = p.Bytes();
+            uint8_t d[16];
+            MD5::DigestBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), d);
+            char hex[33];
+            MD5::ToHexString(hex, d, true);
+            xml += "<File ID=\"" + std::to_string(p.pack) + "\" MD5=\"" + hex + "\"/>";
+        }
+        xml += "</MPKFiles>";
+        for (uint32_t c : {55u, 65u}) {
+            std::vector<GameTools::ContainerPack> list;
+            for (const TestPack& p : old)
+                if (PackLayout::ContainerOfPack(p.pack) == c) list.push_back({p.pack, p.Bytes()});
+            auto bytes = GameTools::BuildContainer(list);
+            bytes[PackLayout::kLayoutFlagOffset] = 0;   // the older layout
+            GameTools::MpkWriter::WriteFile(PackLayout::ContainerFileName(tmp.Path("resource"), c), bytes);
+        }
+        std::filesystem::create_directories(tmp.System() / "resource2");
+        WriteAll(tmp.System() / "resource2" / "MPKFileData.xml", std::vector<uint8_t>(xml.begin(), xml.end()));
+    };
+    std::map<uint32_t, size_t> images;
+    for (const TestPack& p : old) images[p.ids[0]] = p.dataSize;
+
+    for (Step step : {Step::CopyChunk, Step::Extracted, Step::TempComplete}) {
+        for (int n = 1; n <= 2; ++n) {
+            SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)) + ", time " + std::to_string(n));
+            TempFolder tmp("crash_migration");
+            makeScene(tmp);
+            const std::string sys = tmp.System().string();
+            const std::string main = (tmp.System() / "resource2").string();
+            ASSERT_EQ(childprocess::Run({"merge", main, std::to_string(static_cast<int>(step)), std::to_string(n), sys}),
+                      77);
+            ASSERT_EQ(childprocess::Run({"merge", main, "0", "0", sys}), 0);
+            EXPECT_TRUE(Unreadable(tmp.Path("resource2"), images).empty());
+            EXPECT_TRUE(FilesEndingWith(tmp, "resource2", ".mpk").empty());
+            EXPECT_TRUE(FilesEndingWith(tmp, "resource2", ".part").empty());
+        }
+    }
+}
+
 } // namespace

@@ -1,8 +1,11 @@
 // A second client for the pack update tests.
-//   merge <folder> <step> <n>   runs the start-up pass over the folder and
+//   merge <folder> <step> <n> [program folder]
+//                               runs the start-up pass over the folder and
 //                               ends the process at once (exit 77, nothing
 //                               flushed or closed) at the n-th time the
 //                               pass reaches the step; exit 0 if it never does.
+//                               The program folder is the one whose
+//                               "resource" the migration unpacks.
 //   hold <program folder> <signal folder> release|die
 //                               takes the initialisation lock of the program
 //                               folder, writes "held" into the signal folder,
@@ -22,9 +25,10 @@
 
 namespace {
 
-int Merge(const std::string& folder, int step, int n)
+int Merge(const std::string& folder, int step, int n, const std::string& programFolder)
 {
     PackUpdater updater;
+    if (!programFolder.empty()) updater.SetProgramFolder(programFolder);
     int hits = 0;
     updater.SetStepHook([&](PackUpdater::Step s) {
         if (static_cast<int>(s) == step && ++hits == n) std::_Exit(77);
@@ -49,10 +53,11 @@ int Hold(const std::string& programFolder, const std::string& signal, bool die)
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "merge") == 0)
-        return Merge(Os::FromSystemPath(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "merge") == 0)
+        return Merge(Os::FromSystemPath(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                     argc == 6 ? Os::FromSystemPath(argv[5]) : std::string());
     if (argc == 5 && std::strcmp(argv[1], "hold") == 0)
         return Hold(Os::FromSystemPath(argv[2]), Os::FromSystemPath(argv[3]), std::strcmp(argv[4], "die") == 0);
-    std::fprintf(stderr, "usage: merge <folder> <step> <n> | hold <program folder> <signal folder> release|die\n");
+    std::fprintf(stderr, "usage: merge <folder> <step> <n> [program folder] | hold <program folder> <signal folder> release|die\n");
     return 1;
 }
