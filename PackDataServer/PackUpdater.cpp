@@ -88,9 +88,9 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail)
     return true;
 }
 
-bool Contains(const std::vector<uint32_t>& list, uint32_t v)
+bool Contains(const std::unordered_set<uint32_t>& set, uint32_t v)
 {
-    return std::find(list.begin(), list.end(), v) != list.end();
+    return set.count(v) != 0;
 }
 
 // Plain files of a folder, in listing order.
@@ -132,9 +132,10 @@ struct PackUpdater::TempContainer {
     File file;
     uint32_t entryCount = 0;
     uint64_t writePos = 0;
-    std::vector<uint32_t> included;        // new packs this rebuild takes, listing order
+    std::unordered_set<uint32_t> included;   // new packs this rebuild takes
     std::vector<ContainerEntry> entries;   // written so far
     std::vector<uint32_t> merged;          // pack files copied in, deleted once in place
+    std::unordered_set<uint32_t> mergedSet;
     bool failed = false;
 };
 
@@ -237,8 +238,13 @@ void PackUpdater::MergeUpdates(const std::string& folder, std::atomic<int32_t>* 
 {
     // Validate.
     newPacks_.clear();
-    for (uint32_t pack : ListPacks(folder))
-        if (!Contains(newPacks_, pack) && ValidateMpk(pack, PackFileName(folder, pack))) newPacks_.push_back(pack);
+    newIndex_.clear();
+    for (uint32_t pack : ListPacks(folder)) {
+        if (newIndex_.count(pack) == 0 && ValidateMpk(pack, PackFileName(folder, pack))) {
+            newIndex_[pack] = newPacks_.size();
+            newPacks_.push_back(pack);
+        }
+    }
     if (newPacks_.empty()) return;
 
     const std::string cache = folder + "\\TABLEFILE.cache";
@@ -253,7 +259,7 @@ void PackUpdater::MergeUpdates(const std::string& folder, std::atomic<int32_t>* 
     for (uint32_t pack : newPacks_) paths.push_back(PackFileName(folder, pack));
     digester_ = std::make_unique<PackDigester>(std::move(paths), PackDigester::DefaultThreads());
     for (uint32_t pack : ListPacks(folder))
-        if (Contains(newPacks_, pack)) MergeMpkIntoRes(folder, pack);
+        if (newIndex_.count(pack) != 0) MergeMpkIntoRes(folder, pack);
     RebuildContainers(folder, ListPacks(folder), listed.size(), progress);
     digester_.reset();
     copyBuffer_.reset();
@@ -262,18 +268,17 @@ void PackUpdater::MergeUpdates(const std::string& folder, std::atomic<int32_t>* 
 void PackUpdater::RegisterContainers(const std::string& folder, const std::vector<uint32_t>& packs)
 {
     knownPacks_.clear();
-    std::vector<uint32_t> seen;
+    std::unordered_set<uint32_t> seen;
     for (uint32_t pack : packs) {
         const uint32_t c = ContainerOfPack(pack);
-        if (Contains(seen, c)) continue;
-        seen.push_back(c);
+        if (!seen.insert(c).second) continue;
         File f = Open(ContainerFileName(folder, c), "rb");
         if (!f) continue;
         ContainerTable table;
         const int64_t length = FileLength(f.get());
         if (length < 0 || !ReadTable(f.get(), static_cast<uint64_t>(length), table)) continue;
         for (const ContainerEntry& e : table.entries)
-            if (!Contains(knownPacks_, e.pack)) knownPacks_.push_back(e.pack);
+            knownPacks_.insert(e.pack);
     }
 }
 
@@ -300,9 +305,9 @@ bool PackUpdater::CopyBytes(std::FILE* src, uint64_t from, std::FILE* dst, uint6
 bool PackUpdater::CopyPack(const std::string& folder, uint32_t pack, std::FILE* mpk, uint64_t length, std::FILE* dst,
                            uint64_t to, uint8_t digest[16])
 {
-    const auto at = std::find(newPacks_.begin(), newPacks_.end(), pack);
-    const size_t index = static_cast<size_t>(at - newPacks_.begin());
-    if (!digester_ || at == newPacks_.end() || digester_->Claim(index))
+    const auto at = newIndex_.find(pack);
+    const size_t index = at == newIndex_.end() ? 0 : at->second;
+    if (!digester_ || at == newIndex_.end() || digester_->Claim(index))
         return CopyBytes(mpk, 0, dst, to, length, digest);   // hashed as it is copied
     if (!CopyBytes(mpk, 0, dst, to, length, nullptr)) return false;
     PackDigester::Result r = digester_->Get(index);
@@ -368,30 +373,35 @@ bool PackUpdater::OpenTemp(const std::string& folder, uint32_t container, const 
     temp.container = container;
     temp.path = TempFileName(folder, container);
 
-    std::vector<uint32_t> oldPacks;
+    // Used entries of the old container per pack number.
+    std::unordered_map<uint32_t, size_t> oldPacks;
+    size_t oldCount = 0;
     if (File old = Open(ContainerFileName(folder, container), "rb")) {
         ContainerTable table;
         const int64_t length = FileLength(old.get());
         if (length >= 0 && ReadTable(old.get(), static_cast<uint64_t>(length), table))
             for (const ContainerEntry& e : table.entries)
-                if (e.IsUsed()) oldPacks.push_back(e.pack);
+                if (e.IsUsed()) {
+                    ++oldPacks[e.pack];
+                    ++oldCount;
+                }
     }
     // As many entries as the packs need (at least the usual 999, so that
-    // later packs can be appended in place), within the 16-bit count.
-    auto entriesFor = [&](const std::vector<uint32_t>& included) {
-        size_t n = included.size();
-        for (uint32_t p : oldPacks)
-            if (!Contains(included, p)) ++n;
-        return n;
-    };
+    // later packs can be appended in place), within the 16-bit count: the
+    // new packs, and the old ones they do not replace.
+    size_t needed = oldCount;
     for (uint32_t p : news) {
-        temp.included.push_back(p);
-        if (entriesFor(temp.included) > kMaxEntries) {
-            temp.included.pop_back();
+        const auto old = oldPacks.find(p);
+        const size_t replaced = old == oldPacks.end() ? 0 : old->second;
+        if (needed + 1 - replaced > kMaxEntries) {
             PackLog("container %u is full (65,535 packs): pack %u left waiting", container, p);
+            continue;
         }
+        needed = needed + 1 - replaced;
+        if (old != oldPacks.end()) old->second = 0;   // a number is replaced once
+        temp.included.insert(p);
     }
-    temp.entryCount = static_cast<uint32_t>(std::max<size_t>(kTempEntryCount, entriesFor(temp.included)));
+    temp.entryCount = static_cast<uint32_t>(std::max<size_t>(kTempEntryCount, needed));
     temp.writePos = kContainerHeaderSize + uint64_t{temp.entryCount} * kEntrySize;
 
     temp.file = Open(temp.path, "w+b");
@@ -413,7 +423,7 @@ bool PackUpdater::FinishTemp(const std::string& folder, TempContainer& temp)
         const int64_t length = FileLength(old.get());
         if (length >= 0 && ReadTable(old.get(), static_cast<uint64_t>(length), table)) {
             for (const ContainerEntry& e : table.entries) {
-                if (!e.IsUsed() || Contains(temp.merged, e.pack)) continue;
+                if (!e.IsUsed() || Contains(temp.mergedSet, e.pack)) continue;
                 if (uint64_t{e.offset} + e.size > static_cast<uint64_t>(length)) {
                     PackLog("container %s: pack %u lies outside the file, dropped", target.c_str(), e.pack);
                     continue;
@@ -455,7 +465,7 @@ void PackUpdater::RebuildContainers(const std::string& folder, const std::vector
     // The waiting packs of each container, in listing order.
     std::map<uint32_t, std::vector<uint32_t>> byContainer;
     for (uint32_t pack : packs)
-        if (Contains(newPacks_, pack)) byContainer[ContainerOfPack(pack)].push_back(pack);
+        if (newIndex_.count(pack) != 0) byContainer[ContainerOfPack(pack)].push_back(pack);
 
     std::map<uint32_t, TempContainer> temps;
     size_t k = 0;
@@ -486,6 +496,7 @@ void PackUpdater::RebuildContainers(const std::string& folder, const std::vector
                                  temp.writePos, e.md5)) {
                         temp.entries.push_back(e);
                         temp.merged.push_back(pack);
+                        temp.mergedSet.insert(pack);
                         temp.writePos += static_cast<uint64_t>(length);
                         Hit(Step::TempPackCopied);
                     } else {

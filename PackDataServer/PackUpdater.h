@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "PackDataServer/PackLayout.h"
@@ -117,8 +119,9 @@ private:
     PackSeen invalidPack_;
     StepHook stepHook_;
     std::string programFolder_;
-    std::vector<uint32_t> newPacks_;     // valid pack files of the current pass
-    std::vector<uint32_t> knownPacks_;   // numbers in the entry tables of their containers
+    std::vector<uint32_t> newPacks_;     // valid pack files of the current pass, listing order
+    std::unordered_map<uint32_t, size_t> newIndex_;   // pack -> its place in newPacks_
+    std::unordered_set<uint32_t> knownPacks_;         // numbers in the entry tables of their containers
     std::unique_ptr<uint8_t[]> copyBuffer_;
     std::unique_ptr<PackDigester> digester_;   // digests of newPacks_, in that order
 };
