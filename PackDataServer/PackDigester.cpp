@@ -11,11 +11,9 @@ PackDigester::PackDigester(std::vector<std::string> paths, unsigned threads)
     : paths_(std::move(paths)),
       results_(paths_.size()),
       taken_(paths_.size(), 0),
-      done_(paths_.size(), 0),
-      back_(paths_.size())
+      done_(paths_.size(), 0)
 {
-    // The first file is the caller's at once; workers start from the end.
-    const size_t n = std::min<size_t>(threads, paths_.size() > 1 ? paths_.size() - 1 : 0);
+    const size_t n = std::min<size_t>(threads, paths_.size());
     for (size_t i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -56,9 +54,9 @@ void PackDigester::Work()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        while (back_ > 0 && taken_[back_ - 1]) --back_;
-        if (stop_ || back_ == 0) return;
-        const size_t i = --back_;
+        while (next_ < taken_.size() && taken_[next_]) ++next_;
+        if (stop_ || next_ == taken_.size()) return;
+        const size_t i = next_++;
         taken_[i] = kWorker;
         lock.unlock();
         const Result r = DigestFile(paths_[i]);

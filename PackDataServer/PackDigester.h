@@ -1,9 +1,10 @@
 #pragma once
 // MD5 digests of the pack files of a merge, shared between the merge and
-// worker threads. Hashing is several times slower than copying, so the
-// merge hashes a pack while it copies it (one pass over its bytes) and
-// workers hash the packs at the other end of the list at the same time:
-// the merge finds the later packs' digests done and only copies them.
+// worker threads. Hashing is several times slower than copying, so workers
+// hash the packs, in the order the merge copies them, while the merge
+// copies: the merge only waits for a digest it needs. A pack that no worker
+// has reached yet (they fell behind) the merge claims and hashes itself as
+// it copies it, in one pass over its bytes.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -19,7 +20,7 @@ public:
         uint8_t md5[16] = {};
     };
 
-    // Starts up to `threads` workers on the files, last file first.
+    // Starts up to `threads` workers on the files, in order.
     PackDigester(std::vector<std::string> paths, unsigned threads);
     // Stops the workers (a file being hashed is finished first).
     ~PackDigester();
@@ -48,7 +49,7 @@ private:
     static constexpr uint8_t kCaller = 2;
     std::vector<uint8_t> taken_;   // 0, or who hashes the file
     std::vector<uint8_t> done_;
-    size_t back_;   // workers take files below this, from the end
+    size_t next_ = 0;   // no file before this is left for the workers
     bool stop_ = false;
     std::mutex mutex_;
     std::condition_variable doneChanged_;
