@@ -54,8 +54,15 @@ bool Held(const fs::path& res, const std::vector<uint8_t>& pack) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1u << 16) return 0;
-  static const fs::path dir =
-      fs::temp_directory_path() / ("fuzz_pack_merge_" + std::to_string(std::random_device{}()));
+  // A folder of this run's own, removed when the run ends.
+  static const struct Scratch {
+    fs::path path = fs::temp_directory_path() / ("fuzz_pack_merge_" + std::to_string(std::random_device{}()));
+    ~Scratch() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } scratch;
+  const fs::path& dir = scratch.path;
   fs::remove_all(dir);
   fs::create_directories(dir);
   const size_t split = std::min<size_t>(size - 1, size_t{data[0]} * 256);
