@@ -37,9 +37,14 @@ std::string PackInitLock::MakeName(const std::string& programFolder)
 bool PackInitLock::Wait(uint32_t ms)
 {
     if (!lock_.IsOpen()) return true;
+    if (depth_ != 0) {
+        ++depth_;
+        return true;
+    }
     switch (lock_.Wait(ms)) {
     case Os::LockFile::WaitResult::Acquired:
     case Os::LockFile::WaitResult::AcquiredAbandoned:
+        depth_ = 1;
         return true;
     default:
         return false;
@@ -48,5 +53,6 @@ bool PackInitLock::Wait(uint32_t ms)
 
 void PackInitLock::Release()
 {
+    if (depth_ == 0 || --depth_ != 0) return;
     lock_.Release();
 }

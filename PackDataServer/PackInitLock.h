@@ -25,7 +25,8 @@ public:
     // Takes the lock, waiting up to `ms` milliseconds. True when taken, also
     // when the last holder died holding it (what it left half done is
     // repaired by the next update pass), and when no lock could be opened.
-    // False on a time-out or a failure of the system.
+    // False on a time-out or a failure of the system. Waits nest: a holder
+    // that waits again holds it until it has released as often.
     bool Wait(uint32_t ms);
     void Release();
     bool IsHeld() const { return lock_.IsHeld(); }
@@ -33,4 +34,5 @@ public:
 private:
     std::string name_;
     Os::LockFile lock_;
+    uint32_t depth_ = 0;   // waits not yet released
 };

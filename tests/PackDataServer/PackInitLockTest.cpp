@@ -24,6 +24,22 @@ TEST(PackInitLock, NameIsTheProgramFolderWithoutSeparatorsInLowerCase)
     EXPECT_EQ(PackInitLock::MakeName("\\" + std::string(300, 'X')), std::string(255, 'x'));
 }
 
+TEST(PackInitLock, WaitsNestWithinOneHolder)
+{
+    TempFolder tmp("initlock_nest");
+    PackInitLock holder(tmp.Path());
+    PackInitLock other(tmp.Path());   // the same lock through another handle
+    ASSERT_TRUE(holder.Wait(0));
+    ASSERT_TRUE(holder.Wait(0));
+    EXPECT_FALSE(other.Wait(0));
+    holder.Release();
+    EXPECT_FALSE(other.Wait(0));   // still held once
+    holder.Release();
+    EXPECT_TRUE(other.Wait(0));
+    other.Release();
+    holder.Release();   // not held: nothing happens
+}
+
 // The child holds the lock of a program folder until told to go, then
 // releases it or ends while holding it.
 class HeldElsewhere : public ::testing::TestWithParam<const char*> {};
