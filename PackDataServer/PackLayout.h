@@ -22,9 +22,9 @@ inline constexpr size_t kDirectoryEntrySize = 12;  // id, record offset, record 
 inline constexpr uint32_t kVersionShift = 20;
 inline constexpr uint32_t kVersionMask = 7;
 
-// Highest number of containers and of packs read from one container.
+// Number of containers (and buckets). A container's packs are all read:
+// rebuilt containers may hold more than the usual 999.
 inline constexpr int32_t kBucketCount = 200;
-inline constexpr int32_t kMaxPacksPerContainer = 999;
 
 struct ContainerEntry {
     uint32_t pack = 0;

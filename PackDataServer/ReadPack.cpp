@@ -148,7 +148,6 @@ void ReadPack::ReadContainer(const std::string& folder, uint32_t n)
 
     std::vector<PackDir> packs;
     for (const ContainerEntry& e : used) {
-        if (packs.size() >= static_cast<size_t>(kMaxPacksPerContainer)) break;
         uint8_t ph[kPackHeaderSize];
         if (e.size < kPackHeaderSize || !f.ReadAt(e.offset, ph, sizeof ph)) {
             PackLog("pack %u in %s: header cut short, pack refused", e.pack, path.c_str());

@@ -180,6 +180,10 @@ TEST_F(Merge, RebuiltContainerTakesMoreThan999Packs)
     for (const auto& e : t.entries) ASSERT_TRUE(t.DigestMatches(e)) << e.pack;
     EXPECT_EQ(t.PackBytes(t.entries[999]), old.back().Bytes());
     EXPECT_TRUE(FilesEndingWith(tmp, "resource2", ".mpk").empty());
+    // The index reads every pack of the rebuilt container, the 1,000th too.
+    std::map<uint32_t, size_t> all;
+    for (uint32_t i = 0; i <= 999; ++i) all[Id(55, i)] = 8;
+    EXPECT_TRUE(Unreadable(dir, all).empty());
 }
 
 TEST_F(Merge, ProgressClimbsThroughTheRebuild)
