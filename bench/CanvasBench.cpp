@@ -34,6 +34,7 @@
 #include "Platform/Render/RawBatch.h"
 #include "Platform/Render/RenderStates.h"
 #include "Platform/Window/MainWindow.h"
+#include "MedianReporter.h"
 
 namespace {
 
@@ -236,28 +237,14 @@ BENCHMARK(BM_CanvasRecordOnly)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_CanvasReplay)->Repetitions(5)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_DirectBatch)->Repetitions(5)->MinTime(1.0)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const auto canvas = reporter.times.find("BM_CanvasReplay"), direct = reporter.times.find("BM_DirectBatch");
-  if (canvas != reporter.times.end() && direct != reporter.times.end() && canvas->second > 0) {
+  MedianReporter reporter;
+  RunWithMedians(&argc, argv, reporter);
+  if (const double r = reporter.Ratio("BM_DirectBatch", "BM_CanvasReplay"); r > 0) {
     std::printf("canvas frames per second / direct frames per second\n");
-    std::printf("ratio: %.3f\n", direct->second / canvas->second);
+    std::printf("ratio: %.3f\n", r);
   }
   TheCanvasScene().canvas.reset();
   TheCanvasScene().window.reset();

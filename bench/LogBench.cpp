@@ -6,6 +6,7 @@
 
 #include "Core/Log/RDLogCL.h"
 #include "Platform/Os/SystemPath.h"
+#include "MedianReporter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -55,30 +56,12 @@ void BM_FprintfFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_FprintfFlush)->Repetitions(5)->MinTime(0.2);
 
-// Keeps the median time per line of each benchmark for the ratio: single
-// runs swing with the file system.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const auto log = reporter.times.find("BM_LogLine");
-  const auto plain = reporter.times.find("BM_FprintfFlush");
-  if (log != reporter.times.end() && plain != reporter.times.end() && log->second > 0)
-    std::printf("ratio: %.2f\n", plain->second / log->second);
+  MedianReporter reporter;
+  RunWithMedians(&argc, argv, reporter);
+  if (const double r = reporter.Ratio("BM_FprintfFlush", "BM_LogLine"); r > 0) std::printf("ratio: %.2f\n", r);
   std::error_code ec;
   fs::remove_all(BenchDir(), ec);
   return 0;

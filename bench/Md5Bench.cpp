@@ -16,6 +16,7 @@
 #include "Core/Base/MappedFileReader.h"
 #include "Core/Pack/MD5.h"
 #include "Platform/Os/SystemPath.h"
+#include "MedianReporter.h"
 
 namespace fs = std::filesystem;
 
@@ -100,32 +101,16 @@ void BM_Md5sumProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_Md5sumProgram)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 
-// Keeps the median time of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   BenchFile();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const auto base = reporter.times.find("BM_Md5sumProgram");
+  MedianReporter reporter;
+  RunWithMedians(&argc, argv, reporter);
   double worst = 0;
   for (const char* name : {"BM_DigestFile", "BM_DigestMapped"}) {
-    const auto it = reporter.times.find(name);
-    if (base == reporter.times.end() || it == reporter.times.end() || it->second <= 0) continue;
-    const double ratio = base->second / it->second;
+    const double ratio = reporter.Ratio("BM_Md5sumProgram", name);
+    if (ratio <= 0) continue;
     std::printf("%s ratio: %.3f\n", name, ratio);
     worst = worst == 0 ? ratio : std::min(worst, ratio);
   }

@@ -10,6 +10,7 @@
 #include "Core/Pack/PatchPackage.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/PackageWriter.h"
+#include "MedianReporter.h"
 
 #include <zlib.h>
 
@@ -112,27 +113,12 @@ void BM_ReadHashInflate(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadHashInflate)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const auto ours = reporter.times.find("BM_PackageToMemory");
-  const auto base = reporter.times.find("BM_ReadHashInflate");
-  if (ours != reporter.times.end() && base != reporter.times.end() && ours->second > 0)
-    std::printf("ratio: %.2f\n", base->second / ours->second);
+  MedianReporter reporter;
+  RunWithMedians(&argc, argv, reporter);
+  if (const double r = reporter.Ratio("BM_ReadHashInflate", "BM_PackageToMemory"); r > 0)
+    std::printf("ratio: %.2f\n", r);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "Platform/Render/RawBatch.h"
 #include "Platform/Render/Sprite.h"
 #include "Platform/Window/MainWindow.h"
+#include "MedianReporter.h"
 
 namespace {
 
@@ -95,28 +96,14 @@ void BM_RawBatch(benchmark::State& state) {
 BENCHMARK(BM_Sprite)->Repetitions(5)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_RawBatch)->Repetitions(5)->MinTime(0.5)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const auto a = reporter.times.find("BM_Sprite"), b = reporter.times.find("BM_RawBatch");
-  if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0) {
-    std::printf("sprite ratio: %.3f\n", b->second / a->second);
-    std::printf("ratio: %.3f\n", b->second / a->second);
+  MedianReporter reporter;
+  RunWithMedians(&argc, argv, reporter);
+  if (const double r = reporter.Ratio("BM_RawBatch", "BM_Sprite"); r > 0) {
+    std::printf("sprite ratio: %.3f\n", r);
+    std::printf("ratio: %.3f\n", r);
   }
   TheScene().device.reset();
   TheScene().window.reset();
