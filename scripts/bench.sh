@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release with debug info) and runs each one, printing
+# its figures and the ratio it measured against its baseline in the same run.
+# Usage: scripts/bench.sh [name-filter]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export SDL_VIDEODRIVER=offscreen
+mkdir -p build
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > build.configure.log
+cmake --build build -j "$(nproc)" > /dev/null
+for b in build/bench/*; do
+  [ -x "$b" ] && [ -f "$b" ] || continue
+  name=$(basename "$b")
+  [[ "$name" == *"${1:-}"* ]] || continue
+  echo "== $name"
+  "$b" --benchmark_color=false 2>&1 | grep -iE 'ratio|per (draw|glyph|lookup)|ns per' || echo "(no ratio printed)"
+done
