@@ -16,12 +16,12 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Copies the entries of a parsed document into `table`; false when the
-// root element is not "MPKFiles".
+// Copies the entries of a parsed document into `table`; false when it has
+// no top-level "MPKFiles" element (other elements before it are passed by).
 bool TakeEntries(const TiXmlDocument& doc, MPKInfoTable& table)
 {
-    const TiXmlElement* root = doc.RootElement();
-    if (!root || std::strcmp(root->Value(), "MPKFiles") != 0) return false;
+    const TiXmlElement* root = doc.FirstChildElement("MPKFiles");
+    if (!root) return false;
     for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* id = e->Attribute("ID");
         const char* md5 = e->Attribute("MD5");

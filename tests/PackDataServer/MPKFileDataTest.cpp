@@ -36,6 +36,11 @@ TEST(MPKFileData, ParsesEntriesAndKeepsTheFirst16Md5Digits)
     ASSERT_TRUE(ParseMPKFileData(again.data(), again.size(), table));
     EXPECT_EQ(table[12345].id, "12345");   // replaced
     EXPECT_EQ(table[12345].size, 5);
+
+    // The list is found among other top-level elements.
+    const std::string later = "<Note/><MPKFiles><F ID=\"60005\" Size=\"3\"/></MPKFiles>";
+    ASSERT_TRUE(ParseMPKFileData(later.data(), later.size(), table));
+    EXPECT_EQ(table[60005].size, 3);
 }
 
 TEST(MPKFileData, RefusesWhatIsNotAPackList)

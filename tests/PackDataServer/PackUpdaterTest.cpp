@@ -139,6 +139,23 @@ TEST_F(Merge, ReplacedPackRebuildsTheContainerWithTheNewPackFirst)
               (std::vector<uint32_t>{Id(55, 2)}));   // the replaced pack's image is gone
 }
 
+// One pass appends a new pack in place and then rebuilds the same container
+// for a replaced pack: the appended pack is carried into the rebuilt
+// container (it is a waiting pack of this pass, yet no longer a file).
+TEST_F(Merge, PackAppendedInPlaceSurvivesARebuildInTheSamePass)
+{
+    PutContainer(dir, 55, {{50005, {Id(55, 1)}}, {55005, {Id(55, 2)}}}, 2);
+    PutWaiting(dir, {55005, {Id(55, 7)}, 90});   // replaces
+    PutWaiting(dir, {55015, {Id(55, 3)}});       // new: appended in place first
+    Run();
+    const DiskTable t = ReadDiskTable(ContainerFileName(dir, 55));
+    EXPECT_EQ(t.UsedPacks(), (std::vector<uint32_t>{55005, 50005, 55015}));
+    for (const auto& e : t.entries)
+        if (e.IsUsed()) EXPECT_TRUE(t.DigestMatches(e)) << e.pack;
+    EXPECT_TRUE(FilesEndingWith(tmp, "resource2", ".mpk").empty());
+    EXPECT_TRUE(Unreadable(dir, {{Id(55, 1), 64}, {Id(55, 3), 64}, {Id(55, 7), 90}}).empty());
+}
+
 TEST_F(Merge, FullContainerIsRebuiltInsteadOfDroppingThePack)
 {
     PutContainer(dir, 55, {{50005, {Id(55, 1)}}});   // no free entry
