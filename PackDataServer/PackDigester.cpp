@@ -33,15 +33,18 @@ unsigned PackDigester::DefaultThreads()
 
 PackDigester::Result PackDigester::DigestFile(const std::string& path)
 {
-    static constexpr size_t kPiece = 1 << 20;
+    return DigestFile(path, std::make_unique_for_overwrite<uint8_t[]>(kPiece).get());
+}
+
+PackDigester::Result PackDigester::DigestFile(const std::string& path, uint8_t* buffer)
+{
     Result r;
     std::FILE* f = Os::OpenFile(path, "rb");
     if (!f) return r;
-    auto buffer = std::make_unique<uint8_t[]>(kPiece);
     MD5 md5;
     size_t n;
-    while ((n = std::fread(buffer.get(), 1, kPiece, f)) != 0) {
-        MD5::Update(md5, buffer.get(), static_cast<uint32_t>(n));
+    while ((n = std::fread(buffer, 1, kPiece, f)) != 0) {
+        MD5::Update(md5, buffer, static_cast<uint32_t>(n));
         r.length += n;
     }
     r.ok = std::ferror(f) == 0;
@@ -52,6 +55,9 @@ PackDigester::Result PackDigester::DigestFile(const std::string& path)
 
 void PackDigester::Work()
 {
+    // One read buffer per worker for all its files: no allocation, zeroing
+    // or fresh pages per file.
+    const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kPiece);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         while (next_ < taken_.size() && taken_[next_]) ++next_;
@@ -59,7 +65,7 @@ void PackDigester::Work()
         const size_t i = next_++;
         taken_[i] = kWorker;
         lock.unlock();
-        const Result r = DigestFile(paths_[i]);
+        const Result r = DigestFile(paths_[i], buffer.get());
         lock.lock();
         results_[i] = r;
         done_[i] = 1;

@@ -41,6 +41,10 @@ public:
     static unsigned DefaultThreads();
 
 private:
+    static constexpr size_t kPiece = 1 << 20;   // bytes read at a time
+
+    // The same through the caller's buffer of kPiece bytes.
+    static Result DigestFile(const std::string& path, uint8_t* buffer);
     void Work();
 
     std::vector<std::string> paths_;

@@ -252,7 +252,9 @@ void PackUpdater::MergeUpdates(const std::string& folder, std::atomic<int32_t>* 
 
     // Register what the containers of the waiting packs hold already.
     const std::vector<uint32_t> listed = ListPacks(folder);
-    RegisterContainers(folder, listed);
+    knownPacks_.clear();
+    registered_.clear();
+    for (uint32_t pack : listed) RegisterContainer(folder, pack);
 
     copyBuffer_ = std::make_unique<uint8_t[]>(kCopyBufferSize);
     std::vector<std::string> paths;
@@ -265,21 +267,16 @@ void PackUpdater::MergeUpdates(const std::string& folder, std::atomic<int32_t>* 
     copyBuffer_.reset();
 }
 
-void PackUpdater::RegisterContainers(const std::string& folder, const std::vector<uint32_t>& packs)
+void PackUpdater::RegisterContainer(const std::string& folder, uint32_t pack)
 {
-    knownPacks_.clear();
-    std::unordered_set<uint32_t> seen;
-    for (uint32_t pack : packs) {
-        const uint32_t c = ContainerOfPack(pack);
-        if (!seen.insert(c).second) continue;
-        File f = Open(ContainerFileName(folder, c), "rb");
-        if (!f) continue;
-        ContainerTable table;
-        const int64_t length = FileLength(f.get());
-        if (length < 0 || !ReadTable(f.get(), static_cast<uint64_t>(length), table)) continue;
-        for (const ContainerEntry& e : table.entries)
-            knownPacks_.insert(e.pack);
-    }
+    const uint32_t c = ContainerOfPack(pack);
+    if (!registered_.insert(c).second) return;
+    File f = Open(ContainerFileName(folder, c), "rb");
+    if (!f) return;
+    ContainerTable table;
+    const int64_t length = FileLength(f.get());
+    if (length < 0 || !ReadTable(f.get(), static_cast<uint64_t>(length), table)) return;
+    for (const ContainerEntry& e : table.entries) knownPacks_.insert(e.pack);
 }
 
 bool PackUpdater::CopyBytes(std::FILE* src, uint64_t from, std::FILE* dst, uint64_t to, uint64_t length,
@@ -414,7 +411,14 @@ bool PackUpdater::OpenTemp(const std::string& folder, uint32_t container, const 
     return WriteAt(temp.file.get(), 0, head.data(), head.size());
 }
 
-bool PackUpdater::FinishTemp(const std::string& folder, TempContainer& temp)
+bool PackUpdater::WriteFreeEntry(TempContainer& temp, const ContainerEntry& entry)
+{
+    if (temp.entries.size() >= temp.entryCount) return false;
+    temp.entries.push_back(entry);
+    return true;
+}
+
+bool PackUpdater::MergeOldIntoTemp(const std::string& folder, TempContainer& temp)
 {
     const std::string target = ContainerFileName(folder, temp.container);
     // The old container's packs that no new pack replaces follow, in order.
@@ -435,7 +439,7 @@ bool PackUpdater::FinishTemp(const std::string& folder, TempContainer& temp)
                 if (!CopyBytes(old.get(), e.offset, temp.file.get(), temp.writePos, e.size, nullptr)) return false;
                 ContainerEntry moved = e;
                 moved.offset = static_cast<uint32_t>(temp.writePos);
-                temp.entries.push_back(moved);
+                WriteFreeEntry(temp, moved);   // room checked above
                 temp.writePos += e.size;
                 Hit(Step::TempPackCopied);
             }
@@ -448,15 +452,60 @@ bool PackUpdater::FinishTemp(const std::string& folder, TempContainer& temp)
     if (!WriteAt(temp.file.get(), kContainerHeaderSize, table.data(), table.size()) || !CloseWritten(temp.file))
         return false;
     Hit(Step::TempComplete);
+    return true;
+}
 
+bool PackUpdater::RenameTemp(const std::string& folder, TempContainer& temp)
+{
     // One rename puts the complete container in place of the old one.
-    if (!Os::RenamePath(temp.path, target)) return false;
+    if (!Os::RenamePath(temp.path, ContainerFileName(folder, temp.container))) return false;
     Hit(Step::Replaced);
     for (uint32_t pack : temp.merged) {
         Os::RemoveFile(PackFileName(folder, pack));
         Hit(Step::PackDeleted);
     }
     return true;
+}
+
+void PackUpdater::AppendToTemp(const std::string& folder, uint32_t pack,
+                               const std::map<uint32_t, std::vector<uint32_t>>& byContainer,
+                               std::map<uint32_t, TempContainer>& temps)
+{
+    const uint32_t c = ContainerOfPack(pack);
+    const auto news = byContainer.find(c);
+    if (news == byContainer.end()) return;
+    auto [it, made] = temps.try_emplace(c);
+    TempContainer& temp = it->second;
+    if (made && !OpenTemp(folder, c, news->second, temp)) {
+        PackLog("temporary container %s cannot be written", temp.path.c_str());
+        temp.failed = true;
+    }
+    if (!temp.failed && Contains(temp.included, pack)) {
+        File mpk = Open(PackFileName(folder, pack), "rb");
+        const int64_t length = mpk ? FileLength(mpk.get()) : -1;
+        if (length < 0) {
+            // Cannot be read now: stays waiting, and the old pack of the
+            // number stays in the container.
+        } else if (temp.writePos + static_cast<uint64_t>(length) > kMaxOffset) {
+            PackLog("pack %u does not fit into container %u (4 GiB), left waiting", pack, c);
+        } else {
+            ContainerEntry e;
+            e.pack = pack;
+            e.size = static_cast<uint32_t>(length);
+            e.offset = static_cast<uint32_t>(temp.writePos);
+            if (CopyPack(folder, pack, mpk.get(), static_cast<uint64_t>(length), temp.file.get(),
+                         temp.writePos, e.md5)) {
+                WriteFreeEntry(temp, e);   // OpenTemp made room for every pack it includes
+                temp.merged.push_back(pack);
+                temp.mergedSet.insert(pack);
+                temp.writePos += static_cast<uint64_t>(length);
+                Hit(Step::TempPackCopied);
+            } else {
+                PackLog("temporary container %s: copy of pack %u failed", temp.path.c_str(), pack);
+                temp.failed = true;
+            }
+        }
+    }
 }
 
 void PackUpdater::RebuildContainers(const std::string& folder, const std::vector<uint32_t>& packs, size_t listed,
@@ -471,48 +520,14 @@ void PackUpdater::RebuildContainers(const std::string& folder, const std::vector
     size_t k = 0;
     for (uint32_t pack : packs) {
         ++k;
-        const uint32_t c = ContainerOfPack(pack);
-        if (byContainer.count(c) != 0) {
-            auto [it, made] = temps.try_emplace(c);
-            TempContainer& temp = it->second;
-            if (made && !OpenTemp(folder, c, byContainer[c], temp)) {
-                PackLog("temporary container %s cannot be written", temp.path.c_str());
-                temp.failed = true;
-            }
-            if (!temp.failed && Contains(temp.included, pack)) {
-                File mpk = Open(PackFileName(folder, pack), "rb");
-                const int64_t length = mpk ? FileLength(mpk.get()) : -1;
-                if (length < 0) {
-                    // Cannot be read now: stays waiting, and the old pack of
-                    // the number stays in the container.
-                } else if (temp.writePos + static_cast<uint64_t>(length) > kMaxOffset) {
-                    PackLog("pack %u does not fit into container %u (4 GiB), left waiting", pack, c);
-                } else {
-                    ContainerEntry e;
-                    e.pack = pack;
-                    e.size = static_cast<uint32_t>(length);
-                    e.offset = static_cast<uint32_t>(temp.writePos);
-                    if (CopyPack(folder, pack, mpk.get(), static_cast<uint64_t>(length), temp.file.get(),
-                                 temp.writePos, e.md5)) {
-                        temp.entries.push_back(e);
-                        temp.merged.push_back(pack);
-                        temp.mergedSet.insert(pack);
-                        temp.writePos += static_cast<uint64_t>(length);
-                        Hit(Step::TempPackCopied);
-                    } else {
-                        PackLog("temporary container %s: copy of pack %u failed", temp.path.c_str(), pack);
-                        temp.failed = true;
-                    }
-                }
-            }
-        }
+        AppendToTemp(folder, pack, byContainer, temps);
         if (progress && listed != 0) *progress = static_cast<int32_t>(80 * k / listed);
     }
     if (progress) *progress = 80;
 
     size_t done = 0;
     for (auto& [c, temp] : temps) {
-        if (temp.failed || temp.merged.empty() || !FinishTemp(folder, temp)) {
+        if (temp.failed || temp.merged.empty() || !MergeOldIntoTemp(folder, temp) || !RenameTemp(folder, temp)) {
             // Nothing was replaced: the old container and the waiting files
             // are as they were.
             temp.file.reset();

@@ -98,13 +98,29 @@ private:
     struct TempContainer;
 
     bool ValidateMpk(uint32_t pack, const std::string& path);
-    void RegisterContainers(const std::string& folder, const std::vector<uint32_t>& packs);
+    // Adds the numbers of every entry of the pack's container (once per
+    // container and pass) to the known packs.
+    void RegisterContainer(const std::string& folder, uint32_t pack);
     void MergeMpkIntoRes(const std::string& folder, uint32_t pack);
     void RebuildContainers(const std::string& folder, const std::vector<uint32_t>& packs, size_t listed,
                            std::atomic<int32_t>* progress);
+    // Copies a waiting pack into the temporary container of its container
+    // number, making that container first.
+    void AppendToTemp(const std::string& folder, uint32_t pack,
+                      const std::map<uint32_t, std::vector<uint32_t>>& byContainer,
+                      std::map<uint32_t, TempContainer>& temps);
     bool OpenTemp(const std::string& folder, uint32_t container, const std::vector<uint32_t>& news,
                   TempContainer& temp);
-    bool FinishTemp(const std::string& folder, TempContainer& temp);
+    // Puts an entry into the first free entry of the temporary container
+    // (the table is written whole once the container is complete); false
+    // when none is free.
+    static bool WriteFreeEntry(TempContainer& temp, const PackLayout::ContainerEntry& entry);
+    // Appends the old container's packs that no new pack replaced, then
+    // writes the entry table and closes the temporary container.
+    bool MergeOldIntoTemp(const std::string& folder, TempContainer& temp);
+    // Puts the complete temporary container in place of the old one with
+    // one rename, then deletes the pack files it took.
+    bool RenameTemp(const std::string& folder, TempContainer& temp);
     // Copies `length` bytes from `src` at `from` to `dst` at `to` through
     // the copy buffer, hashing them when `digest` is given.
     bool CopyBytes(std::FILE* src, uint64_t from, std::FILE* dst, uint64_t to, uint64_t length, uint8_t* digest);
@@ -122,6 +138,7 @@ private:
     std::vector<uint32_t> newPacks_;     // valid pack files of the current pass, listing order
     std::unordered_map<uint32_t, size_t> newIndex_;   // pack -> its place in newPacks_
     std::unordered_set<uint32_t> knownPacks_;         // numbers in the entry tables of their containers
+    std::unordered_set<uint32_t> registered_;         // containers read into knownPacks_ this pass
     std::unique_ptr<uint8_t[]> copyBuffer_;
     std::unique_ptr<PackDigester> digester_;   // digests of newPacks_, in that order
 };
