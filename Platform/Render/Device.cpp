@@ -402,6 +402,15 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
     stateVariant = AlphaVariant::ZeroAlpha;
   const bool opaquePasses = !testOn || AlphaTestPasses(func, ref, 255);
 
+  // A render target known to hold alpha 0xFF everywhere (see Clear) stays
+  // so only while everything drawn into it writes alpha 0xFF: opaque texels
+  // and colours, through the fixed program, unblended or under source-alpha
+  // blending (which then is left out). Anything else makes it unknown.
+  TextureGl* const opaqueTarget = d.target_ && TextureAccess::Gl(*d.target_) && TextureAccess::Gl(*d.target_)->opaque
+                                      ? TextureAccess::Gl(*d.target_)
+                                      : nullptr;
+  bool keepsTargetOpaque = opaqueTarget && cheaper && (sourceAlphaBlend || !s.Get(kRsAlphaBlendEnable));
+
   AlphaVariant current = AlphaVariant::Tested;
   bool blendOff = false, nearest = false;
   for (size_t i = 0; i < runs; ++i) {
@@ -427,6 +436,7 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
         }
         current = variant;
       }
+      if (!(opaque && opaquePasses)) keepsTargetOpaque = false;
       const bool wantBlendOff = opaque && opaquePasses && sourceAlphaBlend;
       if (wantBlendOff != blendOff) {
         if (wantBlendOff)
@@ -444,6 +454,7 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
     glDrawArrays(mode, GLint(starts[i]), GLsizei(starts[i + 1] - starts[i]));
     ++d.counters_.drawCalls;
   }
+  if (opaqueTarget && !keepsTargetOpaque) opaqueTarget->opaque = false;
   // Back to the state the shadow says is applied.
   if (current != AlphaVariant::Tested) glUseProgram(fixedProgram);
   if (blendOff) glEnable(GL_BLEND);
@@ -687,6 +698,19 @@ HResult Device::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil
   }
   (void)stencil;
   if (mask) glClear(mask);
+  // A render target cleared whole to an opaque colour holds alpha 0xFF
+  // everywhere, so that drawing it under source-alpha blending may leave
+  // the blending out (DrawRuns keeps the flag true while that holds).
+  if ((flags & kClearTarget) && target_) {
+    if (TextureGl* t = TextureAccess::Gl(*target_)) {
+      const bool whole = area.left <= 0 && area.top <= 0 && area.right >= int32_t(TargetWidth()) &&
+                         area.bottom >= int32_t(TargetHeight());
+      if ((colour >> 24) != 0xFF)
+        t->opaque = false;
+      else if (whole)
+        t->opaque = true;
+    }
+  }
   gl.stateApplied = false;  // scissor, masks
   return kOk;
 }

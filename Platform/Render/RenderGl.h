@@ -32,7 +32,9 @@ struct TextureGl {
   GLuint name = 0;
   GLuint fbo = 0;  // render targets: made when first drawn into
   // Every texel of the uploaded picture has alpha 0xFF (known only for
-  // formats read from the CPU copy; false when unknown).
+  // formats read from the CPU copy; false when unknown). Render targets:
+  // cleared whole to an opaque colour and drawn into with alpha 0xFF only
+  // since (Device::Clear, DeviceGl::DrawRuns).
   bool opaque = false;
   std::shared_ptr<GlGarbage> garbage;
   ~TextureGl();

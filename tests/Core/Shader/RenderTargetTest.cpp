@@ -274,6 +274,110 @@ TEST_F(SurfaceTest, DrawingForATargetThatCannotBeginDrawsNothing) {
   EXPECT_EQ(SurfacePixels(2000000801u).at(0), 0u);  // cleared once when made, never drawn
 }
 
+// A target cleared whole to an opaque colour and drawn into with opaque
+// pixels only is copied to the screen without blending; anything that can
+// leave alpha below 0xFF in it keeps the blending. Each picture is copied
+// over a busy translucent background with the device's shortcuts off and
+// on, and the two frames must match pixel for pixel.
+TEST_F(SurfaceTest, TargetCopiedWithoutBlendingOnlyWhereThatChangesNoPixel) {
+  constexpr uint32_t kBackground = 100000010u, kOpaque = 100000011u, kTranslucent = 100000012u;
+  constexpr int32_t kSide = 32;
+  std::vector<uint32_t> busy(size_t(kWidth) * kHeight), opaque(kSide * kSide), translucent(kSide * kSide);
+  for (size_t i = 0; i < busy.size(); ++i)
+    busy[i] = uint32_t((i * 7) % 256) << 24 | uint32_t((i * 97 + 13) % 256) << 16 | uint32_t((i * 31) % 256) << 8 |
+              uint32_t(i % 251);
+  for (size_t i = 0; i < opaque.size(); ++i) {
+    opaque[i] = 0xFF000000u | uint32_t((i * 53) % 256) << 16 | uint32_t((i * 5) % 256) << 8 | uint32_t(i % 256);
+    translucent[i] = (opaque[i] & 0x00FFFFFFu) | uint32_t(0x40 + i % 0x80) << 24;
+  }
+  AddImage(kBackground, kWidth, kHeight, busy);
+  AddImage(kOpaque, kSide, kSide, opaque);
+  AddImage(kTranslucent, kSide, kSide, translucent);
+  const float fade[4] = {0.2f, 0.4f, 0.6f, 1.0f}, lift[4] = {0.1f, 0.1f, 0.1f, 0.5f};
+  struct Case {
+    const char* what;
+    bool opaque;  // the picture holds alpha 0xFF everywhere
+    std::function<void(RenderTargetImage&)> draw;
+  };
+  const std::vector<Case> cases = {
+      {"opaque clear and images", true,
+       [&](RenderTargetImage& t) {
+         t.BeginRender(nullptr, 0xFF203040);
+         DrawImage(kOpaque, 3, 2);
+         DrawImage(kOpaque, 40, 20);
+       }},
+      {"translucent clear", false, [&](RenderTargetImage& t) { t.BeginRender(nullptr, 0x80203040); }},
+      {"translucent image", false,
+       [&](RenderTargetImage& t) {
+         t.BeginRender(nullptr, 0xFF203040);
+         DrawImage(kOpaque, 0, 0);
+         DrawImage(kTranslucent, 10, 10);
+       }},
+      {"translucent colour", false,
+       [&](RenderTargetImage& t) {
+         t.BeginRender(nullptr, 0xFF203040);
+         DrawImage(kOpaque, 5, 5, 0x80FFFFFF);
+       }},
+      {"opaque clear of a part only", false,
+       [&](RenderTargetImage& t) {
+         t.BeginRender(nullptr, 0x00000000);
+         SpriteFlushRecord();
+         t.EndRender();
+         const CanvasRect part{0, 0, 20, 20};
+         t.BeginRender(&part, 0xFF203040);
+       }},
+      {"shader lowering alpha", false,
+       [&](RenderTargetImage& t) {
+         t.BeginRender(nullptr, 0xFF203040);
+         canvas_->SetPixelShader(ShaderCodeFactory::Instance()->GetPixelShader(5));
+         canvas_->SetShaderVector("ImageColor", fade);
+         canvas_->SetShaderVector("ImageColor1", lift);
+         DrawImage(kOpaque, 0, 0);
+         SpriteFlushRecord();
+         canvas_->SetPixelShader(nullptr);
+       }},
+  };
+  RenderTargetImage image, stage;
+  image.Create(canvas_.get(), 64, 48, 1, 2000000802u);
+  stage.Create(canvas_.get(), 64, 48, 1, 2000000803u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint32_t> frames[2], picture;
+    for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
+      Device().SetDrawShortcuts(shortcuts != 0);
+      c.draw(image);
+      SpriteFlushRecord();
+      image.EndRender();
+      // Onto a second 32-bit target, so that every channel compares.
+      stage.BeginRender(nullptr, 0);
+      DrawRecords::Word(Buffer(), kOpSetAlphaBlend, 0);  // the background keeps its alpha
+      DrawImage(kBackground, 0, 0);
+      SpriteFlushRecord();
+      DrawRecords::Word(Buffer(), kOpSetAlphaBlend, 1);
+      image.Draw(0, 0, 0xFFFFFFFF);
+      SpriteFlushRecord();
+      stage.EndRender();
+      canvas_->CommandBufferFlush();
+      frames[shortcuts] = SurfacePixels(2000000803u);
+      picture = SurfacePixels(2000000802u);
+    }
+    Device().SetDrawShortcuts(true);
+    size_t differing = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i)
+      differing += frames[0][i] != frames[1][i];
+    EXPECT_EQ(differing, 0u);
+    // An opaque picture covers what lies under it; any other lets it show.
+    size_t covered = 0;
+    for (size_t i = 0; i < picture.size(); ++i)
+      covered += frames[1][i] == picture[i];
+    ASSERT_EQ(picture.size(), size_t(64 * 48));
+    if (c.opaque)
+      EXPECT_EQ(covered, size_t(64 * 48));
+    else
+      EXPECT_LT(covered, size_t(64 * 48));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // With the draw thread, as the game runs: the test reads pixels on the draw
 // thread through the canvas's per-pass hook.
