@@ -92,4 +92,18 @@ TEST_F(RuntimeUpdate, LookupsReadTheRebuiltContainerAfterAMerge)
     EXPECT_TRUE(index.HasPack(65005));
 }
 
+// Pack 512,345 belongs to container 515, which is no bucket: it is merged
+// into 515.res, and no bucket changes or is handed to the canvas.
+TEST_F(RuntimeUpdate, PackOfAContainerBeyondTheBucketsChangesNoBucket)
+{
+    index.SetUpdatesAllowed(1);
+    PutWaiting(dir, {512345, {Id(55, 9)}});
+    index.UpdataMpkFile(dir.c_str(), &receiver);
+    EXPECT_FALSE(Exists(PackUpdater::PackFileName(dir, 512345)));
+    EXPECT_EQ(ReadDiskTable(PackLayout::ContainerFileName(dir, 515)).UsedPacks(), (std::vector<uint32_t>{512345}));
+    EXPECT_TRUE(receiver.calls.empty());
+    EXPECT_EQ(index.FindRecord(Id(55, 9)), nullptr);
+    EXPECT_EQ(StoredOf(index, Id(55, 1)), StoredBytes(Id(55, 1), 100));
+}
+
 } // namespace
