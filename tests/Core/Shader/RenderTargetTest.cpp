@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "CanvasFixture.h"
@@ -190,9 +191,15 @@ TEST_F(SurfaceTest, AResetGivesSurfacesNewEmptyTexturesOfTheirFormat) {
   EXPECT_EQ(after->GetFormat(), 26u);
   EXPECT_EQ(SurfacePixels(2000000012u), std::vector<uint32_t>(32, 0u));
   // A surface the device cannot make is kept, and draws nothing.
+  auto logText = [] {
+    std::ifstream log(Os::ToSystemPath(Os::ExecutableDirectory() + "\\OALog.txt"), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  };
+  const size_t logged = logText().size();
   canvas_->CreateOffScreenSurface(2000000013u, 9000, 8, 1);
   ASSERT_TRUE(canvas_->FindOffScreenSurface(2000000013u));
   EXPECT_FALSE(canvas_->GetSurfaceSupport()->BeginRender(2000000013u, 0, CanvasRect{0, 0, 8, 8}));
+  EXPECT_NE(logText().find("D3DXCreateRenderToSurface Faild:", logged), std::string::npos);
 }
 
 TEST_F(SurfaceTest, ForegroundSurfacesDropTheirTexturesInTheBackground) {
