@@ -256,6 +256,29 @@ TEST_F(SurfaceTest, PictureInATargetShowsInTheFrameUpright) {
   EXPECT_EQ(at(40, 46), kBlack);
 }
 
+// A rectangle given to BeginRender is the part cleared (and drawn into); a
+// rectangle reaching past the surface is cut to it.
+TEST_F(SurfaceTest, BeginRenderWithARectangleClearsThatPartOnly) {
+  RenderTargetImage image;
+  image.Create(canvas_.get(), 16, 8, 1, 2000000804u);
+  image.BeginRender(nullptr, kGreen);
+  image.EndRender();
+  const CanvasRect part{2, 4, 5, 10};  // top, left, bottom, right
+  image.BeginRender(&part, kRed);
+  image.EndRender();
+  const CanvasRect past{6, 12, 40, 40};
+  image.BeginRender(&past, kBlue);
+  image.EndRender();
+  canvas_->CommandBufferFlush();
+  const std::vector<uint32_t> pixels = SurfacePixels(2000000804u);
+  ASSERT_EQ(pixels.size(), 16u * 8u);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint32_t expected = y >= 2 && y < 5 && x >= 4 && x < 10 ? kRed : y >= 6 && x >= 12 ? kBlue : kGreen;
+      EXPECT_EQ(pixels[size_t(y) * 16 + size_t(x)], expected) << "at " << x << "," << y;
+    }
+}
+
 // A viewport that misses the surface: the target's drawing lands nowhere,
 // and the frame goes on after it.
 TEST_F(SurfaceTest, DrawingForATargetThatCannotBeginDrawsNothing) {
