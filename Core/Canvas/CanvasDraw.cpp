@@ -676,6 +676,9 @@ void CanvasDraw::OnLostDevice() {
     if (f)
       f->OnLostDevice();
   fillTexture_.reset();
+  // The shader factory drops its shaders with the device: constants set
+  // before the next record 24 must not reach the one that was selected.
+  currentShader_ = nullptr;
 }
 
 void CanvasDraw::OnResetDevice() {

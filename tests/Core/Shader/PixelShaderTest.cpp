@@ -289,6 +289,21 @@ TEST_F(PixelShaderTest, ShadersAreKeptPerKindUntilTheDeviceIsLost) {
   EXPECT_TRUE(Near(At(0, 0), 0xFF555555));
   EXPECT_EQ(At(8, 8), 0xFF000000u);
 
+  // The interpreter's selected shader went with the device: constants
+  // recorded before the next selection reach nothing.
+  Begin();
+  canvas_->SetPixelShader(factory->GetPixelShader(4));
+  DrawImage(kImage, 0, 0);
+  End();
+  ASSERT_NE(canvas_->GetCanvasDraw()->CurrentShader(), nullptr);
+  canvas_->SetLogicSize(160, 120);
+  EXPECT_EQ(canvas_->GetCanvasDraw()->CurrentShader(), nullptr);
+  Begin();
+  canvas_->SetShaderFloat("GrayRate", 0.0f);
+  DrawImage(kImage, 0, 0);
+  End();
+  EXPECT_EQ(At(0, 0), 0xFFFF0000u);
+
   // The canvas goes: its shaders go with its device, and the factory makes
   // none until it is given a canvas again.
   target_.reset();
