@@ -53,7 +53,7 @@ if [ "${GAME_SKIP_SANITIZERS:-0}" != "1" ]; then
     for f in build-fuzz/tests/fuzz/fuzz_*; do
       [ -x "$f" ] || continue
       echo "-- $(basename "$f")"
-      "$f" -max_total_time="${GAME_FUZZ_SECONDS:-10}" -rss_limit_mb=2048 -print_final_stats=0 2>&1 | tail -n 3
+      "$f" -artifact_prefix=build-fuzz/ -max_total_time="${GAME_FUZZ_SECONDS:-10}" -rss_limit_mb=2048 -print_final_stats=0 2>&1 | tail -n 3
     done
   fi
 fi

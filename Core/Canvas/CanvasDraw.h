@@ -17,7 +17,7 @@
 #include "Platform/Render/RenderTypes.h"
 #include "Platform/Render/Texture.h"
 
-class CommandBuffer;
+struct CommandBuffer;
 class DXCanvas;
 class IRDFont;
 namespace Gfx {

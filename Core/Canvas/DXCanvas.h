@@ -18,7 +18,7 @@
 
 class CanvasDraw;
 class CanvasSurfaceSupport;
-class CommandBuffer;
+struct CommandBuffer;
 class CommandBufferManager;
 class OffScreenSurface;
 

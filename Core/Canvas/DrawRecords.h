@@ -7,7 +7,7 @@
 
 #include "Core/Canvas/CanvasRect.h"
 
-class CommandBuffer;
+struct CommandBuffer;
 
 namespace DrawRecords {
 

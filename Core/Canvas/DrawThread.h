@@ -14,7 +14,7 @@
 
 #include "Core/Thread/ThreadBase.h"
 
-class CommandBuffer;
+struct CommandBuffer;
 class CommandBufferManager;
 
 // Kinds of control messages.

@@ -233,6 +233,12 @@ int32_t DXMultiTextureCL::BuildTiledParts(TileSplitter& splitter) {
         loaded_ = false;
         break;
       }
+      if (uint64_t(pitch) < uint64_t(uint32_t(pw)) * bpp) {
+        // The piece's format stores fewer bytes per pixel than the tiles
+        // claim (an odd format word): its rows would run past the texture.
+        part->Unlock();
+        continue;
+      }
       // Clipped to the piece: a tile larger than the last, narrower piece
       // keeps only what fits.
       const uint32_t dx = uint32_t(x - piece.left), dy = uint32_t(y - piece.top);

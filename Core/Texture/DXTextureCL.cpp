@@ -233,11 +233,15 @@ int32_t DXTextureCL::BuildTiles() {
     if (Lock(0, 0, int32_t(H), int32_t(W), &bits, 0, &pitch)) {
       auto* dest = static_cast<uint8_t*>(bits);
       std::memset(dest, 0, size_t(pitch) * H);
+      // A record whose format stores fewer bytes per pixel than its tiles
+      // claim (an odd format word) would have its rows written past the
+      // texture: such a record draws nothing.
+      const bool fits = uint64_t(pitch) >= uint64_t(W) * bpp;
       uint64_t start = 0;
       if (record_.embeddedOffset != -1)
         start = uint32_t(record_.embeddedOffset);
       const uint64_t available = start <= record_.rawSize ? record_.rawSize - start : 0;
-      for (uint32_t k = 0; k < record_.partCount && record_.cells; ++k) {
+      for (uint32_t k = 0; fits && k < record_.partCount && record_.cells; ++k) {
         if ((k + 1) * tileBytes > available)
           break; // the tile table claims more tiles than the data holds
         const uint8_t* tile = raw + start + k * tileBytes;

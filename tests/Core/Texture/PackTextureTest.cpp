@@ -175,6 +175,33 @@ TEST(PackTextureBounds, TilesAndEmbeddedImagesStayInsideTheData) {
   EXPECT_TRUE(dxt.IsLoaded());
 }
 
+TEST(PackTextureBounds, TilesOfAnOddFormatWordAreNotWrittenPastTheTexture) {
+  // Format 28 keeps one byte per pixel, while tiles of any format but 21 are
+  // laid out with two: the rows would run past the texture. Built whole and
+  // as parts (stored width over 128), under ASan this must stay inside.
+  for (uint16_t width : {uint16_t(48), uint16_t(300)}) {
+    PackRecord r;
+    r.id = 1;
+    r.format = 28;
+    r.storedWidth = r.width = width;
+    r.storedHeight = r.height = 32;
+    r.tileExponent = 4;
+    r.partCount = 2;
+    r.cells.reset(new uint16_t[2]{0x0000, 0x0102});
+    std::vector<uint8_t> raw(2 * 16 * 16 * 2, 0xAB);
+    r.rawSize = r.packedSize = uint32_t(raw.size());
+    if (width <= 128) {
+      DXTextureCL t(nullptr, r);
+      t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1, 0));
+      EXPECT_EQ(t.MakeTinyToImage(nullptr), 1);
+    } else {
+      DXMultiTextureCL t(nullptr, r);
+      t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1, 0));
+      t.MakeTinyToImage(nullptr);
+    }
+  }
+}
+
 TEST(PackTextureBounds, HitTestReadsAlphaByFormat) {
   DXTextureCL t16(nullptr);
   ASSERT_TRUE(t16.CreateTextureM(16, 16, 1, 0, 26, 1, false));
