@@ -9,6 +9,48 @@
 
 namespace {
 constexpr uint32_t kRunTimeIds = 2000000000u;
+
+// The cached texture of `id`, or one made by `make` and kept; null when the
+// table has no place for the id. `reuse` sees a texture found again in the
+// older map or the table, before it moves up.
+template <class Make, class Reuse>
+RDSmartPtr<ITexture> FindOrMake(ImageCacheStore& store, bool imageMode, uint32_t id, Make make, Reuse reuse) {
+  if (imageMode) {
+    if (auto it = store.recent.find(id); it != store.recent.end())
+      return it->second;
+    if (auto it = store.older.find(id); it != store.older.end()) {
+      reuse(*it->second);
+      store.recent[id] = it->second;
+      return it->second;
+    }
+    RDSmartPtr<ITexture> made = make();
+    if (made)
+      store.recent[id] = made;
+    return made;
+  }
+  ImageIdTable::Node** slot = store.table.FindSlot(id);
+  if (!slot)
+    return {};
+  if (*slot) {
+    reuse(*(*slot)->texture);
+    store.table.MoveToHead(*slot);
+    return (*slot)->texture;
+  }
+  RDSmartPtr<ITexture> made = make();
+  if (made)
+    store.table.Insert(slot, id, made);
+  return made;
+}
+} // namespace
+
+void ImageCacheStore::Rotate() {
+  older = recent;
+  recent.clear();
+}
+
+void ImageCacheStore::InstallTable(const ImageTableData& data) {
+  for (uint32_t b = 0; b < ImageIdTable::kBuckets; ++b)
+    table.InstallBucketIds(b, data.ids[b], data.counts[b]);
 }
 
 // ---- game side ------------------------------------------------------------
@@ -28,38 +70,16 @@ RDSmartPtr<ITexture> GameImageCache::Get(uint32_t id) {
   GetRenderStatistics().CountLookup();
   if (GetResourceBucket(id) >= ImageIdTable::kBuckets)
     return {};
-  if (imageMode_ == 1) {
-    if (auto it = recent_.find(id); it != recent_.end())
-      return it->second;
-    if (auto it = older_.find(id); it != older_.end()) {
-      recent_[id] = it->second;
-      return it->second;
-    }
-    RDSmartPtr<ITexture> made = Make(id, anim);
-    if (made)
-      recent_[id] = made;
-    return made;
-  }
-  ImageIdTable::Node** slot = table_.FindSlot(id);
-  if (!slot)
-    return {};
-  if (*slot) {
-    table_.MoveToHead(*slot);
-    return (*slot)->texture;
-  }
-  RDSmartPtr<ITexture> made = Make(id, anim);
-  if (made)
-    table_.Insert(slot, id, made);
-  return made;
+  return FindOrMake(
+      store_, imageMode_ == 1, id, [&] { return Make(id, anim); }, [](ITexture&) {});
 }
 
 void GameImageCache::Upkeep() {
   if (imageMode_ == 1) {
-    older_ = recent_;
-    recent_.clear();
+    store_.Rotate();
     return;
   }
-  const uint32_t n = table_.ListCount();
+  const uint32_t n = store_.table.ListCount();
   uint32_t remove = 0;
   if (n > 10000)
     remove = 2000;
@@ -69,20 +89,17 @@ void GameImageCache::Upkeep() {
     remove = 100;
   else if (n > 4000)
     remove = 50;
-  for (uint32_t i = 0; i < remove && table_.Tail(); ++i)
-    table_.Remove(table_.Tail());
+  for (uint32_t i = 0; i < remove && store_.table.Tail(); ++i)
+    store_.table.Remove(store_.table.Tail());
 }
 
 void GameImageCache::InstallBucket(const ImageHashData& bucket) {
-  table_.InstallBucketIds(bucket.bucket, bucket.ids, bucket.count);
+  store_.table.InstallBucketIds(bucket.bucket, bucket.ids, bucket.count);
   if (bucket.count > 0)
-    table_.Clear();
+    store_.table.Clear();
 }
 
-void GameImageCache::InstallTable(const ImageTableData& table) {
-  for (uint32_t b = 0; b < ImageIdTable::kBuckets; ++b)
-    table_.InstallBucketIds(b, table.ids[b], table.counts[b]);
-}
+void GameImageCache::InstallTable(const ImageTableData& table) { store_.InstallTable(table); }
 
 // ---- draw side ------------------------------------------------------------
 
@@ -120,37 +137,12 @@ RDSmartPtr<ITexture> TextureCanvasDraw::GetTexture(uint32_t id, ITexture* hint, 
   GetRenderStatistics().CountLookup();
   if (!useTable)
     return MakeLoaded(id, hint);
-  if (imageMode_ == 1) {
-    if (auto it = recent_.find(id); it != recent_.end())
-      return it->second;
-    if (auto it = older_.find(id); it != older_.end()) {
-      it->second->Touch();
-      recent_[id] = it->second;
-      return it->second;
-    }
-    RDSmartPtr<ITexture> made = MakeLoaded(id, hint);
-    if (made)
-      recent_[id] = made;
-    return made;
-  }
-  ImageIdTable::Node** slot = table_.FindSlot(id);
-  if (!slot)
-    return {};
-  if (*slot) {
-    (*slot)->texture->Touch();
-    table_.MoveToHead(*slot);
-    return (*slot)->texture;
-  }
-  RDSmartPtr<ITexture> made = MakeLoaded(id, hint);
-  if (made)
-    table_.Insert(slot, id, made);
-  return made;
+  // Found again, a texture counts as used: the upkeep releases by age.
+  return FindOrMake(
+      store_, imageMode_ == 1, id, [&] { return MakeLoaded(id, hint); }, [](ITexture& t) { t.Touch(); });
 }
 
-void TextureCanvasDraw::RotateCache() {
-  older_ = recent_;
-  recent_.clear();
-}
+void TextureCanvasDraw::RotateCache() { store_.Rotate(); }
 
 void TextureCanvasDraw::Upkeep() {
   const uint32_t now = GetLogicClock();
@@ -159,19 +151,19 @@ void TextureCanvasDraw::Upkeep() {
       lastRotation_ = now;
       RotateCache();
     }
-  } else if (now - lastUpkeep_ > 1000 || table_.ListCount() > 4000) {
+  } else if (now - lastUpkeep_ > 1000 || store_.table.ListCount() > 4000) {
     lastUpkeep_ = now;
-    const uint32_t budget = Budget(table_.ListCount());
+    const uint32_t budget = Budget(store_.table.ListCount());
     // The tail is looked at `budget` times; a texture drawn within the last
     // 3 s stays (and the look is spent all the same).
-    for (uint32_t i = 0; i < budget && table_.Tail(); ++i) {
-      ImageIdTable::Node* tail = table_.Tail();
+    for (uint32_t i = 0; i < budget && store_.table.Tail(); ++i) {
+      ImageIdTable::Node* tail = store_.table.Tail();
       if (now - tail->texture->GetLastUse() > 3000)
-        table_.Remove(tail);
+        store_.table.Remove(tail);
     }
   }
   RenderStatistics& stats = GetRenderStatistics();
-  stats.cacheListSize.store(int32_t(imageMode_ == 1 ? recent_.size() : table_.ListCount()), std::memory_order_relaxed);
+  stats.cacheListSize.store(int32_t(imageMode_ == 1 ? RecentCount() : store_.table.ListCount()), std::memory_order_relaxed);
   stats.frames.fetch_add(1, std::memory_order_relaxed);
   if (now - lastRollOver_ > 1000) {
     lastRollOver_ = now;
@@ -186,10 +178,7 @@ void TextureCanvasDraw::End() {
 }
 
 void TextureCanvasDraw::InstallBucket(const ImageHashData& bucket) {
-  table_.InstallBucketIds(bucket.bucket, bucket.ids, bucket.count);
+  store_.table.InstallBucketIds(bucket.bucket, bucket.ids, bucket.count);
 }
 
-void TextureCanvasDraw::InstallTable(const ImageTableData& table) {
-  for (uint32_t b = 0; b < ImageIdTable::kBuckets; ++b)
-    table_.InstallBucketIds(b, table.ids[b], table.counts[b]);
-}
+void TextureCanvasDraw::InstallTable(const ImageTableData& table) { store_.InstallTable(table); }

@@ -13,6 +13,19 @@
 
 class DXCanvas;
 
+// What both caches keep: the image-id table (pack mode) and the recent and
+// older maps (image mode).
+struct ImageCacheStore {
+  ImageIdTable table;
+  std::unordered_map<uint32_t, RDSmartPtr<ITexture>> recent;
+  std::unordered_map<uint32_t, RDSmartPtr<ITexture>> older;
+
+  // The maps age by one step: what was recent becomes older.
+  void Rotate();
+  // Every bucket of the table at once.
+  void InstallTable(const ImageTableData& data);
+};
+
 class GameImageCache {
 public:
   GameImageCache(ICanvas* canvas, int32_t imageMode) : canvas_(canvas), imageMode_(imageMode) {}
@@ -26,20 +39,18 @@ public:
   void InstallBucket(const ImageHashData& bucket);
   // Every bucket at once; the recency list stays.
   void InstallTable(const ImageTableData& table);
-  bool Contains(uint32_t id) { return table_.Contains(id); }
+  bool Contains(uint32_t id) { return store_.table.Contains(id); }
 
-  ImageIdTable& Table() noexcept { return table_; }
-  size_t RecentCount() const noexcept { return recent_.size(); }
-  size_t OlderCount() const noexcept { return older_.size(); }
+  ImageIdTable& Table() noexcept { return store_.table; }
+  size_t RecentCount() const noexcept { return store_.recent.size(); }
+  size_t OlderCount() const noexcept { return store_.older.size(); }
 
 private:
   RDSmartPtr<ITexture> Make(uint32_t id, bool anim);
 
   ICanvas* canvas_;
   int32_t imageMode_;
-  ImageIdTable table_;
-  std::unordered_map<uint32_t, RDSmartPtr<ITexture>> recent_;
-  std::unordered_map<uint32_t, RDSmartPtr<ITexture>> older_;
+  ImageCacheStore store_;
 };
 
 // The interpreter with the draw side's table and caches.
@@ -56,9 +67,9 @@ public:
   // The end-of-frame upkeep (also run by End).
   void Upkeep();
 
-  ImageIdTable& Table() noexcept { return table_; }
-  size_t RecentCount() const noexcept { return recent_.size(); }
-  size_t OlderCount() const noexcept { return older_.size(); }
+  ImageIdTable& Table() noexcept { return store_.table; }
+  size_t RecentCount() const noexcept { return store_.recent.size(); }
+  size_t OlderCount() const noexcept { return store_.older.size(); }
   // Textures released for age by one upkeep with `nodes` in the list.
   static uint32_t Budget(uint32_t nodes) noexcept;
 
@@ -66,9 +77,7 @@ private:
   RDSmartPtr<ITexture> MakeLoaded(uint32_t id, ITexture* hint);
 
   int32_t imageMode_;
-  ImageIdTable table_;
-  std::unordered_map<uint32_t, RDSmartPtr<ITexture>> recent_;
-  std::unordered_map<uint32_t, RDSmartPtr<ITexture>> older_;
+  ImageCacheStore store_;
   uint32_t lastUpkeep_ = 0;
   uint32_t lastRotation_ = 0;
   uint32_t lastRollOver_ = 0;
