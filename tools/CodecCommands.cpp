@@ -1,66 +1,17 @@
 #include "tools/CodecCommands.h"
 
-#include <charconv>
-#include <cstdio>
 #include <optional>
-#include <stdexcept>
 
 #include "Core/Pack/PackBlk.h"
 #include "Core/Pack/PackRecord.h"
-#include "Platform/Os/SystemPath.h"
 #include "tools/BlockWriter.h"
+#include "tools/CommandLine.h"
 #include "tools/PackRecordWriter.h"
 #include "tools/RecordStreamWriter.h"
 
 namespace GameTools {
 
 namespace {
-
-// Thrown for a bad command line; the text goes to the error stream.
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-std::vector<uint8_t> ReadAllBytes(const std::string& systemPath) {
-  FILE* file = Os::OpenFile(Os::FromSystemPath(systemPath), "rb");
-  if (file == nullptr) throw UsageError("cannot read " + systemPath);
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) throw UsageError("cannot read " + systemPath);
-  return bytes;
-}
-
-void WriteAllBytes(const std::string& systemPath, const std::vector<uint8_t>& bytes) {
-  FILE* file = Os::OpenFile(Os::FromSystemPath(systemPath), "wb");
-  if (file == nullptr) throw UsageError("cannot write " + systemPath);
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !ok) throw UsageError("cannot write " + systemPath);
-}
-
-// A whole decimal (or 0x hexadecimal) number in [min, max].
-int64_t Number(const std::string& text, int64_t min, int64_t max, const char* what) {
-  int64_t value = 0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  bool negative = false;
-  if (first != last && *first == '-') {
-    negative = true;
-    ++first;
-  }
-  int base = 10;
-  if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
-    base = 16;
-    first += 2;
-  }
-  const auto [end, ec] = std::from_chars(first, last, value, base);
-  if (ec != std::errc() || end != last || first == last) throw UsageError(std::string("bad ") + what + ": " + text);
-  if (negative) value = -value;
-  if (value < min || value > max) throw UsageError(std::string(what) + " out of range: " + text);
-  return value;
-}
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -73,14 +24,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
-std::pair<std::string, std::string> Pair(const std::string& text, char separator, const char* what) {
-  const size_t at = text.find(separator);
-  if (at == std::string::npos) throw UsageError(std::string("bad ") + what + ": " + text);
-  return {text.substr(0, at), text.substr(at + 1)};
-}
-
 BlockCompression Compression(const std::string& text) {
-  return static_cast<BlockCompression>(Number(text, 0, 2, "compression"));
+  return static_cast<BlockCompression>(NumberOrHex(text, 0, 2, "compression"));
 }
 
 int RecordStream(const std::vector<std::string>& args) {
@@ -90,8 +35,8 @@ int RecordStream(const std::vector<std::string>& args) {
     const auto [id, rest] = Pair(args[i], ':', "record");
     const auto [extra, file] = Pair(rest, ':', "record");
     const auto data = file == "-" ? std::vector<uint8_t>() : ReadAllBytes(file);
-    writer.Add(static_cast<uint32_t>(Number(id, 0, UINT32_MAX, "id")),
-               static_cast<uint32_t>(Number(extra, 0, UINT32_MAX, "extra")), data);
+    writer.Add(static_cast<uint32_t>(NumberOrHex(id, 0, UINT32_MAX, "id")),
+               static_cast<uint32_t>(NumberOrHex(extra, 0, UINT32_MAX, "extra")), data);
   }
   WriteAllBytes(args[1], writer.Bytes());
   return 0;
@@ -106,7 +51,7 @@ int Block(const std::vector<std::string>& args) {
 int Unblock(const std::vector<std::string>& args) {
   if (args.size() != 5) throw UsageError("usage: unblock <compression> <raw-size> <in> <out>");
   const auto compression = Compression(args[1]);
-  const auto rawSize = static_cast<uint32_t>(Number(args[2], 0, 1u << 30, "raw size"));
+  const auto rawSize = static_cast<uint32_t>(NumberOrHex(args[2], 0, 1u << 30, "raw size"));
   const auto stored = ReadAllBytes(args[3]);
   if (compression == BlockCompression::Stored) {
     WriteAllBytes(args[4], stored);
@@ -135,16 +80,16 @@ int PackRecordCommand(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) throw UsageError("missing value for " + option);
     const std::string& value = args[++i];
     if (option == "--version") {
-      f.version = static_cast<uint16_t>(Number(value, 0, 2, "version"));
+      f.version = static_cast<uint16_t>(NumberOrHex(value, 0, 2, "version"));
     } else if (option == "--id") {
-      f.id = static_cast<uint32_t>(Number(value, 0, UINT32_MAX, "id"));
+      f.id = static_cast<uint32_t>(NumberOrHex(value, 0, UINT32_MAX, "id"));
     } else if (option == "--format") {
       f.format = value == "dxt5" ? PackRecord::kFormatDxt5
-                                 : static_cast<uint32_t>(Number(value, 0, UINT32_MAX, "format"));
+                                 : static_cast<uint32_t>(NumberOrHex(value, 0, UINT32_MAX, "format"));
     } else if (option == "--size" || option == "--stored") {
       const auto [w, h] = Pair(value, 'x', "size");
-      const auto width = static_cast<uint16_t>(Number(w, 0, UINT16_MAX, "width"));
-      const auto height = static_cast<uint16_t>(Number(h, 0, UINT16_MAX, "height"));
+      const auto width = static_cast<uint16_t>(NumberOrHex(w, 0, UINT16_MAX, "width"));
+      const auto height = static_cast<uint16_t>(NumberOrHex(h, 0, UINT16_MAX, "height"));
       if (option == "--size") {
         f.width = width;
         f.height = height;
@@ -154,34 +99,34 @@ int PackRecordCommand(const std::vector<std::string>& args) {
       }
     } else if (option == "--offset") {
       const auto [x, y] = Pair(value, ',', "offset");
-      f.offsetX = static_cast<int16_t>(Number(x, INT16_MIN, INT16_MAX, "offset x"));
-      f.offsetY = static_cast<int16_t>(Number(y, INT16_MIN, INT16_MAX, "offset y"));
+      f.offsetX = static_cast<int16_t>(NumberOrHex(x, INT16_MIN, INT16_MAX, "offset x"));
+      f.offsetY = static_cast<int16_t>(NumberOrHex(y, INT16_MIN, INT16_MAX, "offset y"));
     } else if (option == "--data-offset") {
-      f.dataOffset = static_cast<uint32_t>(Number(value, 0, UINT32_MAX, "data offset"));
+      f.dataOffset = static_cast<uint32_t>(NumberOrHex(value, 0, UINT32_MAX, "data offset"));
     } else if (option == "--tile-exponent") {
-      f.tileExponent = static_cast<uint8_t>(Number(value, 0, 255, "tile exponent"));
+      f.tileExponent = static_cast<uint8_t>(NumberOrHex(value, 0, 255, "tile exponent"));
     } else if (option == "--compression") {
-      f.compression = static_cast<uint8_t>(Number(value, 0, 255, "compression"));
+      f.compression = static_cast<uint8_t>(NumberOrHex(value, 0, 255, "compression"));
       compressionGiven = true;
     } else if (option == "--packed-size") {
-      f.packedSize = static_cast<uint32_t>(Number(value, 0, UINT32_MAX, "packed size"));
+      f.packedSize = static_cast<uint32_t>(NumberOrHex(value, 0, UINT32_MAX, "packed size"));
     } else if (option == "--raw-size") {
-      f.rawSize = static_cast<uint32_t>(Number(value, 0, UINT32_MAX, "raw size"));
+      f.rawSize = static_cast<uint32_t>(NumberOrHex(value, 0, UINT32_MAX, "raw size"));
     } else if (option == "--embedded") {
       const auto [offset, size] = Pair(value, ':', "embedded");
-      f.embeddedOffset = static_cast<int32_t>(Number(offset, -1, INT32_MAX, "embedded offset"));
-      f.embeddedSize = static_cast<uint32_t>(Number(size, 0, UINT32_MAX, "embedded size"));
+      f.embeddedOffset = static_cast<int32_t>(NumberOrHex(offset, -1, INT32_MAX, "embedded offset"));
+      f.embeddedSize = static_cast<uint32_t>(NumberOrHex(size, 0, UINT32_MAX, "embedded size"));
     } else if (option == "--cells") {
       for (const auto& cell : Split(value, ',')) {
         const auto [row, column] = Pair(cell, ':', "cell");
-        f.cells.push_back(CellOf(static_cast<uint8_t>(Number(row, 0, 255, "cell row")),
-                                 static_cast<uint8_t>(Number(column, 0, 255, "cell column"))));
+        f.cells.push_back(CellOf(static_cast<uint8_t>(NumberOrHex(row, 0, 255, "cell row")),
+                                 static_cast<uint8_t>(NumberOrHex(column, 0, 255, "cell column"))));
       }
     } else if (option == "--part") {
       const auto [column, rest] = Pair(value, ':', "part");
       const auto [row, file] = Pair(rest, ':', "part");
-      partPositions.push_back({static_cast<uint8_t>(Number(column, 0, 255, "part column")),
-                               static_cast<uint8_t>(Number(row, 0, 255, "part row")), 0});
+      partPositions.push_back({static_cast<uint8_t>(NumberOrHex(column, 0, 255, "part column")),
+                               static_cast<uint8_t>(NumberOrHex(row, 0, 255, "part row")), 0});
       partFiles.push_back(ReadAllBytes(file));
     } else if (option == "--data") {
       dataFile = value;
@@ -211,20 +156,11 @@ int PackRecordCommand(const std::vector<std::string>& args) {
 } // namespace
 
 int RunCodecCommand(const std::vector<std::string>& args, std::ostream& err) {
-  if (args.empty()) return -1;
-  try {
-    if (args[0] == "record-stream") return RecordStream(args);
-    if (args[0] == "block") return Block(args);
-    if (args[0] == "unblock") return Unblock(args);
-    if (args[0] == "pack-record") return PackRecordCommand(args);
-  } catch (const UsageError& e) {
-    err << args[0] << ": " << e.what() << "\n";
-    return 2;
-  } catch (const std::exception& e) {
-    err << args[0] << ": " << e.what() << "\n";
-    return 1;
-  }
-  return -1;
+  return RunNamedCommand(args, err,
+                         {{"record-stream", RecordStream},
+                          {"block", Block},
+                          {"unblock", Unblock},
+                          {"pack-record", PackRecordCommand}});
 }
 
 } // namespace GameTools

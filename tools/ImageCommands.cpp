@@ -1,56 +1,11 @@
 #include "tools/ImageCommands.h"
 
-#include <charconv>
-#include <cstdio>
-#include <stdexcept>
-
-#include "Platform/Os/SystemPath.h"
+#include "tools/CommandLine.h"
 #include "tools/PackRecordWriter.h"
 
 namespace GameTools {
 
 namespace {
-
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-std::vector<uint8_t> ReadAllBytes(const std::string& systemPath) {
-  std::FILE* file = Os::OpenFile(Os::FromSystemPath(systemPath), "rb");
-  if (!file)
-    throw UsageError("cannot read " + systemPath);
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed)
-    throw UsageError("cannot read " + systemPath);
-  return bytes;
-}
-
-void WriteAllBytes(const std::string& systemPath, const std::vector<uint8_t>& bytes) {
-  std::FILE* file = Os::OpenFile(Os::FromSystemPath(systemPath), "wb");
-  if (!file)
-    throw UsageError("cannot write " + systemPath);
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !ok)
-    throw UsageError("cannot write " + systemPath);
-}
-
-// A whole decimal number (a leading '-' allowed when min < 0) in [min, max].
-int64_t Number(const std::string& text, int64_t min, int64_t max, const char* what) {
-  int64_t value = 0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  const auto [end, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || end != last || first == last)
-    throw UsageError(std::string("bad ") + what + ": " + text);
-  if (value < min || value > max)
-    throw UsageError(std::string(what) + " out of range: " + text);
-  return value;
-}
 
 struct Options {
   uint32_t id = 0;
@@ -89,11 +44,9 @@ Options ParseOptions(const std::vector<std::string>& args, bool tiled) {
       // tiles of these sizes.
       o.tileExponent = uint8_t(Number(value, 4, 7, "tile exponent"));
     } else if (tiled && option == "--offset") {
-      const size_t comma = value.find(',');
-      if (comma == std::string::npos)
-        throw UsageError("bad offset: " + value);
-      o.offsetX = int16_t(Number(value.substr(0, comma), INT16_MIN, INT16_MAX, "offset"));
-      o.offsetY = int16_t(Number(value.substr(comma + 1), INT16_MIN, INT16_MAX, "offset"));
+      const auto [x, y] = Pair(value, ',', "offset");
+      o.offsetX = int16_t(Number(x, INT16_MIN, INT16_MAX, "offset"));
+      o.offsetY = int16_t(Number(y, INT16_MIN, INT16_MAX, "offset"));
     } else {
       throw UsageError("unknown option " + option);
     }
@@ -179,21 +132,7 @@ bool ReadTgaPicture(const std::vector<uint8_t>& bytes, Picture& picture, std::st
 }
 
 int RunImageCommand(const std::vector<std::string>& args, std::ostream& err) {
-  if (args.empty())
-    return -1;
-  try {
-    if (args[0] == "image-tiled")
-      return ImageTiled(args);
-    if (args[0] == "image-dxt5")
-      return ImageDxt5(args);
-  } catch (const UsageError& e) {
-    err << args[0] << ": " << e.what() << "\n";
-    return 2;
-  } catch (const std::exception& e) {
-    err << args[0] << ": " << e.what() << "\n";
-    return 1;
-  }
-  return -1;
+  return RunNamedCommand(args, err, {{"image-tiled", ImageTiled}, {"image-dxt5", ImageDxt5}});
 }
 
 } // namespace GameTools

@@ -1,11 +1,10 @@
 #include "tools/PackCommands.h"
 
 #include <charconv>
-#include <cstdio>
 #include <map>
-#include <stdexcept>
 
 #include "Platform/Os/SystemPath.h"
+#include "tools/CommandLine.h"
 #include "tools/LooseImageWriter.h"
 #include "tools/MpkWriter.h"
 #include "tools/ResContainerWriter.h"
@@ -13,23 +12,6 @@
 namespace GameTools {
 
 namespace {
-
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-std::vector<uint8_t> ReadBytes(const std::string& systemPath)
-{
-    std::FILE* file = Os::OpenFile(Os::FromSystemPath(systemPath), "rb");
-    if (!file) throw UsageError("cannot read " + systemPath);
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) throw UsageError("cannot read " + systemPath);
-    return bytes;
-}
 
 uint32_t U32(const std::string& text, const char* what)
 {
@@ -65,8 +47,8 @@ int Mpk(const std::vector<std::string>& args)
     for (size_t i = 3; i < args.size(); ++i) {
         const auto f = Fields(args[i], 3);
         auto [it, fresh] = blocks.try_emplace(f[2], 0);
-        if (fresh) it->second = writer.AddData(ReadBytes(f[2]));
-        writer.AddRecord(U32(f[0], "id"), ReadBytes(f[1]), it->second);
+        if (fresh) it->second = writer.AddData(ReadAllBytes(f[2]));
+        writer.AddRecord(U32(f[0], "id"), ReadAllBytes(f[1]), it->second);
     }
     if (!MpkWriter::WriteFile(Os::FromSystemPath(args[1]), writer.Build())) throw UsageError("cannot write " + args[1]);
     return 0;
@@ -78,7 +60,7 @@ int Res(const std::vector<std::string>& args)
     std::vector<ContainerPack> packs;
     for (size_t i = 2; i < args.size(); ++i) {
         const auto f = Fields(args[i], 2);
-        packs.push_back({U32(f[0], "pack"), ReadBytes(f[1])});
+        packs.push_back({U32(f[0], "pack"), ReadAllBytes(f[1])});
     }
     if (WriteResourceFolder(Os::FromSystemPath(args[1]), packs).empty()) throw UsageError("cannot write " + args[1]);
     return 0;
@@ -87,7 +69,7 @@ int Res(const std::vector<std::string>& args)
 int Loose(const std::vector<std::string>& args)
 {
     if (args.size() != 4) throw UsageError("usage: loose <image-root> <id> <file>");
-    if (WriteLooseImage(Os::FromSystemPath(args[1]), U32(args[2], "id"), ReadBytes(args[3])).empty())
+    if (WriteLooseImage(Os::FromSystemPath(args[1]), U32(args[2], "id"), ReadAllBytes(args[3])).empty())
         throw UsageError("cannot write under " + args[1]);
     return 0;
 }
@@ -96,16 +78,8 @@ int Loose(const std::vector<std::string>& args)
 
 int RunPackCommand(const std::vector<std::string>& args, std::ostream& err)
 {
-    if (args.empty()) return -1;
-    try {
-        if (args[0] == "mpk") return Mpk(args);
-        if (args[0] == "res") return Res(args);
-        if (args[0] == "loose") return Loose(args);
-    } catch (const std::exception& e) {
-        err << args[0] << ": " << e.what() << "\n";
-        return 1;
-    }
-    return -1;
+    // Every failure of these commands, a bad command line too, exits with 1.
+    return RunNamedCommand(args, err, {{"mpk", Mpk}, {"res", Res}, {"loose", Loose}}, 1);
 }
 
 } // namespace GameTools

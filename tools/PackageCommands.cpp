@@ -2,28 +2,16 @@
 
 #include "Core/Util/StrToNum.h"
 #include "Platform/Os/SystemPath.h"
+#include "tools/CommandLine.h"
 #include "tools/PackageWriter.h"
 #include "tools/PatchPackageWriter.h"
 
-#include <cstdio>
 #include <optional>
 #include <sstream>
 
 namespace GameTools {
 
 namespace {
-
-std::optional<std::vector<uint8_t>> ReadWhole(const std::string& programPath) {
-  FILE* file = Os::OpenFile(programPath, "rb");
-  if (!file) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  if (!ok) return std::nullopt;
-  return bytes;
-}
 
 // The fields of a diff-list line as the reader takes them: up to each
 // comma, then one skipped character.
@@ -56,7 +44,7 @@ int RunPackageCommand(const std::vector<std::string>& args, std::ostream& err) {
       err << "usage: package <file> <out>\n";
       return 2;
     }
-    const auto content = ReadWhole(Os::FromSystemPath(args[1]));
+    const auto content = ReadWholeFile(Os::FromSystemPath(args[1]));
     if (!content) {
       err << "cannot read " << args[1] << "\n";
       return 1;
@@ -68,7 +56,7 @@ int RunPackageCommand(const std::vector<std::string>& args, std::ostream& err) {
       err << "usage: patch <out> <diff-list> <source-folder>\n";
       return 2;
     }
-    const auto list = ReadWhole(Os::FromSystemPath(args[2]));
+    const auto list = ReadWholeFile(Os::FromSystemPath(args[2]));
     if (!list) {
       err << "cannot read " << args[2] << "\n";
       return 1;
@@ -82,7 +70,7 @@ int RunPackageCommand(const std::vector<std::string>& args, std::ostream& err) {
       const std::vector<std::string> f = Fields(line);
       const bool fileLine = f.size() == 4 && f[2] != "0" && StrToNum(f[3]) == 1;
       // A file line without a source file still counts, with no record.
-      writer.AddRawLine(line, fileLine, fileLine ? ReadWhole(source + f[0]) : std::nullopt);
+      writer.AddRawLine(line, fileLine, fileLine ? ReadWholeFile(source + f[0]) : std::nullopt);
     }
     return WritePackage(args[1], writer.Build(), err);
   }
