@@ -5,7 +5,7 @@
 #include "Core/Texture/TextureFactory.h"
 #include "Core/Util/LogicClock.h"
 
-DXAnimTextureCL::DXAnimTextureCL(ICanvas* canvas, uint32_t baseId) : id_(baseId), canvas_(canvas) {
+DXAnimTextureCL::DXAnimTextureCL(ICanvas* canvas, uint32_t baseId) : TextureCommon(baseId), canvas_(canvas) {
   for (uint32_t i = 1; i <= 99; ++i) {
     RDSmartPtr<ITexture> frame = CreateTextureById(baseId + i, canvas_, proxyFrames_);
     if (frame && canvas_ && canvas_->IsImageAvailable(baseId / 100 * 100 + i))
@@ -89,19 +89,7 @@ bool DXAnimTextureCL::HitTest(int32_t x, int32_t y) {
   return f && f->HitTest(x, y);
 }
 
-void DXAnimTextureCL::SetOffset(int32_t x, int32_t y) {
-  offsetX_ = x;
-  offsetY_ = y;
-}
 
-void DXAnimTextureCL::GetOffset(int32_t* x, int32_t* y) {
-  if (x)
-    *x = offsetX_;
-  if (y)
-    *y = offsetY_;
-}
-
-void DXAnimTextureCL::Touch() { lastUse_ = GetLogicClock(); }
 
 RDSmartPtr<ITexture>& DXAnimTextureCL::GetFrame(RDSmartPtr<ITexture>& out, int32_t index) {
   out = index >= 0 && size_t(index) < frames_.size() ? frames_[size_t(index)] : RDSmartPtr<ITexture>();

@@ -5,15 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "Core/Canvas/ITexture.h"
 #include "Core/Texture/IAnimTexture.h"
+#include "Core/Texture/TextureCommon.h"
 
-class DXAnimTextureCL : public ITexture, public IAnimTexture {
+class DXAnimTextureCL : public TextureCommon, public IAnimTexture {
 public:
   // Builds the frames at once, as proxy images.
   DXAnimTextureCL(ICanvas* canvas, uint32_t baseId);
 
-  uint32_t GetId() override { return id_; }
   bool LoadById(uint32_t, uint32_t, ByteBuffer*) override { return false; }
   bool CreateFromMemory(const void*, uint32_t, uint32_t) override { return false; }
   bool CreateTextureM(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool) override;
@@ -34,13 +33,9 @@ public:
   IAnimTexture* GetAnimTexture() override { return this; }
   bool IsPointIn(int32_t x, int32_t y) override;
   bool HitTest(int32_t x, int32_t y) override;
-  void SetOffset(int32_t x, int32_t y) override;
-  void GetOffset(int32_t* x, int32_t* y) override;
   ICanvas* GetCanvas() override { return canvas_; }
   void SetWidth(uint32_t) override {}
   void SetHeight(uint32_t) override {}
-  void Touch() override;
-  uint32_t GetLastUse() override { return lastUse_; }
 
   int32_t GetFrameCounter() override { return int32_t(frameCounter_); }
   void SetFrameCounter(int32_t counter) override { frameCounter_ = uint32_t(counter); }
@@ -54,14 +49,10 @@ private:
   ITexture* CurrentFrame(int32_t offset);
   ITexture* FirstFrame() { return frames_.empty() ? nullptr : frames_.front().get(); }
 
-  uint32_t id_ = 0;
   ICanvas* canvas_ = nullptr;
   std::vector<RDSmartPtr<ITexture>> frames_;
   int32_t frameInterval_ = 0;
   uint32_t lastSwitch_ = 0;
   uint32_t frameCounter_ = 0;
-  int32_t offsetX_ = 0;
-  int32_t offsetY_ = 0;
   bool proxyFrames_ = true;
-  uint32_t lastUse_ = 0;
 };

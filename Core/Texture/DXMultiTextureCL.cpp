@@ -11,10 +11,9 @@
 #include "Core/Texture/PackImageData.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Core/Texture/TileSplitter.h"
-#include "Core/Util/LogicClock.h"
 
 DXMultiTextureCL::DXMultiTextureCL(ICanvas* canvas, const PackRecord& record)
-    : id_(record.id), canvas_(canvas), offsetX_(record.offsetX), offsetY_(record.offsetY), width_(record.width),
+    : TextureCommon(record.id, record.offsetX, record.offsetY), canvas_(canvas), width_(record.width),
       height_(record.height) {
   PackRecord::CopyFrom(record_, record);
 }
@@ -28,19 +27,7 @@ ByteBuffer& DXMultiTextureCL::DecodeBuffer() {
 
 void DXMultiTextureCL::DropLoadHandle() { delete loadHandle_.exchange(nullptr); }
 void DXMultiTextureCL::SetLoadHandle(ImageLoadHandle* handle) { delete loadHandle_.exchange(handle); }
-void DXMultiTextureCL::Touch() { lastUse_ = GetLogicClock(); }
 
-void DXMultiTextureCL::SetOffset(int32_t x, int32_t y) {
-  offsetX_ = x;
-  offsetY_ = y;
-}
-
-void DXMultiTextureCL::GetOffset(int32_t* x, int32_t* y) {
-  if (x)
-    *x = offsetX_;
-  if (y)
-    *y = offsetY_;
-}
 
 void DXMultiTextureCL::AddPart(RDSmartPtr<ITexture> part) {
   BeginUse();

@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "Core/Canvas/ITexture.h"
 #include "Core/Pack/PackRecord.h"
+#include "Core/Texture/TextureCommon.h"
 
-class DXMultiTextureCL : public ITexture {
+class DXMultiTextureCL : public TextureCommon {
 public:
   DXMultiTextureCL(ICanvas* canvas, const PackRecord& record);
   ~DXMultiTextureCL() override;
 
-  uint32_t GetId() override { return id_; }
   bool LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) override;
   bool CreateFromMemory(const void*, uint32_t, uint32_t) override { return false; }
   bool CreateTextureM(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool) override { return false; }
@@ -33,8 +32,6 @@ public:
   void Unlock() override {}
   bool IsPointIn(int32_t x, int32_t y) override;
   bool HitTest(int32_t x, int32_t y) override;
-  void SetOffset(int32_t x, int32_t y) override;
-  void GetOffset(int32_t* x, int32_t* y) override;
   void AddPart(RDSmartPtr<ITexture> part) override;
   RDSmartPtr<ITexture>& GetPart(RDSmartPtr<ITexture>& out, int32_t index) override;
   int32_t GetPartCount() override { return int32_t(parts_.size()); }
@@ -45,8 +42,6 @@ public:
   ImageLoadHandle* GetLoadHandle() override { return loadHandle_.load(); }
   bool IsLoaded() override { return loaded_; }
   int32_t MakeTinyToImage(TileSplitter* splitter) override;
-  void Touch() override;
-  uint32_t GetLastUse() override { return lastUse_; }
 
   static ByteBuffer& DecodeBuffer();
 
@@ -55,15 +50,11 @@ private:
   int32_t BuildDxt5Parts();
   int32_t BuildTiledParts(TileSplitter& splitter);
 
-  uint32_t id_ = 0;
   ICanvas* canvas_ = nullptr;
   PackRecord record_;
   std::vector<RDSmartPtr<ITexture>> parts_;
-  int32_t offsetX_ = 0;
-  int32_t offsetY_ = 0;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
   std::atomic<ImageLoadHandle*> loadHandle_{nullptr};
   bool loaded_ = false;
-  uint32_t lastUse_ = 0;
 };

@@ -16,7 +16,6 @@
 #include "Core/Texture/PackImageData.h"
 #include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureEnvironment.h"
-#include "Core/Util/LogicClock.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageDecode.h"
 #include "Platform/Render/Sprite.h"
@@ -81,19 +80,6 @@ void DXTextureCL::SetStoredSize(uint32_t width, uint32_t height) {
   storedHeight_ = height;
 }
 
-void DXTextureCL::Touch() { lastUse_ = GetLogicClock(); }
-
-void DXTextureCL::SetOffset(int32_t x, int32_t y) {
-  offsetX_ = x;
-  offsetY_ = y;
-}
-
-void DXTextureCL::GetOffset(int32_t* x, int32_t* y) {
-  if (x)
-    *x = offsetX_;
-  if (y)
-    *y = offsetY_;
-}
 
 // ---- making ---------------------------------------------------------------
 

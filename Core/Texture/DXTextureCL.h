@@ -5,14 +5,14 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Core/Canvas/ITexture.h"
 #include "Core/Pack/PackRecord.h"
+#include "Core/Texture/TextureCommon.h"
 #include "Platform/Render/Texture.h"
 
 class ByteBuffer;
 class DXCanvas;
 
-class DXTextureCL : public ITexture {
+class DXTextureCL : public TextureCommon {
 public:
   // A texture of the pack image `record` (copied), or with id 0 and an empty
   // record one that the program fills itself.
@@ -20,7 +20,6 @@ public:
   explicit DXTextureCL(ICanvas* canvas);
   ~DXTextureCL() override;
 
-  uint32_t GetId() override { return id_; }
   void SetId(uint32_t id) override { id_ = id; }
   bool LoadFromFile(const char* fileName, uint32_t format, ByteBuffer* buffer) override;
   bool LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) override;
@@ -46,8 +45,6 @@ public:
   void Unlock() override;
   bool IsPointIn(int32_t x, int32_t y) override;
   bool HitTest(int32_t x, int32_t y) override;
-  void SetOffset(int32_t x, int32_t y) override;
-  void GetOffset(int32_t* x, int32_t* y) override;
   bool SaveAsTGA(const char* path) override;
   bool SaveAsBMP(const char* path) override;
   bool SaveAsJPG(const char* path) override;
@@ -63,8 +60,6 @@ public:
   ImageLoadHandle* GetLoadHandle() override { return loadHandle_.load(); }
   bool IsLoaded() override { return loaded_; }
   int32_t MakeTinyToImage(TileSplitter* splitter) override;
-  void Touch() override;
-  uint32_t GetLastUse() override { return lastUse_; }
 
   // Size of the texture behind a tiled image of this stored size: 16, 32,
   // 64 or 128.
@@ -83,15 +78,12 @@ private:
   int32_t BuildDxt5();
   int32_t BuildTiles();
 
-  uint32_t id_ = 0;
   ICanvas* canvas_ = nullptr;
   // The canvas class behind canvas_ (null for other canvases): reached on
   // every draw, so looked up once.
   DXCanvas* dxCanvas_ = nullptr;
   Gfx::TexturePtr texture_;
   Gfx::TextureDesc desc_;
-  int32_t offsetX_ = 0;
-  int32_t offsetY_ = 0;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
   uint32_t pool_ = 1;
@@ -104,5 +96,4 @@ private:
   // Written once by the loader thread, read by the draw thread.
   std::atomic<ImageLoadHandle*> loadHandle_{nullptr};
   bool loaded_ = false;
-  uint32_t lastUse_ = 0;
 };

@@ -15,7 +15,6 @@
 #include "Core/Texture/ImageLoadHandle.h"
 #include "Core/Texture/PackImageData.h"
 #include "Core/Texture/TextureEnvironment.h"
-#include "Core/Util/LogicClock.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageDecode.h"
 
@@ -30,8 +29,8 @@ CommandBuffer* CurrentBuffer(ICanvas* canvas) {
 } // namespace
 
 InfoTexture::InfoTexture(const PackRecord& r, ICanvas* canvas)
-    : id_(r.id), width_(r.width), height_(r.height), storedWidth_(r.storedWidth), storedHeight_(r.storedHeight),
-      offsetX_(r.offsetX), offsetY_(r.offsetY), compression_(r.compression), containerNumber_(r.containerNumber),
+    : TextureCommon(r.id, r.offsetX, r.offsetY), width_(r.width), height_(r.height), storedWidth_(r.storedWidth),
+      storedHeight_(r.storedHeight), compression_(r.compression), containerNumber_(r.containerNumber),
       secondFolder_(r.secondFolder), dataOffset_(r.dataOffset), rawSize_(r.rawSize), packedSize_(r.packedSize),
       version_(r.version), format_(r.format), embeddedOffset_(r.embeddedOffset), embeddedSize_(r.embeddedSize),
       // Proxies record into a canvas's command buffers: only the canvas
@@ -50,19 +49,6 @@ ByteBuffer& InfoTexture::ScratchBuffer() {
   return buffer;
 }
 
-void InfoTexture::Touch() { lastUse_ = GetLogicClock(); }
-
-void InfoTexture::SetOffset(int32_t x, int32_t y) {
-  offsetX_ = x;
-  offsetY_ = y;
-}
-
-void InfoTexture::GetOffset(int32_t* x, int32_t* y) {
-  if (x)
-    *x = offsetX_;
-  if (y)
-    *y = offsetY_;
-}
 
 // ---- drawing --------------------------------------------------------------
 

@@ -5,13 +5,13 @@
 // image's bytes itself, into CPU-only images; it never touches the device.
 #include <cstdint>
 
-#include "Core/Canvas/ITexture.h"
 #include "Core/Memory/MemoryNewBase.h"
+#include "Core/Texture/TextureCommon.h"
 #include "Platform/Render/Texture.h"
 
 class PackRecord;
 
-class InfoTexture : public ITexture, public MemoryNewBase {
+class InfoTexture : public TextureCommon, public MemoryNewBase {
 public:
   InfoTexture(const PackRecord& record, ICanvas* canvas);
   ~InfoTexture() override;
@@ -19,7 +19,6 @@ public:
   using MemoryNewBase::operator new;
   using MemoryNewBase::operator delete;
 
-  uint32_t GetId() override { return id_; }
   void SetId(uint32_t id) override { id_ = id; }
   bool LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) override;
   bool CreateFromMemory(const void* bytes, uint32_t size, uint32_t format) override;
@@ -42,15 +41,11 @@ public:
   void Unlock() override;
   bool IsPointIn(int32_t x, int32_t y) override;
   bool HitTest(int32_t x, int32_t y) override;
-  void SetOffset(int32_t x, int32_t y) override;
-  void GetOffset(int32_t* x, int32_t* y) override;
   uint32_t GetFormat() override { return format_; }
   ICanvas* GetCanvas() override { return nullptr; }
   void SetWidth(uint32_t width) override { width_ = width & 0xFFFF; }
   void SetHeight(uint32_t height) override { height_ = height & 0xFFFF; }
   bool IsProxy() override { return true; }
-  void Touch() override;
-  uint32_t GetLastUse() override { return lastUse_; }
   virtual float ReservedB() { return 0.0f; }
   virtual float ReservedC() { return 0.0f; }
 
@@ -64,13 +59,10 @@ private:
   bool HitTestHitTexture(int32_t u, int32_t v, uint32_t alphaMask);
   bool MakePackHitTexture();
 
-  uint32_t id_ = 0;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
   uint32_t storedWidth_ = 0;
   uint32_t storedHeight_ = 0;
-  int32_t offsetX_ = 0;
-  int32_t offsetY_ = 0;
   uint8_t compression_ = 0;
   uint8_t containerNumber_ = 0;
   bool secondFolder_ = false;
@@ -83,5 +75,4 @@ private:
   uint32_t embeddedSize_ = 0;
   ICanvas* canvas_ = nullptr;
   Gfx::TexturePtr hitTexture_;
-  uint32_t lastUse_ = 0;
 };
