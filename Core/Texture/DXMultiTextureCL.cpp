@@ -108,23 +108,18 @@ void DXMultiTextureCL::DrawRegion(int32_t x, int32_t y, uint32_t colour, int32_t
   DrawPart(x, y, &r, colour, frame);
 }
 
-bool DXMultiTextureCL::IsPointIn(int32_t x, int32_t y) {
+bool DXMultiTextureCL::AnyPart(int32_t x, int32_t y, bool (ITexture::*test)(int32_t, int32_t)) {
   if (x < 0 || y < 0 || x > int32_t(width_) || y > int32_t(height_))
     return false;
   for (auto& part : parts_)
-    if (part && part->IsPointIn(x, y))
+    if (part && ((*part).*test)(x, y))
       return true;
   return false;
 }
 
-bool DXMultiTextureCL::HitTest(int32_t x, int32_t y) {
-  if (x < 0 || y < 0 || x > int32_t(width_) || y > int32_t(height_))
-    return false;
-  for (auto& part : parts_)
-    if (part && part->HitTest(x, y))
-      return true;
-  return false;
-}
+bool DXMultiTextureCL::IsPointIn(int32_t x, int32_t y) { return AnyPart(x, y, &ITexture::IsPointIn); }
+
+bool DXMultiTextureCL::HitTest(int32_t x, int32_t y) { return AnyPart(x, y, &ITexture::HitTest); }
 
 // ---- making ---------------------------------------------------------------
 

@@ -47,6 +47,8 @@ public:
 
 private:
   void DropLoadHandle();
+  // Whether the point is inside the image and `test` holds for it on a part.
+  bool AnyPart(int32_t x, int32_t y, bool (ITexture::*test)(int32_t, int32_t));
   int32_t BuildDxt5Parts();
   int32_t BuildTiledParts(TileSplitter& splitter);
 

@@ -62,6 +62,14 @@ void DXTextureCL::TakeRecordGeometry() {
   offsetY_ = record_.offsetY;
 }
 
+void DXTextureCL::TakeTextureSize() {
+  desc_ = texture_->Desc();
+  if (width_ == 0)
+    width_ = desc_.width;
+  if (height_ == 0)
+    height_ = desc_.height;
+}
+
 void DXTextureCL::Release() {
   if (pooled_) {
     TextureEnvironment::GiveBack(canvas_, texture_, int32_t(pooledWidth_), int32_t(pooledHeight_));
@@ -94,13 +102,8 @@ bool DXTextureCL::CreateFromMemory(const void* bytes, uint32_t size, uint32_t fo
   if (Gfx::Failed(Gfx::CreateTextureFromFileInMemory(*device, bytes, size, wanted, 0, Gfx::Pool(pool_), made)))
     Gfx::CreateTextureFromFileInMemory(*device, bytes, size, Gfx::Format::Unknown, 0, Gfx::Pool::Managed, made);
   texture_ = std::move(made);
-  if (texture_) {
-    desc_ = texture_->Desc();
-    if (width_ == 0)
-      width_ = desc_.width;
-    if (height_ == 0)
-      height_ = desc_.height;
-  }
+  if (texture_)
+    TakeTextureSize();
   return true;
 }
 
@@ -124,11 +127,7 @@ bool DXTextureCL::CreateTextureM(uint32_t width, uint32_t height, uint32_t level
     if (!texture_)
       return false;
   }
-  desc_ = texture_->Desc();
-  if (width_ == 0)
-    width_ = desc_.width;
-  if (height_ == 0)
-    height_ = desc_.height;
+  TakeTextureSize();
   return true;
 }
 
@@ -311,13 +310,11 @@ void DXTextureCL::DrawRegion(int32_t x, int32_t y, uint32_t colour, int32_t left
 
 // ---- locking and hit tests ------------------------------------------------
 
-bool DXTextureCL::Lock(int32_t top, int32_t left, int32_t bottom, int32_t right, void** pixels, uint32_t flags,
-                       int32_t* pitch) {
+bool DXTextureCL::LockRect(const Gfx::Rect* rect, void** pixels, uint32_t flags, int32_t* pitch) {
   if (!texture_)
     return false;
   Gfx::LockedRect locked;
-  const Gfx::Rect r{left, top, right, bottom};
-  if (Gfx::Failed(texture_->Lock(0, locked, &r, flags))) {
+  if (Gfx::Failed(texture_->Lock(0, locked, rect, flags))) {
     RDLogCL::Instance()->LogF("Lock Texture Faild");
     return false;
   }
@@ -328,18 +325,13 @@ bool DXTextureCL::Lock(int32_t top, int32_t left, int32_t bottom, int32_t right,
   return true;
 }
 
-bool DXTextureCL::LockAll(void** pixels, uint32_t flags) {
-  if (!texture_)
-    return false;
-  Gfx::LockedRect locked;
-  if (Gfx::Failed(texture_->Lock(0, locked, nullptr, flags))) {
-    RDLogCL::Instance()->LogF("Lock Texture Faild");
-    return false;
-  }
-  if (pixels)
-    *pixels = locked.bits;
-  return true;
+bool DXTextureCL::Lock(int32_t top, int32_t left, int32_t bottom, int32_t right, void** pixels, uint32_t flags,
+                       int32_t* pitch) {
+  const Gfx::Rect r{left, top, right, bottom};
+  return LockRect(&r, pixels, flags, pitch);
 }
+
+bool DXTextureCL::LockAll(void** pixels, uint32_t flags) { return LockRect(nullptr, pixels, flags, nullptr); }
 
 void DXTextureCL::Unlock() {
   if (texture_)
@@ -385,18 +377,14 @@ bool DXTextureCL::HitTest(int32_t x, int32_t y) {
 
 // ---- saving ---------------------------------------------------------------
 
-bool DXTextureCL::SaveAsTGA(const char* path) {
-  return texture_ && path && Gfx::SaveTextureToFile(path, Gfx::ImageFileType::Tga, *texture_);
+namespace {
+bool Save(const Gfx::TexturePtr& texture, const char* path, Gfx::ImageFileType type) {
+  return texture && path && Gfx::SaveTextureToFile(path, type, *texture);
 }
-bool DXTextureCL::SaveAsBMP(const char* path) {
-  return texture_ && path && Gfx::SaveTextureToFile(path, Gfx::ImageFileType::Bmp, *texture_);
-}
-bool DXTextureCL::SaveAsJPG(const char* path) {
-  return texture_ && path && Gfx::SaveTextureToFile(path, Gfx::ImageFileType::Jpg, *texture_);
-}
-bool DXTextureCL::SaveAsPNG(const char* path) {
-  return texture_ && path && Gfx::SaveTextureToFile(path, Gfx::ImageFileType::Png, *texture_);
-}
-bool DXTextureCL::SaveAsDDS(const char* path) {
-  return texture_ && path && Gfx::SaveTextureToFile(path, Gfx::ImageFileType::Dds, *texture_);
-}
+} // namespace
+
+bool DXTextureCL::SaveAsTGA(const char* path) { return Save(texture_, path, Gfx::ImageFileType::Tga); }
+bool DXTextureCL::SaveAsBMP(const char* path) { return Save(texture_, path, Gfx::ImageFileType::Bmp); }
+bool DXTextureCL::SaveAsJPG(const char* path) { return Save(texture_, path, Gfx::ImageFileType::Jpg); }
+bool DXTextureCL::SaveAsPNG(const char* path) { return Save(texture_, path, Gfx::ImageFileType::Png); }
+bool DXTextureCL::SaveAsDDS(const char* path) { return Save(texture_, path, Gfx::ImageFileType::Dds); }

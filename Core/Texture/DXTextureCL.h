@@ -75,6 +75,10 @@ private:
   bool DrawAt(float x, float y, const Gfx::Rect* source, uint32_t colour, bool cull);
   bool Culled(int32_t x, int32_t y);
   void TakeRecordGeometry();
+  // Keeps the made texture's description; a size not yet set is taken from it.
+  void TakeTextureSize();
+  // Locks level 0 (all of it without a rectangle); a failure is logged.
+  bool LockRect(const Gfx::Rect* rect, void** pixels, uint32_t flags, int32_t* pitch);
   int32_t BuildDxt5();
   int32_t BuildTiles();
 

@@ -63,7 +63,7 @@ bool InfoTexture::Culled(int32_t x, int32_t y) {
   return left + ew + 128 < 0 || left - 128 > sw + 30 || top + eh + 128 < 0 || top - 128 > sh + 30;
 }
 
-bool InfoTexture::Draw(int32_t x, int32_t y, uint32_t colour, int32_t) {
+bool InfoTexture::RecordDraw(int32_t x, int32_t y, const CanvasRect* source, uint32_t colour) {
   if (!canvas_)
     return false;
   // The game thread's own scale on both axes: the draw side's may change
@@ -73,24 +73,20 @@ bool InfoTexture::Draw(int32_t x, int32_t y, uint32_t colour, int32_t) {
   CommandBuffer* b = CurrentBuffer(canvas_);
   if (!b)
     return false;
-  DrawRecords::DrawImage(b, id_, float(x), float(y), colour);
+  if (source)
+    DrawRecords::DrawImagePart(b, id_, ToRecordRect(*source), float(x), float(y), colour);
+  else
+    DrawRecords::DrawImage(b, id_, float(x), float(y), colour);
   static_cast<DXCanvas*>(canvas_)->CountDraw(); // made only for a DXCanvas
   return true;
 }
 
+bool InfoTexture::Draw(int32_t x, int32_t y, uint32_t colour, int32_t) { return RecordDraw(x, y, nullptr, colour); }
+
 bool InfoTexture::DrawPart(int32_t x, int32_t y, const CanvasRect* source, uint32_t colour, int32_t frame) {
   if (!source)
     return Draw(x, y, colour, frame);
-  if (!canvas_)
-    return false;
-  if (canvas_->GetScaleX() == 1.0f && canvas_->GetScaleY() == 1.0f && Culled(x, y))
-    return true;
-  CommandBuffer* b = CurrentBuffer(canvas_);
-  if (!b)
-    return false;
-  DrawRecords::DrawImagePart(b, id_, ToRecordRect(*source), float(x), float(y), colour);
-  static_cast<DXCanvas*>(canvas_)->CountDraw(); // made only for a DXCanvas
-  return true;
+  return RecordDraw(x, y, source, colour);
 }
 
 bool InfoTexture::DrawWhite(int32_t x, int32_t y, int32_t frame) { return Draw(x, y, 0xFFFFFFFFu, frame); }

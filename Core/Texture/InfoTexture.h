@@ -55,6 +55,8 @@ public:
 
 private:
   bool Culled(int32_t x, int32_t y);
+  // Records the draw of the whole image (no source) or of a part of it.
+  bool RecordDraw(int32_t x, int32_t y, const CanvasRect* source, uint32_t colour);
   bool HitTestPackTiles(int32_t u, int32_t v);
   bool HitTestHitTexture(int32_t u, int32_t v, uint32_t alphaMask);
   bool MakePackHitTexture();
