@@ -5,12 +5,13 @@
 // "ratio: X" = plain stat time / mixed-case resolution time.
 #include "Platform/Os/SystemPath.h"
 
+#include "BestTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,32 +65,17 @@ BENCHMARK(BM_PlainStat)->MinTime(0.3)->Repetitions(3);
 BENCHMARK(BM_ResolveExact)->MinTime(0.3)->Repetitions(3);
 BENCHMARK(BM_ResolveMixedCase)->MinTime(0.3)->Repetitions(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-        std::string name = r.benchmark_name();
-        name = name.substr(0, name.find('/'));
-        double t = r.GetAdjustedRealTime();
-        if (times.count(name) == 0 || t < times[name]) times[name] = t;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.times;
-  if (t.count("BM_PlainStat") && t.count("BM_ResolveExact") && t.count("BM_ResolveMixedCase")) {
-    std::printf("exact-case ratio: %.2f\n", t["BM_PlainStat"] / t["BM_ResolveExact"]);
-    std::printf("ratio: %.2f\n", t["BM_PlainStat"] / t["BM_ResolveMixedCase"]);
+  const double exact = reporter.Ratio("BM_PlainStat", "BM_ResolveExact");
+  const double mixed = reporter.Ratio("BM_PlainStat", "BM_ResolveMixedCase");
+  if (exact > 0 && mixed > 0) {
+    std::printf("exact-case ratio: %.2f\n", exact);
+    std::printf("ratio: %.2f\n", mixed);
   }
   benchmark::Shutdown();
   return 0;

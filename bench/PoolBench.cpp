@@ -5,13 +5,14 @@
 // throughput.
 #include "Core/Memory/SmallObjectPool.h"
 
+#include "BestTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,36 +112,14 @@ BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_MallocChurn)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// Keeps the time per iteration of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-        std::string name = r.benchmark_name();
-        name = name.substr(0, name.find('/'));
-        double t = r.GetAdjustedRealTime();
-        // The least disturbed round counts.
-        if (times.count(name) == 0 || t < times[name]) {
-          times[name] = t;
-        }
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto pool = reporter.times.find("BM_PoolChurn");
-  auto plain = reporter.times.find("BM_MallocChurn");
-  if (pool != reporter.times.end() && plain != reporter.times.end() && pool->second > 0) {
-    std::printf("ratio: %.2f\n", plain->second / pool->second);
+  if (const double ratio = reporter.Ratio("BM_MallocChurn", "BM_PoolChurn"); ratio > 0) {
+    std::printf("ratio: %.2f\n", ratio);
   }
   benchmark::Shutdown();
   return 0;
