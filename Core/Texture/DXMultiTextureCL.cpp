@@ -9,6 +9,7 @@
 #include "Core/Texture/DXTextureCL.h"
 #include "Core/Texture/ImageLoadHandle.h"
 #include "Core/Texture/PackImageData.h"
+#include "Core/Texture/PackTiles.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Core/Texture/TileSplitter.h"
 
@@ -165,11 +166,9 @@ int32_t DXMultiTextureCL::BuildTiledParts(TileSplitter& splitter) {
   ImageLoadHandle* handle = loadHandle_.load();
   if (!handle)
     return 0;
-  const uint32_t bpp = record_.format == PackRecord::kFormatA8R8G8B8 ? 4 : 2;
-  const uint32_t side = record_.tileExponent < 16 ? 1u << record_.tileExponent : 0;
-  const uint64_t tileBytes = uint64_t(side) * side * bpp;
+  const PackTiles tiles(record_);
   const uint8_t* raw = PackImageData::UnZip(DecodeBuffer(), record_, handle->Bytes());
-  if (raw && side > 0) {
+  if (raw && tiles.side > 0) {
     const std::vector<RecordRect> pieces =
         splitter.Split(RecordRect{0, 0, record_.storedWidth, record_.storedHeight});
     parts_.clear();
@@ -191,13 +190,11 @@ int32_t DXMultiTextureCL::BuildTiledParts(TileSplitter& splitter) {
       part->SetId(id_);
       AddPart(hold);
     }
-    uint64_t start = record_.embeddedOffset >= 0 ? uint32_t(record_.embeddedOffset) : 0;
-    const uint64_t available = start <= record_.rawSize ? record_.rawSize - start : 0;
     for (uint32_t k = 0; k < record_.partCount && record_.cells; ++k) {
-      if ((k + 1) * tileBytes > available)
+      if (!tiles.Holds(k))
         break;
-      const int32_t x = int32_t(side * (record_.cells[k] & 0xFF));
-      const int32_t y = int32_t(side * (record_.cells[k] >> 8));
+      const int32_t x = int32_t(tiles.side * (record_.cells[k] & 0xFF));
+      const int32_t y = int32_t(tiles.side * (record_.cells[k] >> 8));
       const int32_t p = splitter.FindPiece(x, y);
       if (p < 0)
         continue;
@@ -215,7 +212,7 @@ int32_t DXMultiTextureCL::BuildTiledParts(TileSplitter& splitter) {
         loaded_ = false;
         break;
       }
-      if (uint64_t(pitch) < uint64_t(uint32_t(pw)) * bpp) {
+      if (uint64_t(pitch) < uint64_t(uint32_t(pw)) * tiles.bpp) {
         // The piece's format stores fewer bytes per pixel than the tiles
         // claim (an odd format word): its rows would run past the texture.
         part->Unlock();
@@ -223,14 +220,8 @@ int32_t DXMultiTextureCL::BuildTiledParts(TileSplitter& splitter) {
       }
       // Clipped to the piece: a tile larger than the last, narrower piece
       // keeps only what fits.
-      const uint32_t dx = uint32_t(x - piece.left), dy = uint32_t(y - piece.top);
-      const uint32_t rows = std::min<uint32_t>(side, uint32_t(ph) - dy);
-      const uint32_t bytes = std::min<uint32_t>(side, uint32_t(pw) - dx) * bpp;
-      const uint8_t* tile = raw + start + k * tileBytes;
-      auto* dest = static_cast<uint8_t*>(bits);
-      for (uint32_t row = 0; row < rows; ++row)
-        std::memcpy(dest + uint64_t(dy + row) * uint32_t(pitch) + uint64_t(dx) * bpp, tile + uint64_t(row) * side * bpp,
-                    bytes);
+      tiles.CopyTile(static_cast<uint8_t*>(bits), uint32_t(pitch), uint32_t(pw), uint32_t(ph),
+                     uint32_t(x - piece.left), uint32_t(y - piece.top), tiles.Tile(raw, k));
       part->Unlock();
       loaded_ = true;
     }

@@ -14,6 +14,7 @@
 #include "Core/Texture/ByteBuffer.h"
 #include "Core/Texture/ImageLoadHandle.h"
 #include "Core/Texture/PackImageData.h"
+#include "Core/Texture/PackTiles.h"
 #include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Platform/Render/Device.h"
@@ -204,13 +205,10 @@ int32_t DXTextureCL::BuildTiles() {
   ImageLoadHandle* handle = loadHandle_.load();
   if (!handle)
     return 0;
-  const uint32_t bpp = record_.format == PackRecord::kFormatA8R8G8B8 ? 4 : 2;
-  const uint32_t side = record_.tileExponent < 16 ? 1u << record_.tileExponent : 0;
-  // 32 bits: a 128 x 128 tile of 4 bytes is 65,536 bytes.
-  const uint64_t tileBytes = uint64_t(side) * side * bpp;
+  const PackTiles tiles(record_);
   const uint32_t W = RoundTextureSize(record_.storedWidth), H = RoundTextureSize(record_.storedHeight);
   const uint8_t* raw = PackImageData::UnZip(DecodeBuffer(), record_, handle->Bytes());
-  if (raw && side > 0 &&
+  if (raw && tiles.side > 0 &&
       CreateTextureM(W, H, 1, 0, record_.format, 1, record_.format == PackRecord::kFormatA4R4G4B4)) {
     BeginUse();
     void* bits = nullptr;
@@ -221,23 +219,15 @@ int32_t DXTextureCL::BuildTiles() {
       // A record whose format stores fewer bytes per pixel than its tiles
       // claim (an odd format word) would have its rows written past the
       // texture: such a record draws nothing.
-      const bool fits = uint64_t(pitch) >= uint64_t(W) * bpp;
-      uint64_t start = 0;
-      if (record_.embeddedOffset != -1)
-        start = uint32_t(record_.embeddedOffset);
-      const uint64_t available = start <= record_.rawSize ? record_.rawSize - start : 0;
-      for (uint32_t k = 0; fits && k < record_.partCount && record_.cells; ++k) {
-        if ((k + 1) * tileBytes > available)
+      const bool fits = uint64_t(pitch) >= uint64_t(W) * tiles.bpp;
+      // An embedded offset below -1 is no place at all: no tiles.
+      const bool placed = record_.embeddedOffset >= -1;
+      for (uint32_t k = 0; fits && placed && k < record_.partCount && record_.cells; ++k) {
+        if (!tiles.Holds(k))
           break; // the tile table claims more tiles than the data holds
-        const uint8_t* tile = raw + start + k * tileBytes;
         const uint32_t row = record_.cells[k] >> 8, col = record_.cells[k] & 0xFF;
-        const uint64_t x0 = uint64_t(col) * side, y0 = uint64_t(row) * side;
-        if (x0 >= W || y0 >= H)
-          continue; // wholly outside the texture
-        const uint32_t copyRows = uint32_t(std::min<uint64_t>(side, H - y0));
-        const uint32_t copyBytes = uint32_t(std::min<uint64_t>(side, W - x0)) * bpp;
-        for (uint32_t y = 0; y < copyRows; ++y)
-          std::memcpy(dest + (y0 + y) * uint64_t(pitch) + x0 * bpp, tile + uint64_t(y) * side * bpp, copyBytes);
+        tiles.CopyTile(dest, uint32_t(pitch), W, H, uint64_t(col) * tiles.side, uint64_t(row) * tiles.side,
+                       tiles.Tile(raw, k));
       }
       Unlock();
       loaded_ = true;

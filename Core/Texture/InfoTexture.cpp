@@ -14,6 +14,7 @@
 #include "Core/Texture/ByteBuffer.h"
 #include "Core/Texture/ImageLoadHandle.h"
 #include "Core/Texture/PackImageData.h"
+#include "Core/Texture/PackTiles.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageDecode.h"
@@ -201,7 +202,8 @@ bool InfoTexture::HitTestPackTiles(int32_t u, int32_t v) {
   PackRecord r;
   if (!TextureEnvironment::Bridge()->GetRecord(id_, r) || r.rawSize == 0 || !r.cells)
     return false;
-  const uint32_t side = r.tileExponent < 16 ? 1u << r.tileExponent : 0;
+  const PackTiles tiles(r);
+  const uint32_t side = tiles.side;
   if (side == 0)
     return false;
   // Find the cell first: no cell over the point, no read.
@@ -224,11 +226,10 @@ bool InfoTexture::HitTestPackTiles(int32_t u, int32_t v) {
   RD_CATCH("InfoTexture::UnZipBuffer")
   if (!raw)
     return false;
-  const uint32_t bpp = r.format == PackRecord::kFormatA8R8G8B8 ? 4 : 2;
-  const uint64_t tileBytes = uint64_t(side) * side * bpp;
-  const uint64_t start = r.embeddedOffset >= 0 ? uint32_t(r.embeddedOffset) : 0;
+  const uint32_t bpp = tiles.bpp;
   const int64_t left = int64_t(r.cells[cell] & 0xFF) * side, top = int64_t(r.cells[cell] >> 8) * side;
-  const uint64_t at = start + uint64_t(cell) * tileBytes + bpp * (uint64_t(v - top) * side + uint64_t(u - left));
+  const uint64_t at =
+      tiles.start + uint64_t(cell) * tiles.tileBytes + bpp * (uint64_t(v - top) * side + uint64_t(u - left));
   // Offsets past the decoded data are a miss, never a read.
   if (at + bpp > r.rawSize)
     return false;
