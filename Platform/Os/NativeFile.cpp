@@ -51,12 +51,17 @@ void CloseNativeFile(FileId file) {
   if (file >= 0) close(file);
 }
 
-int64_t ReadNativeFile(FileId file, void* buffer, uint32_t count) {
+namespace {
+
+// Moves `count` bytes through read or write, continuing after short and
+// interrupted transfers: bytes moved (fewer at the end of the file or after
+// a failure part-way), or -1 when a failure moved nothing.
+template <class Byte, class Transfer>
+int64_t TransferAll(FileId file, Byte* p, uint32_t count, Transfer transfer) {
   if (file < 0) return -1;
-  auto* p = static_cast<char*>(buffer);
   uint32_t done = 0;
   while (done < count) {
-    ssize_t n = read(file, p + done, count - done);
+    ssize_t n = transfer(file, p + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return done ? static_cast<int64_t>(done) : -1;
@@ -67,20 +72,14 @@ int64_t ReadNativeFile(FileId file, void* buffer, uint32_t count) {
   return done;
 }
 
+} // namespace
+
+int64_t ReadNativeFile(FileId file, void* buffer, uint32_t count) {
+  return TransferAll(file, static_cast<char*>(buffer), count, ::read);
+}
+
 int64_t WriteNativeFile(FileId file, const void* buffer, uint32_t count) {
-  if (file < 0) return -1;
-  auto* p = static_cast<const char*>(buffer);
-  uint32_t done = 0;
-  while (done < count) {
-    ssize_t n = write(file, p + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done ? static_cast<int64_t>(done) : -1;
-    }
-    if (n == 0) break;
-    done += static_cast<uint32_t>(n);
-  }
-  return done;
+  return TransferAll(file, static_cast<const char*>(buffer), count, ::write);
 }
 
 int64_t SeekNativeFile(FileId file, SeekFrom from, int64_t offset) {
