@@ -43,8 +43,7 @@ public:
       u /= 10;
     } while (u != 0);
     if (neg) tmp[n++] = '-';
-    while (n > 0 && len_ + 1 < sizeof(buf_)) buf_[len_++] = tmp[--n];
-    buf_[len_] = '\0';
+    AddReversed(tmp, n);
   }
   void AddHex(uintptr_t v) {
     Add("0x");
@@ -54,13 +53,18 @@ public:
       tmp[n++] = "0123456789abcdef"[v & 0xF];
       v >>= 4;
     } while (v != 0);
-    while (n > 0 && len_ + 1 < sizeof(buf_)) buf_[len_++] = tmp[--n];
-    buf_[len_] = '\0';
+    AddReversed(tmp, n);
   }
   const char* c_str() const { return buf_; }
   size_t size() const { return len_; }
 
 private:
+  // Digits are made last first.
+  void AddReversed(const char* digits, int n) {
+    while (n > 0 && len_ + 1 < sizeof(buf_)) buf_[len_++] = digits[--n];
+    buf_[len_] = '\0';
+  }
+
   char buf_[PATH_MAX + 512] = {};
   size_t len_ = 0;
 };
@@ -122,20 +126,24 @@ CivilTime NowLocal() {
   return CivilFromSeconds(static_cast<long long>(ts.tv_sec) + g_utcOffsetSeconds.load());
 }
 
-// "Y_M_D_h_m_s", not zero-padded.
-void AddTimeName(SafeText& t, const CivilTime& c) {
+// Year, month, day, hour, minute, second, not zero-padded, with `dateSep`
+// inside the date, `middle` before the hour and `timeSep` inside the time.
+void AddTime(SafeText& t, const CivilTime& c, const char* dateSep, const char* middle, const char* timeSep) {
   t.AddInt(c.year);
-  t.Add("_");
+  t.Add(dateSep);
   t.AddInt(c.month);
-  t.Add("_");
+  t.Add(dateSep);
   t.AddInt(c.day);
-  t.Add("_");
+  t.Add(middle);
   t.AddInt(c.hour);
-  t.Add("_");
+  t.Add(timeSep);
   t.AddInt(c.minute);
-  t.Add("_");
+  t.Add(timeSep);
   t.AddInt(c.second);
 }
+
+// "Y_M_D_h_m_s", as file names carry it.
+void AddTimeName(SafeText& t, const CivilTime& c) { AddTime(t, c, "_", "_", "_"); }
 
 const char* SignalName(int sig) {
   switch (sig) {
@@ -170,6 +178,8 @@ std::vector<std::unique_ptr<LogTemplate>>& Templates() {
 
 // ---- the record -------------------------------------------------------------
 
+int CreateTextFile(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
+
 void BuildRecordPath(const CivilTime& c, SafeText& path) {
   char cwd[PATH_MAX];
   if (::getcwd(cwd, sizeof(cwd)) == nullptr) {
@@ -183,22 +193,12 @@ void BuildRecordPath(const CivilTime& c, SafeText& path) {
 }
 
 bool WriteRecordAt(const CrashInfo* info, const CivilTime& c, const char* path) {
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = CreateTextFile(path);
   if (fd < 0) return false;
   SafeText t;
   t.Add("Crash record\n");
   t.Add("Time: ");
-  t.AddInt(c.year);
-  t.Add("-");
-  t.AddInt(c.month);
-  t.Add("-");
-  t.AddInt(c.day);
-  t.Add(" ");
-  t.AddInt(c.hour);
-  t.Add(":");
-  t.AddInt(c.minute);
-  t.Add(":");
-  t.AddInt(c.second);
+  AddTime(t, c, "-", " ", ":");
   t.Add("\nProcess: ");
   t.AddInt(::getpid());
   t.Add("\nThread: ");
@@ -236,7 +236,7 @@ void WriteLogLine(const CrashInfo& info, const CivilTime& c, const char* recordP
     path.Add(tpl->prefix.data(), tpl->prefix.size());
     AddTimeName(path, c);
     path.Add(tpl->suffix.data(), tpl->suffix.size());
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = CreateTextFile(path.c_str());
     if (fd < 0) return;
     own = true;
     WriteAll(fd, tpl->header.data(), tpl->header.size());
