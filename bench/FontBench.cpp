@@ -38,8 +38,8 @@
 #include "Platform/Render/FontFaces.h"
 #include "Platform/Window/MainWindow.h"
 #include "tools/ImageRecordWriter.h"
-#include "tools/MpkWriter.h"
-#include "tools/ResContainerWriter.h"
+
+#include "ImagePackFolder.h"
 
 namespace {
 
@@ -162,19 +162,12 @@ int main() {
       break;
   }
   const std::filesystem::path dir = std::filesystem::current_path() / "font_bench_packs";
-  std::filesystem::remove_all(dir);
-  GameTools::MpkWriter pack(1);
   GameTools::Picture picture;
   picture.width = picture.height = uint16_t(kSide);
   picture.argb.assign(size_t(kSide) * kSide, 0xFFFFFFFFu);
-  const auto image = GameTools::MakeTiledImage(kImageId, picture, 26, 4, GameTools::BlockCompression::Deflate);
-  pack.AddRecord(image.fields.id, GameTools::EncodePackRecord(image.fields), pack.AddData(image.stored));
-  const std::string folder = Os::FromSystemPath(dir.string());
-  if (GameTools::WriteResourceFolder(folder, {{10000, pack.Build()}}).empty()) {
-    std::fprintf(stderr, "could not write the pack\n");
+  if (!InstallImagePackFolder(
+          dir, {GameTools::MakeTiledImage(kImageId, picture, 26, 4, GameTools::BlockCompression::Deflate)}))
     return 1;
-  }
-  PackDataGetBridge::Instance()->InitFolders(folder, nullptr);
   ResourceLoaderManagerCL loader(8u << 20, 1u << 20, PackDataGetBridge::Instance());
   TextureEnvironment::SetLoader(&loader);
   InstallTextureSupport();

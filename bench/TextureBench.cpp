@@ -22,15 +22,14 @@
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "PackDataServer/ReadPackInfo.h"
-#include "Platform/Os/SystemPath.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/RawBatch.h"
 #include "Platform/Window/GlContext.h"
 #include "Platform/Window/MainWindow.h"
 #include "tools/ImageRecordWriter.h"
-#include "tools/MpkWriter.h"
-#include "tools/ResContainerWriter.h"
+
+#include "ImagePackFolder.h"
 
 namespace {
 
@@ -184,18 +183,11 @@ double ProjectRound(CountingCanvas* canvas, const std::vector<Placement>& draws,
 int main() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   const std::filesystem::path dir = std::filesystem::current_path() / "texture_bench_packs";
-  std::filesystem::remove_all(dir);
-  GameTools::MpkWriter pack(1);
-  for (uint32_t i = 0; i < kImages; ++i) {
-    const auto image = GameTools::MakeTiledImage(100000001u + i, Picture(i), 21, 5, GameTools::BlockCompression::Deflate);
-    pack.AddRecord(image.fields.id, GameTools::EncodePackRecord(image.fields), pack.AddData(image.stored));
-  }
-  const std::string folder = Os::FromSystemPath(dir.string());
-  if (GameTools::WriteResourceFolder(folder, {{10000, pack.Build()}}).empty()) {
-    std::fprintf(stderr, "could not write the pack\n");
+  std::vector<GameTools::ImageRecordData> images;
+  for (uint32_t i = 0; i < kImages; ++i)
+    images.push_back(GameTools::MakeTiledImage(100000001u + i, Picture(i), 21, 5, GameTools::BlockCompression::Deflate));
+  if (!InstallImagePackFolder(dir, images))
     return 1;
-  }
-  PackDataGetBridge::Instance()->InitFolders(folder, nullptr);
   ResourceLoaderManagerCL loader(32u << 20, 4u << 20, PackDataGetBridge::Instance());
   TextureEnvironment::SetLoader(&loader);
   InstallTextureSupport();
