@@ -143,13 +143,10 @@ bool DXTextureCL::LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) {
   }
   IResourceLoader* files = loader->GetLoader();
   const int32_t size = files ? files->GetSizeById(id) : 0;
-  if (size < 1)
+  if (!TextureEnvironment::CreateFromFileBytes(*this, size, format, buffer, [&](uint8_t* bytes, uint32_t n) {
+        return files->ReadById(id, bytes, n);
+      }))
     return false;
-  std::vector<uint8_t> own;
-  uint8_t* bytes = buffer ? buffer->Reserve(uint32_t(size)) : (own.resize(size_t(size)), own.data());
-  if (!files->ReadById(id, bytes, uint32_t(size)))
-    return false;
-  CreateFromMemory(bytes, uint32_t(size), format);
   offsetX_ = offsetY_ = 0;
   return true;
 }
@@ -158,15 +155,10 @@ bool DXTextureCL::LoadFromFile(const char* fileName, uint32_t format, ByteBuffer
   IResourceLoader* files = TextureEnvironment::Loader()->GetLoader();
   if (!files || !fileName)
     return false;
-  const int32_t size = files->GetFileSize(fileName);
-  if (size <= 0)
-    return false;
-  std::vector<uint8_t> own;
-  uint8_t* bytes = buffer ? buffer->Reserve(uint32_t(size)) : (own.resize(size_t(size)), own.data());
-  if (!files->ReadFile(fileName, bytes, uint32_t(size)))
-    return false;
-  CreateFromMemory(bytes, uint32_t(size), format);
-  return true;
+  return TextureEnvironment::CreateFromFileBytes(*this, files->GetFileSize(fileName), format, buffer,
+                                                 [&](uint8_t* bytes, uint32_t n) {
+                                                   return files->ReadFile(fileName, bytes, n);
+                                                 });
 }
 
 int32_t DXTextureCL::MakeTinyToImage(TileSplitter*) {

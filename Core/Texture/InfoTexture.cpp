@@ -121,14 +121,9 @@ bool InfoTexture::LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) {
     return false;
   IResourceLoader* files = loader->GetLoader();
   const int32_t size = files ? files->GetSizeById(id) : 0;
-  if (size <= 0)
-    return false;
-  std::vector<uint8_t> own;
-  uint8_t* bytes = buffer ? buffer->Reserve(uint32_t(size)) : (own.resize(size_t(size)), own.data());
-  if (!files->ReadById(id, bytes, uint32_t(size)))
-    return false;
-  CreateFromMemory(bytes, uint32_t(size), format);
-  return true;
+  return TextureEnvironment::CreateFromFileBytes(*this, size, format, buffer, [&](uint8_t* bytes, uint32_t n) {
+    return files->ReadById(id, bytes, n);
+  });
 }
 
 bool InfoTexture::Lock(int32_t top, int32_t left, int32_t bottom, int32_t right, void** pixels, uint32_t flags,

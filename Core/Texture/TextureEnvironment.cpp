@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "Core/Canvas/CanvasDraw.h"
 #include "Core/Canvas/DXCanvas.h"
+#include "Core/Canvas/ITexture.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/Texture/ByteBuffer.h"
 #include "Core/Texture/TextureTilePool.h"
 #include "Platform/Render/Device.h"
 
@@ -76,5 +79,17 @@ PackDataGetBridge* Bridge() {
 
 void SetLoader(ResourceLoaderManagerCL* loader) noexcept { g_loader = loader; }
 void SetBridge(PackDataGetBridge* bridge) noexcept { g_bridge = bridge; }
+
+bool CreateFromFileBytes(ITexture& texture, int32_t size, uint32_t format, ByteBuffer* buffer,
+                         const std::function<bool(uint8_t* bytes, uint32_t size)>& read) {
+  if (size <= 0)
+    return false;
+  std::vector<uint8_t> own;
+  uint8_t* bytes = buffer ? buffer->Reserve(uint32_t(size)) : (own.resize(size_t(size)), own.data());
+  if (!read(bytes, uint32_t(size)))
+    return false;
+  texture.CreateFromMemory(bytes, uint32_t(size), format);
+  return true;
+}
 
 } // namespace TextureEnvironment

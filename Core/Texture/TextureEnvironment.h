@@ -4,10 +4,13 @@
 // made without a canvas (tools, tests, hit-test images) live on a
 // process-wide device without a GL context: CPU copies only.
 #include <cstdint>
+#include <functional>
 
 #include "Platform/Render/Texture.h"
 
+class ByteBuffer;
 class ICanvas;
+class ITexture;
 class PackDataGetBridge;
 class ResourceLoaderManagerCL;
 class TextureTilePool;
@@ -38,5 +41,11 @@ ResourceLoaderManagerCL* Loader();
 PackDataGetBridge* Bridge();
 void SetLoader(ResourceLoaderManagerCL* loader) noexcept;
 void SetBridge(PackDataGetBridge* bridge) noexcept;
+
+// Makes `texture` in `format` from a loose image file of `size` bytes that
+// `read` fills, read into `buffer` (or storage of its own without one).
+// False, with the texture untouched, when there is nothing to read.
+bool CreateFromFileBytes(ITexture& texture, int32_t size, uint32_t format, ByteBuffer* buffer,
+                         const std::function<bool(uint8_t* bytes, uint32_t size)>& read);
 
 } // namespace TextureEnvironment
