@@ -33,7 +33,7 @@
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "PackDataServer/ReadPackInfo.h"
-#include "Platform/Os/SystemPath.h"
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Render/FontFaces.h"
 #include "Platform/Window/MainWindow.h"
@@ -134,14 +134,7 @@ int main() {
     std::fprintf(stderr, "no CJK font file\n");
     return 1;
   }
-  std::vector<uint8_t> face;
-  if (FILE* f = Os::OpenFile(faceFile, "rb")) {
-    uint8_t chunk[65536];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-      face.insert(face.end(), chunk, chunk + n);
-    std::fclose(f);
-  }
+  const std::vector<uint8_t> face = Os::ReadWholeFile(faceFile).value_or(std::vector<uint8_t>());
   const std::string hanzi = Hanzi(kCharsPerText, 0);
   // The largest font whose glyph quads (advance + 1 wide, cell high) fit
   // the 16 x 16 image, so that both frames cover about the same pixels.

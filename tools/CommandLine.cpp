@@ -1,8 +1,8 @@
 #include "tools/CommandLine.h"
 
 #include <charconv>
-#include <cstdio>
 
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/PackageWriter.h"
 
@@ -36,20 +36,8 @@ int64_t ParseNumber(const std::string& text, int64_t min, int64_t max, const cha
 
 } // namespace
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& programPath) {
-  std::FILE* file = Os::OpenFile(programPath, "rb");
-  if (!file) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  return bytes;
-}
-
 std::vector<uint8_t> ReadAllBytes(const std::string& systemPath) {
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(Os::FromSystemPath(systemPath));
+  std::optional<std::vector<uint8_t>> bytes = Os::ReadWholeFile(Os::FromSystemPath(systemPath));
   if (!bytes) throw UsageError("cannot read " + systemPath);
   return std::move(*bytes);
 }

@@ -4,7 +4,6 @@
 // the sub-command a command line names.
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -17,9 +16,6 @@ namespace GameTools {
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-// The whole file at a program-form path, or nothing when it cannot be read.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& programPath);
 
 // The whole file at a system path; UsageError when it cannot be read.
 std::vector<uint8_t> ReadAllBytes(const std::string& systemPath);

@@ -1,8 +1,8 @@
 #include "tools/PackageCommands.h"
 
 #include "Core/Util/StrToNum.h"
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
-#include "tools/CommandLine.h"
 #include "tools/PackageWriter.h"
 #include "tools/PatchPackageWriter.h"
 
@@ -44,7 +44,7 @@ int RunPackageCommand(const std::vector<std::string>& args, std::ostream& err) {
       err << "usage: package <file> <out>\n";
       return 2;
     }
-    const auto content = ReadWholeFile(Os::FromSystemPath(args[1]));
+    const auto content = Os::ReadWholeFile(Os::FromSystemPath(args[1]));
     if (!content) {
       err << "cannot read " << args[1] << "\n";
       return 1;
@@ -56,7 +56,7 @@ int RunPackageCommand(const std::vector<std::string>& args, std::ostream& err) {
       err << "usage: patch <out> <diff-list> <source-folder>\n";
       return 2;
     }
-    const auto list = ReadWholeFile(Os::FromSystemPath(args[2]));
+    const auto list = Os::ReadWholeFile(Os::FromSystemPath(args[2]));
     if (!list) {
       err << "cannot read " << args[2] << "\n";
       return 1;
@@ -70,7 +70,7 @@ int RunPackageCommand(const std::vector<std::string>& args, std::ostream& err) {
       const std::vector<std::string> f = Fields(line);
       const bool fileLine = f.size() == 4 && f[2] != "0" && StrToNum(f[3]) == 1;
       // A file line without a source file still counts, with no record.
-      writer.AddRawLine(line, fileLine, fileLine ? ReadWholeFile(source + f[0]) : std::nullopt);
+      writer.AddRawLine(line, fileLine, fileLine ? Os::ReadWholeFile(source + f[0]) : std::nullopt);
     }
     return WritePackage(args[1], writer.Build(), err);
   }

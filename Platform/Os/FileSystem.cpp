@@ -44,6 +44,18 @@ PathInfo QueryPath(std::string_view programPath) {
   return info;
 }
 
+std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view programPath) {
+  std::FILE* file = OpenFile(programPath, "rb");
+  if (!file) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
 bool MakeDirectory(std::string_view programPath) {
   std::string sys = ToSystemPath(programPath);
   if (sys.empty() || mkdir(sys.c_str(), 0777) != 0) return false;

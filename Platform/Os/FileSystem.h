@@ -4,6 +4,7 @@
 // cached listing of the folder it touched, so the next case-insensitive
 // look-up sees it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ struct PathInfo {
 // What the path names, following a final symbolic link for the kind and
 // size (isSymlink tells whether the entry itself is one).
 PathInfo QueryPath(std::string_view programPath);
+
+// The whole content of a file; nothing when it cannot be opened or read
+// (a folder cannot be read).
+std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view programPath);
 
 // One folder; false when it exists already or its parent is missing.
 bool MakeDirectory(std::string_view programPath);
