@@ -12,8 +12,20 @@
 #include "Platform/Render/Sprite.h"
 
 namespace {
-constexpr uint32_t kFormatA4R4G4B4 = 26;
-constexpr uint32_t kPoolManaged = 1;
+// An opaque outline colour takes the text's alpha, so fading text fades its
+// outline too.
+uint32_t OutlineColour(ICanvas* canvas, uint32_t colour) {
+  uint32_t outline = canvas->GetTextOutlineColour();
+  if ((outline >> 24) == 0xFF)
+    outline = (colour & 0xFF000000u) | (outline & 0x00FFFFFFu);
+  return outline;
+}
+
+// The outline lies under the text: what it queued is drawn first.
+void FlushUnder(ICanvas* canvas) {
+  if (Gfx::Sprite* sprite = TextureEnvironment::SpriteOf(canvas))
+    sprite->Flush();
+}
 } // namespace
 
 FTFontCL::FTFontCL(ICanvas* canvas, bool outlineMode, bool metricsOnly)
@@ -58,30 +70,16 @@ void FTFontCL::SetSpacing(int32_t pixels) {
 }
 
 bool FTFontCL::CreatePage(int32_t index) {
+  if (!metricsOnly_)
+    return RDFontCL::CreatePage(index);
   if (index < 0 || index >= kPageCount)
     return false;
   if (pages_[index])
     return true;
-  if (metricsOnly_) {
-    RDSmartPtr<ITexture> proxy = MakeGlyphPage(canvas_, true);
-    if (!proxy)
-      return false;
-    StorePage(index, proxy);
-    return true;
-  }
-  RDSmartPtr<ITexture> page = MakeGlyphPage(canvas_, false);
-  if (!page || !page->CreateTextureM(kPageSize, kPageSize, 1, 0, kFormatA4R4G4B4, kPoolManaged, false))
+  RDSmartPtr<ITexture> proxy = MakeGlyphPage(canvas_, true);
+  if (!proxy)
     return false;
-  StorePage(index, page);
-  void* bits = nullptr;
-  int32_t pitch = 0;
-  if (!page->Lock(0, 0, kPageSize, kPageSize, &bits, 0, &pitch)) {
-    StorePage(index, nullptr);
-    return false;
-  }
-  for (int32_t row = 0; row < kPageSize; ++row)
-    std::memset(static_cast<uint8_t*>(bits) + size_t(row) * size_t(pitch), 0, size_t(kPageSize) * 2);
-  page->Unlock();
+  StorePage(index, proxy);
   return true;
 }
 
@@ -95,13 +93,9 @@ bool FTFontCL::MakeGlyph(uint16_t code) {
   if (!pages_[0] && currentPage_ == 0)
     CreatePage(0);
   if (code == 32) {
-    ReserveCell(width_);
-    if (!HasRoom())
-      return false;  // tried again with the next glyph
     GlyphEntry e;
-    e.page = uint8_t(currentPage_);
-    e.x = uint8_t(cursorX_);
-    e.y = uint8_t(cursorY_);
+    if (!ReserveEntry(width_, e))
+      return false;
     e.advance = uint8_t(std::clamp(width_ / 2, 0, 255));
     e.cellHeight = uint8_t(height_);
     cursorX_ += width_;
@@ -126,13 +120,9 @@ bool FTFontCL::MakeGlyph(uint16_t code) {
   // A glyph wider than a page is cut to the page: its cell starts a row of
   // its own and ends at the page's edge.
   const int32_t reserve = std::min(w > bm.xMax ? w : bm.xMax + 2, int32_t(kPageSize));
-  ReserveCell(reserve);
-  if (!HasRoom())
-    return false;
   GlyphEntry e;
-  e.page = uint8_t(currentPage_);
-  e.x = uint8_t(cursorX_);
-  e.y = uint8_t(cursorY_);
+  if (!ReserveEntry(reserve, e))
+    return false;
   e.cellHeight = uint8_t((height_ + bm.rows - bm.yMax + 2) % 256);
   const int32_t cellWidth = std::min(std::max(w, bm.xMax) + 2, kPageSize - cursorX_);
   cursorX_ += cellWidth;
@@ -203,13 +193,8 @@ void FTFontCL::CopyBitmap(const GlyphEntry& e, int32_t cellWidth, const Gfx::Gly
 bool FTFontCL::DrawTextImpl(ICanvas* canvas, const char* text, int32_t x, int32_t y, uint32_t colour,
                             const CanvasRect* box, uint32_t align, int32_t length) {
   if (companion_ && grow_ && canvas) {
-    uint32_t outline = canvas->GetTextOutlineColour();
-    if ((outline >> 24) == 0xFF)
-      outline = (colour & 0xFF000000u) | (outline & 0x00FFFFFFu);
-    companion_->DrawTextImpl(canvas, text, x, y - 2, outline, box, align, length);
-    // The outline lies under the text.
-    if (Gfx::Sprite* sprite = TextureEnvironment::SpriteOf(canvas))
-      sprite->Flush();
+    companion_->DrawTextImpl(canvas, text, x, y - 2, OutlineColour(canvas, colour), box, align, length);
+    FlushUnder(canvas);
   }
   return RDFontCL::DrawTextImpl(canvas, text, x, outlineMode_ ? y : y - 2, colour, box, align, length);
 }
@@ -217,12 +202,8 @@ bool FTFontCL::DrawTextImpl(ICanvas* canvas, const char* text, int32_t x, int32_
 bool FTFontCL::DrawTextWImpl(ICanvas* canvas, const uint16_t* units, int32_t x, int32_t y, uint32_t colour,
                              const CanvasRect* box, uint32_t align, int32_t length) {
   if (companion_ && grow_ && canvas) {
-    uint32_t outline = canvas->GetTextOutlineColour();
-    if ((outline >> 24) == 0xFF)
-      outline = (colour & 0xFF000000u) | (outline & 0x00FFFFFFu);
-    companion_->DrawTextWImpl(canvas, units, x, y - 2, outline, box, align, length);
-    if (Gfx::Sprite* sprite = TextureEnvironment::SpriteOf(canvas))
-      sprite->Flush();
+    companion_->DrawTextWImpl(canvas, units, x, y - 2, OutlineColour(canvas, colour), box, align, length);
+    FlushUnder(canvas);
   }
   return RDFontCL::DrawTextWImpl(canvas, units, x, outlineMode_ ? y : y - 2, colour, box, align, length);
 }

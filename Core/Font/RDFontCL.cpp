@@ -178,6 +178,16 @@ void RDFontCL::ReserveCell(int32_t width) {
   }
 }
 
+bool RDFontCL::ReserveEntry(int32_t width, GlyphEntry& entry) {
+  ReserveCell(width);
+  if (!HasRoom())
+    return false;
+  entry.page = uint8_t(currentPage_);
+  entry.x = uint8_t(cursorX_);
+  entry.y = uint8_t(cursorY_);
+  return true;
+}
+
 bool RDFontCL::CreatePage(int32_t index) {
   if (index < 0 || index >= kPageCount)
     return false;
@@ -219,24 +229,21 @@ int32_t RDFontCL::DrawGlyph(ICanvas* canvas, uint16_t code, int32_t x, int32_t y
   return e.advance;
 }
 
-bool RDFontCL::DrawTextImpl(ICanvas* canvas, const char* text, int32_t x, int32_t y, uint32_t colour,
-                            const CanvasRect* box, uint32_t align, int32_t length) {
-  if (!text)
-    return true;
-  spriteCanvas_ = nullptr;  // looked up again for this text
-  Center(text, x, y, box, align);
+// The loop both text forms share: `next` yields the codes one by one (false
+// at the end). Each glyph is drawn after the last; with a box, the glyph
+// that reaches its right edge is cut there and ends the text.
+template <class NextCode>
+void RDFontCL::DrawCodes(ICanvas* canvas, int32_t x, int32_t y, uint32_t colour, const CanvasRect* box,
+                         NextCode next) {
   int32_t fx = Trunc(float(x) / scaleX_);
   const int32_t fy = Trunc(float(y) / scaleY_);
   const bool limited = box != nullptr;
   const int32_t limit = limited ? Trunc(float(box->right - box->left) / scaleX_ + float(fx)) : 0;
-  if (length <= 0)
-    return true;
   uint16_t code = 0;
-  for (int32_t i = 0, step = 0; (step = NextChar(text, i, length, &code)) > 0; i += step) {
+  while (next(code)) {
     EnsureGlyph(code);
     const int32_t advance = GetAdvance(code);
     if (limited && limit > 0 && fx + advance >= limit) {
-      // The last glyph that reaches the box's edge, cut there.
       if (limit - fx > 0) {
         const CanvasRect cut{box->top, 0, box->bottom, limit - fx};
         DrawGlyph(canvas, code, fx, fy, colour, &cut, 0);
@@ -246,6 +253,20 @@ bool RDFontCL::DrawTextImpl(ICanvas* canvas, const char* text, int32_t x, int32_
     DrawGlyph(canvas, code, fx, fy, colour, nullptr, 0);
     fx += advance + spacing_;
   }
+}
+
+bool RDFontCL::DrawTextImpl(ICanvas* canvas, const char* text, int32_t x, int32_t y, uint32_t colour,
+                            const CanvasRect* box, uint32_t align, int32_t length) {
+  if (!text)
+    return true;
+  spriteCanvas_ = nullptr;  // looked up again for this text
+  Center(text, x, y, box, align);
+  int32_t i = 0;
+  DrawCodes(canvas, x, y, colour, box, [&](uint16_t& code) {
+    const int32_t step = NextChar(text, i, length, &code);
+    i += step;
+    return step > 0;
+  });
   return true;
 }
 
@@ -255,25 +276,12 @@ bool RDFontCL::DrawTextWImpl(ICanvas* canvas, const uint16_t* units, int32_t x, 
     return true;
   spriteCanvas_ = nullptr;
   CenterW(units, x, y, box, align);
-  int32_t fx = Trunc(float(x) / scaleX_);
-  const int32_t fy = Trunc(float(y) / scaleY_);
-  const bool limited = box != nullptr;
-  const int32_t limit = limited ? Trunc(float(box->right - box->left) / scaleX_ + float(fx)) : 0;
-  for (int32_t i = 0; i < length; ++i) {
-    const uint16_t code = units[i];
-    if (code == 0)
-      break;
-    EnsureGlyph(code);
-    const int32_t advance = GetAdvance(code);
-    if (limited && limit > 0 && fx + advance >= limit) {
-      if (limit - fx > 0) {
-        const CanvasRect cut{box->top, 0, box->bottom, limit - fx};
-        DrawGlyph(canvas, code, fx, fy, colour, &cut, 0);
-      }
-      break;
-    }
-    DrawGlyph(canvas, code, fx, fy, colour, nullptr, 0);
-    fx += advance + spacing_;
-  }
+  int32_t i = 0;
+  DrawCodes(canvas, x, y, colour, box, [&](uint16_t& code) {
+    if (i >= length || units[i] == 0)
+      return false;
+    code = units[i++];
+    return true;
+  });
   return true;
 }

@@ -105,6 +105,10 @@ protected:
   // (0 at the end, at a 0 byte, or at a lead byte whose trail is missing).
   int32_t NextChar(const char* text, int32_t i, int32_t length, uint16_t* code);
   bool HasRoom() const noexcept { return hasRoom_; }
+  // ReserveCell, then, when there is room, starts `entry` at the cursor on
+  // the current page; false when there is none (the glyph is tried again on
+  // its next use).
+  bool ReserveEntry(int32_t width, GlyphEntry& entry);
   // Stores a made page (null clears it); drawing keeps its device texture
   // at hand.
   void StorePage(int32_t index, RDSmartPtr<ITexture> page);
@@ -136,4 +140,6 @@ private:
   ICanvas* spriteCanvas_ = nullptr;
   Gfx::Sprite* sprite_ = nullptr;
   Gfx::Sprite* SpriteFor(ICanvas* canvas);
+  template <class NextCode>
+  void DrawCodes(ICanvas* canvas, int32_t x, int32_t y, uint32_t colour, const CanvasRect* box, NextCode next);
 };

@@ -93,19 +93,23 @@ std::unique_ptr<TextFont> TextFont::Create(Device* device, int32_t height, int32
   return font;
 }
 
+// The first face of the chain that has the character; the first face when
+// none has it.
+const FreeTypeFace& TextFont::FaceFor(char32_t code) const {
+  for (const auto& f : faces_)
+    if (f->ft->HasGlyph(code))
+      return *f->ft;
+  return *faces_.front()->ft;
+}
+
 TextFont::Glyph& TextFont::Metrics(char32_t code) {
   auto it = glyphs_.find(code);
   if (it != glyphs_.end())
     return it->second;
   Glyph g;
-  const FreeTypeFace* face = faces_.front()->ft.get();
-  for (const auto& f : faces_)
-    if (f->ft->HasGlyph(code)) {
-      face = f->ft.get();
-      break;
-    }
+  const FreeTypeFace& face = FaceFor(code);
   GlyphBitmap bm;
-  if (face->RenderGlyph(code, false, bm)) {
+  if (face.RenderGlyph(code, false, bm)) {
     g.advance = std::max(0, bm.advance);
     g.left = bm.left;
     g.top = -bm.top;
@@ -119,14 +123,9 @@ const TextFont::Glyph& TextFont::Placed(char32_t code) {
   Glyph& g = Metrics(code);
   if (g.page >= 0 || g.width <= 0 || g.rows <= 0 || !device_)
     return g;
-  const FreeTypeFace* face = faces_.front()->ft.get();
-  for (const auto& f : faces_)
-    if (f->ft->HasGlyph(code)) {
-      face = f->ft.get();
-      break;
-    }
+  const FreeTypeFace& face = FaceFor(code);
   GlyphBitmap bm;
-  if (!face->RenderGlyph(code, false, bm))
+  if (!face.RenderGlyph(code, false, bm))
     return g;
   // A glyph larger than a page keeps what fits on one.
   const int32_t w = std::min(bm.width, kPage - 1), h = std::min(bm.rows, kPage - 1);

@@ -89,6 +89,7 @@ private:
     int32_t width = 0;
   };
   TextFont() = default;
+  const FreeTypeFace& FaceFor(char32_t code) const;
   Glyph& Metrics(char32_t code);
   const Glyph& Placed(char32_t code);
   int32_t Advance(char32_t code, int32_t penX);

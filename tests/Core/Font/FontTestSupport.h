@@ -33,13 +33,9 @@ public:
       CreatePage(0);
     const auto it = widths.find(code);
     const int32_t w = it != widths.end() ? it->second : advance_;
-    ReserveCell(w);
-    if (!HasRoom())
-      return false;
     GlyphEntry e;
-    e.page = uint8_t(currentPage_);
-    e.x = uint8_t(cursorX_);
-    e.y = uint8_t(cursorY_);
+    if (!ReserveEntry(w, e))
+      return false;
     e.advance = uint8_t(w);
     e.cellHeight = uint8_t(height_);
     cursorX_ += w;
