@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "Core/Canvas/CommandBuffer.h"
 #include "Core/Canvas/CommandBufferManager.h"
@@ -209,14 +210,34 @@ TEST_F(CanvasTextureTest, EmptiedBucketReachesTheDrawSide) {
   EXPECT_FALSE(canvas.GetImageTexture(100000001));
 }
 
-TEST_F(CanvasTextureTest, ProxyDrawsAreCulledOnlyFarOffScreenAndUnscaled) {
-  Add(GameTools::MakeTiledImage(100000001, TestPicture(64, 16), 21, 4, GameTools::BlockCompression::Stored));
-  Open(10000);
-  DXCanvas canvas(nullptr, 0, 800, 600, 0, 0);
-  canvas.Init(0);
-  InstallBuckets(canvas);
-  CommandBuffer* buffer = canvas.GetCommandBufferManager()->CurrentBuffer();
-  ASSERT_TRUE(buffer);
+// One 64 x 16 proxy image of a canvas, whose draws go to `buffer`.
+class CanvasProxyTest : public CanvasTextureTest {
+protected:
+  void SetUp() override {
+    CanvasTextureTest::SetUp();
+    Add(GameTools::MakeTiledImage(100000001, TestPicture(64, 16), 21, 4, GameTools::BlockCompression::Stored));
+    Open(10000);
+    canvas = std::make_unique<DXCanvas>(nullptr, 0, 800, 600, 0, 0);
+    canvas->Init(0);
+    InstallBuckets(*canvas);
+    buffer = canvas->GetCommandBufferManager()->CurrentBuffer();
+    ASSERT_TRUE(buffer);
+    t = canvas->GetImageTexture(100000001);
+    ASSERT_TRUE(t && t->IsProxy());
+  }
+  void TearDown() override {
+    // The image and the canvas go before the loader they read through.
+    t = RDSmartPtr<ITexture>();
+    canvas.reset();
+    CanvasTextureTest::TearDown();
+  }
+
+  std::unique_ptr<DXCanvas> canvas;
+  CommandBuffer* buffer = nullptr;
+  RDSmartPtr<ITexture> t;
+};
+
+TEST_F(CanvasProxyTest, ProxyDrawsAreCulledOnlyFarOffScreenAndUnscaled) {
   auto draws = [&] {
     CommandReader reader(*buffer);
     uint32_t op = 0, n = 0, count = 0;
@@ -225,17 +246,15 @@ TEST_F(CanvasTextureTest, ProxyDrawsAreCulledOnlyFarOffScreenAndUnscaled) {
       count += op == kOpDrawImage;
     return count;
   };
-  RDSmartPtr<ITexture> t = canvas.GetImageTexture(100000001);
-  ASSERT_TRUE(t && t->IsProxy());
   EXPECT_TRUE(t->Draw(-200, 0, 0xFFFFFFFF, 0)); // -200 + 64 + 128 < 0: culled, still "drawn"
   EXPECT_EQ(draws(), 0u);
   EXPECT_TRUE(t->Draw(-150, 0, 0xFFFFFFFF, 0));
   EXPECT_EQ(draws(), 1u);
-  canvas.SetCullEnabled(0);
+  canvas->SetCullEnabled(0);
   t->Draw(-200, 0, 0xFFFFFFFF, 0);
   EXPECT_EQ(draws(), 2u);
-  canvas.SetCullEnabled(1);
-  canvas.SetScale(1.0f, 2.0f); // scaled (the game side's scale, both axes): every draw is written
+  canvas->SetCullEnabled(1);
+  canvas->SetScale(1.0f, 2.0f); // scaled (the game side's scale, both axes): every draw is written
   t->Draw(-200, 0, 0xFFFFFFFF, 0);
   EXPECT_EQ(draws(), 3u);
 }
@@ -243,20 +262,11 @@ TEST_F(CanvasTextureTest, ProxyDrawsAreCulledOnlyFarOffScreenAndUnscaled) {
 // A proxy's draw makes the canvas's next SpriteFlush due, so images drawn
 // before it are drawn before anything recorded after it; a culled draw does
 // not.
-TEST_F(CanvasTextureTest, ProxyDrawsMakeTheNextSpriteFlushDue) {
-  Add(GameTools::MakeTiledImage(100000001, TestPicture(64, 16), 21, 4, GameTools::BlockCompression::Stored));
-  Open(10000);
-  DXCanvas canvas(nullptr, 0, 800, 600, 0, 0);
-  canvas.Init(0);
-  InstallBuckets(canvas);
-  CommandBuffer* buffer = canvas.GetCommandBufferManager()->CurrentBuffer();
-  ASSERT_TRUE(buffer);
-  RDSmartPtr<ITexture> t = canvas.GetImageTexture(100000001);
-  ASSERT_TRUE(t && t->IsProxy());
+TEST_F(CanvasProxyTest, ProxyDrawsMakeTheNextSpriteFlushDue) {
   auto flushedAfter = [&](const std::function<void()>& draw) {
     buffer->Reset();
     draw();
-    canvas.SpriteFlush();
+    canvas->SpriteFlush();
     CommandReader reader(*buffer);
     uint32_t op = 0, n = 0, last = ~0u;
     const uint8_t* p = nullptr;
@@ -267,6 +277,6 @@ TEST_F(CanvasTextureTest, ProxyDrawsMakeTheNextSpriteFlushDue) {
   const CanvasRect source{0, 0, 8, 8};
   EXPECT_TRUE(flushedAfter([&] { t->Draw(10, 10, 0xFFFFFFFF, 0); }));
   EXPECT_TRUE(flushedAfter([&] { t->DrawPart(10, 10, &source, 0xFFFFFFFF, 0); }));
-  EXPECT_TRUE(flushedAfter([&] { canvas.DrawImageRect(10, 10, &source, 100000001); }));
+  EXPECT_TRUE(flushedAfter([&] { canvas->DrawImageRect(10, 10, &source, 100000001); }));
   EXPECT_FALSE(flushedAfter([&] { t->Draw(-200, 0, 0xFFFFFFFF, 0); })); // culled
 }
