@@ -44,6 +44,16 @@ ImageRecordData Finish(PackRecordFields fields, BlockCompression compression, co
   return d;
 }
 
+// The header of a 'DXT5' record of the whole picture, without its parts.
+PackRecordFields Dxt5Fields(uint32_t id, const Picture& picture) {
+  PackRecordFields f;
+  f.id = id;
+  f.format = 0x35545844;
+  f.width = f.storedWidth = picture.width;
+  f.height = f.storedHeight = picture.height;
+  return f;
+}
+
 } // namespace
 
 void EncodeDxt5Block(const uint32_t px[16], uint8_t out[16]) {
@@ -173,11 +183,7 @@ ImageRecordData MakeTiledImage(uint32_t id, const Picture& picture, uint32_t for
 }
 
 ImageRecordData MakeDxt5Image(uint32_t id, const Picture& picture, BlockCompression compression) {
-  PackRecordFields f;
-  f.id = id;
-  f.format = 0x35545844;
-  f.width = f.storedWidth = picture.width;
-  f.height = f.storedHeight = picture.height;
+  PackRecordFields f = Dxt5Fields(id, picture);
   f.parts.push_back({0, 0, 0});
   const std::vector<uint8_t> raw = EncodeDxt5Dds(picture);
   f.parts[0].length = uint32_t(raw.size());
@@ -185,11 +191,7 @@ ImageRecordData MakeDxt5Image(uint32_t id, const Picture& picture, BlockCompress
 }
 
 ImageRecordData MakeDxt5PartsImage(uint32_t id, const Picture& picture, BlockCompression compression) {
-  PackRecordFields f;
-  f.id = id;
-  f.format = 0x35545844;
-  f.width = f.storedWidth = picture.width;
-  f.height = f.storedHeight = picture.height;
+  PackRecordFields f = Dxt5Fields(id, picture);
   std::vector<PackRecordFields::Part> positions;
   std::vector<std::vector<uint8_t>> files;
   for (int row = 0; row * 256 < picture.height; ++row)
