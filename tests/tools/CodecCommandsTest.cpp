@@ -2,32 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "Core/Pack/PackBlk.h"
 #include "Core/Pack/PackRecord.h"
 #include "Core/Pack/RDBufferStream.h"
-#include "Core/Pack/TempFolder.h"
+#include "CommandTest.h"
 
 namespace {
 
-class CodecCommands : public testing::Test {
+class CodecCommands : public CommandTest<GameTools::RunCodecCommand> {
  protected:
-  std::string Path(const std::string& name) const { return (folder.SystemPath() / name).string(); }
-  int Run(std::vector<std::string> args) {
-    std::ostringstream err;
-    const int status = GameTools::RunCodecCommand(args, err);
-    errors = err.str();
-    return status;
-  }
   static std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
     std::vector<uint8_t> v(n);
     for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i % 13 + (i >> 8));
     return v;
   }
-
-  TempFolder folder;
-  std::string errors;
 };
 
 }  // namespace

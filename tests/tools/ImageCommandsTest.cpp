@@ -2,24 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "Core/Pack/PackBlk.h"
 #include "Core/Pack/PackRecord.h"
-#include "Core/Pack/TempFolder.h"
 #include "tools/LooseImageWriter.h"
+#include "CommandTest.h"
 
 namespace {
 
-class ImageCommands : public testing::Test {
+class ImageCommands : public CommandTest<GameTools::RunImageCommand> {
  protected:
-  std::string Path(const std::string& name) const { return (folder.SystemPath() / name).string(); }
-  int Run(std::vector<std::string> args) {
-    std::ostringstream err;
-    const int status = GameTools::RunImageCommand(args, err);
-    errors = err.str();
-    return status;
-  }
   // Reads back the record and its decoded raw data.
   bool ReadBack(PackRecord& r, std::vector<uint8_t>& raw, uint16_t version = 0) {
     const auto bytes = folder.ReadFile("rec.bin");
@@ -34,9 +25,6 @@ class ImageCommands : public testing::Test {
     raw = stored;
     return true;
   }
-
-  TempFolder folder;
-  std::string errors;
 };
 
 // 40 x 20: the left 16 x 16 tile transparent, a marker pixel at (17, 0)
