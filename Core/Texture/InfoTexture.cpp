@@ -162,6 +162,17 @@ bool InfoTexture::HitTestHitTexture(int32_t u, int32_t v, uint32_t alphaMask) {
   return (pixel & alphaMask) != 0;
 }
 
+const uint8_t* InfoTexture::ReadDecoded(const PackRecord& r) {
+  std::unique_ptr<ImageLoadHandle> handle(PackImageData::Read(r));
+  if (!handle)
+    return nullptr;
+  const uint8_t* raw = nullptr;
+  RD_TRY
+  raw = PackImageData::UnZip(DecodeBuffer(), r, handle->Bytes());
+  RD_CATCH("InfoTexture::UnZipBuffer")
+  return raw;
+}
+
 bool InfoTexture::MakePackHitTexture() {
   PackRecord r;
   r.id = id_;
@@ -172,13 +183,7 @@ bool InfoTexture::MakePackHitTexture() {
   r.dataOffset = dataOffset_;
   r.containerNumber = containerNumber_;
   r.version = version_;
-  std::unique_ptr<ImageLoadHandle> handle(PackImageData::Read(r));
-  if (!handle)
-    return false;
-  const uint8_t* raw = nullptr;
-  RD_TRY
-  raw = PackImageData::UnZip(DecodeBuffer(), r, handle->Bytes());
-  RD_CATCH("InfoTexture::UnZipBuffer")
+  const uint8_t* raw = ReadDecoded(r);
   if (!raw)
     return false;
   // The same image the draw side builds: the embedded one when there is one.
@@ -212,13 +217,7 @@ bool InfoTexture::HitTestPackTiles(int32_t u, int32_t v) {
   }
   if (cell < 0)
     return false;
-  std::unique_ptr<ImageLoadHandle> handle(PackImageData::Read(r));
-  if (!handle)
-    return false;
-  const uint8_t* raw = nullptr;
-  RD_TRY
-  raw = PackImageData::UnZip(DecodeBuffer(), r, handle->Bytes());
-  RD_CATCH("InfoTexture::UnZipBuffer")
+  const uint8_t* raw = ReadDecoded(r);
   if (!raw)
     return false;
   const uint32_t bpp = tiles.bpp;

@@ -60,6 +60,9 @@ private:
   bool HitTestPackTiles(int32_t u, int32_t v);
   bool HitTestHitTexture(int32_t u, int32_t v, uint32_t alphaMask);
   bool MakePackHitTexture();
+  // The record's bytes read and decoded into DecodeBuffer(); null when they
+  // cannot be had.
+  const uint8_t* ReadDecoded(const PackRecord& r);
 
   uint32_t width_ = 0;
   uint32_t height_ = 0;
