@@ -1,15 +1,15 @@
 #pragma once
-// Console reporter that keeps the least real time per iteration of each
-// benchmark function over its runs (the least disturbed run counts), so that
-// a benchmark program can print the ratio of its baseline and project runs
-// measured in the same process.
+// Reporter that keeps the least real time per iteration of each benchmark
+// function over its runs (the least disturbed run counts) for the ratio of
+// its baseline and project runs.
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-class BestTimeReporter : public benchmark::ConsoleReporter {
+#include "RatioReporter.h"
+
+class BestTimeReporter : public RatioReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
@@ -22,15 +22,4 @@ public:
     }
     ConsoleReporter::ReportRuns(runs);
   }
-
-  // Baseline time / project time (higher is better for the project), or 0
-  // when either was not measured.
-  double Ratio(const std::string& baseline, const std::string& project) const {
-    const auto b = times_.find(baseline), p = times_.find(project);
-    if (b == times_.end() || p == times_.end() || p->second <= 0) return 0;
-    return b->second / p->second;
-  }
-
-private:
-  std::map<std::string, double> times_;
 };

@@ -1,14 +1,13 @@
 #pragma once
-// Console reporter that also keeps the median real time of each benchmark
-// function's repetitions, so that a benchmark program can print the ratio of
-// its baseline and project runs measured in the same process.
+// Reporter that keeps the median real time of each benchmark function's
+// repetitions for the ratio of its baseline and project runs.
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <string>
 #include <vector>
 
-class MedianReporter : public benchmark::ConsoleReporter {
+#include "RatioReporter.h"
+
+class MedianReporter : public RatioReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
@@ -16,17 +15,6 @@ public:
         times_[r.run_name.function_name] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
-
-  // Baseline time / project time (higher is better for the project), or 0
-  // when either was not measured.
-  double Ratio(const std::string& baseline, const std::string& project) const {
-    const auto b = times_.find(baseline), p = times_.find(project);
-    if (b == times_.end() || p == times_.end() || p->second <= 0) return 0;
-    return b->second / p->second;
-  }
-
-private:
-  std::map<std::string, double> times_;
 };
 
 // Initialises Google Benchmark, runs every registered benchmark through the

@@ -1,0 +1,22 @@
+#pragma once
+// Console reporter that keeps one real time per benchmark function, as the
+// derived reporter chooses it, so that a benchmark program can print the
+// ratio of its baseline and project runs measured in the same process.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  // Baseline time / project time (higher is better for the project), or 0
+  // when either was not measured.
+  double Ratio(const std::string& baseline, const std::string& project) const {
+    const auto b = times_.find(baseline), p = times_.find(project);
+    if (b == times_.end() || p == times_.end() || p->second <= 0) return 0;
+    return b->second / p->second;
+  }
+
+protected:
+  std::map<std::string, double> times_;
+};
