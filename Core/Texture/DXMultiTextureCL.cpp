@@ -14,20 +14,16 @@
 #include "Core/Texture/TileSplitter.h"
 
 DXMultiTextureCL::DXMultiTextureCL(ICanvas* canvas, const PackRecord& record)
-    : TextureCommon(record.id, record.offsetX, record.offsetY), canvas_(canvas), width_(record.width),
+    : LoadableTexture(record.id, record.offsetX, record.offsetY), canvas_(canvas), width_(record.width),
       height_(record.height) {
   PackRecord::CopyFrom(record_, record);
 }
-
-DXMultiTextureCL::~DXMultiTextureCL() { DropLoadHandle(); }
 
 ByteBuffer& DXMultiTextureCL::DecodeBuffer() {
   static ByteBuffer buffer;
   return buffer;
 }
 
-void DXMultiTextureCL::DropLoadHandle() { delete loadHandle_.exchange(nullptr); }
-void DXMultiTextureCL::SetLoadHandle(ImageLoadHandle* handle) { delete loadHandle_.exchange(handle); }
 
 
 void DXMultiTextureCL::AddPart(RDSmartPtr<ITexture> part) {

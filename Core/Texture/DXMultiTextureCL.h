@@ -2,17 +2,15 @@
 // One large pack image held as several textures ("parts"): the pieces of a
 // tiled image too large for one texture, or the part files of a multi-part
 // DXT5 image. Drawn part by part.
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "Core/Pack/PackRecord.h"
 #include "Core/Texture/TextureCommon.h"
 
-class DXMultiTextureCL : public TextureCommon {
+class DXMultiTextureCL : public LoadableTexture {
 public:
   DXMultiTextureCL(ICanvas* canvas, const PackRecord& record);
-  ~DXMultiTextureCL() override;
 
   bool LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) override;
   bool CreateFromMemory(const void*, uint32_t, uint32_t) override { return false; }
@@ -38,15 +36,11 @@ public:
   ICanvas* GetCanvas() override { return canvas_; }
   void SetWidth(uint32_t width) override { width_ = width & 0xFFFF; }
   void SetHeight(uint32_t height) override { height_ = height & 0xFFFF; }
-  void SetLoadHandle(ImageLoadHandle* handle) override;
-  ImageLoadHandle* GetLoadHandle() override { return loadHandle_.load(); }
-  bool IsLoaded() override { return loaded_; }
   int32_t MakeTinyToImage(TileSplitter* splitter) override;
 
   static ByteBuffer& DecodeBuffer();
 
 private:
-  void DropLoadHandle();
   // Whether the point is inside the image and `test` holds for it on a part.
   bool AnyPart(int32_t x, int32_t y, bool (ITexture::*test)(int32_t, int32_t));
   int32_t BuildDxt5Parts();
@@ -57,6 +51,4 @@ private:
   std::vector<RDSmartPtr<ITexture>> parts_;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
-  std::atomic<ImageLoadHandle*> loadHandle_{nullptr};
-  bool loaded_ = false;
 };

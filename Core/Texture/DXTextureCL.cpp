@@ -36,10 +36,8 @@ DXTextureCL::DXTextureCL(ICanvas* canvas, const PackRecord& record)
 
 DXTextureCL::DXTextureCL(ICanvas* canvas) : canvas_(canvas), dxCanvas_(dynamic_cast<DXCanvas*>(canvas)) {}
 
-DXTextureCL::~DXTextureCL() {
-  Release();
-  DropLoadHandle();
-}
+// The load handle goes after the texture, with the base.
+DXTextureCL::~DXTextureCL() { Release(); }
 
 ByteBuffer& DXTextureCL::DecodeBuffer() {
   static ByteBuffer buffer;
@@ -79,10 +77,6 @@ void DXTextureCL::Release() {
   }
   texture_.reset();
 }
-
-void DXTextureCL::DropLoadHandle() { delete loadHandle_.exchange(nullptr); }
-
-void DXTextureCL::SetLoadHandle(ImageLoadHandle* handle) { delete loadHandle_.exchange(handle); }
 
 void DXTextureCL::SetStoredSize(uint32_t width, uint32_t height) {
   storedWidth_ = width;

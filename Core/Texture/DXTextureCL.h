@@ -2,7 +2,6 @@
 // A plain image on the render device: made from a pack record's tiles or
 // DXT5 file, from an image file in memory, or empty for the program to fill
 // (glyph pages, parts of larger images). Drawn through the canvas's sprite.
-#include <atomic>
 #include <cstdint>
 
 #include "Core/Pack/PackRecord.h"
@@ -12,7 +11,7 @@
 class ByteBuffer;
 class DXCanvas;
 
-class DXTextureCL : public TextureCommon {
+class DXTextureCL : public LoadableTexture {
 public:
   // A texture of the pack image `record` (copied), or with id 0 and an empty
   // record one that the program fills itself.
@@ -56,9 +55,6 @@ public:
   ICanvas* GetCanvas() override { return canvas_; }
   void SetWidth(uint32_t width) override { width_ = width & 0xFFFF; }
   void SetHeight(uint32_t height) override { height_ = height & 0xFFFF; }
-  void SetLoadHandle(ImageLoadHandle* handle) override;
-  ImageLoadHandle* GetLoadHandle() override { return loadHandle_.load(); }
-  bool IsLoaded() override { return loaded_; }
   int32_t MakeTinyToImage(TileSplitter* splitter) override;
 
   // Size of the texture behind a tiled image of this stored size: 16, 32,
@@ -71,7 +67,6 @@ public:
 
 private:
   void Release();
-  void DropLoadHandle();
   bool DrawAt(float x, float y, const Gfx::Rect* source, uint32_t colour, bool cull);
   bool Culled(int32_t x, int32_t y);
   void TakeRecordGeometry();
@@ -97,7 +92,4 @@ private:
   uint32_t pooledHeight_ = 0;
   uint32_t storedWidth_ = 0;
   uint32_t storedHeight_ = 0;
-  // Written once by the loader thread, read by the draw thread.
-  std::atomic<ImageLoadHandle*> loadHandle_{nullptr};
-  bool loaded_ = false;
 };

@@ -1,5 +1,6 @@
 #include "Core/Texture/TextureCommon.h"
 
+#include "Core/Texture/ImageLoadHandle.h"
 #include "Core/Util/LogicClock.h"
 
 void TextureCommon::SetOffset(int32_t x, int32_t y) {
@@ -15,3 +16,9 @@ void TextureCommon::GetOffset(int32_t* x, int32_t* y) {
 }
 
 void TextureCommon::Touch() { lastUse_ = GetLogicClock(); }
+
+LoadableTexture::~LoadableTexture() { DropLoadHandle(); }
+
+void LoadableTexture::SetLoadHandle(ImageLoadHandle* handle) { delete loadHandle_.exchange(handle); }
+
+void LoadableTexture::DropLoadHandle() { delete loadHandle_.exchange(nullptr); }

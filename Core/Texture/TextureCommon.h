@@ -1,6 +1,7 @@
 #pragma once
 // What every texture kind keeps alike: its id, the offset it draws at and
 // the logic time of its last use (for the caches' release by age).
+#include <atomic>
 #include <cstdint>
 
 #include "Core/Canvas/ITexture.h"
@@ -21,4 +22,23 @@ protected:
   int32_t offsetX_;
   int32_t offsetY_;
   uint32_t lastUse_ = 0;
+};
+
+// A texture built from pack bytes the loader reads for it: it owns the
+// handle of those bytes until it gives them back.
+class LoadableTexture : public TextureCommon {
+public:
+  ~LoadableTexture() override;
+
+  void SetLoadHandle(ImageLoadHandle* handle) override;
+  ImageLoadHandle* GetLoadHandle() override { return loadHandle_.load(); }
+  bool IsLoaded() override { return loaded_; }
+
+protected:
+  using TextureCommon::TextureCommon;
+  void DropLoadHandle();
+
+  // Written once by the loader thread, read by the draw thread.
+  std::atomic<ImageLoadHandle*> loadHandle_{nullptr};
+  bool loaded_ = false;
 };
