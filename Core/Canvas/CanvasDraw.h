@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Core/Canvas/CanvasRect.h"
+#include "Core/Canvas/ImageIds.h"
 #include "Core/Canvas/ITexture.h"
 #include "Platform/Render/RenderTypes.h"
 #include "Platform/Render/Texture.h"
@@ -68,7 +69,7 @@ bool AsyncTextureLoadFlag() noexcept;
 class CanvasDraw {
 public:
   static constexpr uint32_t kRenderStates = 255;
-  static constexpr uint32_t kSurfaceIdBase = 2000000000u;
+  static constexpr uint32_t kSurfaceIdBase = kFirstRunTimeImageId;
 
   // Pixel shader of a kind (0-5); null when there is none.
   using ShaderLookup = std::function<Gfx::PixelShader*(uint32_t kind)>;

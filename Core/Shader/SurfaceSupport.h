@@ -11,11 +11,12 @@
 #include <mutex>
 
 #include "Core/Canvas/CanvasSurfaceSupport.h"
+#include "Core/Canvas/ImageIds.h"
 #include "Core/Shader/OffScreenSurface.h"
 
 class SurfaceSupport : public CanvasSurfaceSupport {
 public:
-  static constexpr uint32_t kSceneImageId = 2000000000u;
+  static constexpr uint32_t kSceneImageId = kFirstRunTimeImageId;
   // Surfaces whose textures live only while the window is in front.
   static constexpr uint32_t kForegroundFirst = 2000000001u;
   static constexpr uint32_t kForegroundLast = 2000000004u;

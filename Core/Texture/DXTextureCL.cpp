@@ -7,6 +7,7 @@
 #include "Core/Canvas/CanvasDraw.h"
 #include "Core/Canvas/DXCanvas.h"
 #include "Core/Canvas/ICanvas.h"
+#include "Core/Canvas/ImageIds.h"
 #include "Core/Loader/IResourceLoader.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Core/Log/CatchAll.h"
@@ -20,10 +21,6 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageDecode.h"
 #include "Platform/Render/Sprite.h"
-
-namespace {
-constexpr uint32_t kRunTimeIds = 2000000000u;
-}
 
 DXTextureCL::DXTextureCL(ICanvas* canvas, const PackRecord& record)
     : canvas_(canvas), dxCanvas_(dynamic_cast<DXCanvas*>(canvas)) {
@@ -234,8 +231,8 @@ bool DXTextureCL::Culled(int32_t x, int32_t y) {
   const float* centre = canvas_->GetDrawSpriteCenter();
   if (centre && (centre[0] != 0.0f || centre[1] != 0.0f))
     return false;
-  const int32_t ew = int32_t(id_ < kRunTimeIds ? storedWidth_ : width_);
-  const int32_t eh = int32_t(id_ < kRunTimeIds ? storedHeight_ : height_);
+  const int32_t ew = int32_t(!IsRunTimeImageId(id_) ? storedWidth_ : width_);
+  const int32_t eh = int32_t(!IsRunTimeImageId(id_) ? storedHeight_ : height_);
   int32_t sw = 0, sh = 0;
   canvas_->GetScreenSize(&sw, &sh);
   return x + ew < 0 || x > sw || y + eh < 0 || y > sh;

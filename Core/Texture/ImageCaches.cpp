@@ -1,6 +1,7 @@
 #include "Core/Texture/ImageCaches.h"
 
 #include "Core/Canvas/DXCanvas.h"
+#include "Core/Canvas/ImageIds.h"
 #include "Core/Texture/DXAnimTextureCL.h"
 #include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureFactory.h"
@@ -8,7 +9,6 @@
 #include "PackDataServer/FileHashRecord.h"
 
 namespace {
-constexpr uint32_t kRunTimeIds = 2000000000u;
 
 // The cached texture of `id`, or one made by `make` and kept; null when the
 // table has no place for the id. `reuse` sees a texture found again in the
@@ -132,7 +132,7 @@ RDSmartPtr<ITexture> TextureCanvasDraw::MakeLoaded(uint32_t id, ITexture* hint) 
 }
 
 RDSmartPtr<ITexture> TextureCanvasDraw::GetTexture(uint32_t id, ITexture* hint, int32_t useTable) {
-  if (id == 0 || id >= kRunTimeIds || DeviceLost())
+  if (id == 0 || IsRunTimeImageId(id) || DeviceLost())
     return {};
   GetRenderStatistics().CountLookup();
   if (!useTable)

@@ -6,6 +6,7 @@
 #include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Canvas/DXCanvas.h"
 #include "Core/Canvas/DrawRecords.h"
+#include "Core/Canvas/ImageIds.h"
 #include "Core/Loader/IResourceLoader.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
@@ -20,7 +21,6 @@
 #include "Platform/Render/ImageDecode.h"
 
 namespace {
-constexpr uint32_t kRunTimeIds = 2000000000u;
 
 CommandBuffer* CurrentBuffer(ICanvas* canvas) {
   auto* c = static_cast<DXCanvas*>(canvas);
@@ -56,8 +56,8 @@ ByteBuffer& InfoTexture::ScratchBuffer() {
 bool InfoTexture::Culled(int32_t x, int32_t y) {
   if (!TextureEnvironment::CullEnabled(canvas_))
     return false;
-  const int32_t ew = int32_t(id_ < kRunTimeIds ? storedWidth_ : width_);
-  const int32_t eh = int32_t(id_ < kRunTimeIds ? storedHeight_ : height_);
+  const int32_t ew = int32_t(!IsRunTimeImageId(id_) ? storedWidth_ : width_);
+  const int32_t eh = int32_t(!IsRunTimeImageId(id_) ? storedHeight_ : height_);
   int32_t sw = 0, sh = 0;
   canvas_->GetScreenSize(&sw, &sh);
   const int64_t left = int64_t(x) + offsetX_, top = int64_t(y) + offsetY_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Core/Canvas/ImageIds.h"
 #include "Core/Loader/IResourceLoader.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
@@ -35,13 +36,11 @@ RDSmartPtr<ITexture> Make(const PackRecord& record, ICanvas* canvas, bool proxy,
   return RDSmartPtr<ITexture>(new DXTextureCL(canvas, record));
 }
 
-// Ids from here on are the program's own images.
-constexpr uint32_t kRunTimeIds = 2000000000u;
 
 } // namespace
 
 RDSmartPtr<ITexture> CreateTextureById(uint32_t id, ICanvas* canvas, bool proxy) {
-  if (id >= kRunTimeIds)
+  if (IsRunTimeImageId(id))
     return {};
   ResourceLoaderManagerCL* loader = TextureEnvironment::Loader();
   PackRecord record;
