@@ -11,6 +11,7 @@
 #include "Core/Font/FTFontCL.h"
 #include "Core/Font/FontSettings.h"
 #include "Core/Log/RDLogCL.h"
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/FontFaces.h"
 
@@ -34,19 +35,10 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 std::shared_ptr<const std::vector<uint8_t>> ReadAll(const std::string& programPath) {
-  FILE* f = Os::OpenFile(programPath, "rb");
-  if (!f)
+  auto bytes = Os::ReadWholeFile(programPath);
+  if (!bytes)
     return nullptr;
-  auto bytes = std::make_shared<std::vector<uint8_t>>();
-  uint8_t chunk[65536];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-    bytes->insert(bytes->end(), chunk, chunk + n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed)
-    return nullptr;
-  return bytes;
+  return std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
 }
 
 // The font of an entry for one side; null when it cannot be made.

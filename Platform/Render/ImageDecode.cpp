@@ -6,6 +6,7 @@
 #include <stb_dxt.h>
 #include <stb_image.h>
 
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/DdsFile.h"
 #include "Platform/Render/Device.h"
@@ -22,20 +23,6 @@ ImageFileType SniffType(const uint8_t* p, size_t n) noexcept {
   if (n >= 2 && p[0] == 'B' && p[1] == 'M')
     return ImageFileType::Bmp;
   return ImageFileType::Tga;
-}
-
-bool ReadWholeFile(std::string_view programPath, std::vector<uint8_t>& bytes) {
-  std::FILE* f = Os::OpenFile(programPath, "rb");
-  if (!f)
-    return false;
-  bytes.clear();
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
 }
 
 // DXT5 blocks of ARGB pixels (stb's encoder takes RGBA bytes).
@@ -93,9 +80,9 @@ bool GetImageInfoFromMemory(const void* bytes, size_t size, ImageInfo& info) {
 }
 
 bool GetImageInfoFromFile(std::string_view programPath, ImageInfo& info) {
-  std::vector<uint8_t> bytes;
   info = {};
-  return ReadWholeFile(programPath, bytes) && GetImageInfoFromMemory(bytes.data(), bytes.size(), info);
+  const auto bytes = Os::ReadWholeFile(programPath);
+  return bytes && GetImageInfoFromMemory(bytes->data(), bytes->size(), info);
 }
 
 bool DecodeImage(const void* bytes, size_t size, std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Render/Device.h"
@@ -16,20 +17,6 @@ namespace {
 
 constexpr int32_t kPage = 256;
 constexpr int32_t kDefaultHeight = 12;
-
-bool ReadWholeFile(const std::string& programPath, std::vector<uint8_t>& out) {
-  FILE* f = Os::OpenFile(programPath, "rb");
-  if (!f)
-    return false;
-  out.clear();
-  uint8_t chunk[65536];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-    out.insert(out.end(), chunk, chunk + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok && !out.empty();
-}
 
 std::u32string Decode(std::string_view gbk) {
   const std::u16string u16 = Os::Utf16FromGbk(gbk);
@@ -77,8 +64,10 @@ std::unique_ptr<TextFont> TextFont::Create(Device* device, int32_t height, int32
   for (const FontFaceFile& file : FindFaceChain(faceName)) {
     auto face = std::make_unique<Face>();
     face->path = file.path;
-    if (!ReadWholeFile(file.path, face->bytes))
+    auto bytes = Os::ReadWholeFile(file.path);
+    if (!bytes || bytes->empty())
       continue;
+    face->bytes = std::move(*bytes);
     face->ft = FreeTypeFace::FromMemory(face->bytes.data(), face->bytes.size(), file.index);
     if (!face->ft || !face->ft->SetCellSize(uint32_t(width), uint32_t(cell)))
       continue;

@@ -13,21 +13,14 @@
 #include "Core/Font/FTFontCL.h"
 #include "Core/Font/FontSettings.h"
 #include "Core/Font/RDCutString.h"
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/FontFaces.h"
 
 namespace {
 
 std::vector<uint8_t> ReadAll(const std::string& programPath) {
-  std::vector<uint8_t> out;
-  if (FILE* f = Os::OpenFile(programPath, "rb")) {
-    uint8_t chunk[65536];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-      out.insert(out.end(), chunk, chunk + n);
-    std::fclose(f);
-  }
-  return out;
+  return Os::ReadWholeFile(programPath).value_or(std::vector<uint8_t>{});
 }
 
 // A measuring font over a real face, made once.
