@@ -208,12 +208,6 @@ int32_t DXMultiTextureCL::BuildTiledParts(TileSplitter& splitter) {
         loaded_ = false;
         break;
       }
-      if (uint64_t(pitch) < uint64_t(uint32_t(pw)) * tiles.bpp) {
-        // The piece's format stores fewer bytes per pixel than the tiles
-        // claim (an odd format word): its rows would run past the texture.
-        part->Unlock();
-        continue;
-      }
       // Clipped to the piece: a tile larger than the last, narrower piece
       // keeps only what fits.
       tiles.CopyTile(static_cast<uint8_t*>(bits), uint32_t(pitch), uint32_t(pw), uint32_t(ph),

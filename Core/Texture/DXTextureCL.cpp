@@ -199,13 +199,9 @@ int32_t DXTextureCL::BuildTiles() {
     if (Lock(0, 0, int32_t(H), int32_t(W), &bits, 0, &pitch)) {
       auto* dest = static_cast<uint8_t*>(bits);
       std::memset(dest, 0, size_t(pitch) * H);
-      // A record whose format stores fewer bytes per pixel than its tiles
-      // claim (an odd format word) would have its rows written past the
-      // texture: such a record draws nothing.
-      const bool fits = uint64_t(pitch) >= uint64_t(W) * tiles.bpp;
       // An embedded offset below -1 is no place at all: no tiles.
       const bool placed = record_.embeddedOffset >= -1;
-      for (uint32_t k = 0; fits && placed && k < record_.partCount && record_.cells; ++k) {
+      for (uint32_t k = 0; placed && k < record_.partCount && record_.cells; ++k) {
         if (!tiles.Holds(k))
           break; // the tile table claims more tiles than the data holds
         const uint32_t row = record_.cells[k] >> 8, col = record_.cells[k] & 0xFF;

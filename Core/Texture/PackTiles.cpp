@@ -13,7 +13,10 @@ PackTiles::PackTiles(const PackRecord& record)
 
 void PackTiles::CopyTile(uint8_t* dest, uint32_t pitch, uint32_t width, uint32_t height, uint64_t x, uint64_t y,
                          const uint8_t* tile) const noexcept {
-  if (x >= width || y >= height)
+  // Rows narrower than the tiles' pixels (an image whose format keeps fewer
+  // bytes per pixel than the record's tiles claim, from an odd format word)
+  // would be written past the image: nothing is copied.
+  if (x >= width || y >= height || uint64_t(pitch) < uint64_t(width) * bpp)
     return;
   const uint32_t rows = uint32_t(std::min<uint64_t>(side, height - y));
   const uint32_t bytes = uint32_t(std::min<uint64_t>(side, width - x)) * bpp;

@@ -13,7 +13,8 @@ struct PackTiles {
   bool Holds(uint32_t k) const noexcept { return (k + 1) * tileBytes <= available; }
   const uint8_t* Tile(const uint8_t* raw, uint32_t k) const noexcept { return raw + start + k * tileBytes; }
   // Copies `tile` into a locked image of width x height pixels, rows `pitch`
-  // bytes apart, with its top left at (x, y), cut to the image.
+  // bytes apart, with its top left at (x, y), cut to the image; nothing when
+  // the rows are too narrow for the tiles' pixels.
   void CopyTile(uint8_t* dest, uint32_t pitch, uint32_t width, uint32_t height, uint64_t x, uint64_t y,
                 const uint8_t* tile) const noexcept;
 
