@@ -12,7 +12,7 @@
 
 class IImageTableReceiver {
 public:
-    virtual ~IImageTableReceiver() = default;
-    virtual void UpdataImageHashTable(uint32_t bucket, const boost::shared_array<FileHashRecord>& records,
-                                      int32_t count, const std::vector<uint32_t>& packs) = 0;
+  virtual ~IImageTableReceiver() = default;
+  virtual void UpdataImageHashTable(uint32_t bucket, const boost::shared_array<FileHashRecord>& records, int32_t count,
+                                    const std::vector<uint32_t>& packs) = 0;
 };

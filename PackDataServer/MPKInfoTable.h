@@ -6,9 +6,9 @@
 #include <string>
 
 struct MPKInfo {
-    std::string id;       // the "ID" attribute as written
-    int32_t size = 0;
-    char md5[32] = {};    // first 16 characters of the "MD5" attribute, zero-filled
+  std::string id; // the "ID" attribute as written
+  int32_t size = 0;
+  char md5[32] = {}; // first 16 characters of the "MD5" attribute, zero-filled
 };
 
 using MPKInfoTable = std::map<uint32_t, MPKInfo>;

@@ -13,12 +13,14 @@ class BestTimeReporter : public RatioReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      if (r.run_type != Run::RT_Iteration || r.error_occurred)
+        continue;
       std::string name = r.benchmark_name();
       name = name.substr(0, name.find('/'));
       const double t = r.GetAdjustedRealTime();
       const auto it = times_.find(name);
-      if (it == times_.end() || t < it->second) times_[name] = t;
+      if (it == times_.end() || t < it->second)
+        times_[name] = t;
     }
     ConsoleReporter::ReportRuns(runs);
   }

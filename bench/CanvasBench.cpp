@@ -30,11 +30,11 @@
 #include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Canvas/DXCanvas.h"
 #include "Core/Thread/WaitObject.h"
+#include "MedianReporter.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/RawBatch.h"
 #include "Platform/Render/RenderStates.h"
 #include "Platform/Window/MainWindow.h"
-#include "MedianReporter.h"
 
 namespace {
 

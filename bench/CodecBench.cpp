@@ -8,9 +8,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +28,8 @@ std::vector<uint8_t> ImageBytes(size_t n) {
     x = x * 1103515245u + 12345u;
     const size_t run = 1 + ((x >> 16) & 15);
     const uint8_t value = static_cast<uint8_t>(x >> 24);
-    for (size_t k = 0; k < run * 4 && i < n; ++k, ++i) v[i] = static_cast<uint8_t>(value + (k & 3));
+    for (size_t k = 0; k < run * 4 && i < n; ++k, ++i)
+      v[i] = static_cast<uint8_t>(value + (k & 3));
   }
   return v;
 }
@@ -40,7 +41,8 @@ struct Blocks {
 const Blocks& BlocksOf(size_t size) {
   static std::map<size_t, Blocks> cache;
   auto it = cache.find(size);
-  if (it != cache.end()) return it->second;
+  if (it != cache.end())
+    return it->second;
   Blocks b;
   b.raw = ImageBytes(size);
   z_stream z{};
@@ -87,8 +89,7 @@ void PlainLzma(const Blocks& b, std::vector<uint8_t>& out) {
   s.avail_in = b.lzma.size() - 5;
   s.next_out = out.data();
   s.avail_out = out.size();
-  while (s.avail_out != 0 && lzma_code(&s, LZMA_RUN) == LZMA_OK && s.avail_in != 0) {
-  }
+  while (s.avail_out != 0 && lzma_code(&s, LZMA_RUN) == LZMA_OK && s.avail_in != 0) {}
   lzma_end(&s);
 }
 
@@ -111,11 +112,13 @@ void Paired(benchmark::State& state, Ours ours, Plain plain) {
   bool flip = false;
   for (auto _ : state) {
     const double t0 = Now();
-    if (flip) plain(b, theirs);
+    if (flip)
+      plain(b, theirs);
     const double t1 = Now();
     ours(b, mine);
     const double t2 = Now();
-    if (!flip) plain(b, theirs);
+    if (!flip)
+      plain(b, theirs);
     const double t3 = Now();
     flip = !flip;
     const double oursTime = t2 - t1;
@@ -125,7 +128,8 @@ void Paired(benchmark::State& state, Ours ours, Plain plain) {
     benchmark::DoNotOptimize(mine.data());
     benchmark::DoNotOptimize(theirs.data());
   }
-  if (!Same(mine, b) || !Same(theirs, b)) state.SkipWithError("decoded bytes differ");
+  if (!Same(mine, b) || !Same(theirs, b))
+    state.SkipWithError("decoded bytes differ");
   state.counters["plain_over_ours"] = oursTotal > 0 ? plainTotal / oursTotal : 0;
   state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
@@ -157,7 +161,7 @@ BENCHMARK(BM_LzmaUncompressBlock) CODEC_SIZES;
 
 // Keeps the median time of each benchmark and size for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
- public:
+public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
@@ -168,7 +172,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> ratios;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -180,6 +184,7 @@ int main(int argc, char** argv) {
     std::printf("%s ratio: %.3f\n", name.c_str(), ratio);
     worst = worst == 0 ? ratio : std::min(worst, ratio);
   }
-  if (worst > 0) std::printf("ratio: %.3f\n", worst);
+  if (worst > 0)
+    std::printf("ratio: %.3f\n", worst);
   return 0;
 }

@@ -105,7 +105,7 @@ double Round(CountingCanvas& canvas, Record record) {
     ++submitted;
   };
   for (int i = 0; i < 3; ++i)
-    frame();  // warm: glyphs and textures made
+    frame(); // warm: glyphs and textures made
   while (canvas.executed.load() < submitted)
     Os::SleepMs(1);
   const auto start = Clock::now();
@@ -214,10 +214,10 @@ int main() {
 
   std::printf("text frames (%d cached glyphs, font height %d, quads up to %ux%u): %.1f frames/s, %.0f ns per glyph\n",
               kGlyphs, fontHeight, quadW, quadH, textFps, 1e9 / textFps / kGlyphs);
-  std::printf("image frames (%d draws of %ux%u): %.1f frames/s, %.0f ns per image\n", kGlyphs, kSide, kSide,
-              imageFps, 1e9 / imageFps / kGlyphs);
-  std::printf("short texts (%d of 20 characters): %.1f frames/s, %.0f ns per glyph, ratio %.2f\n", 2 * kTexts,
-              shortFps, 1e9 / shortFps / kGlyphs, shortFps / imageFps);
+  std::printf("image frames (%d draws of %ux%u): %.1f frames/s, %.0f ns per image\n", kGlyphs, kSide, kSide, imageFps,
+              1e9 / imageFps / kGlyphs);
+  std::printf("short texts (%d of 20 characters): %.1f frames/s, %.0f ns per glyph, ratio %.2f\n", 2 * kTexts, shortFps,
+              1e9 / shortFps / kGlyphs, shortFps / imageFps);
   std::printf("first-time glyph: %.0f ns rasterised into its page, %.0f ns measured only\n", renderNs, measureNs);
   std::printf("ratio: %.2f\n", textFps > 0 && imageFps > 0 ? textFps / imageFps : 0.0);
   return 0;

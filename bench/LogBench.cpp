@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Core/Log/RDLogCL.h"
-#include "Platform/Os/SystemPath.h"
 #include "MedianReporter.h"
+#include "Platform/Os/SystemPath.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -61,7 +61,8 @@ BENCHMARK(BM_FprintfFlush)->Repetitions(5)->MinTime(0.2);
 int main(int argc, char** argv) {
   MedianReporter reporter;
   RunWithMedians(&argc, argv, reporter);
-  if (const double r = reporter.Ratio("BM_FprintfFlush", "BM_LogLine"); r > 0) std::printf("ratio: %.2f\n", r);
+  if (const double r = reporter.Ratio("BM_FprintfFlush", "BM_LogLine"); r > 0)
+    std::printf("ratio: %.2f\n", r);
   std::error_code ec;
   fs::remove_all(BenchDir(), ec);
   return 0;

@@ -15,8 +15,8 @@
 
 #include "Core/Base/MappedFileReader.h"
 #include "Core/Pack/MD5.h"
-#include "Platform/Os/SystemPath.h"
 #include "MedianReporter.h"
+#include "Platform/Os/SystemPath.h"
 
 namespace fs = std::filesystem;
 
@@ -56,11 +56,13 @@ std::string Hex(const uint8_t digest[16]) {
 std::string Md5sum(const fs::path& file) {
   const std::string command = "md5sum '" + file.string() + "'";
   FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {};
+  if (pipe == nullptr)
+    return {};
   char line[256] = {};
   const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
   const int status = ::pclose(pipe);
-  if (!got || status != 0) return {};
+  if (!got || status != 0)
+    return {};
   return std::string(line, 32);
 }
 
@@ -68,7 +70,8 @@ void BM_DigestFile(benchmark::State& state) {
   const std::string path = Os::FromSystemPath(BenchFile().string());
   uint8_t digest[16];
   for (auto _ : state) {
-    if (!MD5::DigestFile(path.c_str(), digest)) state.SkipWithError("DigestFile failed");
+    if (!MD5::DigestFile(path.c_str(), digest))
+      state.SkipWithError("DigestFile failed");
     benchmark::DoNotOptimize(digest);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
@@ -81,7 +84,8 @@ void BM_DigestMapped(benchmark::State& state) {
   for (auto _ : state) {
     MappedFileReader reader;
     uint32_t skip = 0;
-    if (!reader.Map(path, 0, &skip)) state.SkipWithError("Map failed");
+    if (!reader.Map(path, 0, &skip))
+      state.SkipWithError("Map failed");
     MD5::DigestMapped(&reader, skip, digest);
     benchmark::DoNotOptimize(digest);
   }
@@ -95,13 +99,14 @@ void BM_Md5sumProgram(benchmark::State& state) {
   const std::string expect = Hex(digest);
   for (auto _ : state) {
     const std::string got = Md5sum(BenchFile());
-    if (got != expect) state.SkipWithError(("md5sum disagrees or did not run: " + got).c_str());
+    if (got != expect)
+      state.SkipWithError(("md5sum disagrees or did not run: " + got).c_str());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
 BENCHMARK(BM_Md5sumProgram)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   BenchFile();
@@ -110,11 +115,13 @@ int main(int argc, char** argv) {
   double worst = 0;
   for (const char* name : {"BM_DigestFile", "BM_DigestMapped"}) {
     const double ratio = reporter.Ratio("BM_Md5sumProgram", name);
-    if (ratio <= 0) continue;
+    if (ratio <= 0)
+      continue;
     std::printf("%s ratio: %.3f\n", name, ratio);
     worst = worst == 0 ? ratio : std::min(worst, ratio);
   }
-  if (worst > 0) std::printf("ratio: %.3f\n", worst);
+  if (worst > 0)
+    std::printf("ratio: %.3f\n", worst);
   std::error_code ec;
   fs::remove_all(BenchFile().parent_path(), ec);
   return 0;

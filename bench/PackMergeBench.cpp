@@ -29,109 +29,107 @@ constexpr int kPacks = 200;
 constexpr size_t kPackSize = 1u << 20;
 
 // Pack numbers spread over 20 containers (55, 65, ..., 95 and 105 ...).
-uint32_t PackNumber(int i) { return 50005 + 10000u * static_cast<uint32_t>(i % 5) + 10u * static_cast<uint32_t>(i / 5); }
+uint32_t PackNumber(int i) {
+  return 50005 + 10000u * static_cast<uint32_t>(i % 5) + 10u * static_cast<uint32_t>(i / 5);
+}
 
 // One pack of exactly 1 MiB: a header, one data block, one record, the
 // directory. Each pack has its own bytes.
-std::vector<uint8_t> MakePack(int i)
-{
-    using namespace PackLayout;
-    const size_t record = 40;
-    const size_t data = kPackSize - kPackHeaderSize - record - kDirectoryEntrySize;
-    std::vector<uint8_t> out(kPackSize);
-    uint32_t x = 2463534242u + static_cast<uint32_t>(i);
-    for (size_t k = kPackHeaderSize; k < kPackHeaderSize + data; ++k) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        out[k] = static_cast<uint8_t>(x);
-    }
-    const uint32_t recordAt = static_cast<uint32_t>(kPackHeaderSize + data);
-    const uint32_t dirAt = recordAt + record;
-    const uint32_t id = 500005000u + static_cast<uint32_t>(i);
-    StoreU32(out.data() + recordAt, id);
-    StoreU32(out.data() + recordAt + 24, kPackHeaderSize);
-    StoreU32(out.data() + dirAt, id);
-    StoreU32(out.data() + dirAt + 4, recordAt);
-    StoreU32(out.data() + dirAt + 8, record);
-    PackHeader h;
-    h.directoryOffset = dirAt;
-    h.recordCount = 1;
-    h.field20 = static_cast<uint32_t>(kPackSize);
-    EncodePackHeader(h, out.data());
-    return out;
+std::vector<uint8_t> MakePack(int i) {
+  using namespace PackLayout;
+  const size_t record = 40;
+  const size_t data = kPackSize - kPackHeaderSize - record - kDirectoryEntrySize;
+  std::vector<uint8_t> out(kPackSize);
+  uint32_t x = 2463534242u + static_cast<uint32_t>(i);
+  for (size_t k = kPackHeaderSize; k < kPackHeaderSize + data; ++k) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    out[k] = static_cast<uint8_t>(x);
+  }
+  const uint32_t recordAt = static_cast<uint32_t>(kPackHeaderSize + data);
+  const uint32_t dirAt = recordAt + record;
+  const uint32_t id = 500005000u + static_cast<uint32_t>(i);
+  StoreU32(out.data() + recordAt, id);
+  StoreU32(out.data() + recordAt + 24, kPackHeaderSize);
+  StoreU32(out.data() + dirAt, id);
+  StoreU32(out.data() + dirAt + 4, recordAt);
+  StoreU32(out.data() + dirAt + 8, record);
+  PackHeader h;
+  h.directoryOffset = dirAt;
+  h.recordCount = 1;
+  h.field20 = static_cast<uint32_t>(kPackSize);
+  EncodePackHeader(h, out.data());
+  return out;
 }
 
-const std::vector<std::vector<uint8_t>>& Packs()
-{
-    static const std::vector<std::vector<uint8_t>> packs = [] {
-        std::vector<std::vector<uint8_t>> v;
-        for (int i = 0; i < kPacks; ++i) v.push_back(MakePack(i));
-        return v;
-    }();
-    return packs;
+const std::vector<std::vector<uint8_t>>& Packs() {
+  static const std::vector<std::vector<uint8_t>> packs = [] {
+    std::vector<std::vector<uint8_t>> v;
+    for (int i = 0; i < kPacks; ++i)
+      v.push_back(MakePack(i));
+    return v;
+  }();
+  return packs;
 }
 
-const fs::path& Root()
-{
-    static const fs::path root = [] {
-        fs::path p = fs::temp_directory_path() / "packmergebench";
-        fs::remove_all(p);
-        fs::create_directories(p);
-        return p;
-    }();
-    return root;
+const fs::path& Root() {
+  static const fs::path root = [] {
+    fs::path p = fs::temp_directory_path() / "packmergebench";
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+  }();
+  return root;
 }
 
 // A fresh folder holding the 200 waiting packs (and, when asked, their
 // containers with room for them).
-std::string Prepare(const char* name, bool withContainers)
-{
-    const fs::path dir = Root() / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string folder = Os::FromSystemPath(dir.string());
+std::string Prepare(const char* name, bool withContainers) {
+  const fs::path dir = Root() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string folder = Os::FromSystemPath(dir.string());
+  for (int i = 0; i < kPacks; ++i)
+    GameTools::MpkWriter::WriteFile(PackUpdater::PackFileName(folder, PackNumber(i)), Packs()[static_cast<size_t>(i)]);
+  if (withContainers) {
+    std::map<uint32_t, int> perContainer;
     for (int i = 0; i < kPacks; ++i)
-        GameTools::MpkWriter::WriteFile(PackUpdater::PackFileName(folder, PackNumber(i)), Packs()[static_cast<size_t>(i)]);
-    if (withContainers) {
-        std::map<uint32_t, int> perContainer;
-        for (int i = 0; i < kPacks; ++i) ++perContainer[PackLayout::ContainerOfPack(PackNumber(i))];
-        for (const auto& [c, n] : perContainer)
-            GameTools::WriteContainer(folder, c, {}, static_cast<uint32_t>(n));
-    }
-    return folder;
+      ++perContainer[PackLayout::ContainerOfPack(PackNumber(i))];
+    for (const auto& [c, n] : perContainer)
+      GameTools::WriteContainer(folder, c, {}, static_cast<uint32_t>(n));
+  }
+  return folder;
 }
 
-std::map<std::string, double> g_seconds;   // per case, per iteration
+std::map<std::string, double> g_seconds; // per case, per iteration
 
-void Record(const std::string& name, benchmark::State& state, double total)
-{
-    g_seconds[name] = total / static_cast<double>(state.iterations());
-    state.SetBytesProcessed(int64_t(state.iterations()) * kPacks * int64_t(kPackSize));
+void Record(const std::string& name, benchmark::State& state, double total) {
+  g_seconds[name] = total / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(int64_t(state.iterations()) * kPacks * int64_t(kPackSize));
 }
 
-double Seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+double Seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void MergeCase(benchmark::State& state, const char* name, bool withContainers)
-{
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string folder = Prepare(name, withContainers);
-        PackUpdater updater;
-        std::atomic<int32_t> progress{0};
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        updater.MergeUpdates(folder, &progress);
-        total += Seconds(t0);
-        state.PauseTiming();
-        if (!PackUpdater::ListPacks(folder).empty()) state.SkipWithError("packs left waiting");
-        state.ResumeTiming();
-    }
-    Record(name, state, total);
+void MergeCase(benchmark::State& state, const char* name, bool withContainers) {
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = Prepare(name, withContainers);
+    PackUpdater updater;
+    std::atomic<int32_t> progress{0};
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    updater.MergeUpdates(folder, &progress);
+    total += Seconds(t0);
+    state.PauseTiming();
+    if (!PackUpdater::ListPacks(folder).empty())
+      state.SkipWithError("packs left waiting");
+    state.ResumeTiming();
+  }
+  Record(name, state, total);
 }
 
 void BM_MergeInPlace(benchmark::State& state) { MergeCase(state, "inplace", true); }
@@ -139,29 +137,30 @@ void BM_MergeNewContainers(benchmark::State& state) { MergeCase(state, "new", fa
 
 // The same bytes read from the 200 files and written into one file, and
 // the files deleted, as a merge deletes them.
-void BM_PlainCopy(benchmark::State& state)
-{
-    std::vector<char> buffer(1u << 20);
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string folder = Prepare("copy", false);
-        const fs::path dir = Os::ToSystemPath(folder);
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        std::FILE* out = std::fopen((dir / "all.bin").c_str(), "wb");
-        for (int i = 0; i < kPacks; ++i) {
-            const std::string path = Os::ToSystemPath(PackUpdater::PackFileName(folder, PackNumber(i)));
-            std::FILE* in = std::fopen(path.c_str(), "rb");
-            size_t n;
-            while (in && (n = std::fread(buffer.data(), 1, buffer.size(), in)) != 0) std::fwrite(buffer.data(), 1, n, out);
-            if (in) std::fclose(in);
-            std::remove(path.c_str());
-        }
-        std::fclose(out);
-        total += Seconds(t0);
+void BM_PlainCopy(benchmark::State& state) {
+  std::vector<char> buffer(1u << 20);
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = Prepare("copy", false);
+    const fs::path dir = Os::ToSystemPath(folder);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::FILE* out = std::fopen((dir / "all.bin").c_str(), "wb");
+    for (int i = 0; i < kPacks; ++i) {
+      const std::string path = Os::ToSystemPath(PackUpdater::PackFileName(folder, PackNumber(i)));
+      std::FILE* in = std::fopen(path.c_str(), "rb");
+      size_t n;
+      while (in && (n = std::fread(buffer.data(), 1, buffer.size(), in)) != 0)
+        std::fwrite(buffer.data(), 1, n, out);
+      if (in)
+        std::fclose(in);
+      std::remove(path.c_str());
     }
-    Record("copy", state, total);
+    std::fclose(out);
+    total += Seconds(t0);
+  }
+  Record("copy", state, total);
 }
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -170,20 +169,21 @@ BENCHMARK(BM_MergeNewContainers)->Unit(benchmark::kMillisecond)->Iterations(5)->
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double copy = g_seconds["copy"];
-    double worst = -1;
-    for (const char* name : {"inplace", "new"}) {
-        if (g_seconds[name] <= 0 || copy <= 0) continue;
-        const double ratio = copy / g_seconds[name];
-        std::printf("%s ratio: %.2f\n", name, ratio);
-        worst = worst < 0 ? ratio : std::min(worst, ratio);
-    }
-    if (worst >= 0) std::printf("ratio: %.2f\n", worst);
-    fs::remove_all(Root());
-    return 0;
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const double copy = g_seconds["copy"];
+  double worst = -1;
+  for (const char* name : {"inplace", "new"}) {
+    if (g_seconds[name] <= 0 || copy <= 0)
+      continue;
+    const double ratio = copy / g_seconds[name];
+    std::printf("%s ratio: %.2f\n", name, ratio);
+    worst = worst < 0 ? ratio : std::min(worst, ratio);
+  }
+  if (worst >= 0)
+    std::printf("ratio: %.2f\n", worst);
+  fs::remove_all(Root());
+  return 0;
 }

@@ -8,9 +8,9 @@
 #include "Core/Pack/MD5.h"
 #include "Core/Pack/PackageFormat.h"
 #include "Core/Pack/PatchPackage.h"
+#include "MedianReporter.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/PackageWriter.h"
-#include "MedianReporter.h"
 
 #include <zlib.h>
 

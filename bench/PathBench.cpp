@@ -28,7 +28,8 @@ struct Tree {
   Tree() {
     root = fs::temp_directory_path() / ("PathBench-" + std::to_string(std::random_device{}()));
     fs::create_directories(root / "data" / "setting");
-    for (int i = 0; i < 500; ++i) std::ofstream(root / "data" / "setting" / ("file" + std::to_string(i) + ".xml"));
+    for (int i = 0; i < 500; ++i)
+      std::ofstream(root / "data" / "setting" / ("file" + std::to_string(i) + ".xml"));
     std::ofstream(root / "data" / "setting" / "a.XML");
     exactSys = (root / "data" / "setting" / "a.XML").string();
     exactProg = Os::FromSystemPath(exactSys);
@@ -47,18 +48,22 @@ Tree& GetTree() {
 
 void BM_PlainStat(benchmark::State& state) {
   const Tree& t = GetTree();
-  for (auto _ : state) benchmark::DoNotOptimize(fs::exists(t.exactSys));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fs::exists(t.exactSys));
 }
 
 void BM_ResolveExact(benchmark::State& state) {
   const Tree& t = GetTree();
-  for (auto _ : state) benchmark::DoNotOptimize(Os::ToSystemPath(t.exactProg));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Os::ToSystemPath(t.exactProg));
 }
 
 void BM_ResolveMixedCase(benchmark::State& state) {
   const Tree& t = GetTree();
-  if (Os::ToSystemPath(t.mixedProg) != t.exactSys) state.SkipWithError("mixed-case path not resolved");
-  for (auto _ : state) benchmark::DoNotOptimize(Os::ToSystemPath(t.mixedProg));
+  if (Os::ToSystemPath(t.mixedProg) != t.exactSys)
+    state.SkipWithError("mixed-case path not resolved");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Os::ToSystemPath(t.mixedProg));
 }
 
 BENCHMARK(BM_PlainStat)->MinTime(0.3)->Repetitions(3);

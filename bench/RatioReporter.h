@@ -13,7 +13,8 @@ public:
   // when either was not measured.
   double Ratio(const std::string& baseline, const std::string& project) const {
     const auto b = times_.find(baseline), p = times_.find(project);
-    if (b == times_.end() || p == times_.end() || p->second <= 0) return 0;
+    if (b == times_.end() || p == times_.end() || p->second <= 0)
+      return 0;
     return b->second / p->second;
   }
 

@@ -100,8 +100,8 @@ Bench& TheBench() {
     uint32_t r = 1;
     for (int i = 0; i < kSprites; ++i) {
       r = r * 1103515245u + 12345u;
-      b.sprites.push_back({kFirstSprite + (r >> 28) % 4, int32_t((r >> 8) % (kWidth - 32)),
-                           int32_t((r >> 18) % (kHeight - 32))});
+      b.sprites.push_back(
+          {kFirstSprite + (r >> 28) % 4, int32_t((r >> 8) % (kWidth - 32)), int32_t((r >> 18) % (kHeight - 32))});
     }
     return b;
   }();
@@ -161,9 +161,15 @@ void BM_Paired(benchmark::State& state) {
   for (auto _ : state) {
     // Alternate the order, so neither always runs on the other's leftovers.
     const Clock::time_point t0 = Clock::now();
-    if (first) FrameDirect(b); else FrameThroughTarget(b);
+    if (first)
+      FrameDirect(b);
+    else
+      FrameThroughTarget(b);
     const Clock::time_point t1 = Clock::now();
-    if (first) FrameThroughTarget(b); else FrameDirect(b);
+    if (first)
+      FrameThroughTarget(b);
+    else
+      FrameDirect(b);
     const Clock::time_point t2 = Clock::now();
     const double a = std::chrono::duration<double>(t1 - t0).count(), c = std::chrono::duration<double>(t2 - t1).count();
     direct += first ? a : c;

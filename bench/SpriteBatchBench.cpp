@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/RawBatch.h"
 #include "Platform/Render/Sprite.h"
 #include "Platform/Window/MainWindow.h"
-#include "MedianReporter.h"
 
 namespace {
 
@@ -34,14 +34,17 @@ Scene& TheScene() {
     Scene s;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     s.window = Wnd::MainWindow::Create({"bench", 1024, 768, false, true});
-    if (!s.window || !s.window->CreateGlContext()) return s;
+    if (!s.window || !s.window->CreateGlContext())
+      return s;
     Gfx::PresentParams p;
     p.presentationInterval = Gfx::kPresentIntervalImmediate;
     s.device = Gfx::Device::Create(*s.window->Context(), p);
-    if (!s.device) return s;
+    if (!s.device)
+      return s;
     s.device->CreateTexture(16, 16, 1, 0, Gfx::Format::A8R8G8B8, Gfx::Pool::Managed, s.texture);
     std::vector<uint32_t> px(256);
-    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 0x010203);
+    for (size_t i = 0; i < px.size(); ++i)
+      px[i] = 0xFF000000u | uint32_t(i * 0x010203);
     s.texture->Upload(px.data(), 64);
     uint32_t x = 1;
     for (int i = 0; i < kImages; ++i) {
@@ -61,11 +64,13 @@ void Sync(Gfx::Device& d) {
 
 void BM_Sprite(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.device) return state.SkipWithError("no GL device");
+  if (!s.device)
+    return state.SkipWithError("no GL device");
   Gfx::Sprite sprite(*s.device);
   for (auto _ : state) {
     sprite.Begin(Gfx::kSpriteAlphaBlend | Gfx::kSpriteSortTexture);
-    for (const Gfx::Vec3& p : s.positions) sprite.Draw(s.texture, nullptr, nullptr, &p, 0xFFFFFFFF);
+    for (const Gfx::Vec3& p : s.positions)
+      sprite.Draw(s.texture, nullptr, nullptr, &p, 0xFFFFFFFF);
     sprite.End();
     Sync(*s.device);
   }
@@ -74,7 +79,8 @@ void BM_Sprite(benchmark::State& state) {
 
 void BM_RawBatch(benchmark::State& state) {
   Scene& s = TheScene();
-  if (!s.device) return state.SkipWithError("no GL device");
+  if (!s.device)
+    return state.SkipWithError("no GL device");
   Gfx::RawBatch batch(*s.device);
   batch.SetTexture(s.texture);
   s.device->SetRenderState(Gfx::kRsAlphaBlendEnable, 1);
@@ -86,7 +92,8 @@ void BM_RawBatch(benchmark::State& state) {
   s.device->SetSamplerState(0, Gfx::kSampAddressU, Gfx::kAddressClamp);
   s.device->SetSamplerState(0, Gfx::kSampAddressV, Gfx::kAddressClamp);
   for (auto _ : state) {
-    for (const Gfx::Vec3& p : s.positions) batch.AddRect(p.x, p.y, 16, 16, 0xFFFFFFFF);
+    for (const Gfx::Vec3& p : s.positions)
+      batch.AddRect(p.x, p.y, 16, 16, 0xFFFFFFFF);
     batch.Draw();
     Sync(*s.device);
   }
@@ -96,7 +103,7 @@ void BM_RawBatch(benchmark::State& state) {
 BENCHMARK(BM_Sprite)->Repetitions(5)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_RawBatch)->Repetitions(5)->MinTime(0.5)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   MedianReporter reporter;

@@ -36,8 +36,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int32_t kW = 800, kH = 600;
 constexpr uint32_t kImages = 64, kSide = 32, kDraws = 10000;
-constexpr int kFrames = 10;  // per round
-constexpr int kRounds = 6;   // the best round counts: other work on the machine only slows a round
+constexpr int kFrames = 10; // per round
+constexpr int kRounds = 6;  // the best round counts: other work on the machine only slows a round
 
 GameTools::Picture Picture(uint32_t i) {
   GameTools::Picture p;
@@ -185,7 +185,8 @@ int main() {
   const std::filesystem::path dir = std::filesystem::current_path() / "texture_bench_packs";
   std::vector<GameTools::ImageRecordData> images;
   for (uint32_t i = 0; i < kImages; ++i)
-    images.push_back(GameTools::MakeTiledImage(100000001u + i, Picture(i), 21, 5, GameTools::BlockCompression::Deflate));
+    images.push_back(
+        GameTools::MakeTiledImage(100000001u + i, Picture(i), 21, 5, GameTools::BlockCompression::Deflate));
   if (!InstallImagePackFolder(dir, images))
     return 1;
   ResourceLoaderManagerCL loader(32u << 20, 4u << 20, PackDataGetBridge::Instance());

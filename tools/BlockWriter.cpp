@@ -22,12 +22,14 @@ std::vector<uint8_t> Deflate(std::span<const uint8_t> raw) {
   const int result = deflate(&stream, Z_FINISH);
   out.resize(stream.total_out);
   deflateEnd(&stream);
-  if (result != Z_STREAM_END) throw std::runtime_error("deflate: stream did not end");
+  if (result != Z_STREAM_END)
+    throw std::runtime_error("deflate: stream did not end");
   return out;
 }
 
 std::vector<uint8_t> Lzma(std::span<const uint8_t> raw) {
-  if (raw.size() > UINT32_MAX / 2) throw std::runtime_error("lzma: input too large");
+  if (raw.size() > UINT32_MAX / 2)
+    throw std::runtime_error("lzma: input too large");
   const auto bound = LzmaCompressBound(static_cast<uint32_t>(raw.size()));
   std::vector<uint8_t> out(static_cast<size_t>(bound));
   uint32_t length = static_cast<uint32_t>(out.size());
@@ -41,9 +43,9 @@ std::vector<uint8_t> Lzma(std::span<const uint8_t> raw) {
 
 std::vector<uint8_t> EncodeBlock(BlockCompression compression, std::span<const uint8_t> raw) {
   switch (compression) {
-    case BlockCompression::Stored: return {raw.begin(), raw.end()};
-    case BlockCompression::Deflate: return Deflate(raw);
-    case BlockCompression::Lzma: return Lzma(raw);
+  case BlockCompression::Stored: return {raw.begin(), raw.end()};
+  case BlockCompression::Deflate: return Deflate(raw);
+  case BlockCompression::Lzma: return Lzma(raw);
   }
   throw std::runtime_error("unknown compression");
 }

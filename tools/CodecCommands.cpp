@@ -19,7 +19,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   for (;;) {
     const size_t at = text.find(separator, from);
     parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return parts;
+    if (at == std::string::npos)
+      return parts;
     from = at + 1;
   }
 }
@@ -29,7 +30,8 @@ BlockCompression Compression(const std::string& text) {
 }
 
 int RecordStream(const std::vector<std::string>& args) {
-  if (args.size() < 2) throw UsageError("usage: record-stream <out> <id>:<extra>:<file>...");
+  if (args.size() < 2)
+    throw UsageError("usage: record-stream <out> <id>:<extra>:<file>...");
   RecordStreamWriter writer;
   for (size_t i = 2; i < args.size(); ++i) {
     const auto [id, rest] = Pair(args[i], ':', "record");
@@ -43,13 +45,15 @@ int RecordStream(const std::vector<std::string>& args) {
 }
 
 int Block(const std::vector<std::string>& args) {
-  if (args.size() != 4) throw UsageError("usage: block <compression> <in> <out>");
+  if (args.size() != 4)
+    throw UsageError("usage: block <compression> <in> <out>");
   WriteAllBytes(args[3], EncodeBlock(Compression(args[1]), ReadAllBytes(args[2])));
   return 0;
 }
 
 int Unblock(const std::vector<std::string>& args) {
-  if (args.size() != 5) throw UsageError("usage: unblock <compression> <raw-size> <in> <out>");
+  if (args.size() != 5)
+    throw UsageError("usage: unblock <compression> <raw-size> <in> <out>");
   const auto compression = Compression(args[1]);
   const auto rawSize = static_cast<uint32_t>(NumberOrHex(args[2], 0, 1u << 30, "raw size"));
   const auto stored = ReadAllBytes(args[3]);
@@ -62,13 +66,15 @@ int Unblock(const std::vector<std::string>& args) {
   const bool ok = compression == BlockCompression::Deflate
                       ? InflateBlock(stored.data(), uint32_t(stored.size()), raw.data(), &length)
                       : LzmaUncompressBlock(stored.data(), uint32_t(stored.size()), raw.data(), &length);
-  if (!ok || length != rawSize) throw UsageError("stored data does not decode to " + args[2] + " bytes");
+  if (!ok || length != rawSize)
+    throw UsageError("stored data does not decode to " + args[2] + " bytes");
   WriteAllBytes(args[4], raw);
   return 0;
 }
 
 int PackRecordCommand(const std::vector<std::string>& args) {
-  if (args.size() < 2) throw UsageError("usage: pack-record <out> [options]");
+  if (args.size() < 2)
+    throw UsageError("usage: pack-record <out> [options]");
   PackRecordFields f;
   std::optional<std::string> dataFile, dataOut;
   std::vector<PackRecordFields::Part> partPositions;
@@ -77,7 +83,8 @@ int PackRecordCommand(const std::vector<std::string>& args) {
 
   for (size_t i = 2; i < args.size(); ++i) {
     const std::string& option = args[i];
-    if (i + 1 >= args.size()) throw UsageError("missing value for " + option);
+    if (i + 1 >= args.size())
+      throw UsageError("missing value for " + option);
     const std::string& value = args[++i];
     if (option == "--version") {
       f.version = static_cast<uint16_t>(NumberOrHex(value, 0, 2, "version"));
@@ -139,14 +146,17 @@ int PackRecordCommand(const std::vector<std::string>& args) {
 
   std::optional<std::vector<uint8_t>> raw;
   if (!partFiles.empty()) {
-    if (dataFile) throw UsageError("--data and --part exclude each other");
+    if (dataFile)
+      throw UsageError("--data and --part exclude each other");
     raw = SetDxt5Parts(f, partPositions, partFiles);
   } else if (dataFile) {
     raw = ReadAllBytes(*dataFile);
   }
   if (dataOut) {
-    if (!raw) throw UsageError("--data-out needs --data or --part");
-    if (compressionGiven && f.compression > 2) throw UsageError("--data-out writes compressions 0, 1 and 2 only");
+    if (!raw)
+      throw UsageError("--data-out needs --data or --part");
+    if (compressionGiven && f.compression > 2)
+      throw UsageError("--data-out writes compressions 0, 1 and 2 only");
     WriteAllBytes(*dataOut, EncodeImageData(f, static_cast<BlockCompression>(f.compression), *raw));
   }
   WriteAllBytes(args[1], EncodePackRecord(f));
@@ -156,11 +166,9 @@ int PackRecordCommand(const std::vector<std::string>& args) {
 } // namespace
 
 int RunCodecCommand(const std::vector<std::string>& args, std::ostream& err) {
-  return RunNamedCommand(args, err,
-                         {{"record-stream", RecordStream},
-                          {"block", Block},
-                          {"unblock", Unblock},
-                          {"pack-record", PackRecordCommand}});
+  return RunNamedCommand(
+      args, err,
+      {{"record-stream", RecordStream}, {"block", Block}, {"unblock", Unblock}, {"pack-record", PackRecordCommand}});
 }
 
 } // namespace GameTools

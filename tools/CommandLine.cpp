@@ -25,12 +25,16 @@ int64_t ParseNumber(const std::string& text, int64_t min, int64_t max, const cha
   }
   const std::string bad = std::string("bad ") + what + ": " + text;
   // The sign was taken above: a second one makes no number.
-  if (first == last || *first == '-') throw UsageError(bad);
+  if (first == last || *first == '-')
+    throw UsageError(bad);
   int64_t value = 0;
   const auto [end, ec] = std::from_chars(first, last, value, base);
-  if (ec != std::errc() || end != last) throw UsageError(bad);
-  if (negative) value = -value;
-  if (value < min || value > max) throw UsageError(std::string(what) + " out of range: " + text);
+  if (ec != std::errc() || end != last)
+    throw UsageError(bad);
+  if (negative)
+    value = -value;
+  if (value < min || value > max)
+    throw UsageError(std::string(what) + " out of range: " + text);
   return value;
 }
 
@@ -38,12 +42,14 @@ int64_t ParseNumber(const std::string& text, int64_t min, int64_t max, const cha
 
 std::vector<uint8_t> ReadAllBytes(const std::string& systemPath) {
   std::optional<std::vector<uint8_t>> bytes = Os::ReadWholeFile(Os::FromSystemPath(systemPath));
-  if (!bytes) throw UsageError("cannot read " + systemPath);
+  if (!bytes)
+    throw UsageError("cannot read " + systemPath);
   return std::move(*bytes);
 }
 
 void WriteAllBytes(const std::string& systemPath, const std::vector<uint8_t>& bytes) {
-  if (!WriteBytes(Os::FromSystemPath(systemPath), bytes)) throw UsageError("cannot write " + systemPath);
+  if (!WriteBytes(Os::FromSystemPath(systemPath), bytes))
+    throw UsageError("cannot write " + systemPath);
 }
 
 int64_t Number(const std::string& text, int64_t min, int64_t max, const char* what) {
@@ -56,16 +62,19 @@ int64_t NumberOrHex(const std::string& text, int64_t min, int64_t max, const cha
 
 std::pair<std::string, std::string> Pair(const std::string& text, char separator, const char* what) {
   const size_t at = text.find(separator);
-  if (at == std::string::npos) throw UsageError(std::string("bad ") + what + ": " + text);
+  if (at == std::string::npos)
+    throw UsageError(std::string("bad ") + what + ": " + text);
   return {text.substr(0, at), text.substr(at + 1)};
 }
 
 int RunNamedCommand(const std::vector<std::string>& args, std::ostream& err,
                     std::initializer_list<NamedCommand> commands, int usageStatus) {
-  if (args.empty()) return -1;
+  if (args.empty())
+    return -1;
   try {
     for (const NamedCommand& command : commands)
-      if (args[0] == command.name) return command.run(args);
+      if (args[0] == command.name)
+        return command.run(args);
   } catch (const UsageError& e) {
     err << args[0] << ": " << e.what() << "\n";
     return usageStatus;

@@ -77,8 +77,7 @@ int ImageTiled(const std::vector<std::string>& args) {
   const uint32_t side = 1u << o.tileExponent;
   if (picture.width > 256 * side || picture.height > 256 * side)
     throw UsageError("picture too large for tiles of " + std::to_string(side) + " pixels");
-  ImageRecordData image =
-      MakeTiledImage(o.id, picture, o.format, o.tileExponent, o.compression, o.offsetX, o.offsetY);
+  ImageRecordData image = MakeTiledImage(o.id, picture, o.format, o.tileExponent, o.compression, o.offsetX, o.offsetY);
   if (image.fields.cells.size() > UINT16_MAX)
     throw UsageError("too many tiles for one record");
   WriteRecord(args, std::move(image), o.version);

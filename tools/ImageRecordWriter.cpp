@@ -130,7 +130,8 @@ std::vector<uint8_t> EncodeDxt5Dds(const Picture& p) {
       uint32_t block[16];
       for (uint32_t y = 0; y < 4; ++y)
         for (uint32_t x = 0; x < 4; ++x) {
-          const uint32_t sx = std::min<uint32_t>(bx * 4 + x, p.width - 1u), sy = std::min<uint32_t>(by * 4 + y, p.height - 1u);
+          const uint32_t sx = std::min<uint32_t>(bx * 4 + x, p.width - 1u),
+                         sy = std::min<uint32_t>(by * 4 + y, p.height - 1u);
           block[y * 4 + x] = p.At(int(sx), int(sy));
         }
       EncodeDxt5Block(block, out.data() + 128 + (size_t(by) * bw + bx) * 16);
@@ -169,7 +170,8 @@ ImageRecordData MakeTiledImage(uint32_t id, const Picture& picture, uint32_t for
             for (int i = 0; i < 4; ++i)
               d[i] = uint8_t(v >> (8 * i));
           } else {
-            const uint16_t w = uint16_t((v >> 28) << 12 | ((v >> 20) & 15) << 8 | ((v >> 12) & 15) << 4 | ((v >> 4) & 15));
+            const uint16_t w =
+                uint16_t((v >> 28) << 12 | ((v >> 20) & 15) << 8 | ((v >> 12) & 15) << 4 | ((v >> 4) & 15));
             d[0] = uint8_t(w);
             d[1] = uint8_t(w >> 8);
           }

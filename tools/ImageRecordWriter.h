@@ -21,8 +21,8 @@ struct Picture {
 };
 
 struct ImageRecordData {
-  PackRecordFields fields;   // compression, sizes and tables set
-  std::vector<uint8_t> stored;  // the stored (compressed) bytes
+  PackRecordFields fields;     // compression, sizes and tables set
+  std::vector<uint8_t> stored; // the stored (compressed) bytes
 };
 
 // Tiled record: format 21 (4 bytes a pixel) or 26 (A4R4G4B4), tiles of

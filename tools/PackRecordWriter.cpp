@@ -20,10 +20,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 } // namespace
 
 std::vector<uint8_t> EncodePackRecord(const PackRecordFields& f) {
-  if (f.version > 2) throw std::invalid_argument("pack record version must be 0, 1 or 2");
+  if (f.version > 2)
+    throw std::invalid_argument("pack record version must be 0, 1 or 2");
   const bool dxt5 = f.format == kFormatDxt5;
   const size_t count = dxt5 ? f.parts.size() : f.cells.size();
-  if (count > UINT16_MAX) throw std::invalid_argument("too many parts or cells");
+  if (count > UINT16_MAX)
+    throw std::invalid_argument("too many parts or cells");
 
   std::vector<uint8_t> out;
   Put32(out, f.id);
@@ -56,14 +58,16 @@ std::vector<uint8_t> EncodePackRecord(const PackRecordFields& f) {
         Put32(out, part.length);
       }
   } else {
-    for (uint16_t cell : f.cells) Put16(out, cell);
+    for (uint16_t cell : f.cells)
+      Put16(out, cell);
   }
   return out;
 }
 
 std::vector<uint8_t> SetDxt5Parts(PackRecordFields& fields, const std::vector<PackRecordFields::Part>& positions,
                                   const std::vector<std::vector<uint8_t>>& files) {
-  if (positions.size() != files.size()) throw std::invalid_argument("one position per part file");
+  if (positions.size() != files.size())
+    throw std::invalid_argument("one position per part file");
   fields.format = kFormatDxt5;
   fields.parts.clear();
   std::vector<uint8_t> raw;

@@ -21,7 +21,8 @@ std::vector<std::string> Fields(const std::string& line) {
   while (pos <= line.size() && fields.size() < 4) {
     const size_t comma = line.find(',', pos);
     fields.push_back(line.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
-    if (comma == std::string::npos) break;
+    if (comma == std::string::npos)
+      break;
     pos = comma + 2;
   }
   return fields;
@@ -38,7 +39,8 @@ int WritePackage(const std::string& out, const std::vector<uint8_t>& bytes, std:
 } // namespace
 
 int RunPackageCommand(const std::vector<std::string>& args, std::ostream& err) {
-  if (args.empty()) return -1;
+  if (args.empty())
+    return -1;
   if (args[0] == "package") {
     if (args.size() != 3) {
       err << "usage: package <file> <out>\n";
@@ -65,8 +67,10 @@ int RunPackageCommand(const std::vector<std::string>& args, std::ostream& err) {
     PatchPackageWriter writer;
     std::istringstream lines(std::string(list->begin(), list->end()));
     for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty()) break;
+      if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+      if (line.empty())
+        break;
       const std::vector<std::string> f = Fields(line);
       const bool fileLine = f.size() == 4 && f[2] != "0" && StrToNum(f[3]) == 1;
       // A file line without a source file still counts, with no record.

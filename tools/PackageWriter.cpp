@@ -1,8 +1,8 @@
 #include "tools/PackageWriter.h"
 
 #include "Core/Pack/MD5.h"
-#include "tools/BlockWriter.h"
 #include "Platform/Os/SystemPath.h"
+#include "tools/BlockWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +14,8 @@ namespace GameTools {
 
 std::vector<PackageBlock> MakeRecordBlocks(std::span<const uint8_t> content, uint16_t recordNumber,
                                            uint32_t blockSize) {
-  if (blockSize == 0 || blockSize > kMaxInflatedBlock) throw std::invalid_argument("block size out of range");
+  if (blockSize == 0 || blockSize > kMaxInflatedBlock)
+    throw std::invalid_argument("block size out of range");
   std::vector<PackageBlock> blocks;
   size_t pos = 0;
   do {
@@ -45,12 +46,14 @@ std::vector<uint8_t> MakePackageHeader(uint64_t diffListOffset, const uint8_t* f
   std::vector<uint8_t> header(kHeaderSize, 0);
   StoreU16(header.data() + kMagicOffset, kMagic);
   StoreU64(header.data() + kDiffListOffsetOffset, diffListOffset);
-  if (fileMd5) std::copy(fileMd5, fileMd5 + 16, header.begin() + kFileMd5Offset);
+  if (fileMd5)
+    std::copy(fileMd5, fileMd5 + 16, header.begin() + kFileMd5Offset);
   return header;
 }
 
 void SealPackage(std::vector<uint8_t>& package) {
-  if (package.size() < kHeaderSize) throw std::invalid_argument("package shorter than its header");
+  if (package.size() < kHeaderSize)
+    throw std::invalid_argument("package shorter than its header");
   uint8_t digest[16];
   MD5::DigestBuffer(package.data() + kHeaderSize, static_cast<uint32_t>(package.size() - kHeaderSize), digest);
   std::copy(digest, digest + 16, package.begin() + kSelfMd5Offset);
@@ -67,7 +70,8 @@ std::vector<uint8_t> BuildSingleFilePackage(std::span<const uint8_t> content, ui
 
 bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
   FILE* file = Os::OpenFile(path, "wb");
-  if (!file) return false;
+  if (!file)
+    return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && ok;
 }

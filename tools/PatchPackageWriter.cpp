@@ -29,7 +29,8 @@ void PatchPackageWriter::AddFile(const std::string& path, std::span<const uint8_
 }
 
 void PatchPackageWriter::AddFileWithoutContent(const std::string& path, const std::string& check, int64_t number) {
-  if (check == "0") throw std::invalid_argument("a file line needs a check other than \"0\"");
+  if (check == "0")
+    throw std::invalid_argument("a file line needs a check other than \"0\"");
   m_lines.push_back({MakeLine(path, number, check, 1), true, std::nullopt});
 }
 
@@ -39,13 +40,15 @@ void PatchPackageWriter::AddDelete(const std::string& path, bool folder, int64_t
 
 void PatchPackageWriter::AddRawLine(const std::string& line, bool fileLine,
                                     std::optional<std::vector<uint8_t>> content) {
-  if (content && !fileLine) throw std::invalid_argument("only file lines carry content");
+  if (content && !fileLine)
+    throw std::invalid_argument("only file lines carry content");
   m_lines.push_back({line, fileLine, std::move(content)});
 }
 
 std::string PatchPackageWriter::DiffText() const {
   std::string text;
-  for (const Line& line : m_lines) text += line.text + "\r\n";
+  for (const Line& line : m_lines)
+    text += line.text + "\r\n";
   return text;
 }
 
@@ -53,10 +56,13 @@ std::vector<uint8_t> PatchPackageWriter::Build(uint32_t blockSize) const {
   std::vector<uint8_t> records;
   uint32_t fileNumber = 0;
   for (const Line& line : m_lines) {
-    if (!line.countsAsFile) continue;
+    if (!line.countsAsFile)
+      continue;
     ++fileNumber;
-    if (!line.content) continue;
-    if (fileNumber > UINT16_MAX) throw std::length_error("too many file lines for 16-bit record numbers");
+    if (!line.content)
+      continue;
+    if (fileNumber > UINT16_MAX)
+      throw std::length_error("too many file lines for 16-bit record numbers");
     AppendBlocks(records, MakeRecordBlocks(*line.content, static_cast<uint16_t>(fileNumber), blockSize));
   }
   std::vector<uint8_t> package = MakePackageHeader(kHeaderSize + records.size(), nullptr);

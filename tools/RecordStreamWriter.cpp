@@ -9,7 +9,8 @@ namespace GameTools {
 namespace {
 
 void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 } // namespace
@@ -34,7 +35,8 @@ RecordStreamWriter& RecordStreamWriter::AddBytes(std::span<const uint8_t> bytes)
 
 bool RecordStreamWriter::WriteFile(const std::string& path) const {
   FILE* file = Os::OpenFile(path, "wb");
-  if (file == nullptr) return false;
+  if (file == nullptr)
+    return false;
   const bool ok = std::fwrite(m_bytes.data(), 1, m_bytes.size(), file) == m_bytes.size();
   return std::fclose(file) == 0 && ok;
 }

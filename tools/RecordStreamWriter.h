@@ -11,7 +11,7 @@
 namespace GameTools {
 
 class RecordStreamWriter {
- public:
+public:
   RecordStreamWriter& Add(uint32_t id, uint32_t extra, std::span<const uint8_t> data);
   RecordStreamWriter& AddWithDeclaredSize(uint32_t id, uint32_t extra, uint32_t declaredSize,
                                           std::span<const uint8_t> data);
@@ -22,7 +22,7 @@ class RecordStreamWriter {
   // Writes the stream to a program-form path; false when it cannot.
   bool WriteFile(const std::string& path) const;
 
- private:
+private:
   std::vector<uint8_t> m_bytes;
 };
 

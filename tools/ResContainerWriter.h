@@ -9,8 +9,8 @@
 namespace GameTools {
 
 struct ContainerPack {
-    uint32_t pack = 0;
-    std::vector<uint8_t> bytes;   // the pack's ".mpk" bytes
+  uint32_t pack = 0;
+  std::vector<uint8_t> bytes; // the pack's ".mpk" bytes
 };
 
 // Container bytes: header (layout flag 1), one used entry per pack in the

@@ -24,9 +24,11 @@ struct Walk {
 void WalkLevel(const Walk& w, const std::string& root, const std::string& sub, int depth) {
   std::string folder = sub.empty() ? root : root + "\\" + sub;
   std::vector<Os::DirectoryEntry> entries;
-  if (!Os::ListDirectory(folder, w.followLinks, entries)) return;
+  if (!Os::ListDirectory(folder, w.followLinks, entries))
+    return;
   for (auto& e : entries) {
-    if (!MatchWildcard(e.name, w.pattern)) continue;
+    if (!MatchWildcard(e.name, w.pattern))
+      continue;
     WalkItem item;
     item.name = e.name;
     item.isFile = !e.isDirectory;
@@ -36,9 +38,12 @@ void WalkLevel(const Walk& w, const std::string& root, const std::string& sub, i
     item.user = w.user;
     item.extra = w.extra;
     if (e.isDirectory) {
-      if (*w.beforeFolder && !(*w.beforeFolder)(item)) continue;
-      if (w.recursive && (!w.followLinks || depth < kMaxDepth)) WalkLevel(w, root, sub.empty() ? e.name : sub + "\\" + e.name, depth + 1);
-      if (*w.afterFolder) (*w.afterFolder)(item);
+      if (*w.beforeFolder && !(*w.beforeFolder)(item))
+        continue;
+      if (w.recursive && (!w.followLinks || depth < kMaxDepth))
+        WalkLevel(w, root, sub.empty() ? e.name : sub + "\\" + e.name, depth + 1);
+      if (*w.afterFolder)
+        (*w.afterFolder)(item);
     } else if (*w.onFile) {
       (*w.onFile)(item);
     } else if (*w.afterFolder) {
@@ -54,8 +59,8 @@ std::string FullPath(const WalkItem& item) {
 } // namespace
 
 void WalkDirectory(std::string root, std::string sub, std::string pattern, const WalkCallback& onFile,
-                   const WalkCallback& beforeFolder, const WalkCallback& afterFolder, void* user,
-                   uint32_t extra, bool recursive) {
+                   const WalkCallback& beforeFolder, const WalkCallback& afterFolder, void* user, uint32_t extra,
+                   bool recursive) {
   Walk w{std::move(pattern), &onFile, &beforeFolder, &afterFolder, user, extra, recursive, true};
   WalkLevel(w, root, sub, 0);
 }
@@ -88,14 +93,15 @@ bool DeletePath(std::string path, bool isFile) {
   WalkLevel(w, path, std::string(), 0);
   for (auto& folder : folders) {
     SetFileNormal(folder);
-    if (!Os::RemoveDirectory(folder)) return false;
+    if (!Os::RemoveDirectory(folder))
+      return false;
   }
   return Os::RemoveDirectory(path);
 }
 
-void FindFilesRecursive(std::string root, std::string sub, std::string pattern, FoundFileMap* files,
-                        bool recursive) {
-  if (!files) return;
+void FindFilesRecursive(std::string root, std::string sub, std::string pattern, FoundFileMap* files, bool recursive) {
+  if (!files)
+    return;
   WalkCallback onFile = [&](const WalkItem& item) {
     std::string rel = item.sub.empty() ? item.name : item.sub + "\\" + item.name;
     (*files)[LowerPathText(rel)] = {item.root, rel};

@@ -29,8 +29,8 @@ using WalkCallback = std::function<bool(const WalkItem&)>;
 // "*.*" only folders whose names match are entered. Linked folders are
 // entered; the walk stops 64 levels deep, so a link loop ends.
 void WalkDirectory(std::string root, std::string sub, std::string pattern, const WalkCallback& onFile,
-                   const WalkCallback& beforeFolder, const WalkCallback& afterFolder, void* user,
-                   uint32_t extra, bool recursive);
+                   const WalkCallback& beforeFolder, const WalkCallback& afterFolder, void* user, uint32_t extra,
+                   bool recursive);
 
 // Deletes a file, or a folder with everything in it (read-only entries
 // included). A link is removed itself, never what it points to. True when
@@ -45,5 +45,4 @@ using FoundFileMap = std::map<std::string, std::pair<std::string, std::string>>;
 // by its lower-cased relative path (sub\name, or name); a later file of the
 // same key replaces the earlier one. The map is not cleared first. A missing
 // folder adds nothing.
-void FindFilesRecursive(std::string root, std::string sub, std::string pattern, FoundFileMap* files,
-                        bool recursive);
+void FindFilesRecursive(std::string root, std::string sub, std::string pattern, FoundFileMap* files, bool recursive);

@@ -21,7 +21,8 @@ bool IsAbsolute(const std::string& path) { return !path.empty() && (path[0] == '
 
 void SlashesToBackslashes(std::string& path) {
   for (size_t i = 0; i < path.size(); i += Os::GbkCharLength(path, i))
-    if (path[i] == '/') path[i] = '\\';
+    if (path[i] == '/')
+      path[i] = '\\';
 }
 
 // Components between real backslashes (empty ones dropped).
@@ -30,7 +31,8 @@ std::vector<std::string> Components(const std::string& path) {
   size_t start = 0;
   for (size_t i = 0; i <= path.size();) {
     if (i == path.size() || path[i] == '\\') {
-      if (i > start) out.push_back(path.substr(start, i - start));
+      if (i > start)
+        out.push_back(path.substr(start, i - start));
       start = ++i;
     } else {
       i += Os::GbkCharLength(path, i);
@@ -41,28 +43,25 @@ std::vector<std::string> Components(const std::string& path) {
 
 bool EndsWithSeparator(const std::string& path) {
   bool last = false;
-  for (size_t i = 0; i < path.size(); i += Os::GbkCharLength(path, i)) last = path[i] == '\\' || path[i] == '/';
+  for (size_t i = 0; i < path.size(); i += Os::GbkCharLength(path, i))
+    last = path[i] == '\\' || path[i] == '/';
   return last;
 }
 
 } // namespace
 
-const std::string& GetExePath() {
-  return Os::ExecutableDirectory();
-}
+const std::string& GetExePath() { return Os::ExecutableDirectory(); }
 
-bool IsDirectory(const char* path) {
-  return path && Os::QueryPath(path).isDirectory;
-}
+bool IsDirectory(const char* path) { return path && Os::QueryPath(path).isDirectory; }
 
-bool IsArchiveFile(const char* path) {
-  return path && Os::QueryPath(path).isRegularFile;
-}
+bool IsArchiveFile(const char* path) { return path && Os::QueryPath(path).isRegularFile; }
 
 bool CreateDirectoryTree(const char* path) {
-  if (!path) return false;
+  if (!path)
+    return false;
   std::string p(path);
-  while (p.size() > 1 && EndsWithSeparator(p)) p.pop_back();
+  while (p.size() > 1 && EndsWithSeparator(p))
+    p.pop_back();
   PathParts parts = SplitPath(p);
   if (parts.dir.size() > 1) {
     std::string parent = parts.drive + parts.dir;
@@ -76,7 +75,8 @@ bool CanonicalizePath(std::string& path, std::string base) {
   SlashesToBackslashes(path);
   if (HasDrive(path)) {
     path.erase(0, 2);
-    if (!IsAbsolute(path)) path.insert(0, 1, '\\');
+    if (!IsAbsolute(path))
+      path.insert(0, 1, '\\');
   } else if (!IsAbsolute(path)) {
     if (base.empty()) {
       base = GetExePath();
@@ -87,25 +87,31 @@ bool CanonicalizePath(std::string& path, std::string base) {
     }
     path = base + "\\" + path;
     SlashesToBackslashes(path);
-    if (HasDrive(path)) path.erase(0, 2);
+    if (HasDrive(path))
+      path.erase(0, 2);
   }
   // Doubled backslashes collapse; Components() drops the empty pieces.
   bool trailing = EndsWithSeparator(path);
   std::vector<std::string> kept;
   for (auto& c : Components(path)) {
-    if (c == ".") continue;
+    if (c == ".")
+      continue;
     if (c == "..") {
-      if (!kept.empty()) kept.pop_back();
+      if (!kept.empty())
+        kept.pop_back();
       continue;
     }
     kept.push_back(std::move(c));
   }
   std::string out;
-  for (auto& c : kept) out += "\\" + c;
-  if (out.empty() || trailing) out += "\\";
+  for (auto& c : kept)
+    out += "\\" + c;
+  if (out.empty() || trailing)
+    out += "\\";
   if (out.size() > kMaxPathBytes || path.size() > kMaxPathBytes) {
     std::string joined;
-    for (auto& c : Components(path)) joined += "\\" + c;
+    for (auto& c : Components(path))
+      joined += "\\" + c;
     path = joined.empty() ? std::string("\\") : joined;
     return false;
   }
@@ -114,14 +120,18 @@ bool CanonicalizePath(std::string& path, std::string base) {
 }
 
 bool CreateDirectories(std::string path, bool isFile) {
-  if (!isFile) path += "\\";
-  if (!CanonicalizePath(path, std::string())) return false;
+  if (!isFile)
+    path += "\\";
+  if (!CanonicalizePath(path, std::string()))
+    return false;
   for (size_t i = 1; i < path.size(); i += Os::GbkCharLength(path, i)) {
-    if (path[i] != '\\') continue;
+    if (path[i] != '\\')
+      continue;
     std::string folder = path.substr(0, i);
     Os::PathInfo info = Os::QueryPath(folder);
     if (!info.exists) {
-      if (!Os::MakeDirectory(folder) && !Os::QueryPath(folder).isDirectory) return false;
+      if (!Os::MakeDirectory(folder) && !Os::QueryPath(folder).isDirectory)
+        return false;
     } else if (!info.isDirectory) {
       return false; // a file stands where a folder is needed
     }
@@ -131,26 +141,31 @@ bool CreateDirectories(std::string path, bool isFile) {
 
 std::string GetFileBaseName(std::string path, bool withExtension) {
   PathParts parts = SplitPath(path);
-  if (parts.name.size() > kMaxNameBytes || parts.ext.size() > kMaxNameBytes) return {};
+  if (parts.name.size() > kMaxNameBytes || parts.ext.size() > kMaxNameBytes)
+    return {};
   return withExtension ? parts.name + parts.ext : parts.name;
 }
 
-bool SetFileNormal(std::string path) {
-  return Os::MakeWritable(path);
-}
+bool SetFileNormal(std::string path) { return Os::MakeWritable(path); }
 
 bool IsPathInsideFolder(const std::string& path, const std::string& folder) {
   std::string p = path, f = folder;
-  if (!CanonicalizePath(p, std::string()) || !CanonicalizePath(f, std::string())) return false;
-  if (f.size() > 1 && f.back() == '\\' && EndsWithSeparator(f)) f.pop_back();
-  if (p.size() > 1 && EndsWithSeparator(p)) p.pop_back();
+  if (!CanonicalizePath(p, std::string()) || !CanonicalizePath(f, std::string()))
+    return false;
+  if (f.size() > 1 && f.back() == '\\' && EndsWithSeparator(f))
+    f.pop_back();
+  if (p.size() > 1 && EndsWithSeparator(p))
+    p.pop_back();
   std::string lp = LowerPathText(p), lf = LowerPathText(f);
-  if (lf == "\\") return lp.size() > 1;
-  if (lp.size() <= lf.size() + 1 || lp.compare(0, lf.size(), lf) != 0) return false;
+  if (lf == "\\")
+    return lp.size() > 1;
+  if (lp.size() <= lf.size() + 1 || lp.compare(0, lf.size(), lf) != 0)
+    return false;
   // The folder's text must end on a character boundary of the path, and a
   // real separator must follow (not the trail byte of a character).
   size_t i = 0;
-  while (i < lf.size()) i += Os::GbkCharLength(p, i);
+  while (i < lf.size())
+    i += Os::GbkCharLength(p, i);
   return i == lf.size() && p[i] == '\\';
 }
 
@@ -159,8 +174,10 @@ bool ResolveInsideFolder(const std::string& folder, const std::string& relative,
   if (relative.empty() || relative.find('\0') != std::string::npos || IsAbsolute(relative) || HasDrive(relative))
     return false;
   std::string joined = folder + "\\" + relative;
-  if (!CanonicalizePath(joined, std::string())) return false;
-  if (!IsPathInsideFolder(joined, folder)) return false;
+  if (!CanonicalizePath(joined, std::string()))
+    return false;
+  if (!IsPathInsideFolder(joined, folder))
+    return false;
   out = std::move(joined);
   return true;
 }

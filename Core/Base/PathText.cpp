@@ -41,13 +41,15 @@ bool MatchUnits(const std::vector<unsigned>& name, const std::vector<unsigned>& 
       return false;
     }
   }
-  while (p < pat.size() && pat[p] == '*') ++p;
+  while (p < pat.size() && pat[p] == '*')
+    ++p;
   return p == pat.size();
 }
 
 bool HasDot(std::string_view name) {
   for (size_t i = 0; i < name.size(); i += Os::GbkCharLength(name, i))
-    if (name[i] == '.') return true;
+    if (name[i] == '.')
+      return true;
   return false;
 }
 
@@ -80,13 +82,16 @@ PathParts SplitPath(std::string_view path) {
 
 std::string LowerPathText(std::string_view text) {
   std::string out(text);
-  for (size_t i = 0; i < out.size(); i += Os::GbkCharLength(out, i)) out[i] = LowerAscii(out[i]);
+  for (size_t i = 0; i < out.size(); i += Os::GbkCharLength(out, i))
+    out[i] = LowerAscii(out[i]);
   return out;
 }
 
 bool MatchWildcard(std::string_view name, std::string_view pattern) {
-  if (pattern == "*" || pattern == "*.*") return true;
-  if (MatchUnits(Units(name), Units(pattern))) return true;
+  if (pattern == "*" || pattern == "*.*")
+    return true;
+  if (MatchUnits(Units(name), Units(pattern)))
+    return true;
   if (!HasDot(name)) {
     if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*")
       return MatchUnits(Units(name), Units(pattern.substr(0, pattern.size() - 2)));

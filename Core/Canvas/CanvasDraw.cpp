@@ -52,10 +52,8 @@ bool IsGated(uint32_t op) noexcept {
   case kOpPushRenderState:
   case kOpPopRenderState:
   case kOpFillRect:
-  case kOpDrawLine:
-    return true;
-  default:
-    return false;
+  case kOpDrawLine: return true;
+  default: return false;
   }
 }
 
@@ -184,8 +182,7 @@ void CanvasDraw::Execute(const CommandBuffer& buffer) {
       try {
         draw->EndFillRun();
         draw->EndLineRun();
-      } catch (...) {
-      }
+      } catch (...) {}
     }
   } runsEnd{this};
   CommandReader reader(buffer);
@@ -237,9 +234,7 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
       }
     }
     break;
-  case kOpSetTextOutlineColour:
-    outlineColour_ = ReadU32(p);
-    break;
+  case kOpSetTextOutlineColour: outlineColour_ = ReadU32(p); break;
   case kOpDrawTextWide:
   case kOpDrawText:
     if (currentFont_) {
@@ -264,9 +259,7 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
     if (sprite_)
       sprite_->SetTransform(transform_);
     break;
-  case kOpSetSpriteCenter:
-    spriteCenter_ = {ReadF32(p), ReadF32(p + 4), ReadF32(p + 8)};
-    break;
+  case kOpSetSpriteCenter: spriteCenter_ = {ReadF32(p), ReadF32(p + 4), ReadF32(p + 8)}; break;
   case kOpCreateSurface:
     if (surfaces_)
       surfaces_->Create(ReadI32(p) & 0xFFFF, ReadI32(p + 4) & 0xFFFF, ReadU32(p + 8), ReadU32(p + 12));
@@ -313,22 +306,14 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
     SetStateCached(Gfx::kRsAlphaTestEnable, ReadU32(p));
     SetStateCached(Gfx::kRsAlphaBlendEnable, ReadU32(p));
     break;
-  case kOpPushRenderState:
-    PushState(ReadU32(p), ReadU32(p + 4));
-    break;
-  case kOpPopRenderState:
-    PopState(ReadU32(p));
-    break;
+  case kOpPushRenderState: PushState(ReadU32(p), ReadU32(p + 4)); break;
+  case kOpPopRenderState: PopState(ReadU32(p)); break;
   case kOpBeginFrame:
     frameOpen_ = canvas_ ? canvas_->DeviceBegin(int32_t(ReadU32(p)), ReadU32(p + 4)) : 0;
     Flush();
     break;
-  case kOpFillRect:
-    FillRectInRun(ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadU32(p + 16));
-    break;
-  case kOpDrawLine:
-    DrawLineInRun(ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadU32(p + 16));
-    break;
+  case kOpFillRect: FillRectInRun(ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadU32(p + 16)); break;
+  case kOpDrawLine: DrawLineInRun(ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadU32(p + 16)); break;
   case kOpDrawImageFile:
     if (canvas_) {
       RDSmartPtr<ITexture> texture = canvas_->CreateTextureFromFile(Text(p + 32), 0);
@@ -338,9 +323,7 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
       }
     }
     break;
-  case kOpSetAsyncTextureLoad:
-    SetAsyncTextureLoadFlag(ReadU32(p) != 0);
-    break;
+  case kOpSetAsyncTextureLoad: SetAsyncTextureLoadFlag(ReadU32(p) != 0); break;
   case kOpSetPixelShader: {
     const uint32_t kind = ReadU32(p);
     currentShader_ = shaderLookup_ ? shaderLookup_(kind) : nullptr;
@@ -368,24 +351,16 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
         device_->SetTexture(ReadU32(p), t->GetD3DTexture());
     }
     break;
-  case kOpEndFrame:
-    End();
-    break;
+  case kOpEndFrame: End(); break;
   case kOpSetFontGrow:
     fontGrow_ = int32_t(ReadU32(p));
     for (auto& f : fonts_)
       if (f)
         f->SetGrow(fontGrow_ != 0);
     break;
-  case kOpHalfAlphaNext:
-    halfAlphaNext_ = 1;
-    break;
-  case kOpGlowNext:
-    glowNext_ = true;
-    break;
-  case kOpApplyDayLight:
-    ApplyDayLight();
-    break;
+  case kOpHalfAlphaNext: halfAlphaNext_ = 1; break;
+  case kOpGlowNext: glowNext_ = true; break;
+  case kOpApplyDayLight: ApplyDayLight(); break;
   case kOpSaveSurface: {
     const uint32_t id = ReadU32(p);
     if (id >= kSurfaceIdBase && surfaces_)
@@ -398,10 +373,8 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
       if (f)
         f->SetSpacing(ReadI32(p));
     break;
-  case kOpNop:
-    break;
-  default:
-    return false;
+  case kOpNop: break;
+  default: return false;
   }
   return true;
 }
@@ -511,8 +484,8 @@ void CanvasDraw::CreateFillRectTexture() {
   if (fillTexture_ || !device_)
     return;
   Gfx::TexturePtr texture;
-  if (Gfx::Failed(device_->CreateTexture(1, 1, 1, Gfx::kUsageDynamic, Gfx::Format::A8R8G8B8, Gfx::Pool::Default,
-                                         texture)))
+  if (Gfx::Failed(
+          device_->CreateTexture(1, 1, 1, Gfx::kUsageDynamic, Gfx::Format::A8R8G8B8, Gfx::Pool::Default, texture)))
     return;
   Gfx::LockedRect locked;
   if (Gfx::Failed(texture->Lock(0, locked, nullptr, Gfx::kLockDiscard)))
@@ -619,8 +592,7 @@ void CanvasDraw::ApplyDayLight() {
     return;
   LookupLightKeyframe(nextKey, &b);
   auto mix = [fraction](float x, float y) { return x + (y - x) * fraction; };
-  const float light[4] = {mix(a.light[0], b.light[0]), mix(a.light[1], b.light[1]), mix(a.light[2], b.light[2]),
-                          1.0f};
+  const float light[4] = {mix(a.light[0], b.light[0]), mix(a.light[1], b.light[1]), mix(a.light[2], b.light[2]), 1.0f};
   const float modR[4] = {mix(a.modifyR[0], b.modifyR[0]), mix(a.modifyR[1], b.modifyR[1]),
                          mix(a.modifyR[2], b.modifyR[2]), 1.0f};
   const float modG[4] = {mix(a.modifyG[0], b.modifyG[0]), mix(a.modifyG[1], b.modifyG[1]),

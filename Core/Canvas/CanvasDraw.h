@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Core/Canvas/CanvasRect.h"
-#include "Core/Canvas/ImageIds.h"
 #include "Core/Canvas/ITexture.h"
+#include "Core/Canvas/ImageIds.h"
 #include "Platform/Render/RenderTypes.h"
 #include "Platform/Render/Texture.h"
 

@@ -21,7 +21,7 @@ class Device;
 struct ImageHashData {
   uint32_t bucket = 0;
   uint32_t count = 0;
-  std::shared_ptr<uint32_t[]> ids;  // count ids, ascending
+  std::shared_ptr<uint32_t[]> ids; // count ids, ascending
 };
 
 // Every bucket at once.

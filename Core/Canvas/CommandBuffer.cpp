@@ -41,8 +41,7 @@ void CommandBuffer::Write(uint32_t op, const void* payload, uint32_t payloadLeng
   ++count;
 }
 
-void CommandBuffer::Write2(uint32_t op, const void* a, uint32_t aLength, const void* b,
-                           uint32_t bLength) {
+void CommandBuffer::Write2(uint32_t op, const void* a, uint32_t aLength, const void* b, uint32_t bLength) {
   const uint32_t payloadLength = aLength + bLength;
   uint8_t* at = Reserve(kRecordHeaderSize + payloadLength);
   std::memcpy(at, &op, 4);

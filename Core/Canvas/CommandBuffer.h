@@ -87,8 +87,7 @@ struct CommandBuffer {
 // whose stated payload does not fit ends the walk and marks the buffer bad.
 class CommandReader {
 public:
-  explicit CommandReader(const CommandBuffer& buffer) noexcept
-      : data_(buffer.data), length_(buffer.length) {}
+  explicit CommandReader(const CommandBuffer& buffer) noexcept : data_(buffer.data), length_(buffer.length) {}
   CommandReader(const uint8_t* data, uint32_t length) noexcept : data_(data), length_(length) {}
 
   // Advances to the next record; false at the end or on a malformed record.

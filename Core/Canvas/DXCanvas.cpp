@@ -1,10 +1,10 @@
 #include "Core/Canvas/DXCanvas.h"
 
+#include <tinyxml.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <tinyxml.h>
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Canvas/CanvasDraw.h"
@@ -146,9 +146,7 @@ void DXCanvas::SelectFont(const char* name) {
 
 std::string DXCanvas::GetFontName() { return currentFont_ ? currentFont_->GetName() : std::string(); }
 IRDFont* DXCanvas::GetCurrentFont() { return currentFont_; }
-int32_t DXCanvas::GetTextWidth(const char* text) {
-  return currentFont_ && text ? currentFont_->GetTextWidth(text) : 0;
-}
+int32_t DXCanvas::GetTextWidth(const char* text) { return currentFont_ && text ? currentFont_->GetTextWidth(text) : 0; }
 
 void DXCanvas::SetScaleEnabled(int32_t on) { scaleEnabled_ = on; }
 
@@ -159,8 +157,7 @@ void DXCanvas::DrawTextRect(int32_t x, int32_t y, const CanvasRect* box, const c
   const uint32_t n = text ? uint32_t(std::strlen(text)) : 0;
   if (n > 0) {
     const CanvasRect b = box ? *box : CanvasRect{};
-    DrawRecords::DrawText(Current(), text, n, x, y, TextBox(x, y, b.right - b.left, b.bottom - b.top), format,
-                          colour);
+    DrawRecords::DrawText(Current(), text, n, x, y, TextBox(x, y, b.right - b.left, b.bottom - b.top), format, colour);
   }
   ++drawCount_;
   SpriteFlush();
@@ -182,8 +179,8 @@ void DXCanvas::DrawTextWideRect(int32_t byteLength, int32_t units, int32_t x, in
   y += originY_;
   if (byteLength > 0 && text && units >= 0) {
     const CanvasRect b = box ? *box : CanvasRect{};
-    DrawRecords::DrawTextWide(Current(), text, uint32_t(units), x, y,
-                              TextBox(x, y, b.right - b.left, b.bottom - b.top), format, colour);
+    DrawRecords::DrawTextWide(Current(), text, uint32_t(units), x, y, TextBox(x, y, b.right - b.left, b.bottom - b.top),
+                              format, colour);
   }
   ++drawCount_;
   SpriteFlush();
@@ -397,9 +394,7 @@ int32_t DXCanvas::GetAnimInterval(int32_t id) { return id < 0 ? 0 : animInterval
 // the draw thread, under its own lock.
 void DXCanvas::AddLostDeviceReceiver(IRDLostDeviceReceiver* receiver) { device_.AddLostDeviceReceiver(receiver); }
 
-void DXCanvas::RemoveLostDeviceReceiver(IRDLostDeviceReceiver* receiver) {
-  device_.RemoveLostDeviceReceiver(receiver);
-}
+void DXCanvas::RemoveLostDeviceReceiver(IRDLostDeviceReceiver* receiver) { device_.RemoveLostDeviceReceiver(receiver); }
 
 // ---- flush ----------------------------------------------------------------
 

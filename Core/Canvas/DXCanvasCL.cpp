@@ -21,10 +21,15 @@ RDSmartPtr<ITexture> DXCanvasCL::GetImageTexture(uint32_t id) {
 
 bool DXCanvasCL::IsWeaponGlowBucket(uint32_t bucket) noexcept {
   switch (bucket / 10) {
-  case 5: case 6: case 7: case 8: case 9: case 11: case 12: case 15:
-    return true;
-  default:
-    return false;
+  case 5:
+  case 6:
+  case 7:
+  case 8:
+  case 9:
+  case 11:
+  case 12:
+  case 15: return true;
+  default: return false;
   }
 }
 

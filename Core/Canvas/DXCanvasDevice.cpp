@@ -18,7 +18,7 @@ Gfx::Format BackBufferFormat(uint32_t format) {
   switch (format) {
   case kBackBufferR5G6B5: return Gfx::Format::R5G6B5;
   case 22: return Gfx::Format::X8R8G8B8;
-  default: return Gfx::Format::A8R8G8B8;  // 21, and 0: the display's own format
+  default: return Gfx::Format::A8R8G8B8; // 21, and 0: the display's own format
   }
 }
 
@@ -42,9 +42,7 @@ DXCanvasDevice::DXCanvasDevice(IDXDeviceHost* host) : host_(host ? host : &defau
   // The render layer's diagnostics belong in the process log.
   static std::once_flag routed;
   std::call_once(routed, [] {
-    Gfx::SetLogSink([](std::string_view line) {
-      RDLogCL::Instance()->LogF("%.*s", int(line.size()), line.data());
-    });
+    Gfx::SetLogSink([](std::string_view line) { RDLogCL::Instance()->LogF("%.*s", int(line.size()), line.data()); });
   });
 }
 
@@ -93,7 +91,8 @@ int32_t DXCanvasDevice::TestDevice(Wnd::MainWindow* window) {
       probe.reset();
       // The context goes to the draw thread: let go of it here.
       context->Release();
-      if (ok) return 1;
+      if (ok)
+        return 1;
     }
     RDLogCL::Instance()->LogF("TestDevice() %d Failed:%d", i + 1, int(result));
   }
@@ -101,7 +100,8 @@ int32_t DXCanvasDevice::TestDevice(Wnd::MainWindow* window) {
 }
 
 int32_t DXCanvasDevice::CreateDevice(const DXDeviceParam* param, const char* firstFailureText) {
-  if (!param) return 0;
+  if (!param)
+    return 0;
   Release();
   window_ = param->window;
   // The record's multithreaded flag has no meaning here: the device is used
@@ -109,7 +109,8 @@ int32_t DXCanvasDevice::CreateDevice(const DXDeviceParam* param, const char* fir
   Gfx::PresentParams params = ParamsFor(param->width, param->height, param->format, param->windowed != 0);
   Wnd::GlContext* context = window_ ? window_->Context() : nullptr;
   auto attempt = [&](const Gfx::PresentParams& p) -> bool {
-    if (!context) return false;
+    if (!context)
+      return false;
     device_ = Gfx::Device::Create(*context, p, nullptr);
     return device_ != nullptr;
   };
@@ -131,10 +132,11 @@ int32_t DXCanvasDevice::CreateDevice(const DXDeviceParam* param, const char* fir
     params.enableAutoDepthStencil = false;
     ok = attempt(params);
   }
-  if (!ok) return 0;
+  if (!ok)
+    return 0;
   {
     std::lock_guard lock(paramsMutex_);
-    presentParams_ = device_->GetPresentParams();  // a zero size has become the window's
+    presentParams_ = device_->GetPresentParams(); // a zero size has become the window's
   }
   const uint32_t w = device_->GetPresentParams().backBufferWidth, h = device_->GetPresentParams().backBufferHeight;
   backBufferWidth_ = w;
@@ -153,23 +155,29 @@ int32_t DXCanvasDevice::CreateDevice(const DXDeviceParam* param, const char* fir
 
 int32_t DXCanvasDevice::CreateExtraDevice(const DXDeviceParam* param) {
   extraDevice_.reset();
-  if (!param) return 0;
-  extraDevice_ = Gfx::Device::CreateOffline(ParamsFor(param->width, param->height, param->format, param->windowed != 0));
+  if (!param)
+    return 0;
+  extraDevice_ =
+      Gfx::Device::CreateOffline(ParamsFor(param->width, param->height, param->format, param->windowed != 0));
   return extraDevice_ ? 1 : 0;
 }
 
 int32_t DXCanvasDevice::DeviceBegin(int32_t clear, uint32_t colour) {
   RD_TRY
-  if (!device_) return 1;
-  if (clear) device_->Clear(Gfx::kClearTarget | Gfx::kClearZBuffer, colour, 1.0f, 0);
+  if (!device_)
+    return 1;
+  if (clear)
+    device_->Clear(Gfx::kClearTarget | Gfx::kClearZBuffer, colour, 1.0f, 0);
   device_->BeginScene();
-  if (sprite_) sprite_->SetTransform(Gfx::Matrix4::Identity());
+  if (sprite_)
+    sprite_->SetTransform(Gfx::Matrix4::Identity());
   return 1;
   RD_CATCH("DXCanvas::DeviceBegin")
 }
 
 bool DXCanvasDevice::SetLogicSize(int32_t width, int32_t height) {
-  if (!deviceReady_.load()) return false;
+  if (!deviceReady_.load())
+    return false;
   if (uint32_t(width) == backBufferWidth_.load() && uint32_t(height) == backBufferHeight_.load() && width >= 0 &&
       height >= 0)
     return false;
@@ -197,11 +205,13 @@ int32_t DXCanvasDevice::ChangeDevice(const uint16_t size[2]) {
 }
 
 void DXCanvasDevice::PlaceWindow(bool fullScreen) {
-  if (!window_) return;
+  if (!window_)
+    return;
   const Wnd::WindowGeometry g = window_->Geometry();
   if (fullScreen) {
     const Wnd::Rect screen{0, 0, g.screen.Width(), g.screen.Height()};
-    window_->RequestPlacement(Wnd::WindowStyle::Popup, Wnd::AdjustRectForStyle(screen, Wnd::WindowStyle::Popup, g.frame));
+    window_->RequestPlacement(Wnd::WindowStyle::Popup,
+                              Wnd::AdjustRectForStyle(screen, Wnd::WindowStyle::Popup, g.frame));
     ClientStateCL::Instance().logicWidth = uint16_t(screen.Width());
     ClientStateCL::Instance().logicHeight = uint16_t(screen.Height());
     return;
@@ -212,11 +222,14 @@ void DXCanvasDevice::PlaceWindow(bool fullScreen) {
   // Centre the current window, then size its client area to the logical size.
   int32_t left = W / 2 - g.window.Width() / 2;
   int32_t top = H / 2 - g.window.Height() / 2;
-  Wnd::Rect rect = Wnd::AdjustRectForStyle({left, top, left + width, top + height}, Wnd::WindowStyle::Captioned, g.frame);
+  Wnd::Rect rect =
+      Wnd::AdjustRectForStyle({left, top, left + width, top + height}, Wnd::WindowStyle::Captioned, g.frame);
   if (rect.Width() > W || rect.Height() > H) {
     // Too large for the work area: shrink the logical size by the excess.
-    if (rect.Width() > W) width = W - g.frame.Horizontal();
-    if (rect.Height() > H) height = H - g.frame.Vertical();
+    if (rect.Width() > W)
+      width = W - g.frame.Horizontal();
+    if (rect.Height() > H)
+      height = H - g.frame.Vertical();
     width = std::max(width, 1);
     height = std::max(height, 1);
     left = W / 2 - width / 2;
@@ -228,8 +241,10 @@ void DXCanvasDevice::PlaceWindow(bool fullScreen) {
     ClientStateCL::Instance().logicWidth = uint16_t(width);
     ClientStateCL::Instance().logicHeight = uint16_t(height);
   }
-  if (rect.left < 0) rect = {0, rect.top, rect.Width(), rect.bottom};
-  if (rect.top < 0) rect = {rect.left, 0, rect.right, rect.Height()};
+  if (rect.left < 0)
+    rect = {0, rect.top, rect.Width(), rect.bottom};
+  if (rect.top < 0)
+    rect = {rect.left, 0, rect.right, rect.Height()};
   // The work area need not start at the screen's corner.
   rect = {rect.left + g.workArea.left, rect.top + g.workArea.top, rect.right + g.workArea.left,
           rect.bottom + g.workArea.top};
@@ -239,40 +254,50 @@ void DXCanvasDevice::PlaceWindow(bool fullScreen) {
 void DXCanvasDevice::NotifyLost() {
   host_->DrawSideLost();
   host_->GameFontsLost();
-  if (line_) line_->OnLostDevice();
-  if (sprite_) sprite_->OnLostDevice();
+  if (line_)
+    line_->OnLostDevice();
+  if (sprite_)
+    sprite_->OnLostDevice();
   {
     std::lock_guard lock(receiversMutex_);
     // By index: a receiver may remove itself while being told.
-    for (size_t i = 0; i < receivers_.size(); ++i) receivers_[i]->LostDevice();
+    for (size_t i = 0; i < receivers_.size(); ++i)
+      receivers_[i]->LostDevice();
   }
-  if (host_->SceneImageLost()) sleep_(100);
+  if (host_->SceneImageLost())
+    sleep_(100);
 }
 
 void DXCanvasDevice::NotifyReset() {
   host_->GameFontsReset();
-  if (line_) line_->OnResetDevice();
-  if (sprite_) sprite_->OnResetDevice();
+  if (line_)
+    line_->OnResetDevice();
+  if (sprite_)
+    sprite_->OnResetDevice();
   {
     std::lock_guard lock(receiversMutex_);
-    for (size_t i = 0; i < receivers_.size(); ++i) receivers_[i]->ResetDevice();
+    for (size_t i = 0; i < receivers_.size(); ++i)
+      receivers_[i]->ResetDevice();
   }
   host_->SceneImageReset(backBufferWidth_.load(), backBufferHeight_.load());
   host_->DrawSideReset();
 }
 
 void DXCanvasDevice::ResetDeviceUntilDone() {
-  if (!device_) return;
+  if (!device_)
+    return;
   const Gfx::PresentParams previous = device_->GetPresentParams();
   for (;;) {
     sleep_(100);
     const Gfx::PresentParams wanted = GetPresentParams();
     const Gfx::HResult r = device_->Reset(wanted);
-    if (!Gfx::Failed(r)) break;
+    if (!Gfx::Failed(r))
+      break;
     if (r == Gfx::kErrInvalidCall) {
       // Parameters this device can never take (a size beyond its limits):
       // retrying would hang the draw thread, and the game thread with it.
-      RDLogCL::Instance()->LogF("Reset Device Failed:%d %ux%u", int(r), wanted.backBufferWidth, wanted.backBufferHeight);
+      RDLogCL::Instance()->LogF("Reset Device Failed:%d %ux%u", int(r), wanted.backBufferWidth,
+                                wanted.backBufferHeight);
       std::lock_guard lock(paramsMutex_);
       presentParams_ = previous;
     }
@@ -295,7 +320,8 @@ int32_t DXCanvasDevice::Reset() {
   if (GetPresentParams().windowed) {
     sleep_(300);
     // Posted after every windowed reset; the game only lays out again.
-    if (window_) window_->PostMessage(Wnd::kMsgLogicSizeChanged, 0, 0);
+    if (window_)
+      window_->PostMessage(Wnd::kMsgLogicSizeChanged, 0, 0);
   }
   logicWidth_ = int32_t(backBufferWidth_.load());
   logicHeight_ = int32_t(backBufferHeight_.load());
@@ -314,7 +340,8 @@ void DXCanvasDevice::Release() {
 }
 
 void DXCanvasDevice::AddLostDeviceReceiver(IRDLostDeviceReceiver* receiver) {
-  if (!receiver) return;
+  if (!receiver)
+    return;
   std::lock_guard lock(receiversMutex_);
   receivers_.erase(std::remove(receivers_.begin(), receivers_.end(), receiver), receivers_.end());
   receivers_.push_back(receiver);
@@ -323,7 +350,8 @@ void DXCanvasDevice::AddLostDeviceReceiver(IRDLostDeviceReceiver* receiver) {
 void DXCanvasDevice::RemoveLostDeviceReceiver(IRDLostDeviceReceiver* receiver) {
   std::lock_guard lock(receiversMutex_);
   auto it = std::find(receivers_.begin(), receivers_.end(), receiver);
-  if (it != receivers_.end()) receivers_.erase(it);
+  if (it != receivers_.end())
+    receivers_.erase(it);
 }
 
 size_t DXCanvasDevice::LostDeviceReceiverCount() const {

@@ -118,7 +118,7 @@ private:
   std::unique_ptr<Gfx::Sprite> sprite_;
   std::unique_ptr<Gfx::Line> line_;
   std::unique_ptr<Gfx::Device> extraDevice_;
-  mutable std::mutex paramsMutex_;  // presentParams_: game and draw thread
+  mutable std::mutex paramsMutex_; // presentParams_: game and draw thread
   Gfx::PresentParams presentParams_;
   std::atomic<uint32_t> backBufferWidth_{0};
   std::atomic<uint32_t> backBufferHeight_{0};

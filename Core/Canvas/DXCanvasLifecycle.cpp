@@ -216,12 +216,8 @@ void DXCanvas::HandleControl(int32_t kind, DrawControlData* data) {
     if (auto* p = dynamic_cast<DrawControlValue<DXDeviceParam>*>(data))
       CreateDevice(&p->value);
     break;
-  case kControlLoadFonts:
-    LoadFonts();
-    break;
-  case kControlResetDevice:
-    device_.Reset();
-    break;
+  case kControlLoadFonts: LoadFonts(); break;
+  case kControlResetDevice: device_.Reset(); break;
   case kControlInstallImageTable:
     if (auto* p = dynamic_cast<DrawControlValue<ImageTableData>*>(data); p && imageSupport_)
       imageSupport_->InstallDrawTable(p->value);
@@ -238,8 +234,7 @@ void DXCanvas::HandleControl(int32_t kind, DrawControlData* data) {
     if (auto* p = dynamic_cast<DrawControlValue<uint32_t>*>(data); p && surfaceSupport_ && p->value != 0)
       surfaceSupport_->Release(p->value);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 

@@ -25,11 +25,10 @@ void SetTransform(CommandBuffer* b, const float matrix[16]);
 void SetSpriteCenter(CommandBuffer* b, float x, float y, float z);
 void BeginTarget(CommandBuffer* b, uint32_t surfaceId, uint32_t clearColour, const CanvasRect& viewport);
 void EndTarget(CommandBuffer* b, uint32_t surfaceId);
-void Empty(CommandBuffer* b, uint32_t op); // 13, 14, 15, 29, 33
+void Empty(CommandBuffer* b, uint32_t op);                // 13, 14, 15, 29, 33
 void Word(CommandBuffer* b, uint32_t op, uint32_t value); // 3, 10, 16, 18, 23, 24, 30, 31, 35
 void Words(CommandBuffer* b, uint32_t op, const uint32_t* words, uint32_t count);
-void DrawImageFile(CommandBuffer* b, int32_t x, int32_t y, uint32_t colour, const RecordRect& source,
-                   const char* path);
+void DrawImageFile(CommandBuffer* b, int32_t x, int32_t y, uint32_t colour, const RecordRect& source, const char* path);
 void SetShaderFloat(CommandBuffer* b, const char* name, float value);
 void SetShaderVector(CommandBuffer* b, const char* name, const float value[4]);
 void SaveSurface(CommandBuffer* b, uint32_t surfaceId, const char* path, const char* text);

@@ -28,8 +28,7 @@ struct TargetHandBack {
 
 } // namespace
 
-DrawThread::DrawThread(DrawThreadHost* host, CommandBufferManager* manager)
-    : host_(host), manager_(manager) {}
+DrawThread::DrawThread(DrawThreadHost* host, CommandBufferManager* manager) : host_(host), manager_(manager) {}
 
 DrawThread::~DrawThread() { Stop(kWaitInfinite); }
 
@@ -55,15 +54,12 @@ void DrawThread::DrainControl() {
     case kControlCreateSurface:
     case kControlReleaseSurface:
     case kControlInstallImageTable:
-    case kControlInstallImageBucket:
-      host_->HandleControl(message.kind, message.data.get());
-      break;
+    case kControlInstallImageBucket: host_->HandleControl(message.kind, message.data.get()); break;
     case kControlDeferReleaseSurface:
       if (auto* id = dynamic_cast<DrawControlValue<uint32_t>*>(message.data.get()))
         deferredReleases_.push_back(id->value);
       break;
-    default:
-      break; // unknown kinds are dropped
+    default: break; // unknown kinds are dropped
     }
     // message.data is freed here, whatever the kind.
   }

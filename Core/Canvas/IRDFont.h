@@ -14,8 +14,8 @@ class ICanvas;
 class IRDFont : public RDSmartPointBaseCL {
 public:
   ~IRDFont() override = default;
-  virtual bool Create(ICanvas* canvas, const char* name, const void* faceOrFile, uint32_t byteCount,
-                      int32_t width, int32_t height, int32_t weight, void* window, bool mono) = 0;
+  virtual bool Create(ICanvas* canvas, const char* name, const void* faceOrFile, uint32_t byteCount, int32_t width,
+                      int32_t height, int32_t weight, void* window, bool mono) = 0;
   virtual bool IsName(const char* name) = 0;
   virtual bool EnsureGlyph(uint16_t code) = 0;
   virtual bool PrepareText(const char* text) = 0;

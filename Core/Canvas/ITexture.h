@@ -24,8 +24,8 @@ public:
   virtual bool LoadFromFile(const char* fileName, uint32_t format, ByteBuffer* buffer) { return false; }
   virtual bool LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) = 0;
   virtual bool CreateFromMemory(const void* bytes, uint32_t size, uint32_t format) = 0;
-  virtual bool CreateTextureM(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                              uint32_t format, uint32_t pool, bool usePool) = 0;
+  virtual bool CreateTextureM(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
+                              uint32_t pool, bool usePool) = 0;
   virtual void ReservedA(uint32_t) {}
   virtual bool DrawPart(int32_t x, int32_t y, const CanvasRect* source, uint32_t colour, int32_t frame) = 0;
   virtual bool DrawPartWhite(int32_t x, int32_t y, const CanvasRect* source, int32_t frame) = 0;

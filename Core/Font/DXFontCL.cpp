@@ -32,8 +32,8 @@ bool DXFontCL::Create(ICanvas* canvas, const char* name, const void* faceOrFile,
   width_ = width;
   height_ = height;
   weight_ = weight;
-  font_ = Gfx::TextFont::Create(measureOnly_ ? nullptr : TextureEnvironment::DeviceOf(canvas), height, width,
-                                faceName_);
+  font_ =
+      Gfx::TextFont::Create(measureOnly_ ? nullptr : TextureEnvironment::DeviceOf(canvas), height, width, faceName_);
   return font_ != nullptr;
 }
 

@@ -57,8 +57,7 @@ public:
   Gfx::TextFont* GetTextFont() const noexcept { return font_.get(); }
 
 private:
-  bool DrawOnce(ICanvas* canvas, const char* text, int32_t length, Gfx::Rect rect, uint32_t format,
-                uint32_t colour);
+  bool DrawOnce(ICanvas* canvas, const char* text, int32_t length, Gfx::Rect rect, uint32_t format, uint32_t colour);
 
   char name_[255] = {};
   char faceName_[257] = {};

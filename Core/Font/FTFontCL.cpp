@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Core/Canvas/ICanvas.h"
-#include "Core/Texture/TextureEnvironment.h"
 #include "Core/Font/GlyphPage.h"
+#include "Core/Texture/TextureEnvironment.h"
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Render/FreeTypeFace.h"
 #include "Platform/Render/Sprite.h"
@@ -116,7 +116,7 @@ bool FTFontCL::MakeGlyph(uint16_t code) {
     return false;
   }
   const int32_t w = bm.width;
-  cursorX_ += 1;  // a one-pixel gap
+  cursorX_ += 1; // a one-pixel gap
   // A glyph wider than a page is cut to the page: its cell starts a row of
   // its own and ends at the page's edge.
   const int32_t reserve = std::min(w > bm.xMax ? w : bm.xMax + 2, int32_t(kPageSize));
@@ -149,8 +149,7 @@ void FTFontCL::CopyBitmap(const GlyphEntry& e, int32_t cellWidth, const Gfx::Gly
   if (!page->Lock(e.y, e.x, e.y + cellH, e.x + cellW, &bits, 0, &pitch))
     return;
   auto at = [&](int32_t row, int32_t col) -> uint16_t& {
-    return *reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bits) + size_t(row) * size_t(pitch) +
-                                        size_t(col) * 2);
+    return *reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bits) + size_t(row) * size_t(pitch) + size_t(col) * 2);
   };
   for (int32_t row = 0; row < cellH; ++row)
     std::memset(static_cast<uint8_t*>(bits) + size_t(row) * size_t(pitch), 0, size_t(cellW) * 2);

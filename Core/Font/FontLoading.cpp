@@ -49,8 +49,8 @@ RDSmartPtr<IRDFont> MakeFont(const FontSetting& s, DXCanvas& canvas, bool gameSi
     auto* face = new DXFontCL();
     RDSmartPtr<IRDFont> font(face);
     face->SetMeasureOnly(gameSide);
-    if (!font->Create(&canvas, s.FontUseName.c_str(), s.FontName.c_str(), 0, s.FontWidth, s.FontHeight,
-                      s.FontWeight, window, s.UseMono != 0))
+    if (!font->Create(&canvas, s.FontUseName.c_str(), s.FontName.c_str(), 0, s.FontWidth, s.FontHeight, s.FontWeight,
+                      window, s.UseMono != 0))
       return {};
     font->SetGrow(s.FontGrow != 0);
     return font;

@@ -1,8 +1,8 @@
 #include "Core/Font/FontSettings.h"
 
+#include <tinyxml.h>
 #include <cstdio>
 #include <cstdlib>
-#include <tinyxml.h>
 
 #include "Core/Base/FileHelpers.h"
 #include "Platform/Os/SystemPath.h"

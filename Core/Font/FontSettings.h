@@ -11,14 +11,14 @@
 #include <vector>
 
 struct FontSetting {
-  std::string FontUseName;  // the name the game selects the font by
-  std::string FontName;     // face name (type 0) or font file name (type 1)
-  int32_t FontType = 0;     // 0 face font, 1 FreeType font file, else none
+  std::string FontUseName; // the name the game selects the font by
+  std::string FontName;    // face name (type 0) or font file name (type 1)
+  int32_t FontType = 0;    // 0 face font, 1 FreeType font file, else none
   int32_t FontWidth = 0;
   int32_t FontHeight = 0;
   int32_t FontWeight = 0;
-  int32_t FontGrow = 0;  // non-zero: text with an outline
-  int32_t UseMono = 0;   // non-zero: monochrome glyphs
+  int32_t FontGrow = 0; // non-zero: text with an outline
+  int32_t UseMono = 0;  // non-zero: monochrome glyphs
 };
 
 class FontSettings {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Core/Canvas/ICanvas.h"
-#include "Core/Texture/TextureEnvironment.h"
 #include "Core/Font/GlyphPage.h"
+#include "Core/Texture/TextureEnvironment.h"
 #include "Platform/Render/Sprite.h"
 
 namespace {
@@ -233,8 +233,7 @@ int32_t RDFontCL::DrawGlyph(ICanvas* canvas, uint16_t code, int32_t x, int32_t y
 // at the end). Each glyph is drawn after the last; with a box, the glyph
 // that reaches its right edge is cut there and ends the text.
 template <class NextCode>
-void RDFontCL::DrawCodes(ICanvas* canvas, int32_t x, int32_t y, uint32_t colour, const CanvasRect* box,
-                         NextCode next) {
+void RDFontCL::DrawCodes(ICanvas* canvas, int32_t x, int32_t y, uint32_t colour, const CanvasRect* box, NextCode next) {
   int32_t fx = Trunc(float(x) / scaleX_);
   const int32_t fy = Trunc(float(y) / scaleY_);
   const bool limited = box != nullptr;
@@ -259,7 +258,7 @@ bool RDFontCL::DrawTextImpl(ICanvas* canvas, const char* text, int32_t x, int32_
                             const CanvasRect* box, uint32_t align, int32_t length) {
   if (!text)
     return true;
-  spriteCanvas_ = nullptr;  // looked up again for this text
+  spriteCanvas_ = nullptr; // looked up again for this text
   Center(text, x, y, box, align);
   int32_t i = 0;
   DrawCodes(canvas, x, y, colour, box, [&](uint16_t& code) {

@@ -31,7 +31,7 @@ public:
     uint8_t page = 0;
     uint8_t x = 0;
     uint8_t y = 0;
-    uint8_t advance = 0;  // 0 until made
+    uint8_t advance = 0; // 0 until made
     uint8_t cellHeight = 0;
   };
 
@@ -46,8 +46,8 @@ public:
                   uint32_t format, int32_t length) override;
   bool DrawTextW(ICanvas* canvas, const uint16_t* units, int32_t x, int32_t y, uint32_t colour,
                  int32_t length) override;
-  bool DrawTextWEx(ICanvas* canvas, const uint16_t* units, int32_t x, int32_t y, uint32_t colour,
-                   const CanvasRect* box, uint32_t format, int32_t length) override;
+  bool DrawTextWEx(ICanvas* canvas, const uint16_t* units, int32_t x, int32_t y, uint32_t colour, const CanvasRect* box,
+                   uint32_t format, int32_t length) override;
   // The pages are managed textures: a reset keeps them.
   bool OnLostDevice() override { return true; }
   bool OnResetDevice() override { return true; }

@@ -20,90 +20,89 @@ class PackDataGetBridge;
 // A queued load: a copy of the record and, in the texture code's subclass,
 // the reference to the texture to be filled. Destroying it releases both.
 struct LoadRequest {
-    PackRecord record;
-    virtual ~LoadRequest() = default;
+  PackRecord record;
+  virtual ~LoadRequest() = default;
 };
 
 class ResourceLoaderManagerCL : public ThreadBase {
 public:
-    using TaskFn = void (*)(LoadRequest* request);
+  using TaskFn = void (*)(LoadRequest* request);
 
-    static constexpr uint32_t kBigCacheBytes = 134217728;
-    static constexpr uint32_t kSmallCacheBytes = 16777216;
+  static constexpr uint32_t kBigCacheBytes = 134217728;
+  static constexpr uint32_t kSmallCacheBytes = 16777216;
 
-    // The manager of the process, made and started on first use.
-    static ResourceLoaderManagerCL* Instance();
+  // The manager of the process, made and started on first use.
+  static ResourceLoaderManagerCL* Instance();
 
-    // A manager over caches of the given sizes, reading through `bridge`
-    // (the process's bridge when null). Not started.
-    ResourceLoaderManagerCL(uint32_t bigBytes, uint32_t smallBytes, PackDataGetBridge* bridge = nullptr);
-    ~ResourceLoaderManagerCL() override;
+  // A manager over caches of the given sizes, reading through `bridge`
+  // (the process's bridge when null). Not started.
+  ResourceLoaderManagerCL(uint32_t bigBytes, uint32_t smallBytes, PackDataGetBridge* bridge = nullptr);
+  ~ResourceLoaderManagerCL() override;
 
-    // Picks the loader by the mode, empties the queue and starts the thread.
-    void Start();
-    // Stops the loader thread and waits for it.
-    void Stop();
+  // Picks the loader by the mode, empties the queue and starts the thread.
+  void Start();
+  // Stops the loader thread and waits for it.
+  void Stop();
 
-    // 1: packs; anything else: loose files.
-    void SetPackMode(int32_t mode);
-    int32_t IsPackMode() const { return packMode_.load(std::memory_order_acquire); }
-    IResourceLoader* GetLoader() const { return loader_.load(std::memory_order_acquire); }
-    const std::string& GetFolder() const { return folder_; }
+  // 1: packs; anything else: loose files.
+  void SetPackMode(int32_t mode);
+  int32_t IsPackMode() const { return packMode_.load(std::memory_order_acquire); }
+  IResourceLoader* GetLoader() const { return loader_.load(std::memory_order_acquire); }
+  const std::string& GetFolder() const { return folder_; }
 
-    // The block holding the record's stored bytes, held once for the caller
-    // until FreeResourceData; null when the cache has no room or the bytes
-    // could not be read from the pack.
-    uint8_t* GetResourceData(uint32_t id, uint32_t packedSize, uint32_t rawSize, uint8_t compression,
-                             bool secondFolder, uint32_t dataOffset, uint32_t container, uint16_t version);
-    uint8_t* GetBigBlock(uint32_t rawSize, uint32_t key, uint8_t compression, bool secondFolder,
-                         uint32_t dataOffset, uint32_t byteCount, uint32_t container);
-    uint8_t* GetSmallBlock(uint32_t rawSize, uint32_t key, uint8_t compression, bool secondFolder,
-                           uint32_t dataOffset, uint32_t byteCount, uint32_t container);
-    // Gives back the caller's hold on the id's block; it stays cached.
-    void FreeResourceData(uint32_t id, uint16_t version);
+  // The block holding the record's stored bytes, held once for the caller
+  // until FreeResourceData; null when the cache has no room or the bytes
+  // could not be read from the pack.
+  uint8_t* GetResourceData(uint32_t id, uint32_t packedSize, uint32_t rawSize, uint8_t compression, bool secondFolder,
+                           uint32_t dataOffset, uint32_t container, uint16_t version);
+  uint8_t* GetBigBlock(uint32_t rawSize, uint32_t key, uint8_t compression, bool secondFolder, uint32_t dataOffset,
+                       uint32_t byteCount, uint32_t container);
+  uint8_t* GetSmallBlock(uint32_t rawSize, uint32_t key, uint8_t compression, bool secondFolder, uint32_t dataOffset,
+                         uint32_t byteCount, uint32_t container);
+  // Gives back the caller's hold on the id's block; it stays cached.
+  void FreeResourceData(uint32_t id, uint16_t version);
 
-    // The cache key: the id, or for a version 2 record the id of its
-    // animation (last two digits cleared), whose frames share stored data.
-    static uint32_t CacheKey(uint32_t id, uint16_t version) { return version == 2 ? id - id % 100 : id; }
+  // The cache key: the id, or for a version 2 record the id of its
+  // animation (last two digits cleared), whose frames share stored data.
+  static uint32_t CacheKey(uint32_t id, uint16_t version) { return version == 2 ? id - id % 100 : id; }
 
-    // The texture code's loads of a plain and of a tiled texture.
-    void SetLoadFunctions(TaskFn plain, TaskFn tiled);
-    // Queue a request (owned by the queue from now on). Always true.
-    bool PostLoad(LoadRequest* request);
-    bool PostTiledLoad(LoadRequest* request);
-    bool PostTask(TaskFn fn, LoadRequest* request);
+  // The texture code's loads of a plain and of a tiled texture.
+  void SetLoadFunctions(TaskFn plain, TaskFn tiled);
+  // Queue a request (owned by the queue from now on). Always true.
+  bool PostLoad(LoadRequest* request);
+  bool PostTiledLoad(LoadRequest* request);
+  bool PostTask(TaskFn fn, LoadRequest* request);
 
-    size_t PendingTasks();
-    // Stored-data reads made from the packs so far.
-    uint64_t PackReadCount() const { return packReads_.load(std::memory_order_relaxed); }
+  size_t PendingTasks();
+  // Stored-data reads made from the packs so far.
+  uint64_t PackReadCount() const { return packReads_.load(std::memory_order_relaxed); }
 
 protected:
-    void Run() override;
+  void Run() override;
 
 private:
-    struct Task {
-        TaskFn fn;
-        LoadRequest* request;
-    };
-    uint8_t* GetBlock(CacheBuffer& cache, SyncObject& lock, uint32_t key, uint32_t byteCount,
-                      uint32_t dataOffset, uint32_t container, bool secondFolder, uint32_t rawSize,
-                      uint8_t compression);
-    void ClearQueue();
+  struct Task {
+    TaskFn fn;
+    LoadRequest* request;
+  };
+  uint8_t* GetBlock(CacheBuffer& cache, SyncObject& lock, uint32_t key, uint32_t byteCount, uint32_t dataOffset,
+                    uint32_t container, bool secondFolder, uint32_t rawSize, uint8_t compression);
+  void ClearQueue();
 
-    std::unique_ptr<uint8_t[]> bigArena_;
-    std::unique_ptr<uint8_t[]> smallArena_;
-    CacheBuffer big_;
-    CacheBuffer small_;
-    std::atomic<IResourceLoader*> loader_{nullptr};
-    std::atomic<int32_t> packMode_{1};
-    std::string folder_;
-    SyncObject smallLock_;
-    SyncObject bigLock_;
-    PackDataGetBridge* bridge_;
+  std::unique_ptr<uint8_t[]> bigArena_;
+  std::unique_ptr<uint8_t[]> smallArena_;
+  CacheBuffer big_;
+  CacheBuffer small_;
+  std::atomic<IResourceLoader*> loader_{nullptr};
+  std::atomic<int32_t> packMode_{1};
+  std::string folder_;
+  SyncObject smallLock_;
+  SyncObject bigLock_;
+  PackDataGetBridge* bridge_;
 
-    SyncObject taskLock_;
-    std::list<Task> tasks_;
-    TaskFn plainLoad_ = nullptr;
-    TaskFn tiledLoad_ = nullptr;
-    std::atomic<uint64_t> packReads_{0};
+  SyncObject taskLock_;
+  std::list<Task> tasks_;
+  TaskFn plainLoad_ = nullptr;
+  TaskFn tiledLoad_ = nullptr;
+  std::atomic<uint64_t> packReads_{0};
 };

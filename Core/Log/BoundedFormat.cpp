@@ -6,7 +6,8 @@ size_t SafeCutLength(const char* text, size_t length) noexcept {
   size_t i = 0;
   while (i < length) {
     const size_t step = static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
-    if (i + step > length) break;
+    if (i + step > length)
+      break;
     i += step;
   }
   return i;
@@ -14,9 +15,11 @@ size_t SafeCutLength(const char* text, size_t length) noexcept {
 
 BoundedFormatResult VFormatBounded(char* buffer, size_t size, const char* format, va_list args) noexcept {
   BoundedFormatResult r;
-  if (!buffer || size == 0) return r;
+  if (!buffer || size == 0)
+    return r;
   buffer[0] = '\0';
-  if (!format) return r;
+  if (!format)
+    return r;
   const int n = std::vsnprintf(buffer, size, format, args);
   if (n < 0) {
     buffer[0] = '\0';

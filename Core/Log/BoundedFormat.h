@@ -14,15 +14,14 @@
 #endif
 
 struct BoundedFormatResult {
-  int length = 0;        // bytes stored before the terminating NUL
+  int length = 0;         // bytes stored before the terminating NUL
   bool truncated = false; // the full text did not fit
 };
 
 // Formats into buffer[0..size-1] (size >= 1) and terminates it with NUL.
 // A formatting error leaves an empty text.
 BoundedFormatResult VFormatBounded(char* buffer, size_t size, const char* format, va_list args) noexcept;
-BoundedFormatResult FormatBounded(char* buffer, size_t size, const char* format, ...) noexcept
-    GAME_PRINTF_FORMAT(3, 4);
+BoundedFormatResult FormatBounded(char* buffer, size_t size, const char* format, ...) noexcept GAME_PRINTF_FORMAT(3, 4);
 
 // The largest length <= length at which text can be cut without splitting a
 // double-byte character (a byte >= 0x80 and the byte after it).

@@ -7,9 +7,9 @@
 #include "Core/Log/RDLogCL.h"
 
 #define RD_TRY try {
-#define RD_CATCH(functionName)                                                                       \
-  }                                                                                                  \
-  catch (...) {                                                                                      \
+#define RD_CATCH(functionName)                                                                          \
+  }                                                                                                     \
+  catch (...) {                                                                                         \
     RDLogCL::Instance()->LogException("File:%s Function:%s Line:%d", __FILE__, functionName, __LINE__); \
-    throw 0;                                                                                         \
+    throw 0;                                                                                            \
   }

@@ -13,13 +13,15 @@ bool DebugPrintf(const char* format, ...) {
   va_start(args, format);
   const BoundedFormatResult r = VFormatBounded(buffer, sizeof(buffer), format, args);
   va_end(args);
-  if (r.truncated) return false;
+  if (r.truncated)
+    return false;
   OutputDebugText(buffer);
   return true;
 }
 
 void OutputDebugText(const char* text) {
-  if (!text || !Os::IsDebugOutputEnabled()) return;
+  if (!text || !Os::IsDebugOutputEnabled())
+    return;
   const std::string_view gbk(text, std::strlen(text));
   if (Os::IsAscii(gbk))
     Os::DebugOutput(gbk);

@@ -13,14 +13,16 @@ RDConsoleWindowCL* RDConsoleWindowCL::Instance() {
 }
 
 void RDConsoleWindowCL::Open(int) {
-  if (open_.load()) return;
+  if (open_.load())
+    return;
   sinkWasOn_ = Os::IsDebugOutputEnabled();
   Os::SetDebugOutputEnabled(true);
   open_.store(true);
 }
 
 void RDConsoleWindowCL::Close() {
-  if (!open_.exchange(false)) return;
+  if (!open_.exchange(false))
+    return;
   Os::SetDebugOutputEnabled(sinkWasOn_);
 }
 
@@ -36,7 +38,8 @@ void RDConsoleWindowCL::Printf(const char* format, ...) {
 }
 
 void RDConsoleWindowCL::Write(const char* text) {
-  if (!text || !open_.load(std::memory_order_relaxed)) return;
+  if (!text || !open_.load(std::memory_order_relaxed))
+    return;
   const std::string_view gbk(text, std::strlen(text));
   // A terminal speaks UTF-8.
   if (Os::IsAscii(gbk))

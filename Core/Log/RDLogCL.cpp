@@ -7,8 +7,8 @@
 #include "Platform/Os/CrashHandler.h"
 #include "Platform/Os/SystemPath.h"
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 
 namespace {
@@ -51,7 +51,8 @@ size_t FormatMessageLine(char* buffer, const char* format, va_list args) {
 } // namespace
 
 RDLogCL* RDLogCL::Instance() {
-  if (RDLogCL* log = g_instance.load(std::memory_order_acquire)) return log;
+  if (RDLogCL* log = g_instance.load(std::memory_order_acquire))
+    return log;
   return CreateInstance();
 }
 
@@ -82,10 +83,12 @@ RDLogCL::~RDLogCL() { Close(); }
 bool RDLogCL::Open() {
   const std::string path = folder_ + "\\OALog.txt";
   std::FILE* f = Os::OpenFile(path, "wt");
-  if (f) std::setvbuf(f, nullptr, _IONBF, 0);
+  if (f)
+    std::setvbuf(f, nullptr, _IONBF, 0);
   std::lock_guard<std::mutex> lock(mutex_);
   if (stream_) {
-    if (kind_ == Kind::Process) Os::ReleaseCrashLogStream(stream_);
+    if (kind_ == Kind::Process)
+      Os::ReleaseCrashLogStream(stream_);
     std::fclose(stream_);
   }
   stream_ = f;
@@ -96,7 +99,8 @@ bool RDLogCL::Open() {
 bool RDLogCL::Close() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stream_) {
-    if (kind_ == Kind::Process) Os::ReleaseCrashLogStream(stream_);
+    if (kind_ == Kind::Process)
+      Os::ReleaseCrashLogStream(stream_);
     std::fclose(stream_);
     stream_ = nullptr;
   }
@@ -107,7 +111,8 @@ bool RDLogCL::Close() {
 void RDLogCL::SetEnabled(bool on) { enabled_.store(on, std::memory_order_relaxed); }
 
 void RDLogCL::LogF(const char* format, ...) {
-  if (!enabled_.load(std::memory_order_relaxed)) return;
+  if (!enabled_.load(std::memory_order_relaxed))
+    return;
   char buffer[kLineBuffer];
   va_list args;
   va_start(args, format);
@@ -117,12 +122,14 @@ void RDLogCL::LogF(const char* format, ...) {
 }
 
 void RDLogCL::WriteLine(const char* text) {
-  if (!enabled_.load(std::memory_order_relaxed) || !text) return;
+  if (!enabled_.load(std::memory_order_relaxed) || !text)
+    return;
   char prefix[32];
   const size_t prefixLength = FormatPrefix(prefix, GetLocalTime());
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!stream_) return;
+    if (!stream_)
+      return;
     WriteTranslated(std::string_view(prefix, prefixLength), text);
   }
   RDConsoleWindowCL* console = RDConsoleWindowCL::Instance();
@@ -134,7 +141,8 @@ void RDLogCL::WriteLine(const char* text) {
 
 void RDLogCL::LogException(const char* format, ...) {
   // A closed log stays closed: no exception log is started after Close.
-  if (closed_.load()) return;
+  if (closed_.load())
+    return;
   // Callers racing the first error line wait for the exception log, so
   // their lines land there too.
   std::call_once(exceptionLogStarted_, [this] { OpenExceptionLog(); });
@@ -144,7 +152,8 @@ void RDLogCL::LogException(const char* format, ...) {
   const size_t length = FormatMessageLine(buffer, format, args);
   va_end(args);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!stream_) return;
+  if (!stream_)
+    return;
   // Unbuffered like every line: the failure being logged may well end the
   // process.
   WriteTranslated(std::string_view(buffer, length));
@@ -153,21 +162,24 @@ void RDLogCL::LogException(const char* format, ...) {
 void RDLogCL::OpenExceptionLog() {
   const LocalTime t = GetLocalTime();
   char name[96];
-  FormatBounded(name, sizeof(name), "\\异常日志_%d_%d_%d_%d_%d_%d.txt", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
+  FormatBounded(name, sizeof(name), "\\异常日志_%d_%d_%d_%d_%d_%d.txt", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   const std::string path = folder_ + name;
   std::FILE* f = Os::OpenFile(path, "wt");
   std::lock_guard<std::mutex> lock(mutex_);
   exceptPath_ = path;
   if (stream_) {
-    if (kind_ == Kind::Process) Os::ReleaseCrashLogStream(stream_);
+    if (kind_ == Kind::Process)
+      Os::ReleaseCrashLogStream(stream_);
     std::fclose(stream_);
   }
   stream_ = f;
-  if (!f) return;
+  if (!f)
+    return;
   std::setvbuf(f, nullptr, _IONBF, 0);
   WriteTranslated("Clent Version:" + version_ + "\n\n");
-  if (kind_ == Kind::Process) Os::SetCrashLogStream(f);
+  if (kind_ == Kind::Process)
+    Os::SetCrashLogStream(f);
 }
 
 void RDLogCL::WriteTranslated(std::string_view head, std::string_view text) {
@@ -199,7 +211,8 @@ void RDLogCL::WriteTranslated(std::string_view head, std::string_view text) {
     put("\r\n", 2);
     text.remove_prefix(lf + 1);
   }
-  if (used > 0) std::fwrite(out, 1, used, stream_);
+  if (used > 0)
+    std::fwrite(out, 1, used, stream_);
 }
 
 void RDLogCL::ShowConsole() { RDConsoleWindowCL::Instance()->Open(0); }
@@ -214,7 +227,8 @@ void RDLogCL::SetVersion(std::string_view version) {
     std::lock_guard<std::mutex> lock(mutex_);
     version_ = std::string(version);
   }
-  if (kind_ == Kind::Process) RefreshCrashTemplate();
+  if (kind_ == Kind::Process)
+    RefreshCrashTemplate();
 }
 
 std::string RDLogCL::GetVersion() const {

@@ -65,11 +65,11 @@ private:
 
   const std::string folder_;
   const Kind kind_;
-  mutable std::mutex mutex_;         // guards stream_, version_, exceptPath_
+  mutable std::mutex mutex_; // guards stream_, version_, exceptPath_
   std::FILE* stream_ = nullptr;
   std::atomic<bool> enabled_{true};
   std::string version_;
   std::string exceptPath_;
-  std::once_flag exceptionLogStarted_;           // the first error line of the run
-  std::atomic<bool> closed_{false};              // Close called and no Open since
+  std::once_flag exceptionLogStarted_; // the first error line of the run
+  std::atomic<bool> closed_{false};    // Close called and no Open since
 };

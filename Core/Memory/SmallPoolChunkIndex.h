@@ -40,8 +40,8 @@ private:
   static constexpr unsigned kWindowShift = 17;
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
   struct WindowSlot {
-    uintptr_t key;        // window number + 1; 0 marks an empty slot
-    uint32_t entries[2];  // entry numbers or kNone
+    uintptr_t key;       // window number + 1; 0 marks an empty slot
+    uint32_t entries[2]; // entry numbers or kNone
   };
 
   bool GrowEntries() noexcept;

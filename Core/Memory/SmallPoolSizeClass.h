@@ -62,9 +62,7 @@ public:
   uint32_t ChunkCount() const noexcept { return m_chunkCount; }
   // Slot of the current chunk, -1 for none.
   int32_t CurrentSlot() const noexcept { return m_current; }
-  const unsigned char* Chunk(uint32_t slot) const noexcept {
-    return slot < m_slotLimit ? m_slots[slot] : nullptr;
-  }
+  const unsigned char* Chunk(uint32_t slot) const noexcept { return slot < m_slotLimit ? m_slots[slot] : nullptr; }
   bool Describe(uint32_t slot, uintptr_t address, SmallPoolBlockInfo* info) const noexcept;
 
 private:

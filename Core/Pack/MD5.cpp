@@ -43,7 +43,8 @@ void Transform(uint32_t state[4], const uint8_t* p, size_t blocks) {
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   for (; blocks != 0; --blocks, p += 64) {
     uint32_t x[16];
-    for (int i = 0; i < 16; ++i) x[i] = LoadLe32(p + 4 * i);
+    for (int i = 0; i < 16; ++i)
+      x[i] = LoadLe32(p + 4 * i);
     const uint32_t aa = a, bb = b, cc = c, dd = d;
 
     MD5_STEP(MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
@@ -131,16 +132,18 @@ void Transform(uint32_t state[4], const uint8_t* p, size_t blocks) {
 #undef MD5_H
 #undef MD5_I
 
-}  // namespace
+} // namespace
 
 void MD5::Init(MD5& context) { context = MD5{}; }
 
 void MD5::Update(MD5& context, const uint8_t* data, uint32_t length) {
-  if (length == 0) return;
+  if (length == 0)
+    return;
   const uint32_t used = (context.count[0] >> 3) & 63;
   const uint32_t addBits = length << 3;
   context.count[0] += addBits;
-  if (context.count[0] < addBits) ++context.count[1];
+  if (context.count[0] < addBits)
+    ++context.count[1];
   context.count[1] += length >> 29;
 
   uint32_t offset = 0;
@@ -159,7 +162,8 @@ void MD5::Update(MD5& context, const uint8_t* data, uint32_t length) {
     Transform(context.state, data + offset, blocks);
     offset += blocks * 64;
   }
-  if (offset < length) std::memcpy(context.buffer, data + offset, length - offset);
+  if (offset < length)
+    std::memcpy(context.buffer, data + offset, length - offset);
 }
 
 void MD5::Final(MD5& context, uint8_t digest[16]) {
@@ -173,7 +177,8 @@ void MD5::Final(MD5& context, uint8_t digest[16]) {
   Update(context, padding, padLength);
   Update(context, bits, 8);
 
-  for (int i = 0; i < 4; ++i) StoreLe32(digest + 4 * i, context.state[i]);
+  for (int i = 0; i < 4; ++i)
+    StoreLe32(digest + 4 * i, context.state[i]);
   std::memset(static_cast<void*>(&context), 0, sizeof context);
 }
 
@@ -201,7 +206,8 @@ bool MD5::DigestFile(const char* path, uint8_t digest[16]) {
   // that of a prefix.
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) return false;
+  if (failed)
+    return false;
   Final(context, digest);
   return true;
 }

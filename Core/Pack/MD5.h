@@ -9,8 +9,8 @@ class MappedFileReader;
 struct MD5 {
   // A fresh context is ready for Update.
   uint32_t state[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
-  uint32_t count[2] = {0, 0};  // bits hashed so far, low word first
-  uint8_t buffer[64] = {};     // pending partial block
+  uint32_t count[2] = {0, 0}; // bits hashed so far, low word first
+  uint8_t buffer[64] = {};    // pending partial block
 
   // Puts the context back to the fresh state.
   static void Init(MD5& context);

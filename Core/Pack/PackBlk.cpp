@@ -16,41 +16,47 @@ constexpr uint32_t kLzmaPreset = 5;
 
 // One inflate call over the whole input; *produced receives the decoded
 // byte count whatever the outcome.
-int InflateRaw(uint8_t* dest, uint32_t room, const uint8_t* source, uint32_t sourceLength,
-               uint32_t* produced) {
+int InflateRaw(uint8_t* dest, uint32_t room, const uint8_t* source, uint32_t sourceLength, uint32_t* produced) {
   *produced = 0;
-  if (dest == nullptr && room != 0) return Z_STREAM_ERROR;
-  if (source == nullptr && sourceLength != 0) return Z_STREAM_ERROR;
+  if (dest == nullptr && room != 0)
+    return Z_STREAM_ERROR;
+  if (source == nullptr && sourceLength != 0)
+    return Z_STREAM_ERROR;
   z_stream stream{};
   stream.next_in = const_cast<Bytef*>(source);
   stream.avail_in = sourceLength;
   stream.next_out = dest;
   stream.avail_out = room;
   int result = inflateInit2(&stream, -MAX_WBITS);
-  if (result != Z_OK) return result;
+  if (result != Z_OK)
+    return result;
   // One call over the whole input: a stream that has not ended by then
   // never will within this room.
   result = inflate(&stream, Z_SYNC_FLUSH);
   *produced = static_cast<uint32_t>(stream.total_out);
   inflateEnd(&stream);
-  if (result == Z_STREAM_END) return Z_OK;
+  if (result == Z_STREAM_END)
+    return Z_OK;
   return result == Z_OK ? Z_BUF_ERROR : result;
 }
 
-}  // namespace
+} // namespace
 
 int uncompress_my(uint8_t* dest, uint32_t* destLength, const uint8_t* source, uint32_t sourceLength) {
   RD_TRY
-  if (destLength == nullptr) return Z_STREAM_ERROR;
+  if (destLength == nullptr)
+    return Z_STREAM_ERROR;
   uint32_t produced = 0;
   const int result = InflateRaw(dest, *destLength, source, sourceLength, &produced);
-  if (result == Z_OK) *destLength = produced;
+  if (result == Z_OK)
+    *destLength = produced;
   return result;
   RD_CATCH("uncompress_my")
 }
 
 bool InflateBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* dest, uint32_t* destLength) {
-  if (destLength == nullptr) return false;
+  if (destLength == nullptr)
+    return false;
   uint32_t produced = 0;
   const int result = InflateRaw(dest, *destLength, source, sourceLength, &produced);
   *destLength = produced;
@@ -58,18 +64,21 @@ bool InflateBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* dest, u
 }
 
 bool LzmaUncompressBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* dest, uint32_t* destLength) {
-  if (source == nullptr || destLength == nullptr || sourceLength < kLzmaPropsSize) return false;
-  if (dest == nullptr && *destLength != 0) return false;
+  if (source == nullptr || destLength == nullptr || sourceLength < kLzmaPropsSize)
+    return false;
+  if (dest == nullptr && *destLength != 0)
+    return false;
 
   uint32_t d = source[0];
-  if (d >= 9 * 5 * 5) return false;
+  if (d >= 9 * 5 * 5)
+    return false;
   lzma_options_lzma options{};
   options.lc = d % 9;
   d /= 9;
   options.lp = d % 5;
   options.pb = d / 5;
-  const uint32_t propsDict = uint32_t(source[1]) | uint32_t(source[2]) << 8 |
-                             uint32_t(source[3]) << 16 | uint32_t(source[4]) << 24;
+  const uint32_t propsDict =
+      uint32_t(source[1]) | uint32_t(source[2]) << 8 | uint32_t(source[3]) << 16 | uint32_t(source[4]) << 24;
   // No match can reach further back than the output is long, so a window
   // larger than the output is never needed; this also keeps a hostile
   // header from asking for gigabytes.
@@ -89,12 +98,12 @@ bool LzmaUncompressBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* 
   bool ok = false;
   for (;;) {
     const lzma_ret result = lzma_code(&stream, LZMA_RUN);
-    if (result == LZMA_STREAM_END) {  // the stream carried an end marker
+    if (result == LZMA_STREAM_END) { // the stream carried an end marker
       ok = true;
       break;
     }
     if (result != LZMA_OK) {
-      ok = result == LZMA_BUF_ERROR;  // no progress possible: the input ended early
+      ok = result == LZMA_BUF_ERROR; // no progress possible: the input ended early
       break;
     }
     if (stream.avail_out == 0 || stream.avail_in == 0) {
@@ -102,27 +111,30 @@ bool LzmaUncompressBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* 
       break;
     }
   }
-  if (ok) *destLength = static_cast<uint32_t>(stream.total_out);
+  if (ok)
+    *destLength = static_cast<uint32_t>(stream.total_out);
   lzma_end(&stream);
   return ok;
 }
 
 bool LzmaCompressBlock(uint8_t* dest, uint32_t* destLength, const uint8_t* source, uint32_t sourceLength) {
-  if (dest == nullptr || destLength == nullptr || *destLength < kLzmaPropsSize) return false;
-  if (source == nullptr && sourceLength != 0) return false;
+  if (dest == nullptr || destLength == nullptr || *destLength < kLzmaPropsSize)
+    return false;
+  if (source == nullptr && sourceLength != 0)
+    return false;
 
   lzma_options_lzma options{};
-  if (lzma_lzma_preset(&options, kLzmaPreset)) return false;
+  if (lzma_lzma_preset(&options, kLzmaPreset))
+    return false;
   options.dict_size = kLzmaDictSize;
-  options.nice_len = 32;  // the classic level-5 fast-bytes setting
-  options.ext_flags = 0;  // no end marker: the reader knows the decoded size
+  options.nice_len = 32; // the classic level-5 fast-bytes setting
+  options.ext_flags = 0; // no end marker: the reader knows the decoded size
   lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
 
   size_t written = 0;
   static const uint8_t kEmpty = 0;
-  const lzma_ret result =
-      lzma_raw_buffer_encode(filters, nullptr, source != nullptr ? source : &kEmpty, sourceLength,
-                             dest + kLzmaPropsSize, &written, *destLength - kLzmaPropsSize);
+  const lzma_ret result = lzma_raw_buffer_encode(filters, nullptr, source != nullptr ? source : &kEmpty, sourceLength,
+                                                 dest + kLzmaPropsSize, &written, *destLength - kLzmaPropsSize);
   if (result != LZMA_OK) {
     Os::DebugOutput("Compress Failed\n");
     return false;

@@ -9,24 +9,29 @@ uint32_t U32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-}  // namespace
+} // namespace
 
 uint32_t PackRecord::StoredSize(uint16_t version, uint32_t format, uint16_t partCount) {
   const uint32_t header = version == 2 ? kHeaderSizeV2 : kHeaderSize;
-  if (format == kFormatDxt5) return header + (partCount > 1 ? partCount * 8u : 0u);
+  if (format == kFormatDxt5)
+    return header + (partCount > 1 ? partCount * 8u : 0u);
   return header + partCount * 2u;
 }
 
 bool PackRecord::ReadFromBuffer(const uint8_t* data, uint32_t length) {
   RD_TRY
-  if (data == nullptr || version > 2) return false;
+  if (data == nullptr || version > 2)
+    return false;
   const uint32_t headerSize = version == 2 ? kHeaderSizeV2 : kHeaderSize;
-  if (length < headerSize) return false;
+  if (length < headerSize)
+    return false;
   const uint32_t newFormat = U32(data + 4);
   const uint16_t newPartCount = U16(data + 16);
-  if (length < StoredSize(version, newFormat, newPartCount)) return false;
+  if (length < StoredSize(version, newFormat, newPartCount))
+    return false;
   const uint64_t absoluteOffset = uint64_t(U32(data + 24)) + baseOffset;
-  if (absoluteOffset > UINT32_MAX) return false;
+  if (absoluteOffset > UINT32_MAX)
+    return false;
 
   ClearFrames();
   id = U32(data);
@@ -68,7 +73,8 @@ bool PackRecord::ReadFromBuffer(const uint8_t* data, uint32_t length) {
     }
   } else if (HasCellTable()) {
     cells.reset(new uint16_t[partCount]);
-    for (uint32_t i = 0; i < partCount; ++i, table += 2) cells[i] = U16(table);
+    for (uint32_t i = 0; i < partCount; ++i, table += 2)
+      cells[i] = U16(table);
   }
   dataOffset = static_cast<uint32_t>(absoluteOffset);
   return true;
@@ -102,10 +108,12 @@ void PackRecord::CopyFrom(PackRecord& dest, const PackRecord& source) {
   // a copy from nowhere.
   if (source.HasPartTable() && source.parts) {
     dest.parts.reset(new PackPart[source.partCount]);
-    for (uint32_t i = 0; i < source.partCount; ++i) dest.parts[i] = source.parts[i];
+    for (uint32_t i = 0; i < source.partCount; ++i)
+      dest.parts[i] = source.parts[i];
   } else if (source.HasCellTable() && source.cells) {
     dest.cells.reset(new uint16_t[source.partCount]);
-    for (uint32_t i = 0; i < source.partCount; ++i) dest.cells[i] = source.cells[i];
+    for (uint32_t i = 0; i < source.partCount; ++i)
+      dest.cells[i] = source.cells[i];
   }
 }
 
@@ -115,7 +123,8 @@ void PackRecord::ClearFrames() {
 }
 
 int32_t PackRecord::TileByteSize(const PackRecord& record) {
-  if (record.tileExponent > 14) return 0;
+  if (record.tileExponent > 14)
+    return 0;
   const int32_t side = int32_t(1) << record.tileExponent;
   return side * side * (record.format == kFormatA8R8G8B8 ? 4 : 2);
 }

@@ -13,19 +13,19 @@
 #include <memory>
 
 struct PackPart {
-  uint8_t column = 0;  // in units of 256 pixels
+  uint8_t column = 0; // in units of 256 pixels
   uint8_t row = 0;
   uint16_t reserved = 0;
-  uint32_t length = 0;  // byte length of the part's image file
+  uint32_t length = 0; // byte length of the part's image file
 };
 
 class PackRecord {
- public:
-  static constexpr uint32_t kFormatDxt5 = 0x35545844;  // 'DXT5': whole image files
-  static constexpr uint32_t kFormatA8R8G8B8 = 21;      // 4 bytes per pixel
+public:
+  static constexpr uint32_t kFormatDxt5 = 0x35545844; // 'DXT5': whole image files
+  static constexpr uint32_t kFormatA8R8G8B8 = 21;     // 4 bytes per pixel
   static constexpr uint32_t kFormatA4R4G4B4 = 26;
-  static constexpr uint32_t kHeaderSize = 40;    // versions 0 and 1
-  static constexpr uint32_t kHeaderSizeV2 = 48;  // version 2
+  static constexpr uint32_t kHeaderSize = 40;   // versions 0 and 1
+  static constexpr uint32_t kHeaderSizeV2 = 48; // version 2
   static constexpr uint8_t kCompressionDeflate = 1;
   static constexpr uint8_t kCompressionLzma = 2;
 
@@ -62,18 +62,18 @@ class PackRecord {
   int16_t offsetX = 0;
   int16_t offsetY = 0;
   uint16_t reserved1 = 0;
-  uint32_t dataOffset = 0xFFFFFFFFu;  // absolute once read
+  uint32_t dataOffset = 0xFFFFFFFFu; // absolute once read
   uint32_t packedSize = 0;
   uint32_t rawSize = 0;
   uint8_t tileExponent = 0;
   uint8_t compression = 0;
   uint16_t reserved2 = 0;
 
-  uint32_t baseOffset = 0;  // position of the record's pack in its container
-  std::unique_ptr<uint16_t[]> cells;  // partCount cells, or none
-  std::unique_ptr<PackPart[]> parts;  // partCount parts, or none
+  uint32_t baseOffset = 0;           // position of the record's pack in its container
+  std::unique_ptr<uint16_t[]> cells; // partCount cells, or none
+  std::unique_ptr<PackPart[]> parts; // partCount parts, or none
   uint8_t containerNumber = 0;
-  bool secondFolder = false;  // from the area pack folder
+  bool secondFolder = false; // from the area pack folder
   uint16_t version = 0;
   uint32_t embeddedSize = 0;
   int32_t embeddedOffset = -1;

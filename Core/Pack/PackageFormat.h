@@ -7,35 +7,35 @@
 
 namespace PackageFormat {
 
-inline constexpr uint16_t kMagic = 0x5A50;        // "PZ"
-inline constexpr uint16_t kBlockMarker = 0x5250;  // "PR"
+inline constexpr uint16_t kMagic = 0x5A50;       // "PZ"
+inline constexpr uint16_t kBlockMarker = 0x5250; // "PR"
 inline constexpr size_t kHeaderSize = 60;
 inline constexpr size_t kBlockHeaderSize = 16;
 
 // Header fields (offsets from the start of the file).
 inline constexpr size_t kMagicOffset = 0;
-inline constexpr size_t kDiffListOffsetOffset = 4;  // u64; 0 in a single-file package
-inline constexpr size_t kFileMd5Offset = 20;        // MD5 of the unpacked single file
-inline constexpr size_t kSelfMd5Offset = 44;        // MD5 of bytes 60..end
+inline constexpr size_t kDiffListOffsetOffset = 4; // u64; 0 in a single-file package
+inline constexpr size_t kFileMd5Offset = 20;       // MD5 of the unpacked single file
+inline constexpr size_t kSelfMd5Offset = 44;       // MD5 of bytes 60..end
 inline constexpr size_t kRecordsOffset = kHeaderSize;
 
 // The reader's work buffers: one block never inflates to more than
 // kMaxInflatedBlock bytes nor carries more than kMaxCompressedBlock bytes.
-inline constexpr uint32_t kMaxInflatedBlock = 0x400000;    // 4 MiB
-inline constexpr uint32_t kMaxCompressedBlock = 0x800000;  // 8 MiB
+inline constexpr uint32_t kMaxInflatedBlock = 0x400000;   // 4 MiB
+inline constexpr uint32_t kMaxCompressedBlock = 0x800000; // 8 MiB
 
 struct BlockHeader {
   uint16_t marker = 0;
-  uint32_t startFlag = 0;     // not 0 in the first block of a record
-  uint16_t recordNumber = 0;  // diff-list file entry number; 0 for the diff list
+  uint32_t startFlag = 0;    // not 0 in the first block of a record
+  uint16_t recordNumber = 0; // diff-list file entry number; 0 for the diff list
   uint32_t inflatedSize = 0;
   uint32_t compressedSize = 0;
 };
 
 inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 inline uint64_t LoadU64(const uint8_t* p) {
   return static_cast<uint64_t>(LoadU32(p)) | (static_cast<uint64_t>(LoadU32(p + 4)) << 32);
@@ -45,10 +45,12 @@ inline void StoreU16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 inline void StoreU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 inline void StoreU64(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 inline BlockHeader DecodeBlockHeader(const uint8_t (&b)[kBlockHeaderSize]) {

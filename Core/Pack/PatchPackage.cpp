@@ -36,9 +36,11 @@ const char* const kErrWriteFile = "解压时写入文件失败!";
 // Reads up to `count` bytes and tells how many arrived (the file object
 // itself only says whether any did).
 uint32_t ReadSome(FileHandle& file, void* buffer, uint32_t count) {
-  if (count == 0) return 0;
+  if (count == 0)
+    return 0;
   const int64_t before = file.Tell();
-  if (before < 0 || !file.Read(buffer, count)) return 0;
+  if (before < 0 || !file.Read(buffer, count))
+    return 0;
   const int64_t after = file.Tell();
   return after > before ? static_cast<uint32_t>(after - before) : 0;
 }
@@ -66,8 +68,10 @@ std::string PatchPackage::GetError() {
 void PatchPackage::Close() { m_file.Close(); }
 
 void PatchPackage::ReleaseBuffers() {
-  if (m_ownsInflateBuffer) delete[] m_inflateBuffer;
-  if (m_ownsCompressedBuffer) delete[] m_compressedBuffer;
+  if (m_ownsInflateBuffer)
+    delete[] m_inflateBuffer;
+  if (m_ownsCompressedBuffer)
+    delete[] m_compressedBuffer;
   m_inflateBuffer = nullptr;
   m_compressedBuffer = nullptr;
   m_ownsInflateBuffer = false;
@@ -149,8 +153,10 @@ bool PatchPackage::VerifyFileMD5(const std::string& path) {
 PatchPackage::HeaderRead PatchPackage::ReadBlockHeader(FileHandle& file, BlockHeader& header) {
   uint8_t bytes[kBlockHeaderSize];
   const uint32_t got = ReadSome(file, bytes, kBlockHeaderSize);
-  if (got == 0) return HeaderRead::End;
-  if (got != kBlockHeaderSize) return HeaderRead::Truncated;
+  if (got == 0)
+    return HeaderRead::End;
+  if (got != kBlockHeaderSize)
+    return HeaderRead::Truncated;
   header = DecodeBlockHeader(bytes);
   return HeaderRead::Read;
 }
@@ -170,8 +176,10 @@ bool PatchPackage::CheckBlockSizes(const BlockHeader& header) {
 }
 
 bool PatchPackage::InflateBlock(FileHandle& file, const BlockHeader& header, uint8_t* dest, uint32_t room) {
-  if (!m_compressedBuffer) return false;  // not opened
-  if (!CheckBlockSizes(header)) return false;
+  if (!m_compressedBuffer)
+    return false; // not opened
+  if (!CheckBlockSizes(header))
+    return false;
   if (ReadSome(file, m_compressedBuffer, header.compressedSize) != header.compressedSize) {
     SetError(kErrTruncated);
     return false;
@@ -188,15 +196,12 @@ bool PatchPackage::InflateBlock(FileHandle& file, const BlockHeader& header, uin
 bool PatchPackage::NextBlock(FileHandle& file, BlockHeader& header, bool& done) {
   done = false;
   switch (ReadBlockHeader(file, header)) {
-    case HeaderRead::End:
-      m_reachedEnd = true;
-      done = true;
-      return true;
-    case HeaderRead::Truncated:
-      SetError(kErrTruncated);
-      return false;
-    case HeaderRead::Read:
-      break;
+  case HeaderRead::End:
+    m_reachedEnd = true;
+    done = true;
+    return true;
+  case HeaderRead::Truncated: SetError(kErrTruncated); return false;
+  case HeaderRead::Read: break;
   }
   if (header.startFlag != 0) {
     done = true;
@@ -211,21 +216,24 @@ bool PatchPackage::NextBlock(FileHandle& file, BlockHeader& header, bool& done) 
 
 bool PatchPackage::ReadRecordToFile(FileHandle& file, BlockHeader& header, const std::string& outPath) {
   m_reachedEnd = false;
-  if (!m_inflateBuffer) return false;  // not opened
+  if (!m_inflateBuffer)
+    return false; // not opened
   FileHandle out;
   if (!out.Open(outPath, true, true, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL)) {
     SetError(kErrCreateFile);
     return false;
   }
   for (bool done = false; !done;) {
-    if (!InflateBlock(file, header, m_inflateBuffer, kMaxInflatedBlock)) return false;
+    if (!InflateBlock(file, header, m_inflateBuffer, kMaxInflatedBlock))
+      return false;
     uint32_t written = 0;
     if (header.inflatedSize != 0 &&
         (!out.Write(m_inflateBuffer, header.inflatedSize, &written) || written != header.inflatedSize)) {
       SetError(kErrWriteFile);
       return false;
     }
-    if (!NextBlock(file, header, done)) return false;
+    if (!NextBlock(file, header, done))
+      return false;
   }
   return true;
 }
@@ -233,7 +241,8 @@ bool PatchPackage::ReadRecordToFile(FileHandle& file, BlockHeader& header, const
 bool PatchPackage::ReadRecordToMemory(FileHandle& file, BlockHeader& header, char** outData, uint32_t* outSize) {
   m_reachedEnd = false;
   *outData = nullptr;
-  if (outSize) *outSize = 0;
+  if (outSize)
+    *outSize = 0;
 
   // First pass: add up the blocks' sizes, checking that each block fits the
   // buffers, can inflate to its size and has its bytes in the file, so the
@@ -243,7 +252,8 @@ bool PatchPackage::ReadRecordToMemory(FileHandle& file, BlockHeader& header, cha
   const int64_t fileSize = file.GetSize();
   uint64_t total = 0;
   for (bool done = false; !done;) {
-    if (!CheckBlockSizes(header)) return false;
+    if (!CheckBlockSizes(header))
+      return false;
     const int64_t dataStart = file.Tell();
     if (dataStart < 0 || dataStart + int64_t(header.compressedSize) > fileSize) {
       SetError(kErrTruncated);
@@ -255,42 +265,47 @@ bool PatchPackage::ReadRecordToMemory(FileHandle& file, BlockHeader& header, cha
       SetError(kErrBlockSize);
       return false;
     }
-    if (!NextBlock(file, header, done)) return false;
+    if (!NextBlock(file, header, done))
+      return false;
   }
 
   char* data = new (std::nothrow) char[total + 1];
-  if (!data) return false;
+  if (!data)
+    return false;
   // Second pass: inflate each block straight into its place. One byte of
   // room beyond the stated size shows a block that inflates to more.
   file.Seek(FILE_BEGIN, start);
   header = first;
   uint64_t offset = 0;
   for (bool done = false; !done;) {
-    bool ok = offset + header.inflatedSize <= total;  // else the file changed under us
-    if (!ok) SetError(kErrTruncated);
+    bool ok = offset + header.inflatedSize <= total; // else the file changed under us
+    if (!ok)
+      SetError(kErrTruncated);
     const uint32_t room = static_cast<uint32_t>(std::min<uint64_t>(header.inflatedSize + 1ull, total + 1 - offset));
     ok = ok && InflateBlock(file, header, reinterpret_cast<uint8_t*>(data) + offset, room);
-    if (ok) offset += header.inflatedSize;
+    if (ok)
+      offset += header.inflatedSize;
     ok = ok && NextBlock(file, header, done);
     if (!ok) {
       delete[] data;
       return false;
     }
   }
-  if (offset != total) {  // the file changed between the passes
+  if (offset != total) { // the file changed between the passes
     SetError(kErrTruncated);
     delete[] data;
     return false;
   }
   data[total] = 0;
   *outData = data;
-  if (outSize) *outSize = static_cast<uint32_t>(total);
+  if (outSize)
+    *outSize = static_cast<uint32_t>(total);
   return true;
 }
 
-bool PatchPackage::ExtractRecord(PatchEntry* entry, FileHandle& file, BlockHeader& header,
-                                 const std::string& outPath) {
-  if (!outPath.empty()) return ReadRecordToFile(file, header, outPath);
+bool PatchPackage::ExtractRecord(PatchEntry* entry, FileHandle& file, BlockHeader& header, const std::string& outPath) {
+  if (!outPath.empty())
+    return ReadRecordToFile(file, header, outPath);
 
   PatchEntry named;
   if (!entry) {
@@ -299,7 +314,8 @@ bool PatchPackage::ExtractRecord(PatchEntry* entry, FileHandle& file, BlockHeade
   }
   char* data = nullptr;
   uint32_t size = 0;
-  if (!ReadRecordToMemory(file, header, &data, &size)) return false;
+  if (!ReadRecordToMemory(file, header, &data, &size))
+    return false;
   entry->data = data;
   entry->size = size;
   m_memoryFiles.push_back(*entry);
@@ -307,7 +323,8 @@ bool PatchPackage::ExtractRecord(PatchEntry* entry, FileHandle& file, BlockHeade
 }
 
 void PatchPackage::FreeMemoryFiles() {
-  for (PatchEntry& entry : m_memoryFiles) delete[] entry.data;
+  for (PatchEntry& entry : m_memoryFiles)
+    delete[] entry.data;
   m_memoryFiles.clear();
 }
 
@@ -318,7 +335,8 @@ bool PatchPackage::UnpackPackage(const std::string& packagePath, const std::stri
     SetError(kErrBuffers);
     return false;
   }
-  if (!Open(packagePath, inflateBuffer, compressedBuffer)) return false;
+  if (!Open(packagePath, inflateBuffer, compressedBuffer))
+    return false;
 
   if (LoadU64(m_header + kDiffListOffsetOffset) != 0) {
     Close();
@@ -327,7 +345,8 @@ bool PatchPackage::UnpackPackage(const std::string& packagePath, const std::stri
       // Into memory means into memory: a patch package fills this object's
       // memory files rather than writing under the program folder.
       const bool ok = Apply(packagePath, std::string(), true);
-      if (!ok) FreeMemoryFiles();
+      if (!ok)
+        FreeMemoryFiles();
       return ok;
     }
     CreateDirectories(outPath, false);
@@ -338,21 +357,19 @@ bool PatchPackage::UnpackPackage(const std::string& packagePath, const std::stri
   bool ok = false;
   BlockHeader header;
   switch (ReadBlockHeader(m_file, header)) {
-    case HeaderRead::Read:
-      if (header.marker != kBlockMarker)
-        SetError(kErrMarker);
-      else if (header.startFlag == 0)
-        SetError(kErrStartFlag);
-      else
-        ok = true;
-      break;
-    case HeaderRead::End:
-      // Nothing follows the header: there is no record marker at all.
+  case HeaderRead::Read:
+    if (header.marker != kBlockMarker)
       SetError(kErrMarker);
-      break;
-    case HeaderRead::Truncated:
-      SetError(kErrTruncated);
-      break;
+    else if (header.startFlag == 0)
+      SetError(kErrStartFlag);
+    else
+      ok = true;
+    break;
+  case HeaderRead::End:
+    // Nothing follows the header: there is no record marker at all.
+    SetError(kErrMarker);
+    break;
+  case HeaderRead::Truncated: SetError(kErrTruncated); break;
   }
   if (ok) {
     if (!outPath.empty()) {

@@ -25,7 +25,7 @@ struct PatchEntry {
   // new[]-allocated content followed by one NUL byte, so that text content
   // reads as a C string; freed by PatchPackage::FreeMemoryFiles.
   char* data = nullptr;
-  uint32_t size = 0;  // bytes of content, without the NUL
+  uint32_t size = 0; // bytes of content, without the NUL
 };
 
 class PatchPackage {
@@ -61,8 +61,8 @@ public:
   // Unpacks a single-file package to the file outPath, a patch package into
   // the folder outPath; with an empty outPath either kind is unpacked into
   // the memory files. Either both buffers are given or neither.
-  bool UnpackPackage(const std::string& packagePath, const std::string& outPath,
-                     void* inflateBuffer = nullptr, void* compressedBuffer = nullptr);
+  bool UnpackPackage(const std::string& packagePath, const std::string& outPath, void* inflateBuffer = nullptr,
+                     void* compressedBuffer = nullptr);
 
   // Patch packages. LoadPatchToMemory unpacks every file record into the
   // memory files, each with its diff-list line; Apply changes the tree under
@@ -70,8 +70,7 @@ public:
   bool LoadPatchToMemory(const std::string& packagePath);
   bool Apply(const std::string& packagePath, const std::string& targetFolder, bool memoryMode);
   // `file` is positioned at the first record.
-  bool ApplyDiffList(FileHandle& file, const std::string& diffText, const std::string& targetFolder,
-                     bool memoryMode);
+  bool ApplyDiffList(FileHandle& file, const std::string& diffText, const std::string& targetFolder, bool memoryMode);
 
   const std::list<PatchEntry>& MemoryFiles() const { return m_memoryFiles; }
   // Frees the data of every memory file and empties the list.

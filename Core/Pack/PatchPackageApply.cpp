@@ -28,7 +28,7 @@ enum Kind { kAddOrUpdate = 1, kDelete = 2 };
 struct DiffLine {
   PatchEntry entry;
   int kind = 0;
-  std::string target;  // canonical path on disk (disk mode)
+  std::string target; // canonical path on disk (disk mode)
   bool IsFolder() const { return entry.checkText == "0"; }
 };
 
@@ -36,7 +36,8 @@ struct DiffLine {
 // and the one character after it (normally a blank). A double-byte
 // character there is skipped whole, so it never leaves half a character.
 std::string TakeField(const std::string& line, size_t& pos) {
-  if (pos >= line.size()) return std::string();
+  if (pos >= line.size())
+    return std::string();
   const size_t comma = line.find(',', pos);
   if (comma == std::string::npos) {
     std::string field = line.substr(pos);
@@ -62,7 +63,8 @@ std::string AsFolder(std::string path) {
 // Both paths canonical. A folder line may name the target folder itself
 // (creating it is harmless); every other line must lie strictly inside.
 bool StaysInside(const std::string& target, const std::string& root, bool mayBeRoot) {
-  if (mayBeRoot && AsFolder(target) == AsFolder(root)) return true;
+  if (mayBeRoot && AsFolder(target) == AsFolder(root))
+    return true;
   return IsPathInsideFolder(target, root);
 }
 
@@ -83,12 +85,14 @@ DiffLine ParseLine(const std::string& line) {
 bool PatchPackage::LoadPatchToMemory(const std::string& packagePath) {
   FreeMemoryFiles();
   const bool ok = Apply(packagePath, std::string(), true);
-  if (!ok) FreeMemoryFiles();
+  if (!ok)
+    FreeMemoryFiles();
   return ok;
 }
 
 bool PatchPackage::Apply(const std::string& packagePath, const std::string& targetFolder, bool memoryMode) {
-  if (!Open(packagePath, nullptr, nullptr)) return false;
+  if (!Open(packagePath, nullptr, nullptr))
+    return false;
 
   bool ok = false;
   const uint64_t diffOffset = LoadU64(m_header + kDiffListOffsetOffset);
@@ -96,26 +100,23 @@ bool PatchPackage::Apply(const std::string& packagePath, const std::string& targ
   if (diffOffset != 0 && diffOffset <= INT64_MAX &&
       m_file.Seek(FILE_BEGIN, static_cast<int64_t>(diffOffset)) == static_cast<int64_t>(diffOffset)) {
     switch (ReadBlockHeader(m_file, header)) {
-      case HeaderRead::End:
+    case HeaderRead::End: break;
+    case HeaderRead::Truncated: SetError(kErrTruncated); break;
+    case HeaderRead::Read:
+      if (header.marker != kBlockMarker || header.startFlag == 0 || header.recordNumber != 0 ||
+          header.inflatedSize == 0 || header.compressedSize == 0) {
+        SetError(kErrDiffRecord);
         break;
-      case HeaderRead::Truncated:
-        SetError(kErrTruncated);
-        break;
-      case HeaderRead::Read:
-        if (header.marker != kBlockMarker || header.startFlag == 0 || header.recordNumber != 0 ||
-            header.inflatedSize == 0 || header.compressedSize == 0) {
-          SetError(kErrDiffRecord);
-          break;
-        }
-        char* diff = nullptr;
-        uint32_t diffSize = 0;
-        if (ReadRecordToMemory(m_file, header, &diff, &diffSize)) {
-          const std::string diffText(diff, diffSize);
-          delete[] diff;
-          if (m_file.Seek(FILE_BEGIN, kRecordsOffset) == static_cast<int64_t>(kRecordsOffset))
-            ok = ApplyDiffList(m_file, diffText, targetFolder, memoryMode);
-        }
-        break;
+      }
+      char* diff = nullptr;
+      uint32_t diffSize = 0;
+      if (ReadRecordToMemory(m_file, header, &diff, &diffSize)) {
+        const std::string diffText(diff, diffSize);
+        delete[] diff;
+        if (m_file.Seek(FILE_BEGIN, kRecordsOffset) == static_cast<int64_t>(kRecordsOffset))
+          ok = ApplyDiffList(m_file, diffText, targetFolder, memoryMode);
+      }
+      break;
     }
   }
   Close();
@@ -132,7 +133,8 @@ bool PatchPackage::ApplyDiffList(FileHandle& file, const std::string& diffText, 
   TextLineReader reader;
   reader.Attach(diffText.data(), static_cast<uint32_t>(diffText.size()));
   std::vector<DiffLine> lines;
-  for (std::string line; reader.ReadLine(line) && !line.empty();) lines.push_back(ParseLine(line));
+  for (std::string line; reader.ReadLine(line) && !line.empty();)
+    lines.push_back(ParseLine(line));
 
   // Every path that will be touched is checked before the first change, so
   // a hostile list changes nothing at all.
@@ -143,11 +145,11 @@ bool PatchPackage::ApplyDiffList(FileHandle& file, const std::string& diffText, 
       return false;
     }
     for (DiffLine& line : lines) {
-      if (line.kind != kAddOrUpdate && line.kind != kDelete) continue;
+      if (line.kind != kAddOrUpdate && line.kind != kDelete)
+        continue;
       line.target = targetFolder + line.entry.path;
       const bool creatingFolder = line.kind == kAddOrUpdate && line.IsFolder();
-      if (!CanonicalizePath(line.target, std::string()) ||
-          !StaysInside(line.target, root, creatingFolder)) {
+      if (!CanonicalizePath(line.target, std::string()) || !StaysInside(line.target, root, creatingFolder)) {
         SetError(kErrOutside);
         return false;
       }
@@ -159,7 +161,8 @@ bool PatchPackage::ApplyDiffList(FileHandle& file, const std::string& diffText, 
   BlockHeader header;
   for (DiffLine& line : lines) {
     if (line.kind == kAddOrUpdate && line.IsFolder()) {
-      if (!memoryMode) CreateDirectories(line.target, false);
+      if (!memoryMode)
+        CreateDirectories(line.target, false);
     } else if (line.kind == kAddOrUpdate) {
       ++fileCount;
       if (!pending) {
@@ -168,11 +171,14 @@ bool PatchPackage::ApplyDiffList(FileHandle& file, const std::string& diffText, 
           SetError(kErrTruncated);
           return false;
         }
-        if (read == HeaderRead::End || file.IsEnd()) break;
+        if (read == HeaderRead::End || file.IsEnd())
+          break;
         pending = true;
       }
-      if (fileCount < header.recordNumber) continue;  // this file brings no content
-      if (fileCount > header.recordNumber) break;     // past the file records
+      if (fileCount < header.recordNumber)
+        continue; // this file brings no content
+      if (fileCount > header.recordNumber)
+        break; // past the file records
       if (header.marker != kBlockMarker) {
         SetError(kErrMarker);
         return false;
@@ -189,12 +195,14 @@ bool PatchPackage::ApplyDiffList(FileHandle& file, const std::string& diffText, 
         CreateDirectories(line.target, true);
         ok = ExtractRecord(&line.entry, file, header, line.target);
       }
-      if (!ok) return false;
+      if (!ok)
+        return false;
       // The header after the record is the next one pending, unless the
       // package ended with this record.
       pending = !m_reachedEnd;
     } else if (line.kind == kDelete) {
-      if (!memoryMode) DeletePath(line.target, !line.IsFolder());
+      if (!memoryMode)
+        DeletePath(line.target, !line.IsFolder());
     }
   }
   return true;

@@ -9,7 +9,7 @@
 #include "Core/Pack/RDStreamOpeBase.h"
 
 class RDBufferStream : public RDStreamOpeBase {
- public:
+public:
   static constexpr uint32_t kInitialCapacity = 4096;
 
   RDBufferStream(uint32_t length, const uint8_t* data);
@@ -27,7 +27,7 @@ class RDBufferStream : public RDStreamOpeBase {
   uint32_t GetCapacity() const { return m_capacity; }
   uint32_t GetFree() const { return m_free; }
 
- private:
+private:
   boost::shared_array<uint8_t> m_writeBuffer;
   uint32_t m_used = 0;
   uint32_t m_capacity = 0;

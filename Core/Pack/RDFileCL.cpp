@@ -21,12 +21,16 @@ bool RDFileCL::Open() {
     return true;
   }
   Close();
-  if (m_name.empty()) return false;
+  if (m_name.empty())
+    return false;
   // fopen wants a lower-case mode; the stream's mode is kept lower-cased.
-  for (char& c : m_mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : m_mode)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   m_file = Os::OpenFile(m_name, m_mode.c_str());
-  if (m_file == nullptr) return false;
-  if (m_mode.find('r') != std::string::npos) ReadAll();
+  if (m_file == nullptr)
+    return false;
+  if (m_mode.find('r') != std::string::npos)
+    ReadAll();
   return true;
 }
 
@@ -40,12 +44,16 @@ bool RDFileCL::Close() {
 }
 
 void RDFileCL::ReadAll() {
-  if (m_file == nullptr) return;
-  if (std::fseek(m_file, 0, SEEK_END) != 0) return;
+  if (m_file == nullptr)
+    return;
+  if (std::fseek(m_file, 0, SEEK_END) != 0)
+    return;
   const long size = std::ftell(m_file);
   // The block length is a 32-bit count; larger files are not record streams.
-  if (size <= 0 || static_cast<unsigned long>(size) > UINT32_MAX) return;
-  if (std::fseek(m_file, 0, SEEK_SET) != 0) return;
+  if (size <= 0 || static_cast<unsigned long>(size) > UINT32_MAX)
+    return;
+  if (std::fseek(m_file, 0, SEEK_SET) != 0)
+    return;
   FreeData();
   m_data.reset(new uint8_t[static_cast<size_t>(size)]);
   // Only the bytes actually read are parsed.
@@ -54,13 +62,18 @@ void RDFileCL::ReadAll() {
 }
 
 bool RDFileCL::WriteRecord(const StreamRecord* record) {
-  if (m_file == nullptr || record == nullptr) return false;
-  if (record->data == nullptr && record->size != 0) return false;
+  if (m_file == nullptr || record == nullptr)
+    return false;
+  if (record->data == nullptr && record->size != 0)
+    return false;
   uint8_t header[kHeaderSize];
   const uint32_t fields[3] = {record->id, record->extra, record->size};
   for (int i = 0; i < 3; ++i)
-    for (int b = 0; b < 4; ++b) header[4 * i + b] = static_cast<uint8_t>(fields[i] >> (8 * b));
-  if (std::fwrite(header, 1, kHeaderSize, m_file) != kHeaderSize) return false;
-  if (record->size != 0 && std::fwrite(record->data, 1, record->size, m_file) != record->size) return false;
+    for (int b = 0; b < 4; ++b)
+      header[4 * i + b] = static_cast<uint8_t>(fields[i] >> (8 * b));
+  if (std::fwrite(header, 1, kHeaderSize, m_file) != kHeaderSize)
+    return false;
+  if (record->size != 0 && std::fwrite(record->data, 1, record->size, m_file) != record->size)
+    return false;
   return true;
 }

@@ -6,7 +6,7 @@
 #include "Core/Pack/RDStreamOpeBase.h"
 
 class RDFileCL : public RDStreamOpeBase {
- public:
+public:
   // A named file (program path) and an fopen mode; nothing is opened yet.
   RDFileCL(const char* name, const char* mode);
   // A copy of the block; an empty named-kind stream when data is null.

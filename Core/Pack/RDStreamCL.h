@@ -7,12 +7,12 @@
 #include <cstring>
 
 class RDStreamCL {
- public:
+public:
   // ownsData 1: data came from malloc and is freed with the last reference.
-  RDStreamCL(const uint8_t* bytes, uint32_t length, uint32_t owns = 0)
-      : data(bytes), size(length), ownsData(owns) {}
+  RDStreamCL(const uint8_t* bytes, uint32_t length, uint32_t owns = 0) : data(bytes), size(length), ownsData(owns) {}
   ~RDStreamCL() {
-    if (ownsData == 1) std::free(const_cast<uint8_t*>(data));
+    if (ownsData == 1)
+      std::free(const_cast<uint8_t*>(data));
   }
   RDStreamCL(const RDStreamCL&) = delete;
   RDStreamCL& operator=(const RDStreamCL&) = delete;
@@ -20,8 +20,10 @@ class RDStreamCL {
   uint32_t Remaining() const { return position < size ? size - position : 0; }
   // Copies count bytes and advances; false, copying nothing, when fewer remain.
   bool Read(void* out, uint32_t count) {
-    if (count > Remaining()) return false;
-    if (count != 0) std::memcpy(out, data + position, count);
+    if (count > Remaining())
+      return false;
+    if (count != 0)
+      std::memcpy(out, data + position, count);
     position += count;
     return true;
   }

@@ -8,15 +8,17 @@ uint32_t LoadLe32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-}  // namespace
+} // namespace
 
 RDStreamOpeBase::~RDStreamOpeBase() {
-  if (m_file != nullptr) std::fclose(m_file);
+  if (m_file != nullptr)
+    std::fclose(m_file);
 }
 
 boost::shared_ptr<RDStreamCL> RDStreamOpeBase::GetRecord(uint32_t id) const {
   for (const StreamRecord& record : m_records)
-    if (record.id == id) return boost::shared_ptr<RDStreamCL>(new RDStreamCL(record.data, record.size, 0));
+    if (record.id == id)
+      return boost::shared_ptr<RDStreamCL>(new RDStreamCL(record.data, record.size, 0));
   return {};
 }
 
@@ -28,13 +30,15 @@ void RDStreamOpeBase::TakeCopy(uint32_t length, const uint8_t* data) {
   }
   m_sourceKind = 1;
   m_data.reset(new uint8_t[length == 0 ? 1 : length]);
-  if (length != 0) std::memcpy(m_data.get(), data, length);
+  if (length != 0)
+    std::memcpy(m_data.get(), data, length);
   m_dataLength = length;
 }
 
 void RDStreamOpeBase::ParseRecords() {
   m_records.clear();
-  if (!m_data || m_dataLength == 0) return;
+  if (!m_data || m_dataLength == 0)
+    return;
   const uint8_t* block = m_data.get();
   // Positions and sizes in 64 bits: a size near 4 GiB must not wrap round
   // into a "fitting" record.
@@ -46,7 +50,8 @@ void RDStreamOpeBase::ParseRecords() {
     record.id = LoadLe32(header);
     record.extra = LoadLe32(header + 4);
     record.size = LoadLe32(header + 8);
-    if (kHeaderSize + uint64_t(record.size) > length - p) break;
+    if (kHeaderSize + uint64_t(record.size) > length - p)
+      break;
     record.data = header + kHeaderSize;
     m_records.push_back(record);
     p += kHeaderSize + uint64_t(record.size);

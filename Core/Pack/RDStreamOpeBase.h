@@ -17,11 +17,11 @@ struct StreamRecord {
   uint32_t id = 0;
   uint32_t extra = 0;
   uint32_t size = 0;
-  const uint8_t* data = nullptr;  // first data byte, inside the stream's block
+  const uint8_t* data = nullptr; // first data byte, inside the stream's block
 };
 
 class RDStreamOpeBase {
- public:
+public:
   static constexpr uint32_t kHeaderSize = 12;
 
   virtual ~RDStreamOpeBase();
@@ -38,7 +38,7 @@ class RDStreamOpeBase {
 
   size_t GetRecordCount() const { return m_records.size(); }
 
- protected:
+protected:
   RDStreamOpeBase() = default;
   RDStreamOpeBase(const RDStreamOpeBase&) = delete;
   RDStreamOpeBase& operator=(const RDStreamOpeBase&) = delete;
@@ -50,7 +50,7 @@ class RDStreamOpeBase {
   void ParseRecords();
   void FreeData();
 
-  int m_sourceKind = 0;  // 0 a named file, 1 a memory block
+  int m_sourceKind = 0; // 0 a named file, 1 a memory block
   std::string m_name;
   std::string m_mode;
   FILE* m_file = nullptr;

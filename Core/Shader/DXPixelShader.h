@@ -31,9 +31,9 @@ public:
   ICanvas* GetCanvas() const noexcept { return canvas_; }
 
 protected:
-  std::unique_ptr<Gfx::PixelShader> compiled_;  // compile output, until CreateShader
+  std::unique_ptr<Gfx::PixelShader> compiled_; // compile output, until CreateShader
   ICanvas* canvas_;
-  Gfx::PixelShader* constantTable_ = nullptr;  // the program's uniforms
+  Gfx::PixelShader* constantTable_ = nullptr; // the program's uniforms
   int32_t kind_;
 };
 

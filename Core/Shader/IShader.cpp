@@ -6,9 +6,9 @@ namespace {
 
 // Applies the ModifyR/G/B correction of the light shaders: per channel,
 // (c - M.x) * M.y + M.z.
-#define RD_MODIFY_STEP                                     \
-  "  c.r = (c.r - ModifyR.x) * ModifyR.y + ModifyR.z;\n"   \
-  "  c.g = (c.g - ModifyG.x) * ModifyG.y + ModifyG.z;\n"   \
+#define RD_MODIFY_STEP                                   \
+  "  c.r = (c.r - ModifyR.x) * ModifyR.y + ModifyR.z;\n" \
+  "  c.g = (c.g - ModifyG.x) * ModifyG.y + ModifyG.z;\n" \
   "  c.b = (c.b - ModifyB.x) * ModifyB.y + ModifyB.z;\n"
 
 const char kLight[] =
@@ -104,6 +104,7 @@ const IShader* IShader::ForKind(int32_t kind) noexcept {
   static const GroundStrechPShader groundStretch;
   static const DeathEffectPixelShader deathEffect;
   static const InWaterEffectPShader inWater;
-  static const IShader* const kinds[] = {&light, &lightWithMask, &lightMaskMake, &groundStretch, &deathEffect, &inWater};
+  static const IShader* const kinds[] = {&light,         &lightWithMask, &lightMaskMake,
+                                         &groundStretch, &deathEffect,   &inWater};
   return kind >= 0 && kind < 6 ? kinds[kind] : nullptr;
 }

@@ -14,8 +14,8 @@ bool RDRenderToImageCL::Create(int32_t width, int32_t height) {
   Gfx::HResult result = Gfx::kErrInvalidCall;
   renderer_.reset();
   if (device_ && width > 0 && height > 0)
-    renderer_ = Gfx::RenderToSurface::Create(*device_, uint32_t(width), uint32_t(height), Gfx::Format::A8R8G8B8,
-                                             depth_, Gfx::Format::D16, &result);
+    renderer_ = Gfx::RenderToSurface::Create(*device_, uint32_t(width), uint32_t(height), Gfx::Format::A8R8G8B8, depth_,
+                                             Gfx::Format::D16, &result);
   if (!renderer_) {
     RDLogCL::Instance()->LogF("D3DXCreateRenderToSurface Faild:%d", int(result));
     return false;

@@ -87,7 +87,7 @@ DXPixelShader* ShaderCodeFactory::GetPixelShader(int32_t kind) {
 Gfx::PixelShader* ShaderCodeFactory::GetDeviceShader(DXCanvas& asking, int32_t kind) {
   std::lock_guard lock(mutex_);
   if (&asking != canvas_)
-    return nullptr;  // shaders belong to the device of the factory's canvas
+    return nullptr; // shaders belong to the device of the factory's canvas
   DXPixelShader* shader = GetPixelShader(kind);
   return shader ? shader->GetD3DShader() : nullptr;
 }

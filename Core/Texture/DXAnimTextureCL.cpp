@@ -89,8 +89,6 @@ bool DXAnimTextureCL::HitTest(int32_t x, int32_t y) {
   return f && f->HitTest(x, y);
 }
 
-
-
 RDSmartPtr<ITexture>& DXAnimTextureCL::GetFrame(RDSmartPtr<ITexture>& out, int32_t index) {
   out = index >= 0 && size_t(index) < frames_.size() ? frames_[size_t(index)] : RDSmartPtr<ITexture>();
   return out;

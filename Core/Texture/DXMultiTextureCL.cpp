@@ -14,7 +14,9 @@
 #include "Core/Texture/TileSplitter.h"
 
 DXMultiTextureCL::DXMultiTextureCL(ICanvas* canvas, const PackRecord& record)
-    : LoadableTexture(record.id, record.offsetX, record.offsetY), canvas_(canvas), width_(record.width),
+    : LoadableTexture(record.id, record.offsetX, record.offsetY),
+      canvas_(canvas),
+      width_(record.width),
       height_(record.height) {
   PackRecord::CopyFrom(record_, record);
 }
@@ -23,8 +25,6 @@ ByteBuffer& DXMultiTextureCL::DecodeBuffer() {
   static ByteBuffer buffer;
   return buffer;
 }
-
-
 
 void DXMultiTextureCL::AddPart(RDSmartPtr<ITexture> part) {
   BeginUse();
@@ -86,8 +86,7 @@ bool DXMultiTextureCL::DrawPart(int32_t x, int32_t y, const CanvasRect* source, 
     const CanvasRect own{std::max(0, s.top - oy), std::max(0, s.left - ox), std::min(s.bottom - oy, th),
                          std::min(s.right - ox, tw)};
     part->SetOffset(0, 0);
-    const bool drawn =
-        part->DrawPart(x + std::max(0, ox - s.left), y + std::max(0, oy - s.top), &own, colour, frame);
+    const bool drawn = part->DrawPart(x + std::max(0, ox - s.left), y + std::max(0, oy - s.top), &own, colour, frame);
     part->SetOffset(ox, oy);
     if (!drawn)
       return false;
@@ -165,8 +164,7 @@ int32_t DXMultiTextureCL::BuildTiledParts(TileSplitter& splitter) {
   const PackTiles tiles(record_);
   const uint8_t* raw = PackImageData::UnZip(DecodeBuffer(), record_, handle->Bytes());
   if (raw && tiles.side > 0) {
-    const std::vector<RecordRect> pieces =
-        splitter.Split(RecordRect{0, 0, record_.storedWidth, record_.storedHeight});
+    const std::vector<RecordRect> pieces = splitter.Split(RecordRect{0, 0, record_.storedWidth, record_.storedHeight});
     parts_.clear();
     for (const RecordRect& piece : pieces) {
       auto* part = new DXTextureCL(canvas_);
@@ -210,8 +208,8 @@ int32_t DXMultiTextureCL::BuildTiledParts(TileSplitter& splitter) {
       }
       // Clipped to the piece: a tile larger than the last, narrower piece
       // keeps only what fits.
-      tiles.CopyTile(static_cast<uint8_t*>(bits), uint32_t(pitch), uint32_t(pw), uint32_t(ph),
-                     uint32_t(x - piece.left), uint32_t(y - piece.top), tiles.Tile(raw, k));
+      tiles.CopyTile(static_cast<uint8_t*>(bits), uint32_t(pitch), uint32_t(pw), uint32_t(ph), uint32_t(x - piece.left),
+                     uint32_t(y - piece.top), tiles.Tile(raw, k));
       part->Unlock();
       loaded_ = true;
     }

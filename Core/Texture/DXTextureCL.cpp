@@ -80,7 +80,6 @@ void DXTextureCL::SetStoredSize(uint32_t width, uint32_t height) {
   storedHeight_ = height;
 }
 
-
 // ---- making ---------------------------------------------------------------
 
 bool DXTextureCL::CreateFromMemory(const void* bytes, uint32_t size, uint32_t format) {
@@ -114,7 +113,8 @@ bool DXTextureCL::CreateTextureM(uint32_t width, uint32_t height, uint32_t level
     Gfx::Device* device = TextureEnvironment::DeviceOf(canvas_);
     if (!device)
       return false;
-    if (Gfx::Failed(device->CreateTexture(width, height, levels, usage, Gfx::Format(format), Gfx::Pool(pool), texture_)))
+    if (Gfx::Failed(
+            device->CreateTexture(width, height, levels, usage, Gfx::Format(format), Gfx::Pool(pool), texture_)))
       texture_.reset();
     if (!texture_)
       return false;
@@ -134,9 +134,8 @@ bool DXTextureCL::LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) {
   }
   IResourceLoader* files = loader->GetLoader();
   const int32_t size = files ? files->GetSizeById(id) : 0;
-  if (!TextureEnvironment::CreateFromFileBytes(*this, size, format, buffer, [&](uint8_t* bytes, uint32_t n) {
-        return files->ReadById(id, bytes, n);
-      }))
+  if (!TextureEnvironment::CreateFromFileBytes(
+          *this, size, format, buffer, [&](uint8_t* bytes, uint32_t n) { return files->ReadById(id, bytes, n); }))
     return false;
   offsetX_ = offsetY_ = 0;
   return true;
@@ -146,10 +145,9 @@ bool DXTextureCL::LoadFromFile(const char* fileName, uint32_t format, ByteBuffer
   IResourceLoader* files = TextureEnvironment::Loader()->GetLoader();
   if (!files || !fileName)
     return false;
-  return TextureEnvironment::CreateFromFileBytes(*this, files->GetFileSize(fileName), format, buffer,
-                                                 [&](uint8_t* bytes, uint32_t n) {
-                                                   return files->ReadFile(fileName, bytes, n);
-                                                 });
+  return TextureEnvironment::CreateFromFileBytes(
+      *this, files->GetFileSize(fileName), format, buffer,
+      [&](uint8_t* bytes, uint32_t n) { return files->ReadFile(fileName, bytes, n); });
 }
 
 int32_t DXTextureCL::MakeTinyToImage(TileSplitter*) {

@@ -163,7 +163,8 @@ void TextureCanvasDraw::Upkeep() {
     }
   }
   RenderStatistics& stats = GetRenderStatistics();
-  stats.cacheListSize.store(int32_t(imageMode_ == 1 ? RecentCount() : store_.table.ListCount()), std::memory_order_relaxed);
+  stats.cacheListSize.store(int32_t(imageMode_ == 1 ? RecentCount() : store_.table.ListCount()),
+                            std::memory_order_relaxed);
   stats.frames.fetch_add(1, std::memory_order_relaxed);
   if (now - lastRollOver_ > 1000) {
     lastRollOver_ = now;

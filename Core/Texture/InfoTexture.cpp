@@ -30,10 +30,21 @@ CommandBuffer* CurrentBuffer(ICanvas* canvas) {
 } // namespace
 
 InfoTexture::InfoTexture(const PackRecord& r, ICanvas* canvas)
-    : TextureCommon(r.id, r.offsetX, r.offsetY), width_(r.width), height_(r.height), storedWidth_(r.storedWidth),
-      storedHeight_(r.storedHeight), compression_(r.compression), containerNumber_(r.containerNumber),
-      secondFolder_(r.secondFolder), dataOffset_(r.dataOffset), rawSize_(r.rawSize), packedSize_(r.packedSize),
-      version_(r.version), format_(r.format), embeddedOffset_(r.embeddedOffset), embeddedSize_(r.embeddedSize),
+    : TextureCommon(r.id, r.offsetX, r.offsetY),
+      width_(r.width),
+      height_(r.height),
+      storedWidth_(r.storedWidth),
+      storedHeight_(r.storedHeight),
+      compression_(r.compression),
+      containerNumber_(r.containerNumber),
+      secondFolder_(r.secondFolder),
+      dataOffset_(r.dataOffset),
+      rawSize_(r.rawSize),
+      packedSize_(r.packedSize),
+      version_(r.version),
+      format_(r.format),
+      embeddedOffset_(r.embeddedOffset),
+      embeddedSize_(r.embeddedSize),
       // Proxies record into a canvas's command buffers: only the canvas
       // class has them.
       canvas_(dynamic_cast<DXCanvas*>(canvas)) {}
@@ -49,7 +60,6 @@ ByteBuffer& InfoTexture::ScratchBuffer() {
   static ByteBuffer buffer;
   return buffer;
 }
-
 
 // ---- drawing --------------------------------------------------------------
 
@@ -110,8 +120,8 @@ bool InfoTexture::CreateFromMemory(const void* bytes, uint32_t size, uint32_t) {
 bool InfoTexture::CreateTextureM(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
                                  uint32_t pool, bool) {
   hitTexture_.reset();
-  TextureEnvironment::OfflineDevice()->CreateTexture(width, height, levels, usage, Gfx::Format(format),
-                                                     Gfx::Pool(pool), hitTexture_);
+  TextureEnvironment::OfflineDevice()->CreateTexture(width, height, levels, usage, Gfx::Format(format), Gfx::Pool(pool),
+                                                     hitTexture_);
   return false;
 }
 
@@ -121,9 +131,8 @@ bool InfoTexture::LoadById(uint32_t id, uint32_t format, ByteBuffer* buffer) {
     return false;
   IResourceLoader* files = loader->GetLoader();
   const int32_t size = files ? files->GetSizeById(id) : 0;
-  return TextureEnvironment::CreateFromFileBytes(*this, size, format, buffer, [&](uint8_t* bytes, uint32_t n) {
-    return files->ReadById(id, bytes, n);
-  });
+  return TextureEnvironment::CreateFromFileBytes(
+      *this, size, format, buffer, [&](uint8_t* bytes, uint32_t n) { return files->ReadById(id, bytes, n); });
 }
 
 bool InfoTexture::Lock(int32_t top, int32_t left, int32_t bottom, int32_t right, void** pixels, uint32_t flags,

@@ -40,8 +40,8 @@ ImageLoadHandle* Read(const PackRecord& r) {
   ResourceLoaderManagerCL* loader = TextureEnvironment::Loader();
   if (loader->IsPackMode() != 1)
     return nullptr;
-  uint8_t* bytes = loader->GetResourceData(r.id, r.packedSize, r.rawSize, r.compression, r.secondFolder,
-                                           r.dataOffset, r.containerNumber, r.version);
+  uint8_t* bytes = loader->GetResourceData(r.id, r.packedSize, r.rawSize, r.compression, r.secondFolder, r.dataOffset,
+                                           r.containerNumber, r.version);
   return bytes ? new ImageLoadHandle(bytes, r.id, r.version) : nullptr;
 }
 

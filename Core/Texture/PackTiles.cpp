@@ -7,7 +7,8 @@
 
 PackTiles::PackTiles(const PackRecord& record)
     : bpp(record.format == PackRecord::kFormatA8R8G8B8 ? 4 : 2),
-      side(record.tileExponent < 16 ? 1u << record.tileExponent : 0), tileBytes(uint64_t(side) * side * bpp),
+      side(record.tileExponent < 16 ? 1u << record.tileExponent : 0),
+      tileBytes(uint64_t(side) * side * bpp),
       start(record.embeddedOffset >= 0 ? uint32_t(record.embeddedOffset) : 0),
       available(start <= record.rawSize ? record.rawSize - start : 0) {}
 

@@ -49,10 +49,10 @@ void RenderStatistics::DrawOverlayLines(const LineSink& sink, const TextureTileP
     static const struct {
       int32_t cls;
       const char* label;
-    } kLines[TextureTilePool::kClassCount] = {
-        {16, "64256"}, {0, "128128"}, {1, "12864"}, {2, "12832"}, {3, "12816"}, {4, "64128"},
-        {5, "6464"},   {6, "6432"},   {7, "6416"},  {8, "32128"}, {9, "3264"},  {10, "3232"},
-        {11, "3216"},  {12, "16128"}, {13, "1664"}, {14, "1632"}, {15, "1616"}};
+    } kLines[TextureTilePool::kClassCount] = {{16, "64256"}, {0, "128128"}, {1, "12864"}, {2, "12832"},  {3, "12816"},
+                                              {4, "64128"},  {5, "6464"},   {6, "6432"},  {7, "6416"},   {8, "32128"},
+                                              {9, "3264"},   {10, "3232"},  {11, "3216"}, {12, "16128"}, {13, "1664"},
+                                              {14, "1632"},  {15, "1616"}};
     int32_t lineY = y + 105;
     for (const auto& line : kLines) {
       const int32_t alloc = pool->AllocCount(line.cls);
@@ -68,8 +68,8 @@ void RenderStatistics::DrawOverlayLines(const LineSink& sink, const TextureTileP
 void RenderStatistics::DrawOverlay(ICanvas& canvas, const TextureTilePool* pool) {
   if (!overlayShown)
     return;
-  DrawOverlayLines([&canvas](int32_t x, int32_t y, const char* text,
-                             uint32_t colour) { canvas.DrawText(x, y, text, colour); },
-                   pool);
+  DrawOverlayLines(
+      [&canvas](int32_t x, int32_t y, const char* text, uint32_t colour) { canvas.DrawText(x, y, text, colour); },
+      pool);
   canvas.SpriteFlush();
 }

@@ -36,7 +36,6 @@ RDSmartPtr<ITexture> Make(const PackRecord& record, ICanvas* canvas, bool proxy,
   return RDSmartPtr<ITexture>(new DXTextureCL(canvas, record));
 }
 
-
 } // namespace
 
 RDSmartPtr<ITexture> CreateTextureById(uint32_t id, ICanvas* canvas, bool proxy) {

@@ -25,17 +25,21 @@ int32_t TextureSupport::IsImageAvailable(uint32_t id) {
     return game_.Contains(id) ? 1 : 0;
   IResourceLoader* files = TextureEnvironment::Loader()->GetLoader();
   std::error_code ec;
-  return std::filesystem::is_regular_file(Os::ToSystemPath(LooseImagePath(files ? files->GetRoot() : "", id)), ec)
-             ? 1
-             : 0;
+  return std::filesystem::is_regular_file(Os::ToSystemPath(LooseImagePath(files ? files->GetRoot() : "", id)), ec) ? 1
+                                                                                                                   : 0;
 }
 
 ImageFileInfo TextureSupport::GetImageInfoFromFile(const char* path) {
   Gfx::ImageInfo info;
   if (!path || !Gfx::GetImageInfoFromFile(path, info))
     return {};
-  return ImageFileInfo{info.width,     info.height,       info.depth, info.mipLevels, uint32_t(info.format),
-                       info.resourceType, uint32_t(info.fileType)};
+  return ImageFileInfo{info.width,
+                       info.height,
+                       info.depth,
+                       info.mipLevels,
+                       uint32_t(info.format),
+                       info.resourceType,
+                       uint32_t(info.fileType)};
 }
 
 std::unique_ptr<CanvasDraw> TextureSupport::MakeCanvasDraw(DXCanvas* canvas) {

@@ -10,6 +10,7 @@ void CopyToClipboard(std::string text) {
 }
 
 bool PasteFromClipboard(std::string* text) {
-  if (!text) return false;
+  if (!text)
+    return false;
   return Wnd::GetClipboardText(text);
 }

@@ -2,13 +2,13 @@
 
 #include <cstdarg>
 
-#define GAME_DEFINE_SPRINTF(name, size)                                      \
-  int name(char* buffer, const char* format, ...) {                          \
-    va_list args;                                                            \
-    va_start(args, format);                                                  \
+#define GAME_DEFINE_SPRINTF(name, size)                                       \
+  int name(char* buffer, const char* format, ...) {                           \
+    va_list args;                                                             \
+    va_start(args, format);                                                   \
     const BoundedFormatResult r = VFormatBounded(buffer, size, format, args); \
-    va_end(args);                                                            \
-    return r.length;                                                         \
+    va_end(args);                                                             \
+    return r.length;                                                          \
   }
 
 GAME_DEFINE_SPRINTF(SPrintf260, 260)

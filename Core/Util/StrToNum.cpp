@@ -4,7 +4,8 @@
 
 int32_t StrToNum(std::string text) {
   std::istringstream in(text);
-  if (text.find_first_of("xX") != std::string::npos) in >> std::hex;
+  if (text.find_first_of("xX") != std::string::npos)
+    in >> std::hex;
   int32_t value = 0;
   in >> value;
   return in.fail() ? 0 : value;

@@ -9,7 +9,8 @@ std::string& RemoveChar(std::string& text, char c) {
 }
 
 std::string& ToLowerInPlace(std::string& text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (char& ch : text)
+    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return text;
 }
 
@@ -30,8 +31,10 @@ std::string& Trim(std::string& text, std::string set) {
 }
 
 std::string& ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return text;
-  if (to.find(from) != std::string::npos) return ReplaceAllForward(text, from, to);
+  if (from.empty())
+    return text;
+  if (to.find(from) != std::string::npos)
+    return ReplaceAllForward(text, from, to);
   // Starting again from the beginning after each replacement only finds hits
   // that overlap the inserted text: nothing before it changed.
   size_t pos = text.find(from);
@@ -43,7 +46,8 @@ std::string& ReplaceAll(std::string& text, const std::string& from, const std::s
 }
 
 std::string& ReplaceAllForward(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return text;
+  if (from.empty())
+    return text;
   size_t pos = text.find(from);
   while (pos != std::string::npos) {
     text.replace(pos, from.size(), to);
@@ -56,15 +60,19 @@ namespace {
 
 bool SplitAt(const std::string& text, size_t at, std::string* left, std::string* right) {
   if (at == std::string::npos) {
-    if (left) *left = text;
-    if (right) right->clear();
+    if (left)
+      *left = text;
+    if (right)
+      right->clear();
     return false;
   }
   // Through a temporary: an output may be the input itself.
   std::string l = text.substr(0, at);
   std::string r = text.substr(at + 1);
-  if (left) *left = std::move(l);
-  if (right) *right = std::move(r);
+  if (left)
+    *left = std::move(l);
+  if (right)
+    *right = std::move(r);
   return true;
 }
 
@@ -79,14 +87,19 @@ bool SplitAtLast(const std::string& text, char c, std::string* left, std::string
 }
 
 int SplitString(std::string text, std::vector<std::string>* parts, char separator, bool removeSpaces) {
-  if (!parts) return 0;
+  if (!parts)
+    return 0;
   parts->clear();
-  if (removeSpaces) RemoveChar(text, ' ');
-  if (text.empty()) return 0;
-  if (text.back() != separator) text.push_back(separator);
+  if (removeSpaces)
+    RemoveChar(text, ' ');
+  if (text.empty())
+    return 0;
+  if (text.back() != separator)
+    text.push_back(separator);
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != separator) continue;
+    if (text[i] != separator)
+      continue;
     parts->push_back(text.substr(start, i - start));
     start = i + 1;
   }
@@ -94,7 +107,8 @@ int SplitString(std::string text, std::vector<std::string>* parts, char separato
 }
 
 void SplitByChar(const std::string& text, std::vector<std::string>* parts, char separator) {
-  if (!parts || text.empty()) return;
+  if (!parts || text.empty())
+    return;
   size_t start = 0;
   for (;;) {
     const size_t at = text.find(separator, start);

@@ -25,7 +25,8 @@ bool WriteLogFile(std::string* path, int id, bool append, bool debugOutput, cons
   va_start(args, format);
   const BoundedFormatResult r = VFormatBounded(message, sizeof(message), format, args);
   va_end(args);
-  if (r.length == 0 || !path) return true;
+  if (r.length == 0 || !path)
+    return true;
 
   const LocalTime t = GetLocalTime();
   char stamp[64];
@@ -40,11 +41,14 @@ bool WriteLogFile(std::string* path, int id, bool append, bool debugOutput, cons
   line += idText;
   line += ": ";
   line.append(message, static_cast<size_t>(r.length));
-  if (!(r.length >= 2 && message[r.length - 1] == '\n')) line += "\r\n";
+  if (!(r.length >= 2 && message[r.length - 1] == '\n'))
+    line += "\r\n";
 
-  if (!append) TruncateFile(*path);
+  if (!append)
+    TruncateFile(*path);
   AppendToFile(path, line);
-  if (debugOutput) OutputDebugText(line.c_str());
+  if (debugOutput)
+    OutputDebugText(line.c_str());
   return true;
 }
 
@@ -55,20 +59,24 @@ bool AppendLogText(std::string* path, const char* format, ...) {
   va_start(args, format);
   const BoundedFormatResult r = VFormatBounded(message, sizeof(message), format, args);
   va_end(args);
-  if (r.length > 0 && path) AppendToFile(path, std::string(message, static_cast<size_t>(r.length)));
+  if (r.length > 0 && path)
+    AppendToFile(path, std::string(message, static_cast<size_t>(r.length)));
   return true;
 }
 
 bool AppendToFile(std::string* path, const std::string& text) {
-  if (!path) return false;
+  if (!path)
+    return false;
   std::lock_guard<std::mutex> lock(g_fileLock);
   FileHandle file;
   if (!file.Open(*path, true, false, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL))
     return false;
-  if (file.Seek(FILE_END, 0) < 0) return false;
-  if (text.empty()) return true;
+  if (file.Seek(FILE_END, 0) < 0)
+    return false;
+  if (text.empty())
+    return true;
   uint32_t written = 0;
-  const bool ok = text.size() <= UINT32_MAX &&
-                  file.Write(text.data(), static_cast<uint32_t>(text.size()), &written) && written == text.size();
+  const bool ok = text.size() <= UINT32_MAX && file.Write(text.data(), static_cast<uint32_t>(text.size()), &written) &&
+                  written == text.size();
   return ok;
 }

@@ -2,6 +2,10 @@
 
 #include "Platform/Os/SystemPath.h"
 
+#include <execinfo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -9,13 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <execinfo.h>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Os {
@@ -26,11 +26,13 @@ namespace {
 class SafeText {
 public:
   void Add(const char* s) {
-    while (s && *s && len_ + 1 < sizeof(buf_)) buf_[len_++] = *s++;
+    while (s && *s && len_ + 1 < sizeof(buf_))
+      buf_[len_++] = *s++;
     buf_[len_] = '\0';
   }
   void Add(const char* s, size_t n) {
-    for (size_t i = 0; i < n && len_ + 1 < sizeof(buf_); ++i) buf_[len_++] = s[i];
+    for (size_t i = 0; i < n && len_ + 1 < sizeof(buf_); ++i)
+      buf_[len_++] = s[i];
     buf_[len_] = '\0';
   }
   void AddInt(long long v) {
@@ -42,7 +44,8 @@ public:
       tmp[n++] = static_cast<char>('0' + u % 10);
       u /= 10;
     } while (u != 0);
-    if (neg) tmp[n++] = '-';
+    if (neg)
+      tmp[n++] = '-';
     AddReversed(tmp, n);
   }
   void AddHex(uintptr_t v) {
@@ -61,7 +64,8 @@ public:
 private:
   // Digits are made last first.
   void AddReversed(const char* digits, int n) {
-    while (n > 0 && len_ + 1 < sizeof(buf_)) buf_[len_++] = digits[--n];
+    while (n > 0 && len_ + 1 < sizeof(buf_))
+      buf_[len_++] = digits[--n];
     buf_[len_] = '\0';
   }
 
@@ -72,8 +76,10 @@ private:
 void WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0)
+      return;
     p += w;
     n -= static_cast<size_t>(w);
   }
@@ -88,7 +94,8 @@ void RefreshUtcOffset() {
   tzset();
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
-  if (localtime_r(&now, &tm)) g_utcOffsetSeconds.store(tm.tm_gmtoff);
+  if (localtime_r(&now, &tm))
+    g_utcOffsetSeconds.store(tm.tm_gmtoff);
 }
 
 struct CivilTime {
@@ -194,7 +201,8 @@ void BuildRecordPath(const CivilTime& c, SafeText& path) {
 
 bool WriteRecordAt(const CrashInfo* info, const CivilTime& c, const char* path) {
   const int fd = CreateTextFile(path);
-  if (fd < 0) return false;
+  if (fd < 0)
+    return false;
   SafeText t;
   t.Add("Crash record\n");
   t.Add("Time: ");
@@ -221,7 +229,8 @@ bool WriteRecordAt(const CrashInfo* info, const CivilTime& c, const char* path) 
   WriteAll(fd, t);
   void* frames[64];
   const int n = ::backtrace(frames, 64);
-  if (n > 0) ::backtrace_symbols_fd(frames, n, fd);
+  if (n > 0)
+    ::backtrace_symbols_fd(frames, n, fd);
   ::close(fd);
   return true;
 }
@@ -231,13 +240,15 @@ void WriteLogLine(const CrashInfo& info, const CivilTime& c, const char* recordP
   bool own = false;
   if (fd < 0) {
     const LogTemplate* tpl = g_template.load();
-    if (!tpl) return;
+    if (!tpl)
+      return;
     SafeText path;
     path.Add(tpl->prefix.data(), tpl->prefix.size());
     AddTimeName(path, c);
     path.Add(tpl->suffix.data(), tpl->suffix.size());
     fd = CreateTextFile(path.c_str());
-    if (fd < 0) return;
+    if (fd < 0)
+      return;
     own = true;
     WriteAll(fd, tpl->header.data(), tpl->header.size());
   }
@@ -256,7 +267,8 @@ void WriteLogLine(const CrashInfo& info, const CivilTime& c, const char* recordP
   line.Add(recordPath);
   line.Add("\r\n");
   WriteAll(fd, line);
-  if (own) ::close(fd);
+  if (own)
+    ::close(fd);
 }
 
 [[noreturn]] void EndWithSignal(int sig) {
@@ -278,8 +290,10 @@ void OnCrash(int sig, siginfo_t* si, void*) {
   const pid_t self = ::gettid();
   pid_t expected = 0;
   if (!g_crashingThread.compare_exchange_strong(expected, self)) {
-    if (expected == self) EndWithSignal(sig); // a fault inside the handler itself
-    for (;;) ::pause(); // another thread is writing the record and ends the process
+    if (expected == self)
+      EndWithSignal(sig); // a fault inside the handler itself
+    for (;;)
+      ::pause(); // another thread is writing the record and ends the process
   }
   CrashInfo info;
   info.signal = sig;
@@ -298,7 +312,8 @@ constexpr size_t kAltStackSize = 64 * 1024;
 struct AltStack {
   std::unique_ptr<char[]> memory;
   ~AltStack() {
-    if (!memory) return;
+    if (!memory)
+      return;
     stack_t ss{};
     ss.ss_flags = SS_DISABLE;
     ::sigaltstack(&ss, nullptr);
@@ -309,14 +324,17 @@ struct AltStack {
 
 void PrepareCrashStackForThisThread() noexcept {
   thread_local AltStack stack;
-  if (stack.memory) return;
+  if (stack.memory)
+    return;
   stack.memory.reset(new (std::nothrow) char[kAltStackSize]);
-  if (!stack.memory) return;
+  if (!stack.memory)
+    return;
   stack_t ss{};
   ss.ss_sp = stack.memory.get();
   ss.ss_size = kAltStackSize;
   ss.ss_flags = 0;
-  if (::sigaltstack(&ss, nullptr) != 0) stack.memory.reset();
+  if (::sigaltstack(&ss, nullptr) != 0)
+    stack.memory.reset();
 }
 
 void InstallCrashHandler() noexcept {
@@ -330,7 +348,8 @@ void InstallCrashHandler() noexcept {
     sa.sa_sigaction = &OnCrash;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+      ::sigaction(sig, &sa, nullptr);
   });
   PrepareCrashStackForThisThread();
 }
@@ -343,12 +362,11 @@ bool WriteCrashRecord(const CrashInfo* info) noexcept {
   return WriteRecordAt(info, now, path.c_str());
 }
 
-void SetCrashLogStream(std::FILE* stream) noexcept {
-  g_logFd.store(stream ? ::fileno(stream) : -1);
-}
+void SetCrashLogStream(std::FILE* stream) noexcept { g_logFd.store(stream ? ::fileno(stream) : -1); }
 
 void ReleaseCrashLogStream(std::FILE* stream) noexcept {
-  if (!stream) return;
+  if (!stream)
+    return;
   int fd = ::fileno(stream);
   g_logFd.compare_exchange_strong(fd, -1);
 }

@@ -18,8 +18,8 @@
 namespace Os {
 
 struct CrashInfo {
-  int signal = 0;               // SIGSEGV, ...
-  int code = 0;                 // si_code
+  int signal = 0;                // SIGSEGV, ...
+  int code = 0;                  // si_code
   const void* address = nullptr; // faulting address
 };
 
@@ -46,7 +46,6 @@ void ReleaseCrashLogStream(std::FILE* stream) noexcept;
 // How a crash names a new exception log when none is open: programPathPrefix
 // + "Y_M_D_h_m_s" + suffix, beginning with header. The prefix is program form
 // (GB2312, backslashes) and is converted here, not in the handler.
-void SetCrashLogTemplate(std::string_view programPathPrefix, std::string_view suffix,
-                         std::string_view header) noexcept;
+void SetCrashLogTemplate(std::string_view programPathPrefix, std::string_view suffix, std::string_view header) noexcept;
 
 } // namespace Os

@@ -1,9 +1,9 @@
 #include "Platform/Os/DebugOutput.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace Os {
 namespace {
@@ -24,13 +24,15 @@ void SetDebugOutputEnabled(bool on) noexcept { Enabled().store(on); }
 bool IsDebugOutputEnabled() noexcept { return Enabled().load(); }
 
 void DebugOutput(std::string_view text) noexcept {
-  if (!Enabled().load(std::memory_order_relaxed)) return;
+  if (!Enabled().load(std::memory_order_relaxed))
+    return;
   // One write call per text keeps lines from different threads whole.
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
     ssize_t n = ::write(STDERR_FILENO, p, left);
-    if (n <= 0) break;
+    if (n <= 0)
+      break;
     p += n;
     left -= static_cast<size_t>(n);
   }

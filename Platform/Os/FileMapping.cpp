@@ -22,7 +22,8 @@ bool FileMapping::Open(std::string_view programPath) {
   FileOpenMode mode;
   mode.read = true;
   int fd = OpenNativeFile(programPath, mode);
-  if (fd < 0) return false;
+  if (fd < 0)
+    return false;
   int64_t size = NativeFileSize(fd);
   if (size < 0) {
     CloseNativeFile(fd);
@@ -35,25 +36,29 @@ bool FileMapping::Open(std::string_view programPath) {
 
 void FileMapping::Close() {
   UnmapWindow();
-  if (file_ >= 0) CloseNativeFile(file_);
+  if (file_ >= 0)
+    CloseNativeFile(file_);
   file_ = -1;
   size_ = 0;
 }
 
 const uint8_t* FileMapping::MapWindow(uint64_t offset, uint32_t length) {
   UnmapWindow();
-  if (file_ < 0 || length == 0 || offset >= size_ || length > size_ - offset) return nullptr;
+  if (file_ < 0 || length == 0 || offset >= size_ || length > size_ - offset)
+    return nullptr;
   uint64_t aligned = offset - offset % AllocationGranularity();
   size_t span = static_cast<size_t>(offset - aligned) + length;
   void* p = mmap(nullptr, span, PROT_READ, MAP_SHARED, file_, static_cast<off_t>(aligned));
-  if (p == MAP_FAILED) return nullptr;
+  if (p == MAP_FAILED)
+    return nullptr;
   base_ = p;
   baseLength_ = span;
   return static_cast<const uint8_t*>(p) + (offset - aligned);
 }
 
 void FileMapping::UnmapWindow() {
-  if (base_) munmap(base_, baseLength_);
+  if (base_)
+    munmap(base_, baseLength_);
   base_ = nullptr;
   baseLength_ = 0;
 }

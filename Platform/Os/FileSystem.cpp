@@ -2,12 +2,12 @@
 
 #include "Platform/Os/SystemPath.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace Os {
 
@@ -20,9 +20,11 @@ bool LessWithoutCase(const std::string& a, const std::string& b) {
   for (size_t i = 0; i < n; ++i) {
     int x = FoldAscii(static_cast<unsigned char>(a[i]));
     int y = FoldAscii(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y;
+    if (x != y)
+      return x < y;
   }
-  if (a.size() != b.size()) return a.size() < b.size();
+  if (a.size() != b.size())
+    return a.size() < b.size();
   return a < b;
 }
 
@@ -32,40 +34,48 @@ PathInfo QueryPath(std::string_view programPath) {
   PathInfo info;
   std::string sys = ToSystemPath(programPath);
   struct stat st;
-  if (sys.empty() || lstat(sys.c_str(), &st) != 0) return info;
+  if (sys.empty() || lstat(sys.c_str(), &st) != 0)
+    return info;
   info.exists = true;
   if (S_ISLNK(st.st_mode)) {
     info.isSymlink = true;
-    if (stat(sys.c_str(), &st) != 0) return info; // dangling: exists, nothing more
+    if (stat(sys.c_str(), &st) != 0)
+      return info; // dangling: exists, nothing more
   }
   info.isDirectory = S_ISDIR(st.st_mode);
   info.isRegularFile = S_ISREG(st.st_mode);
-  if (info.isRegularFile) info.size = static_cast<uint64_t>(st.st_size);
+  if (info.isRegularFile)
+    info.size = static_cast<uint64_t>(st.st_size);
   return info;
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view programPath) {
   std::FILE* file = OpenFile(programPath, "rb");
-  if (!file) return std::nullopt;
+  if (!file)
+    return std::nullopt;
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+    bytes.insert(bytes.end(), chunk, chunk + n);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) return std::nullopt;
+  if (failed)
+    return std::nullopt;
   return bytes;
 }
 
 bool MakeDirectory(std::string_view programPath) {
   std::string sys = ToSystemPath(programPath);
-  if (sys.empty() || mkdir(sys.c_str(), 0777) != 0) return false;
+  if (sys.empty() || mkdir(sys.c_str(), 0777) != 0)
+    return false;
   ForgetParentListing(sys);
   return true;
 }
 
 bool RemoveDirectory(std::string_view programPath) {
   std::string sys = ToSystemPath(programPath);
-  if (sys.empty() || rmdir(sys.c_str()) != 0) return false;
+  if (sys.empty() || rmdir(sys.c_str()) != 0)
+    return false;
   ForgetParentListing(sys);
   return true;
 }
@@ -73,8 +83,10 @@ bool RemoveDirectory(std::string_view programPath) {
 bool RemoveFile(std::string_view programPath) {
   std::string sys = ToSystemPath(programPath);
   struct stat st;
-  if (sys.empty() || lstat(sys.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  if (unlink(sys.c_str()) != 0) return false;
+  if (sys.empty() || lstat(sys.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    return false;
+  if (unlink(sys.c_str()) != 0)
+    return false;
   ForgetParentListing(sys);
   return true;
 }
@@ -82,7 +94,8 @@ bool RemoveFile(std::string_view programPath) {
 bool RenamePath(std::string_view fromProgramPath, std::string_view toProgramPath) {
   std::string from = ToSystemPath(fromProgramPath);
   std::string to = ToSystemPath(toProgramPath);
-  if (from.empty() || to.empty() || std::rename(from.c_str(), to.c_str()) != 0) return false;
+  if (from.empty() || to.empty() || std::rename(from.c_str(), to.c_str()) != 0)
+    return false;
   ForgetParentListing(from);
   ForgetParentListing(to);
   return true;
@@ -91,35 +104,45 @@ bool RenamePath(std::string_view fromProgramPath, std::string_view toProgramPath
 bool MakeWritable(std::string_view programPath) {
   std::string sys = ToSystemPath(programPath);
   struct stat st;
-  if (sys.empty() || lstat(sys.c_str(), &st) != 0) return false;
-  if (S_ISLNK(st.st_mode)) return true;
+  if (sys.empty() || lstat(sys.c_str(), &st) != 0)
+    return false;
+  if (S_ISLNK(st.st_mode))
+    return true;
   mode_t want = st.st_mode | S_IWUSR | S_IRUSR | (S_ISDIR(st.st_mode) ? S_IXUSR : 0);
-  if (want == st.st_mode) return true;
+  if (want == st.st_mode)
+    return true;
   return chmod(sys.c_str(), want & 07777) == 0;
 }
 
 bool ListDirectory(std::string_view programPath, bool followLinks, std::vector<DirectoryEntry>& out) {
   out.clear();
   std::string sys = ToSystemPath(programPath);
-  if (sys.empty()) return false;
+  if (sys.empty())
+    return false;
   DIR* d = opendir(sys.c_str());
-  if (!d) return false;
+  if (!d)
+    return false;
   std::string base = sys;
-  if (base.back() != '/') base += '/';
+  if (base.back() != '/')
+    base += '/';
   while (dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+      continue;
     std::string full = base + e->d_name;
     struct stat st;
-    if (lstat(full.c_str(), &st) != 0) continue; // vanished meanwhile
+    if (lstat(full.c_str(), &st) != 0)
+      continue; // vanished meanwhile
     DirectoryEntry entry;
     entry.name = FromSystemPath(e->d_name);
     entry.isSymlink = S_ISLNK(st.st_mode);
     if (entry.isSymlink && followLinks) {
       struct stat target;
-      if (stat(full.c_str(), &target) == 0) st = target;
+      if (stat(full.c_str(), &target) == 0)
+        st = target;
     }
     entry.isDirectory = S_ISDIR(st.st_mode);
-    if (S_ISREG(st.st_mode)) entry.size = static_cast<uint64_t>(st.st_size);
+    if (S_ISREG(st.st_mode))
+      entry.size = static_cast<uint64_t>(st.st_size);
     out.push_back(std::move(entry));
   }
   closedir(d);

@@ -42,10 +42,10 @@ bool RenamePath(std::string_view fromProgramPath, std::string_view toProgramPath
 bool MakeWritable(std::string_view programPath);
 
 struct DirectoryEntry {
-  std::string name;       // program form (GB2312)
+  std::string name; // program form (GB2312)
   bool isDirectory = false;
   bool isSymlink = false;
-  uint64_t size = 0;      // regular files only
+  uint64_t size = 0; // regular files only
 };
 
 // Entries of a folder other than "." and "..", sorted by name without case

@@ -2,15 +2,15 @@
 
 #include "Platform/Os/SystemPath.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace Os {
 
@@ -39,8 +39,8 @@ std::string LockFile::NamedLockPath(std::string_view name) {
   path += "/Game-";
   static const char kHex[] = "0123456789ABCDEF";
   for (unsigned char c : name) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                 c == '_' || c == '-';
+    bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     if (plain) {
       path += static_cast<char>(c);
     } else {
@@ -66,34 +66,43 @@ bool LockFile::OpenSystemPath(const std::string& sys) {
   // link to make us create or write some other file.
   int fd = open(sys.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
   canMark_ = fd >= 0;
-  if (fd < 0 && errno == EACCES) fd = open(sys.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
+  if (fd < 0 && errno == EACCES)
+    fd = open(sys.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0)
+    return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return false;
   }
-  if (canMark_) ForgetParentListing(sys);
+  if (canMark_)
+    ForgetParentListing(sys);
   fd_ = fd;
   return true;
 }
 
 void LockFile::Close() {
   Release();
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0)
+    close(fd_);
   fd_ = -1;
   canMark_ = false;
 }
 
 LockFile::WaitResult LockFile::Wait(uint32_t timeoutMs) {
-  if (fd_ < 0) return WaitResult::Failed;
-  if (held_) return WaitResult::Acquired;
+  if (fd_ < 0)
+    return WaitResult::Failed;
+  if (held_)
+    return WaitResult::Acquired;
   const int64_t deadline = MonotonicMs() + timeoutMs;
   for (;;) {
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return TakeOwnership();
-    if (errno != EWOULDBLOCK && errno != EINTR) return WaitResult::Failed;
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0)
+      return TakeOwnership();
+    if (errno != EWOULDBLOCK && errno != EINTR)
+      return WaitResult::Failed;
     int64_t left = deadline - MonotonicMs();
-    if (left <= 0) return WaitResult::TimedOut;
+    if (left <= 0)
+      return WaitResult::TimedOut;
     usleep(static_cast<useconds_t>(std::min<int64_t>(left, 2) * 1000));
   }
 }
@@ -102,7 +111,8 @@ LockFile::WaitResult LockFile::Wait(uint32_t timeoutMs) {
 // release; a mark found on taking the lock tells that the last holder died.
 LockFile::WaitResult LockFile::TakeOwnership() {
   held_ = true;
-  if (!canMark_) return WaitResult::Acquired;
+  if (!canMark_)
+    return WaitResult::Acquired;
   char mark[32];
   ssize_t n = pread(fd_, mark, sizeof(mark), 0);
   bool abandoned = n > 0;
@@ -115,7 +125,8 @@ LockFile::WaitResult LockFile::TakeOwnership() {
 }
 
 void LockFile::Release() {
-  if (!held_) return;
+  if (!held_)
+    return;
   if (canMark_ && ftruncate(fd_, 0) != 0) {
     // The next holder will report the lock abandoned; nothing else to do.
   }

@@ -2,31 +2,38 @@
 
 #include "Platform/Os/SystemPath.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <string>
 
 namespace Os {
 
 FileId OpenNativeFile(std::string_view programPath, const FileOpenMode& mode) {
   std::string sys = ToSystemPath(programPath);
-  if (sys.empty()) return kNoFile;
+  if (sys.empty())
+    return kNoFile;
   int flags = O_CLOEXEC;
-  if (mode.read && mode.write) flags |= O_RDWR;
-  else if (mode.write) flags |= O_WRONLY;
-  else flags |= O_RDONLY;
-  if (mode.create) flags |= O_CREAT;
-  if (mode.writeThrough) flags |= O_DSYNC;
+  if (mode.read && mode.write)
+    flags |= O_RDWR;
+  else if (mode.write)
+    flags |= O_WRONLY;
+  else
+    flags |= O_RDONLY;
+  if (mode.create)
+    flags |= O_CREAT;
+  if (mode.writeThrough)
+    flags |= O_DSYNC;
   struct stat before;
   bool existed = stat(sys.c_str(), &before) == 0;
   int fd;
   do {
     fd = open(sys.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return kNoFile;
+  if (fd < 0)
+    return kNoFile;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
@@ -43,12 +50,14 @@ FileId OpenNativeFile(std::string_view programPath, const FileOpenMode& mode) {
     close(fd);
     return kNoFile;
   }
-  if (!existed) ForgetParentListing(sys);
+  if (!existed)
+    ForgetParentListing(sys);
   return fd;
 }
 
 void CloseNativeFile(FileId file) {
-  if (file >= 0) close(file);
+  if (file >= 0)
+    close(file);
 }
 
 namespace {
@@ -58,15 +67,18 @@ namespace {
 // a failure part-way), or -1 when a failure moved nothing.
 template <class Byte, class Transfer>
 int64_t TransferAll(FileId file, Byte* p, uint32_t count, Transfer transfer) {
-  if (file < 0) return -1;
+  if (file < 0)
+    return -1;
   uint32_t done = 0;
   while (done < count) {
     ssize_t n = transfer(file, p + done, count - done);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return done ? static_cast<int64_t>(done) : -1;
     }
-    if (n == 0) break;
+    if (n == 0)
+      break;
     done += static_cast<uint32_t>(n);
   }
   return done;
@@ -83,7 +95,8 @@ int64_t WriteNativeFile(FileId file, const void* buffer, uint32_t count) {
 }
 
 int64_t SeekNativeFile(FileId file, SeekFrom from, int64_t offset) {
-  if (file < 0) return -1;
+  if (file < 0)
+    return -1;
   int whence = from == SeekFrom::Begin ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
   off_t pos = lseek(file, static_cast<off_t>(offset), whence);
   return pos < 0 ? -1 : static_cast<int64_t>(pos);
@@ -91,12 +104,14 @@ int64_t SeekNativeFile(FileId file, SeekFrom from, int64_t offset) {
 
 int64_t NativeFileSize(FileId file) {
   struct stat st;
-  if (file < 0 || fstat(file, &st) != 0) return -1;
+  if (file < 0 || fstat(file, &st) != 0)
+    return -1;
   return static_cast<int64_t>(st.st_size);
 }
 
 bool ResizeNativeFile(FileId file, int64_t length) {
-  if (file < 0 || length < 0) return false;
+  if (file < 0 || length < 0)
+    return false;
   int rc;
   do {
     rc = ftruncate(file, static_cast<off_t>(length));

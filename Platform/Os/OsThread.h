@@ -29,8 +29,7 @@ public:
   // stack (a stack overflow on it is still recorded). `stackSize` 0 takes
   // the system default. False when the thread could not be made, or when this object
   // still holds a thread that has not been joined.
-  bool Create(Entry entry, void* arg, std::size_t stackSize = 0,
-              ThreadPriority priority = ThreadPriority::Normal);
+  bool Create(Entry entry, void* arg, std::size_t stackSize = 0, ThreadPriority priority = ThreadPriority::Normal);
 
   // True from a successful Create until Join.
   bool Joinable() const noexcept;

@@ -2,15 +2,15 @@
 
 #include "Platform/Os/TextCodec.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <dirent.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -39,11 +39,16 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 char32_t FoldCodePoint(char32_t cp) {
-  if (cp >= 'A' && cp <= 'Z') return cp + 0x20;
-  if (cp >= 0xFF21 && cp <= 0xFF3A) return cp + 0x20;          // full-width Latin
-  if (cp >= 0x0391 && cp <= 0x03A9 && cp != 0x03A2) return cp + 0x20; // Greek
-  if (cp >= 0x0410 && cp <= 0x042F) return cp + 0x20;          // Cyrillic
-  if (cp == 0x0401) return 0x0451;                             // Ё
+  if (cp >= 'A' && cp <= 'Z')
+    return cp + 0x20;
+  if (cp >= 0xFF21 && cp <= 0xFF3A)
+    return cp + 0x20; // full-width Latin
+  if (cp >= 0x0391 && cp <= 0x03A9 && cp != 0x03A2)
+    return cp + 0x20; // Greek
+  if (cp >= 0x0410 && cp <= 0x042F)
+    return cp + 0x20; // Cyrillic
+  if (cp == 0x0401)
+    return 0x0451; // Ё
   return cp;
 }
 
@@ -95,7 +100,8 @@ bool SameStamp(const Listing& l, const struct stat& st) {
 // Name in `dir` whose folded form equals `folded`, or empty.
 std::string FindInFolder(const std::string& dir, const std::string& folded) {
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return {};
   std::lock_guard<std::mutex> lock(g_cacheMutex);
   auto it = g_cache.find(dir);
   if (it == g_cache.end() || it->second.racy || !SameStamp(it->second, st)) {
@@ -107,18 +113,22 @@ std::string FindInFolder(const std::string& dir, const std::string& folded) {
     clock_gettime(CLOCK_REALTIME, &now);
     listing.racy = now.tv_sec - st.st_mtim.tv_sec < 2;
     DIR* d = opendir(dir.c_str());
-    if (!d) return {};
+    if (!d)
+      return {};
     std::vector<std::string> names;
     while (dirent* e = readdir(d)) {
-      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+        continue;
       names.emplace_back(e->d_name);
     }
     closedir(d);
     // Two names that differ only in case: the first in byte order wins, so
     // the choice does not depend on the order the folder lists them.
     std::sort(names.begin(), names.end());
-    for (auto& n : names) listing.byFoldedName.emplace(FoldName(n), n);
-    if (g_cache.size() >= kMaxCachedListings) g_cache.clear();
+    for (auto& n : names)
+      listing.byFoldedName.emplace(FoldName(n), n);
+    if (g_cache.size() >= kMaxCachedListings)
+      g_cache.clear();
     it = g_cache.insert_or_assign(dir, std::move(listing)).first;
   }
   auto hit = it->second.byFoldedName.find(folded);
@@ -132,7 +142,8 @@ bool Exists(const std::string& path) {
 
 // Resolves each missing component of a slash path case-insensitively.
 std::string ResolveCase(const std::string& path) {
-  if (path.empty() || Exists(path)) return path;
+  if (path.empty() || Exists(path))
+    return path;
   std::string out;
   size_t pos = 0;
   if (path[0] == '/') {
@@ -148,7 +159,8 @@ std::string ResolveCase(const std::string& path) {
         out = std::move(candidate);
       } else {
         std::string dir = out.empty() ? std::string(".") : out;
-        if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        if (dir.size() > 1 && dir.back() == '/')
+          dir.pop_back();
         std::string match = FindInFolder(dir, FoldName(comp));
         if (match.empty()) {
           out += path.substr(pos); // the rest does not exist in any case
@@ -157,8 +169,10 @@ std::string ResolveCase(const std::string& path) {
         out += match;
       }
     }
-    if (next == std::string::npos) break;
-    if (out.empty() || out.back() != '/') out += '/';
+    if (next == std::string::npos)
+      break;
+    if (out.empty() || out.back() != '/')
+      out += '/';
     pos = next + 1;
   }
   return out;
@@ -179,10 +193,10 @@ const std::string& ExecutableDirectory() {
 }
 
 std::string ToSystemPath(std::string_view programPath) {
-  if (programPath.find('\0') != std::string_view::npos) return {};
+  if (programPath.find('\0') != std::string_view::npos)
+    return {};
   // A drive letter stands for the one root.
-  if (programPath.size() >= 2 && programPath[1] == ':' &&
-      std::isalpha(static_cast<unsigned char>(programPath[0]))) {
+  if (programPath.size() >= 2 && programPath[1] == ':' && std::isalpha(static_cast<unsigned char>(programPath[0]))) {
     programPath.remove_prefix(2);
     if (programPath.empty() || (programPath[0] != '\\' && programPath[0] != '/')) {
       return ToSystemPath("\\" + std::string(programPath));
@@ -192,31 +206,36 @@ std::string ToSystemPath(std::string_view programPath) {
   // so the separators can then be swapped byte by byte.
   std::string utf8 = Utf8FromGbk(programPath);
   for (char& c : utf8)
-    if (c == '\\') c = '/';
+    if (c == '\\')
+      c = '/';
   return ResolveCase(utf8);
 }
 
 std::string FromSystemPath(std::string_view systemPath) {
   std::string gbk = GbkFromUtf8(systemPath);
   for (size_t i = 0; i < gbk.size(); i += GbkCharLength(gbk, i))
-    if (gbk[i] == '/') gbk[i] = '\\';
+    if (gbk[i] == '/')
+      gbk[i] = '\\';
   return gbk;
 }
 
 FILE* OpenFile(std::string_view programPath, const char* mode) {
   std::string sys = ToSystemPath(programPath);
-  if (sys.empty()) return nullptr;
+  if (sys.empty())
+    return nullptr;
   FILE* f = std::fopen(sys.c_str(), mode);
-  if (f && std::strpbrk(mode, "wa")) ForgetParentListing(sys);
+  if (f && std::strpbrk(mode, "wa"))
+    ForgetParentListing(sys);
   return f;
 }
 
 void ForgetParentListing(std::string_view systemPath) {
-  while (systemPath.size() > 1 && systemPath.back() == '/') systemPath.remove_suffix(1);
+  while (systemPath.size() > 1 && systemPath.back() == '/')
+    systemPath.remove_suffix(1);
   size_t slash = systemPath.rfind('/');
   std::string dir = slash == std::string_view::npos ? std::string(".")
-                    : slash == 0                     ? std::string("/")
-                                                     : std::string(systemPath.substr(0, slash));
+                    : slash == 0                    ? std::string("/")
+                                                    : std::string(systemPath.substr(0, slash));
   std::lock_guard<std::mutex> lock(g_cacheMutex);
   g_cache.erase(dir);
 }

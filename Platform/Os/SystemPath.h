@@ -53,7 +53,8 @@ void ForgetParentListing(std::string_view systemPath);
 // system sees (an invalid pair is two characters to both).
 inline size_t GbkCharLength(std::string_view text, size_t i) noexcept {
   auto lead = static_cast<unsigned char>(text[i]);
-  if (lead < 0x81 || lead == 0xFF || i + 1 >= text.size()) return 1;
+  if (lead < 0x81 || lead == 0xFF || i + 1 >= text.size())
+    return 1;
   auto trail = static_cast<unsigned char>(text[i + 1]);
   return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE) ? 2 : 1;
 }

@@ -15,7 +15,8 @@ class Converter {
 public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
   ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    if (cd_ != reinterpret_cast<iconv_t>(-1))
+      iconv_close(cd_);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
@@ -24,7 +25,8 @@ public:
   // with `bad` (already in the target encoding).
   std::string Run(const char* in, size_t inLen, size_t unit, std::string_view bad) {
     std::string out;
-    if (cd_ == reinterpret_cast<iconv_t>(-1) || inLen == 0) return out;
+    if (cd_ == reinterpret_cast<iconv_t>(-1) || inLen == 0)
+      return out;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     out.resize(inLen * 2 + 16);
     char* src = const_cast<char*>(in);
@@ -35,7 +37,8 @@ public:
       size_t dstLeft = out.size() - used;
       size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
       used = out.size() - dstLeft;
-      if (r != static_cast<size_t>(-1)) break;
+      if (r != static_cast<size_t>(-1))
+        break;
       if (errno == E2BIG) {
         out.resize(out.size() * 2);
       } else if (errno == EILSEQ || errno == EINVAL) {
@@ -45,11 +48,13 @@ public:
           // A surrogate pair is one character: replace it once.
           auto u0 = static_cast<uint16_t>(static_cast<unsigned char>(src[0]) | static_cast<unsigned char>(src[1]) << 8);
           auto u1 = static_cast<uint16_t>(static_cast<unsigned char>(src[2]) | static_cast<unsigned char>(src[3]) << 8);
-          if (u0 >= 0xD800 && u0 <= 0xDBFF && u1 >= 0xDC00 && u1 <= 0xDFFF) skip = 4;
+          if (u0 >= 0xD800 && u0 <= 0xDBFF && u1 >= 0xDC00 && u1 <= 0xDFFF)
+            skip = 4;
         }
         src += skip;
         srcLeft -= skip;
-        if (out.size() - used < bad.size()) out.resize(out.size() * 2 + bad.size());
+        if (out.size() - used < bad.size())
+          out.resize(out.size() * 2 + bad.size());
         std::memcpy(out.data() + used, bad.data(), bad.size());
         used += bad.size();
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -77,7 +82,8 @@ std::string BadUtf16() { return std::string(reinterpret_cast<const char*>(&kUtf1
 
 std::u16string ToU16(const std::string& bytes) {
   std::u16string r(bytes.size() / 2, u'\0');
-  if (!r.empty()) std::memcpy(r.data(), bytes.data(), r.size() * 2);
+  if (!r.empty())
+    std::memcpy(r.data(), bytes.data(), r.size() * 2);
   return r;
 }
 
@@ -85,18 +91,21 @@ std::u16string ToU16(const std::string& bytes) {
 
 bool IsAscii(std::string_view text) noexcept {
   for (unsigned char c : text)
-    if (c >= 0x80) return false;
+    if (c >= 0x80)
+      return false;
   return true;
 }
 
 std::string Utf8FromGbk(std::string_view gbk) {
-  if (IsAscii(gbk)) return std::string(gbk);
+  if (IsAscii(gbk))
+    return std::string(gbk);
   thread_local Converter c("UTF-8", "GB18030");
   return c.Run(gbk.data(), gbk.size(), 1, kUtf8Bad);
 }
 
 std::string GbkFromUtf8(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
+  if (IsAscii(utf8))
+    return std::string(utf8);
   // Characters CP936 cannot hold arrive as '?' through the UTF-16 path.
   return GbkFromUtf16(Utf16FromUtf8(utf8));
 }

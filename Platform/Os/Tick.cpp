@@ -1,8 +1,8 @@
 #include "Platform/Os/Tick.h"
 
-#include <atomic>
 #include <sched.h>
 #include <time.h>
+#include <atomic>
 
 namespace Os {
 namespace {
@@ -30,8 +30,7 @@ void SleepMs(uint32_t ms) noexcept {
     return;
   }
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0) {
-  }
+  while (nanosleep(&ts, &ts) != 0) {}
 }
 
 } // namespace Os

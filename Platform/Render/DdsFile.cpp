@@ -5,14 +5,16 @@
 namespace Gfx {
 namespace {
 
-constexpr uint32_t kMagic = 0x20534444;  // "DDS "
-constexpr uint32_t kHeaderBytes = 128;   // magic and header
+constexpr uint32_t kMagic = 0x20534444; // "DDS "
+constexpr uint32_t kHeaderBytes = 128;  // magic and header
 constexpr uint32_t kFlagCaps = 0x1, kFlagHeight = 0x2, kFlagWidth = 0x4, kFlagPitch = 0x8, kFlagPixelFormat = 0x1000,
                    kFlagLinearSize = 0x80000;
 constexpr uint32_t kPfAlphaPixels = 0x1, kPfFourCc = 0x4, kPfRgb = 0x40;
 constexpr uint32_t kCapsTexture = 0x1000;
 
-uint32_t U32(const uint8_t* p) noexcept { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) noexcept {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   out[at] = uint8_t(v);
   out[at + 1] = uint8_t(v >> 8);

@@ -15,9 +15,9 @@ struct DdsImage {
   uint32_t height = 0;
   uint32_t mipLevels = 1;
   Format format = Format::Unknown;
-  const uint8_t* level0 = nullptr;  // inside the bytes given to ParseDds
-  uint32_t pitch = 0;               // bytes per row (per block row for DXT5)
-  uint32_t rows = 0;                // rows (block rows for DXT5)
+  const uint8_t* level0 = nullptr; // inside the bytes given to ParseDds
+  uint32_t pitch = 0;              // bytes per row (per block row for DXT5)
+  uint32_t rows = 0;               // rows (block rows for DXT5)
 };
 
 // True for bytes that start with the DDS magic.

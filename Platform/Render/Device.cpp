@@ -150,7 +150,8 @@ float Channel(uint32_t colour, int shift) { return float((colour >> shift) & 0xF
 
 GLuint CompileProgram(const std::string& vertex, const std::string& fragment, std::string* errors) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex, errors);
-  if (!vs) return 0;
+  if (!vs)
+    return 0;
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, errors);
   if (!fs) {
     glDeleteShader(vs);
@@ -182,10 +183,13 @@ std::string FragmentSource(std::string_view shade, bool userShader, AlphaVariant
   std::string s = kFragmentHead;
   // The defines go right after the #version line.
   const size_t afterVersion = s.find('\n') + 1;
-  if (variant == AlphaVariant::Untested) s.insert(afterVersion, "#define ALPHA_UNTESTED 1\n");
-  if (variant == AlphaVariant::ZeroAlpha) s.insert(afterVersion, "#define ALPHA_ZERO 1\n");
+  if (variant == AlphaVariant::Untested)
+    s.insert(afterVersion, "#define ALPHA_UNTESTED 1\n");
+  if (variant == AlphaVariant::ZeroAlpha)
+    s.insert(afterVersion, "#define ALPHA_ZERO 1\n");
   s += shade;
-  if (userShader) s += "\n#define SHADE ps_main\n";
+  if (userShader)
+    s += "\n#define SHADE ps_main\n";
   s += kFragmentTail;
   return s;
 }
@@ -195,19 +199,23 @@ std::string FragmentSource(std::string_view shade, bool userShader, AlphaVariant
 
 void GlGarbage::AddTexture(GLuint t) {
   std::lock_guard lock(mutex);
-  if (alive) textures.push_back(t);
+  if (alive)
+    textures.push_back(t);
 }
 void GlGarbage::AddFramebuffer(GLuint f) {
   std::lock_guard lock(mutex);
-  if (alive) framebuffers.push_back(f);
+  if (alive)
+    framebuffers.push_back(f);
 }
 void GlGarbage::AddRenderbuffer(GLuint r) {
   std::lock_guard lock(mutex);
-  if (alive) renderbuffers.push_back(r);
+  if (alive)
+    renderbuffers.push_back(r);
 }
 void GlGarbage::AddProgram(GLuint p) {
   std::lock_guard lock(mutex);
-  if (alive) programs.push_back(p);
+  if (alive)
+    programs.push_back(p);
 }
 void GlGarbage::Collect() {
   std::vector<GLuint> t, f, r, p;
@@ -218,10 +226,14 @@ void GlGarbage::Collect() {
     r.swap(renderbuffers);
     p.swap(programs);
   }
-  if (!f.empty()) glDeleteFramebuffers(GLsizei(f.size()), f.data());
-  if (!t.empty()) glDeleteTextures(GLsizei(t.size()), t.data());
-  if (!r.empty()) glDeleteRenderbuffers(GLsizei(r.size()), r.data());
-  for (GLuint program : p) glDeleteProgram(program);
+  if (!f.empty())
+    glDeleteFramebuffers(GLsizei(f.size()), f.data());
+  if (!t.empty())
+    glDeleteTextures(GLsizei(t.size()), t.data());
+  if (!r.empty())
+    glDeleteRenderbuffers(GLsizei(r.size()), r.data());
+  for (GLuint program : p)
+    glDeleteProgram(program);
 }
 
 // ---------------------------------------------------------------------------
@@ -265,8 +277,10 @@ void DeviceGl::ApplyState(GLuint program, GLint projection, GLint alphaTest) {
   if (samplersDirty) {
     for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
       const uint32_t* st = &d.samplerStates_[stage * kSamplerStateCount];
-      const GLenum mag = st[kSampMagFilter] == kFilterPoint || st[kSampMagFilter] == kFilterNone ? GL_NEAREST : GL_LINEAR;
-      const GLenum min = st[kSampMinFilter] == kFilterPoint || st[kSampMinFilter] == kFilterNone ? GL_NEAREST : GL_LINEAR;
+      const GLenum mag =
+          st[kSampMagFilter] == kFilterPoint || st[kSampMagFilter] == kFilterNone ? GL_NEAREST : GL_LINEAR;
+      const GLenum min =
+          st[kSampMinFilter] == kFilterPoint || st[kSampMinFilter] == kFilterNone ? GL_NEAREST : GL_LINEAR;
       auto wrap = [](uint32_t a) -> GLenum {
         switch (a) {
         case kAddressMirror: return GL_MIRRORED_REPEAT;
@@ -287,12 +301,14 @@ void DeviceGl::ApplyState(GLuint program, GLint projection, GLint alphaTest) {
     }
     samplersDirty = false;
   }
-  if (stateApplied && !s.dirty()) return;
+  if (stateApplied && !s.dirty())
+    return;
   if (s.Get(kRsAlphaBlendEnable)) {
     glEnable(GL_BLEND);
     const uint32_t src = s.Get(kRsSrcBlend), dst = s.Get(kRsDestBlend);
     GLenum glSrc = GlBlend(src, true), glDst = GlBlend(dst, false);
-    if (src == kBlendBothSrcAlpha || src == kBlendBothInvSrcAlpha) glDst = GlBlend(src, false);
+    if (src == kBlendBothSrcAlpha || src == kBlendBothInvSrcAlpha)
+      glDst = GlBlend(src, false);
     GLenum srcA = glSrc, dstA = glDst;
     if (s.Get(kRsSeparateAlphaBlendEnable)) {
       srcA = GlBlend(s.Get(kRsSrcBlendAlpha), true);
@@ -364,7 +380,8 @@ bool AlphaTestPasses(uint32_t func, uint32_t ref, uint32_t alpha) {
 
 void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Texture* const* textures,
                         const size_t* starts, size_t runs, const RunHint* hints) {
-  if (count == 0 || runs == 0) return;
+  if (count == 0 || runs == 0)
+    return;
   Device& d = *device;
   BindTarget();
   PixelShader* shader = d.pixelShader_;
@@ -373,11 +390,13 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
   else
     ApplyState(fixedProgram, fixedProjection, fixedAlphaTest);
   for (uint32_t stage = 1; stage < kMaxTextureStages; ++stage) {
-    if (!d.stages_[stage]) continue;
+    if (!d.stages_[stage])
+      continue;
     glActiveTexture(GL_TEXTURE0 + stage);
     TextureAccess::Bind(*this, *d.stages_[stage]);
   }
-  for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) glBindSampler(stage, samplers[stage]);
+  for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage)
+    glBindSampler(stage, samplers[stage]);
   Upload(vertices, count);
   glBindVertexArray(vao);
   glActiveTexture(GL_TEXTURE0);
@@ -423,7 +442,8 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
       const RunHint hint = hints ? hints[i] : RunHint{};
       const bool opaque = hint.opaqueColour && (!t || (TextureAccess::Gl(*t) && TextureAccess::Gl(*t)->opaque));
       AlphaVariant variant = stateVariant;
-      if (opaque && opaquePasses) variant = AlphaVariant::Untested;
+      if (opaque && opaquePasses)
+        variant = AlphaVariant::Untested;
       if (variant != current) {
         const GLuint program = variant == AlphaVariant::Tested ? fixedProgram : variantPrograms[size_t(variant)];
         const GLint projection =
@@ -436,7 +456,8 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
         }
         current = variant;
       }
-      if (!(opaque && opaquePasses)) keepsTargetOpaque = false;
+      if (!(opaque && opaquePasses))
+        keepsTargetOpaque = false;
       const bool wantBlendOff = opaque && opaquePasses && sourceAlphaBlend;
       if (wantBlendOff != blendOff) {
         if (wantBlendOff)
@@ -454,11 +475,15 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
     glDrawArrays(mode, GLint(starts[i]), GLsizei(starts[i + 1] - starts[i]));
     ++d.counters_.drawCalls;
   }
-  if (opaqueTarget && !keepsTargetOpaque) opaqueTarget->opaque = false;
+  if (opaqueTarget && !keepsTargetOpaque)
+    opaqueTarget->opaque = false;
   // Back to the state the shadow says is applied.
-  if (current != AlphaVariant::Tested) glUseProgram(fixedProgram);
-  if (blendOff) glEnable(GL_BLEND);
-  if (nearest) glBindSampler(0, samplers[0]);
+  if (current != AlphaVariant::Tested)
+    glUseProgram(fixedProgram);
+  if (blendOff)
+    glEnable(GL_BLEND);
+  if (nearest)
+    glBindSampler(0, samplers[0]);
   d.counters_.primitives += mode == GL_TRIANGLES ? count / 3 : mode == GL_LINES ? count / 2 : count;
 }
 
@@ -468,11 +493,14 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
 std::unique_ptr<Device> Device::Create(Wnd::GlContext& context, const PresentParams& params, HResult* result) {
   auto fail = [&](HResult r, const char* why) -> std::unique_ptr<Device> {
     Log(why);
-    if (result) *result = r;
+    if (result)
+      *result = r;
     return nullptr;
   };
-  if (!context.MakeCurrent()) return fail(kErrInvalidCall, "render device: the GL context cannot be made current");
-  if (epoxy_gl_version() < 33) return fail(kErrInvalidCall, "render device: OpenGL 3.3 is not available");
+  if (!context.MakeCurrent())
+    return fail(kErrInvalidCall, "render device: the GL context cannot be made current");
+  if (epoxy_gl_version() < 33)
+    return fail(kErrInvalidCall, "render device: OpenGL 3.3 is not available");
   std::unique_ptr<Device> d(new Device());
   d->context_ = &context;
   d->params_ = params;
@@ -497,7 +525,8 @@ std::unique_ptr<Device> Device::Create(Wnd::GlContext& context, const PresentPar
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
   std::string errors;
   gl.fixedProgram = CompileProgram(kSpriteVertexShader, FragmentSource(kFixedShade, false), &errors);
-  if (!gl.fixedProgram) return fail(kErrDriverInternal, ("render device: shader build failed: " + errors).c_str());
+  if (!gl.fixedProgram)
+    return fail(kErrDriverInternal, ("render device: shader build failed: " + errors).c_str());
   gl.fixedProjection = glGetUniformLocation(gl.fixedProgram, "u_projection");
   gl.fixedAlphaTest = glGetUniformLocation(gl.fixedProgram, "u_alphaTest");
   gl.fixedTexture0 = glGetUniformLocation(gl.fixedProgram, "Texture0");
@@ -505,7 +534,8 @@ std::unique_ptr<Device> Device::Create(Wnd::GlContext& context, const PresentPar
   glUniform1i(gl.fixedTexture0, 0);
   for (AlphaVariant variant : {AlphaVariant::Untested, AlphaVariant::ZeroAlpha}) {
     const GLuint program = CompileProgram(kSpriteVertexShader, FragmentSource(kFixedShade, false, variant), &errors);
-    if (!program) return fail(kErrDriverInternal, ("render device: shader build failed: " + errors).c_str());
+    if (!program)
+      return fail(kErrDriverInternal, ("render device: shader build failed: " + errors).c_str());
     gl.variantPrograms[size_t(variant)] = program;
     gl.variantProjections[size_t(variant)] = glGetUniformLocation(program, "u_projection");
     glUseProgram(program);
@@ -521,10 +551,12 @@ std::unique_ptr<Device> Device::Create(Wnd::GlContext& context, const PresentPar
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
   glGenSamplers(GLsizei(kMaxTextureStages), gl.samplers);
   const HResult built = d->BuildBackBuffer();
-  if (Failed(built)) return fail(built, "render device: the back buffer cannot be made");
+  if (Failed(built))
+    return fail(built, "render device: the back buffer cannot be made");
   d->ResetStates();
   context.SetSwapInterval(params.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
-  if (result) *result = kOk;
+  if (result)
+    *result = kOk;
   return d;
 }
 
@@ -537,35 +569,41 @@ std::unique_ptr<Device> Device::CreateOffline(const PresentParams& params) {
 }
 
 Device::~Device() {
-  if (!gl_) return;
-  for (auto& s : stages_) s.reset();
+  if (!gl_)
+    return;
+  for (auto& s : stages_)
+    s.reset();
   target_.reset();
   DeviceGl& gl = *gl_;
   const bool current = context_ && context_->IsCurrent();
-  if (current) gl.garbage->Collect();
+  if (current)
+    gl.garbage->Collect();
   {
     std::lock_guard lock(gl.garbage->mutex);
-    gl.garbage->alive = false;  // names of textures that outlive the device die with the context
+    gl.garbage->alive = false; // names of textures that outlive the device die with the context
   }
   if (current) {
     glDeleteSamplers(GLsizei(kMaxTextureStages), gl.samplers);
     glDeleteTextures(1, &gl.whiteTexture);
     glDeleteProgram(gl.fixedProgram);
     for (GLuint program : gl.variantPrograms)
-      if (program) glDeleteProgram(program);
+      if (program)
+        glDeleteProgram(program);
     glDeleteSamplers(1, &gl.nearestSampler);
     glDeleteBuffers(1, &gl.vbo);
     glDeleteVertexArrays(1, &gl.vao);
     glDeleteFramebuffers(1, &gl.backFbo);
     glDeleteRenderbuffers(1, &gl.backColour);
-    if (gl.backDepth) glDeleteRenderbuffers(1, &gl.backDepth);
+    if (gl.backDepth)
+      glDeleteRenderbuffers(1, &gl.backDepth);
   }
 }
 
 bool Device::SupportsDxt() const noexcept { return gl_ && gl_->dxt; }
 
 void Device::SetDrawShortcuts(bool enabled) noexcept {
-  if (gl_) gl_->shortcuts = enabled;
+  if (gl_)
+    gl_->shortcuts = enabled;
 }
 
 HResult Device::BuildBackBuffer() {
@@ -574,22 +612,29 @@ HResult Device::BuildBackBuffer() {
     // As D3D does for a windowed device: a zero size takes the window's.
     int w = 0, h = 0;
     context_->DrawableSize(w, h);
-    if (params_.backBufferWidth == 0) params_.backBufferWidth = uint32_t(std::max(w, 1));
-    if (params_.backBufferHeight == 0) params_.backBufferHeight = uint32_t(std::max(h, 1));
+    if (params_.backBufferWidth == 0)
+      params_.backBufferWidth = uint32_t(std::max(w, 1));
+    if (params_.backBufferHeight == 0)
+      params_.backBufferHeight = uint32_t(std::max(h, 1));
   }
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-  if (params_.backBufferWidth > uint32_t(maxSize) || params_.backBufferHeight > uint32_t(maxSize)) return kErrInvalidCall;
-  if (gl.backFbo) glDeleteFramebuffers(1, &gl.backFbo);
-  if (gl.backColour) glDeleteRenderbuffers(1, &gl.backColour);
-  if (gl.backDepth) glDeleteRenderbuffers(1, &gl.backDepth);
+  if (params_.backBufferWidth > uint32_t(maxSize) || params_.backBufferHeight > uint32_t(maxSize))
+    return kErrInvalidCall;
+  if (gl.backFbo)
+    glDeleteFramebuffers(1, &gl.backFbo);
+  if (gl.backColour)
+    glDeleteRenderbuffers(1, &gl.backColour);
+  if (gl.backDepth)
+    glDeleteRenderbuffers(1, &gl.backDepth);
   gl.backFbo = gl.backColour = gl.backDepth = 0;
   const GLsizei w = GLsizei(params_.backBufferWidth), h = GLsizei(params_.backBufferHeight);
   glGenFramebuffers(1, &gl.backFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, gl.backFbo);
   gl.boundFbo = gl.backFbo;
   auto attachColour = [&](GLenum internal) {
-    if (gl.backColour) glDeleteRenderbuffers(1, &gl.backColour);
+    if (gl.backColour)
+      glDeleteRenderbuffers(1, &gl.backColour);
     glGenRenderbuffers(1, &gl.backColour);
     glBindRenderbuffer(GL_RENDERBUFFER, gl.backColour);
     glRenderbufferStorage(GL_RENDERBUFFER, internal, w, h);
@@ -597,8 +642,10 @@ HResult Device::BuildBackBuffer() {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   };
   GLenum internal = GL_RGBA8;
-  if (params_.backBufferFormat == Format::X8R8G8B8) internal = GL_RGB8;
-  if (params_.backBufferFormat == Format::R5G6B5) internal = GL_RGB565;
+  if (params_.backBufferFormat == Format::X8R8G8B8)
+    internal = GL_RGB8;
+  if (params_.backBufferFormat == Format::R5G6B5)
+    internal = GL_RGB565;
   if (params_.enableAutoDepthStencil) {
     glGenRenderbuffers(1, &gl.backDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, gl.backDepth);
@@ -607,7 +654,8 @@ HResult Device::BuildBackBuffer() {
   }
   if (!attachColour(internal)) {
     // 16-bit colour buffers are optional before GL 4.1.
-    if (internal == GL_RGBA8 || !attachColour(internal == GL_RGB565 ? GL_RGB8 : GL_RGBA8)) return kErrDriverInternal;
+    if (internal == GL_RGBA8 || !attachColour(internal == GL_RGB565 ? GL_RGB8 : GL_RGBA8))
+      return kErrDriverInternal;
     Log("render device: 16-bit back buffer not available, using 24-bit colour");
   }
   glClearColor(0, 0, 0, 0);
@@ -627,12 +675,14 @@ void Device::ResetStates() {
     st[kSampMagFilter] = st[kSampMinFilter] = kFilterPoint;
     st[kSampMipFilter] = kFilterNone;
   }
-  for (auto& s : stages_) s.reset();
+  for (auto& s : stages_)
+    s.reset();
   target_.reset();
   pixelShader_ = nullptr;
   viewport_ = {0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
   scissor_ = {0, 0, int32_t(params_.backBufferWidth), int32_t(params_.backBufferHeight)};
-  if (gl_) gl_->Invalidate();
+  if (gl_)
+    gl_->Invalidate();
 }
 
 HResult Device::Reset(const PresentParams& params) {
@@ -657,20 +707,23 @@ HResult Device::Reset(const PresentParams& params) {
 HResult Device::TestCooperativeLevel() const noexcept { return lost_ ? kErrDeviceNotReset : kOk; }
 
 HResult Device::BeginScene() {
-  if (!gl_ || inScene_) return kErrInvalidCall;
+  if (!gl_ || inScene_)
+    return kErrInvalidCall;
   inScene_ = true;
   gl_->garbage->Collect();
   return kOk;
 }
 
 HResult Device::EndScene() {
-  if (!gl_ || !inScene_) return kErrInvalidCall;
+  if (!gl_ || !inScene_)
+    return kErrInvalidCall;
   inScene_ = false;
   return kOk;
 }
 
 HResult Device::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
-  if (!gl_) return kErrInvalidCall;
+  if (!gl_)
+    return kErrInvalidCall;
   DeviceGl& gl = *gl_;
   gl.BindTarget();
   // Only the viewport (and the scissor rectangle while that test is on).
@@ -681,7 +734,8 @@ HResult Device::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil
     area.top = std::max(area.top, scissor_.top);
     area.right = std::min(area.right, scissor_.right);
     area.bottom = std::min(area.bottom, scissor_.bottom);
-    if (area.right <= area.left || area.bottom <= area.top) return kOk;
+    if (area.right <= area.left || area.bottom <= area.top)
+      return kOk;
   }
   glEnable(GL_SCISSOR_TEST);
   glScissor(area.left, area.top, area.Width(), area.Height());
@@ -697,7 +751,8 @@ HResult Device::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil
     mask |= GL_DEPTH_BUFFER_BIT;
   }
   (void)stencil;
-  if (mask) glClear(mask);
+  if (mask)
+    glClear(mask);
   // A render target cleared whole to an opaque colour holds alpha 0xFF
   // everywhere, so that drawing it under source-alpha blending may leave
   // the blending out (DrawRuns keeps the flag true while that holds).
@@ -711,13 +766,15 @@ HResult Device::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil
         t->opaque = true;
     }
   }
-  gl.stateApplied = false;  // scissor, masks
+  gl.stateApplied = false; // scissor, masks
   return kOk;
 }
 
 HResult Device::Present() {
-  if (!gl_) return kErrInvalidCall;
-  if (lost_) return kErrDeviceLost;
+  if (!gl_)
+    return kErrInvalidCall;
+  if (lost_)
+    return kErrDeviceLost;
   DeviceGl& gl = *gl_;
   int dw = 0, dh = 0;
   context_->DrawableSize(dw, dh);
@@ -736,7 +793,8 @@ HResult Device::Present() {
 }
 
 HResult Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const ColourVertex* vertices) {
-  if (!gl_ || !vertices || primitiveCount == 0) return kErrInvalidCall;
+  if (!gl_ || !vertices || primitiveCount == 0)
+    return kErrInvalidCall;
   GLenum mode;
   size_t count;
   switch (type) {
@@ -755,12 +813,14 @@ HResult Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, con
 
 HResult Device::SetViewport(const Viewport& viewport) {
   viewport_ = viewport;
-  if (gl_) gl_->viewportApplied = false;
+  if (gl_)
+    gl_->viewportApplied = false;
   return kOk;
 }
 
 HResult Device::SetRenderState(uint32_t state, uint32_t value) {
-  if (!states_.Set(state, value)) return kErrInvalidCall;
+  if (!states_.Set(state, value))
+    return kErrInvalidCall;
   if (!IsImplementedRenderState(state) && gl_ && !gl_->reportedStates[state]) {
     gl_->reportedStates[state] = true;
     char line[96];
@@ -771,22 +831,26 @@ HResult Device::SetRenderState(uint32_t state, uint32_t value) {
 }
 
 HResult Device::SetSamplerState(uint32_t stage, uint32_t type, uint32_t value) {
-  if (stage >= kMaxTextureStages || type >= kSamplerStateCount) return kErrInvalidCall;
+  if (stage >= kMaxTextureStages || type >= kSamplerStateCount)
+    return kErrInvalidCall;
   uint32_t& slot = samplerStates_[stage * kSamplerStateCount + type];
   if (slot != value) {
     slot = value;
-    if (gl_) gl_->samplersDirty = true;
+    if (gl_)
+      gl_->samplersDirty = true;
   }
   return kOk;
 }
 
 uint32_t Device::GetSamplerState(uint32_t stage, uint32_t type) const noexcept {
-  if (stage >= kMaxTextureStages || type >= kSamplerStateCount) return 0;
+  if (stage >= kMaxTextureStages || type >= kSamplerStateCount)
+    return 0;
   return samplerStates_[stage * kSamplerStateCount + type];
 }
 
 HResult Device::SetTexture(uint32_t stage, const TexturePtr& texture) {
-  if (stage >= kMaxTextureStages) return kErrInvalidCall;
+  if (stage >= kMaxTextureStages)
+    return kErrInvalidCall;
   stages_[stage] = texture;
   return kOk;
 }
@@ -797,14 +861,16 @@ const TexturePtr& Device::GetTexture(uint32_t stage) const noexcept {
 }
 
 HResult Device::SetPixelShader(PixelShader* shader) {
-  if (pixelShader_ != shader && gl_) gl_->stateApplied = false;
+  if (pixelShader_ != shader && gl_)
+    gl_->stateApplied = false;
   pixelShader_ = shader;
   return kOk;
 }
 
 HResult Device::SetScissorRect(const Rect& rect) {
   scissor_ = rect;
-  if (gl_) gl_->stateApplied = false;
+  if (gl_)
+    gl_->stateApplied = false;
   return kOk;
 }
 
@@ -821,10 +887,12 @@ HResult Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, 
 }
 
 HResult Device::SetRenderTarget(const TexturePtr& target) {
-  if (target && !target->IsRenderTarget()) return kErrInvalidCall;
+  if (target && !target->IsRenderTarget())
+    return kErrInvalidCall;
   target_ = target;
   viewport_ = {0, 0, TargetWidth(), TargetHeight(), 0.0f, 1.0f};
-  if (gl_) gl_->Invalidate();
+  if (gl_)
+    gl_->Invalidate();
   return kOk;
 }
 
@@ -833,7 +901,8 @@ uint32_t Device::TargetHeight() const noexcept { return target_ ? target_->Heigh
 
 HResult Device::ReadPixels(const Rect& rect, std::vector<uint32_t>& argb) {
   argb.clear();
-  if (!gl_) return kErrInvalidCall;
+  if (!gl_)
+    return kErrInvalidCall;
   if (rect.left < 0 || rect.top < 0 || rect.right > int32_t(TargetWidth()) || rect.bottom > int32_t(TargetHeight()) ||
       rect.Width() <= 0 || rect.Height() <= 0)
     return kErrInvalidCall;
@@ -846,28 +915,33 @@ HResult Device::ReadPixels(const Rect& rect, std::vector<uint32_t>& argb) {
 
 void Device::WindowSize(int& width, int& height) const {
   width = height = 0;
-  if (context_) context_->DrawableSize(width, height);
+  if (context_)
+    context_->DrawableSize(width, height);
 }
 
 HResult Device::ReadPresentedPixels(const Rect& rect, std::vector<uint32_t>& argb) {
   argb.clear();
-  if (!gl_) return kErrInvalidCall;
+  if (!gl_)
+    return kErrInvalidCall;
   int w = 0, h = 0;
   WindowSize(w, h);
   if (rect.left < 0 || rect.top < 0 || rect.right > w || rect.bottom > h || rect.Width() <= 0 || rect.Height() <= 0)
     return kErrInvalidCall;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_FRONT);
-  if (glGetError() != GL_NO_ERROR) glReadBuffer(GL_BACK);
+  if (glGetError() != GL_NO_ERROR)
+    glReadBuffer(GL_BACK);
   argb.resize(size_t(rect.Width()) * size_t(rect.Height()));
   // The window's rows run bottom up.
   std::vector<uint32_t> rows(argb.size());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(rect.left, h - rect.bottom, rect.Width(), rect.Height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+  glReadPixels(rect.left, h - rect.bottom, rect.Width(), rect.Height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               rows.data());
   const GLenum error = glGetError();
   glReadBuffer(GL_BACK);
   gl_->Invalidate();
-  if (error != GL_NO_ERROR) return kErrDriverInternal;
+  if (error != GL_NO_ERROR)
+    return kErrDriverInternal;
   const size_t width = size_t(rect.Width());
   for (size_t y = 0; y < size_t(rect.Height()); ++y)
     std::copy_n(rows.data() + (size_t(rect.Height()) - 1 - y) * width, width, argb.data() + y * width);
@@ -877,7 +951,8 @@ HResult Device::ReadPresentedPixels(const Rect& rect, std::vector<uint32_t>& arg
 bool Device::SaveTarget(std::string_view programPath) {
   std::vector<uint32_t> pixels;
   const Rect all{0, 0, int32_t(TargetWidth()), int32_t(TargetHeight())};
-  if (Failed(ReadPixels(all, pixels))) return false;
+  if (Failed(ReadPixels(all, pixels)))
+    return false;
   return SaveImageFile(programPath, TargetWidth(), TargetHeight(), pixels.data());
 }
 

@@ -42,9 +42,9 @@ std::string Lower(std::string_view s) {
 // Names of the Chinese faces of Windows that content asks for. They are
 // compared without case and with any size digits at the end removed
 // ("SIMLI18" -> "simli").
-constexpr std::string_view kChineseKeys[] = {"system", "simsun", "nsimsun", "simhei", "simli", "simkai",
-                                             "simfang", "simyou", "fangsong", "kaiti", "microsoft yahei", "msyh", "msjh",
-                                             "yahei", "dfkai-sb", "mingliu", "pmingliu", "songti"};
+constexpr std::string_view kChineseKeys[] = {"system",  "simsun", "nsimsun",  "simhei",  "simli",           "simkai",
+                                             "simfang", "simyou", "fangsong", "kaiti",   "microsoft yahei", "msyh",
+                                             "msjh",    "yahei",  "dfkai-sb", "mingliu", "pmingliu",        "songti"};
 
 std::string StripDigits(std::string s) {
   while (!s.empty() && std::isdigit(static_cast<unsigned char>(s.back())))
@@ -108,7 +108,7 @@ bool MatchFamily(const std::string& familyUtf8, const char* lang, FontFaceFile& 
 
 bool IsChineseFaceKey(std::string_view faceName) {
   if (!Os::IsAscii(faceName))
-    return true;  // 宋体, 黑体, 楷体 ...
+    return true; // 宋体, 黑体, 楷体 ...
   const std::string key = StripDigits(Lower(faceName));
   return std::find(std::begin(kChineseKeys), std::end(kChineseKeys), key) != std::end(kChineseKeys);
 }

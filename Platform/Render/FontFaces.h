@@ -16,9 +16,9 @@
 namespace Gfx {
 
 struct FontFaceFile {
-  std::string path;  // program path (GB2312, backslashes)
-  int index = 0;     // face inside a collection file (.ttc)
-  std::string family;  // UTF-8, as fontconfig names it
+  std::string path;   // program path (GB2312, backslashes)
+  int index = 0;      // face inside a collection file (.ttc)
+  std::string family; // UTF-8, as fontconfig names it
 };
 
 // The first folder fontconfig scans for fonts, in program form

@@ -49,8 +49,8 @@ std::unique_ptr<FreeTypeFace> FreeTypeFace::FromMemory(const void* bytes, size_t
     return nullptr;
   }
   if (!bytes || size == 0 ||
-      FT_New_Memory_Face(handles->library, static_cast<const FT_Byte*>(bytes), FT_Long(size), index,
-                         &handles->face) != 0) {
+      FT_New_Memory_Face(handles->library, static_cast<const FT_Byte*>(bytes), FT_Long(size), index, &handles->face) !=
+          0) {
     handles->face = nullptr;
     set(Error::Face);
     return nullptr;
@@ -126,7 +126,7 @@ bool FreeTypeFace::RenderGlyph(char32_t code, bool mono, GlyphBitmap& out) const
     out.mono = false;
     out.pitch = out.width;
   } else {
-    ok = false;  // colour or sub-pixel bitmaps are not asked for
+    ok = false; // colour or sub-pixel bitmaps are not asked for
   }
   if (ok && out.rows > 0 && out.pitch > 0) {
     // Rows are copied one by one: FreeType's own pitch may be padded or

@@ -27,8 +27,8 @@ struct GlyphBitmap {
   // Pen advance in whole pixels.
   int32_t advance = 0;
   std::vector<uint8_t> bits;
-  bool Set(int32_t row, int32_t column) const noexcept;  // coverage above 0
-  uint8_t Grey(int32_t row, int32_t column) const noexcept;  // 0-255
+  bool Set(int32_t row, int32_t column) const noexcept;     // coverage above 0
+  uint8_t Grey(int32_t row, int32_t column) const noexcept; // 0-255
 };
 
 class FreeTypeFace {
@@ -56,7 +56,7 @@ public:
 
   // Metrics of the current size in whole pixels.
   int32_t Ascender() const;
-  int32_t Descender() const;  // negative below the baseline
+  int32_t Descender() const; // negative below the baseline
 
 private:
   FreeTypeFace() = default;

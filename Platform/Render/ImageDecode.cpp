@@ -1,10 +1,10 @@
 #include "Platform/Render/ImageDecode.h"
 
+#include <stb_dxt.h>
+#include <stb_image.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <stb_dxt.h>
-#include <stb_image.h>
 
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
@@ -160,8 +160,7 @@ bool FillTextureFromArgb(Texture& texture, const uint32_t* argb) {
     pixels.resize(size_t(pitch) * ((h + 3) / 4));
     CompressDxt5(argb, w, h, pixels.data(), pitch);
     break;
-  default:
-    return false;
+  default: return false;
   }
   return !Failed(texture.Upload(pixels.data(), pitch));
 }

@@ -24,8 +24,8 @@ struct ImageInfo {
   uint32_t height = 0;
   uint32_t depth = 1;
   uint32_t mipLevels = 1;
-  Format format = Format::Unknown;  // the file's own pixel format
-  uint32_t resourceType = 3;        // a 2D texture
+  Format format = Format::Unknown; // the file's own pixel format
+  uint32_t resourceType = 3;       // a 2D texture
   ImageFileType fileType = ImageFileType::Bmp;
 };
 

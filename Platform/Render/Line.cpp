@@ -15,9 +15,11 @@ Line::Line(Device& device) : device_(device) {}
 Line::~Line() = default;
 
 HResult Line::Begin() {
-  if (begun_) return kErrInvalidCall;
+  if (begun_)
+    return kErrInvalidCall;
   begun_ = true;
-  for (size_t i = 0; i < 4; ++i) savedBlend_[i] = device_.GetRenderState(kSavedStates[i]);
+  for (size_t i = 0; i < 4; ++i)
+    savedBlend_[i] = device_.GetRenderState(kSavedStates[i]);
   savedZ_ = device_.GetRenderState(kRsZEnable);
   savedShader_ = device_.GetPixelShader();
   savedTexture_ = device_.GetTexture(0);
@@ -32,9 +34,11 @@ HResult Line::Begin() {
 }
 
 HResult Line::End() {
-  if (!begun_) return kErrInvalidCall;
+  if (!begun_)
+    return kErrInvalidCall;
   begun_ = false;
-  for (size_t i = 0; i < 4; ++i) device_.SetRenderState(kSavedStates[i], savedBlend_[i]);
+  for (size_t i = 0; i < 4; ++i)
+    device_.SetRenderState(kSavedStates[i], savedBlend_[i]);
   device_.SetRenderState(kRsZEnable, savedZ_);
   device_.SetPixelShader(savedShader_);
   device_.SetTexture(0, savedTexture_);
@@ -43,14 +47,16 @@ HResult Line::End() {
 }
 
 HResult Line::Draw(const Vec2* points, uint32_t count, uint32_t colour) {
-  if (!points || count < 2) return kErrInvalidCall;
+  if (!points || count < 2)
+    return kErrInvalidCall;
   if (!begun_) {
     Begin();
     const HResult r = Draw(points, count, colour);
     End();
     return r;
   }
-  if (device_.IsOffline()) return kErrInvalidCall;
+  if (device_.IsOffline())
+    return kErrInvalidCall;
   auto& v = vertices_;
   v.clear();
   // Pixel centres lie on integer coordinates, as in D3D; GL's lie on halves.
@@ -71,18 +77,21 @@ HResult Line::Draw(const Vec2* points, uint32_t count, uint32_t colour) {
     const float x2 = points[i + 1].x + 0.5f, y2 = points[i + 1].y + 0.5f;
     const float dx = x2 - x1, dy = y2 - y1;
     const float length = std::sqrt(dx * dx + dy * dy);
-    if (length == 0.0f) continue;
+    if (length == 0.0f)
+      continue;
     const float nx = -dy / length * half, ny = dx / length * half;
     const Vertex a{x1 + nx, y1 + ny, 0, colour, 0, 0}, b{x1 - nx, y1 - ny, 0, colour, 0, 0};
     const Vertex c{x2 + nx, y2 + ny, 0, colour, 0, 0}, d{x2 - nx, y2 - ny, 0, colour, 0, 0};
     v.insert(v.end(), {a, c, b, c, d, b});
   }
-  if (!v.empty()) device_.Gl().Draw(GL_TRIANGLES, v.data(), v.size(), nullptr);
+  if (!v.empty())
+    device_.Gl().Draw(GL_TRIANGLES, v.data(), v.size(), nullptr);
   return kOk;
 }
 
 HResult Line::SetWidth(float width) {
-  if (!(width > 0.0f)) return kErrInvalidCall;
+  if (!(width > 0.0f))
+    return kErrInvalidCall;
   width_ = width;
   return kOk;
 }
@@ -93,7 +102,8 @@ HResult Line::SetAntialias(bool on) {
 }
 
 HResult Line::OnLostDevice() {
-  if (begun_) End();
+  if (begun_)
+    End();
   return kOk;
 }
 

@@ -6,13 +6,15 @@ namespace Gfx {
 
 std::unique_ptr<PixelShader> PixelShader::Create(Device& device, std::string_view source, std::string* errors) {
   if (device.IsOffline()) {
-    if (errors) *errors = "no GL context";
+    if (errors)
+      *errors = "no GL context";
     return nullptr;
   }
   std::string log;
   const GLuint program = CompileProgram(kSpriteVertexShader, FragmentSource(source, true), &log);
   if (!program) {
-    if (errors) *errors = log;
+    if (errors)
+      *errors = log;
     return nullptr;
   }
   std::unique_ptr<PixelShader> shader(new PixelShader());
@@ -25,8 +27,10 @@ std::unique_ptr<PixelShader> PixelShader::Create(Device& device, std::string_vie
   GLint previous = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
   glUseProgram(program);
-  if (shader->texture0Location_ >= 0) glUniform1i(shader->texture0Location_, 0);
-  if (shader->texture1Location_ >= 0) glUniform1i(shader->texture1Location_, 1);
+  if (shader->texture0Location_ >= 0)
+    glUniform1i(shader->texture0Location_, 0);
+  if (shader->texture1Location_ >= 0)
+    glUniform1i(shader->texture1Location_, 1);
   // The constant table: every active uniform of the shader's own.
   GLint count = 0;
   glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
@@ -37,7 +41,8 @@ std::unique_ptr<PixelShader> PixelShader::Create(Device& device, std::string_vie
     GLenum type = 0;
     glGetActiveUniform(program, GLuint(i), sizeof name, &length, &size, &type, name);
     std::string n(name, size_t(length));
-    if (n.rfind("u_", 0) == 0 || type == GL_SAMPLER_2D) continue;
+    if (n.rfind("u_", 0) == 0 || type == GL_SAMPLER_2D)
+      continue;
     shader->constants_[n] = {glGetUniformLocation(program, n.c_str()), type};
   }
   glUseProgram(GLuint(previous));
@@ -46,14 +51,16 @@ std::unique_ptr<PixelShader> PixelShader::Create(Device& device, std::string_vie
 }
 
 PixelShader::~PixelShader() {
-  if (garbage_ && program_) garbage_->AddProgram(program_);
+  if (garbage_ && program_)
+    garbage_->AddProgram(program_);
 }
 
 bool PixelShader::HasConstant(std::string_view name) const { return constants_.find(name) != constants_.end(); }
 
 bool PixelShader::SetFloat(std::string_view name, float value) {
   auto it = constants_.find(name);
-  if (it == constants_.end()) return false;
+  if (it == constants_.end())
+    return false;
   GLint previous = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
   glUseProgram(program_);
@@ -67,7 +74,8 @@ bool PixelShader::SetFloat(std::string_view name, float value) {
 
 bool PixelShader::SetVector(std::string_view name, const float value[4]) {
   auto it = constants_.find(name);
-  if (it == constants_.end()) return false;
+  if (it == constants_.end())
+    return false;
   GLint previous = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
   glUseProgram(program_);

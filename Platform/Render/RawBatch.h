@@ -28,7 +28,7 @@ public:
   size_t Rects() const noexcept { return rectVertices_.size() / kFloatsPerVertex / 6; }
 
 private:
-  static constexpr size_t kFloatsPerVertex = 6;  // x, y, z, colour bits, u, v
+  static constexpr size_t kFloatsPerVertex = 6; // x, y, z, colour bits, u, v
   Device& device_;
   TexturePtr texture_;
   std::vector<float> rectVertices_;

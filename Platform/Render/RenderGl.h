@@ -19,18 +19,18 @@ namespace Gfx {
 // the device deletes them on the draw thread.
 struct GlGarbage {
   std::mutex mutex;
-  bool alive = true;  // false once the device (and its context) is gone
+  bool alive = true; // false once the device (and its context) is gone
   std::vector<GLuint> textures, framebuffers, renderbuffers, programs;
   void AddTexture(GLuint t);
   void AddFramebuffer(GLuint f);
   void AddRenderbuffer(GLuint r);
   void AddProgram(GLuint p);
-  void Collect();  // draw thread, context current
+  void Collect(); // draw thread, context current
 };
 
 struct TextureGl {
   GLuint name = 0;
-  GLuint fbo = 0;  // render targets: made when first drawn into
+  GLuint fbo = 0; // render targets: made when first drawn into
   // Every texel of the uploaded picture has alpha 0xFF (known only for
   // formats read from the CPU copy; false when unknown). Render targets:
   // cleared whole to an opaque colour and drawn into with alpha 0xFF only
@@ -119,7 +119,7 @@ struct DeviceGl {
   GLuint boundFbo = 0xFFFFFFFFu;
   bool viewportApplied = false;
   bool targetHasDepth = false;
-  GLuint targetDepthOverride = 0;  // depth buffer of a render-to-surface scene
+  GLuint targetDepthOverride = 0; // depth buffer of a render-to-surface scene
 
   void BindTarget();
   void CountUpload();
@@ -132,7 +132,6 @@ GLuint CompileProgram(const std::string& vertex, const std::string& fragment, st
 extern const char* const kSpriteVertexShader;
 // The fragment program around a shading function: `shade` defines either
 // SHADE (fixed path) or ps_main (a pixel shader, userShader true).
-std::string FragmentSource(std::string_view shade, bool userShader,
-                           AlphaVariant variant = AlphaVariant::Tested);
+std::string FragmentSource(std::string_view shade, bool userShader, AlphaVariant variant = AlphaVariant::Tested);
 
 } // namespace Gfx

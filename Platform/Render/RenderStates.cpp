@@ -4,47 +4,33 @@ namespace Gfx {
 
 uint32_t DefaultRenderState(uint32_t state, bool autoDepth) noexcept {
   switch (state) {
-  case kRsZEnable:
-    return autoDepth ? 1 : 0;
-  case kRsFillMode:
-    return 3;  // solid
-  case kRsShadeMode:
-    return 2;  // Gouraud
+  case kRsZEnable: return autoDepth ? 1 : 0;
+  case kRsFillMode: return 3;  // solid
+  case kRsShadeMode: return 2; // Gouraud
   case kRsZWriteEnable:
   case kRsLastPixel:
-  case kRsLighting:
-    return 1;
+  case kRsLighting: return 1;
   case kRsSrcBlend:
-  case kRsSrcBlendAlpha:
-    return kBlendOne;
+  case kRsSrcBlendAlpha: return kBlendOne;
   case kRsDestBlend:
-  case kRsDestBlendAlpha:
-    return kBlendZero;
-  case kRsCullMode:
-    return kCullCcw;
-  case kRsZFunc:
-    return kCmpLessEqual;
-  case kRsAlphaFunc:
-    return kCmpAlways;
+  case kRsDestBlendAlpha: return kBlendZero;
+  case kRsCullMode: return kCullCcw;
+  case kRsZFunc: return kCmpLessEqual;
+  case kRsAlphaFunc: return kCmpAlways;
   case kRsTextureFactor:
-  case kRsBlendFactor:
-    return 0xFFFFFFFFu;
-  case kRsColorWriteEnable:
-    return 0xF;
+  case kRsBlendFactor: return 0xFFFFFFFFu;
+  case kRsColorWriteEnable: return 0xF;
   case kRsBlendOp:
-  case kRsBlendOpAlpha:
-    return kBlendOpAdd;
-  case 52:  // stencil mask
-  case 53:  // stencil write mask
+  case kRsBlendOpAlpha: return kBlendOpAdd;
+  case 52: // stencil mask
+  case 53: // stencil write mask
     return 0xFFFFFFFFu;
-  case 47:  // stencil func
+  case 47: // stencil func
     return kCmpAlways;
-  case 48:  // stencil fail op: keep
+  case 48: // stencil fail op: keep
   case 49:
-  case 50:
-    return 1;
-  default:
-    return 0;
+  case 50: return 1;
+  default: return 0;
   }
 }
 
@@ -77,20 +63,20 @@ bool IsImplementedRenderState(uint32_t state) noexcept {
   case kRsFogEnable:
   case kRsSpecularEnable:
   case kRsTextureFactor:
-  case kRsLighting:
-    return true;
-  default:
-    return false;
+  case kRsLighting: return true;
+  default: return false;
   }
 }
 
 void RenderStateShadow::Reset(bool autoDepth) noexcept {
-  for (uint32_t i = 0; i < kRenderStateCount; ++i) values_[i] = DefaultRenderState(i, autoDepth);
+  for (uint32_t i = 0; i < kRenderStateCount; ++i)
+    values_[i] = DefaultRenderState(i, autoDepth);
   dirty_ = true;
 }
 
 bool RenderStateShadow::Set(uint32_t state, uint32_t value) noexcept {
-  if (state >= kRenderStateCount) return false;
+  if (state >= kRenderStateCount)
+    return false;
   if (values_[state] != value) {
     values_[state] = value;
     dirty_ = true;

@@ -58,7 +58,13 @@ enum Blend : uint32_t {
 };
 
 // Blend operations (states 171, 209).
-enum BlendOp : uint32_t { kBlendOpAdd = 1, kBlendOpSubtract = 2, kBlendOpRevSubtract = 3, kBlendOpMin = 4, kBlendOpMax = 5 };
+enum BlendOp : uint32_t {
+  kBlendOpAdd = 1,
+  kBlendOpSubtract = 2,
+  kBlendOpRevSubtract = 3,
+  kBlendOpMin = 4,
+  kBlendOpMax = 5
+};
 
 // Comparison functions (states 23, 25).
 enum CmpFunc : uint32_t {

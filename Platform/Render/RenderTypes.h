@@ -29,7 +29,7 @@ enum class Format : uint32_t {
   A4R4G4B4 = 26,
   A8 = 28,
   D16 = 80,
-  DXT5 = 0x35545844,  // 'DXT5'
+  DXT5 = 0x35545844, // 'DXT5'
 };
 
 // Bytes per pixel of an uncompressed format (0 for compressed or unknown).
@@ -115,10 +115,10 @@ bool Invert(const Matrix4& m, Matrix4& out) noexcept;
 struct PresentParams {
   uint32_t backBufferWidth = 1024;
   uint32_t backBufferHeight = 768;
-  Format backBufferFormat = Format::A8R8G8B8;  // R5G6B5 keeps 16-bit colour
+  Format backBufferFormat = Format::A8R8G8B8; // R5G6B5 keeps 16-bit colour
   uint32_t backBufferCount = 1;
   bool windowed = true;
-  bool enableAutoDepthStencil = true;  // a D16 depth buffer
+  bool enableAutoDepthStencil = true; // a D16 depth buffer
   uint32_t presentationInterval = kPresentIntervalOne;
   bool operator==(const PresentParams&) const = default;
 };

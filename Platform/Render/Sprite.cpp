@@ -17,7 +17,8 @@ void Sprite::SaveAndSetStates() {
   const bool save = (flags_ & kSpriteDoNotSaveState) == 0;
   saved_.clear();
   auto set = [&](uint32_t state, uint32_t value) {
-    if (save) saved_.push_back({state, device_.GetRenderState(state)});
+    if (save)
+      saved_.push_back({state, device_.GetRenderState(state)});
     device_.SetRenderState(state, value);
   };
   if (flags_ & kSpriteAlphaBlend) {
@@ -59,23 +60,27 @@ void Sprite::RestoreStates() {
     else
       device_.SetRenderState(it->state, it->value);
   }
-  if (!saved_.empty()) device_.SetPixelShader(savedShader_);
+  if (!saved_.empty())
+    device_.SetPixelShader(savedShader_);
   saved_.clear();
   savedShader_ = nullptr;
 }
 
 HResult Sprite::Begin(uint32_t flags) {
-  if (begun_) return kErrInvalidCall;
+  if (begun_)
+    return kErrInvalidCall;
   begun_ = true;
   flags_ = flags;
   queue_.clear();
-  if ((flags_ & kSpriteDoNotModifyRenderState) == 0) SaveAndSetStates();
+  if ((flags_ & kSpriteDoNotModifyRenderState) == 0)
+    SaveAndSetStates();
   return kOk;
 }
 
 HResult Sprite::Draw(const TexturePtr& texture, const Rect* source, const Vec3* center, const Vec3* position,
                      uint32_t colour) {
-  if (!begun_ || !texture) return kErrInvalidCall;
+  if (!begun_ || !texture)
+    return kErrInvalidCall;
   const float tw = float(texture->Width()), th = float(texture->Height());
   const Rect src = source ? *source : Rect{0, 0, int32_t(texture->Width()), int32_t(texture->Height())};
   const Vec3 c = center ? *center : Vec3{};
@@ -92,7 +97,8 @@ HResult Sprite::Draw(const TexturePtr& texture, const Rect* source, const Vec3* 
   // A degenerate transform (a fill of zero width scales by 0 after dividing
   // by 0) gives no picture; such corners never reach the driver.
   for (const Vec3& v : item.corners)
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return kOk;
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+      return kOk;
   item.u0 = float(src.left) / tw;
   item.v0 = float(src.top) / th;
   item.u1 = float(src.right) / tw;
@@ -108,8 +114,10 @@ HResult Sprite::Draw(const TexturePtr& texture, const Rect* source, const Vec3* 
 }
 
 HResult Sprite::Flush() {
-  if (!begun_) return kErrInvalidCall;
-  if (queue_.empty()) return kOk;
+  if (!begun_)
+    return kErrInvalidCall;
+  if (queue_.empty())
+    return kOk;
   order_.resize(queue_.size());
   std::iota(order_.begin(), order_.end(), size_t(0));
   if (flags_ & kSpriteSortTexture)
@@ -154,9 +162,11 @@ HResult Sprite::Flush() {
 }
 
 HResult Sprite::End() {
-  if (!begun_) return kErrInvalidCall;
+  if (!begun_)
+    return kErrInvalidCall;
   Flush();
-  if ((flags_ & kSpriteDoNotModifyRenderState) == 0) RestoreStates();
+  if ((flags_ & kSpriteDoNotModifyRenderState) == 0)
+    RestoreStates();
   begun_ = false;
   return kOk;
 }

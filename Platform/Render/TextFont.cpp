@@ -45,7 +45,7 @@ bool IsSpace(char32_t c) noexcept { return c == U' ' || c == U'\t' || c == 0x300
 } // namespace
 
 struct TextFont::Face {
-  std::vector<uint8_t> bytes;  // FreeType reads the face from here
+  std::vector<uint8_t> bytes; // FreeType reads the face from here
   std::unique_ptr<FreeTypeFace> ft;
   std::string path;
 };
@@ -212,11 +212,10 @@ void TextFont::Layout(const std::u32string& text, uint32_t format, int32_t boxWi
       // Last place on this line where it may break: after a space, or
       // next to an ideograph.
       size_t cut = i;
-      while (cut > line.begin && !IsSpace(text[cut - 1]) && !IsIdeographic(text[cut - 1]) &&
-             !IsIdeographic(text[cut]))
+      while (cut > line.begin && !IsSpace(text[cut - 1]) && !IsIdeographic(text[cut - 1]) && !IsIdeographic(text[cut]))
         --cut;
       if (cut == line.begin)
-        cut = i;  // one long word: it breaks where it overflows
+        cut = i; // one long word: it breaks where it overflows
       size_t next = cut;
       while (next < text.size() && IsSpace(text[next]))
         ++next;

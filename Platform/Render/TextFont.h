@@ -76,11 +76,11 @@ private:
   struct Face;
   struct Glyph {
     int32_t advance = 0;
-    int32_t left = 0;  // bitmap origin from the pen, y down from the baseline
+    int32_t left = 0; // bitmap origin from the pen, y down from the baseline
     int32_t top = 0;
     int32_t width = 0;
     int32_t rows = 0;
-    int32_t page = -1;  // -1: not on a page yet
+    int32_t page = -1; // -1: not on a page yet
     Rect source;
   };
   struct Line {

@@ -19,7 +19,8 @@ uint32_t Colour565(uint16_t c) {
 }
 
 uint32_t RowPitch(const TextureDesc& d) {
-  if (IsCompressed(d.format)) return ((d.width + 3) / 4) * 16;
+  if (IsCompressed(d.format))
+    return ((d.width + 3) / 4) * 16;
   return d.width * BytesPerPixel(d.format);
 }
 
@@ -28,8 +29,10 @@ uint32_t RowCount(const TextureDesc& d) { return IsCompressed(d.format) ? (d.hei
 bool EmptyRect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 Rect Union(const Rect& a, const Rect& b) {
-  if (EmptyRect(a)) return b;
-  if (EmptyRect(b)) return a;
+  if (EmptyRect(a))
+    return b;
+  if (EmptyRect(b))
+    return a;
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
@@ -37,20 +40,15 @@ Rect Union(const Rect& a, const Rect& b) {
 
 uint32_t DecodePixel(Format format, const uint8_t* p) noexcept {
   switch (format) {
-  case Format::A8R8G8B8:
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-  case Format::X8R8G8B8:
-    return 0xFF000000u | uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-  case Format::R5G6B5:
-    return Colour565(uint16_t(p[0] | p[1] << 8));
+  case Format::A8R8G8B8: return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  case Format::X8R8G8B8: return 0xFF000000u | uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+  case Format::R5G6B5: return Colour565(uint16_t(p[0] | p[1] << 8));
   case Format::A4R4G4B4: {
     const uint32_t v = uint32_t(p[0] | p[1] << 8);
     return ((v >> 12) & 15) * 17 << 24 | ((v >> 8) & 15) * 17 << 16 | ((v >> 4) & 15) * 17 << 8 | (v & 15) * 17;
   }
-  case Format::A8:
-    return uint32_t(p[0]) << 24;
-  default:
-    return 0;
+  case Format::A8: return uint32_t(p[0]) << 24;
+  default: return 0;
   }
 }
 
@@ -59,14 +57,17 @@ void DecodeDxt5Block(const uint8_t* b, uint32_t out[16]) noexcept {
   alpha[0] = b[0];
   alpha[1] = b[1];
   if (alpha[0] > alpha[1]) {
-    for (uint32_t i = 1; i < 7; ++i) alpha[i + 1] = ((7 - i) * alpha[0] + i * alpha[1]) / 7;
+    for (uint32_t i = 1; i < 7; ++i)
+      alpha[i + 1] = ((7 - i) * alpha[0] + i * alpha[1]) / 7;
   } else {
-    for (uint32_t i = 1; i < 5; ++i) alpha[i + 1] = ((5 - i) * alpha[0] + i * alpha[1]) / 5;
+    for (uint32_t i = 1; i < 5; ++i)
+      alpha[i + 1] = ((5 - i) * alpha[0] + i * alpha[1]) / 5;
     alpha[6] = 0;
     alpha[7] = 255;
   }
   uint64_t alphaBits = 0;
-  for (int i = 0; i < 6; ++i) alphaBits |= uint64_t(b[2 + i]) << (8 * i);
+  for (int i = 0; i < 6; ++i)
+    alphaBits |= uint64_t(b[2 + i]) << (8 * i);
   const uint16_t c0 = uint16_t(b[8] | b[9] << 8), c1 = uint16_t(b[10] | b[11] << 8);
   const uint32_t k0 = Colour565(c0), k1 = Colour565(c1);
   uint32_t colours[4] = {k0, k1, 0, 0};
@@ -84,7 +85,8 @@ void DecodeDxt5Block(const uint8_t* b, uint32_t out[16]) noexcept {
 
 Texture::Texture(const TextureDesc& desc, std::shared_ptr<GlGarbage> garbage)
     : desc_(desc), serial_(g_nextSerial.fetch_add(1)), garbage_(std::move(garbage)) {
-  if (!IsRenderTarget()) shadow_.assign(size_t(RowPitch(desc_)) * RowCount(desc_), 0);
+  if (!IsRenderTarget())
+    shadow_.assign(size_t(RowPitch(desc_)) * RowCount(desc_), 0);
   dirty_ = {0, 0, int32_t(desc_.width), int32_t(desc_.height)};
 }
 
@@ -92,14 +94,16 @@ Texture::~Texture() = default;
 
 HResult Texture::Lock(uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) {
   out = {};
-  if (level != 0 || IsRenderTarget() || locked_) return kErrInvalidCall;
+  if (level != 0 || IsRenderTarget() || locked_)
+    return kErrInvalidCall;
   Rect r = rect ? *rect : Rect{0, 0, int32_t(desc_.width), int32_t(desc_.height)};
   if (r.left < 0 || r.top < 0 || r.right > int32_t(desc_.width) || r.bottom > int32_t(desc_.height) || EmptyRect(r))
     return kErrInvalidCall;
   const uint32_t pitch = RowPitch(desc_);
   size_t offset;
   if (IsCompressed(desc_.format)) {
-    if ((r.left & 3) || (r.top & 3)) return kErrInvalidCall;
+    if ((r.left & 3) || (r.top & 3))
+      return kErrInvalidCall;
     offset = size_t(r.top / 4) * pitch + size_t(r.left / 4) * 16;
   } else {
     offset = size_t(r.top) * pitch + size_t(r.left) * BytesPerPixel(desc_.format);
@@ -113,20 +117,24 @@ HResult Texture::Lock(uint32_t level, LockedRect& out, const Rect* rect, uint32_
 }
 
 HResult Texture::Unlock(uint32_t level) {
-  if (level != 0 || !locked_) return kErrInvalidCall;
+  if (level != 0 || !locked_)
+    return kErrInvalidCall;
   locked_ = false;
   if (!lockReadOnly_) {
     Rect r = lockRect_;
-    if (IsCompressed(desc_.format)) r = {0, 0, int32_t(desc_.width), int32_t(desc_.height)};
+    if (IsCompressed(desc_.format))
+      r = {0, 0, int32_t(desc_.width), int32_t(desc_.height)};
     dirty_ = Union(dirty_, r);
   }
   return kOk;
 }
 
 HResult Texture::Upload(const void* pixels, uint32_t pitch) {
-  if (IsRenderTarget() || locked_ || !pixels) return kErrInvalidCall;
+  if (IsRenderTarget() || locked_ || !pixels)
+    return kErrInvalidCall;
   const uint32_t rowBytes = RowPitch(desc_);
-  if (pitch < rowBytes) return kErrInvalidCall;
+  if (pitch < rowBytes)
+    return kErrInvalidCall;
   const auto* src = static_cast<const uint8_t*>(pixels);
   for (uint32_t row = 0; row < RowCount(desc_); ++row)
     std::memcpy(shadow_.data() + size_t(row) * rowBytes, src + size_t(row) * pitch, rowBytes);
@@ -138,7 +146,8 @@ bool Texture::ReadPixels(std::vector<uint32_t>& argb) const {
   const uint32_t w = desc_.width, h = desc_.height;
   argb.assign(size_t(w) * h, 0);
   if (IsRenderTarget()) {
-    if (!gl_ || !gl_->name) return true;  // never drawn into: empty
+    if (!gl_ || !gl_->name)
+      return true; // never drawn into: empty
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, gl_->name);
@@ -146,7 +155,8 @@ bool Texture::ReadPixels(std::vector<uint32_t>& argb) const {
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
     if (desc_.format == Format::X8R8G8B8 || desc_.format == Format::R5G6B5)
-      for (auto& p : argb) p |= 0xFF000000u;
+      for (auto& p : argb)
+        p |= 0xFF000000u;
     return glGetError() == GL_NO_ERROR;
   }
   const uint32_t pitch = RowPitch(desc_);
@@ -156,41 +166,41 @@ bool Texture::ReadPixels(std::vector<uint32_t>& argb) const {
       for (uint32_t bx = 0; bx < (w + 3) / 4; ++bx) {
         DecodeDxt5Block(shadow_.data() + size_t(by) * pitch + bx * 16, block);
         for (uint32_t y = 0; y < 4 && by * 4 + y < h; ++y)
-          for (uint32_t x = 0; x < 4 && bx * 4 + x < w; ++x) argb[size_t(by * 4 + y) * w + bx * 4 + x] = block[y * 4 + x];
+          for (uint32_t x = 0; x < 4 && bx * 4 + x < w; ++x)
+            argb[size_t(by * 4 + y) * w + bx * 4 + x] = block[y * 4 + x];
       }
     return true;
   }
   const uint32_t bpp = BytesPerPixel(desc_.format);
   for (uint32_t y = 0; y < h; ++y)
-    for (uint32_t x = 0; x < w; ++x) argb[size_t(y) * w + x] = DecodePixel(desc_.format, shadow_.data() + size_t(y) * pitch + x * bpp);
+    for (uint32_t x = 0; x < w; ++x)
+      argb[size_t(y) * w + x] = DecodePixel(desc_.format, shadow_.data() + size_t(y) * pitch + x * bpp);
   return true;
 }
 
 // --- GL side -------------------------------------------------------------
 
 TextureGl::~TextureGl() {
-  if (!garbage) return;
-  if (fbo) garbage->AddFramebuffer(fbo);
-  if (name) garbage->AddTexture(name);
+  if (!garbage)
+    return;
+  if (fbo)
+    garbage->AddFramebuffer(fbo);
+  if (name)
+    garbage->AddTexture(name);
 }
 
 GlFormat GlFormatOf(Format format, bool dxtSupported) noexcept {
   switch (format) {
-  case Format::A8R8G8B8:
-    return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
-  case Format::X8R8G8B8:
-    return {GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
-  case Format::R5G6B5:
-    return {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-  case Format::A4R4G4B4:
-    return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
-  case Format::A8:
-    return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, true};
+  case Format::A8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
+  case Format::X8R8G8B8: return {GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
+  case Format::R5G6B5: return {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+  case Format::A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+  case Format::A8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, true};
   case Format::DXT5:
-    if (dxtSupported) return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true};
-    return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};  // decoded on upload
-  default:
-    return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
+    if (dxtSupported)
+      return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true};
+    return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV}; // decoded on upload
+  default: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
   }
 }
 
@@ -205,7 +215,8 @@ bool RectOpaque(const TextureDesc& d, const std::vector<uint8_t>& shadow, const 
     for (int32_t y = r.top; y < r.bottom; ++y) {
       const uint8_t* p = shadow.data() + (size_t(y) * d.width + size_t(r.left)) * 4 + 3;
       for (int32_t x = r.left; x < r.right; ++x, p += 4)
-        if (*p != 0xFF) return false;
+        if (*p != 0xFF)
+          return false;
     }
     return true;
   case Format::A4R4G4B4:
@@ -242,7 +253,8 @@ GLuint TextureAccess::Bind(DeviceGl& gl, Texture& t) {
       glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
     if (t.IsRenderTarget()) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GLint(f.internal), GLsizei(d.width), GLsizei(d.height), 0, f.format, f.type, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GLint(f.internal), GLsizei(d.width), GLsizei(d.height), 0, f.format, f.type,
+                   nullptr);
       return t.gl_->name;
     }
     t.dirty_ = {0, 0, int32_t(d.width), int32_t(d.height)};
@@ -251,12 +263,14 @@ GLuint TextureAccess::Bind(DeviceGl& gl, Texture& t) {
                              GLsizei(t.shadow_.size()), t.shadow_.data());
       t.dirty_ = {};
     } else {
-      glTexImage2D(GL_TEXTURE_2D, 0, GLint(f.internal), GLsizei(d.width), GLsizei(d.height), 0, f.format, f.type, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GLint(f.internal), GLsizei(d.width), GLsizei(d.height), 0, f.format, f.type,
+                   nullptr);
     }
   } else {
     glBindTexture(GL_TEXTURE_2D, t.gl_->name);
   }
-  if (t.IsRenderTarget() || EmptyRect(t.dirty_)) return t.gl_->name;
+  if (t.IsRenderTarget() || EmptyRect(t.dirty_))
+    return t.gl_->name;
   // Bring the dirty rectangle of the CPU copy over.
   const Rect r = t.dirty_;
   t.dirty_ = {};
@@ -277,7 +291,8 @@ GLuint TextureAccess::Bind(DeviceGl& gl, Texture& t) {
   // A part that changed can only keep an opaque picture opaque; a picture
   // with transparent texels is looked at again only when all of it comes.
   const bool whole = r.left == 0 && r.top == 0 && r.right == int32_t(d.width) && r.bottom == int32_t(d.height);
-  if (whole || t.gl_->opaque) t.gl_->opaque = RectOpaque(d, t.shadow_, r);
+  if (whole || t.gl_->opaque)
+    t.gl_->opaque = RectOpaque(d, t.shadow_, r);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(d.width));
   glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.Width(), r.Height(), f.format, f.type,
@@ -287,7 +302,8 @@ GLuint TextureAccess::Bind(DeviceGl& gl, Texture& t) {
 }
 
 GLuint TextureAccess::Framebuffer(DeviceGl& gl, Texture& t) {
-  if (!t.gl_ || !t.gl_->name) Bind(gl, t);
+  if (!t.gl_ || !t.gl_->name)
+    Bind(gl, t);
   if (!t.gl_->fbo) {
     glGenFramebuffers(1, &t.gl_->fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.gl_->fbo);

@@ -28,8 +28,8 @@ struct TextureDesc {
 };
 
 struct LockedRect {
-  void* bits = nullptr;  // first byte of the locked rectangle
-  int32_t pitch = 0;     // bytes between rows (between block rows for DXT5)
+  void* bits = nullptr; // first byte of the locked rectangle
+  int32_t pitch = 0;    // bytes between rows (between block rows for DXT5)
 };
 
 class Texture {
@@ -68,11 +68,11 @@ private:
 
   TextureDesc desc_;
   uint64_t serial_;
-  std::vector<uint8_t> shadow_;  // level 0 in the texture's format
+  std::vector<uint8_t> shadow_; // level 0 in the texture's format
   bool locked_ = false;
   bool lockReadOnly_ = false;
   Rect lockRect_;
-  Rect dirty_;        // rows/columns waiting for upload; empty when none
+  Rect dirty_; // rows/columns waiting for upload; empty when none
   bool contentDirty_ = true;
   std::unique_ptr<TextureGl> gl_;
   std::shared_ptr<GlGarbage> garbage_;

@@ -8,7 +8,8 @@ GlContext::GlContext(void* window, void* context, std::string description)
     : window_(window), context_(context), description_(std::move(description)) {}
 
 GlContext::~GlContext() {
-  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (context_)
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
 
 bool GlContext::MakeCurrent() {
@@ -16,7 +17,8 @@ bool GlContext::MakeCurrent() {
 }
 
 void GlContext::Release() {
-  if (IsCurrent()) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
+  if (IsCurrent())
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
 }
 
 bool GlContext::IsCurrent() const { return SDL_GL_GetCurrentContext() == context_; }

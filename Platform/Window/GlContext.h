@@ -32,8 +32,8 @@ public:
 private:
   friend class MainWindow;
   GlContext(void* window, void* context, std::string description);
-  void* window_;   // SDL_Window*
-  void* context_;  // SDL_GLContext
+  void* window_;  // SDL_Window*
+  void* context_; // SDL_GLContext
   std::string description_;
 };
 

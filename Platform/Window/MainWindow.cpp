@@ -14,23 +14,27 @@ Rect FromSdl(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 } // namespace
 
 bool InitVideo(std::string* error) {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_WasInit(SDL_INIT_VIDEO))
+    return true;
   // Keep the desktop usable when the game loses focus in full screen.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = SDL_GetError();
+    if (error)
+      *error = SDL_GetError();
     return false;
   }
   return true;
 }
 
 void ShutdownVideo() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_VIDEO))
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
 
 std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std::string* error) {
-  if (!InitVideo(error)) return nullptr;
+  if (!InitVideo(error))
+    return nullptr;
   std::unique_ptr<MainWindow> self(new MainWindow());
   uint32_t flags = SDL_WINDOW_OPENGL | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -55,7 +59,8 @@ std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std
   const std::string title = Os::Utf8FromGbk(options.title);
   SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w < 1 ? 1 : w, h < 1 ? 1 : h, flags);
   if (!window) {
-    if (error) *error = SDL_GetError();
+    if (error)
+      *error = SDL_GetError();
     return nullptr;
   }
   self->window_ = window;
@@ -67,14 +72,17 @@ std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std
 
 MainWindow::~MainWindow() {
   context_.reset();
-  if (window_) SDL_DestroyWindow(Sdl(window_));
+  if (window_)
+    SDL_DestroyWindow(Sdl(window_));
 }
 
 GlContext* MainWindow::CreateGlContext(std::string* error) {
-  if (context_) return context_.get();
+  if (context_)
+    return context_.get();
   SDL_GLContext context = SDL_GL_CreateContext(Sdl(window_));
   if (!context) {
-    if (error) *error = SDL_GetError();
+    if (error)
+      *error = SDL_GetError();
     return nullptr;
   }
   // The context is current here now; read what it is, then let go of it so
@@ -82,10 +90,12 @@ GlContext* MainWindow::CreateGlContext(std::string* error) {
   std::string description;
   using GetString = const unsigned char* (*)(unsigned);
   if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
-    const unsigned char* version = getString(0x1F02);   // GL_VERSION
-    const unsigned char* renderer = getString(0x1F01);  // GL_RENDERER
-    if (version) description += reinterpret_cast<const char*>(version);
-    if (renderer) description += std::string(" | ") + reinterpret_cast<const char*>(renderer);
+    const unsigned char* version = getString(0x1F02);  // GL_VERSION
+    const unsigned char* renderer = getString(0x1F01); // GL_RENDERER
+    if (version)
+      description += reinterpret_cast<const char*>(version);
+    if (renderer)
+      description += std::string(" | ") + reinterpret_cast<const char*>(renderer);
   }
   int major = 0, minor = 0, profile = 0;
   SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
@@ -94,7 +104,8 @@ GlContext* MainWindow::CreateGlContext(std::string* error) {
   SDL_GL_MakeCurrent(Sdl(window_), nullptr);
   if (major * 10 + minor < 33) {
     SDL_GL_DeleteContext(context);
-    if (error) *error = "OpenGL 3.3 core is not available: " + description;
+    if (error)
+      *error = "OpenGL 3.3 core is not available: " + description;
     return nullptr;
   }
   context_.reset(new GlContext(window_, context, description));
@@ -128,7 +139,8 @@ void MainWindow::PumpEvents() {
       messages_.Post(kMsgClose, 0, 0);
       continue;
     }
-    if (event.type != SDL_WINDOWEVENT || event.window.windowID != windowId_) continue;
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != windowId_)
+      continue;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       foreground_ = true;
@@ -139,13 +151,11 @@ void MainWindow::PumpEvents() {
       messages_.Post(kMsgActivate, kInactive, 0);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      messages_.Post(kMsgSize, 0, intptr_t(uint32_t(event.window.data1 & 0xFFFF) | (uint32_t(event.window.data2 & 0xFFFF) << 16)));
+      messages_.Post(kMsgSize, 0,
+                     intptr_t(uint32_t(event.window.data1 & 0xFFFF) | (uint32_t(event.window.data2 & 0xFFFF) << 16)));
       break;
-    case SDL_WINDOWEVENT_CLOSE:
-      messages_.Post(kMsgClose, 0, 0);
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_CLOSE: messages_.Post(kMsgClose, 0, 0); break;
+    default: break;
     }
   }
   bool pending;
@@ -160,7 +170,8 @@ void MainWindow::PumpEvents() {
     show = pendingShow_;
     placementPending_ = false;
   }
-  if (pending) ApplyPlacement(style, rect, show);
+  if (pending)
+    ApplyPlacement(style, rect, show);
   RefreshGeometry();
 }
 
@@ -179,7 +190,8 @@ void MainWindow::ApplyPlacement(WindowStyle style, const Rect& outer, bool show)
   }
   SDL_SetWindowSize(w, client.Width() < 1 ? 1 : client.Width(), client.Height() < 1 ? 1 : client.Height());
   SDL_SetWindowPosition(w, client.left, client.top);
-  if (show) SDL_ShowWindow(w);
+  if (show)
+    SDL_ShowWindow(w);
   std::lock_guard lock(mutex_);
   geometry_.style = style;
 }
@@ -188,9 +200,11 @@ void MainWindow::RefreshGeometry() {
   SDL_Window* w = Sdl(window_);
   WindowGeometry g;
   int display = SDL_GetWindowDisplayIndex(w);
-  if (display < 0) display = 0;
+  if (display < 0)
+    display = 0;
   SDL_Rect bounds{0, 0, 0, 0};
-  if (SDL_GetDisplayBounds(display, &bounds) == 0) g.screen = FromSdl(bounds);
+  if (SDL_GetDisplayBounds(display, &bounds) == 0)
+    g.screen = FromSdl(bounds);
   SDL_Rect usable{0, 0, 0, 0};
   g.workArea = SDL_GetDisplayUsableBounds(display, &usable) == 0 ? FromSdl(usable) : g.screen;
   int x = 0, y = 0, cw = 0, ch = 0;

@@ -20,11 +20,11 @@
 namespace Wnd {
 
 struct WindowOptions {
-  std::string title;       // GB2312
+  std::string title; // GB2312
   int32_t clientWidth = 1024;
   int32_t clientHeight = 768;
-  bool fullScreen = false;  // borderless pop-up of the screen's size
-  bool hidden = false;      // tests keep the window unmapped
+  bool fullScreen = false; // borderless pop-up of the screen's size
+  bool hidden = false;     // tests keep the window unmapped
 };
 
 // Starts SDL's video subsystem once per process (game thread). False with
@@ -71,7 +71,7 @@ private:
   void RefreshGeometry();
   void ApplyPlacement(WindowStyle style, const Rect& outer, bool show);
 
-  void* window_ = nullptr;  // SDL_Window*
+  void* window_ = nullptr; // SDL_Window*
   uint32_t windowId_ = 0;
   std::unique_ptr<GlContext> context_;
   MessageQueue messages_;

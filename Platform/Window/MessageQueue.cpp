@@ -1,6 +1,5 @@
 #include "Platform/Window/MessageQueue.h"
 
-
 namespace Wnd {
 
 void MessageQueue::Post(const Message& message) {
@@ -13,7 +12,8 @@ void MessageQueue::Post(const Message& message) {
 
 bool MessageQueue::Peek(Message& out) {
   std::lock_guard lock(mutex_);
-  if (messages_.empty()) return false;
+  if (messages_.empty())
+    return false;
   out = messages_.front();
   messages_.pop_front();
   return true;
@@ -21,7 +21,8 @@ bool MessageQueue::Peek(Message& out) {
 
 bool MessageQueue::Wait(Message& out, uint32_t timeoutMs) {
   std::unique_lock lock(mutex_);
-  if (!ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !messages_.empty(); })) return false;
+  if (!ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !messages_.empty(); }))
+    return false;
   out = messages_.front();
   messages_.pop_front();
   return true;

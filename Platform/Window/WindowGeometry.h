@@ -16,8 +16,8 @@ struct Rect {
 };
 
 enum class WindowStyle : uint32_t {
-  Captioned,  // caption, system menu, minimise box
-  Popup,      // no frame (borderless full screen)
+  Captioned, // caption, system menu, minimise box
+  Popup,     // no frame (borderless full screen)
 };
 
 // Frame thickness around the client area, per side.
@@ -34,11 +34,11 @@ struct FrameExtents {
 // A consistent snapshot of the display and the window, readable from any
 // thread (the draw thread reads it while resetting the device).
 struct WindowGeometry {
-  Rect screen;         // the whole display
-  Rect workArea;       // the display less panels and docks
-  Rect window;         // the outer rectangle of the window, frame included
-  Rect client;         // the client area in screen coordinates
-  FrameExtents frame;  // of the captioned style (0 when the system tells none)
+  Rect screen;        // the whole display
+  Rect workArea;      // the display less panels and docks
+  Rect window;        // the outer rectangle of the window, frame included
+  Rect client;        // the client area in screen coordinates
+  FrameExtents frame; // of the captioned style (0 when the system tells none)
   WindowStyle style = WindowStyle::Captioned;
 };
 

@@ -7,8 +7,8 @@
 namespace Wnd {
 
 // Message numbers the window layer produces or the engine posts.
-constexpr uint32_t kMsgActivate = 0x0006;  // wparam: kActive / kInactive
-constexpr uint32_t kMsgSize = 0x0005;      // lparam: width | height << 16 (client)
+constexpr uint32_t kMsgActivate = 0x0006; // wparam: kActive / kInactive
+constexpr uint32_t kMsgSize = 0x0005;     // lparam: width | height << 16 (client)
 constexpr uint32_t kMsgClose = 0x0010;
 constexpr uint32_t kMsgQuit = 0x0012;
 constexpr uint32_t kMsgUser = 0x0400;

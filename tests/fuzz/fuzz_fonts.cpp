@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* body = data + 1;
   const size_t n = size - 1;
   if (kind == 0) {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / "fuzz_font_settings.xml").string();
+    static const std::string path = (std::filesystem::temp_directory_path() / "fuzz_font_settings.xml").string();
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
       std::fwrite(body, 1, n, f);
       std::fclose(f);
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FontSettings settings;
     settings.LoadFile(Os::FromSystemPath(path));
   } else if (kind == 1) {
-    const std::vector<uint8_t> bytes(body, body + n);  // FreeType reads from here
+    const std::vector<uint8_t> bytes(body, body + n); // FreeType reads from here
     FTFontCL font(nullptr, true, false);
     if (font.Create(nullptr, "fuzz", bytes.data(), uint32_t(bytes.size()), 0, 16, 0, nullptr, n % 2 == 1))
       font.GetTextWidth("Ab中文 ");

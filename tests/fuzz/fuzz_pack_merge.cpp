@@ -25,8 +25,10 @@ namespace {
 
 void Write(const fs::path& p, const uint8_t* data, size_t size) {
   std::FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) return;
-  if (size) std::fwrite(data, 1, size, f);
+  if (!f)
+    return;
+  if (size)
+    std::fwrite(data, 1, size, f);
   std::fclose(f);
 }
 
@@ -39,7 +41,8 @@ std::vector<uint8_t> Read(const fs::path& p) {
 bool Held(const fs::path& res, const std::vector<uint8_t>& pack) {
   using namespace PackLayout;
   const std::vector<uint8_t> c = Read(res);
-  if (c.size() < kContainerHeaderSize) return false;
+  if (c.size() < kContainerHeaderSize)
+    return false;
   const uint32_t count = LoadU16(c.data() + kEntryCountOffset);
   for (uint32_t i = 0; i < count && kContainerHeaderSize + (i + 1) * kEntrySize <= c.size(); ++i) {
     const ContainerEntry e = DecodeEntry(c.data() + kContainerHeaderSize + i * kEntrySize);
@@ -50,10 +53,11 @@ bool Held(const fs::path& res, const std::vector<uint8_t>& pack) {
   return false;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 1u << 16) return 0;
+  if (size < 1 || size > 1u << 16)
+    return 0;
   // A folder of this run's own, removed when the run ends.
   static const struct Scratch {
     fs::path path = fs::temp_directory_path() / ("fuzz_pack_merge_" + std::to_string(std::random_device{}()));
@@ -76,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::atomic<int32_t> progress{0};
   updater.CleanTemp(folder);
   updater.MergeUpdates(folder, &progress);
-  if (valid && !fs::exists(dir / "055005.mpk") && !Held(dir / "055.res", pack)) __builtin_trap();
+  if (valid && !fs::exists(dir / "055005.mpk") && !Held(dir / "055.res", pack))
+    __builtin_trap();
   updater.ExtractPacks(PackLayout::ContainerFileName(folder, 55), folder);
   return 0;
 }

@@ -7,7 +7,8 @@
 #include "Core/Pack/PackRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 5 || size > 1u << 20) return 0;
+  if (size < 5 || size > 1u << 20)
+    return 0;
   PackRecord record;
   record.version = data[0] % 4;
   std::memcpy(&record.baseOffset, data + 1, 4);
@@ -18,9 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t sum = 0;
   if (record.ReadFromBuffer(bytes, length)) {
     if (record.parts)
-      for (uint32_t i = 0; i < record.partCount; ++i) sum += record.parts[i].length;
+      for (uint32_t i = 0; i < record.partCount; ++i)
+        sum += record.parts[i].length;
     if (record.cells)
-      for (uint32_t i = 0; i < record.partCount; ++i) sum += record.cells[i];
+      for (uint32_t i = 0; i < record.partCount; ++i)
+        sum += record.cells[i];
     PackRecord copy;
     PackRecord::CopyFrom(copy, record);
     sum += static_cast<uint32_t>(PackRecord::TileByteSize(copy));

@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)entry;
     ++entries;
   }
-  if (entries != 3 || !fs::exists(sandbox / "sentinel.txt") || !fs::exists(package)) std::abort();
+  if (entries != 3 || !fs::exists(sandbox / "sentinel.txt") || !fs::exists(package))
+    std::abort();
   return 0;
 }

@@ -28,12 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string out;
   if (ResolveInsideFolder(folder, first, out)) {
     // Accepted: below the folder, with no ".." left.
-    if (out.compare(0, folder.size() + 1, folder + "\\") != 0 || out.size() <= folder.size() + 1) std::abort();
+    if (out.compare(0, folder.size() + 1, folder + "\\") != 0 || out.size() <= folder.size() + 1)
+      std::abort();
     size_t start = 0;
     for (size_t i = 0; i <= out.size();) {
       if (i == out.size() || out[i] == '\\') {
         std::string component = out.substr(start, i - start);
-        if (component == ".." || component == ".") std::abort();
+        if (component == ".." || component == ".")
+          std::abort();
         start = ++i;
       } else {
         i += Os::GbkCharLength(out, i);
@@ -47,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t total = 0;
   while (reader.ReadLine(line)) {
     total += line.size() + 1;
-    if (total > input.size() + 1) std::abort();
+    if (total > input.size() + 1)
+      std::abort();
   }
   return 0;
 }

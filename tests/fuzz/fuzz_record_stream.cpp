@@ -8,7 +8,8 @@
 #include "Core/Pack/RDFileCL.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 1u << 20) return 0;
+  if (size > 1u << 20)
+    return 0;
   RDBufferStream buffer(static_cast<uint32_t>(size), data);
   buffer.Open();
   RDFileCL file(static_cast<uint32_t>(size), data);
@@ -20,9 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&id, data + at, 4);
     for (RDStreamOpeBase* stream : {static_cast<RDStreamOpeBase*>(&buffer), static_cast<RDStreamOpeBase*>(&file)}) {
       auto cursor = stream->GetRecord(id);
-      if (!cursor) continue;
+      if (!cursor)
+        continue;
       uint8_t byte;
-      while (cursor->Read(&byte, 1)) sum += byte;
+      while (cursor->Read(&byte, 1))
+        sum += byte;
     }
   }
   // Writing the found records again keeps the buffer consistent.

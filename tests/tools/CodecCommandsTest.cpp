@@ -2,23 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandTest.h"
 #include "Core/Pack/PackBlk.h"
 #include "Core/Pack/PackRecord.h"
 #include "Core/Pack/RDBufferStream.h"
-#include "CommandTest.h"
 
 namespace {
 
 class CodecCommands : public CommandTest<GameTools::RunCodecCommand> {
- protected:
+protected:
   static std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i % 13 + (i >> 8));
+    for (size_t i = 0; i < n; ++i)
+      v[i] = static_cast<uint8_t>(seed + i % 13 + (i >> 8));
     return v;
   }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CodecCommands, RecordStreamFromFiles) {
   folder.WriteFile("a.bin", {1, 2, 3});
@@ -55,10 +56,34 @@ TEST_F(CodecCommands, BlockAndUnblockEveryCompression) {
 TEST_F(CodecCommands, PackRecordWithStoredData) {
   const auto raw = Bytes(64 * 64 * 4, 9);
   folder.WriteFile("image.raw", raw);
-  ASSERT_EQ(Run({"pack-record", Path("rec.bin"), "--version", "2", "--id", "300100201", "--format", "21",
-                 "--size", "64x64", "--stored", "60x62", "--offset", "-32,-60", "--data-offset", "0x80",
-                 "--tile-exponent", "6", "--compression", "2", "--embedded", "0:16384", "--cells", "0:0",
-                 "--data", Path("image.raw"), "--data-out", Path("image.stored")}),
+  ASSERT_EQ(Run({"pack-record",
+                 Path("rec.bin"),
+                 "--version",
+                 "2",
+                 "--id",
+                 "300100201",
+                 "--format",
+                 "21",
+                 "--size",
+                 "64x64",
+                 "--stored",
+                 "60x62",
+                 "--offset",
+                 "-32,-60",
+                 "--data-offset",
+                 "0x80",
+                 "--tile-exponent",
+                 "6",
+                 "--compression",
+                 "2",
+                 "--embedded",
+                 "0:16384",
+                 "--cells",
+                 "0:0",
+                 "--data",
+                 Path("image.raw"),
+                 "--data-out",
+                 Path("image.stored")}),
             0)
       << errors;
   const auto bytes = folder.ReadFile("rec.bin");

@@ -12,7 +12,7 @@
 
 template <int (*RunCommand)(const std::vector<std::string>&, std::ostream&)>
 class CommandTest : public testing::Test {
- protected:
+protected:
   std::string Path(const std::string& name) const { return (folder.SystemPath() / name).string(); }
   int Run(std::vector<std::string> args) {
     std::ostringstream err;

@@ -2,24 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandTest.h"
 #include "Core/Pack/PackBlk.h"
 #include "Core/Pack/PackRecord.h"
 #include "tools/LooseImageWriter.h"
-#include "CommandTest.h"
 
 namespace {
 
 class ImageCommands : public CommandTest<GameTools::RunImageCommand> {
- protected:
+protected:
   // Reads back the record and its decoded raw data.
   bool ReadBack(PackRecord& r, std::vector<uint8_t>& raw, uint16_t version = 0) {
     const auto bytes = folder.ReadFile("rec.bin");
     const auto stored = folder.ReadFile("data.bin");
     r.version = version;
-    if (!r.ReadFromBuffer(bytes.data(), uint32_t(bytes.size())) || r.packedSize != stored.size()) return false;
+    if (!r.ReadFromBuffer(bytes.data(), uint32_t(bytes.size())) || r.packedSize != stored.size())
+      return false;
     raw.assign(r.rawSize, 0);
     uint32_t length = r.rawSize;
-    if (r.compression == 1) return InflateBlock(stored.data(), r.packedSize, raw.data(), &length) && length == r.rawSize;
+    if (r.compression == 1)
+      return InflateBlock(stored.data(), r.packedSize, raw.data(), &length) && length == r.rawSize;
     if (r.compression == 2)
       return LzmaUncompressBlock(stored.data(), r.packedSize, raw.data(), &length) && length == r.rawSize;
     raw = stored;
@@ -32,18 +34,19 @@ class ImageCommands : public CommandTest<GameTools::RunImageCommand> {
 std::vector<uint32_t> Pixels() {
   std::vector<uint32_t> argb(40 * 20, 0xFF102030u);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) argb[size_t(y) * 40 + x] = 0;
+    for (int x = 0; x < 16; ++x)
+      argb[size_t(y) * 40 + x] = 0;
   argb[17] = 0xFFAABBCCu;
   argb[19 * 40 + 39] = 0x80123456u;
   return argb;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ImageCommands, TiledRecordFromTgaKeepsOnlyNonEmptyTiles) {
   folder.WriteFile("pic.tga", GameTools::EncodeTga(40, 20, Pixels()));
-  ASSERT_EQ(Run({"image-tiled", Path("pic.tga"), Path("rec.bin"), Path("data.bin"), "--id", "100000001",
-                 "--format", "21", "--compression", "1", "--offset", "-5,7", "--version", "2"}),
+  ASSERT_EQ(Run({"image-tiled", Path("pic.tga"), Path("rec.bin"), Path("data.bin"), "--id", "100000001", "--format",
+                 "21", "--compression", "1", "--offset", "-5,7", "--version", "2"}),
             0)
       << errors;
   PackRecord r;
@@ -66,16 +69,15 @@ TEST_F(ImageCommands, TiledRecordFromTgaKeepsOnlyNonEmptyTiles) {
     const uint8_t* p = raw.data() + tile * 1024 + (size_t(y) * 16 + x) * 4;
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
   };
-  EXPECT_EQ(pixel(0, 1, 0), 0xFFAABBCCu);  // (17, 0) in cell (0, 1)
-  EXPECT_EQ(pixel(4, 7, 3), 0x80123456u);  // (39, 19) in cell (1, 2)
-  EXPECT_EQ(pixel(4, 8, 3), 0u);           // beyond the picture
+  EXPECT_EQ(pixel(0, 1, 0), 0xFFAABBCCu); // (17, 0) in cell (0, 1)
+  EXPECT_EQ(pixel(4, 7, 3), 0x80123456u); // (39, 19) in cell (1, 2)
+  EXPECT_EQ(pixel(4, 8, 3), 0u);          // beyond the picture
 }
 
 TEST_F(ImageCommands, Dxt5RecordsSingleAndInParts) {
   std::vector<uint32_t> argb(300u * 8, 0xFFFF0000u);
   folder.WriteFile("pic.tga", GameTools::EncodeTga(300, 8, argb));
-  ASSERT_EQ(Run({"image-dxt5", Path("pic.tga"), Path("rec.bin"), Path("data.bin"), "--id", "500000001"}), 0)
-      << errors;
+  ASSERT_EQ(Run({"image-dxt5", Path("pic.tga"), Path("rec.bin"), Path("data.bin"), "--id", "500000001"}), 0) << errors;
   PackRecord r;
   std::vector<uint8_t> raw;
   ASSERT_TRUE(ReadBack(r, raw));
@@ -84,9 +86,7 @@ TEST_F(ImageCommands, Dxt5RecordsSingleAndInParts) {
   ASSERT_GE(raw.size(), 4u);
   EXPECT_EQ(std::string(raw.begin(), raw.begin() + 4), "DDS ");
 
-  ASSERT_EQ(Run({"image-dxt5", Path("pic.tga"), Path("rec.bin"), Path("data.bin"), "--parts", "--compression",
-                 "2"}),
-            0)
+  ASSERT_EQ(Run({"image-dxt5", Path("pic.tga"), Path("rec.bin"), Path("data.bin"), "--parts", "--compression", "2"}), 0)
       << errors;
   ASSERT_TRUE(ReadBack(r, raw));
   ASSERT_EQ(r.partCount, 2);

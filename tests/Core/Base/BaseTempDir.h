@@ -6,9 +6,9 @@
 #include "Core/Base/FileHelpers.h"
 #include "Platform/Os/SystemPath.h"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 
 namespace fs = std::filesystem;

@@ -43,41 +43,31 @@ TEST(MatchWildcard, TableOfCases) {
     const char* pattern;
     bool want;
   } cases[] = {
-      {"a.txt", "*.TXT", true},  {"abc", "a?c", true},         {"a乗c", "a?c", true}, // one character
-      {"abc", "*.*", true},      {"abc", "*", true},           {"abc", "abc.*", true},
-      {"abc", "*.", true},       {"a.b", "*.", false},         {"ab", "a?c", false},
-      {"xml", "*.xml", false},   {"a.xml.bak", "*.xml", false}, {"A.XML", "a*L", true},
-      {"a乗", "A乗", true},       {"a\x81Z", "a\x81z", false}, // trail bytes are no letters to fold
+      {"a.txt", "*.TXT", true}, {"abc", "a?c", true}, {"a乗c", "a?c", true}, // one character
+      {"abc", "*.*", true},     {"abc", "*", true},   {"abc", "abc.*", true},      {"abc", "*.", true},
+      {"a.b", "*.", false},     {"ab", "a?c", false}, {"xml", "*.xml", false},     {"a.xml.bak", "*.xml", false},
+      {"A.XML", "a*L", true},   {"a乗", "A乗", true}, {"a\x81Z", "a\x81z", false}, // trail bytes are no letters to fold
   };
-  for (const auto& c : cases) EXPECT_EQ(c.want, MatchWildcard(c.name, c.pattern)) << c.name << " ~ " << c.pattern;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.want, MatchWildcard(c.name, c.pattern)) << c.name << " ~ " << c.pattern;
 }
 
 TEST_F(DirectoryWalk, VisitsInOrderWithFolderCallbacksAroundTheirContent) {
   std::vector<std::string> want = {
-      "file:|A.XML",
-      "file:|b.txt",
-      "before:|Conf.Xml",
-      "file:Conf.Xml|deep.xml",
-      "file:Conf.Xml|note.txt",
-      "after:|Conf.Xml",
-      "before:|plain",
-      "file:plain|hidden.xml",
-      "after:|plain",
-      "before:|数据",
-      "file:数据|乗.XML",
-      "after:|数据",
+      "file:|A.XML",      "file:|b.txt",   "before:|Conf.Xml",      "file:Conf.Xml|deep.xml", "file:Conf.Xml|note.txt",
+      "after:|Conf.Xml",  "before:|plain", "file:plain|hidden.xml", "after:|plain",           "before:|数据",
+      "file:数据|乗.XML", "after:|数据",
   };
   EXPECT_EQ(want, Record("*.*", true, true, false));
 
   // No file callback: files go to the after callback; a skipped folder is
   // neither entered nor reported after.
-  want = {"after:|A.XML",          "after:|b.txt",  "before:|Conf.Xml", "after:Conf.Xml|deep.xml",
-          "after:Conf.Xml|note.txt", "after:|Conf.Xml", "before:|plain",    "before:|数据",
-          "after:数据|乗.XML",      "after:|数据"};
+  want = {"after:|A.XML",    "after:|b.txt",  "before:|Conf.Xml", "after:Conf.Xml|deep.xml", "after:Conf.Xml|note.txt",
+          "after:|Conf.Xml", "before:|plain", "before:|数据",     "after:数据|乗.XML",       "after:|数据"};
   EXPECT_EQ(want, Record("*.*", true, false, true));
 
-  want = {"file:|A.XML", "file:|b.txt", "before:|Conf.Xml", "after:|Conf.Xml",
-          "before:|plain", "after:|plain", "before:|数据", "after:|数据"};
+  want = {"file:|A.XML",   "file:|b.txt",  "before:|Conf.Xml", "after:|Conf.Xml",
+          "before:|plain", "after:|plain", "before:|数据",     "after:|数据"};
   EXPECT_EQ(want, Record("*.*", false, true, false));
 
   // The pattern filters folders too: only "Conf.Xml" is entered.
@@ -85,20 +75,26 @@ TEST_F(DirectoryWalk, VisitsInOrderWithFolderCallbacksAroundTheirContent) {
   EXPECT_EQ(want, Record("*.xml", true, true, false));
 
   std::vector<std::string> none;
-  WalkDirectory(P("missing"), "", "*.*", nullptr, nullptr, [&](const WalkItem& i) {
-    none.push_back(i.name);
-    return true;
-  }, nullptr, 0, true);
+  WalkDirectory(
+      P("missing"), "", "*.*", nullptr, nullptr,
+      [&](const WalkItem& i) {
+        none.push_back(i.name);
+        return true;
+      },
+      nullptr, 0, true);
   EXPECT_TRUE(none.empty());
 }
 
 TEST_F(DirectoryWalk, ItemsCarrySizeRootAndCallerValues) {
   int marker = 0;
   std::vector<WalkItem> items;
-  WalkDirectory(prog_, "CONF.XML", "*.xml", [&](const WalkItem& i) {
-    items.push_back(i);
-    return true;
-  }, nullptr, nullptr, &marker, 77, false);
+  WalkDirectory(
+      prog_, "CONF.XML", "*.xml",
+      [&](const WalkItem& i) {
+        items.push_back(i);
+        return true;
+      },
+      nullptr, nullptr, &marker, 77, false);
   ASSERT_EQ(1u, items.size());
   EXPECT_EQ("deep.xml", items[0].name);
   EXPECT_TRUE(items[0].isFile);

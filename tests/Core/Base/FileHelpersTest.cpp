@@ -25,16 +25,16 @@ TEST(CanonicalizePath, TableOfCases) {
   } cases[] = {
       {"a/b\\\\c\\..\\d.txt", "", exe + "\\a\\b\\d.txt"}, // slashes, doubled backslash, ".."
       {"\\x\\.\\y\\", "", "\\x\\y\\"},                    // absolute; trailing backslash kept
-      {"\\..\\..\\x", "", "\\x"},                          // never above the root
+      {"\\..\\..\\x", "", "\\x"},                         // never above the root
       {"\\a\\..", "", "\\"},
-      {"C:\\Games\\x", "", "\\Games\\x"},                  // a drive is the root
+      {"C:\\Games\\x", "", "\\Games\\x"}, // a drive is the root
       {"c:x", "", "\\x"},
       {"rel\\f", "\\base\\dir", "\\base\\dir\\rel\\f"},
       {"..\\f", "\\base\\dir\\", "\\base\\f"},
-      {"rel", "sub", exe + "\\sub\\rel"},                  // a relative base is under the program
-      {"\\数据\\乗\\..\\x", "", "\\数据\\x"},              // 乗 ends in byte 0x5C: one component
-      {"\\乗\\\\a", "", "\\乗\\a"},                        // ... which no doubled backslash eats
-      {"\\d\\\xFF\\..\\x", "", "\\d\\x"},                     // 0xFF pairs with nothing
+      {"rel", "sub", exe + "\\sub\\rel"},     // a relative base is under the program
+      {"\\数据\\乗\\..\\x", "", "\\数据\\x"}, // 乗 ends in byte 0x5C: one component
+      {"\\乗\\\\a", "", "\\乗\\a"},           // ... which no doubled backslash eats
+      {"\\d\\\xFF\\..\\x", "", "\\d\\x"},     // 0xFF pairs with nothing
   };
   for (const auto& c : cases) {
     std::string p = c.path;
@@ -62,7 +62,8 @@ TEST(PathInsideFolder, TableOfCases) {
       {"\\g\\乗x", lone, false}, // textual prefix, but inside a character
       {"\\x", "\\", true},
   };
-  for (const auto& c : inside) EXPECT_EQ(c.want, IsPathInsideFolder(c.path, c.folder)) << c.path << " in " << c.folder;
+  for (const auto& c : inside)
+    EXPECT_EQ(c.want, IsPathInsideFolder(c.path, c.folder)) << c.path << " in " << c.folder;
 
   struct Resolve {
     std::string relative, want; // want empty: refused
@@ -116,8 +117,8 @@ TEST_F(FileHelpers, FileAndFolderTestsFindAnyCase) {
     std::string rel;
     bool archive, directory;
   } cases[] = {
-      {"Setting\\A.xml", true, false}, {"SETTING", false, true}, {"数据\\表.TXT", true, false},
-      {"数据", false, true},           {"missing", false, false}, {"setting\\missing.xml", false, false},
+      {"Setting\\A.xml", true, false}, {"SETTING", false, true},       {"数据\\表.TXT", true, false},
+      {"数据", false, true},           {"missing", false, false},      {"setting\\missing.xml", false, false},
       {"linked", false, true},         {"LINKED\\a.xml", true, false},
   };
   for (const auto& c : cases) {

@@ -88,11 +88,10 @@ TEST_F(FileObjects, SetLengthKeepsOrMovesThePosition) {
   struct Case {
     int64_t position, length, wantPosition;
   } cases[] = {
-      {10, 4, 4},  // past the new end: stays at the new end
-      {2, 8, 2},   // before it: returns
-      {4, 4, 4},
-      {3, 20, 3},  // growing
-      {16, 0, 0},  // Truncate's case
+      {10, 4, 4},             // past the new end: stays at the new end
+      {2, 8, 2},              // before it: returns
+      {4, 4, 4},  {3, 20, 3}, // growing
+      {16, 0, 0},             // Truncate's case
   };
   for (const auto& c : cases) {
     Write(D(u8"len.bin"), "0123456789abcdef");
@@ -137,7 +136,8 @@ TEST_F(FileObjects, TextLineReaderSplitsLinesFromFileAndMemory) {
     for (TextLineReader* r : {&fromFile, &fromMemory}) {
       std::vector<std::string> got;
       std::string line;
-      while (r->ReadLine(line)) got.push_back(line);
+      while (r->ReadLine(line))
+        got.push_back(line);
       EXPECT_EQ(c.lines, got) << "text of " << c.text.size() << " bytes";
       EXPECT_FALSE(r->ReadLine(line));
     }
@@ -224,7 +224,7 @@ TEST_F(MappedFile, WindowsCoverTheFileFromAnyOffset) {
   uint32_t adjust = 0;
   EXPECT_TRUE(r.Map(P("big.pak"), bytes_.size() - bytes_.size() % g, &adjust));
   EXPECT_TRUE(r.Map(P("big.pak"), bytes_.size() + g, &adjust) == false); // beyond the end
-  EXPECT_EQ(0u, r.Next(MappedFileReader::kDefaultWindow, nullptr));       // not mapped
+  EXPECT_EQ(0u, r.Next(MappedFileReader::kDefaultWindow, nullptr));      // not mapped
   EXPECT_FALSE(r.Map(P("missing.pak"), 0, nullptr));
 }
 

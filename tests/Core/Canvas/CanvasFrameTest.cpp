@@ -305,11 +305,10 @@ TEST_F(CanvasFrameTest, LogicSizeChangeResizesTheBackBufferAndTellsEveryReceiver
   c.AddLostDeviceReceiver(&first);
   c.AddLostDeviceReceiver(&gone);
   c.AddLostDeviceReceiver(&second);
-  c.AddLostDeviceReceiver(&first);  // moves behind the others, not twice
+  c.AddLostDeviceReceiver(&first); // moves behind the others, not twice
   c.RemoveLostDeviceReceiver(&gone);
   Wnd::Message m;
-  while (window_->Messages().Peek(m)) {
-  }
+  while (window_->Messages().Peek(m)) {}
 
   c.SetLogicSize(200, 100);
   EXPECT_EQ(ClientStateCL::Instance().logicWidth.load(), 200);
@@ -375,8 +374,7 @@ TEST_F(CanvasFrameTest, LostDeviceAndChangeDeviceResetAtTheEndOfTheFrame) {
   LoggingReceiver receiver(mutex, log, "r");
   c.AddLostDeviceReceiver(&receiver);
   Wnd::Message m;
-  while (window_->Messages().Peek(m)) {
-  }
+  while (window_->Messages().Peek(m)) {}
   auto told = [&] {
     std::lock_guard lock(mutex);
     return log;

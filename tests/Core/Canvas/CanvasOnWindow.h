@@ -37,7 +37,7 @@
 struct CapturedFrame {
   uint32_t width = 0;
   uint32_t height = 0;
-  std::vector<uint32_t> argb;  // top row first
+  std::vector<uint32_t> argb; // top row first
 
   uint32_t Pixel(int x, int y) const {
     if (x < 0 || y < 0 || uint32_t(x) >= width || uint32_t(y) >= height)
@@ -52,8 +52,7 @@ struct CapturedFrame {
 
 class CapturingCanvas : public DXCanvas {
 public:
-  CapturingCanvas(Wnd::MainWindow* window, int32_t width, int32_t height)
-      : DXCanvas(window, 0, width, height, 0, 1) {}
+  CapturingCanvas(Wnd::MainWindow* window, int32_t width, int32_t height) : DXCanvas(window, 0, width, height, 0, 1) {}
   // The draw thread calls back into this object: stop it while it is whole.
   ~CapturingCanvas() override {
     if (DrawThread* thread = GetDrawThread())

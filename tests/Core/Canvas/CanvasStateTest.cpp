@@ -39,9 +39,9 @@ TEST(CanvasStateTest, ToWideCharsCombinesAndClamps) {
   };
   const std::vector<Case> cases = {
       {{0x41, 0xB0, 0xA1, 0x42}, 4, {0x0041, 0xB0A1, 0x0042}},
-      {{0x41, 0xB0, 0xA1, 0x42}, 2, {0x0041}},         // length ends inside a character
-      {{0x41, 0xB0}, 2, {0x0041}},                     // trailing lead byte is not read past
-      {{0xD6, 0x5C, 0x5C}, 3, {0xD65C, 0x005C}},       // trail byte 0x5C belongs to the character
+      {{0x41, 0xB0, 0xA1, 0x42}, 2, {0x0041}},   // length ends inside a character
+      {{0x41, 0xB0}, 2, {0x0041}},               // trailing lead byte is not read past
+      {{0xD6, 0x5C, 0x5C}, 3, {0xD65C, 0x005C}}, // trail byte 0x5C belongs to the character
       {{}, 0, {}},
   };
   for (const Case& c : cases) {

@@ -76,7 +76,8 @@ protected:
   std::vector<uint32_t> Drained() {
     std::vector<uint32_t> messages;
     Wnd::Message m;
-    while (window_->Messages().Peek(m)) messages.push_back(m.message);
+    while (window_->Messages().Peek(m))
+      messages.push_back(m.message);
     return messages;
   }
 
@@ -92,7 +93,8 @@ std::string ReadProcessLog() {
   if (std::FILE* f = Os::OpenFile(Os::ExecutableDirectory() + "\\OALog.txt", "rb")) {
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+      text.append(buffer, n);
     std::fclose(f);
   }
   return text;
@@ -153,7 +155,8 @@ TEST_F(DXCanvasDeviceTest, TheTestedContextIsFreeForTheDrawThread) {
   uint32_t pixel = 0;
   std::thread drawThread([&] {
     created = device_.CreateDevice(&param_);
-    if (!created) return;
+    if (!created)
+      return;
     device_.DeviceBegin(1, 0xFF0000FF);
     std::vector<uint32_t> px;
     device_.GetDevice()->ReadPixels({5, 5, 6, 6}, px);
@@ -167,7 +170,7 @@ TEST_F(DXCanvasDeviceTest, TheTestedContextIsFreeForTheDrawThread) {
 }
 
 TEST_F(DXCanvasDeviceTest, LogicSizeChangesOnlyWhenDifferentAndClampsNegatives) {
-  EXPECT_FALSE(device_.SetLogicSize(300, 200));  // no device yet
+  EXPECT_FALSE(device_.SetLogicSize(300, 200)); // no device yet
   Create(160, 120);
   EXPECT_FALSE(device_.SetLogicSize(160, 120));
   EXPECT_TRUE(device_.SetLogicSize(-5, 600));
@@ -176,7 +179,7 @@ TEST_F(DXCanvasDeviceTest, LogicSizeChangesOnlyWhenDifferentAndClampsNegatives) 
   EXPECT_EQ(device_.GetLogicWidth(), 0);
   EXPECT_EQ(ClientStateCL::Instance().logicWidth.load(), 0);
   EXPECT_EQ(ClientStateCL::Instance().logicHeight.load(), 600);
-  EXPECT_TRUE(Drained().empty());  // the message comes with the reset
+  EXPECT_TRUE(Drained().empty()); // the message comes with the reset
 }
 
 TEST_F(DXCanvasDeviceTest, ResetTellsEveryoneOnceInOrderAndPostsTheSizeMessage) {
@@ -185,7 +188,7 @@ TEST_F(DXCanvasDeviceTest, ResetTellsEveryoneOnceInOrderAndPostsTheSizeMessage) 
   Receiver first(log, "first"), second(log, "second");
   device_.AddLostDeviceReceiver(&first);
   device_.AddLostDeviceReceiver(&second);
-  device_.AddLostDeviceReceiver(&first);  // moves to the end, no duplicate
+  device_.AddLostDeviceReceiver(&first); // moves to the end, no duplicate
   EXPECT_EQ(device_.LostDeviceReceiverCount(), 2u);
   ASSERT_TRUE(device_.SetLogicSize(200, 100));
   device_.GetSprite()->Begin(Gfx::kSpriteAlphaBlend);
@@ -202,7 +205,7 @@ TEST_F(DXCanvasDeviceTest, ResetTellsEveryoneOnceInOrderAndPostsTheSizeMessage) 
   EXPECT_EQ(sleeps_, (std::vector<uint32_t>{500, 300, 100, 300}));
   EXPECT_FALSE(device_.IsResetting());
   EXPECT_EQ(device_.GetPendingReset(), nullptr);
-  EXPECT_FALSE(device_.GetSprite()->IsBegun());  // the batch died with the reset
+  EXPECT_FALSE(device_.GetSprite()->IsBegun()); // the batch died with the reset
   EXPECT_EQ(device_.GetDevice()->GetPresentParams().backBufferWidth, 200u);
   EXPECT_EQ(device_.GetLogicWidth(), 200);
   EXPECT_EQ(device_.GetLogicHeight(), 100);
@@ -237,7 +240,7 @@ TEST_F(DXCanvasDeviceTest, WindowedResetShrinksALogicalSizeLargerThanTheWorkArea
   EXPECT_EQ(device_.GetDevice()->GetPresentParams().backBufferWidth, uint32_t(w));
   window_->PumpEvents();
   const Wnd::WindowGeometry after = window_->Geometry();
-  EXPECT_EQ(after.window.left, g.workArea.left);  // centred: nothing to spare
+  EXPECT_EQ(after.window.left, g.workArea.left); // centred: nothing to spare
   EXPECT_EQ(after.client.Width(), w);
   EXPECT_EQ(after.style, Wnd::WindowStyle::Captioned);
 }
@@ -250,7 +253,7 @@ TEST_F(DXCanvasDeviceTest, FullScreenResetMakesAScreenSizedPopup) {
   const Wnd::WindowGeometry g = window_->Geometry();
   EXPECT_EQ(ClientStateCL::Instance().logicWidth.load(), g.screen.Width());
   EXPECT_EQ(ClientStateCL::Instance().logicHeight.load(), g.screen.Height());
-  EXPECT_EQ(device_.BackBufferWidth(), 320u);  // drawn at its size, scaled on present
+  EXPECT_EQ(device_.BackBufferWidth(), 320u); // drawn at its size, scaled on present
   window_->PumpEvents();
   EXPECT_EQ(window_->Geometry().style, Wnd::WindowStyle::Popup);
   EXPECT_EQ(window_->Geometry().client.Width(), g.screen.Width());
@@ -260,7 +263,7 @@ TEST_F(DXCanvasDeviceTest, FullScreenResetMakesAScreenSizedPopup) {
 
 TEST_F(DXCanvasDeviceTest, ASizeTheDeviceCanNeverTakeFallsBackInsteadOfRetryingForever) {
   Create(160, 120);
-  ClientStateCL::Instance().fullScreen = 1;  // no shrinking to the work area
+  ClientStateCL::Instance().fullScreen = 1; // no shrinking to the work area
   const uint16_t huge[2] = {60000, 60000};
   device_.ChangeDevice(huge);
   EXPECT_EQ(host_.events, std::vector<std::string>{"change"});
@@ -280,7 +283,8 @@ TEST_F(DXCanvasDeviceTest, GameThreadWaitsForAResetRunningOnTheDrawThread) {
   device_.SetSleep([&](uint32_t ms) {
     started = true;
     if (ms == 300)
-      while (!release.load()) std::this_thread::yield();
+      while (!release.load())
+        std::this_thread::yield();
   });
   ASSERT_TRUE(device_.SetLogicSize(180, 90));
   std::thread drawThread([&] {
@@ -288,12 +292,14 @@ TEST_F(DXCanvasDeviceTest, GameThreadWaitsForAResetRunningOnTheDrawThread) {
     device_.Reset();
     window_->Context()->Release();
   });
-  while (!started.load()) std::this_thread::yield();
+  while (!started.load())
+    std::this_thread::yield();
   EXPECT_TRUE(device_.IsResetting());
   release = true;
   // As the game's frame does: wait for the reset without time-out.
   while (device_.IsResetting()) {
-    if (WaitObject* pending = device_.GetPendingReset()) pending->Wait(kWaitInfinite);
+    if (WaitObject* pending = device_.GetPendingReset())
+      pending->Wait(kWaitInfinite);
   }
   drawThread.join();
   EXPECT_EQ(device_.BackBufferWidth(), 180u);
@@ -329,7 +335,7 @@ namespace {
 
 TEST_F(DXCanvasDeviceTest, RenderLayerLinesReachTheProcessLog) {
   Create(64, 32);
-  device_.GetDevice()->SetRenderState(141, 1);  // kept without effect: reported once
+  device_.GetDevice()->SetRenderState(141, 1); // kept without effect: reported once
   EXPECT_NE(ReadProcessLog().find("render state 141"), std::string::npos);
 }
 

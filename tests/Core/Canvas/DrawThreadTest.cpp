@@ -16,9 +16,7 @@
 namespace {
 
 // Each recorded frame is one record 36 whose word names the frame.
-void RecordFrame(CommandBufferManager& m, uint32_t name) {
-  DrawRecords::Word(m.CurrentBuffer(), kOpNop, name);
-}
+void RecordFrame(CommandBufferManager& m, uint32_t name) { DrawRecords::Word(m.CurrentBuffer(), kOpNop, name); }
 
 uint32_t NameOf(const CommandBuffer* b) { return b->length >= 12 ? ReadU32(b->data + 8) : 0; }
 
@@ -155,8 +153,7 @@ TEST_F(DrawThreadTest, ControlMessagesRunBeforeTheFrameFlushedAfterThem) {
   thread.Post(3, nullptr); // unknown kinds are dropped
   EXPECT_TRUE(thread.RunPass());
   // The deferred release waits for the pass's frame.
-  EXPECT_EQ(host.Events(),
-            (std::vector<std::string>{"control 0", "control 1", "frame 1", "release 2000000003"}));
+  EXPECT_EQ(host.Events(), (std::vector<std::string>{"control 0", "control 1", "frame 1", "release 2000000003"}));
 }
 
 TEST_F(DrawThreadTest, StandaloneFrameTakesNoBuffers) {

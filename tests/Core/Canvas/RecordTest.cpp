@@ -3,9 +3,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
-#include <cstring>
 #include <vector>
 
 #include "Core/Canvas/CommandBuffer.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -172,13 +172,13 @@ TEST_F(CanvasFontTest, SettingsMakeBothCopiesOfEveryFontAndTheCanvasSelectsThemB
   EXPECT_GT(system->GetTextWidth("中文"), 0);
   EXPECT_TRUE(system->PrepareText("中文"));
   EXPECT_EQ(system->GetTextFont()->PageCount(), 0u);
-  EXPECT_EQ(canvas_->FindFont("SYSTEM"), system);  // face fonts ignore case
+  EXPECT_EQ(canvas_->FindFont("SYSTEM"), system); // face fonts ignore case
   auto* simli = dynamic_cast<FTFontCL*>(canvas_->FindFont("SIMLI18"));
   ASSERT_NE(simli, nullptr);
   EXPECT_TRUE(simli->IsMetricsOnly());
   EXPECT_TRUE(simli->GetGrow());
   ASSERT_NE(simli->Companion(), nullptr);
-  EXPECT_EQ(canvas_->FindFont("simli18"), nullptr);  // FreeType names are exact
+  EXPECT_EQ(canvas_->FindFont("simli18"), nullptr); // FreeType names are exact
   EXPECT_TRUE(canvas_->FindFont("plain"));
   EXPECT_EQ(canvas_->FindFont("missing"), nullptr);
   // A Windows font file this system lacks: its stand-in face is read.
@@ -192,7 +192,7 @@ TEST_F(CanvasFontTest, SettingsMakeBothCopiesOfEveryFontAndTheCanvasSelectsThemB
   EXPECT_EQ(g_notices.size(), 2u);
   for (const std::string& n : g_notices)
     EXPECT_EQ(n, "字体文件加载失败");
-  EXPECT_EQ(canvas_->GetFontName(), "system");  // selected after loading
+  EXPECT_EQ(canvas_->GetFontName(), "system"); // selected after loading
   canvas_->SelectFont("SIMLI18");
   EXPECT_EQ(canvas_->GetFontName(), "SIMLI18");
   canvas_->SelectFont("nothing");

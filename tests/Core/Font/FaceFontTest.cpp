@@ -12,9 +12,9 @@ TEST(FaceFontTest, NamesSizesAndWidths) {
   EXPECT_FALSE(font.IsName("system2"));
   EXPECT_FALSE(font.IsName(nullptr));
   EXPECT_EQ(font.GetHeight(), 12);
-  EXPECT_EQ(font.GetCharWidth(), 12);  // no width: the height
+  EXPECT_EQ(font.GetCharWidth(), 12); // no width: the height
   EXPECT_EQ(font.GetWeight(), 400);
-  EXPECT_TRUE(font.GetGrow());         // on until the settings say otherwise
+  EXPECT_TRUE(font.GetGrow()); // on until the settings say otherwise
   EXPECT_EQ(font.GetTextWidth(""), 0);
   const int32_t w = font.GetTextWidth("中文");
   EXPECT_EQ(w, font.GetTextFont()->MeasureLine("中文"));
@@ -22,7 +22,7 @@ TEST(FaceFontTest, NamesSizesAndWidths) {
   EXPECT_EQ(font.GetTextWidth("中文"), 2 * w);
   EXPECT_EQ(font.GetHeight(), 6);
   EXPECT_EQ(font.GetCharWidth(), 24);
-  EXPECT_FALSE(font.DrawTextW(nullptr, nullptr, 0, 0, 0, 0));  // no unit text
+  EXPECT_FALSE(font.DrawTextW(nullptr, nullptr, 0, 0, 0, 0)); // no unit text
   EXPECT_EQ(font.GetTextWidthW(nullptr), 0);
 }
 
@@ -31,7 +31,7 @@ TEST(FaceFontTest, WidthAndNamesAreKeptAsGiven) {
   const std::string longName(300, 'n');
   ASSERT_TRUE(font.Create(nullptr, longName.c_str(), "宋体", 0, 6, 12, 0, nullptr, false));
   EXPECT_EQ(font.GetCharWidth(), 6);
-  EXPECT_EQ(font.GetName().size(), 254u);  // the name field holds 254 bytes
+  EXPECT_EQ(font.GetName().size(), 254u); // the name field holds 254 bytes
   EXPECT_STREQ(font.FaceName(), "宋体");
   // No height: the default size draws; the font still reports what it got.
   DXFontCL unsized;

@@ -49,7 +49,7 @@ TEST(FontSettingsTest, EveryChildOfRootIsAnEntry) {
   EXPECT_EQ(b.UseMono, 1);
   EXPECT_EQ(b.FontWeight, 700);
   const FontSetting& c = s.Entries()[2];
-  EXPECT_EQ(c.FontType, 0);  // as atoi reads "abc"
+  EXPECT_EQ(c.FontType, 0); // as atoi reads "abc"
   EXPECT_EQ(c.FontHeight, 12);
   // A second load appends.
   ASSERT_TRUE(s.LoadFile(f.Program()));

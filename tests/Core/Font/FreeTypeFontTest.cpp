@@ -96,7 +96,7 @@ TEST_F(FreeTypeFontTest, CellsFollowEachOtherWithAOnePixelGap) {
 TEST_F(FreeTypeFontTest, SpaceAdvancesHalfItsCell) {
   auto font = Make(false, false, 0, 16, false);
   ASSERT_TRUE(font->EnsureGlyph(' '));
-  EXPECT_EQ(font->Glyph(' ').advance, 4);  // width 8 / 2
+  EXPECT_EQ(font->Glyph(' ').advance, 4); // width 8 / 2
   EXPECT_EQ(font->CursorX(), 8);
   EXPECT_EQ(font->Glyph(' ').cellHeight, 16);
 }

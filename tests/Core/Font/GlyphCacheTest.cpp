@@ -15,7 +15,7 @@ TEST(GlyphPlacementTest, RowWrapsAtThePageEdge) {
   const auto& b = font.Glyph('b');
   EXPECT_EQ(b.page, 0);
   EXPECT_EQ(b.x, 0);
-  EXPECT_EQ(b.y, 20 + 16);  // height + 4
+  EXPECT_EQ(b.y, 20 + 16); // height + 4
   EXPECT_EQ(font.CursorX(), 10);
   // A glyph that still fits stays on the row.
   font.SetCursor(0, 246, 40);
@@ -28,7 +28,7 @@ TEST(GlyphPlacementTest, FullPageStartsANewOne) {
   BoxFont font(12, 10);
   ASSERT_TRUE(font.EnsureGlyph('a'));
   font.SetCursor(0, 250, 220);
-  ASSERT_TRUE(font.EnsureGlyph('b'));  // 220 + 16 = 236, 236 + 30 > 256
+  ASSERT_TRUE(font.EnsureGlyph('b')); // 220 + 16 = 236, 236 + 30 > 256
   EXPECT_EQ(font.Glyph('b').page, 1);
   EXPECT_EQ(font.Glyph('b').y, 0);
   EXPECT_EQ(font.Glyph('b').x, 0);
@@ -65,17 +65,17 @@ TEST(GlyphWidthTest, SpacingCountsAfterEveryCharacterAndScaleApplies) {
   font.SetSpacing(1);
   EXPECT_EQ(font.GetTextWidth("abc"), 27);
   font.SetScale(1.5f, 1.0f);
-  EXPECT_EQ(font.GetTextWidth("abc"), 40);  // 27 * 1.5 truncated
+  EXPECT_EQ(font.GetTextWidth("abc"), 40); // 27 * 1.5 truncated
   EXPECT_EQ(font.GetTextWidth(nullptr), 0);
   const uint16_t units[] = {'a', 0xD6D0, 'c', 0, 'x'};
   font.SetScale(1.0f, 1.0f);
-  EXPECT_EQ(font.GetTextWidthW(units), 27);  // stops at the 0 unit
+  EXPECT_EQ(font.GetTextWidthW(units), 27); // stops at the 0 unit
   EXPECT_EQ(font.GetTextWidthW(nullptr), 0);
 }
 
 TEST(GlyphWidthTest, TwoByteCharactersAreOneGlyph) {
   BoxFont font(12, 8);
-  font.widths[0xD6D0] = 12;  // 中
+  font.widths[0xD6D0] = 12; // 中
   EXPECT_EQ(font.GetTextWidth("中a"), 20);
   EXPECT_TRUE(font.IsMade(0xD6D0));
   EXPECT_FALSE(font.IsMade(0xD6));
@@ -85,12 +85,12 @@ TEST(GlyphWidthTest, TwoByteCharactersAreOneGlyph) {
 
 TEST(GlyphWidthTest, HeightAndCharWidthFollowTheScale) {
   BoxFont font(12, 0);
-  EXPECT_EQ(font.GetCharWidth(), 12);  // no width: the height
+  EXPECT_EQ(font.GetCharWidth(), 12); // no width: the height
   font.SetScale(2.0f, 0.5f);
   EXPECT_EQ(font.GetHeight(), 6);
   EXPECT_EQ(font.GetCharWidth(), 24);
   EXPECT_TRUE(font.IsName("box"));
-  EXPECT_FALSE(font.IsName("BOX"));  // letter case counts here
+  EXPECT_FALSE(font.IsName("BOX")); // letter case counts here
 }
 
 TEST(GlyphDrawTest, ZeroLengthDrawsNothing) {

@@ -14,8 +14,8 @@ const fs::path kChild = LOG_CRASH_CHILD;
 
 struct CrashCase {
   const char* mode;
-  const char* signalText;      // in the crash line and the record
-  const char* errorLine;       // an error line logged before the crash, or null
+  const char* signalText; // in the crash line and the record
+  const char* errorLine;  // an error line logged before the crash, or null
 };
 
 // Runs the child in `cwd`; returns its status as std::system reports it.
@@ -29,7 +29,8 @@ class CrashChild : public testing::TestWithParam<CrashCase> {};
 TEST_P(CrashChild, LeavesExceptionLogAndCrashRecordAndFails) {
   const CrashCase& c = GetParam();
   const fs::path programFolder = kChild.parent_path();
-  for (const auto& old : FilesStartingWith(programFolder, U8(u8"异常日志_"))) fs::remove(old);
+  for (const auto& old : FilesStartingWith(programFolder, U8(u8"异常日志_")))
+    fs::remove(old);
   ScratchDir cwd;
 
   EXPECT_NE(RunChild(cwd.path(), c.mode), 0) << "the crash must end the process with a failure status";
@@ -37,7 +38,8 @@ TEST_P(CrashChild, LeavesExceptionLogAndCrashRecordAndFails) {
   const auto logs = FilesStartingWith(programFolder, U8(u8"异常日志_"));
   ASSERT_EQ(logs.size(), 1u);
   const std::string log = ReadAll(logs[0]);
-  for (const auto& p : logs) fs::remove(p);
+  for (const auto& p : logs)
+    fs::remove(p);
   EXPECT_EQ(log.rfind("Clent Version:0, 9, 2, 349\r\n\r\n", 0), 0u) << log;
   if (c.errorLine) {
     EXPECT_NE(log.find(c.errorLine), std::string::npos) << log;
@@ -48,7 +50,8 @@ TEST_P(CrashChild, LeavesExceptionLogAndCrashRecordAndFails) {
 
   std::vector<fs::path> records;
   for (const auto& e : fs::directory_iterator(cwd.path()))
-    if (e.path().extension() == ".dmp") records.push_back(e.path());
+    if (e.path().extension() == ".dmp")
+      records.push_back(e.path());
   ASSERT_EQ(records.size(), 1u);
   // The crash line names the record.
   EXPECT_NE(log.find(records[0].filename().string(), crashLine), std::string::npos);
@@ -65,14 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                               "File:child.cpp Function:Child::Run Line:7\r\n[" /* then the information line */},
                     CrashCase{"uncaught", "6", "Function:Child::Inner Line:"},
                     // Runs on the alternate stack: the thread's own is used up.
-                    CrashCase{"overflow", "11", nullptr},
-                    CrashCase{"thread-segv", "11", nullptr},
-                    CrashCase{"engine-thread-overflow", "11", nullptr},
-                    CrashCase{"fpe", "8", nullptr}),
+                    CrashCase{"overflow", "11", nullptr}, CrashCase{"thread-segv", "11", nullptr},
+                    CrashCase{"engine-thread-overflow", "11", nullptr}, CrashCase{"fpe", "8", nullptr}),
     [](const testing::TestParamInfo<CrashCase>& info) {
       std::string n = info.param.mode;
       for (char& ch : n)
-        if (ch == '-') ch = '_';
+        if (ch == '-')
+          ch = '_';
       return n;
     });
 
@@ -85,12 +87,14 @@ TEST(TopLevelExceptionFilter, WithoutCrashDetailsStillWritesARecord) {
   EXPECT_EQ(result, 1);
   std::vector<fs::path> records;
   for (const auto& e : fs::directory_iterator(dir.path()))
-    if (e.path().extension() == ".dmp") records.push_back(e.path());
+    if (e.path().extension() == ".dmp")
+      records.push_back(e.path());
   ASSERT_EQ(records.size(), 1u);
   // "Y_M_D_h_m_s.dmp", not zero-padded.
   const std::string name = records[0].filename().string();
   int parts = 0;
-  for (char ch : name) parts += ch == '_';
+  for (char ch : name)
+    parts += ch == '_';
   EXPECT_EQ(parts, 5) << name;
   const std::string record = ReadAll(records[0]);
   EXPECT_NE(record.find("Signal: none\n"), std::string::npos);

@@ -12,7 +12,7 @@ TEST(DebugPrintf, SendsWhatFitsIn255CharactersAndNothingElse) {
   Os::SetDebugOutputEnabled(true);
   testing::internal::CaptureStderr();
   const std::string fits(250, 'f');
-  EXPECT_TRUE(DebugPrintf("%s%05d", fits.c_str(), 7)); // 255 characters
+  EXPECT_TRUE(DebugPrintf("%s%05d", fits.c_str(), 7));  // 255 characters
   EXPECT_FALSE(DebugPrintf("%s%06d", fits.c_str(), 7)); // 256
   EXPECT_TRUE(DebugPrintf("汉字%d\n", 2));
   const std::string out = testing::internal::GetCapturedStderr();

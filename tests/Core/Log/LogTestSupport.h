@@ -49,7 +49,8 @@ inline std::string ReadAll(const fs::path& p) {
 inline std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& utf8Prefix) {
   std::vector<fs::path> found;
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().rfind(utf8Prefix, 0) == 0) found.push_back(e.path());
+    if (e.path().filename().string().rfind(utf8Prefix, 0) == 0)
+      found.push_back(e.path());
   return found;
 }
 

@@ -19,10 +19,8 @@ namespace {
 
 const LocalTime kMorning{2026, 12, 13, 0, 9, 5, 3, 7};
 const std::string kPrefix = "[09:05:03:007] -- ";
-const std::string kBanner = kPrefix + "\r\n\r\n" +
-                            kPrefix + "/*******************LogStart********************/\r\n" +
-                            kPrefix + "StartTime : 2026年12月13日, 星期0\r\n" +
-                            kPrefix + "               9:5:3\r\n" +
+const std::string kBanner = kPrefix + "\r\n\r\n" + kPrefix + "/*******************LogStart********************/\r\n" +
+                            kPrefix + "StartTime : 2026年12月13日, 星期0\r\n" + kPrefix + "               9:5:3\r\n" +
                             kPrefix + "\r\n";
 
 std::string ExceptionLogName() { return U8(u8"异常日志_2026_12_13_9_5_3.txt"); }
@@ -36,15 +34,17 @@ TEST(RDLogCL, BannerAndInformationLinesWithTimePrefixAndCrLf) {
     log.WriteLine("no line feed added");
     log.WriteLine("|two\nlines\n");
   }
-  EXPECT_EQ(ReadAll(dir.path() / "OALog.txt"),
-            kBanner + kPrefix + "value 42 and text\r\n" + kPrefix + "no line feed added" + kPrefix +
-                "|two\r\nlines\r\n");
+  EXPECT_EQ(ReadAll(dir.path() / "OALog.txt"), kBanner + kPrefix + "value 42 and text\r\n" + kPrefix +
+                                                   "no line feed added" + kPrefix + "|two\r\nlines\r\n");
 }
 
 TEST(RDLogCL, OpenEmptiesAnEarlierLog) {
   FixedLocalTime clock(kMorning);
   ScratchDir dir;
-  { RDLogCL first(dir.programPath()); first.LogF("from the first run"); }
+  {
+    RDLogCL first(dir.programPath());
+    first.LogF("from the first run");
+  }
   { RDLogCL second(dir.programPath()); }
   EXPECT_EQ(ReadAll(dir.path() / "OALog.txt"), kBanner);
 }
@@ -90,10 +90,11 @@ TEST(RDLogCL, FirstErrorLineOpensOneExceptionLogThatTakesAllLaterLines) {
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0].filename().string(), ExceptionLogName());
   EXPECT_EQ(log.GetExceptLogPath(), dir.programPath() + "\\异常日志_2026_12_13_9_5_3.txt");
-  EXPECT_EQ(ReadAll(logs[0]), "Clent Version:0, 9, 2, 349\r\n\r\n"
-                              "File:a.cpp Function:A::Run Line:12\r\n"
-                              "File:b.cpp Function:B::Run Line:34\r\n"
-                              "[09:05:09:007] -- after\r\n");
+  EXPECT_EQ(ReadAll(logs[0]),
+            "Clent Version:0, 9, 2, 349\r\n\r\n"
+            "File:a.cpp Function:A::Run Line:12\r\n"
+            "File:b.cpp Function:B::Run Line:34\r\n"
+            "[09:05:09:007] -- after\r\n");
   EXPECT_EQ(ReadAll(dir.path() / "OALog.txt"), kBanner + kPrefix + "before\r\n");
 }
 
@@ -162,18 +163,21 @@ TEST(RDLogCL, LinesOfSeveralThreadsStayWhole) {
     for (int t = 0; t < kThreads; ++t)
       threads.emplace_back([&log, t] {
         for (int i = 0; i < kLines; ++i) {
-          if (i == kLines / 2 && t == 0) log.LogException("error from thread %d", t);
+          if (i == kLines / 2 && t == 0)
+            log.LogException("error from thread %d", t);
           log.LogF("thread %d line %d", t, i);
         }
       });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+      th.join();
   }
   std::string all = ReadAll(dir.path() / "OALog.txt") + ReadAll(dir.path() / ExceptionLogName());
   std::istringstream in(all);
   std::string line;
   int lines = 0;
   while (std::getline(in, line)) {
-    if (line.rfind(kPrefix + "thread ", 0) != 0) continue;
+    if (line.rfind(kPrefix + "thread ", 0) != 0)
+      continue;
     ++lines;
     ASSERT_EQ(line.back(), '\r') << line;
     ASSERT_NE(line.find(" line "), std::string::npos) << line;

@@ -75,9 +75,8 @@ TEST(SmallObjectPool, RequestSizesPickTheirClass) {
   struct Case {
     size_t size;
     uint32_t block;
-  } cases[] = {{0, 16},   {1, 16},     {16, 16},     {17, 32},     {33, 64},    {100, 128},
-               {128, 128}, {129, 256}, {511, 512},   {1000, 1024}, {2047, 2048}, {2048, 2048},
-               {2049, 0},  {4096, 0}};
+  } cases[] = {{0, 16},    {1, 16},    {16, 16},     {17, 32},     {33, 64},     {100, 128}, {128, 128},
+               {129, 256}, {511, 512}, {1000, 1024}, {2047, 2048}, {2048, 2048}, {2049, 0},  {4096, 0}};
   SmallObjectPool pool;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -145,7 +144,6 @@ TEST(SmallObjectPool, FreedBlocksAreReusedLowestPageFirst) {
   void* d = Take<2048>(pool);
   EXPECT_NE(a, d);
   EXPECT_EQ(2u, Where(pool, a).pageUsed);
-
 }
 
 TEST(SmallObjectPool, FullCurrentChunkTurnsToTheLowestChunkWithRoom) {
@@ -160,8 +158,8 @@ TEST(SmallObjectPool, FullCurrentChunkTurnsToTheLowestChunkWithRoom) {
   ASSERT_EQ(2, c.CurrentSlot());
 
   // Room freed in older chunks is not used while the current one has room.
-  pool.Free(blocks[70]);  // slot 1
-  pool.Free(blocks[5]);   // slot 0
+  pool.Free(blocks[70]); // slot 1
+  pool.Free(blocks[5]);  // slot 0
   EXPECT_TRUE(Where(pool, blocks[5]).chunkFlag);
   void* last = Take<2048>(pool);
   EXPECT_EQ(2u, Where(pool, last).slot);

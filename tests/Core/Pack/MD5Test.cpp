@@ -23,8 +23,7 @@ const Rfc1321Case kRfcSuite[] = {
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
     {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-     "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
@@ -38,7 +37,8 @@ std::string Hex(const uint8_t digest[16], bool upper) {
 }
 
 std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : s)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -52,7 +52,7 @@ std::vector<uint8_t> Pattern(size_t n) {
   return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MD5, RfcSuiteThroughBufferAndFileInBothCases) {
   TempFolder folder;
@@ -113,7 +113,7 @@ TEST(MD5, FileLargerThanReadChunkMatchesBuffer) {
 
 TEST(MD5, MappedWithSkipOverSeveralWindowsMatchesBufferFromThatOffset) {
   TempFolder folder;
-  const auto data = Pattern(2 * 0x400000 + 4321);  // two full windows and a tail
+  const auto data = Pattern(2 * 0x400000 + 4321); // two full windows and a tail
   const std::string path = folder.WriteFile("large.pak", data);
   MappedFileReader reader;
   uint32_t skip = 0;
@@ -138,7 +138,8 @@ TEST(MD5, MissingFileFailsAndLeavesDigestUntouched) {
   EXPECT_FALSE(MD5::DigestFile(folder.ProgramPath("missing.bin").c_str(), digest));
   const std::string said = testing::internal::GetCapturedStdout();
   EXPECT_NE(said.find("can't be opened\n"), std::string::npos);
-  for (uint8_t b : digest) EXPECT_EQ(b, 0xAB);
+  for (uint8_t b : digest)
+    EXPECT_EQ(b, 0xAB);
 }
 
 TEST(MD5, FolderInPlaceOfFileIsAFailure) {
@@ -150,5 +151,6 @@ TEST(MD5, FolderInPlaceOfFileIsAFailure) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(MD5::DigestFile(Os::FromSystemPath(folder.SystemPath().string()).c_str(), digest));
   testing::internal::GetCapturedStdout();
-  for (uint8_t b : digest) EXPECT_EQ(b, 0xAB);
+  for (uint8_t b : digest)
+    EXPECT_EQ(b, 0xAB);
 }

@@ -50,7 +50,7 @@ std::vector<Sample> Samples() {
           {"noise 70000", Noise(70000, 99)}};
 }
 
-}  // namespace
+} // namespace
 
 TEST(PackBlk, BlocksFromTheWriterDecodeToTheOriginal) {
   for (const auto& s : Samples()) {
@@ -63,20 +63,20 @@ TEST(PackBlk, BlocksFromTheWriterDecodeToTheOriginal) {
     EXPECT_TRUE(InflateBlock(deflated.data(), uint32_t(deflated.size()), out.data(), &length));
     EXPECT_EQ(length, n);
     EXPECT_TRUE(std::equal(s.bytes.begin(), s.bytes.end(), out.begin()));
-    length = n + 16;  // more room than needed: the stream's end decides
+    length = n + 16; // more room than needed: the stream's end decides
     EXPECT_EQ(uncompress_my(out.data(), &length, deflated.data(), uint32_t(deflated.size())), 0);
     EXPECT_EQ(length, n);
 
     const auto block = EncodeBlock(BlockCompression::Lzma, s.bytes);
     ASSERT_GE(block.size(), 5u);
-    EXPECT_EQ(block[0], 0x5D);  // lc 3, lp 0, pb 2
+    EXPECT_EQ(block[0], 0x5D); // lc 3, lp 0, pb 2
     EXPECT_EQ(block[1] | block[2] << 8 | block[3] << 16 | block[4] << 24, 1 << 20);
     std::fill(out.begin(), out.end(), 0xEE);
     length = n;
     EXPECT_TRUE(LzmaUncompressBlock(block.data(), uint32_t(block.size()), out.data(), &length));
     EXPECT_EQ(length, n);
     EXPECT_TRUE(std::equal(s.bytes.begin(), s.bytes.end(), out.begin()));
-    EXPECT_EQ(out[n], 0xEE);  // nothing written past the requested length
+    EXPECT_EQ(out[n], 0xEE); // nothing written past the requested length
 
     EXPECT_EQ(EncodeBlock(BlockCompression::Stored, s.bytes), s.bytes);
   }
@@ -150,11 +150,11 @@ TEST(PackBlk, LzmaRejectsBadPropertiesAndData) {
   uint32_t length = uint32_t(out.size());
 
   auto badProps = block;
-  badProps[0] = 225;  // beyond lc 8, lp 4, pb 4
+  badProps[0] = 225; // beyond lc 8, lp 4, pb 4
   EXPECT_FALSE(LzmaUncompressBlock(badProps.data(), uint32_t(badProps.size()), out.data(), &length));
 
   auto badData = block;
-  badData[5] = 0xFF;  // a range coder stream always starts with a zero byte
+  badData[5] = 0xFF; // a range coder stream always starts with a zero byte
   EXPECT_FALSE(LzmaUncompressBlock(badData.data(), uint32_t(badData.size()), out.data(), &length));
 
   // A hostile dictionary size does not make the decoder reserve it.

@@ -15,7 +15,8 @@ namespace {
 
 std::vector<uint8_t> Image(size_t n) {
   std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
+  for (size_t i = 0; i < n; ++i)
+    v[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
   return v;
 }
 
@@ -24,20 +25,19 @@ std::vector<uint8_t> DecodeStored(const PackRecord& r, const std::vector<uint8_t
   std::vector<uint8_t> out(r.rawSize);
   uint32_t length = r.rawSize;
   switch (r.compression) {
-    case PackRecord::kCompressionDeflate:
-      EXPECT_TRUE(InflateBlock(stored.data(), r.packedSize, out.data(), &length));
-      break;
-    case PackRecord::kCompressionLzma:
-      EXPECT_TRUE(LzmaUncompressBlock(stored.data(), r.packedSize, out.data(), &length));
-      break;
-    default:
-      return std::vector<uint8_t>(stored.begin(), stored.begin() + r.packedSize);
+  case PackRecord::kCompressionDeflate:
+    EXPECT_TRUE(InflateBlock(stored.data(), r.packedSize, out.data(), &length));
+    break;
+  case PackRecord::kCompressionLzma:
+    EXPECT_TRUE(LzmaUncompressBlock(stored.data(), r.packedSize, out.data(), &length));
+    break;
+  default: return std::vector<uint8_t>(stored.begin(), stored.begin() + r.packedSize);
   }
   EXPECT_EQ(length, r.rawSize);
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PackRecord, WrittenRecordsOfEveryVersionAndCompressionReadBack) {
   const auto raw = Image(64 * 64 * 4 * 3);
@@ -76,7 +76,7 @@ TEST(PackRecord, WrittenRecordsOfEveryVersionAndCompressionReadBack) {
       EXPECT_EQ(r.storedHeight, 64);
       EXPECT_EQ(r.offsetX, -95);
       EXPECT_EQ(r.offsetY, -60);
-      EXPECT_EQ(r.dataOffset, 0x1200u);  // relative 0x200 + pack at 0x1000
+      EXPECT_EQ(r.dataOffset, 0x1200u); // relative 0x200 + pack at 0x1000
       EXPECT_EQ(r.packedSize, stored.size());
       EXPECT_EQ(r.rawSize, raw.size());
       EXPECT_EQ(r.tileExponent, 6);
@@ -116,8 +116,8 @@ TEST(PackRecord, SameBytesReadAsVersion2AndAsVersion0) {
     PackRecord old;
     old.version = version;
     ASSERT_TRUE(old.ReadFromBuffer(bytes.data(), 48));
-    EXPECT_EQ(old.tileExponent, 0x04);  // byte 36
-    EXPECT_EQ(old.compression, 0x03);   // byte 37
+    EXPECT_EQ(old.tileExponent, 0x04); // byte 36
+    EXPECT_EQ(old.compression, 0x03);  // byte 37
     EXPECT_EQ(old.embeddedOffset, -1);
     EXPECT_EQ(old.embeddedSize, 0u);
   }
@@ -148,8 +148,7 @@ TEST(PackRecord, TablesFollowFormatAndPartCount) {
   {
     PackRecordFields f;
     f.version = 2;
-    const auto raw = GameTools::SetDxt5Parts(f, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-                                             {Image(100), Image(250), Image(7)});
+    const auto raw = GameTools::SetDxt5Parts(f, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {Image(100), Image(250), Image(7)});
     EXPECT_EQ(raw.size(), 357u);
     const auto bytes = GameTools::EncodePackRecord(f);
     ASSERT_EQ(bytes.size(), 48u + 24u);
@@ -198,7 +197,7 @@ TEST(PackRecord, ShortBuffersAndBadValuesAreRefusedWithoutChange) {
   f.id = 5;
   f.dataOffset = 0x10;
   f.cells = {CellOf(1, 1), CellOf(1, 2)};
-  const auto bytes = GameTools::EncodePackRecord(f);  // 40 + 4
+  const auto bytes = GameTools::EncodePackRecord(f); // 40 + 4
 
   PackRecord r;
   r.id = 77;
@@ -228,8 +227,8 @@ TEST(PackRecord, TileByteSize) {
     uint8_t exponent;
     int32_t bytes;
   } cases[] = {
-      {21, 6, 16384}, {26, 6, 8192}, {PackRecord::kFormatDxt5, 6, 8192},
-      {21, 0, 4},     {21, 14, 1 << 30}, {21, 15, 0}, {26, 200, 0},
+      {21, 6, 16384}, {26, 6, 8192}, {PackRecord::kFormatDxt5, 6, 8192}, {21, 0, 4}, {21, 14, 1 << 30},
+      {21, 15, 0},    {26, 200, 0},
   };
   for (const auto& c : cases) {
     PackRecord r;

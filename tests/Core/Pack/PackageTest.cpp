@@ -139,7 +139,8 @@ TEST(PackageTest, CallerBuffersAreUsedAndKept) {
   // Open takes whichever buffer it is given and makes only the other.
   for (int which = 0; which < 2; ++which) {
     PatchPackage reader;
-    ASSERT_TRUE(reader.Open(package, which ? inflateBuffer.data() : nullptr, which ? nullptr : compressedBuffer.data()));
+    ASSERT_TRUE(
+        reader.Open(package, which ? inflateBuffer.data() : nullptr, which ? nullptr : compressedBuffer.data()));
   }
 }
 
@@ -152,7 +153,8 @@ TEST(PackageTest, PackageIsOpenedReadOnly) {
   int found = 0;
   for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code ec;
-    if (std::filesystem::read_symlink(fd.path(), ec) != target) continue;
+    if (std::filesystem::read_symlink(fd.path(), ec) != target)
+      continue;
     const int flags = fcntl(std::stoi(fd.path().filename().string()), F_GETFL);
     EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
     ++found;
@@ -180,7 +182,8 @@ TEST(PackageTest, DamagedPackagesFailWithTheirText) {
     change(blocks);
     std::vector<uint8_t> package = MakePackageHeader(0, md5);
     AppendBlocks(package, blocks);
-    if (seal) SealPackage(package);
+    if (seal)
+      SealPackage(package);
     return package;
   };
   const std::vector<uint8_t> good = ThreeBlockPackage(content);
@@ -192,31 +195,27 @@ TEST(PackageTest, DamagedPackagesFailWithTheirText) {
     bool memoryAlsoFails = true;
   };
   std::vector<Case> cases;
-  cases.push_back({"no magic", Concat({'Z', 'P'}, std::vector<uint8_t>(good.begin() + 2, good.end())),
-                   "不是补丁包文件!"});
+  cases.push_back(
+      {"no magic", Concat({'Z', 'P'}, std::vector<uint8_t>(good.begin() + 2, good.end())), "不是补丁包文件!"});
   cases.push_back({"shorter than header", {'P', 'Z', 0, 0, 0, 0}, "不是补丁包文件!"});
   {
     std::vector<uint8_t> bytes = good;
     bytes[200] ^= 0x40;
     cases.push_back({"changed byte", bytes, "补丁包自身MD5校验失败!"});
   }
-  cases.push_back({"first marker",
-                   withBlocks([](auto& b) { b[0].header.marker = 0x1234; }),
-                   "补丁包文件读取错误,记录标记不匹配!"});
-  cases.push_back({"later marker",
-                   withBlocks([](auto& b) { b[2].header.marker = 0x1234; }),
-                   "补丁包文件读取错误,记录标记不匹配!"});
-  cases.push_back({"start flag",
-                   withBlocks([](auto& b) { b[0].header.startFlag = 0; }),
-                   "补丁包文件读取错误,文件开始标志不匹配!"});
+  cases.push_back(
+      {"first marker", withBlocks([](auto& b) { b[0].header.marker = 0x1234; }), "补丁包文件读取错误,记录标记不匹配!"});
+  cases.push_back(
+      {"later marker", withBlocks([](auto& b) { b[2].header.marker = 0x1234; }), "补丁包文件读取错误,记录标记不匹配!"});
+  cases.push_back(
+      {"start flag", withBlocks([](auto& b) { b[0].header.startFlag = 0; }), "补丁包文件读取错误,文件开始标志不匹配!"});
   cases.push_back({"inflated size above buffer",
                    withBlocks([](auto& b) { b[1].header.inflatedSize = kMaxInflatedBlock + 1; }),
                    "补丁包文件读取错误,数据块大小超出缓冲区!"});
   cases.push_back({"compressed size above buffer",
                    withBlocks([](auto& b) { b[1].header.compressedSize = kMaxCompressedBlock + 1; }),
                    "补丁包文件读取错误,数据块大小超出缓冲区!"});
-  cases.push_back({"stated size wrong",
-                   withBlocks([](auto& b) { b[1].header.inflatedSize -= 1; }),
+  cases.push_back({"stated size wrong", withBlocks([](auto& b) { b[1].header.inflatedSize -= 1; }),
                    "补丁包文件读取错误,数据块解压失败!"});
   cases.push_back({"claims more than deflate can give",
                    withBlocks([](auto& b) { b[1].header.inflatedSize = kMaxInflatedBlock; }),
@@ -243,7 +242,7 @@ TEST(PackageTest, DamagedPackagesFailWithTheirText) {
   }
   {
     std::vector<uint8_t> bytes = good;
-    bytes[kFileMd5Offset] ^= 1;  // not covered by the package's own MD5
+    bytes[kFileMd5Offset] ^= 1; // not covered by the package's own MD5
     cases.push_back({"file MD5", bytes, "单文件压缩包解压文件MD5校验失败!", false});
   }
 

@@ -65,10 +65,10 @@ TEST(PatchPackageTest, DiskModeBuildsTheExpectedTree) {
   PatchPackageWriter writer;
   writer.AddFolder("\\new");
   writer.AddFolder("\\new\\empty");
-  writer.AddFileWithoutContent("\\a.txt");          // file line 1: no record
-  writer.AddFile("\\b.txt", "new b", 7);            // file line 2
-  writer.AddFileWithoutContent("\\c.txt");          // file line 3: no record
-  writer.AddFile("\\new\\数据\\表.txt", "new d");   // file line 4, GB2312 name
+  writer.AddFileWithoutContent("\\a.txt");        // file line 1: no record
+  writer.AddFile("\\b.txt", "new b", 7);          // file line 2
+  writer.AddFileWithoutContent("\\c.txt");        // file line 3: no record
+  writer.AddFile("\\new\\数据\\表.txt", "new d"); // file line 4, GB2312 name
   writer.AddDelete("\\old", true);
   writer.AddDelete("\\gone.txt", false);
   const std::string package = dir.WriteFile("patch.pkg", writer.Build());
@@ -90,7 +90,8 @@ TEST(PatchPackageTest, DiskModeBuildsTheExpectedTree) {
   PatchPackage unpacker;
   ASSERT_TRUE(unpacker.UnpackPackage(package, dir.ProgramPath("fresh\\target"))) << PatchPackage::GetError();
   EXPECT_EQ(ReadText(dir.SystemPath() / "fresh" / "target" / "b.txt"), "new b");
-  EXPECT_EQ(ReadText(dir.SystemPath() / "fresh" / "target" / "new" / fs::path(u8"数据") / fs::path(u8"表.txt")), "new d");
+  EXPECT_EQ(ReadText(dir.SystemPath() / "fresh" / "target" / "new" / fs::path(u8"数据") / fs::path(u8"表.txt")),
+            "new d");
 }
 
 TEST(PatchPackageTest, MemoryModeYieldsRecordsInOrder) {
@@ -100,7 +101,7 @@ TEST(PatchPackageTest, MemoryModeYieldsRecordsInOrder) {
   writer.AddFolder("\\skill");
   writer.AddFile("\\skill\\one.xml", "<one/>", 11);
   writer.AddFileWithoutContent("\\skill\\skipped.xml");
-  writer.AddFile("\\skill\\two.xml", big, 22);  // spans three blocks
+  writer.AddFile("\\skill\\two.xml", big, 22); // spans three blocks
   writer.AddDelete("\\skill\\old.xml", false);
   writer.AddFile("\\magic\\three.xml", "<three/>", 33);
   const std::string package = dir.WriteFile("magic.pkg", writer.Build(1024));
@@ -109,11 +110,17 @@ TEST(PatchPackageTest, MemoryModeYieldsRecordsInOrder) {
   ASSERT_TRUE(loader.LoadPatchToMemory(package)) << PatchPackage::GetError();
   const std::vector<const PatchEntry*> files = [&] {
     std::vector<const PatchEntry*> v;
-    for (const PatchEntry& e : loader.MemoryFiles()) v.push_back(&e);
+    for (const PatchEntry& e : loader.MemoryFiles())
+      v.push_back(&e);
     return v;
   }();
   ASSERT_EQ(files.size(), 3u);
-  struct Expected { const char* path; int64_t number; const char* numberText; std::string data; };
+  struct Expected {
+    const char* path;
+    int64_t number;
+    const char* numberText;
+    std::string data;
+  };
   const Expected expected[] = {{"\\skill\\one.xml", 11, "11", "<one/>"},
                                {"\\skill\\two.xml", 22, "22", big},
                                {"\\magic\\three.xml", 33, "33", "<three/>"}};
@@ -127,7 +134,7 @@ TEST(PatchPackageTest, MemoryModeYieldsRecordsInOrder) {
                       static_cast<uint32_t>(expected[i].data.size()), digest);
     char hex[33];
     MD5::ToHexString(hex, digest, false);
-    EXPECT_EQ(files[i]->checkText, hex);  // the writer puts the content's MD5
+    EXPECT_EQ(files[i]->checkText, hex); // the writer puts the content's MD5
     EXPECT_EQ(Data(*files[i]), expected[i].data);
     EXPECT_EQ(files[i]->data[files[i]->size], '\0');
   }
@@ -191,12 +198,12 @@ TEST(PatchPackageTest, DiffListFormat) {
 // applied either, and nothing outside is touched.
 TEST(PatchPackageTest, PathsOutsideTheTargetAreRefused) {
   const char* const hostile[] = {
-      "\\..\\victim.txt, 0, abc, 1",     // write beside the target
-      "\\..\\victim, 0, 0, 2",           // delete a whole tree beside it
-      "\\a\\..\\..\\victim.txt, 0, 1, 2",  // delete a file through a folder
+      "\\..\\victim.txt, 0, abc, 1",      // write beside the target
+      "\\..\\victim, 0, 0, 2",            // delete a whole tree beside it
+      "\\a\\..\\..\\victim.txt, 0, 1, 2", // delete a file through a folder
       "\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\tmp\\patchpkg_escape_probe, 0, 0, 1",
-      "..\\victim.txt, 0, 1, 2",         // plain concatenation: "game..\victim.txt"
-      ", 0, 0, 2",                       // the target folder itself
+      "..\\victim.txt, 0, 1, 2", // plain concatenation: "game..\victim.txt"
+      ", 0, 0, 2",               // the target folder itself
       "\\., 0, 0, 2",
   };
   for (const char* line : hostile) {
@@ -252,7 +259,8 @@ TEST(PatchPackageTest, BrokenPackagesFailWithTheirText) {
   {
     std::vector<PackageBlock> bad = records;
     bad[0].header.startFlag = 0;
-    cases.push_back({"file record without start flag", HandMadePackage(bad, diff), "补丁包文件读取错误,文件开始标志不匹配!"});
+    cases.push_back(
+        {"file record without start flag", HandMadePackage(bad, diff), "补丁包文件读取错误,文件开始标志不匹配!"});
     bad = records;
     bad[1].header.marker = 0x4444;
     cases.push_back({"file record marker", HandMadePackage(bad, diff), "补丁包文件读取错误,记录标记不匹配!"});
@@ -319,8 +327,8 @@ TEST(PatchPackageTest, ToolCommandsWritePackagesFromFiles) {
                               err),
             0)
       << err.str();
-  ASSERT_EQ(RunPackageCommand({"package", (source / "data" / "one.txt").string(), (dir.SystemPath() / "one.dbe").string()},
-                              err),
+  ASSERT_EQ(RunPackageCommand(
+                {"package", (source / "data" / "one.txt").string(), (dir.SystemPath() / "one.dbe").string()}, err),
             0)
       << err.str();
   EXPECT_EQ(RunPackageCommand({"package", "/no/such/file", (dir.SystemPath() / "x.dbe").string()}, err), 1);

@@ -24,8 +24,8 @@ struct Expect {
 struct ParseCase {
   const char* name;
   std::vector<uint8_t> stream;
-  std::vector<Expect> found;      // records that must be there, with their data
-  std::vector<uint32_t> missing;  // ids that must not be found
+  std::vector<Expect> found;     // records that must be there, with their data
+  std::vector<uint32_t> missing; // ids that must not be found
   size_t count;
 };
 
@@ -38,15 +38,21 @@ std::vector<ParseCase> ParseCases() {
     const auto b = Bytes({1, 2, 3});
     cases.push_back({"records then a short tail",
                      RecordStreamWriter().Add(1, 0, b).Add(2, 0, Filled(40, 9)).AddBytes(Filled(11, 0)).Bytes(),
-                     {{1, b}, {2, Filled(40, 9)}}, {0}, 2});
+                     {{1, b}, {2, Filled(40, 9)}},
+                     {0},
+                     2});
   }
   // A record with no data as the very last 12 bytes is a record like any other.
   cases.push_back({"empty record at the end",
                    RecordStreamWriter().Add(1, 0, Bytes({5})).Add(2, 0, {}).Bytes(),
-                   {{1, Bytes({5})}, {2, {}}}, {}, 2});
+                   {{1, Bytes({5})}, {2, {}}},
+                   {},
+                   2});
   cases.push_back({"size runs past the end",
                    RecordStreamWriter().Add(1, 0, Bytes({5})).AddWithDeclaredSize(2, 0, 100, Filled(99, 1)).Bytes(),
-                   {{1, Bytes({5})}}, {2}, 1});
+                   {{1, Bytes({5})}},
+                   {2},
+                   1});
   // 12 + 0xFFFFFFF8 wraps to 4 in 32 bits: parsing must stop, not step 4 on.
   cases.push_back({"size near 4 GiB",
                    RecordStreamWriter()
@@ -54,7 +60,9 @@ std::vector<ParseCase> ParseCases() {
                        .AddWithDeclaredSize(2, 0, 0xFFFFFFF8u, {})
                        .Add(3, 0, Filled(30, 3))
                        .Bytes(),
-                   {{1, Bytes({5})}}, {2, 3}, 1});
+                   {{1, Bytes({5})}},
+                   {2, 3},
+                   1});
   return cases;
 }
 
@@ -67,10 +75,11 @@ void CheckParsed(const RDStreamOpeBase& stream, const ParseCase& c) {
     EXPECT_EQ(cursor->ownsData, 0u);
     EXPECT_EQ(std::vector<uint8_t>(cursor->data, cursor->data + cursor->size), e.data);
   }
-  for (uint32_t id : c.missing) EXPECT_FALSE(stream.GetRecord(id)) << "record " << id;
+  for (uint32_t id : c.missing)
+    EXPECT_FALSE(stream.GetRecord(id)) << "record " << id;
 }
 
-}  // namespace
+} // namespace
 
 TEST(RecordStream, ParseCasesThroughFileMemoryAndBufferStream) {
   TempFolder folder;
@@ -84,7 +93,7 @@ TEST(RecordStream, ParseCasesThroughFileMemoryAndBufferStream) {
     CheckParsed(buffer, c);
 
     RDFileCL memory(n, data);
-    EXPECT_EQ(memory.Open(), data != nullptr);  // no block: an unnamed file stream
+    EXPECT_EQ(memory.Open(), data != nullptr); // no block: an unnamed file stream
     CheckParsed(memory, c);
 
     RDFileCL file(folder.WriteFile("stream.map", c.stream).c_str(), "rb");
@@ -118,7 +127,7 @@ TEST(RecordStream, CursorReadsStayInsideTheRecord) {
   uint8_t out[8] = {};
   EXPECT_TRUE(cursor->Read(out, 3));
   EXPECT_EQ(cursor->Remaining(), 2u);
-  EXPECT_FALSE(cursor->Read(out, 3));  // would run into record 2
+  EXPECT_FALSE(cursor->Read(out, 3)); // would run into record 2
   EXPECT_EQ(cursor->position, 3u);
   EXPECT_TRUE(cursor->Read(out + 3, 2));
   EXPECT_EQ(std::vector<uint8_t>(out, out + 5), Bytes({1, 2, 3, 4, 5}));
@@ -165,9 +174,9 @@ TEST(RecordStream, NamedFileWritesWithWbAndReadsWithUpperCaseRb) {
   {
     RDFileCL writer(path.c_str(), "wb");
     StreamRecord record{3, 77, 3, payload.data()};
-    EXPECT_FALSE(writer.WriteRecord(&record));  // not open yet
+    EXPECT_FALSE(writer.WriteRecord(&record)); // not open yet
     ASSERT_TRUE(writer.Open());
-    EXPECT_EQ(writer.GetRecordCount(), 0u);  // "wb" reads nothing
+    EXPECT_EQ(writer.GetRecordCount(), 0u); // "wb" reads nothing
     EXPECT_TRUE(writer.WriteRecord(&record));
     StreamRecord empty{4, 0, 0, nullptr};
     EXPECT_TRUE(writer.WriteRecord(&empty));

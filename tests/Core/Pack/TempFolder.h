@@ -13,7 +13,7 @@
 #include "Platform/Os/SystemPath.h"
 
 class TempFolder {
- public:
+public:
   TempFolder() {
     static std::atomic<int> serial{0};
     m_path = std::filesystem::temp_directory_path() /
@@ -29,9 +29,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& SystemPath() const { return m_path; }
-  std::string ProgramPath(const std::string& name) const {
-    return Os::FromSystemPath((m_path / name).string());
-  }
+  std::string ProgramPath(const std::string& name) const { return Os::FromSystemPath((m_path / name).string()); }
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream out(m_path / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -42,6 +40,6 @@ class TempFolder {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
- private:
+private:
   std::filesystem::path m_path;
 };

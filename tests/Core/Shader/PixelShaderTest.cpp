@@ -42,7 +42,7 @@ struct Case {
   const char* what;
   int32_t kind;
   uint32_t image;
-  uint32_t mask;  // colour of Texture1, 0: none
+  uint32_t mask; // colour of Texture1, 0: none
   std::vector<Vector> vectors;
   std::vector<std::pair<const char*, float>> floats;
   // Output for the image colour s, the mask colour m at (u, v).
@@ -94,38 +94,91 @@ TEST_F(PixelShaderTest, EachKindComputesItsFormula) {
   static const float kKeep[4] = {0, 1, 0, 0};
   static const float kR[4] = {0.1f, 2.0f, 0.05f, 0}, kB[4] = {0, 0.5f, 0.25f, 0};
   const std::vector<Case> cases = {
-      {"light, neutral constants", 0, 0xFF336699, 0,
+      {"light, neutral constants",
+       0,
+       0xFF336699,
+       0,
        {{"_Light", {1, 1, 1, 1}}, {"ModifyR", {0, 1, 0, 0}}, {"ModifyG", {0, 1, 0, 0}}, {"ModifyB", {0, 1, 0, 0}}},
-       {}, [](Rgba s, Rgba, float, float) { return s; }},
-      {"light with levels", 0, 0xFFCC6633, 0,
-       {{"_Light", {0.5f, 1, 2, 1}}, {"ModifyR", {0.1f, 2, 0.05f, 0}}, {"ModifyG", {0, 1, 0, 0}},
+       {},
+       [](Rgba s, Rgba, float, float) { return s; }},
+      {"light with levels",
+       0,
+       0xFFCC6633,
+       0,
+       {{"_Light", {0.5f, 1, 2, 1}},
+        {"ModifyR", {0.1f, 2, 0.05f, 0}},
+        {"ModifyG", {0, 1, 0, 0}},
         {"ModifyB", {0, 0.5f, 0.25f, 0}}},
-       {}, [&](Rgba s, Rgba, float, float) { return modify(s, {0.5f, 1, 2, 1}, kR, kKeep, kB); }},
-      {"light with mask", 1, 0xFFFFFF80, 0xFF336699,
-       {{"_Light", {0.3f, 0.1f, 0, 0}}, {"ModifyR", {0, 1, 0, 0}}, {"ModifyG", {0, 1, 0, 0}}, {"ModifyB", {0, 1, 0, 0}}},
+       {},
+       [&](Rgba s, Rgba, float, float) {
+         return modify(s, {0.5f, 1, 2, 1}, kR, kKeep, kB);
+       }},
+      {"light with mask",
+       1,
+       0xFFFFFF80,
+       0xFF336699,
+       {{"_Light", {0.3f, 0.1f, 0, 0}},
+        {"ModifyR", {0, 1, 0, 0}},
+        {"ModifyG", {0, 1, 0, 0}},
+        {"ModifyB", {0, 1, 0, 0}}},
        {},
        [&](Rgba s, Rgba m, float, float) {
          return modify(s, {m.r + 0.3f, m.g + 0.1f, m.b, m.a}, kKeep, kKeep, kKeep);
        }},
-      {"light mask making", 2, 0xFF000000, 0, {{"Light", {1, 0.5f, 0.25f, 1}}, {"Centern", {0.5f, 0.5f, 0, 0}}}, {},
+      {"light mask making",
+       2,
+       0xFF000000,
+       0,
+       {{"Light", {1, 0.5f, 0.25f, 1}}, {"Centern", {0.5f, 0.5f, 0, 0}}},
+       {},
        [](Rgba, Rgba, float u, float v) {
          const float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) / 0.55f;
          return d < 1.0f ? Rgba{1 - d, 0.5f * (1 - d), 0.25f * (1 - d), 1 - d} : Rgba{0, 0, 0, 0};
        }},
       // A plain mask has no slope: the image is only multiplied by it.
-      {"ground stretch", 3, 0xFFFFFF80, 0xFF336699, {}, {},
-       [](Rgba s, Rgba m, float, float) { return Rgba{m.r * s.r, m.g * s.g, m.b * s.b, s.a}; }},
-      {"death, half grey", 4, 0xFFFF0000, 0, {}, {{"GrayRate", 0.5f}},
-       [](Rgba, Rgba, float, float) { return Rgba{2.0f / 3, 1.0f / 6, 1.0f / 6, 1}; }},
-      {"death, default rate", 4, 0xFFFF0000, 0, {}, {},
-       [](Rgba, Rgba, float, float) { return Rgba{1.0f / 3, 1.0f / 3, 1.0f / 3, 1}; }},
-      {"in water", 5, 0xFF333333, 0, {{"ImageColor", {0.5f, 0.25f, 0, 0}}, {"ImageColor1", {0, 0, 0, 0}}}, {},
+      {"ground stretch",
+       3,
+       0xFFFFFF80,
+       0xFF336699,
+       {},
+       {},
+       [](Rgba s, Rgba m, float, float) {
+         return Rgba{m.r * s.r, m.g * s.g, m.b * s.b, s.a};
+       }},
+      {"death, half grey",
+       4,
+       0xFFFF0000,
+       0,
+       {},
+       {{"GrayRate", 0.5f}},
+       [](Rgba, Rgba, float, float) {
+         return Rgba{2.0f / 3, 1.0f / 6, 1.0f / 6, 1};
+       }},
+      {"death, default rate",
+       4,
+       0xFFFF0000,
+       0,
+       {},
+       {},
+       [](Rgba, Rgba, float, float) {
+         return Rgba{1.0f / 3, 1.0f / 3, 1.0f / 3, 1};
+       }},
+      {"in water",
+       5,
+       0xFF333333,
+       0,
+       {{"ImageColor", {0.5f, 0.25f, 0, 0}}, {"ImageColor1", {0, 0, 0, 0}}},
+       {},
        [](Rgba s, Rgba, float, float v) {
          const float a = std::exp2(1.0f - v) - 1.0f;
          return Rgba{s.r + 0.5f * a, s.g + 0.25f * a, s.b, s.a};
        }},
-      {"in water, darkened", 5, 0xFFCCCCCC, 0,
-       {{"ImageColor", {0.2f, 0.4f, 0.6f, 1}}, {"ImageColor1", {0.5f, 0.1f, 0.2f, 0.25f}}}, {},
+      {"in water, darkened",
+       5,
+       0xFFCCCCCC,
+       0,
+       {{"ImageColor", {0.2f, 0.4f, 0.6f, 1}}, {"ImageColor1", {0.5f, 0.1f, 0.2f, 0.25f}}},
+       {},
        [](Rgba s, Rgba, float, float v) {
          const float a = std::exp2(1.0f - v) - 1.0f;
          const float c1[4] = {0.5f * a, 0.1f * a, 0.2f * a, 0.25f * a};
@@ -150,7 +203,8 @@ TEST_F(PixelShaderTest, EachKindComputesItsFormula) {
     DrawImage(kImage, 0, 0);
     End();
     ASSERT_EQ(pixels_.size(), size_t(kSide * kSide));
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {63, 0}, {32, 32}, {0, 63}, {63, 63}, {20, 45}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{0, 0}, {63, 0}, {32, 32}, {0, 63}, {63, 63}, {20, 45}}) {
       const float u = (float(x) + 0.5f) / kSide, v = (float(y) + 0.5f) / kSide;
       const uint32_t expected = OntoBlack(c.formula(ToRgba(c.image), ToRgba(c.mask), u, v));
       EXPECT_TRUE(Near(At(x, y), expected)) << "at " << x << "," << y;
@@ -217,7 +271,7 @@ TEST_F(PixelShaderTest, KindSixOrAnUnknownKindRemovesTheShader) {
   canvas_->SetPixelShader(factory->GetPixelShader(4));
   DrawImage(kImage, 0, 0);
   SpriteFlushRecord();
-  canvas_->SetPixelShader(nullptr);  // records kind 6
+  canvas_->SetPixelShader(nullptr); // records kind 6
   DrawImage(kImage, 8, 0);
   SpriteFlushRecord();
   canvas_->SetPixelShader(factory->GetPixelShader(4));

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,7 +67,7 @@ TEST(RenderTargetRecording, IdsRecordsAndDrawPosition) {
   canvas.SetOrigin(7, 9);
   b->Reset();
   a.Draw(100, 60, 0xFFABCDEF);
-  canvas.SpriteFlush();  // the draw counts: a flush record follows
+  canvas.SpriteFlush(); // the draw counts: a flush record follows
   std::vector<Record> r = Records(*b);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].op, uint32_t(kOpDrawImage));
@@ -108,7 +108,7 @@ TEST(RenderTargetRecording, BeginAndEndRecords) {
             std::vector<uint32_t>({5, 6, 7, 8}));
   EXPECT_EQ(r[2].op, uint32_t(kOpEndTarget));
   EXPECT_EQ(r[2].Word(0), 2000000700u);
-  EXPECT_EQ(b->target, 0u);  // not flushed without flushOnEnd
+  EXPECT_EQ(b->target, 0u); // not flushed without flushOnEnd
 
   // With flushOnEnd, the target buffer is handed over under the target id.
   RenderTargetImage flushed(1);
@@ -204,7 +204,7 @@ TEST_F(SurfaceTest, AResetGivesSurfacesNewEmptyTexturesOfTheirFormat) {
 
 TEST_F(SurfaceTest, ForegroundSurfacesDropTheirTexturesInTheBackground) {
   canvas_->CreateOffScreenSurface(2000000001u, 8, 8, 1);
-  canvas_->CreateOffScreenSurface(2000000100u - 1, 8, 8, 1);  // not one of them
+  canvas_->CreateOffScreenSurface(2000000100u - 1, 8, 8, 1); // not one of them
   CanvasSurfaceSupport* support = canvas_->GetSurfaceSupport();
   support->ForegroundChanged(false);
   EXPECT_FALSE(support->Texture(2000000001u));
@@ -217,7 +217,7 @@ TEST_F(SurfaceTest, ForegroundSurfacesDropTheirTexturesInTheBackground) {
 // Without a draw thread the target's records are recorded into the frame.
 TEST_F(SurfaceTest, PictureInATargetShowsInTheFrameUpright) {
   std::vector<uint32_t> picture(32 * 16, kBlue);
-  std::fill(picture.begin(), picture.begin() + 32 * 4, kRed);  // the top four rows
+  std::fill(picture.begin(), picture.begin() + 32 * 4, kRed); // the top four rows
   AddImage(100000005u, 32, 16, picture);
   RenderTargetImage image;
   image.Create(canvas_.get(), 32, 16, 1, 2000000800u);
@@ -263,7 +263,7 @@ TEST_F(SurfaceTest, BeginRenderWithARectangleClearsThatPartOnly) {
   image.Create(canvas_.get(), 16, 8, 1, 2000000804u);
   image.BeginRender(nullptr, kGreen);
   image.EndRender();
-  const CanvasRect part{2, 4, 5, 10};  // top, left, bottom, right
+  const CanvasRect part{2, 4, 5, 10}; // top, left, bottom, right
   image.BeginRender(&part, kRed);
   image.EndRender();
   const CanvasRect past{6, 12, 40, 40};
@@ -301,7 +301,7 @@ TEST_F(SurfaceTest, DrawingForATargetThatCannotBeginDrawsNothing) {
   ASSERT_EQ(Device().ReadPixels({0, 0, kWidth, kHeight}, screen), Gfx::kOk);
   EXPECT_EQ(screen.at(0), kBlack);
   EXPECT_EQ(screen.at(20 * kWidth + 20), kBlue);
-  EXPECT_EQ(SurfacePixels(2000000801u).at(0), 0u);  // cleared once when made, never drawn
+  EXPECT_EQ(SurfacePixels(2000000801u).at(0), 0u); // cleared once when made, never drawn
 }
 
 // A target cleared whole to an opaque colour and drawn into with opaque
@@ -326,7 +326,7 @@ TEST_F(SurfaceTest, TargetCopiedWithoutBlendingOnlyWhereThatChangesNoPixel) {
   const float fade[4] = {0.2f, 0.4f, 0.6f, 1.0f}, lift[4] = {0.1f, 0.1f, 0.1f, 0.5f};
   struct Case {
     const char* what;
-    bool opaque;  // the picture holds alpha 0xFF everywhere
+    bool opaque; // the picture holds alpha 0xFF everywhere
     std::function<void(RenderTargetImage&)> draw;
   };
   const std::vector<Case> cases = {
@@ -380,7 +380,7 @@ TEST_F(SurfaceTest, TargetCopiedWithoutBlendingOnlyWhereThatChangesNoPixel) {
       image.EndRender();
       // Onto a second 32-bit target, so that every channel compares.
       stage.BeginRender(nullptr, 0);
-      DrawRecords::Word(Buffer(), kOpSetAlphaBlend, 0);  // the background keeps its alpha
+      DrawRecords::Word(Buffer(), kOpSetAlphaBlend, 0); // the background keeps its alpha
       DrawImage(kBackground, 0, 0);
       SpriteFlushRecord();
       DrawRecords::Word(Buffer(), kOpSetAlphaBlend, 1);
@@ -469,8 +469,9 @@ protected:
       canvas_->Device().SetSleep([](uint32_t) {});
       canvas_->GetCanvasDraw()->SetTextureMaker([this](uint32_t id, bool) -> RDSmartPtr<ITexture> {
         auto it = images_.find(id);
-        return it == images_.end() ? RDSmartPtr<ITexture>()
-                                   : RDSmartPtr<ITexture>(new TestTexture(id, it->second, canvas_->Device().GetSprite()));
+        return it == images_.end()
+                   ? RDSmartPtr<ITexture>()
+                   : RDSmartPtr<ITexture>(new TestTexture(id, it->second, canvas_->Device().GetSprite()));
       });
     }));
   }
@@ -515,7 +516,7 @@ protected:
 
   std::unique_ptr<Wnd::MainWindow> window_;
   std::unique_ptr<ProbeCanvas> canvas_;
-  std::map<uint32_t, Gfx::TexturePtr> images_;  // draw thread
+  std::map<uint32_t, Gfx::TexturePtr> images_; // draw thread
   RenderTargetImage* scene_ = nullptr;
 };
 
@@ -627,7 +628,7 @@ TEST_F(ThreadedTargetTest, SceneImageIsMadeAgainAtTheNewSizeAfterAReset) {
   }));
   EXPECT_EQ(width, 200u);
   EXPECT_EQ(height, 150u);
-  EXPECT_EQ(first, 0u);  // new and empty until drawn again
+  EXPECT_EQ(first, 0u); // new and empty until drawn again
   EXPECT_EQ(scene_->GetWidth(), 200);
 
   drawScene();

@@ -179,8 +179,8 @@ TEST_F(CanvasTextureTest, GameCanvasTakesPackUpdatesAndAsksForMissingPacks) {
   // Only the weapon image classes reach the weapon-glow set, packs in order.
   EXPECT_EQ(glowPacks, (std::vector<uint32_t>{50001, 50002, 150001, 150002}));
   for (uint32_t b : {40u, 59u, 99u, 100u, 119u, 125u, 130u, 155u, 160u})
-    EXPECT_EQ(DXCanvasCL::IsWeaponGlowBucket(b), b / 10 == 5 || b / 10 == 9 || b / 10 == 11 || b / 10 == 12 ||
-                                                      b / 10 == 15)
+    EXPECT_EQ(DXCanvasCL::IsWeaponGlowBucket(b),
+              b / 10 == 5 || b / 10 == 9 || b / 10 == 11 || b / 10 == 12 || b / 10 == 15)
         << b;
   // The buckets were installed on both sides.
   EXPECT_TRUE(canvas.GetImageTexture(100000001));

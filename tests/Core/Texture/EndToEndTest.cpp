@@ -164,7 +164,8 @@ TEST_F(EndToEndTest, PackImagesOfEveryKindAreDrawnAsTheirPictures) {
 TEST_F(EndToEndTest, LooseFileModeFindsTheImageByItsPath) {
   const GameTools::Picture p = TestPicture(24, 16);
   const std::string root = tmp.Path("image");
-  const std::string path = GameTools::WriteLooseImage(root, 1200345678, GameTools::EncodeTga(p.width, p.height, p.argb));
+  const std::string path =
+      GameTools::WriteLooseImage(root, 1200345678, GameTools::EncodeTga(p.width, p.height, p.argb));
   ASSERT_FALSE(path.empty());
   EXPECT_NE(path.find("12\\003\\1200345678.tga"), std::string::npos);
   loader = std::make_unique<ResourceLoaderManagerCL>(1u << 20, 1u << 20, &bridge);
@@ -223,7 +224,11 @@ TEST_F(EndToEndTest, DrawThreadAndLoaderThreadBuildTheImages) {
       c->DrawImage(4, 6, id, 0);
       c->SpriteEnd();
       c->EndFrame();
-      const uint32_t before = [&] { uint32_t n; c->LastFrame(&n); return n; }();
+      const uint32_t before = [&] {
+        uint32_t n;
+        c->LastFrame(&n);
+        return n;
+      }();
       c->CommandBufferFlush();
       uint32_t n = before;
       while (n == before) {
@@ -231,7 +236,8 @@ TEST_F(EndToEndTest, DrawThreadAndLoaderThreadBuildTheImages) {
         px = c->LastFrame(&n);
       }
       if (px.size() == size_t(kW) * kH && Near(px[size_t(6) * kW + 4] & 0xFFFFFF, OverBlack(p.At(0, 0))) &&
-          Near(px[size_t(6 + p.height - 1) * kW + 4 + p.width - 1] & 0xFFFFFF, OverBlack(p.At(p.width - 1, p.height - 1))))
+          Near(px[size_t(6 + p.height - 1) * kW + 4 + p.width - 1] & 0xFFFFFF,
+               OverBlack(p.At(p.width - 1, p.height - 1))))
         break;
     }
     ExpectPicture(px, p, 4, 6, id);

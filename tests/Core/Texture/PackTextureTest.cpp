@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stb_image.h>
+#include <cstring>
 
 #include "Core/Canvas/CanvasDraw.h"
 #include "Core/Canvas/DXCanvas.h"
@@ -14,8 +14,8 @@
 #include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureFactory.h"
 #include "Core/Texture/TextureTilePool.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Render/Device.h"
 #include "TextureFixture.h"
 #include "tools/LooseImageWriter.h"
 
@@ -63,8 +63,8 @@ TEST_F(PackTextureTest, TiledRecordsBuildThePicture) {
     uint16_t w, h;
   };
   const Case cases[] = {
-      {100000001, 21, 4, BlockCompression::Stored, 40, 20},  {100000002, 26, 4, BlockCompression::Deflate, 40, 20},
-      {100000003, 21, 5, BlockCompression::Lzma, 100, 20},   {100000004, 26, 5, BlockCompression::Stored, 64, 64},
+      {100000001, 21, 4, BlockCompression::Stored, 40, 20},    {100000002, 26, 4, BlockCompression::Deflate, 40, 20},
+      {100000003, 21, 5, BlockCompression::Lzma, 100, 20},     {100000004, 26, 5, BlockCompression::Stored, 64, 64},
       {100000005, 21, 7, BlockCompression::Deflate, 100, 100}, // one 128 x 128 x 4 tile: 65,536 bytes
   };
   for (const Case& c : cases)
@@ -243,8 +243,8 @@ TEST(PackTextureBounds, SaveAsTgaOpensWithTheSamePixels) {
   ASSERT_EQ(w, 20);
   ASSERT_EQ(h, 12);
   for (int i = 0; i < w * h; ++i) {
-    const uint32_t got = uint32_t(rgba[i * 4 + 3]) << 24 | uint32_t(rgba[i * 4]) << 16 | uint32_t(rgba[i * 4 + 1]) << 8 |
-                         rgba[i * 4 + 2];
+    const uint32_t got = uint32_t(rgba[i * 4 + 3]) << 24 | uint32_t(rgba[i * 4]) << 16 |
+                         uint32_t(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2];
     ASSERT_EQ(got, p.argb[size_t(i)]) << i;
   }
   stbi_image_free(rgba);
@@ -332,7 +332,7 @@ TEST(PackTextureBounds, Dxt5PartsPastTheDataStayEmpty) {
   r.parts.reset(new PackPart[3]);
   r.parts[0] = {0, 0, 0, uint32_t(file.size())};
   r.parts[1] = {1, 0, 0, uint32_t(file.size())}; // claims more than is left
-  r.parts[2] = {2, 0, 0, 0xFFFFFFF0u};             // would wrap a 32-bit sum
+  r.parts[2] = {2, 0, 0, 0xFFFFFFF0u};           // would wrap a 32-bit sum
   r.rawSize = r.packedSize = uint32_t(raw.size());
   DXMultiTextureCL t(nullptr, r);
   t.SetLoadHandle(new ImageLoadHandle(raw.data(), 5, 0));

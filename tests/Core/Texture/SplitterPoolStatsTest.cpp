@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/Texture/ByteBuffer.h"
 #include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureTilePool.h"
 #include "Core/Texture/TileSplitter.h"
-#include "Core/Texture/ByteBuffer.h"
 #include "Platform/Render/Device.h"
 
 namespace {
@@ -26,10 +26,8 @@ TEST(TileSplitter, CutTables) {
     std::vector<int32_t> columns, rows;
   };
   const Case cases[] = {
-      {300, 20, {0, 128, 256, 320}, {0, 32}},
-      {50, 300, {0, 64}, {0, 256, 320}},
-      {20, 300, {0, 32}, {0, 128, 256, 320}},
-      {16, 16, {0, 16}, {0, 16}},
+      {300, 20, {0, 128, 256, 320}, {0, 32}}, {50, 300, {0, 64}, {0, 256, 320}},
+      {20, 300, {0, 32}, {0, 128, 256, 320}}, {16, 16, {0, 16}, {0, 16}},
       {129, 17, {0, 128, 144}, {0, 32}},
   };
   TileSplitter s;
@@ -132,10 +130,12 @@ TEST_F(PoolTest, OverlayLinesAtTheirPositions) {
   };
   std::vector<Line> lines;
   s.lookups = 9;
-  s.DrawOverlayLines([&](int32_t x, int32_t y, const char* t, uint32_t colour) {
-    EXPECT_EQ(colour, 0xFFFFFF00u);
-    lines.push_back({x, y, t});
-  }, &pool);
+  s.DrawOverlayLines(
+      [&](int32_t x, int32_t y, const char* t, uint32_t colour) {
+        EXPECT_EQ(colour, 0xFFFFFF00u);
+        lines.push_back({x, y, t});
+      },
+      &pool);
   ASSERT_GE(lines.size(), 7u + 17u);
   EXPECT_EQ(lines[0].y, 120);
   EXPECT_EQ(lines[0].text, "2 Render Count: 1");

@@ -28,9 +28,9 @@ TEST(RDSmartPtr, AssigningWhatIsHeldKeepsItAlive) {
   RDSmartPtr<Tracked> p(raw);
   EXPECT_EQ(1, raw->GetRefCount());
 
-  p = p;  // self-assignment
+  p = p; // self-assignment
   p.Assign(p);
-  p = raw;  // the raw pointer it already holds
+  p = raw; // the raw pointer it already holds
   EXPECT_EQ(raw, p.Reset(raw));
   EXPECT_EQ(1, raw->GetRefCount());
   EXPECT_EQ(0, deaths.load());
@@ -97,8 +97,7 @@ struct Shared {
 
 void Churn(void* p) {
   auto* s = static_cast<Shared*>(p);
-  while (!s->go.load()) {
-  }
+  while (!s->go.load()) {}
   RDSmartPtr<Tracked> mine;
   std::vector<RDSmartPtr<Tracked>> some;
   for (int i = 0; i < 50000; ++i) {
@@ -142,8 +141,7 @@ struct LastRelease {
 void DropMine(void* p) {
   auto* pair = static_cast<std::pair<LastRelease*, int>*>(p);
   pair->first->ready++;
-  while (pair->first->ready.load() < 3) {
-  }
+  while (pair->first->ready.load() < 3) {}
   pair->first->held[pair->second].Reset();
 }
 

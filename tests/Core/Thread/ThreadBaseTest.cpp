@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 
 namespace {
 

@@ -17,13 +17,22 @@ TEST(StrToNum, DecimalHexAndGarbage) {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"123", 123},       {"  42", 42},      {"-17", -17},    {"12abc", 12},
-      {"0x1F", 31},       {"0X1f", 31},      {"0x7fffffff", 0x7fffffff},
-      {"1Fx", 31},        // an 'x' anywhere makes it hexadecimal
-      {"abc", 0},         {"", 0},           {"x", 0},        {"zz0x10", 0},
+      {"123", 123},
+      {"  42", 42},
+      {"-17", -17},
+      {"12abc", 12},
+      {"0x1F", 31},
+      {"0X1f", 31},
+      {"0x7fffffff", 0x7fffffff},
+      {"1Fx", 31}, // an 'x' anywhere makes it hexadecimal
+      {"abc", 0},
+      {"", 0},
+      {"x", 0},
+      {"zz0x10", 0},
       {"99999999999", 0}, // does not fit
   };
-  for (const auto& c : cases) EXPECT_EQ(StrToNum(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(StrToNum(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(StringHelpers, TrimRemoveAndLower) {
@@ -118,7 +127,8 @@ TEST(SPrintf, EachSizeIsBoundedAndCutsWholeCharacters) {
     const std::string big(1000, 'z');
     EXPECT_EQ(s.fn(buffer.data(), "%s", big.c_str()), static_cast<int>(s.size - 1));
     EXPECT_EQ(buffer[s.size - 1], '\0');
-    for (size_t i = s.size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '#') << "written past the buffer";
+    for (size_t i = s.size; i < buffer.size(); ++i)
+      ASSERT_EQ(buffer[i], '#') << "written past the buffer";
 
     // A double-byte character straddling the end is left out whole.
     std::fill(buffer.begin(), buffer.end(), '#');

@@ -49,10 +49,11 @@ TEST_F(TextLogWriter, LineFormatAndLineEnds) {
   EXPECT_TRUE(WriteLogFile(&path, -7, true, false, "own end\n"));
   EXPECT_TRUE(WriteLogFile(&path, 1, true, false, "\n")); // too short to count as ended
   EXPECT_TRUE(WriteLogFile(&path, INT_MIN, true, false, "wide id"));
-  EXPECT_EQ(Read("magic.log"), "[09:05:03][42]: cast fire\r\n"
-                               "[09:05:03][-7]: own end\n"
-                               "[09:05:03][1]: \n\r\n"
-                               "[09:05:03][-2147483648]: wide id\r\n");
+  EXPECT_EQ(Read("magic.log"),
+            "[09:05:03][42]: cast fire\r\n"
+            "[09:05:03][-7]: own end\n"
+            "[09:05:03][1]: \n\r\n"
+            "[09:05:03][-2147483648]: wide id\r\n");
 }
 
 TEST_F(TextLogWriter, AppendFalseKeepsOnlyTheNewLineAndEmptyMessagesWriteNothing) {
@@ -100,9 +101,11 @@ TEST_F(TextLogWriter, ConcurrentWritersKeepLinesWhole) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&path, t] {
-      for (int i = 0; i < kLines; ++i) WriteLogFile(&path, t, true, false, "thread %d line %d", t, i);
+      for (int i = 0; i < kLines; ++i)
+        WriteLogFile(&path, t, true, false, "thread %d line %d", t, i);
     });
-  for (auto& th : threads) th.join();
+  for (auto& th : threads)
+    th.join();
   std::istringstream in(Read("threads.log"));
   std::string line;
   int count = 0;

@@ -14,7 +14,8 @@ TEST(FileMapping, WindowsAtAnyOffsetShowTheFileBytes) {
   uint32_t g = Os::AllocationGranularity();
   ASSERT_GT(g, 0u);
   std::vector<uint8_t> bytes(3 * g + 123);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
   Os::FileOpenMode write;
   write.write = write.create = true;
   Os::FileId f = Os::OpenNativeFile(path, write);

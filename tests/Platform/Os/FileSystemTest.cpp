@@ -13,7 +13,8 @@ TEST(ReadWholeFile, ReadsEveryByteAndRefusesWhatCannotBeRead) {
   OsTempDir dir;
   // Longer than one read chunk, not a multiple of it.
   std::vector<uint8_t> bytes(3 * 65536 + 17);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 509);
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<uint8_t>(i * 31 + i / 509);
   std::ofstream(dir.Sys() + "/Big.bin", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   std::ofstream(dir.Sys() + "/empty.bin");

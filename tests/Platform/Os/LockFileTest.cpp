@@ -16,15 +16,19 @@ using Result = Os::LockFile::WaitResult;
 class Holder {
 public:
   explicit Holder(const std::string& lockPath) {
-    if (pipe(toParent_) != 0 || pipe(toChild_) != 0) return;
+    if (pipe(toParent_) != 0 || pipe(toChild_) != 0)
+      return;
     pid_ = fork();
     if (pid_ == 0) {
       Os::LockFile lock;
       char ok = lock.Open(lockPath) && lock.Wait(10000) == Result::Acquired ? 'y' : 'n';
-      if (write(toParent_[1], &ok, 1) != 1) _exit(2);
+      if (write(toParent_[1], &ok, 1) != 1)
+        _exit(2);
       char cmd = 0;
-      if (read(toChild_[0], &cmd, 1) != 1) _exit(3);
-      if (cmd == 'r') lock.Release();
+      if (read(toChild_[0], &cmd, 1) != 1)
+        _exit(3);
+      if (cmd == 'r')
+        lock.Release();
       _exit(0); // the kernel frees a lock still held
     }
   }
@@ -34,13 +38,15 @@ public:
   }
   // Sends the command and waits until the child has ended.
   bool Finish(char cmd) {
-    if (write(toChild_[1], &cmd, 1) != 1) return false;
+    if (write(toChild_[1], &cmd, 1) != 1)
+      return false;
     int status = 0;
     return waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   ~Holder() {
     for (int fd : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]})
-      if (fd >= 0) close(fd);
+      if (fd >= 0)
+        close(fd);
   }
 
 private:
@@ -85,10 +91,11 @@ TEST(LockFile, WaitSucceedsWhenTheHolderLetsGoInTime) {
   ASSERT_TRUE(first.Open(path));
   ASSERT_TRUE(second.Open(path));
   ASSERT_EQ(Result::Acquired, first.Wait(0));
-  EXPECT_EQ(Result::Acquired, first.Wait(0)); // held already
+  EXPECT_EQ(Result::Acquired, first.Wait(0));  // held already
   EXPECT_EQ(Result::TimedOut, second.Wait(0)); // two opens exclude each other
   pid_t child = fork();
-  if (child == 0) _exit(0); // a forked copy ending does not free the parent's lock
+  if (child == 0)
+    _exit(0); // a forked copy ending does not free the parent's lock
   waitpid(child, nullptr, 0);
   EXPECT_EQ(Result::TimedOut, second.Wait(0));
   first.Close();

@@ -15,7 +15,8 @@ public:
   }
   ~OsTempDir() {
     std::error_code ec;
-    if (!sys_.empty()) std::filesystem::remove_all(sys_, ec);
+    if (!sys_.empty())
+      std::filesystem::remove_all(sys_, ec);
   }
   // System path (UTF-8, '/').
   const std::string& Sys() const { return sys_; }

@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,9 +27,9 @@ protected:
     mkdir((t + "/setting").c_str(), 0755);
     Touch(t + "/setting/a.XML");
     mkdir((t + u8_(u8"/数据")).c_str(), 0755);
-    Touch(t + u8_(u8"/数据/ｂ.txt"));  // full-width b
+    Touch(t + u8_(u8"/数据/ｂ.txt")); // full-width b
     Touch(t + u8_(u8"/数据/αж.dat")); // Greek and Cyrillic small letters
-    Touch(t + u8_(u8"/数据/乗.bin"));  // its GBK form ends in 0x5C
+    Touch(t + u8_(u8"/数据/乗.bin")); // its GBK form ends in 0x5C
     Touch(t + "/Dup");
     Touch(t + "/dup");
   }
@@ -45,17 +45,18 @@ TEST_F(SystemPathTest, ResolvesEachComponentWithoutCase) {
     std::string system;
   } cases[] = {
       {p + "\\Setting\\A.xml", s + "/setting/a.XML"},
-      {p + "\\setting\\a.XML", s + "/setting/a.XML"},        // exact
-      {p + "/SETTING/a.xml", s + "/setting/a.XML"},          // slashes too
-      {p + "\\数据\\Ｂ.TXT", s + u8_(u8"/数据/ｂ.txt")},        // full-width capital
-      {p + "\\数据\\ΑЖ.DAT", s + u8_(u8"/数据/αж.dat")},        // Greek, Cyrillic capitals
-      {p + "\\数据\\乗.BIN", s + u8_(u8"/数据/乗.bin")},         // trail byte 0x5C is no separator
+      {p + "\\setting\\a.XML", s + "/setting/a.XML"},          // exact
+      {p + "/SETTING/a.xml", s + "/setting/a.XML"},            // slashes too
+      {p + "\\数据\\Ｂ.TXT", s + u8_(u8"/数据/ｂ.txt")},       // full-width capital
+      {p + "\\数据\\ΑЖ.DAT", s + u8_(u8"/数据/αж.dat")},       // Greek, Cyrillic capitals
+      {p + "\\数据\\乗.BIN", s + u8_(u8"/数据/乗.bin")},       // trail byte 0x5C is no separator
       {p + "\\Setting\\New\\X.txt", s + "/setting/New/X.txt"}, // missing tail kept as given
-      {p + "\\DUP", s + "/Dup"},                             // two matches: byte order decides
-      {"C:" + p + "\\Setting\\A.xml", s + "/setting/a.XML"}, // a drive stands for the root
+      {p + "\\DUP", s + "/Dup"},                               // two matches: byte order decides
+      {"C:" + p + "\\Setting\\A.xml", s + "/setting/a.XML"},   // a drive stands for the root
       {p + "\\Setting\\..\\setting\\A.xml", s + "/setting/../setting/a.XML"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.system, Os::ToSystemPath(c.program)) << c.program;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.system, Os::ToSystemPath(c.program)) << c.program;
   EXPECT_EQ("", Os::ToSystemPath(p + std::string("\\a\0b", 4)));
   EXPECT_EQ(p + "\\数据\\乗.bin", Os::FromSystemPath(s + u8_(u8"/数据/乗.bin")));
 }
@@ -99,13 +100,17 @@ TEST_F(SystemPathTest, ConcurrentLookUpsAgree) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 200; ++i) {
-        if (Os::ToSystemPath(p + "\\SETTING\\A.xml") != want) ++bad[t];
-        if (t == 0 && i % 20 == 0) Os::ForgetParentListing(want);
+        if (Os::ToSystemPath(p + "\\SETTING\\A.xml") != want)
+          ++bad[t];
+        if (t == 0 && i % 20 == 0)
+          Os::ForgetParentListing(want);
       }
     });
   }
-  for (auto& th : threads) th.join();
-  for (int b : bad) EXPECT_EQ(0, b);
+  for (auto& th : threads)
+    th.join();
+  for (int b : bad)
+    EXPECT_EQ(0, b);
 }
 
 TEST_F(SystemPathTest, FileSystemQueriesAndChanges) {
@@ -123,7 +128,8 @@ TEST_F(SystemPathTest, FileSystemQueriesAndChanges) {
   std::vector<Os::DirectoryEntry> entries;
   ASSERT_TRUE(Os::ListDirectory(p, true, entries));
   std::vector<std::string> names;
-  for (auto& e : entries) names.push_back(e.name);
+  for (auto& e : entries)
+    names.push_back(e.name);
   std::vector<std::string> want = {"Dup", "dup", "link", "setting", "数据"};
   EXPECT_EQ(want, names);
   EXPECT_TRUE(entries[2].isDirectory);
@@ -131,10 +137,10 @@ TEST_F(SystemPathTest, FileSystemQueriesAndChanges) {
   EXPECT_FALSE(entries[2].isDirectory);
   EXPECT_FALSE(Os::ListDirectory(p + "\\missing", true, entries));
 
-  EXPECT_FALSE(Os::MakeDirectory(p + "\\SETTING")); // exists already
+  EXPECT_FALSE(Os::MakeDirectory(p + "\\SETTING"));   // exists already
   EXPECT_FALSE(Os::RemoveDirectory(p + "\\Setting")); // not empty
-  EXPECT_FALSE(Os::RemoveFile(p + "\\数据"));          // a folder is no file
-  EXPECT_TRUE(Os::RemoveFile(p + "\\Link"));           // the link goes, not its folder
+  EXPECT_FALSE(Os::RemoveFile(p + "\\数据"));         // a folder is no file
+  EXPECT_TRUE(Os::RemoveFile(p + "\\Link"));          // the link goes, not its folder
   EXPECT_TRUE(Os::QueryPath(p + "\\setting\\a.xml").exists);
 
   chmod((dir_.Sys() + "/setting/a.XML").c_str(), 0444);

@@ -105,8 +105,8 @@ TEST_F(RenderTest, FrameOfClearRectangleLineBlendAndHalfAlphaReadsBackExactly) {
   };
   const std::vector<uint32_t> frame = Frame();
   for (const Probe& p : probes)
-    EXPECT_TRUE(NearColour(frame[size_t(p.y) * kWidth + size_t(p.x)], p.expected)) << p.what << " at " << p.x << ","
-                                                                                   << p.y;
+    EXPECT_TRUE(NearColour(frame[size_t(p.y) * kWidth + size_t(p.x)], p.expected))
+        << p.what << " at " << p.x << "," << p.y;
   // After the frame the blend states are what the sprite found at Begin.
   EXPECT_EQ(d.GetRenderState(Gfx::kRsSrcBlend), uint32_t(Gfx::kBlendOne));
   EXPECT_EQ(d.GetRenderState(Gfx::kRsDestBlend), uint32_t(Gfx::kBlendZero));
@@ -134,8 +134,10 @@ TEST_F(RenderTest, UserPrimitivesUseStageZeroAndTheStates) {
   Gfx::Device& d = *device_;
   d.Clear(Gfx::kClearTarget, 0xFF000000);
   // A plain-colour triangle strip covering (2, 2) - (6, 5).
-  const Gfx::ColourVertex quad[4] = {
-      {2, 2, 0, 0xFF00FF00, 0, 0}, {6, 2, 0, 0xFF00FF00, 1, 0}, {2, 5, 0, 0xFF00FF00, 0, 1}, {6, 5, 0, 0xFF00FF00, 1, 1}};
+  const Gfx::ColourVertex quad[4] = {{2, 2, 0, 0xFF00FF00, 0, 0},
+                                     {6, 2, 0, 0xFF00FF00, 1, 0},
+                                     {2, 5, 0, 0xFF00FF00, 0, 1},
+                                     {6, 5, 0, 0xFF00FF00, 1, 1}};
   ASSERT_EQ(d.DrawPrimitiveUP(Gfx::PrimitiveType::TriangleStrip, 2, quad), Gfx::kOk);
   EXPECT_EQ(Pixel(2, 2), 0xFF00FF00u);
   EXPECT_EQ(Pixel(5, 4), 0xFF00FF00u);

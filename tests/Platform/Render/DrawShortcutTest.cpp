@@ -21,7 +21,8 @@ std::vector<uint32_t> Busy(uint32_t w, uint32_t h, bool opaque, uint32_t salt = 
     for (uint32_t x = 0; x < w; ++x) {
       const uint32_t k = y * w + x + salt;
       const uint32_t alpha = opaque ? 0xFF : (k * 7) % 256;
-      p[size_t(y) * w + x] = alpha << 24 | ((k * 97 + 13) % 256) << 16 | ((x * 181) % 256) << 8 | ((y * 29 + salt) % 256);
+      p[size_t(y) * w + x] =
+          alpha << 24 | ((k * 97 + 13) % 256) << 16 | ((x * 181) % 256) << 8 | ((y * 29 + salt) % 256);
     }
   return p;
 }
@@ -50,7 +51,8 @@ protected:
     ASSERT_EQ(plain.size(), cheap.size());
     size_t differing = 0, first = 0;
     for (size_t i = 0; i < plain.size(); ++i)
-      if (plain[i] != cheap[i] && differing++ == 0) first = i;
+      if (plain[i] != cheap[i] && differing++ == 0)
+        first = i;
     EXPECT_EQ(differing, 0u) << "first at (" << first % kWidth << ", " << first / kWidth << "): 0x" << std::hex
                              << plain[first] << " drawn plainly, 0x" << cheap[first] << " with the shortcuts";
     std::vector<uint32_t> back;
@@ -60,7 +62,8 @@ protected:
 
   void SetUp() override {
     RenderTest::SetUp();
-    if (!device_) return;
+    if (!device_)
+      return;
     background_ = MakeTexture(kWidth, kHeight, Busy(kWidth, kHeight, false, 5));
     atlasOpaque_ = MakeTexture(32, 32, Busy(32, 32, true));
     atlasAlpha_ = MakeTexture(32, 32, Busy(32, 32, false));
@@ -76,7 +79,7 @@ TEST_F(DrawShortcutTest, SpritesDrawTheSamePixels) {
   struct Case {
     const char* name;
     float x, y;
-    float scale;  // of the sprite transform
+    float scale; // of the sprite transform
     uint32_t colour;
   };
   const Case cases[] = {
@@ -124,14 +127,14 @@ TEST_F(DrawShortcutTest, TransformsAndFlagsDrawTheSamePixels) {
     const Vec3 at{2, 3, 0};
     sprite.Draw(atlasOpaque_, nullptr, nullptr, &at, 0xFFFFFFFF);
     sprite.Draw(atlasAlpha_, nullptr, nullptr, &at, 0xFFFFFFFF);
-    Gfx::Matrix4 turn;  // a quarter turn, then moved on screen
+    Gfx::Matrix4 turn; // a quarter turn, then moved on screen
     turn(0, 0) = 0, turn(0, 1) = 1, turn(1, 0) = -1, turn(1, 1) = 0, turn(3, 0) = 60;
     sprite.SetTransform(turn);
     sprite.Draw(atlasAlpha_, nullptr, nullptr, &at, 0xFFFFFFFF);
     sprite.End();
   });
   ExpectSamePixels([&](Gfx::Sprite& sprite) {
-    ASSERT_EQ(sprite.Begin(0), Gfx::kOk);  // no blending, no alpha test
+    ASSERT_EQ(sprite.Begin(0), Gfx::kOk); // no blending, no alpha test
     const Vec3 centre{4, 4, 0}, at{20, 20, 0};
     sprite.Draw(atlasAlpha_, nullptr, &centre, &at, 0x80FFFFFF);
     sprite.Draw(atlasOpaque_, nullptr, nullptr, &centre, 0xFFFFFFFF);
@@ -145,7 +148,7 @@ TEST_F(DrawShortcutTest, OtherAlphaTestsAndBlendingDrawTheSamePixels) {
   struct Case {
     const char* name;
     uint32_t blend, src, dst, test, func, ref;
-    uint32_t depth = 0;  // depth test and writes
+    uint32_t depth = 0; // depth test and writes
     bool drawsSomething = true;
   };
   const Case cases[] = {
@@ -162,25 +165,27 @@ TEST_F(DrawShortcutTest, OtherAlphaTestsAndBlendingDrawTheSamePixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectSamePixels([&](Gfx::Sprite& sprite) {
-      device_->SetRenderState(Gfx::kRsAlphaBlendEnable, c.blend);
-      device_->SetRenderState(Gfx::kRsSrcBlend, c.src);
-      device_->SetRenderState(Gfx::kRsDestBlend, c.dst);
-      device_->SetRenderState(Gfx::kRsAlphaTestEnable, c.test);
-      device_->SetRenderState(Gfx::kRsAlphaFunc, c.func);
-      device_->SetRenderState(Gfx::kRsAlphaRef, c.ref);
-      device_->SetRenderState(Gfx::kRsZEnable, c.depth);
-      device_->SetRenderState(Gfx::kRsZWriteEnable, c.depth);
-      device_->SetRenderState(Gfx::kRsZFunc, Gfx::kCmpLess);
-      device_->SetSamplerState(0, Gfx::kSampMagFilter, Gfx::kFilterLinear);
-      device_->SetSamplerState(0, Gfx::kSampMinFilter, Gfx::kFilterLinear);
-      ASSERT_EQ(sprite.Begin(Gfx::kSpriteDoNotModifyRenderState), Gfx::kOk);
-      const Vec3 front{4, 4, 0.1f}, a{14, 10, 0.2f}, b{24.5f, 8, 0.3f};
-      sprite.Draw(atlasAlpha_, nullptr, nullptr, &front, 0xFFFFFFFF);
-      sprite.Draw(atlasOpaque_, nullptr, nullptr, &a, 0xFFFFFFFF);
-      sprite.Draw(atlasOpaque_, nullptr, nullptr, &b, 0x90FFFFFF);
-      sprite.End();
-    }, c.drawsSomething);
+    ExpectSamePixels(
+        [&](Gfx::Sprite& sprite) {
+          device_->SetRenderState(Gfx::kRsAlphaBlendEnable, c.blend);
+          device_->SetRenderState(Gfx::kRsSrcBlend, c.src);
+          device_->SetRenderState(Gfx::kRsDestBlend, c.dst);
+          device_->SetRenderState(Gfx::kRsAlphaTestEnable, c.test);
+          device_->SetRenderState(Gfx::kRsAlphaFunc, c.func);
+          device_->SetRenderState(Gfx::kRsAlphaRef, c.ref);
+          device_->SetRenderState(Gfx::kRsZEnable, c.depth);
+          device_->SetRenderState(Gfx::kRsZWriteEnable, c.depth);
+          device_->SetRenderState(Gfx::kRsZFunc, Gfx::kCmpLess);
+          device_->SetSamplerState(0, Gfx::kSampMagFilter, Gfx::kFilterLinear);
+          device_->SetSamplerState(0, Gfx::kSampMinFilter, Gfx::kFilterLinear);
+          ASSERT_EQ(sprite.Begin(Gfx::kSpriteDoNotModifyRenderState), Gfx::kOk);
+          const Vec3 front{4, 4, 0.1f}, a{14, 10, 0.2f}, b{24.5f, 8, 0.3f};
+          sprite.Draw(atlasAlpha_, nullptr, nullptr, &front, 0xFFFFFFFF);
+          sprite.Draw(atlasOpaque_, nullptr, nullptr, &a, 0xFFFFFFFF);
+          sprite.Draw(atlasOpaque_, nullptr, nullptr, &b, 0x90FFFFFF);
+          sprite.End();
+        },
+        c.drawsSomething);
   }
 }
 
@@ -216,7 +221,8 @@ TEST_F(DrawShortcutTest, TexturesChangedAndOtherFormatsDrawTheSamePixels) {
     Gfx::TexturePtr t;
     ASSERT_EQ(device_->CreateTexture(16, 16, 1, 0, format, Gfx::Pool::Managed, t), Gfx::kOk);
     std::vector<uint16_t> texels(16 * 16);
-    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint16_t(i * 2654435761u >> 7);
+    for (size_t i = 0; i < texels.size(); ++i)
+      texels[i] = uint16_t(i * 2654435761u >> 7);
     ASSERT_EQ(t->Upload(texels.data(), 16 * 2), Gfx::kOk);
     ExpectSamePixels(draw(t));
   }

@@ -43,7 +43,7 @@ TEST(Matrix4, TranslationSitsInTheLastRow) {
   const Gfx::Matrix4 t = Gfx::Matrix4::Translation(5, -3, 2);
   EXPECT_EQ(t(3, 0), 5);
   const Gfx::Vec3 p = Gfx::TransformCoord({1, 1, 1}, Gfx::Multiply(Gfx::Matrix4::Scaling(2, 2, 2), t));
-  EXPECT_FLOAT_EQ(p.x, 7);  // scaled first, then moved
+  EXPECT_FLOAT_EQ(p.x, 7); // scaled first, then moved
   EXPECT_FLOAT_EQ(p.y, -1);
   EXPECT_FLOAT_EQ(p.z, 4);
 }

@@ -21,7 +21,8 @@ TEST(RenderStateShadow, DefaultsAreThoseOfAFreshDevice) {
       {Gfx::kRsZWriteEnable, 1},         {Gfx::kRsZFunc, Gfx::kCmpLessEqual}, {Gfx::kRsAlphaFunc, Gfx::kCmpAlways},
       {Gfx::kRsCullMode, Gfx::kCullCcw}, {Gfx::kRsBlendOp, Gfx::kBlendOpAdd}, {Gfx::kRsAlphaRef, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(s.Get(c.state), c.value) << "state " << c.state;
+  for (const Case& c : cases)
+    EXPECT_EQ(s.Get(c.state), c.value) << "state " << c.state;
   EXPECT_EQ(Gfx::RenderStateShadow(false).Get(Gfx::kRsZEnable), 0u);
   EXPECT_FALSE(s.Set(256, 1));
   EXPECT_EQ(s.Get(300), 0u);
@@ -54,8 +55,10 @@ TEST_F(RenderTest, BlendFactorsOneToElevenFollowTheD3DFormula) {
     uint32_t src, dst;
   };
   std::vector<Pair> pairs;
-  for (uint32_t f = 1; f <= 11; ++f) pairs.push_back({f, Gfx::kBlendZero});
-  for (uint32_t f = 1; f <= 10; ++f) pairs.push_back({Gfx::kBlendOne, f});
+  for (uint32_t f = 1; f <= 11; ++f)
+    pairs.push_back({f, Gfx::kBlendZero});
+  for (uint32_t f = 1; f <= 10; ++f)
+    pairs.push_back({Gfx::kBlendOne, f});
   pairs.push_back({Gfx::kBlendSrcAlpha, Gfx::kBlendInvSrcAlpha});
   pairs.push_back({Gfx::kBlendDestColor, Gfx::kBlendSrcColor});
   int x = 0;
@@ -77,7 +80,8 @@ TEST_F(RenderTest, BlendFactorsOneToElevenFollowTheD3DFormula) {
     for (int shift = 0; shift < 32; shift += 8) {
       const double sc = ((srcColour >> shift) & 0xFF) / 255.0, dc = ((dstColour >> shift) & 0xFF) / 255.0;
       double fs = Factor(p.src, sc, sa, dc, da), fd = Factor(p.dst, sc, sa, dc, da);
-      if (shift == 24 && p.src == Gfx::kBlendSrcAlphaSat) fs = 1;  // alpha takes 1 with this factor
+      if (shift == 24 && p.src == Gfx::kBlendSrcAlphaSat)
+        fs = 1; // alpha takes 1 with this factor
       const double v = std::clamp(sc * fs + dc * fd, 0.0, 1.0);
       expected |= uint32_t(std::lround(v * 255.0)) << shift;
     }
@@ -98,7 +102,7 @@ TEST_F(RenderTest, AlphaTestAndColourWriteMask) {
   const Gfx::Vec3 at{0, 0, 0};
   sprite.Draw(tex, nullptr, nullptr, &at, 0xFFFFFFFF);
   sprite.Flush();
-  EXPECT_EQ(Pixel(0, 0), 0xFF000000u);  // alpha 0x80 is not greater than 0x80
+  EXPECT_EQ(Pixel(0, 0), 0xFF000000u); // alpha 0x80 is not greater than 0x80
   EXPECT_EQ(Pixel(1, 0), 0x81FFFFFFu);
   d.SetRenderState(Gfx::kRsAlphaTestEnable, 0);
   d.SetRenderState(Gfx::kRsColorWriteEnable, Gfx::kColorWriteRed | Gfx::kColorWriteAlpha);

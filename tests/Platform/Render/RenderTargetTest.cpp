@@ -1,14 +1,14 @@
 // Render targets, reset and loss, pixel shaders, and frames saved as images.
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
 #include <cstdio>
 #include <filesystem>
-#include <stb_image.h>
 
+#include "Platform/Os/SystemPath.h"
 #include "Platform/Render/ImageFile.h"
 #include "Platform/Render/PixelShader.h"
 #include "Platform/Render/RenderToSurface.h"
-#include "Platform/Os/SystemPath.h"
 #include "RenderFixture.h"
 
 namespace {
@@ -32,10 +32,10 @@ TEST_F(RenderTest, DrawingIntoASurfaceKeepsItsTopRowOnTop) {
   Gfx::Sprite sprite(d);
   sprite.Begin(Gfx::kSpriteAlphaBlend);
   const Vec3 top{0, 0, 0};
-  sprite.Draw(Solid(16, 2, 0xFFFF0000), nullptr, nullptr, &top, 0xFFFFFFFF);  // red band at the top
+  sprite.Draw(Solid(16, 2, 0xFFFF0000), nullptr, nullptr, &top, 0xFFFFFFFF); // red band at the top
   sprite.End();
   ASSERT_EQ(rts->EndScene(0), Gfx::kOk);
-  EXPECT_EQ(d.TargetWidth(), kWidth);  // back on the back buffer
+  EXPECT_EQ(d.TargetWidth(), kWidth); // back on the back buffer
   EXPECT_EQ(d.GetViewport().width, kWidth);
 
   std::vector<uint32_t> content;
@@ -125,7 +125,7 @@ vec4 ps_main(vec2 uv) {
   sprite.End();
   // (1, 0, 0) at rate 0.5: (2/3, 1/6, 1/6).
   EXPECT_TRUE(NearColour(Pixel(0, 0), 0xFFAA2A2A));
-  EXPECT_EQ(Pixel(4, 0), 0xFF000000u);  // red times cyan
+  EXPECT_EQ(Pixel(4, 0), 0xFF000000u); // red times cyan
   errors.clear();
   EXPECT_FALSE(Gfx::PixelShader::Create(d, "vec4 ps_main(vec2 uv) { return undefined_thing; }", &errors));
   EXPECT_FALSE(errors.empty());

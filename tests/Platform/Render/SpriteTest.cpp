@@ -13,7 +13,8 @@ class SpriteTest : public RenderTest {
 protected:
   void SetUp() override {
     RenderTest::SetUp();
-    if (!device_) return;
+    if (!device_)
+      return;
     sprite_ = std::make_unique<Gfx::Sprite>(*device_);
     device_->Clear(Gfx::kClearTarget, 0xFF000000);
   }
@@ -34,7 +35,8 @@ protected:
 std::vector<uint32_t> Pattern(uint32_t w, uint32_t h) {
   std::vector<uint32_t> p(size_t(w) * h);
   for (uint32_t y = 0; y < h; ++y)
-    for (uint32_t x = 0; x < w; ++x) p[size_t(y) * w + x] = 0xFF000000u | (x * 37 % 256) << 16 | (y * 53 % 256) << 8 | ((x ^ y) * 11 % 256);
+    for (uint32_t x = 0; x < w; ++x)
+      p[size_t(y) * w + x] = 0xFF000000u | (x * 37 % 256) << 16 | (y * 53 % 256) << 8 | ((x ^ y) * 11 % 256);
   return p;
 }
 
@@ -51,13 +53,14 @@ TEST_F(SpriteTest, UnscaledImageMapsTexelsOneToOne) {
 
 TEST_F(SpriteTest, SourceRectangleCentreAndColourModulation) {
   const auto pattern = Pattern(16, 16);
-  const Gfx::Rect src{4, 2, 10, 7};  // 6 x 5 texels from (4, 2)
+  const Gfx::Rect src{4, 2, 10, 7}; // 6 x 5 texels from (4, 2)
   const Vec3 centre{2, 1, 0};
   DrawOne(MakeTexture(16, 16, pattern), 20, 20, 0xFF808080, &src, &centre);
   // Top-left texel (4, 2) lands at position - centre = (18, 19), colour halved.
   auto modulated = [](uint32_t p) {
     uint32_t out = 0xFF000000u;
-    for (int s = 0; s < 24; s += 8) out |= (((p >> s) & 0xFF) * 0x80 / 255) << s;
+    for (int s = 0; s < 24; s += 8)
+      out |= (((p >> s) & 0xFF) * 0x80 / 255) << s;
     return out;
   };
   EXPECT_TRUE(NearColour(Pixel(18, 19), modulated(pattern[2 * 16 + 4])));
@@ -80,9 +83,10 @@ TEST_F(SpriteTest, TransformScalesAboutTheScreenOrigin) {
 }
 
 TEST_F(SpriteTest, SortingByTextureReordersOverlapsOnlyWhenAsked) {
-  const Gfx::TexturePtr first = Solid(8, 8, 0xFFFF0000);   // made first: sorts first
+  const Gfx::TexturePtr first = Solid(8, 8, 0xFFFF0000); // made first: sorts first
   const Gfx::TexturePtr second = Solid(8, 8, 0xFF00FF00);
-  for (uint32_t flags : {uint32_t(Gfx::kSpriteAlphaBlend), uint32_t(Gfx::kSpriteAlphaBlend | Gfx::kSpriteSortTexture)}) {
+  for (uint32_t flags :
+       {uint32_t(Gfx::kSpriteAlphaBlend), uint32_t(Gfx::kSpriteAlphaBlend | Gfx::kSpriteSortTexture)}) {
     device_->Clear(Gfx::kClearTarget, 0xFF000000);
     ASSERT_EQ(sprite_->Begin(flags), Gfx::kOk);
     const Vec3 a{10, 10, 0}, b{14, 10, 0}, c{18, 10, 0};
@@ -95,7 +99,7 @@ TEST_F(SpriteTest, SortingByTextureReordersOverlapsOnlyWhenAsked) {
       EXPECT_EQ(Pixel(15, 12), 0xFF00FF00u);
       EXPECT_EQ(Pixel(19, 12), 0xFF00FF00u);
     } else {
-      EXPECT_EQ(Pixel(15, 12), 0xFFFF0000u);  // submission order: red over the first green
+      EXPECT_EQ(Pixel(15, 12), 0xFFFF0000u); // submission order: red over the first green
       EXPECT_EQ(Pixel(19, 12), 0xFF00FF00u);
     }
   }
@@ -147,7 +151,7 @@ TEST_F(SpriteTest, QueuedImagesKeepTheirTexturesAliveUntilFlush) {
     Gfx::TexturePtr temporary = Solid(2, 2, 0xFF00FFFF);
     const Vec3 at{3, 3, 0};
     sprite_->Draw(temporary, nullptr, nullptr, &at, 0xFFFFFFFF);
-  }  // the caller lets go before the batch is drawn
+  } // the caller lets go before the batch is drawn
   sprite_->End();
   EXPECT_EQ(Pixel(4, 4), 0xFF00FFFFu);
 }

@@ -43,7 +43,7 @@ TEST(TextFontLayoutTest, LinesAndWidths) {
       {"a\r\nb\nc", 0, 100, 3},
       {"a\nb", Gfx::kDtSingleLine, 100, 1},
       {"中中中中中中", Gfx::kDtWordBreak, 2 * zhong, 3},
-      {"中中中中中中", 0, 2 * zhong, 1},  // no word breaking asked for
+      {"中中中中中中", 0, 2 * zhong, 1}, // no word breaking asked for
       // A character wider than the box stands on a line of its own.
       {"中中", Gfx::kDtWordBreak, 3, 2},
       {"中中", Gfx::kDtWordBreak | Gfx::kDtSingleLine, 3, 1},

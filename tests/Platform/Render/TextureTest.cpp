@@ -23,8 +23,8 @@ std::vector<uint32_t> DrawnPixels(RenderTest& test, Gfx::Device& d, const Gfx::T
 
 struct FormatCase {
   Gfx::Format format;
-  std::vector<uint8_t> bytes;      // 2 x 1 pixels in the format's layout
-  std::vector<uint32_t> expected;  // as drawn
+  std::vector<uint8_t> bytes;     // 2 x 1 pixels in the format's layout
+  std::vector<uint32_t> expected; // as drawn
 };
 
 class TextureTest : public RenderTest {};
@@ -56,7 +56,8 @@ TEST_F(TextureTest, Dxt5BlockDecodesAndDraws) {
   uint8_t block[16] = {255, 0};
   // alpha indices: texel 0 -> 0 (255), texel 1 -> 1 (0), texel 2 -> 2 (6/7*255 = 218), rest 0
   const uint64_t alphaBits = (1ull << 3) | (2ull << 6);
-  for (int i = 0; i < 6; ++i) block[2 + i] = uint8_t(alphaBits >> (8 * i));
+  for (int i = 0; i < 6; ++i)
+    block[2 + i] = uint8_t(alphaBits >> (8 * i));
   const uint16_t red = 0xF800, blue = 0x001F;
   block[8] = uint8_t(red), block[9] = uint8_t(red >> 8), block[10] = uint8_t(blue), block[11] = uint8_t(blue >> 8);
   // colour indices: texel 0 -> 0 (red), texel 1 -> 1 (blue), texel 2 -> 2 (2/3 red), texel 3 -> 3
@@ -90,7 +91,8 @@ TEST_F(TextureTest, LockedRectangleReachesTheScreenAfterTheFirstDraw) {
   ASSERT_EQ(t->Lock(0, lr, &r, 0), Gfx::kOk);
   EXPECT_EQ(lr.pitch, 32);
   auto* row = static_cast<uint32_t*>(lr.bits);
-  for (int x = 0; x < 3; ++x) row[x] = 0xFFFFFFFF;
+  for (int x = 0; x < 3; ++x)
+    row[x] = 0xFFFFFFFF;
   ASSERT_EQ(t->Unlock(0), Gfx::kOk);
   const auto drawn = DrawnPixels(*this, *device_, t);
   EXPECT_EQ(drawn[3 * 8 + 1], 0xFF000080u);
@@ -118,7 +120,7 @@ TEST_F(TextureTest, LockingRules) {
   EXPECT_EQ(t->Unlock(0), Gfx::kErrInvalidCall);
   ASSERT_EQ(t->Lock(0, lr, nullptr, 0), Gfx::kOk);
   EXPECT_EQ(lr.pitch, 16);
-  EXPECT_EQ(t->Lock(0, lr, nullptr, 0), Gfx::kErrInvalidCall);  // already locked
+  EXPECT_EQ(t->Lock(0, lr, nullptr, 0), Gfx::kErrInvalidCall); // already locked
   EXPECT_EQ(t->Unlock(0), Gfx::kOk);
 
   Gfx::TexturePtr dxt;
@@ -167,7 +169,7 @@ TEST_F(TextureTest, TextureOfAnOfflineDeviceDrawsOnTheRealOne) {
 
 TEST_F(TextureTest, TexturesMayOutliveTheirDevice) {
   const Gfx::TexturePtr t = Solid(4, 4, 0xFF00FF00);
-  DrawnPixels(*this, *device_, t);  // has GL names now
+  DrawnPixels(*this, *device_, t); // has GL names now
   device_.reset();
   std::vector<uint32_t> px;
   EXPECT_TRUE(t->ReadPixels(px));

@@ -18,16 +18,18 @@ TEST(MessageQueue, KeepsPostingOrderAcrossThreads) {
   std::vector<std::thread> posters;
   for (int t = 0; t < 4; ++t)
     posters.emplace_back([&q, t] {
-      for (int i = 0; i < kPerThread; ++i) q.Post(Wnd::kMsgUser + uint32_t(t), uintptr_t(i), 0);
+      for (int i = 0; i < kPerThread; ++i)
+        q.Post(Wnd::kMsgUser + uint32_t(t), uintptr_t(i), 0);
     });
-  for (auto& p : posters) p.join();
+  for (auto& p : posters)
+    p.join();
   std::vector<int> next(4, 0);
   Wnd::Message m;
   size_t taken = 0;
   while (q.Peek(m)) {
     const size_t t = m.message - Wnd::kMsgUser;
     ASSERT_LT(t, 4u);
-    EXPECT_EQ(m.wparam, uintptr_t(next[t]));  // each poster's messages in its order
+    EXPECT_EQ(m.wparam, uintptr_t(next[t])); // each poster's messages in its order
     ++next[t];
     ++taken;
   }
@@ -94,7 +96,7 @@ TEST_F(MainWindowTest, ContextMadeHereIsTakenByAnotherThread) {
   Wnd::GlContext* context = window_->CreateGlContext(&error);
   ASSERT_TRUE(context) << error;
   EXPECT_EQ(window_->CreateGlContext(), context);
-  EXPECT_FALSE(context->IsCurrent());  // let go for the draw thread
+  EXPECT_FALSE(context->IsCurrent()); // let go for the draw thread
   EXPECT_FALSE(context->Description().empty());
   std::atomic<bool> current{false}, released{false};
   std::thread drawThread([&] {
@@ -118,7 +120,8 @@ TEST_F(MainWindowTest, PostedMessagesArriveInTheWindowQueue) {
   Wnd::Message m;
   bool found = false;
   while (window_->Messages().Peek(m))
-    if (m.message == Wnd::kMsgLogicSizeChanged) found = m.wparam == 0 && m.lparam == 0;
+    if (m.message == Wnd::kMsgLogicSizeChanged)
+      found = m.wparam == 0 && m.lparam == 0;
   EXPECT_TRUE(found);
 }
 
@@ -134,7 +137,7 @@ TEST(MainWindowFullScreen, StartsAsAScreenSizedPopup) {
   const Wnd::WindowGeometry g = window->Geometry();
   EXPECT_EQ(g.style, Wnd::WindowStyle::Popup);
   EXPECT_EQ(g.client, g.screen);
-  EXPECT_EQ(g.window, g.client);  // no frame
+  EXPECT_EQ(g.window, g.client); // no frame
 }
 
 } // namespace

@@ -31,7 +31,8 @@ __attribute__((no_sanitize_undefined)) int Divide(int a, int b) {
 __attribute__((noinline)) int Overflow(int depth) {
   volatile char frame[512];
   frame[0] = static_cast<char>(depth);
-  if (depth == -1) return 0; // never: depth only grows
+  if (depth == -1)
+    return 0; // never: depth only grows
   return Overflow(depth + 1) + frame[0];
 }
 
@@ -47,14 +48,17 @@ int main(int argc, char** argv) {
   RDLogCL::Instance()->SetVersion(kClientVersionText);
   RDLogCL::Instance()->LogF("child started");
   const char* mode = argc > 1 ? argv[1] : "";
-  if (std::strcmp(mode, "segv") == 0) return Deref(nullptr);
+  if (std::strcmp(mode, "segv") == 0)
+    return Deref(nullptr);
   if (std::strcmp(mode, "error-then-segv") == 0) {
     RDLogCL::Instance()->LogException("File:%s Function:%s Line:%d", "child.cpp", "Child::Run", 7);
     RDLogCL::Instance()->LogF("after the error");
     return Deref(nullptr);
   }
-  if (std::strcmp(mode, "fpe") == 0) return Divide(7, 0);
-  if (std::strcmp(mode, "overflow") == 0) return Overflow(0);
+  if (std::strcmp(mode, "fpe") == 0)
+    return Divide(7, 0);
+  if (std::strcmp(mode, "overflow") == 0)
+    return Overflow(0);
   if (std::strcmp(mode, "thread-segv") == 0) {
     std::thread worker([] { Deref(nullptr); });
     worker.join();
@@ -63,7 +67,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "engine-thread-overflow") == 0) {
     // A thread as the engine makes them (2 MiB stack) running off its stack.
     Os::Thread worker;
-    if (!worker.Create([](void*) { Overflow(0); }, nullptr, 0x200000)) return 0;
+    if (!worker.Create([](void*) { Overflow(0); }, nullptr, 0x200000))
+      return 0;
     worker.Join();
     return 0;
   }
