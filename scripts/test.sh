@@ -8,6 +8,9 @@ ROOT=$(pwd)
 
 bash scripts/install-deps.sh
 
+echo "== code format"
+bash scripts/format.sh --check
+
 JOBS=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
