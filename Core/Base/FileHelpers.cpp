@@ -50,7 +50,23 @@ bool EndsWithSeparator(const std::string& path) {
 
 } // namespace
 
-const std::string& GetExePath() { return Os::ExecutableDirectory(); }
+namespace {
+std::string& ProgramFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+} // namespace
+
+const std::string& GetExePath() {
+  const std::string& over = ProgramFolderOverride();
+  return over.empty() ? Os::ExecutableDirectory() : over;
+}
+
+void SetProgramFolder(std::string folder) {
+  while (folder.size() > 1 && EndsWithSeparator(folder))
+    folder.pop_back();
+  ProgramFolderOverride() = std::move(folder);
+}
 
 bool IsDirectory(const char* path) { return path && Os::QueryPath(path).isDirectory; }
 

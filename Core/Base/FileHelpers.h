@@ -13,6 +13,13 @@
 // ("\opt\game"). Relative paths of the program are taken against it.
 const std::string& GetExePath();
 
+// Runs the program's code against another program folder: every later
+// GetExePath() answers `folder` (program form, a trailing backslash is
+// dropped); an empty text restores the executable's folder. For tests and
+// tools that lay out a game folder of their own. Not thread-safe: call it
+// before other threads read the program folder.
+void SetProgramFolder(std::string folder);
+
 // The path names a folder (or a link to one).
 bool IsDirectory(const char* path);
 // The path exists and is a regular file (or a link to one): the program's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 std::string& RemoveChar(std::string& text, char c) {
   text.erase(std::remove(text.begin(), text.end(), c), text.end());
@@ -119,4 +120,13 @@ void SplitByChar(const std::string& text, std::vector<std::string>* parts, char 
     parts->push_back(text.substr(start, at - start));
     start = at + 1;
   }
+}
+
+std::string IntToString(int32_t value, bool hex) {
+  char buf[16];
+  if (hex)
+    std::snprintf(buf, sizeof(buf), "%x", static_cast<uint32_t>(value));
+  else
+    std::snprintf(buf, sizeof(buf), "%d", value);
+  return buf;
 }

@@ -2,6 +2,7 @@
 // Byte-wise text helpers on std::string. A "set" is a string of single bytes.
 // They know nothing of double-byte characters: callers use them on texts
 // whose bytes of interest are ASCII.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,8 @@ int SplitString(std::string text, std::vector<std::string>* parts, char separato
 // Appends (without clearing) every piece between separators, the piece after
 // the last one included even when empty. An empty text adds nothing.
 void SplitByChar(const std::string& text, std::vector<std::string>* parts, char separator);
+
+// Decimal text of the value, "-" before a negative one; with hex, lower-case
+// hexadecimal digits without prefix or padding, a negative value written as
+// its 32-bit two's complement (-1 gives "ffffffff").
+std::string IntToString(int32_t value, bool hex = false);

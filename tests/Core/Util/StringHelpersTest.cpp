@@ -139,3 +139,20 @@ TEST(SPrintf, EachSizeIsBoundedAndCutsWholeCharacters) {
 }
 
 } // namespace
+
+TEST(StringHelpers, IntToStringDecimalAndHex) {
+  struct Case {
+    int32_t value;
+    bool hex;
+    const char* text;
+  };
+  const Case cases[] = {{0, false, "0"},
+                        {-7, false, "-7"},
+                        {2147483647, false, "2147483647"},
+                        {-2147483647 - 1, false, "-2147483648"},
+                        {255, true, "ff"},
+                        {-1, true, "ffffffff"},
+                        {16, true, "10"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(IntToString(c.value, c.hex), c.text) << c.value;
+}

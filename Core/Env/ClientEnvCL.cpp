@@ -1,0 +1,54 @@
+#include "Core/Env/ClientEnvCL.h"
+
+#include <memory>
+
+#include "Core/Base/FileHelpers.h"
+
+namespace {
+
+std::unique_ptr<ClientEnvCL>& Slot() {
+  static std::unique_ptr<ClientEnvCL> env;
+  return env;
+}
+
+void EnsureFolder(const std::string& path) {
+  if (!IsDirectory(path.c_str()))
+    CreateDirectoryTree(path.c_str()); // a failure shows in the callers' reads
+}
+
+// The area's own folder when it exists, else the program's.
+std::string Override(const std::string& base, const char* name) {
+  std::string candidate = base + "\\" + name;
+  if (IsDirectory(candidate.c_str()))
+    return candidate;
+  return GetExePath() + "\\" + name;
+}
+
+} // namespace
+
+ClientEnvCL& ClientEnvCL::Instance() {
+  auto& env = Slot();
+  if (!env)
+    env.reset(new ClientEnvCL());
+  return *env;
+}
+
+void ClientEnvCL::ResetForTest() { Slot().reset(new ClientEnvCL()); }
+
+ClientEnvCL::ClientEnvCL() : areaDir_(GetExePath() + "\\extra") { EnsureFolder(areaDir_); }
+
+void ClientEnvCL::SetAreaId(const std::string& id) {
+  areaId_ = id;
+  areaDir_ += "\\" + id;
+  EnsureFolder(areaDir_);
+}
+
+void ClientEnvCL::InitOverrideDirs() {
+  const std::string base = GetExePath() + "\\extra\\" + areaId_;
+  guiLayoutDir_ = Override(base, "guilayout\\");
+  dbDir_ = Override(base, "db");
+  settingDir_ = Override(base, "setting");
+  guiScriptDir_ = Override(base, "guiscript\\");
+  taskDir_ = Override(base, "task");
+  mapDir_ = Override(base, "map\\");
+}

@@ -1,0 +1,68 @@
+#include "Core/Env/ClientEnvCL.h"
+
+#include <gtest/gtest.h>
+#include <filesystem>
+
+#include "TestProgramFolder.h"
+
+namespace fs = std::filesystem;
+
+class ClientEnvTest : public ::testing::Test {
+protected:
+  void SetUp() override { ClientEnvCL::ResetForTest(); }
+  void TearDown() override { ClientEnvCL::ResetForTest(); }
+  TestProgramFolder game_;
+};
+
+TEST_F(ClientEnvTest, FreshEnvironmentHasTheDefaultsAndMakesTheExtraFolder) {
+  ClientEnvCL& env = ClientEnvCL::Instance();
+  EXPECT_EQ(env.GetAreaDir(), game_.Path() + "\\extra");
+  EXPECT_TRUE(fs::is_directory(game_.System("extra")));
+  EXPECT_EQ(env.lastSelectedRole, -1);
+  EXPECT_EQ(env.autoReconnect, 1);
+  EXPECT_EQ(env.inGame, 0);
+  EXPECT_EQ(env.autoWalkMinLevel, 9);
+  EXPECT_EQ(env.savedChatX, -100);
+  EXPECT_EQ(env.IsActive(), 1);
+}
+
+TEST_F(ClientEnvTest, AreaFoldersOverrideTheProgramFoldersOnlyWhereTheyExist) {
+  fs::create_directories(game_.System("extra/0/db"));
+  fs::create_directories(game_.System("extra/0/guilayout"));
+  ClientEnvCL& env = ClientEnvCL::Instance();
+  env.SetAreaId("0");
+  env.InitOverrideDirs();
+  const std::string p = game_.Path();
+  EXPECT_EQ(env.GetAreaId(), "0");
+  EXPECT_EQ(env.GetAreaDir(), p + "\\extra\\0");
+  EXPECT_EQ(env.GetDBDir(), p + "\\extra\\0\\db");
+  EXPECT_EQ(env.GetGuiLayoutDir(), p + "\\extra\\0\\guilayout\\");
+  EXPECT_EQ(env.GetSettingDir(), p + "\\setting");
+  EXPECT_EQ(env.GetGuiScriptDir(), p + "\\guiscript\\");
+  EXPECT_EQ(env.GetTaskDir(), p + "\\task");
+  EXPECT_EQ(env.GetMapDir(), p + "\\map\\");
+}
+
+TEST_F(ClientEnvTest, SetAreaIdMakesTheAreaFolder) {
+  ClientEnvCL::Instance().SetAreaId("7");
+  EXPECT_TRUE(fs::is_directory(game_.System("extra/7")));
+}
+
+TEST_F(ClientEnvTest, AnEmptyAreaIdStillResolvesItsOverrides) {
+  // The base ends in "extra\", so each candidate holds a doubled backslash.
+  fs::create_directories(game_.System("extra/db"));
+  ClientEnvCL& env = ClientEnvCL::Instance();
+  env.SetAreaId("");
+  env.InitOverrideDirs();
+  EXPECT_EQ(env.GetDBDir(), game_.Path() + "\\extra\\\\db");
+  EXPECT_TRUE(IsDirectory(env.GetDBDir().c_str()));
+  EXPECT_EQ(env.GetSettingDir(), game_.Path() + "\\setting");
+}
+
+TEST(ProgramFolderTest, OverrideIsAnsweredUntilRestored) {
+  const std::string original = GetExePath();
+  SetProgramFolder("\\tmp\\somewhere\\");
+  EXPECT_EQ(GetExePath(), "\\tmp\\somewhere");
+  SetProgramFolder(std::string());
+  EXPECT_EQ(GetExePath(), original);
+}
