@@ -1,0 +1,550 @@
+#include "GUI/src/RDWndBaseCL.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Core/Log/CatchAll.h"
+#include "Core/Util/LogicClock.h"
+#include "Core/Util/StringHelpers.h"
+#include "GUI/src/GameGUIDataBridge.h"
+#include "GUI/src/RDUIManagerCL.h"
+
+RDWndBaseCL::RDWndBaseCL(const std::string& name, RDWndBaseCL* parent, uint32_t style)
+    : style_(style), name_(name), parent_(parent), handle_(HandleKind::Window, this) {
+  RD_TRY
+  if (parent_ != nullptr) {
+    parentHandle_ = parent_->GetHandle();
+    JoinParent();
+  }
+  RD_CATCH("RDWndBaseCL::RDWndBaseCL")
+}
+
+void RDWndBaseCL::JoinParent() {
+  if (RDWndBaseCL* found = parent_->GetChildM(name_)) {
+    // The handle makes the name unique among the siblings; it fits "%d".
+    const std::string unique = name_ + "_" + IntToString(static_cast<int32_t>(GetHandle()));
+    if (found->IsAliveM()) {
+      name_ = unique;
+      RDWndBaseCL::CloseM();
+      return; // dead when made, in neither list: it belongs to its creator
+    }
+    found->SetNameM(unique);
+  }
+  parent_->AddChildM(this);
+}
+
+RDWndBaseCL::~RDWndBaseCL() {
+  destroying_ = true;
+  handle_.Reset(); // scripts holding the number find nothing from now on
+  if (RDUIManagerCL* manager = RDGetUIManager())
+    manager->ForgetWindowM(this);
+  // Both lists are released: a child still pending when its parent goes has
+  // nobody else to release it.
+  ReleaseAll(children_);
+  ReleaseAll(pending_);
+  // The parent may be gone already (a window refused for a clashing name
+  // keeps its parent pointer but is in neither list); ask the registry.
+  if (parent_ != nullptr && FromHandle(parentHandle_) == parent_)
+    parent_->ForgetChild(this);
+}
+
+void RDWndBaseCL::ReleaseAll(std::vector<RDWndBaseCL*>& list) {
+  // Taken out first, so a child that leaves its parent while it goes finds
+  // nothing to change under the walk.
+  std::vector<RDWndBaseCL*> taken;
+  taken.swap(list);
+  for (RDWndBaseCL* wnd : taken)
+    if (wnd != nullptr)
+      wnd->Release();
+}
+
+void RDWndBaseCL::ForgetChild(RDWndBaseCL* wnd) {
+  if (destroying_)
+    return;
+  std::erase(children_, wnd);
+  std::erase(pending_, wnd);
+}
+
+void RDWndBaseCL::DestroyM() {
+  RD_TRY
+  ReleaseAll(children_);
+  RD_CATCH("RDWndBaseCL::DestroyM")
+}
+
+bool RDWndBaseCL::AddChildM(RDWndBaseCL* wnd) {
+  RD_TRY
+  if (wnd == nullptr || TryFindChildM(wnd->GetNameM()) != nullptr)
+    return false;
+  if (CanAddChildM(wnd))
+    pending_.push_back(wnd);
+  return true;
+  RD_CATCH("RDWndBaseCL::AddChildM")
+}
+
+bool RDWndBaseCL::DelChildM(const std::string& name) {
+  RD_TRY
+  const auto it =
+      std::find_if(children_.begin(), children_.end(), [&](RDWndBaseCL* c) { return c && c->name_ == name; });
+  if (it == children_.end())
+    return false;
+  RDWndBaseCL* child = *it;
+  children_.erase(it);
+  child->Release();
+  return true;
+  RD_CATCH("RDWndBaseCL::DelChildM")
+}
+
+RDWndBaseCL* RDWndBaseCL::FindChildM(const std::string& name) {
+  RD_TRY
+  for (const auto* list : {&children_, &pending_})
+    for (RDWndBaseCL* c : *list)
+      if (c != nullptr && c->name_ == name)
+        return c;
+  return nullptr;
+  RD_CATCH("RDWndBaseCL::FindChildM")
+}
+
+RDWndBaseCL* RDWndBaseCL::TryFindChildM(const std::string& name) {
+  RD_TRY
+  for (const auto* list : {&children_, &pending_})
+    for (RDWndBaseCL* c : *list)
+      if (c != nullptr && c->name_ == name)
+        return c;
+  return nullptr;
+  RD_CATCH("RDWndBaseCL::TryFindChildM")
+}
+
+RDWndBaseCL* RDWndBaseCL::GetChildByIndexM(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= children_.size())
+    return nullptr;
+  return children_[children_.size() - 1 - static_cast<size_t>(index)];
+}
+
+RDWndBaseCL* RDWndBaseCL::GetChildM(const std::string& path) {
+  RD_TRY
+  size_t start = 0;
+  size_t sep = path.find('\\');
+  if (sep == std::string::npos)
+    return TryFindChildM(path);
+  RDWndBaseCL* wnd = this;
+  for (;;) {
+    wnd = wnd->TryFindChildM(path.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+    if (wnd == nullptr || sep == std::string::npos)
+      return wnd;
+    start = sep + 1;
+    sep = path.find('\\', start);
+  }
+  RD_CATCH("RDWndBaseCL::GetChildM")
+}
+
+int32_t RDWndBaseCL::GetChildCountM() { return static_cast<int32_t>(children_.size() + pending_.size()); }
+
+bool RDWndBaseCL::DelChildFromListM(const std::string& name) {
+  RD_TRY
+  if (destroying_)
+    return false;
+  const auto it =
+      std::find_if(children_.begin(), children_.end(), [&](RDWndBaseCL* c) { return c && c->name_ == name; });
+  if (it == children_.end())
+    return false;
+  children_.erase(it);
+  return true;
+  RD_CATCH("RDWndBaseCL::DelChildFromListM")
+}
+
+bool RDWndBaseCL::IsHaveChildM(RDWndBaseCL* wnd) {
+  RD_TRY
+  if (wnd == nullptr)
+    return false;
+  for (RDWndBaseCL* c : children_)
+    if (c != nullptr && (c == wnd || c->IsHaveChildM(wnd)))
+      return true;
+  return false;
+  RD_CATCH("RDWndBaseCL::IsHaveChildM")
+}
+
+bool RDWndBaseCL::IsHaveFatherM(RDWndBaseCL* wnd) {
+  RD_TRY
+  if (wnd == nullptr)
+    return false;
+  for (RDWndBaseCL* p = GetParentM(); p != nullptr; p = p->GetParentM())
+    if (p == wnd)
+      return true;
+  return false;
+  RD_CATCH("RDWndBaseCL::IsHaveFatherM")
+}
+
+bool RDWndBaseCL::AddTimer(uint32_t id, int32_t interval, const std::string& script) {
+  RD_TRY
+  if (script.empty())
+    return false;
+  for (const WindowTimer& t : timers_)
+    if (t.id == id)
+      return false;
+  timers_.push_back(WindowTimer{id, interval, static_cast<int32_t>(GetLogicClock()), {}, script});
+  return true;
+  RD_CATCH("RDWndBaseCL::AddTimer")
+}
+
+bool RDWndBaseCL::AddTimer(uint32_t id, int32_t interval, WindowTimerCallback callback) {
+  RD_TRY
+  if (!callback)
+    return false;
+  for (const WindowTimer& t : timers_)
+    if (t.id == id)
+      return false;
+  timers_.push_back(WindowTimer{id, interval, static_cast<int32_t>(GetLogicClock()), std::move(callback), {}});
+  return true;
+  RD_CATCH("RDWndBaseCL::AddTimer")
+}
+
+bool RDWndBaseCL::DelTimer(uint32_t id) {
+  RD_TRY
+  const auto it = std::find_if(timers_.begin(), timers_.end(), [id](const WindowTimer& t) { return t.id == id; });
+  if (it == timers_.end())
+    return false;
+  timers_.erase(it);
+  return true;
+  RD_CATCH("RDWndBaseCL::DelTimer")
+}
+
+void RDWndBaseCL::DelAllTimer() {
+  RD_TRY
+  timers_.clear();
+  RD_CATCH("RDWndBaseCL::DelAllTimer")
+}
+
+void RDWndBaseCL::TickTimers() {
+  const int32_t now = static_cast<int32_t>(GetLogicClock());
+  const uint32_t self = GetHandle();
+  // By index, the count read again each time: handlers add and remove timers.
+  for (size_t i = 0; i < timers_.size(); ++i) {
+    WindowTimer& timer = timers_[i];
+    // Compared as signed 32-bit values; the sum wraps as the clock does.
+    const int32_t due = static_cast<int32_t>(static_cast<uint32_t>(timer.last) + static_cast<uint32_t>(timer.interval));
+    if (!(due < now))
+      continue;
+    timer.last = now;
+    const WindowTimer fired = timer; // the handler may delete the record
+    if (fired.callback) {
+      fired.callback(fired.id);
+      if (!StillAlive(self, this))
+        return;
+    }
+    if (!fired.script.empty()) {
+      RDGetGUIDataBridge()->CallUIEventLuaFunc(fired.script,
+                                               EventDataD(this, static_cast<int32_t>(fired.id), fired.interval, now));
+      if (!StillAlive(self, this))
+        return;
+    }
+  }
+}
+
+void RDWndBaseCL::Release() {
+  RD_TRY
+  delete this;
+  RD_CATCH("RDWndBaseCL::Release")
+}
+
+bool RDWndBaseCL::GetAndClearUpdateFlagM() { return std::exchange(updateFlag_, false); }
+
+void RDWndBaseCL::RegistScriptEvent(int32_t id, const std::string& function) {
+  RD_TRY
+  if (!function.empty())
+    scripts_[id] = function;
+  RD_CATCH("RDWndBaseCL::RegistScriptEvent")
+}
+
+void RDWndBaseCL::PurgeScriptEvent(int32_t id) {
+  RD_TRY
+  scripts_.erase(id);
+  RD_CATCH("RDWndBaseCL::PurgeScriptEvent")
+}
+
+void RDWndBaseCL::RenderM(ICanvas* canvas) {
+  RD_TRY
+  MoveTempChildLstToChildLst();
+  if (!renderEnable_ || !visible_ || !alive_)
+    return;
+  if (DrawM(canvas)) {
+    // The manager draws the current pop-up dialog last, over everything.
+    RDUIManagerCL* manager = RDGetUIManager();
+    RDWndBaseCL* dialog = manager != nullptr ? manager->GetCurPopUpDialogM() : nullptr;
+    for (size_t i = 0; i < children_.size(); ++i)
+      if (RDWndBaseCL* c = children_[i]; c != nullptr && c != dialog)
+        c->RenderM(canvas);
+  }
+  DrawPostM(canvas);
+  MoveTempChildLstToChildLst();
+  RD_CATCH("RDWndBaseCL::RenderM")
+}
+
+bool RDWndBaseCL::DrawM(ICanvas* canvas) {
+  RD_TRY
+  MoveTempChildLstToChildLst();
+  return true;
+  RD_CATCH("RDWndBaseCL::DrawM")
+}
+
+void RDWndBaseCL::DrawPostM(ICanvas* canvas) {
+  RD_TRY
+  MoveTempChildLstToChildLst();
+  RD_CATCH("RDWndBaseCL::DrawPostM")
+}
+
+void RDWndBaseCL::UpDatedataM() {
+  RD_TRY
+  MoveTempChildLstToChildLst();
+  const uint32_t self = GetHandle();
+  RDUIManagerCL* manager = RDGetUIManager();
+  RDWndBaseCL* desktop = manager != nullptr ? manager->GetDeskTopM() : nullptr;
+  for (size_t i = 0; i < children_.size();) {
+    RDWndBaseCL* child = children_[i];
+    if (child == nullptr || !child->IsAliveM()) {
+      children_.erase(children_.begin() + static_cast<ptrdiff_t>(i));
+      if (child != nullptr)
+        child->Release();
+      continue;
+    }
+    if (child->GetAndClearUpdateFlagM()) {
+      // Raised to the top; the rest of this update waits for the next step,
+      // so each parent raises one child per step.
+      children_.erase(children_.begin() + static_cast<ptrdiff_t>(i));
+      children_.push_back(child);
+      return;
+    }
+    if (child != desktop) {
+      child->UpDatedataM();
+      if (!StillAlive(self, this))
+        return;
+    }
+    ++i;
+  }
+  TickTimers();
+  if (!StillAlive(self, this))
+    return;
+  MoveTempChildLstToChildLst();
+  RD_CATCH("RDWndBaseCL::UpDatedataM")
+}
+
+bool RDWndBaseCL::PostMessageToChildM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+  RD_TRY
+  const uint32_t self = GetHandle();
+  for (size_t i = children_.size(); i > 0; --i) {
+    if (i > children_.size()) // a handler took children out
+      continue;
+    RDWndBaseCL* child = children_[i - 1];
+    if (child == nullptr || !child->IsMsgEnableM() || !child->IsVisibleM())
+      continue;
+    if (!child->PostMessageM(hwnd, msg, wparam, lparam))
+      return false;
+    if (!StillAlive(self, this))
+      return true;
+  }
+  return true;
+  RD_CATCH("RDWndBaseCL::PostMessageToChildM")
+}
+
+void RDWndBaseCL::WindowsMovedM() {
+  RD_TRY
+  const uint32_t self = GetHandle();
+  OnMovedM();
+  RaiseEventM(GuiEvent::kMoved);
+  for (size_t i = children_.size(); i > 0 && StillAlive(self, this); --i)
+    if (i <= children_.size() && children_[i - 1] != nullptr)
+      children_[i - 1]->WindowsMovedM();
+  RD_CATCH("RDWndBaseCL::WindowsMovedM")
+}
+
+void RDWndBaseCL::OnBringTopM() {
+  RD_TRY
+  if (HasStyleM(kStyleBringTop))
+    SetUpdateFlagM();
+  if (RDWndBaseCL* parent = GetParentM())
+    parent->OnBringTopM();
+  RD_CATCH("RDWndBaseCL::OnBringTopM")
+}
+
+bool RDWndBaseCL::OnSizeChangeM(RDWndBaseCL* wnd) {
+  RD_TRY
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i] != nullptr && !children_[i]->OnParentSizeChangeM(wnd))
+      return false;
+  return true;
+  RD_CATCH("RDWndBaseCL::OnSizeChangeM")
+}
+
+void RDWndBaseCL::CloseM() {
+  alive_ = false;
+  callbacks_.clear(); // a running callback keeps its own hold (RaiseEventM)
+  RaiseEventM(GuiEvent::kClose);
+}
+
+bool RDWndBaseCL::LostDevice() {
+  RD_TRY
+  OnLostDeviceM();
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i] != nullptr)
+      children_[i]->LostDevice();
+  return true;
+  RD_CATCH("RDWndBaseCL::LostDevice")
+}
+
+bool RDWndBaseCL::ResetDevice() {
+  RD_TRY
+  OnResetDeviceM();
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i] != nullptr)
+      children_[i]->ResetDevice();
+  return true;
+  RD_CATCH("RDWndBaseCL::ResetDevice")
+}
+
+bool RDWndBaseCL::PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+  RD_TRY
+  return PostMessageToChildM(hwnd, msg, wparam, lparam);
+  RD_CATCH("RDWndBaseCL::PostMessageM")
+}
+
+RDWndBaseCL* RDWndBaseCL::SetParentM(RDWndBaseCL* parent) {
+  RDWndBaseCL* previous = parent_;
+  parent_ = parent;
+  parentHandle_ = parent != nullptr ? parent->GetHandle() : 0;
+  return previous;
+}
+
+void RDWndBaseCL::SetRenderEnableM(bool enable) {
+  renderEnable_ = enable;
+  OnRenderEnableM(enable);
+  const uint32_t self = GetHandle();
+  RaiseEventM(GuiEvent::kRenderEnable, EventDataD(this, enable, 0, 0));
+  if (StillAlive(self, this) && renderEnable_ != enable) // a handler changed it back
+    Invalidate();
+}
+
+void RDWndBaseCL::SetVisibleM(bool visible) {
+  RD_TRY
+  const bool old = visible_;
+  visible_ = visible;
+  OnShowM(visible);
+  const uint32_t self = GetHandle();
+  RaiseEventM(GuiEvent::kShow, EventDataD(this, visible, 0, 0));
+  if (StillAlive(self, this) && old != visible)
+    Invalidate();
+  RD_CATCH("RDWndBaseCL::SetVisibleM")
+}
+
+void RDWndBaseCL::SetEnableM(bool enable) {
+  RD_TRY
+  enabled_ = enable;
+  OnEnableM(enable);
+  RaiseEventM(GuiEvent::kEnable, EventDataD(this, enable, 0, 0));
+  RD_CATCH("RDWndBaseCL::SetEnableM")
+}
+
+void RDWndBaseCL::SetActiveM(bool active) {
+  RD_TRY
+  if (active_ == active)
+    return;
+  active_ = active;
+  RDUIManagerCL* manager = RDGetUIManager();
+  if (active) {
+    if (manager != nullptr)
+      manager->SetActiveWndM(this);
+    OnBringTopM();
+  } else if (manager != nullptr) {
+    manager->SetActiveWndM(nullptr);
+  }
+  OnActiveM(active);
+  Invalidate();
+  RaiseEventM(GuiEvent::kActive, EventDataD(this, active, 0, 0));
+  RD_CATCH("RDWndBaseCL::SetActiveM")
+}
+
+bool RDWndBaseCL::GetKeyFocusM() {
+  RD_TRY
+  RDUIManagerCL* manager = RDGetUIManager();
+  return manager != nullptr && manager->GetKeyFocusWndM() == this;
+  RD_CATCH("RDWndBaseCL::GetKeyFocusM")
+}
+
+void RDWndBaseCL::SetKeyFocusM(bool focus) {
+  RD_TRY
+  if (GetKeyFocusM() == focus)
+    return;
+  if (RDUIManagerCL* manager = RDGetUIManager())
+    manager->SetKeyFocusWndM(focus ? this : nullptr);
+  RD_CATCH("RDWndBaseCL::SetKeyFocusM")
+}
+
+void RDWndBaseCL::SetTextM(const std::string& text) {
+  RD_TRY
+  text_ = text;
+  RD_CATCH("RDWndBaseCL::SetTextM")
+}
+
+std::string RDWndBaseCL::GetTextM() {
+  RD_TRY
+  return text_;
+  RD_CATCH("RDWndBaseCL::GetTextM")
+}
+
+void RDWndBaseCL::RaiseEventM(int32_t id, EventDataD event) {
+  RD_TRY
+  if (!enabled_ && IsMouseButtonEventM(id))
+    return;
+  const uint32_t self = GetHandle();
+  if (const auto it = callbacks_.find(id); it != callbacks_.end()) {
+    // Held, so that the callback may replace or drop itself (RegistEventM,
+    // CloseM) while it runs.
+    const std::shared_ptr<const EventCallback> held = it->second;
+    (*held)(event);
+    if (!StillAlive(self, this)) // the callback deleted this window
+      return;
+  }
+  if (const auto it = scripts_.find(id); it != scripts_.end()) {
+    const std::string function = it->second; // the script may re-register
+    RDGetGUIDataBridge()->CallUIEventLuaFunc(function, event);
+  }
+  RD_CATCH("RDWndBaseCL::RaiseEventM")
+}
+
+void RDWndBaseCL::RaiseEventM(int32_t id) { RaiseEventM(id, EventDataD(this, 0, 0, 0)); }
+
+void RDWndBaseCL::RegistEventM(int32_t id, EventCallback callback) {
+  if (callback)
+    callbacks_[id] = std::make_shared<const EventCallback>(std::move(callback));
+  else
+    callbacks_.erase(id);
+}
+
+void RDWndBaseCL::MoveTempChildLstToChildLst() {
+  RD_TRY
+  if (pending_.empty())
+    return;
+  std::vector<RDWndBaseCL*> pending;
+  pending.swap(pending_);
+  for (RDWndBaseCL* wnd : pending) {
+    if (wnd == nullptr)
+      continue;
+    if (wnd->IsAliveM())
+      children_.push_back(wnd);
+    else
+      wnd->Release();
+  }
+  RD_CATCH("RDWndBaseCL::MoveTempChildLstToChildLst")
+}
+
+bool RDWndBaseCL::ChangeChildWnd(RDWndBaseCL* a, RDWndBaseCL* b) {
+  RD_TRY
+  MoveTempChildLstToChildLst();
+  if (a == b)
+    return true;
+  const auto ia = std::find(children_.begin(), children_.end(), a);
+  const auto ib = std::find(children_.begin(), children_.end(), b);
+  if (ia == children_.end() || ib == children_.end())
+    return false;
+  std::iter_swap(ia, ib);
+  return true;
+  RD_CATCH("RDWndBaseCL::ChangeChildWnd")
+}
