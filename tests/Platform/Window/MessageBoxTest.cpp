@@ -65,9 +65,12 @@ TEST(MessageBox, ScreenOnlyWithADisplayAndAVisibleDriver) {
     bool screen;
   };
   const Case cases[] = {
-      {"offscreen", ":93", nullptr, false},   {"dummy", ":93", "wayland-0", false},
-      {"offscreen,x11", ":93", nullptr, false}, {nullptr, nullptr, nullptr, false},
-      {"x11", ":93", nullptr, true},          {nullptr, nullptr, "wayland-0", true},
+      {"offscreen", ":93", nullptr, false},
+      {"dummy", ":93", "wayland-0", false},
+      {"offscreen,x11", ":93", nullptr, false},
+      {nullptr, nullptr, nullptr, false},
+      {"x11", ":93", nullptr, true},
+      {nullptr, nullptr, "wayland-0", true},
       {"", ":0", nullptr, true},
   };
   // Decided from the environment while video is not started ...
