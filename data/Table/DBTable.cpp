@@ -4,11 +4,12 @@
 
 #include "data/Table/FieldConversion.h"
 
-DBTable::DBTable(const TableSpec& spec) : spec_(&spec) {}
+DBTable::DBTable(const TableSpec& spec) : spec_(&spec) {
+  if (spec.keyKind == KeyKind::Number && spec.layout->fields[spec.keyField].size <= 2)
+    denseKeyMask_ = spec.layout->fields[spec.keyField].size == 1 ? 0xFF : 0xFFFF;
+}
 
 DBTable::~DBTable() { Release(); }
-
-bool DBTable::DenseKey() const { return spec_->layout->fields[spec_->keyField].size <= 2; }
 
 uint32_t DBTable::NumberKey(int field, const void* record) const {
   return uint32_t(ReadNumberField(spec_->layout->fields[field], static_cast<const uint8_t*>(record)));
@@ -45,7 +46,7 @@ void DBTable::File(void* record) {
   case KeyKind::None: break;
   case KeyKind::Number: {
     const uint32_t key = NumberKey(spec.keyField, record);
-    if (DenseKey()) {
+    if (denseKeyMask_ != 0) {
       if (key >= byDenseId_.size())
         byDenseId_.resize(size_t(key) + 1);
       byDenseId_[key] = record;
@@ -75,13 +76,9 @@ void DBTable::File(void* record) {
     byName_[TextKey(spec.nameField, record)] = record;
 }
 
-void* DBTable::FindByKey(int64_t key) const {
+void* DBTable::FindByWideKey(int64_t key) const {
   if (spec_->keyKind != KeyKind::Number)
     return nullptr;
-  if (DenseKey()) {
-    const size_t id = spec_->layout->fields[spec_->keyField].size == 1 ? uint8_t(key) : uint16_t(key);
-    return id < byDenseId_.size() ? byDenseId_[id] : nullptr;
-  }
   const auto found = byId_.find(uint32_t(key));
   return found == byId_.end() ? nullptr : found->second;
 }

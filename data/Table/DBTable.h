@@ -55,8 +55,15 @@ public:
   bool Empty() const { return records_.empty(); }
 
   // Number-keyed tables: the record filed under the key's low bits (16 for a
-  // 16-bit id, so 65537 finds id 1; 32 for a 32-bit id).
-  void* FindByKey(int64_t key) const;
+  // 16-bit id, so 65537 finds id 1; 32 for a 32-bit id). The hot look-up of
+  // items and skills: ids of up to 16 bits index a dense array.
+  void* FindByKey(int64_t key) const {
+    if (denseKeyMask_ != 0) {
+      const size_t id = size_t(uint64_t(key)) & denseKeyMask_;
+      return id < byDenseId_.size() ? byDenseId_[id] : nullptr;
+    }
+    return FindByWideKey(key);
+  }
   bool Contains(int64_t key) const;
   // The name index (KeyName -> record).
   void* FindByKeyName(std::string_view name) const;
@@ -110,17 +117,19 @@ private:
     return static_cast<R*>(record);
   }
 
+  void* FindByWideKey(int64_t key) const;
   void File(void* record);
   uint32_t NumberKey(int field, const void* record) const;
   std::string_view TextKey(int field, const void* record) const;
-  bool DenseKey() const;
 
   const TableSpec* spec_;
+  // The low bits of a key that index byDenseId_ (0xFF or 0xFFFF); 0 when the
+  // table has no dense index.
+  size_t denseKeyMask_ = 0;
   std::vector<void*> records_;
   std::vector<std::unique_ptr<uint8_t[]>> allocations_;
 
-  // Primary index, by key kind. Ids of up to 16 bits index a dense array;
-  // text keys view the records' own text.
+  // Primary index, by key kind; text keys view the records' own text.
   std::vector<void*> byDenseId_;
   std::map<uint32_t, void*> byId_;
   std::map<std::string_view, void*, std::less<>> byText_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "Platform/Os/NativeFile.h"
 #include "Platform/Os/SystemPath.h"
@@ -203,8 +204,13 @@ DbFile ReadDbFile(const std::string& path, const RecordLayout& layout, bool show
   if (!block || !ReadFully(file, block.get(), body))
     return refuse(kLoadFailed, false);
   // The texts are raw file bytes: each gets a terminator inside its field.
-  for (uint32_t i = 0; i < count; ++i)
-    TerminateTexts(layout, block.get() + uint64_t(i) * layout.size);
+  std::vector<uint32_t> lastBytes;
+  for (const FieldDesc& field : layout.Fields())
+    if (field.IsText())
+      lastBytes.push_back(field.offset + field.size - 1u);
+  for (uint8_t* record = block.get(); record != block.get() + body; record += layout.size)
+    for (const uint32_t last : lastBytes)
+      record[last] = 0;
   result.loaded = true;
   result.block = std::move(block);
   result.count = count;
