@@ -45,8 +45,7 @@ void Read(const std::string& text, bool fromFile, Table& table) {
   }
   try {
     LoadFromXml(FilePath(), table);
-  } catch (const TableLoadError&) {
-  }
+  } catch (const TableLoadError&) {}
 }
 
 } // namespace
