@@ -22,7 +22,8 @@ struct Sides {
   ItemTableFixture items;
   DBTable table{GetTableSpec(TableId::Item)};
   std::unordered_map<uint16_t, const ItemRecord*> map;
-  std::unique_ptr<std::array<const ItemRecord*, 65536>> array = std::make_unique<std::array<const ItemRecord*, 65536>>();
+  std::unique_ptr<std::array<const ItemRecord*, 65536>> array =
+      std::make_unique<std::array<const ItemRecord*, 65536>>();
 
   Sides() {
     auto block = std::make_unique<uint8_t[]>(ItemTableFixture::kCount * sizeof(ItemRecord));

@@ -20,6 +20,11 @@
 // pointers stay valid until Release or the destructor; the table's own
 // constness guards only its lists, not the records.
 //
+// Typical use, with the holders of TableHolders.h:
+//   CreateTable(TableId::Item);
+//   const ItemRecord* item = GetTable(TableId::Item)->FindByKey<ItemRecord>(id);
+//   for (const void* r : GetTable(TableId::SafeRegion)->Records()) ...
+//
 // Not thread-safe: the game thread owns every table.
 #include <cassert>
 #include <cstddef>
@@ -105,6 +110,7 @@ public:
   R* FindByKeys(std::string_view first, int64_t second) const {
     return Typed<R>(FindByKeys(first, second));
   }
+  // index < Size().
   template <class R>
   R* RecordAt(size_t index) const {
     return Typed<R>(records_[index]);
