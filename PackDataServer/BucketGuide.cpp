@@ -7,13 +7,13 @@ void BucketGuide::Build(const FileHashRecord* records, int32_t count) {
   if (!records || count < 32)
     return;
   const uint32_t size = std::bit_ceil(static_cast<uint32_t>(count) * 2u);
-  slots_.assign(size, Slot{});
+  auto slots = std::make_shared<std::vector<Slot>>(size);
   mask_ = size - 1;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t id = records[i].id;
     uint32_t s = Hash(id) & mask_;
     for (;;) {
-      Slot& slot = slots_[s];
+      Slot& slot = (*slots)[s];
       if (slot.at < 0) {
         slot = Slot{records[i], i};
         break;
@@ -23,14 +23,16 @@ void BucketGuide::Build(const FileHashRecord* records, int32_t count) {
       s = (s + 1) & mask_;
     }
   }
+  slots_ = std::move(slots);
 }
 
 const BucketGuide::Slot* BucketGuide::FindSlot(uint32_t id, int32_t count) const {
-  if (slots_.empty())
+  if (!slots_)
     return nullptr;
+  const Slot* slots = slots_->data();
   uint32_t s = Hash(id) & mask_;
   for (;;) {
-    const Slot& slot = slots_[s];
+    const Slot& slot = slots[s];
     if (slot.at < 0)
       return nullptr;
     if (slot.record.id == id)
@@ -40,7 +42,7 @@ const BucketGuide::Slot* BucketGuide::FindSlot(uint32_t id, int32_t count) const
 }
 
 int32_t BucketGuide::Find(uint32_t id, const FileHashRecord* records, int32_t count) const {
-  if (slots_.empty())
+  if (!slots_)
     return BinarySearch(id, records, count);
   const Slot* slot = FindSlot(id, count);
   return slot ? slot->at : -1;
