@@ -1,10 +1,13 @@
 #include "PackDataServer/PackDigester.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
 #include "Core/Pack/MD5.h"
+#include "Core/Pack/MD5Lanes.h"
+#include "Platform/Os/OsThread.h"
 #include "Platform/Os/SystemPath.h"
 
 PackDigester::PackDigester(std::vector<std::string> paths, unsigned threads)
@@ -23,7 +26,7 @@ PackDigester::~PackDigester() {
     t.join();
 }
 
-unsigned PackDigester::DefaultThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+unsigned PackDigester::DefaultThreads() { return std::clamp(Os::UsableProcessorCount() - 1, 1u, 4u); }
 
 PackDigester::Result PackDigester::DigestFile(const std::string& path) {
   return DigestFile(path, std::make_unique_for_overwrite<uint8_t[]>(kPiece).get());
@@ -46,24 +49,120 @@ PackDigester::Result PackDigester::DigestFile(const std::string& path, uint8_t* 
   return r;
 }
 
+void PackDigester::DigestFiles(const std::vector<const std::string*>& paths, uint8_t* buffers,
+                               std::vector<Result>& out) {
+  const size_t n = paths.size();
+  out.assign(n, Result{});
+  struct Stream {
+    std::FILE* file = nullptr;
+    MD5 md5;
+    const uint8_t* at = nullptr;
+    size_t left = 0;    // bytes read and not hashed yet
+    bool end = false;   // nothing more to read
+    bool plain = false; // holds a partial block: hashed alone from now on
+  };
+  std::vector<Stream> streams(n);
+  for (size_t i = 0; i < n; ++i) {
+    streams[i].file = Os::OpenFile(*paths[i], "rb");
+    streams[i].end = streams[i].file == nullptr;
+  }
+  for (;;) {
+    bool busy = false;
+    for (size_t i = 0; i < n; ++i) {
+      Stream& s = streams[i];
+      if (s.left == 0 && !s.end) {
+        uint8_t* buffer = buffers + i * kLanePiece;
+        s.left = std::fread(buffer, 1, kLanePiece, s.file);
+        s.at = buffer;
+        out[i].length += s.left;
+        s.end = s.left == 0;
+      }
+      busy = busy || s.left != 0;
+    }
+    if (!busy)
+      break;
+    // Whole blocks of every stream that has some go through the lanes
+    // together, as many as the shortest of them has.
+    MD5* contexts[MD5Lanes::kLanes];
+    const uint8_t* data[MD5Lanes::kLanes];
+    int lanes = 0;
+    size_t blocks = SIZE_MAX;
+    for (size_t i = 0; i < n; ++i) {
+      Stream& s = streams[i];
+      if (!s.plain && s.left >= 64) {
+        contexts[lanes] = &s.md5;
+        data[lanes] = s.at;
+        ++lanes;
+        blocks = std::min(blocks, s.left / 64);
+      }
+    }
+    if (lanes != 0) {
+      MD5Lanes::UpdateBlocks(contexts, data, lanes, blocks);
+      for (size_t i = 0; i < n; ++i) {
+        Stream& s = streams[i];
+        if (!s.plain && s.left >= 64) {
+          s.at += 64 * blocks;
+          s.left -= 64 * blocks;
+        }
+      }
+    }
+    // A piece that ends in a partial block (the end of the file) is
+    // finished alone.
+    for (Stream& s : streams)
+      if (s.left != 0 && (s.plain || s.left < 64)) {
+        MD5::Update(s.md5, s.at, static_cast<uint32_t>(s.left));
+        s.left = 0;
+        s.plain = true;
+      }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Stream& s = streams[i];
+    if (!s.file)
+      continue;
+    out[i].ok = std::ferror(s.file) == 0;
+    std::fclose(s.file);
+    MD5::Final(s.md5, out[i].md5);
+  }
+}
+
+size_t PackDigester::TakeBatch(size_t from, std::vector<size_t>& batch, std::vector<const std::string*>& paths) {
+  batch.clear();
+  paths.clear();
+  for (size_t i = from; i < taken_.size() && batch.size() < MD5Lanes::kLanes; ++i)
+    if (!taken_[i]) {
+      taken_[i] = kWorker;
+      batch.push_back(i);
+      paths.push_back(&paths_[i]);
+    }
+  return batch.size();
+}
+
+void PackDigester::HashBatch(std::unique_lock<std::mutex>& lock, uint8_t* buffers, const std::vector<size_t>& batch,
+                             const std::vector<const std::string*>& paths, std::vector<Result>& results) {
+  lock.unlock();
+  DigestFiles(paths, buffers, results);
+  lock.lock();
+  for (size_t k = 0; k < batch.size(); ++k) {
+    results_[batch[k]] = results[k];
+    done_[batch[k]] = 1;
+  }
+  doneChanged_.notify_all();
+}
+
 void PackDigester::Work() {
-  // One read buffer per worker for all its files: no allocation, zeroing
-  // or fresh pages per file.
-  const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kPiece);
+  // Buffers per worker for all its files: no allocation, zeroing or fresh
+  // pages per file.
+  const auto buffers = std::make_unique_for_overwrite<uint8_t[]>(kLanePiece * MD5Lanes::kLanes);
+  std::vector<size_t> batch;
+  std::vector<const std::string*> paths;
+  std::vector<Result> results;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     while (next_ < taken_.size() && taken_[next_])
       ++next_;
-    if (stop_ || next_ == taken_.size())
+    if (stop_ || TakeBatch(next_, batch, paths) == 0)
       return;
-    const size_t i = next_++;
-    taken_[i] = kWorker;
-    lock.unlock();
-    const Result r = DigestFile(paths_[i], buffer.get());
-    lock.lock();
-    results_[i] = r;
-    done_[i] = 1;
-    doneChanged_.notify_all();
+    HashBatch(lock, buffers.get(), batch, paths, results);
   }
 }
 
@@ -79,10 +178,21 @@ PackDigester::Result PackDigester::Get(size_t index) {
   if (index >= paths_.size())
     return {};
   std::unique_lock<std::mutex> lock(mutex_);
-  if (taken_[index] != kWorker) {
+  if (taken_[index] == kCaller || (taken_[index] == 0 && workers_.empty())) {
     taken_[index] = kCaller;
     lock.unlock();
     return DigestFile(paths_[index]);
+  }
+  if (taken_[index] == 0) {
+    // The workers are all busy: rather than wait, hash this file with the
+    // next ones no one has taken, as a worker would.
+    if (!callerBuffers_)
+      callerBuffers_ = std::make_unique_for_overwrite<uint8_t[]>(kLanePiece * MD5Lanes::kLanes);
+    std::vector<size_t> batch;
+    std::vector<const std::string*> paths;
+    std::vector<Result> results;
+    TakeBatch(index, batch, paths);
+    HashBatch(lock, callerBuffers_.get(), batch, paths, results);
   }
   doneChanged_.wait(lock, [&] { return done_[index] != 0; });
   return results_[index];

@@ -309,8 +309,10 @@ bool PackUpdater::CopyPack(const std::string& folder, uint32_t pack, std::FILE* 
                            uint64_t to, uint8_t digest[16]) {
   const auto at = newIndex_.find(pack);
   const size_t index = at == newIndex_.end() ? 0 : at->second;
-  if (!digester_ || at == newIndex_.end() || digester_->Claim(index))
-    return CopyBytes(mpk, 0, dst, to, length, digest); // hashed as it is copied
+  // Without workers the pack is hashed as it is copied, in one pass; with
+  // them the copy never waits on hashing of its own.
+  if (!digester_ || at == newIndex_.end() || (!digester_->HasWorkers() && digester_->Claim(index)))
+    return CopyBytes(mpk, 0, dst, to, length, digest);
   if (!CopyBytes(mpk, 0, dst, to, length, nullptr))
     return false;
   PackDigester::Result r = digester_->Get(index);

@@ -328,20 +328,28 @@ std::unique_ptr<PackRecord> ReadPack::FindPackRecord(uint32_t id) {
 }
 
 std::unique_ptr<PackRecord> ReadPack::FindPackRecordAt(uint32_t b, int32_t idx) {
-  RD_TRY
   if (b >= kResourceBucketCount || idx < 0 || idx >= buckets_[b].count)
     return nullptr;
+  auto rec = std::make_unique<PackRecord>();
+  if (!ReadRecordAt(b, idx, buckets_[b].records[static_cast<size_t>(idx)], *rec))
+    return nullptr;
+  return rec;
+}
+
+bool ReadPack::ReadRecordAt(uint32_t b, int32_t idx, const FileHashRecord& e, PackRecord& out) {
+  RD_TRY
+  if (b >= kResourceBucketCount || idx < 0 || idx >= buckets_[b].count)
+    return false;
   const Bucket& bk = buckets_[b];
-  const FileHashRecord& e = bk.records[static_cast<size_t>(idx)];
   const uint32_t id = e.id;
   const ContainerFile* f = e.container < files_.size() ? files_[e.container].get() : nullptr;
   if (!f)
-    return nullptr;
+    return false;
 
   if (e.recordSize > kRecordBufferSize) {
     PackLog("image %u: record of %u bytes is larger than the %u-byte record buffer, refused", id, e.recordSize,
             kRecordBufferSize);
-    return nullptr;
+    return false;
   }
   uint16_t version = bk.versions[static_cast<size_t>(idx)];
   if (version > 2)
@@ -349,18 +357,17 @@ std::unique_ptr<PackRecord> ReadPack::FindPackRecordAt(uint32_t b, int32_t idx) 
   const uint8_t* bytes = f->At(e.recordOffset, e.recordSize);
   if (!bytes) {
     PackLog("image %u: record cut short in container %u, refused", id, static_cast<uint32_t>(e.container));
-    return nullptr;
+    return false;
   }
-  auto rec = std::make_unique<PackRecord>();
-  rec->baseOffset = bk.baseOffsets[static_cast<size_t>(idx)];
-  rec->version = version;
-  rec->containerNumber = e.container;
-  if (!rec->ReadFromBuffer(bytes, e.recordSize)) {
+  out.baseOffset = bk.baseOffsets[static_cast<size_t>(idx)];
+  out.version = version;
+  out.containerNumber = e.container;
+  if (!out.ReadFromBuffer(bytes, e.recordSize)) {
     PackLog("image %u: record of %u bytes is malformed (tables past its end), refused", id, e.recordSize);
-    return nullptr;
+    return false;
   }
-  rec->secondFolder = secondFolder_;
-  return rec;
+  out.secondFolder = secondFolder_;
+  return true;
   RD_CATCH("ReadPack::FindPackRecord")
 }
 

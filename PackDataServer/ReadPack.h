@@ -66,6 +66,10 @@ public:
   std::unique_ptr<PackRecord> FindPackRecord(uint32_t id);
   // The same for the record at `index` of bucket b, found by the caller.
   std::unique_ptr<PackRecord> FindPackRecordAt(uint32_t b, int32_t index);
+  // The same read into a record object of the caller's; false (the object
+  // then holds no valid record) where the others give null. `entry` is the
+  // record at `index` of bucket b, or a copy of it.
+  bool ReadRecordAt(uint32_t b, int32_t index, const FileHashRecord& entry, PackRecord& out);
 
   bool Contains(uint32_t id) const;
 

@@ -13,7 +13,6 @@ ReadPackInfo* ReadPackInfo::Instance() {
 }
 
 ReadPackInfo::ReadPackInfo() : areaPerGroup_(kGroupCount, 0), areaPerBucket_(kResourceBucketCount, 0) {
-  cache_.reserve(kRecordCacheCapacity + 1);
   auto seen = [this](uint32_t pack) { AddPack(pack); };
   main_.SetPackSeen(seen);
   area_.SetPackSeen(seen);
@@ -87,9 +86,7 @@ void ReadPackInfo::CountAreaRecords() {
 
 void ReadPackInfo::BuildIndex() {
   // Cached records may describe containers that were just read anew.
-  cache_.clear();
-  cacheRing_.clear();
-  cacheHead_ = 0;
+  cache_.Clear();
   CountAreaRecords();
   for (uint32_t b = 0; b < kResourceBucketCount; ++b) {
     const auto& mainRecs = main_.BucketRecords(b);
@@ -129,35 +126,34 @@ void ReadPackInfo::BuildIndex() {
 }
 
 const PackRecord* ReadPackInfo::FindRecord(uint32_t id) {
-  if (auto it = cache_.find(id); it != cache_.end())
-    return it->second.get();
+  if (const PackRecord* hit = cache_.Find(id))
+    return hit;
 
   const uint32_t b = GetResourceBucket(id);
   if (b >= kResourceBucketCount)
     return nullptr;
   const FileHashRecord* records = merged_.buckets[b].get();
-  const int32_t idx = guides_[b].Find(id, records, merged_.counts[b]);
-  if (idx < 0)
-    return nullptr;
-  ReadPack& pack = records[idx].secondFolder ? area_ : main_;
-  // Where the merged bucket is the folder's own array the index is known.
-  std::unique_ptr<PackRecord> rec =
-      pack.BucketRecords(b).get() == records ? pack.FindPackRecordAt(b, idx) : pack.FindPackRecord(id);
-  if (!rec)
-    return nullptr;
-
-  if (cache_.empty())
-    cacheRing_.reserve(kRecordCacheCapacity);
-  if (cacheRing_.size() < kRecordCacheCapacity) {
-    cacheRing_.push_back(id);
+  const int32_t count = merged_.counts[b];
+  // The guide's slot carries the record, so its bytes are fetched without
+  // waiting for the bucket array.
+  const FileHashRecord* entry;
+  int32_t idx;
+  if (const BucketGuide::Slot* slot = guides_[b].FindSlot(id, count)) {
+    entry = &slot->record;
+    idx = slot->at;
   } else {
-    cache_.erase(cacheRing_[cacheHead_]);
-    cacheRing_[cacheHead_] = id;
-    cacheHead_ = (cacheHead_ + 1) % kRecordCacheCapacity;
+    idx = guides_[b].HasSlots() ? -1 : BinarySearch(id, records, count);
+    if (idx < 0)
+      return nullptr;
+    entry = &records[idx];
   }
-  const PackRecord* result = rec.get();
-  cache_.emplace(id, std::move(rec));
-  return result;
+  ReadPack& pack = entry->secondFolder ? area_ : main_;
+  // Where the merged bucket is the folder's own array the index is known.
+  const int32_t own = pack.BucketRecords(b).get() == records ? idx : pack.IndexOf(b, id);
+  // Read straight into the cache's spare record: a miss allocates nothing.
+  if (own < 0 || !pack.ReadRecordAt(b, own, *entry, cache_.Scratch()))
+    return nullptr;
+  return cache_.Commit(id);
 }
 
 bool ReadPackInfo::Contains(uint32_t id) const { return area_.Contains(id) || main_.Contains(id); }

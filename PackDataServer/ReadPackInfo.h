@@ -16,6 +16,7 @@
 #include "PackDataServer/BucketGuide.h"
 #include "PackDataServer/FileHashRecord.h"
 #include "PackDataServer/ReadPack.h"
+#include "PackDataServer/RecordCache.h"
 
 class IImageTableReceiver;
 class PackInitLock;
@@ -77,7 +78,7 @@ public:
   ReadPack& MainPack() { return main_; }
   ReadPack& AreaPack() { return area_; }
 
-  size_t CachedRecordCount() const { return cache_.size(); }
+  size_t CachedRecordCount() const { return cache_.Size(); }
 
 private:
   void CountAreaRecords();
@@ -95,9 +96,5 @@ private:
 
   std::array<BucketGuide, kResourceBucketCount> guides_;
 
-  // A hit does not change the order, so the cache is first in, first out:
-  // a ring of ids in the order they entered, and the records by id.
-  std::vector<uint32_t> cacheRing_;
-  size_t cacheHead_ = 0; // oldest id once the ring is full
-  std::unordered_map<uint32_t, std::unique_ptr<PackRecord>> cache_;
+  RecordCache cache_{kRecordCacheCapacity};
 };

@@ -1,10 +1,14 @@
 // Merging 200 waiting packs of 1 MiB into their containers (PackUpdater:
 // validation, copy with the MD5 of every pack, entry tables, deletion of the
-// merged files) against a plain copy of the same 200 files into one file.
-// Two merges: into containers that have free entries (appended in place)
-// and into containers that do not exist yet (written as temporary
-// containers and renamed). Prints "<case> ratio: X" = copy time / merge
-// time, then "ratio: X" for the slower case.
+// merged files) against two baselines on one thread: a plain copy of the
+// same 200 files into one file, and the least a merge must do (read each
+// pack, MD5 it, write it once into one file). Two merges: into containers
+// that have free entries (appended in place) and into containers that do not
+// exist yet (written as temporary containers and renamed). Prints
+// "<case> ratio: X" = copy time / merge time, then "ratio: X" for the slower
+// case; then "<case> ratio to hashed copy: X" = time of the one-thread read,
+// MD5 and write / merge time, and "hashed copy ratio: X" for the slower
+// case. Run it under `taskset -c 0,1` for the figure on two cores.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Pack/MD5.h"
 #include "PackDataServer/PackLayout.h"
 #include "PackDataServer/PackUpdater.h"
 #include "Platform/Os/SystemPath.h"
@@ -163,7 +168,42 @@ void BM_PlainCopy(benchmark::State& state) {
   Record("copy", state, total);
 }
 
+// The least a merge must do, on one thread: each pack read, hashed and
+// written once into one file, and deleted.
+void BM_HashedCopy(benchmark::State& state) {
+  std::vector<uint8_t> buffer(1u << 20);
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = Prepare("hashed", false);
+    const fs::path dir = Os::ToSystemPath(folder);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::FILE* out = std::fopen((dir / "all.bin").c_str(), "wb");
+    uint8_t digest[16];
+    for (int i = 0; i < kPacks; ++i) {
+      const std::string path = Os::ToSystemPath(PackUpdater::PackFileName(folder, PackNumber(i)));
+      std::FILE* in = std::fopen(path.c_str(), "rb");
+      MD5 md5;
+      size_t n;
+      while (in && (n = std::fread(buffer.data(), 1, buffer.size(), in)) != 0) {
+        MD5::Update(md5, buffer.data(), static_cast<uint32_t>(n));
+        std::fwrite(buffer.data(), 1, n, out);
+      }
+      MD5::Final(md5, digest);
+      benchmark::DoNotOptimize(digest);
+      if (in)
+        std::fclose(in);
+      std::remove(path.c_str());
+    }
+    std::fclose(out);
+    total += Seconds(t0);
+  }
+  Record("hashed", state, total);
+}
+
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_HashedCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_MergeInPlace)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_MergeNewContainers)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -184,6 +224,17 @@ int main(int argc, char** argv) {
   }
   if (worst >= 0)
     std::printf("ratio: %.2f\n", worst);
+  const double hashed = g_seconds["hashed"];
+  worst = -1;
+  for (const char* name : {"inplace", "new"}) {
+    if (g_seconds[name] <= 0 || hashed <= 0)
+      continue;
+    const double ratio = hashed / g_seconds[name];
+    std::printf("%s ratio to hashed copy: %.2f\n", name, ratio);
+    worst = worst < 0 ? ratio : std::min(worst, ratio);
+  }
+  if (worst >= 0)
+    std::printf("hashed copy ratio: %.2f\n", worst);
   fs::remove_all(Root());
   return 0;
 }

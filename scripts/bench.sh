@@ -15,3 +15,8 @@ for b in build/bench/*; do
   echo "== $name"
   "$b" --benchmark_color=false 2>&1 | grep -iE 'ratio|per (draw|glyph|lookup)|ns per' || echo "(no ratio printed)"
 done
+# The pack merge again on two cores, the figure for machines with two.
+if [[ "PackMergeBench" == *"${1:-}"* ]] && command -v taskset > /dev/null && [ -x build/bench/PackMergeBench ]; then
+  echo "== PackMergeBench on 2 cores (taskset -c 0,1)"
+  taskset -c 0,1 build/bench/PackMergeBench --benchmark_color=false 2>&1 | grep -iE 'ratio' || echo "(no ratio printed)"
+fi

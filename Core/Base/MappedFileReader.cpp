@@ -34,7 +34,7 @@ uint32_t MappedFileReader::Next(uint32_t windowSize, const uint8_t** view) {
     return 0;
   uint64_t left = fileSize_ - offset_;
   uint32_t length = left < windowSize ? static_cast<uint32_t>(left) : windowSize;
-  view_ = mapping_.MapWindow(offset_, length);
+  view_ = mapping_.ReadWindow(offset_, length);
   if (!view_)
     return 0;
   offset_ += length;

@@ -1,6 +1,9 @@
 #pragma once
-// Reads a file through read-only mapped windows, front to back, so that
-// large files are hashed or copied without loading them whole.
+// Reads a file through read-only windows, front to back, so that large
+// files are hashed or copied without loading them whole. Each window is
+// copied into one buffer the reader keeps (at most the largest window asked
+// for): walking a file once, that is cheaper than mapping every window
+// afresh (see Os::FileMapping).
 #include "Platform/Os/FileMapping.h"
 
 #include <cstdint>

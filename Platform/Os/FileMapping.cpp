@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace Os {
 
@@ -54,6 +55,26 @@ const uint8_t* FileMapping::MapWindow(uint64_t offset, uint32_t length) {
   base_ = p;
   baseLength_ = span;
   return static_cast<const uint8_t*>(p) + (offset - aligned);
+}
+
+const uint8_t* FileMapping::ReadWindow(uint64_t offset, uint32_t length) {
+  UnmapWindow();
+  if (file_ < 0 || length == 0 || offset >= size_ || length > size_ - offset)
+    return nullptr;
+  if (readCapacity_ < length) {
+    readBuffer_.reset();
+    readBuffer_ = std::make_unique_for_overwrite<uint8_t[]>(length);
+    readCapacity_ = length;
+  }
+  for (size_t done = 0; done < length;) {
+    const ssize_t n = pread(file_, readBuffer_.get() + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return nullptr; // a read error, or the file is shorter than it was
+    done += static_cast<size_t>(n);
+  }
+  return readBuffer_.get();
 }
 
 void FileMapping::UnmapWindow() {

@@ -3,6 +3,7 @@
 #include "Platform/Os/CrashHandler.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -100,6 +101,18 @@ bool SetCurrentThreadPriority(ThreadPriority priority) noexcept {
     wanted = base - 1;
   }
   return setpriority(PRIO_PROCESS, static_cast<id_t>(CurrentThreadId()), wanted) == 0;
+}
+
+unsigned UsableProcessorCount() noexcept {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0)
+      return static_cast<unsigned>(n);
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1u;
 }
 
 } // namespace Os

@@ -46,6 +46,10 @@ private:
 // The kernel's id of the calling thread (never 0).
 uint32_t CurrentThreadId() noexcept;
 
+// Processors this process may run on (its affinity mask; at least 1), so
+// that a process started on two cores of eight starts two workers, not eight.
+unsigned UsableProcessorCount() noexcept;
+
 // Sets the calling thread's priority. False when the system refused it
 // (no privilege); the thread then keeps its priority.
 bool SetCurrentThreadPriority(ThreadPriority priority) noexcept;

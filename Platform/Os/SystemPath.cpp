@@ -3,11 +3,14 @@
 #include "Platform/Os/TextCodec.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -76,97 +79,294 @@ std::string FoldName(std::string_view utf8) {
 }
 
 struct Listing {
+  // >= 0: the folder, and every folder above it, is watched for changes,
+  // so the listing is kept exactly as long as no change was reported.
+  int wd = -1;
+  // Otherwise the folder's identity and changed time decide.
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
   // Read so soon after the folder last changed that a further change could
   // carry the same time stamp (they are coarse): not trusted again.
   bool racy = false;
-  std::unordered_map<std::string, std::string> byFoldedName;
+  struct Name {
+    std::string name;
+    bool isLink = false;
+  };
+  std::unordered_map<std::string, Name> byFoldedName;
 };
 
 // Bounded so that a long-running program walking many folders does not
 // grow without limit; a full cache is simply dropped.
 constexpr size_t kMaxCachedListings = 4096;
+constexpr size_t kMaxResolved = 16384;
 
-std::mutex g_cacheMutex;
-std::unordered_map<std::string, Listing> g_cache;
+// A listed folder reports entries that appear, vanish or move, and its own
+// move or deletion; a folder above one only its own move or deletion.
+constexpr uint32_t kListedMask =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR | IN_MASK_ADD;
+constexpr uint32_t kAboveMask = IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR | IN_MASK_ADD;
+
+// Everything below is guarded by g_mutex.
+std::mutex g_mutex;
+std::unordered_map<std::string, Listing> g_listings; // by folder (system path)
+
+// Change notification. Any change in a listed folder, by this process or
+// another, is queued by the kernel before the call that made it returns, so
+// reading the queue at the start of a look-up sees every change that
+// finished before the look-up began.
+int g_notify = -1;
+bool g_notifyTried = false;
+bool g_watchingAllowed = true;
+bool g_forked = false;
+std::unordered_map<int, std::vector<std::string>> g_listedUnder; // watch -> listings it guards
+std::unordered_map<std::string, int> g_watchedAbove;             // folders watched as ancestors
+// Resolved paths (absolute, some component in another case) that depend
+// only on watched folders: valid until the next reported change.
+std::unordered_map<std::string, std::string> g_resolved;
+
+void DropWatchedState() {
+  for (auto it = g_listings.begin(); it != g_listings.end();)
+    it = it->second.wd >= 0 ? g_listings.erase(it) : std::next(it);
+  g_listedUnder.clear();
+  g_watchedAbove.clear();
+  g_resolved.clear();
+}
+
+void CloseNotify() {
+  DropWatchedState();
+  if (g_notify >= 0)
+    close(g_notify);
+  g_notify = -1;
+  g_notifyTried = false;
+}
+
+void DropAll() {
+  CloseNotify(); // also gives the watches back to the system
+  g_listings.clear();
+}
+
+// The queue is shared with a child made by fork: the child starts its own.
+void BeforeFork() { g_mutex.lock(); }
+void AfterForkInParent() { g_mutex.unlock(); }
+void AfterForkInChild() {
+  g_forked = true;
+  g_mutex.unlock();
+}
+
+bool Notifying() {
+  if (g_forked) {
+    g_forked = false;
+    DropAll();
+  }
+  if (!g_notifyTried && g_watchingAllowed) {
+    g_notifyTried = true;
+    static const bool registered = pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild) == 0;
+    if (registered)
+      g_notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  }
+  return g_notify >= 0;
+}
+
+// Applies every change reported since the last call.
+void Drain() {
+  if (g_notify < 0)
+    return;
+  alignas(inotify_event) char buffer[8192];
+  for (;;) {
+    const ssize_t n = read(g_notify, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return; // nothing waiting (EAGAIN)
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      g_resolved.clear();
+      if (e->mask & (IN_Q_OVERFLOW | IN_MOVE_SELF | IN_DELETE_SELF | IN_IGNORED | IN_UNMOUNT)) {
+        // A folder moved or went away: listings below it name other
+        // folders now. Rare: start over.
+        DropWatchedState();
+        continue;
+      }
+      auto it = g_listedUnder.find(e->wd);
+      if (it == g_listedUnder.end())
+        continue;
+      for (const std::string& dir : it->second) {
+        auto l = g_listings.find(dir);
+        if (l != g_listings.end() && l->second.wd == e->wd)
+          g_listings.erase(l);
+      }
+      g_listedUnder.erase(it);
+    }
+  }
+}
 
 bool SameStamp(const Listing& l, const struct stat& st) {
   return l.dev == st.st_dev && l.ino == st.st_ino && l.mtime.tv_sec == st.st_mtim.tv_sec &&
          l.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-// Name in `dir` whose folded form equals `folded`, or empty.
-std::string FindInFolder(const std::string& dir, const std::string& folded) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return {};
-  std::lock_guard<std::mutex> lock(g_cacheMutex);
-  auto it = g_cache.find(dir);
-  if (it == g_cache.end() || it->second.racy || !SameStamp(it->second, st)) {
-    Listing listing;
-    listing.dev = st.st_dev;
-    listing.ino = st.st_ino;
-    listing.mtime = st.st_mtim;
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    listing.racy = now.tv_sec - st.st_mtim.tv_sec < 2;
-    DIR* d = opendir(dir.c_str());
-    if (!d)
-      return {};
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-        continue;
-      names.emplace_back(e->d_name);
-    }
-    closedir(d);
-    // Two names that differ only in case: the first in byte order wins, so
-    // the choice does not depend on the order the folder lists them.
-    std::sort(names.begin(), names.end());
-    for (auto& n : names)
-      listing.byFoldedName.emplace(FoldName(n), n);
-    if (g_cache.size() >= kMaxCachedListings)
-      g_cache.clear();
-    it = g_cache.insert_or_assign(dir, std::move(listing)).first;
+// Watches an absolute folder for changes of its entries, and every folder
+// above it for being moved or deleted. -1 when that cannot be done: no
+// notification, a symbolic link on the way (it could be pointed elsewhere
+// unseen), or the system's limit of watches reached.
+int WatchFolder(const std::string& dir) {
+  if (dir.empty() || dir[0] != '/' || !Notifying())
+    return -1;
+  for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+    const std::string above = dir.substr(0, slash);
+    if (g_watchedAbove.count(above))
+      continue;
+    struct stat st;
+    if (lstat(above.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return -1;
+    const int wd = inotify_add_watch(g_notify, above.c_str(), kAboveMask);
+    if (wd < 0)
+      return -1;
+    g_watchedAbove.emplace(above, wd);
   }
-  auto hit = it->second.byFoldedName.find(folded);
-  return hit == it->second.byFoldedName.end() ? std::string() : hit->second;
+  struct stat st;
+  if (dir.size() > 1 && (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    return -1;
+  return inotify_add_watch(g_notify, dir.c_str(), kListedMask);
 }
 
-bool Exists(const std::string& path) {
+// The listing of `dir`, read or taken from the cache; null when the folder
+// cannot be listed. `watched` tells whether changes to it will be reported.
+const Listing* GetListing(const std::string& dir, bool& watched) {
+  auto it = g_listings.find(dir);
+  if (it != g_listings.end() && it->second.wd >= 0) {
+    watched = true;
+    return &it->second;
+  }
+  // The watch goes first: a change made while the folder is read is
+  // reported, never lost between reading and watching.
+  const int wd = WatchFolder(dir);
+  watched = wd >= 0;
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return nullptr;
+  if (!watched && it != g_listings.end() && !it->second.racy && SameStamp(it->second, st))
+    return &it->second;
+  Listing listing;
+  listing.wd = wd;
+  listing.dev = st.st_dev;
+  listing.ino = st.st_ino;
+  listing.mtime = st.st_mtim;
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  listing.racy = now.tv_sec - st.st_mtim.tv_sec < 2;
+  DIR* d = opendir(dir.c_str());
+  if (!d)
+    return nullptr;
+  std::vector<Listing::Name> names;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+      continue;
+    names.push_back({e->d_name, e->d_type == DT_LNK || e->d_type == DT_UNKNOWN});
+  }
+  closedir(d);
+  // Two names that differ only in case: the first in byte order wins, so
+  // the choice does not depend on the order the folder lists them.
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  for (auto& n : names)
+    listing.byFoldedName.emplace(FoldName(n.name), n);
+  if (g_listings.size() >= kMaxCachedListings) {
+    DropAll();
+    return GetListing(dir, watched);
+  }
+  it = g_listings.insert_or_assign(dir, std::move(listing)).first;
+  if (watched)
+    g_listedUnder[wd].push_back(dir);
+  return &it->second;
+}
+
+// lstat: whether the entry exists, and whether it is a symbolic link.
+bool Exists(const std::string& path, bool* isLink = nullptr) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0)
+    return false;
+  if (isLink)
+    *isLink = S_ISLNK(st.st_mode);
+  return true;
+}
+
+std::string ParentOf(const std::string& path) {
+  size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/')
+    --end;
+  const size_t slash = path.rfind('/', end - 1);
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 // Resolves each missing component of a slash path case-insensitively.
 std::string ResolveCase(const std::string& path) {
   if (path.empty() || Exists(path))
     return path;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  const bool absolute = path[0] == '/';
+  // The answer may be kept when every folder it depends on is watched.
+  bool keep = absolute && Notifying();
+  if (keep) {
+    Drain();
+    if (auto hit = g_resolved.find(path); hit != g_resolved.end())
+      return hit->second;
+  }
   std::string out;
   size_t pos = 0;
-  if (path[0] == '/') {
+  if (absolute) {
     out = "/";
     pos = 1;
   }
+  bool listed = false; // a folder on the way was listed
+  auto finish = [&](std::string result) {
+    // Only a listing's watch covers the answer; with none on the way (a
+    // component that cannot be looked at) nothing would report a change.
+    if (keep && listed) {
+      if (g_resolved.size() >= kMaxResolved)
+        g_resolved.clear();
+      g_resolved.emplace(path, result);
+    }
+    return result;
+  };
   while (pos < path.size()) {
     size_t next = path.find('/', pos);
     std::string_view comp(path.data() + pos, (next == std::string::npos ? path.size() : next) - pos);
     if (!comp.empty()) {
       std::string candidate = out + std::string(comp);
-      if (comp == "." || comp == ".." || Exists(candidate)) {
+      bool isLink = false;
+      if (comp == "." || comp == "..") {
+        out = std::move(candidate);
+      } else if (Exists(candidate, &isLink)) {
+        // Found as written. Past a listed folder that is only known to stay
+        // so while its own folder is watched too.
+        bool watched = !listed;
+        if (keep && listed)
+          GetListing(ParentOf(candidate), watched);
+        keep = keep && watched && !isLink;
         out = std::move(candidate);
       } else {
         std::string dir = out.empty() ? std::string(".") : out;
         if (dir.size() > 1 && dir.back() == '/')
           dir.pop_back();
-        std::string match = FindInFolder(dir, FoldName(comp));
-        if (match.empty()) {
-          out += path.substr(pos); // the rest does not exist in any case
-          return out;
+        bool watched = false;
+        const Listing* listing = GetListing(dir, watched);
+        listed = true;
+        keep = keep && watched;
+        const Listing::Name* match = nullptr;
+        if (listing) {
+          auto hit = listing->byFoldedName.find(FoldName(comp));
+          if (hit != listing->byFoldedName.end())
+            match = &hit->second;
         }
-        out += match;
+        if (!match) {
+          keep = keep && listing != nullptr;
+          out += path.substr(pos); // the rest does not exist in any case
+          return finish(std::move(out));
+        }
+        keep = keep && !match->isLink;
+        out += match->name;
       }
     }
     if (next == std::string::npos)
@@ -175,7 +375,7 @@ std::string ResolveCase(const std::string& path) {
       out += '/';
     pos = next + 1;
   }
-  return out;
+  return finish(std::move(out));
 }
 
 } // namespace
@@ -236,8 +436,15 @@ void ForgetParentListing(std::string_view systemPath) {
   std::string dir = slash == std::string_view::npos ? std::string(".")
                     : slash == 0                    ? std::string("/")
                                                     : std::string(systemPath.substr(0, slash));
-  std::lock_guard<std::mutex> lock(g_cacheMutex);
-  g_cache.erase(dir);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_listings.erase(dir);
+  g_resolved.clear();
+}
+
+void WatchFoldersForCaseLookups(bool allowed) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_watchingAllowed = allowed;
+  DropAll();
 }
 
 } // namespace Os

@@ -12,10 +12,24 @@
 // Drive letters: Linux has a single root, so a leading "X:" (any letter)
 // stands for it: "C:\Games\x" and "\Games\x" name the same file.
 //
-// Directory listings used for the case look-up are cached per folder; the
-// cache is dropped for a folder when the program itself creates, renames or
-// deletes an entry in it (through this layer) and whenever the folder's
-// modification time changes. The cache is safe to use from any thread.
+// Directory listings used for the case look-up are cached per folder, and so
+// are whole answers for paths in another case. They stay correct when files
+// appear, vanish or are renamed, by this process or any other: the folders
+// they were read from (and every folder above those) are watched through
+// the system's change notification, and every reported change drops what
+// it touches before the next look-up is answered. A path in the exact case
+// costs one lstat as before; one in another case, once answered, costs one
+// lstat and one read of the change queue.
+//
+// Where notification is not to be had (no inotify instance or watch left,
+// a relative path, a symbolic link on the way, a child made by fork until
+// it starts its own), a listing is trusted only while its folder's identity
+// and changed time are unchanged and not within two seconds of that time
+// (changes inside one tick of the file system's clock keep the time), and
+// answers are not kept. The program drops a folder's listing itself when it
+// creates, renames or deletes an entry through this layer.
+//
+// The caches are safe to use from any thread (one lock), and are bounded.
 //
 // Every file-system call of the program goes through this layer.
 #include <cstdio>
@@ -44,6 +58,11 @@ FILE* OpenFile(std::string_view programPath, const char* mode);
 // path as ToSystemPath returns it). The layer calls it after it changes that
 // folder; code that changes folders behind the layer's back calls it too.
 void ForgetParentListing(std::string_view systemPath);
+
+// For tests: false makes the layer work as where change notification is not
+// to be had (the folder time check only); true is the default. Drops every
+// cached listing and answer.
+void WatchFoldersForCaseLookups(bool allowed);
 
 // Length in bytes of the GB2312 character starting at text[i]: 2 for a lead
 // byte (0x81-0xFE) followed by a valid trail byte (0x40-0x7E, 0x80-0xFE),

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
+#include <random>
+#include <unordered_map>
+
+#include "PackDataServer/RecordCache.h"
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Pack/PackRecord.h"
@@ -213,6 +218,48 @@ TEST(ReadPackInfo, RecordCacheKeepsTheNewest20000) {
 
   EXPECT_EQ(index.FindRecord(ids[1])->width, 32);
   EXPECT_EQ(index.FindRecord(ids[0])->width, 99);
+}
+
+// The cache against a plain model (a queue of ids and a map): random ids
+// from a small range so that hits, misses, evictions and the table's probe
+// runs (deletions inside them) all happen, with a small capacity and with
+// Clear in between. A record handed out keeps its content until pushed out.
+TEST(RecordCache, FirstInFirstOutAgreesWithAModel) {
+  for (uint32_t capacity : {1u, 7u, 64u, 1000u}) {
+    RecordCache cache(capacity);
+    std::deque<uint32_t> order;
+    std::unordered_map<uint32_t, const PackRecord*> model;
+    std::mt19937 rng(capacity);
+    for (int step = 0; step < 40000; ++step) {
+      if (step == 25000) {
+        cache.Clear();
+        order.clear();
+        model.clear();
+      }
+      // Ids that collide in the table's home slots as well as spread ones.
+      const uint32_t id = step % 3 == 0 ? (rng() % (3 * capacity + 5)) << 16 : rng() % (3 * capacity + 5);
+      const PackRecord* hit = cache.Find(id);
+      const auto m = model.find(id);
+      ASSERT_EQ(hit != nullptr, m != model.end()) << "capacity " << capacity << " step " << step;
+      if (hit) {
+        ASSERT_EQ(hit, m->second);
+        ASSERT_EQ(hit->id, id);
+        continue;
+      }
+      cache.Scratch().id = id;
+      const PackRecord* entered = cache.Commit(id);
+      ASSERT_EQ(entered->id, id);
+      if (order.size() == capacity) {
+        model.erase(order.front());
+        order.pop_front();
+      }
+      order.push_back(id);
+      model[id] = entered;
+      ASSERT_EQ(cache.Size(), order.size());
+    }
+    for (const auto& [id, record] : model)
+      EXPECT_EQ(record->id, id); // nothing still cached was overwritten
+  }
 }
 
 // Broken input is refused with a log line; other packs keep working.

@@ -1,4 +1,5 @@
 #include "Core/Pack/MD5.h"
+#include "Core/Pack/MD5Lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -154,3 +155,52 @@ TEST(MD5, FolderInPlaceOfFileIsAFailure) {
   for (uint8_t b : digest)
     EXPECT_EQ(b, 0xAB);
 }
+
+namespace {
+
+// Streams hashed together agree with each one hashed alone: every lane
+// count, several block counts, streams that already hold blocks, and the
+// rest of each stream added afterwards through the plain update.
+TEST(MD5Lanes, StreamsHashedTogetherAgreeWithEachAlone) {
+  std::vector<std::vector<uint8_t>> streams(MD5Lanes::kLanes);
+  uint32_t x = 2463534242u;
+  for (size_t l = 0; l < streams.size(); ++l) {
+    streams[l].resize(64 * 40 + 13 * l);
+    for (auto& b : streams[l]) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      b = static_cast<uint8_t>(x);
+    }
+  }
+  for (int lanes = 1; lanes <= MD5Lanes::kLanes; ++lanes) {
+    for (size_t first : {0u, 1u, 3u}) { // blocks added one at a time before
+      for (size_t blocks : {0u, 1u, 2u, 31u}) {
+        std::vector<MD5> contexts(static_cast<size_t>(lanes));
+        std::vector<MD5*> pointers;
+        std::vector<const uint8_t*> data;
+        for (int l = 0; l < lanes; ++l) {
+          MD5::Update(contexts[static_cast<size_t>(l)], streams[static_cast<size_t>(l)].data(),
+                      static_cast<uint32_t>(64 * first));
+          pointers.push_back(&contexts[static_cast<size_t>(l)]);
+          data.push_back(streams[static_cast<size_t>(l)].data() + 64 * first);
+        }
+        MD5Lanes::UpdateBlocks(pointers.data(), data.data(), lanes, blocks);
+        for (int l = 0; l < lanes; ++l) {
+          const auto& s = streams[static_cast<size_t>(l)];
+          const size_t done = 64 * (first + blocks);
+          MD5& c = contexts[static_cast<size_t>(l)];
+          MD5::Update(c, s.data() + done, static_cast<uint32_t>(s.size() - done));
+          uint8_t together[16];
+          uint8_t alone[16];
+          MD5::Final(c, together);
+          MD5::DigestBuffer(s.data(), static_cast<uint32_t>(s.size()), alone);
+          EXPECT_EQ(Hex(alone, false), Hex(together, false))
+              << "lanes " << lanes << " lane " << l << " first " << first << " blocks " << blocks;
+        }
+      }
+    }
+  }
+}
+
+} // namespace

@@ -6,7 +6,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
+#include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -111,6 +115,153 @@ TEST_F(SystemPathTest, ConcurrentLookUpsAgree) {
     th.join();
   for (int b : bad)
     EXPECT_EQ(0, b);
+}
+
+// Changes made after an answer was given, by the layer and behind its back,
+// with folder watching and with the folder time check alone: a file or
+// folder that appears (also in the exact case, which then wins), vanishes or
+// is renamed, and a folder above the listed ones moved away and made anew.
+TEST_F(SystemPathTest, CaseLookupsFollowChangesMadeInThisProcess) {
+  const std::string p = dir_.Prog();
+  const std::string s = dir_.Sys();
+  mkdir((s + "/top").c_str(), 0755);
+  mkdir((s + "/top/inner").c_str(), 0755);
+  Touch(s + "/top/inner/File.txt");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::string program;
+    std::string system;
+  };
+  const std::vector<Step> steps = {
+      {"first answer", [] {}, p + "\\SETTING\\A.xml", s + "/setting/a.XML"},
+      {"exact case appears", [&] { Touch(s + "/setting/A.xml"); }, p + "\\Setting\\A.xml", s + "/setting/A.xml"},
+      {"exact case vanishes", [&] { unlink((s + "/setting/A.xml").c_str()); }, p + "\\Setting\\A.xml",
+       s + "/setting/a.XML"},
+      {"renamed away", [&] { rename((s + "/setting/a.XML").c_str(), (s + "/setting/b.XML").c_str()); },
+       p + "\\Setting\\A.xml", s + "/setting/A.xml"},
+      {"renamed to", [] {}, p + "\\Setting\\B.XML", s + "/setting/b.XML"},
+      {"folder in exact case appears", [&] { mkdir((s + "/Setting").c_str(), 0755); }, p + "\\Setting\\B.XML",
+       s + "/Setting/B.XML"},
+      {"that folder vanishes", [&] { rmdir((s + "/Setting").c_str()); }, p + "\\Setting\\B.XML", s + "/setting/b.XML"},
+      {"renamed back by the layer", [&] { Os::RenamePath(p + "\\setting\\B.xml", p + "\\setting\\a.XML"); },
+       p + "\\SETTING\\b.xml", s + "/setting/b.xml"},
+      {"created by the layer", [&] { std::fclose(Os::OpenFile(p + "\\setting\\C.txt", "wb")); }, p + "\\Setting\\c.TXT",
+       s + "/setting/C.txt"},
+      {"deleted by the layer", [&] { Os::RemoveFile(p + "\\setting\\C.txt"); }, p + "\\Setting\\c.TXT",
+       s + "/setting/c.TXT"},
+      {"under a folder above", [] {}, p + "\\top\\inner\\FILE.TXT", s + "/top/inner/File.txt"},
+      {"folder above moved and made anew",
+       [&] {
+         rename((s + "/top").c_str(), (s + "/old").c_str());
+         mkdir((s + "/top").c_str(), 0755);
+         mkdir((s + "/top/inner").c_str(), 0755);
+         Touch(s + "/top/inner/file.TXT");
+       },
+       p + "\\top\\inner\\FILE.TXT", s + "/top/inner/file.TXT"},
+      {"listed folder moved and made anew",
+       [&] {
+         rename((s + "/top/inner").c_str(), (s + "/inner.old").c_str());
+         mkdir((s + "/top/inner").c_str(), 0755);
+       },
+       p + "\\top\\inner\\FILE.TXT", s + "/top/inner/FILE.TXT"},
+  };
+  for (bool watch : {true, false}) {
+    Os::WatchFoldersForCaseLookups(watch);
+    for (const Step& step : steps) {
+      step.change();
+      // Asked twice: the second answer may come from the cache.
+      EXPECT_EQ(step.system, Os::ToSystemPath(step.program)) << step.what << (watch ? "" : " (unwatched)");
+      EXPECT_EQ(step.system, Os::ToSystemPath(step.program)) << step.what << (watch ? "" : " (unwatched)");
+    }
+    // Back to the start for the second round.
+    std::filesystem::remove_all(s + "/top");
+    std::filesystem::remove_all(s + "/old");
+    std::filesystem::remove_all(s + "/inner.old");
+    rename((s + "/setting/a.XML").c_str(), (s + "/setting/a.XML").c_str());
+    mkdir((s + "/top").c_str(), 0755);
+    mkdir((s + "/top/inner").c_str(), 0755);
+    Touch(s + "/top/inner/File.txt");
+  }
+  Os::WatchFoldersForCaseLookups(true);
+}
+
+// The same kinds of change made by another process between two look-ups.
+// The child also looks paths up itself after its change: a child made by
+// fork shares the parent's change queue until it opens its own, and must
+// not take the parent's reports from it.
+TEST_F(SystemPathTest, CaseLookupsFollowChangesMadeByAChildProcess) {
+  const std::string p = dir_.Prog();
+  const std::string s = dir_.Sys();
+  struct Case {
+    const char* what;
+    std::function<void()> change; // runs in the child
+    std::string program;
+    std::string before;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"created", [&] { Touch(s + "/setting/New.Txt"); }, p + "\\SETTING\\NEW.TXT", s + "/setting/NEW.TXT",
+       s + "/setting/New.Txt"},
+      {"exact case created", [&] { Touch(s + "/setting/A.xml"); }, p + "\\Setting\\A.xml", s + "/setting/a.XML",
+       s + "/setting/A.xml"},
+      {"deleted", [&] { unlink((s + "/setting/A.xml").c_str()); }, p + "\\Setting\\A.xml", s + "/setting/A.xml",
+       s + "/setting/a.XML"},
+      {"renamed", [&] { rename((s + "/setting/New.Txt").c_str(), (s + "/setting/Other.txt").c_str()); },
+       p + "\\setting\\NEW.TXT", s + "/setting/New.Txt", s + "/setting/NEW.TXT"},
+      {"folder renamed", [&] { rename((s + "/setting").c_str(), (s + "/Moved").c_str()); }, p + "\\SETTING\\OTHER.TXT",
+       s + "/setting/Other.txt", s + "/SETTING/OTHER.TXT"},
+      {"folder made", [&] { mkdir((s + "/setting").c_str(), 0755); }, p + "\\SETTING\\OTHER.TXT",
+       s + "/SETTING/OTHER.TXT", s + "/setting/OTHER.TXT"},
+  };
+  for (const Case& c : cases) {
+    // Twice, so that the second answer comes from the cache.
+    ASSERT_EQ(c.before, Os::ToSystemPath(c.program)) << c.what;
+    ASSERT_EQ(c.before, Os::ToSystemPath(c.program)) << c.what;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      c.change();
+      const bool fine = Os::ToSystemPath(p + "\\DUP") == s + "/Dup" && Os::ToSystemPath(c.program) == c.after;
+      _exit(fine ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": the child saw another answer";
+    EXPECT_EQ(c.after, Os::ToSystemPath(c.program)) << c.what;
+  }
+}
+
+// Look-ups on several threads while another renames a file back and forth
+// behind the layer's back: every answer is one of the two right ones.
+TEST_F(SystemPathTest, LookUpsDuringChangesOnAnotherThread) {
+  const std::string p = dir_.Prog();
+  const std::string s = dir_.Sys();
+  const std::string there = s + "/setting/a.XML";
+  const std::string away = s + "/setting/A.xml"; // kept as given while missing
+  std::atomic<bool> stop{false};
+  std::thread changer([&] {
+    for (int i = 0; i < 200; ++i) {
+      rename(there.c_str(), (s + "/setting/z.bin").c_str());
+      rename((s + "/setting/z.bin").c_str(), there.c_str());
+    }
+    stop = true;
+  });
+  std::vector<std::thread> lookers;
+  std::atomic<int> bad{0};
+  for (int t = 0; t < 3; ++t)
+    lookers.emplace_back([&] {
+      while (!stop) {
+        const std::string got = Os::ToSystemPath(p + "\\SETTING\\A.xml");
+        if (got != there && got != away)
+          ++bad;
+      }
+    });
+  changer.join();
+  for (auto& th : lookers)
+    th.join();
+  EXPECT_EQ(0, bad.load());
+  EXPECT_EQ(there, Os::ToSystemPath(p + "\\SETTING\\A.xml"));
 }
 
 TEST_F(SystemPathTest, FileSystemQueriesAndChanges) {
