@@ -4,8 +4,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <time.h>
+#include <unistd.h>
 #include <cerrno>
 
 extern char** environ;
@@ -96,12 +96,13 @@ bool ChildProcess::Stop(uint32_t milliseconds) {
   return false;
 }
 
+bool IsSuperUser() noexcept { return ::geteuid() == 0; }
+
 int RunProgram(const std::vector<std::string>& args, const std::string& stdoutPath, const std::string& stderrPath) {
   ChildProcess child;
   if (!child.Start(args, stdoutPath, stderrPath))
     return -1;
-  while (!child.Wait(60000)) {
-  }
+  while (!child.Wait(60000)) {}
   return child.ExitCode();
 }
 

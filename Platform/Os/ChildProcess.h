@@ -52,6 +52,10 @@ private:
   int exitCode_ = -1;
 };
 
+// True when this process runs as the super user (a server it starts then
+// has to be told which user its workers run as).
+bool IsSuperUser() noexcept;
+
 // Runs the program to its end and returns its exit status (-1 when it could
 // not be started or was ended by a signal).
 int RunProgram(const std::vector<std::string>& args, const std::string& stdoutPath = std::string(),

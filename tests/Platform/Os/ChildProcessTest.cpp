@@ -47,8 +47,7 @@ TEST(ChildProcess, RunsStopsAndReportsExitCodes) {
   Os::ChildProcess stubborn;
   const std::filesystem::path ready = dir / "ready";
   ASSERT_TRUE(stubborn.Start({"sh", "-c", "trap '' TERM; : > '" + ready.string() + "'; exec sleep 30"}));
-  while (!std::filesystem::exists(ready) && stubborn.IsRunning()) {
-  }
+  while (!std::filesystem::exists(ready) && stubborn.IsRunning()) {}
   EXPECT_FALSE(stubborn.Stop(300));
   EXPECT_FALSE(stubborn.IsRunning());
   std::filesystem::remove_all(dir);
