@@ -15,8 +15,11 @@ std::string Key(const std::string& host, const std::string& portText) { return h
 } // namespace
 
 Connection::Connection(std::string hostName, std::string port)
-    : host(std::move(hostName)), portText(std::move(port)), lastUseTick(Os::GetTickCount()),
-      id(g_nextConnectionId.fetch_add(1)), ioService_(std::make_shared<boost::asio::io_context>(1)),
+    : host(std::move(hostName)),
+      portText(std::move(port)),
+      lastUseTick(Os::GetTickCount()),
+      id(g_nextConnectionId.fetch_add(1)),
+      ioService_(std::make_shared<boost::asio::io_context>(1)),
       socket_(std::make_shared<boost::asio::ip::tcp::socket>(*ioService_)) {}
 
 Connection::~Connection() {

@@ -224,8 +224,9 @@ void HttpClient::ArmTimer(int stage) {
   if (!timer_)
     return;
   const uint64_t generation = ++timerGeneration_;
-  const uint32_t ms =
-      stageTimeoutMs_ ? stageTimeoutMs_ : static_cast<uint32_t>(setting_.timeoutSeconds > 0 ? setting_.timeoutSeconds : 0) * 1000u;
+  const uint32_t ms = stageTimeoutMs_
+                          ? stageTimeoutMs_
+                          : static_cast<uint32_t>(setting_.timeoutSeconds > 0 ? setting_.timeoutSeconds : 0) * 1000u;
   timer_->expires_after(std::chrono::milliseconds(ms));
   timer_->async_wait([self = shared_from_this(), stage, generation](const ErrorCode& error) {
     self->TimeOutHandler(stage, generation, error);
@@ -405,10 +406,9 @@ void HttpClient::SendRequest() {
     Log(256, "\r\n" + requestText_);
     Log(256, "* HTTP REQ HEAD END *\r\n");
 
-    boost::asio::async_write(*connection_->Socket(), boost::asio::buffer(requestText_),
-                             [self = shared_from_this()](const ErrorCode& error, size_t bytes) {
-                               self->SendRequestHandler(error, bytes);
-                             });
+    boost::asio::async_write(
+        *connection_->Socket(), boost::asio::buffer(requestText_),
+        [self = shared_from_this()](const ErrorCode& error, size_t bytes) { self->SendRequestHandler(error, bytes); });
     Log(1, "SendRequest out");
   }
   HC_CATCH("SendRequest")

@@ -180,10 +180,10 @@ private:
   std::atomic<bool> interrupted_{false};
 
   // Own bookkeeping.
-  std::string requestText_;       // kept alive while it is written
-  std::vector<char> bodyBuffer_;  // each body read lands here
-  uint64_t timerGeneration_ = 0;  // a queued expiry of an older arming is stale
-  uint32_t stageTimeoutMs_ = 0;   // tests only
-  int64_t errorBodyLeft_ = -1;    // bytes of a drained error body still to come, -1 unknown
-  bool poolOnExit_ = false;       // give the connection back once Run stops
+  std::string requestText_;      // kept alive while it is written
+  std::vector<char> bodyBuffer_; // each body read lands here
+  uint64_t timerGeneration_ = 0; // a queued expiry of an older arming is stale
+  uint32_t stageTimeoutMs_ = 0;  // tests only
+  int64_t errorBodyLeft_ = -1;   // bytes of a drained error body still to come, -1 unknown
+  bool poolOnExit_ = false;      // give the connection back once Run stops
 };

@@ -33,9 +33,7 @@ int64_t ParseDecimal(const std::string& text) {
   return value;
 }
 
-const char* BufferBytes(const boost::asio::streambuf& buffer) {
-  return static_cast<const char*>(buffer.data().data());
-}
+const char* BufferBytes(const boost::asio::streambuf& buffer) { return static_cast<const char*>(buffer.data().data()); }
 
 bool IsAbortLike(const boost::system::error_code& e) {
   return e == boost::asio::error::connection_aborted || e == boost::asio::error::connection_reset ||
@@ -121,9 +119,8 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
     fileSize_.store(fileSize, std::memory_order_release);
     Log(256, "RecvHeader: FileSize: " + std::to_string(fileSize));
 
-    const bool open = !savePath_.empty() &&
-                      file_.Open(savePath_, true, false, GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL);
+    const bool open = !savePath_.empty() && file_.Open(savePath_, true, false, GENERIC_READ | GENERIC_WRITE,
+                                                       FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL);
     if (open) {
       if (task_.isRange) {
         if (file_.GetSize() < fileSize) {
@@ -213,10 +210,9 @@ void HttpClient::RecvErrTail() {
   try {
     response_.consume(response_.size());
     ArmTimer(kStageBody);
-    boost::asio::async_read(*connection_->Socket(), response_, boost::asio::transfer_at_least(1),
-                            [self = shared_from_this()](const ErrorCode& error, size_t bytes) {
-                              self->RecvErrTailHandler(error, bytes);
-                            });
+    boost::asio::async_read(
+        *connection_->Socket(), response_, boost::asio::transfer_at_least(1),
+        [self = shared_from_this()](const ErrorCode& error, size_t bytes) { self->RecvErrTailHandler(error, bytes); });
     Log(1, "RecvErrTail out");
   }
   HC_CATCH("RecvErrTail")
@@ -297,10 +293,9 @@ void HttpClient::RecvMsgBody() {
     if (bodyBuffer_.empty())
       bodyBuffer_.resize(kBodyReadSize);
     ArmTimer(kStageBody);
-    connection_->Socket()->async_read_some(boost::asio::buffer(bodyBuffer_),
-                                           [self = shared_from_this()](const ErrorCode& error, size_t bytes) {
-                                             self->RecvMsgBodyHandler(error, bytes);
-                                           });
+    connection_->Socket()->async_read_some(
+        boost::asio::buffer(bodyBuffer_),
+        [self = shared_from_this()](const ErrorCode& error, size_t bytes) { self->RecvMsgBodyHandler(error, bytes); });
     Log(1, "RecvMsgBody out");
   }
   HC_CATCH("RecvMsgBody")

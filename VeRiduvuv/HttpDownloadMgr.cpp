@@ -51,8 +51,7 @@ int32_t HttpDownloadMgr::DownloadFile(const char* url, const char* file, WaitObj
 }
 
 int32_t HttpDownloadMgr::AddDownload(const std::string& url, const std::string& file, int32_t retries, bool isRange,
-                                     int64_t first, int64_t last, int32_t index,
-                                     std::shared_ptr<WaitObjectEx> waiter) {
+                                     int64_t first, int64_t last, int32_t index, std::shared_ptr<WaitObjectEx> waiter) {
   DownloadTask task;
   task.url = url;
   task.file = file;

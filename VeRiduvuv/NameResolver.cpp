@@ -11,16 +11,15 @@ public:
   void AsyncResolve(const std::string& host, const std::string& portText, Handler handler) override {
     // No "address configured" filter: a machine with loopback only must
     // still reach its own names.
-    resolver_.async_resolve(
-        host, portText, boost::asio::ip::tcp::resolver::numeric_service,
-        [handler = std::move(handler)](const boost::system::error_code& error,
-                                       boost::asio::ip::tcp::resolver::results_type results) {
-          Endpoints endpoints;
-          if (!error)
-            for (const auto& entry : results)
-              endpoints.push_back(entry.endpoint());
-          handler(error, std::move(endpoints));
-        });
+    resolver_.async_resolve(host, portText, boost::asio::ip::tcp::resolver::numeric_service,
+                            [handler = std::move(handler)](const boost::system::error_code& error,
+                                                           boost::asio::ip::tcp::resolver::results_type results) {
+                              Endpoints endpoints;
+                              if (!error)
+                                for (const auto& entry : results)
+                                  endpoints.push_back(entry.endpoint());
+                              handler(error, std::move(endpoints));
+                            });
   }
 
   void Cancel() override { resolver_.cancel(); }

@@ -114,8 +114,8 @@ TEST_F(DownloaderText, RequestsThatCannotBeQueuedAreAnsweredAtOnce) {
     const char* url;
     const char* file;
     int32_t preset;
-    int32_t result;  // returned
-    int32_t waiter;  // what the WaitObject holds afterwards
+    int32_t result; // returned
+    int32_t waiter; // what the WaitObject holds afterwards
   };
   const std::string escape = Target("dl\\..\\..\\keep.mpk");
   const Case cases[] = {
@@ -271,8 +271,8 @@ TEST_F(DownloaderText, LogIsWrittenOnlyWithItsMarkerAndNeverTruncated) {
       uint32_t level;
       bool written;
     };
-    for (const Case c : {Case{1, false}, Case{2, true}, Case{4, false}, Case{8, true}, Case{16, true},
-                         Case{32, false}, Case{64, false}, Case{128, true}, Case{256, true}})
+    for (const Case c : {Case{1, false}, Case{2, true}, Case{4, false}, Case{8, true}, Case{16, true}, Case{32, false},
+                         Case{64, false}, Case{128, true}, Case{256, true}})
       DownloaderLog::Write(" level " + std::to_string(c.level) + (c.written ? " kept" : " dropped"), c.level);
     // A message that cannot be written is lost; the next one goes in.
     fs::rename(withMarker / "MtDL_Log.txt", withMarker / "aside");
@@ -314,10 +314,8 @@ TEST_F(DownloaderText, NormalisePathMakesTargetsAbsoluteAndPlain) {
       std::string base, path, expected;
     };
     const Case cases[] = {
-        {"", "res/pack/1.mpk", cur + "\\res\\pack\\1.mpk"},
-        {"", "a\\\\b\\.\\c.mpk", cur + "\\a\\b\\c.mpk"},
-        {"", "C:\\x\\\\y\\..\\z.mpk", "\\x\\z.mpk"},
-        {"", "\\abs//p\\..\\q.mpk", "\\abs\\q.mpk"},
+        {"", "res/pack/1.mpk", cur + "\\res\\pack\\1.mpk"}, {"", "a\\\\b\\.\\c.mpk", cur + "\\a\\b\\c.mpk"},
+        {"", "C:\\x\\\\y\\..\\z.mpk", "\\x\\z.mpk"},        {"", "\\abs//p\\..\\q.mpk", "\\abs\\q.mpk"},
         {"\\base", "d\\..\\e.mpk", "\\base\\e.mpk"},
     };
     for (const Case& c : cases) {
@@ -331,10 +329,10 @@ TEST_F(DownloaderText, NormalisePathMakesTargetsAbsoluteAndPlain) {
     bool parent;
   };
   const std::string gbkWithSlashByte = Os::GbkFromUtf8(U8(u8"乗")); // trail byte 0x5C
-  for (const Segment& c : {Segment{"dl\\..\\x.mpk", true}, Segment{"../x", true}, Segment{"a/..", true},
-                           Segment{"..", true}, Segment{"a\\..b\\c", false}, Segment{"...\\x", false},
-                           Segment{"a\\.\\b", false}, Segment{".." + gbkWithSlashByte, false},
-                           Segment{gbkWithSlashByte + "..", false}, Segment{"", false}})
+  for (const Segment& c :
+       {Segment{"dl\\..\\x.mpk", true}, Segment{"../x", true}, Segment{"a/..", true}, Segment{"..", true},
+        Segment{"a\\..b\\c", false}, Segment{"...\\x", false}, Segment{"a\\.\\b", false},
+        Segment{".." + gbkWithSlashByte, false}, Segment{gbkWithSlashByte + "..", false}, Segment{"", false}})
     EXPECT_EQ(c.parent, HasParentSegment(c.path)) << c.path;
 }
 
@@ -602,18 +600,36 @@ TEST_F(DownloaderText, ResponseHeadParses) {
     std::vector<std::pair<std::string, std::string>> headers; // looked up; "" for absent
   };
   const Case cases[] = {
-      {"one-word reason", "HTTP/1.1 200 OK\r\nContent-Length: 123\r\nServer: a b  c", "HTTP/1.1", "200",
+      {"one-word reason",
+       "HTTP/1.1 200 OK\r\nContent-Length: 123\r\nServer: a b  c",
+       "HTTP/1.1",
+       "200",
        {{"Content-Length", "123"}, {"Server", "a b  c"}}},
-      {"longer reason", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\nConnection: close", "HTTP/1.1", "404",
+      {"longer reason",
+       "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\nConnection: close",
+       "HTTP/1.1",
+       "404",
        {{"Content-Length", "3"}, {"Connection", "close"}}},
-      {"any case, no blank", "HTTP/1.0 200 OK\r\ncontent-length:7\r\nKEEP-ALIVE:\ttimeout=1, max=2 ", "HTTP/1.0",
-       "200", {{"Content-Length", "7"}, {"Keep-Alive", "timeout=1, max=2"}}},
-      {"a line beginning with a blank ends the lines", "HTTP/1.1 200 OK\r\nA: 1\r\n B: 2\r\nC: 3", "HTTP/1.1", "200",
+      {"any case, no blank",
+       "HTTP/1.0 200 OK\r\ncontent-length:7\r\nKEEP-ALIVE:\ttimeout=1, max=2 ",
+       "HTTP/1.0",
+       "200",
+       {{"Content-Length", "7"}, {"Keep-Alive", "timeout=1, max=2"}}},
+      {"a line beginning with a blank ends the lines",
+       "HTTP/1.1 200 OK\r\nA: 1\r\n B: 2\r\nC: 3",
+       "HTTP/1.1",
+       "200",
        {{"A", "1"}, {"B", ""}, {"C", ""}}},
       {"later line wins", "HTTP/1.1 200 OK\r\nX: 1\r\nx: 2", "HTTP/1.1", "200", {{"X", "2"}}},
-      {"bad lines give nothing", "HTTP/1.1 200 OK\r\nNoColon\r\nBad Name: 1\r\n: v\r\nGood:ok", "HTTP/1.1", "200",
+      {"bad lines give nothing",
+       "HTTP/1.1 200 OK\r\nNoColon\r\nBad Name: 1\r\n: v\r\nGood:ok",
+       "HTTP/1.1",
+       "200",
        {{"NoColon", ""}, {"Bad Name", ""}, {"Good", "ok"}}},
-      {"bare LF lines", "HTTP/1.1 206 Partial\nContent-Range: bytes 1-2/3", "HTTP/1.1", "206",
+      {"bare LF lines",
+       "HTTP/1.1 206 Partial\nContent-Range: bytes 1-2/3",
+       "HTTP/1.1",
+       "206",
        {{"Content-Range", "bytes 1-2/3"}}},
       {"empty", "", "", "", {{"Content-Length", ""}}},
   };
@@ -738,7 +754,8 @@ TEST_F(DownloaderText, PoolIsSharedByThreads) {
 TEST_F(DownloaderText, HostCacheKeepsAnAddressFor600Seconds) {
   FakeTick tick;
   HostNameCache cache;
-  const tcp::endpoint a(boost::asio::ip::make_address("10.0.0.1"), 80), b(boost::asio::ip::make_address("10.0.0.2"), 80);
+  const tcp::endpoint a(boost::asio::ip::make_address("10.0.0.1"), 80),
+      b(boost::asio::ip::make_address("10.0.0.2"), 80);
   tcp::endpoint out;
   EXPECT_FALSE(cache.Lookup("h", &out));
   cache.Insert("h", a);

@@ -86,27 +86,28 @@ bool NginxServer::StartOnce(const std::string& serverDirectives, const std::stri
   std::ostringstream conf;
   if (Os::IsSuperUser())
     conf << "user root;\n";
-  conf << "daemon off;\n"
-       << "worker_processes 1;\n"
-       << "pid " << dir << "/nginx.pid;\n"
-       << "error_log " << dir << "/error.log info;\n"
-       << "events { worker_connections 256; }\n"
-       << "http {\n"
-       << "  default_type application/octet-stream;\n"
-       << "  log_format game '$connection $connection_requests \"$request\" $status $body_bytes_sent \"$http_range\"';\n"
-       << "  access_log " << dir << "/access.log game;\n"
-       << "  client_body_temp_path " << dir << "/client_body_temp;\n"
-       << "  proxy_temp_path " << dir << "/proxy_temp;\n"
-       << "  fastcgi_temp_path " << dir << "/fastcgi_temp;\n"
-       << "  uwsgi_temp_path " << dir << "/uwsgi_temp;\n"
-       << "  scgi_temp_path " << dir << "/scgi_temp;\n"
-       << httpDirectives << "\n"
-       << "  server {\n"
-       << "    listen 127.0.0.1:" << port_ << ";\n"
-       << "    root " << Root().string() << ";\n"
-       << serverDirectives << "\n"
-       << "  }\n"
-       << "}\n";
+  conf
+      << "daemon off;\n"
+      << "worker_processes 1;\n"
+      << "pid " << dir << "/nginx.pid;\n"
+      << "error_log " << dir << "/error.log info;\n"
+      << "events { worker_connections 256; }\n"
+      << "http {\n"
+      << "  default_type application/octet-stream;\n"
+      << "  log_format game '$connection $connection_requests \"$request\" $status $body_bytes_sent \"$http_range\"';\n"
+      << "  access_log " << dir << "/access.log game;\n"
+      << "  client_body_temp_path " << dir << "/client_body_temp;\n"
+      << "  proxy_temp_path " << dir << "/proxy_temp;\n"
+      << "  fastcgi_temp_path " << dir << "/fastcgi_temp;\n"
+      << "  uwsgi_temp_path " << dir << "/uwsgi_temp;\n"
+      << "  scgi_temp_path " << dir << "/scgi_temp;\n"
+      << httpDirectives << "\n"
+      << "  server {\n"
+      << "    listen 127.0.0.1:" << port_ << ";\n"
+      << "    root " << Root().string() << ";\n"
+      << serverDirectives << "\n"
+      << "  }\n"
+      << "}\n";
   {
     std::ofstream out(folder_ / "nginx.conf", std::ios::binary | std::ios::trunc);
     out << conf.str();
