@@ -45,8 +45,8 @@ TEST_F(HttpGetScripted, RequestGoesOutInItsOrder) {
   const std::string chinese = Os::GbkFromUtf8(reinterpret_cast<const char*>(u8"游戏"));
   struct Case {
     const char* what;
-    std::string path;       // as the caller writes it
-    std::string sentPath;   // on the request line
+    std::string path;     // as the caller writes it
+    std::string sentPath; // on the request line
     bool pool;
     std::string referer, extra;
     bool range;
@@ -55,22 +55,40 @@ TEST_F(HttpGetScripted, RequestGoesOutInItsOrder) {
   const std::string host = "Host: 127.0.0.1:PORT";
   const std::string agent = "User-Agent: Mozilla/4.0.0" + kUserAgentSuffix;
   const Case cases[] = {
-      {"defaults of the game", "/res/1.mpk?7", "/res/1.mpk?7", true, "http://res.example/", "", false,
+      {"defaults of the game",
+       "/res/1.mpk?7",
+       "/res/1.mpk?7",
+       true,
+       "http://res.example/",
+       "",
+       false,
        {"Accept: */*", "Accept-Encoding: gzip,deflate", "Cache-Control: no-cache", "Connection: Keep-Alive", host,
         "Pragma: no-cache", "Referer: http://res.example/", agent}},
-      {"pool off, no referer, extra headers last", "/a%20b/c.mpk", "/a%20b/c.mpk", false, "", "X-One: 1\r\nX-Two: 2\r\n",
+      {"pool off, no referer, extra headers last",
+       "/a%20b/c.mpk",
+       "/a%20b/c.mpk",
+       false,
+       "",
+       "X-One: 1\r\nX-Two: 2\r\n",
        false,
        {"Accept: */*", "Accept-Encoding: gzip,deflate", "Cache-Control: no-cache", "Connection: close", host,
         "Pragma: no-cache", agent, "X-One: 1", "X-Two: 2"}},
-      {"range, Chinese path", "/" + chinese + "/x.mpk", "/%e6%b8%b8%e6%88%8f/x.mpk", true, "http://r/", "", true,
+      {"range, Chinese path",
+       "/" + chinese + "/x.mpk",
+       "/%e6%b8%b8%e6%88%8f/x.mpk",
+       true,
+       "http://r/",
+       "",
+       true,
        {"Accept: */*", "Accept-Encoding: gzip,deflate", "Cache-Control: no-cache", "Connection: Keep-Alive", host,
         "Pragma: no-cache", "Range: bytes=100-104", "Referer: http://r/", agent}},
   };
   ASSERT_TRUE(server_.Start([](ScriptedConnection& c) {
     for (std::string request; !(request = c.ReadRequest()).empty();)
-      c.Send(request.find("Range: ") == std::string::npos
-                 ? Response("abcde")
-                 : "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 100-104/1000\r\nContent-Length: 5\r\n\r\nabcde");
+      c.Send(
+          request.find("Range: ") == std::string::npos
+              ? Response("abcde")
+              : "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 100-104/1000\r\nContent-Length: 5\r\n\r\nabcde");
   }));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,8 +133,8 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
   struct Case {
     const char* what;
     std::string answer;
-    std::string trace;  // kinds/details (values) of the events
-    std::string file;   // what the target holds afterwards
+    std::string trace; // kinds/details (values) of the events
+    std::string file;  // what the target holds afterwards
   };
   const Case cases[] = {
       {"500", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", "2/13 2/20 1/7(500)", ""},
@@ -324,7 +342,8 @@ TEST_F(HttpGetScripted, ResolverAnswersDecideWhereToConnect) {
       {"cached.test", {listening}},
       {"dead.test", {refused}},
   };
-  SetNameResolverFactory([&](boost::asio::io_context& io) { return std::make_shared<TableResolver>(io, table, calls); });
+  SetNameResolverFactory(
+      [&](boost::asio::io_context& io) { return std::make_shared<TableResolver>(io, table, calls); });
   const std::string port = std::to_string(server_.Port());
   auto url = [&](const std::string& host) { return "http://" + host + ":" + port + "/x/n.mpk"; };
   tcp::endpoint cached;
