@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <csignal>
 #include <map>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -149,15 +150,26 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
       {"length not a number", "HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n\r\nhello", "2/13 1/1", ""},
       {"more bytes than announced", Response("hello") + "EXTRA", "2/13 2/15(5) 2/17(5) 0/0", "hello"},
   };
+  // The server's threads read the answer while the test moves on to the
+  // next case: handed over under a lock.
+  std::mutex lock;
   std::string answer;
-  ASSERT_TRUE(server_.Start([&answer](ScriptedConnection& c) {
+  ASSERT_TRUE(server_.Start([&](ScriptedConnection& c) {
     c.ReadRequest();
-    c.Send(answer);
+    std::string now;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      now = answer;
+    }
+    c.Send(now);
     c.StaySilent();
   }));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    answer = c.answer;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      answer = c.answer;
+    }
     fs::remove(Sys("s.mpk"));
     httpget::Run run;
     EXPECT_EQ(c.trace, run.Get(server_.Url("/x/s.mpk"), Target("s.mpk")));
@@ -194,7 +206,7 @@ TEST_F(HttpGetScripted, SilenceTimesOutPerStage) {
 TEST_F(HttpGetScripted, CountedBodyIsKeptToItsLength) {
   // The script's steps wait for the test, so each piece is one read.
   WaitObject next(false);
-  int variant = 0;
+  std::atomic<int> variant{0};
   ASSERT_TRUE(server_.Start([&](ScriptedConnection& c) {
     c.ReadRequest();
     if (variant == 0) {
@@ -229,7 +241,7 @@ TEST_F(HttpGetScripted, CountedBodyIsKeptToItsLength) {
       {"more than announced", "2/13 2/15(6) 2/17(3) 2/17(3) 0/0", "abcdef", 0},
   };
   for (variant = 0; variant < 3; ++variant) {
-    const Case& c = cases[variant];
+    const Case& c = cases[variant.load()];
     SCOPED_TRACE(c.what);
     ConnectPool::Instance().Clear();
     next.Reset();
@@ -336,15 +348,16 @@ TEST_F(HttpGetScripted, ResolverAnswersDecideWhereToConnect) {
   }));
   const tcp::endpoint refused(boost::asio::ip::make_address("127.0.0.2"), 0);
   const tcp::endpoint listening(boost::asio::ip::make_address("127.0.0.1"), 0);
+  // Names of this run only: the process's host-name cache outlives a test.
+  const std::string port = std::to_string(server_.Port());
+  auto name = [&](const char* host) { return std::string(host) + "-" + port + ".test"; };
   std::atomic<int> calls{0};
   std::map<std::string, NameResolver::Endpoints> table = {
-      {"two.test", {refused, listening}},
-      {"cached.test", {listening}},
-      {"dead.test", {refused}},
+      {name("two"), {refused, listening}},
+      {name("cached"), {listening}},
+      {name("dead"), {refused}},
   };
-  SetNameResolverFactory(
-      [&](boost::asio::io_context& io) { return std::make_shared<TableResolver>(io, table, calls); });
-  const std::string port = std::to_string(server_.Port());
+  SetNameResolverFactory([&](boost::asio::io_context& io) { return std::make_shared<TableResolver>(io, table, calls); });
   auto url = [&](const std::string& host) { return "http://" + host + ":" + port + "/x/n.mpk"; };
   tcp::endpoint cached;
 
@@ -355,14 +368,14 @@ TEST_F(HttpGetScripted, ResolverAnswersDecideWhereToConnect) {
     int resolves;
   };
   // An address from the cache that refuses: one fresh look-up.
-  HostNameCache::Instance().Insert("cached.test", refused);
-  HostNameCache::Instance().Insert("dead.test", refused);
+  HostNameCache::Instance().Insert(name("cached"), refused);
+  HostNameCache::Instance().Insert(name("dead"), refused);
   const Case cases[] = {
-      {"unknown host: one event", "nobody.test", "2/13 1/3", 1},
-      {"first address refuses, the second answers", "two.test", "2/13 2/15(2) 2/17(2) 0/0", 1},
-      {"then the answering address is cached", "two.test", "2/13 2/15(2) 2/17(2) 0/0", 0},
-      {"cached address refuses: resolved once afresh", "cached.test", "2/13 2/15(2) 2/17(2) 0/0", 1},
-      {"every address refuses", "dead.test", "2/13 1/3", 1},
+      {"unknown host: one event", name("nobody"), "2/13 1/3", 1},
+      {"first address refuses, the second answers", name("two"), "2/13 2/15(2) 2/17(2) 0/0", 1},
+      {"then the answering address is cached", name("two"), "2/13 2/15(2) 2/17(2) 0/0", 0},
+      {"cached address refuses: resolved once afresh", name("cached"), "2/13 2/15(2) 2/17(2) 0/0", 1},
+      {"every address refuses", name("dead"), "2/13 1/3", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
