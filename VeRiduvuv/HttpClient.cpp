@@ -218,6 +218,39 @@ void HttpClient::Run() {
   }
 }
 
+void HttpClient::Reset() {
+  timedOut_ = false;
+  chunked_ = false;
+  untilEof_ = false;
+  sizeUnknown_ = false;
+  interrupted_.store(false, std::memory_order_release);
+  statusCode_ = 0;
+  fileSize_.store(0, std::memory_order_release);
+  received_.store(0, std::memory_order_release);
+  expected_ = 0;
+  redirectCount_ = 0;
+  resultCode_.store(-1, std::memory_order_release);
+  contentEncoding_.clear();
+  httpVersion_.clear();
+  savePath_.clear();
+  host_.clear();
+  fileName_.clear();
+  decodedUrl_.clear();
+  port_ = 80;
+  portText_ = "80";
+  path_ = "/";
+  method_ = "GET";
+  requestHeaders_.clear();
+  responseHead_ = HttpResponseHead();
+  endpoint_ = boost::asio::ip::tcp::endpoint(boost::asio::ip::tcp::v4(), 0);
+  file_.Close();
+  response_.consume(response_.size());
+  errorBodyLeft_ = -1;
+  // The connection is about to carry another request: it is no longer one
+  // to give back when this run ends.
+  poolOnExit_ = false;
+}
+
 // ---- stage timer and handler conventions ----
 
 void HttpClient::ArmTimer(int stage) {

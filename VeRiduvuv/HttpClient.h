@@ -72,6 +72,11 @@ public:
   void GetRemoteFile(const std::string& address, const std::string& targetFile);
   // Runs the request to its end on the calling thread.
   void Run();
+  // Prepares the client for another address (a redirect): every result,
+  // count, flag, address part and header is cleared, the file closed and
+  // unread bytes dropped; the task, settings, tags, log prefix, connection,
+  // timer and callback stay.
+  void Reset();
 
   // Any thread.
   void Interrupt() noexcept { interrupted_.store(true, std::memory_order_release); }

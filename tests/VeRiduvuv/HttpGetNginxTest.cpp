@@ -1,9 +1,8 @@
 // The HTTP client against a real nginx on loopback.
 #include "HttpGetSupport.h"
+#include "TestNginx.h"
 
 #include "Platform/Os/ChildProcess.h"
-#include "Platform/Os/SystemPath.h"
-#include "tools/httpserver/NginxServer.h"
 
 #include <algorithm>
 #include <sstream>
@@ -11,7 +10,6 @@
 
 namespace {
 
-using GameTools::NginxServer;
 using httpget::ReadFile;
 using httpget::WriteFile;
 namespace fs = std::filesystem;
@@ -22,17 +20,7 @@ class HttpGetNginx : public httpget::ClientTest {
 protected:
   void SetUp() override {
     httpget::ClientTest::SetUp();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    nginx_ = std::make_unique<NginxServer>(fs::path(Os::ToSystemPath(Os::ExecutableDirectory())) /
-                                           (std::string("nginx-") + info->name()));
     WriteFile(nginx_->Root() / "x" / "y.mpk", "hello");
-  }
-  void TearDown() override {
-    const fs::path folder = nginx_->Folder();
-    nginx_.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    httpget::ClientTest::TearDown();
   }
   void StartNginx(const std::string& serverDirectives = std::string()) {
     ASSERT_TRUE(nginx_->Start(serverDirectives)) << nginx_->Error();
@@ -64,7 +52,7 @@ protected:
     return out;
   }
 
-  std::unique_ptr<NginxServer> nginx_;
+  TestNginx nginx_;
 };
 
 TEST_F(HttpGetNginx, SmallFileArrivesWithItsEventsAndNoFurtherRead) {

@@ -357,7 +357,8 @@ TEST_F(HttpGetScripted, ResolverAnswersDecideWhereToConnect) {
       {name("cached"), {listening}},
       {name("dead"), {refused}},
   };
-  SetNameResolverFactory([&](boost::asio::io_context& io) { return std::make_shared<TableResolver>(io, table, calls); });
+  SetNameResolverFactory(
+      [&](boost::asio::io_context& io) { return std::make_shared<TableResolver>(io, table, calls); });
   auto url = [&](const std::string& host) { return "http://" + host + ":" + port + "/x/n.mpk"; };
   tcp::endpoint cached;
 
@@ -459,6 +460,33 @@ TEST_F(HttpGetScripted, BadAddressesAndTargetsEndAtOnce) {
   EXPECT_EQ("[2](7)=y.mpk: ", run.client->LogPrefix());
   run.client->Run();
   EXPECT_EQ(0, run.client->ResultCode());
+}
+
+TEST_F(HttpGetScripted, ResetPreparesTheClientForAnotherAddress) {
+  ASSERT_TRUE(server_.Start([](ScriptedConnection& c) {
+    const std::string request = c.ReadRequest();
+    c.Send(request.find("/gone") != std::string::npos ? "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"
+                                                      : Response("again"));
+    c.StaySilent();
+  }));
+  httpget::Run run;
+  run.client->SetThreadIdx(3);
+  EXPECT_EQ("2/13 2/20 1/4", run.Get(server_.Url("/x/gone.mpk"), Target("g.mpk")));
+  EXPECT_EQ(404, run.client->StatusCode());
+  run.client->Interrupt();
+  run.client->Reset();
+  EXPECT_EQ(-1, run.client->ResultCode());
+  EXPECT_EQ(0, run.client->StatusCode());
+  EXPECT_EQ(0, run.client->FileSize());
+  EXPECT_EQ(0, run.client->Received());
+  EXPECT_FALSE(run.client->IsInterrupted());
+  EXPECT_EQ("", run.client->SavePath());
+  EXPECT_EQ("[3]=gone.mpk: ", run.client->LogPrefix()); // the tags stay
+  // The same client then fetches another address.
+  run.events.clear();
+  EXPECT_EQ("2/13 2/15(5) 2/17(5) 0/0", run.Get(server_.Url("/x/here.mpk"), Target("h.mpk")));
+  EXPECT_EQ("again", ReadFile(Sys("h.mpk")));
+  EXPECT_EQ(Target("h.mpk"), run.client->SavePath());
 }
 
 } // namespace
