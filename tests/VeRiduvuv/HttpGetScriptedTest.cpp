@@ -174,8 +174,9 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
     httpget::Run run;
     EXPECT_EQ(c.trace, run.Get(server_.Url("/x/s.mpk"), Target("s.mpk")));
     EXPECT_EQ(c.file, ReadFile(Sys("s.mpk")));
-    if (run.client->ResultCode() == 7)
+    if (run.client->ResultCode() == 7) {
       EXPECT_EQ("HTTP UnKnown StatusCode: 500", run.Last().text);
+    }
   }
 }
 
