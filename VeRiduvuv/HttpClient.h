@@ -128,7 +128,7 @@ private:
 
   // Response header and status.
   void RecvHeaderHandler(const ErrorCode& error, size_t headerLength);
-  void RecvHeaderFailure(const ErrorCode& error, size_t bytesInBuffer, size_t headerLength);
+  void RecvHeaderFailure(const ErrorCode& error);
   void RecvErrTail();
   void RecvErrTailHandler(const ErrorCode& error, size_t bytes);
   void BeginRecvUntilEof(const ErrorCode& error, size_t tail);

@@ -49,7 +49,7 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
     file_.Close();
     const size_t n = response_.size();
     if (n == 0 || headerLength == 0 || headerLength > n) {
-      RecvHeaderFailure(error, n, headerLength);
+      RecvHeaderFailure(error);
       return;
     }
     const size_t tail = n - headerLength;
@@ -84,8 +84,13 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
       FireEvent("", kEventInfo, 20, 0);
       // How much error body follows, when the response says so.
       errorBodyLeft_ = -1;
-      if (!contentLength.empty() && responseHead_.Header("Transfer-Encoding").empty())
-        errorBodyLeft_ = ParseDecimal(contentLength);
+      if (responseHead_.Header("Transfer-Encoding").empty()) {
+        try {
+          errorBodyLeft_ = ParseDecimal(contentLength);
+        } catch (const std::invalid_argument&) {
+          // No usable length: the error body is not waited for.
+        }
+      }
       RecvErrTailHandler(error, 0);
       return;
     }
@@ -184,7 +189,7 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
   HC_CATCH("RecvHeaderHandler")
 }
 
-void HttpClient::RecvHeaderFailure(const ErrorCode& error, size_t bytesInBuffer, size_t headerLength) {
+void HttpClient::RecvHeaderFailure(const ErrorCode& error) {
   // No header: a kept-alive connection the server closed (or reset) meanwhile
   // is connected again and the request sent once more.
   if ((error == boost::asio::error::eof || error == boost::asio::error::connection_reset) && connection_->reused) {

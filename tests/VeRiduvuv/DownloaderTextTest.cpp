@@ -465,8 +465,9 @@ TEST_F(DownloaderText, CompressedBodiesDecodeOnlyWhenIntact) {
     SCOPED_TRACE(c.what);
     std::string out = "stale";
     EXPECT_EQ(c.ok, GzipDecode(c.body.data(), c.body.size(), out));
-    if (c.ok)
+    if (c.ok) {
       EXPECT_TRUE(out == c.expected);
+    }
   }
   const Case deflate[] = {
       {"zlib stream", Deflate(text, 15), true, text},
@@ -479,8 +480,9 @@ TEST_F(DownloaderText, CompressedBodiesDecodeOnlyWhenIntact) {
     SCOPED_TRACE(c.what);
     std::string out;
     EXPECT_EQ(c.ok, DeflateDecode(c.body.data(), c.body.size(), out));
-    if (c.ok)
+    if (c.ok) {
       EXPECT_TRUE(out == c.expected);
+    }
   }
   std::string out = "stale";
   EXPECT_FALSE(GzipDecode(nullptr, 10, out));
