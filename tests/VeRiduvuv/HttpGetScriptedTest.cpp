@@ -149,6 +149,7 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
       {"status not a number", "HTTP/1.1 2x0 OK\r\nContent-Length: 0\r\n\r\n", "2/13 1/1", ""},
       {"length not a number", "HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n\r\nhello", "2/13 1/1", ""},
       {"more bytes than announced", Response("hello") + "EXTRA", "2/13 2/15(5) 2/17(5) 0/0", "hello"},
+      {"a head that never ends", "HTTP/1.1 200 OK\r\nX-Long: " + std::string(300000, 'a'), "2/13 1/1", ""},
   };
   // The server's threads read the answer while the test moves on to the
   // next case: handed over under a lock.
