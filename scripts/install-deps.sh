@@ -19,6 +19,8 @@ PACKAGES=(
   libtinyxml-dev libjsoncpp-dev libboost-dev libboost-system-dev libboost-thread-dev libboost-date-time-dev
   # tests, benchmarks, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang
+  # the downloader's test server and benchmark baseline
+  nginx curl
   # code format: the major version is pinned, formats differ between versions
   clang-format-14
 )

@@ -94,6 +94,8 @@ bool FileHandle::IsEnd() {
   return size >= 0 && Tell() == size;
 }
 
+bool FileHandle::Sync() { return handle_ >= 0 && Os::SyncNativeFile(handle_); }
+
 bool TruncateFile(std::string path) {
   Os::FileOpenMode mode;
   mode.write = true;

@@ -51,6 +51,9 @@ public:
   bool SetLength(int64_t length);
   bool Truncate();
   bool IsEnd();
+  // Returns once the written data is on the disk; false when closed or the
+  // disk refused.
+  bool Sync();
 
 private:
   std::string name_;

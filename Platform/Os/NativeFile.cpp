@@ -119,4 +119,14 @@ bool ResizeNativeFile(FileId file, int64_t length) {
   return rc == 0;
 }
 
+bool SyncNativeFile(FileId file) {
+  if (file < 0)
+    return false;
+  int rc;
+  do {
+    rc = fdatasync(file);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
 } // namespace Os

@@ -39,5 +39,7 @@ int64_t SeekNativeFile(FileId file, SeekFrom from, int64_t offset);
 int64_t NativeFileSize(FileId file);
 // Sets the length (zero-filled when it grows); the position is unchanged.
 bool ResizeNativeFile(FileId file, int64_t length);
+// Waits until the file's data (and the size that reaches it) is on the disk.
+bool SyncNativeFile(FileId file);
 
 } // namespace Os

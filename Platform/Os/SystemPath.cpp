@@ -392,6 +392,16 @@ const std::string& ExecutableDirectory() {
   return dir;
 }
 
+std::string CurrentDirectory() {
+  char buf[PATH_MAX];
+  if (::getcwd(buf, sizeof(buf)) == nullptr)
+    return {};
+  std::string sys(buf);
+  if (sys.size() > 1 && sys.back() == '/')
+    sys.pop_back();
+  return FromSystemPath(sys);
+}
+
 std::string ToSystemPath(std::string_view programPath) {
   if (programPath.find('\0') != std::string_view::npos)
     return {};

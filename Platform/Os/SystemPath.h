@@ -42,6 +42,11 @@ namespace Os {
 // GB2312), without a trailing backslash: "\opt\game".
 const std::string& ExecutableDirectory();
 
+// The process's current folder in program form, without a trailing
+// backslash ("\" for the root); empty when it cannot be read (it was
+// removed, or its path is too long).
+std::string CurrentDirectory();
+
 // Program path -> system path (UTF-8, '/'), resolving each component
 // case-insensitively when the exact name is missing. Components that exist
 // in no case are kept as given (the path may be about to be created).

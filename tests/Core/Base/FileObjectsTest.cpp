@@ -27,6 +27,7 @@ TEST_F(FileObjects, FileHandleOpensReadsWritesAndMoves) {
   EXPECT_EQ(-1, f.GetSize());
   EXPECT_FALSE(f.SetLength(0));
   EXPECT_FALSE(f.IsEnd());
+  EXPECT_FALSE(f.Sync());
 
   EXPECT_FALSE(f.Open(P("New.bin"), false, false, kReadWrite, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL));
   ASSERT_TRUE(f.Open(P("New.bin"), true, false, kReadWrite, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL));
@@ -45,6 +46,7 @@ TEST_F(FileObjects, FileHandleOpensReadsWritesAndMoves) {
   EXPECT_EQ(-1, f.Seek(FILE_BEGIN, -1));
   EXPECT_EQ(9, f.Tell());
   EXPECT_FALSE(f.Write("x", 0)); // no byte written
+  EXPECT_TRUE(f.Sync());
   f.Close();
   EXPECT_FALSE(f.IsOpen());
   EXPECT_EQ("", f.GetName());

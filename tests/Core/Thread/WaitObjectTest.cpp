@@ -83,6 +83,42 @@ TEST(WaitObject, SetReleasesWaitersOnOtherThreads) {
   }
 }
 
+struct ResultRace {
+  WaitObject* event;
+  int32_t value;
+  std::atomic<int> stored{0};
+};
+
+void StoreResultAndSet(void* p) {
+  auto* r = static_cast<ResultRace*>(p);
+  if (r->event->SetResultIfUnset(r->value))
+    r->stored++;
+  r->event->Set();
+}
+
+TEST(WaitObject, ResultWordKeepsTheFirstStoreAndIsSeenAfterWait) {
+  WaitObject e(false);
+  EXPECT_EQ(0, e.Result());
+  // A preset word is never overwritten by a signaller.
+  e.SetResult(5);
+  EXPECT_FALSE(e.SetResultIfUnset(2));
+  EXPECT_EQ(5, e.Result());
+  e.SetResult(0);
+
+  // Two signallers race: exactly one result lands, and the waiter sees it.
+  ResultRace r1{&e, 7}, r2{&e, 9};
+  Os::Thread a, b;
+  ASSERT_TRUE(a.Create(&StoreResultAndSet, &r1));
+  ASSERT_TRUE(b.Create(&StoreResultAndSet, &r2));
+  ASSERT_TRUE(e.Wait(kWaitInfinite));
+  const int32_t seen = e.Result();
+  EXPECT_TRUE(seen == 7 || seen == 9) << seen;
+  a.Join();
+  b.Join();
+  EXPECT_EQ(1, r1.stored.load() + r2.stored.load());
+  EXPECT_EQ(seen, e.Result());
+}
+
 struct Counter {
   SyncObject* lock;
   long value = 0;

@@ -2,6 +2,7 @@
 
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/TextCodec.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -302,3 +303,13 @@ TEST_F(SystemPathTest, FileSystemQueriesAndChanges) {
 }
 
 } // namespace
+
+TEST_F(SystemPathTest, CurrentDirectoryIsProgramForm) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Sys() + u8_(u8"/数据"));
+  const std::string cur = Os::CurrentDirectory();
+  std::filesystem::current_path(before);
+  // GB2312 with backslashes, no trailing separator, naming the same folder.
+  EXPECT_EQ(dir_.Prog() + "\\" + Os::GbkFromUtf8(u8_(u8"数据")), cur);
+  EXPECT_EQ(Os::FromSystemPath(before.string()), Os::CurrentDirectory());
+}

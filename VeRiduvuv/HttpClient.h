@@ -1,0 +1,194 @@
+#pragma once
+// One HTTP/1.1 GET of one address into one target file. A worker makes a
+// fresh client per task (Create), gives it the settings, its event callback,
+// its thread index and the task, starts it (GetRemoteFile) and then runs it
+// (Run) until the request is over. Every step is an asynchronous operation
+// on the I/O service of the Connection in use, so everything the client does
+// happens on the thread inside Run; the stages (resolve, connect, send,
+// response header, each body read) are each limited by the stage time-out.
+//
+// The client reports through its callback only, at once on that thread:
+// kind 2 (information: 13 started, 15 size, 17 bytes written, 20 an error
+// status follows), kind 0 (ended, detail 0) and kind 1 (an error with its
+// detail: 1 system error or failure, 2 bad address, 3 host unknown or every
+// address refused, 4 status 404, 5 redirect not followed, 7 other status,
+// 8 stage time-out, 9 socket closed or body cut short, 10 bad target name,
+// 11 target file not opened or not written, 19 interrupted). An error event
+// closes the socket, so a failed client never leaves a half-read connection.
+//
+// Limits: whole-file and range requests with a counted body; a body that
+// runs until the server closes, a chunked body and redirects are not handled
+// yet and end with detail 1 ("HttpClient::BeginRecvUntilEof",
+// "HttpClient::BeginRecvChunked") or 5.
+//
+// Threads: Interrupt and the result, size and count getters may be used from
+// any thread; everything else belongs to the thread that runs the client.
+// The connection goes back to the pool only after Run has stopped running
+// its service.
+#include "Core/Base/FileHandle.h"
+#include "VeRiduvuv/ConnectPool.h"
+#include "VeRiduvuv/DownloadTask.h"
+#include "VeRiduvuv/HttpClientSetting.h"
+#include "VeRiduvuv/HttpResponseHead.h"
+#include "VeRiduvuv/NameResolver.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/streambuf.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HttpClient : public std::enable_shared_from_this<HttpClient> {
+public:
+  using EventCallback = std::function<void(DownloadEventData&)>;
+
+  // Stages of a request, each limited by the stage time-out but the first.
+  enum Stage { kStageInit = 1, kStageResolve, kStageConnect, kStageSend, kStageHeader, kStageBody };
+  static const std::string& StageName(int stage);
+
+  static std::shared_ptr<HttpClient> Create();
+  virtual ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Set-up on the running thread, before GetRemoteFile.
+  void SetSetting(const HttpClientSetting& setting) { setting_ = setting; }
+  void SetEventCallback(EventCallback callback) { eventCallback_ = std::move(callback); }
+  void SetThreadIdx(int index);
+  void SetTask(const DownloadTask& task);
+  // For tests: a stage time-out in milliseconds in place of the setting's
+  // seconds (0 goes back to the setting).
+  void SetStageTimeoutMs(uint32_t milliseconds) { stageTimeoutMs_ = milliseconds; }
+
+  // Queues the first step for the task's address and file (or the given
+  // ones) and returns; bad input is reported as an event at once.
+  void GetRemoteFile();
+  void GetRemoteFile(const std::string& address, const std::string& targetFile);
+  // Runs the request to its end on the calling thread.
+  void Run();
+  // Prepares the client for another address (a redirect): every result,
+  // count, flag, address part and header is cleared, the file closed and
+  // unread bytes dropped; the task, settings, tags, log prefix, connection,
+  // timer and callback stay.
+  void Reset();
+
+  // Any thread.
+  void Interrupt() noexcept { interrupted_.store(true, std::memory_order_release); }
+  bool IsInterrupted() const noexcept { return interrupted_.load(std::memory_order_acquire); }
+  // Detail of the latest end or error event, -1 while none was fired.
+  int32_t ResultCode() const noexcept { return resultCode_.load(std::memory_order_acquire); }
+  int64_t FileSize() const noexcept { return fileSize_.load(std::memory_order_acquire); }
+  int64_t Received() const noexcept { return received_.load(std::memory_order_acquire); }
+
+  // After Run, or on the running thread.
+  const DownloadTask& Task() const { return task_; }
+  const std::string& SavePath() const { return savePath_; }
+  const std::string& ContentEncoding() const { return contentEncoding_; }
+  const std::string& LogPrefix() const { return logPrefix_; }
+  int32_t StatusCode() const { return statusCode_; }
+
+private:
+  using Endpoints = NameResolver::Endpoints;
+  using ErrorCode = boost::system::error_code;
+
+  HttpClient();
+
+  bool InitHttpClient(const std::string& address, const std::string& targetFile);
+  void FireEvent(const std::string& text, uint32_t kind, uint32_t detail, int64_t value);
+  void Log(uint32_t level, const std::string& text) const;
+  void CatchAndFire(const char* method, int line);
+  // Seconds since the tick, as the timing lines of the log write them.
+  std::string ElapsedText(uint32_t tick) const;
+
+  // Stage timer and the conventions every handler shares.
+  void ArmTimer(int stage);
+  void CancelTimer();
+  void TimeOutHandler(int stage, uint64_t generation, const ErrorCode& error);
+  bool HandlerStart();
+  void ErrorEnding(const ErrorCode& error);
+  bool SocketCheck();
+  void CloseSocket();
+
+  // Resolving, connecting, sending.
+  void DoResolve(const std::string& host, const std::string& portText);
+  void ResolveHandler(const ErrorCode& error, Endpoints endpoints);
+  void Connect(std::shared_ptr<const Endpoints> endpoints, size_t next);
+  void DoAsyncConnect(const boost::asio::ip::tcp::endpoint& endpoint, std::shared_ptr<const Endpoints> rest,
+                      size_t next);
+  void ConnectHandler(const ErrorCode& error, std::shared_ptr<const Endpoints> rest, size_t next);
+  void SendRequest();
+  void SendRequestHandler(const ErrorCode& error, size_t bytes);
+  void RecvHeader();
+
+  // Response header and status.
+  void RecvHeaderHandler(const ErrorCode& error, size_t headerLength);
+  void RecvHeaderFailure(const ErrorCode& error);
+  void RecvErrTail();
+  void RecvErrTailHandler(const ErrorCode& error, size_t bytes);
+  void BeginRecvUntilEof(const ErrorCode& error, size_t tail);
+  void BeginRecvChunked(const ErrorCode& error, size_t tail);
+
+  // Counted body and the end.
+  void RecvMsgBody();
+  void RecvMsgBodyHandler(const ErrorCode& error, size_t bytes);
+  bool StoreBody(const char* data, size_t count);
+  void BodyCutShort();
+  void EndDownload(const std::string& message, bool noEvent);
+
+  std::string RangeText(const char* end) const;
+
+  EventCallback eventCallback_;
+  int threadIndex_ = -1;
+  DownloadTask task_;
+  std::string taskTag_;
+  std::string threadTag_;
+  std::string logPrefix_ = "[-1](-1)=";
+  HttpClientSetting setting_;
+  int32_t redirectCount_ = 0;
+  // The connection is declared before what is made on its service, so that
+  // the timer and the resolver go first.
+  std::shared_ptr<Connection> connection_;
+  std::shared_ptr<NameResolver> resolver_;
+  std::shared_ptr<boost::asio::steady_timer> timer_;
+  boost::asio::streambuf response_; // bounded: a header that never ends cannot grow it for ever
+  uint32_t startTick_ = 0;
+  uint32_t stageTick_ = 0;
+  std::string savePath_;
+  std::string method_ = "GET";
+  std::string host_;
+  int port_ = 80;
+  std::string portText_ = "80";
+  std::string fileName_;
+  std::string path_ = "/";
+  std::string decodedUrl_;
+  boost::asio::ip::tcp::endpoint endpoint_;
+  FileHandle file_;
+  bool timedOut_ = false;
+  bool chunked_ = false;
+  std::string contentEncoding_;
+  std::string httpVersion_;
+  bool untilEof_ = false;
+  int32_t statusCode_ = 0;
+  std::atomic<int64_t> fileSize_{0};
+  std::atomic<int64_t> received_{0};
+  int64_t expected_ = 0;
+  bool sizeUnknown_ = false;
+  std::map<std::string, std::string> requestHeaders_;
+  HttpResponseHead responseHead_;
+  std::atomic<int32_t> resultCode_{-1};
+  std::atomic<bool> interrupted_{false};
+
+  // Own bookkeeping.
+  std::string requestText_;      // kept alive while it is written
+  std::vector<char> bodyBuffer_; // each body read lands here
+  uint64_t timerGeneration_ = 0; // a queued expiry of an older arming is stale
+  uint32_t stageTimeoutMs_ = 0;  // tests only
+  int64_t errorBodyLeft_ = -1;   // bytes of a drained error body still to come, -1 unknown
+  bool poolOnExit_ = false;      // give the connection back once Run stops
+};

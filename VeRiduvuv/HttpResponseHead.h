@@ -1,0 +1,31 @@
+#pragma once
+// The status line and header lines of an HTTP response, as the client reads
+// them from the text before the empty line. Names are kept as written and
+// looked up ignoring letter case; a later line of the same name replaces an
+// earlier one. Reads only the text it is given; nothing in it can make the
+// parse fail, bad lines are skipped.
+#include <map>
+#include <string>
+#include <string_view>
+
+// Orders header names byte-wise after ASCII lower-casing.
+struct HeaderNameLess {
+  bool operator()(const std::string& a, const std::string& b) const noexcept;
+};
+using HttpHeaderMap = std::map<std::string, std::string, HeaderNameLess>;
+
+struct HttpResponseHead {
+  std::string httpVersion; // first word of the status line ("HTTP/1.1")
+  std::string statusText;  // second word ("200"); the reason is not kept
+  HttpHeaderMap headers;
+
+  // The value of a header, or the empty text when it is absent.
+  const std::string& Header(const std::string& name) const;
+};
+
+// Parses `text`: the status line and the header lines, each ended by LF
+// (a CR before it is dropped). A header line is "Name:value"; blanks around
+// the value are dropped, a line without a colon or with a blank inside the
+// name gives nothing, and a line that begins with a blank (or an empty line)
+// ends the header lines, keeping those before it.
+void ParseResponseHead(std::string_view text, HttpResponseHead& out);
