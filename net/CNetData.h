@@ -15,6 +15,7 @@
 // The wire is little-endian and so is every host this builds for: fields are
 // copied as they lie in memory.
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -66,8 +67,10 @@ public:
   int GetBlock(void* target, int count) { return Written(Read(target, count)); }
 
   // The same moves answering only whether they succeeded, for codecs that
-  // chain many fields.
-  bool Write(const void* source, int count) {
+  // chain many fields. Always inlined: a codec of a large message makes
+  // hundreds of these calls, and one left out of line would take the
+  // cursor out of registers.
+  [[gnu::always_inline]] bool Write(const void* source, int count) {
     if (count < 0 || count > Room())
       return false;
     if (count > 0)
@@ -75,7 +78,7 @@ public:
     position_ += count;
     return true;
   }
-  bool Read(void* target, int count) {
+  [[gnu::always_inline]] bool Read(void* target, int count) {
     if (count < 0 || count > Room())
       return false;
     if (count > 0)
@@ -83,7 +86,7 @@ public:
     position_ += count;
     return true;
   }
-  bool WriteString(const char* text, int fieldSize) {
+  [[gnu::always_inline]] bool WriteString(const char* text, int fieldSize) {
     if (fieldSize < 1)
       return false;
     const uint16_t length = static_cast<uint16_t>(strnlen(text, size_t(fieldSize - 1)));
@@ -94,7 +97,7 @@ public:
     position_ += 2 + length;
     return true;
   }
-  bool ReadString(char* text, int fieldSize) {
+  [[gnu::always_inline]] bool ReadString(char* text, int fieldSize) {
     uint16_t length;
     if (!Read(&length, 2))
       return false;
@@ -104,6 +107,19 @@ public:
     text[length] = '\0';
     position_ += length;
     return true;
+  }
+
+  // For codecs that test the room of several fixed-size fields at once
+  // (count <= Room()): moves the bytes without testing again.
+  [[gnu::always_inline]] void WriteFitted(const void* source, int count) {
+    assert(count >= 0 && count <= Room());
+    std::memcpy(buffer_ + position_, source, size_t(count));
+    position_ += count;
+  }
+  [[gnu::always_inline]] void ReadFitted(void* target, int count) {
+    assert(count >= 0 && count <= Room());
+    std::memcpy(target, buffer_ + position_, size_t(count));
+    position_ += count;
   }
 
 private:

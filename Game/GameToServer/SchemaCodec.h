@@ -1,8 +1,10 @@
 #pragma once
 // The steps the expanded codecs of the schema tables are made of (see
-// SchemaEncodePass.h, SchemaDecodePass.h): one bound-checked move per field
-// through CNetData. Everything here is inlined into one function per
-// message, so the cursor stays in registers.
+// SchemaEncodePass.h, SchemaDecodePass.h): bound-checked moves through
+// CNetData, one per field, except that a run of fixed-size fields is tested
+// for room once, at its first field (so a codec that fails in such a run
+// stops before the run, not inside it). Everything here is inlined into one
+// function per message, so the cursor stays in registers.
 //
 // Counted blocks follow the count rule of ProtocolSchema.h: a negative count
 // is refused, a larger one carries the clamp; the number of bytes is worked
@@ -10,6 +12,7 @@
 #include <cstdint>
 
 #include "Game/GameToServer/ProtocolSchema.h"
+#include "Game/GameToServer/SchemaDescriptors.h"
 #include "net/CNetData.h"
 
 #define SCHEMA_INLINE [[gnu::always_inline]] inline
@@ -19,6 +22,22 @@ namespace SchemaCodec {
 // The first argument of every expanded codec: it makes calls from templates
 // find the codecs of the records expanded later.
 struct Tag {};
+
+// Runs of fixed-size fields of record R, from its description (expanded
+// before its codec): whether field `number` begins one, and its bytes. A
+// message's header begins the run of the fixed fields after it.
+template <class R>
+constexpr bool StartsRun(int number) {
+  return SchemaDescriptors::StartsRun(RecordSchema<R>::kFields, size_t(number - 1), RecordSchema<R>::kIsMessage);
+}
+template <class R>
+constexpr int RunBytes(int number) {
+  return SchemaDescriptors::RunBytes(RecordSchema<R>::kFields, RecordSchema<R>::kDesc.fieldCount, size_t(number - 1));
+}
+template <class R>
+constexpr int HeaderRunBytes() {
+  return int(sizeof(MsgHeader)) + RunBytes<R>(1);
+}
 
 // The byte count of a counted block, or -1 for a negative count.
 template <uint32_t Clamp, int Unit, class C>

@@ -9,31 +9,38 @@
 
 namespace SchemaCodec {
 
-#define RECORD(Name) SCHEMA_INLINE bool GetFields(Tag, CNetData& d, Name& r) {
+#define RECORD(Name)                                        \
+  SCHEMA_INLINE bool GetFields(Tag, CNetData& d, Name& r) { \
+    using Self [[maybe_unused]] = Name;
 #define MESSAGE(Id, Name, Direction)                                     \
   SCHEMA_INLINE bool GetFields(Tag, CNetData& d, SCHEMA_SCOPE Name& r) { \
-    if (!d.Read(&r.header, sizeof r.header))                             \
-      return false;
+    using Self = SCHEMA_SCOPE Name;                                      \
+    constexpr int kRun = HeaderRunBytes<Self>();                         \
+    if (d.Room() < kRun)                                                 \
+      return false;                                                      \
+    d.ReadFitted(&r.header, sizeof r.header);
 #define END(Name) \
   return true;    \
   }
-#define SCHEMA_GET_INT(m)        \
-  if (!d.Read(&r.m, sizeof r.m)) \
-    return false;
-#define U8(n, m) SCHEMA_GET_INT(m)
-#define U16(n, m) SCHEMA_GET_INT(m)
-#define U32(n, m) SCHEMA_GET_INT(m)
-#define U64(n, m) SCHEMA_GET_INT(m)
-#define I8(n, m) SCHEMA_GET_INT(m)
-#define I16(n, m) SCHEMA_GET_INT(m)
-#define I32(n, m) SCHEMA_GET_INT(m)
-#define I64(n, m) SCHEMA_GET_INT(m)
+#define SCHEMA_GET_FIXED(n, m)              \
+  if constexpr (StartsRun<Self>(n)) {       \
+    constexpr int kRun = RunBytes<Self>(n); \
+    if (d.Room() < kRun)                    \
+      return false;                         \
+  }                                         \
+  d.ReadFitted(&r.m, sizeof r.m);
+#define U8(n, m) SCHEMA_GET_FIXED(n, m)
+#define U16(n, m) SCHEMA_GET_FIXED(n, m)
+#define U32(n, m) SCHEMA_GET_FIXED(n, m)
+#define U64(n, m) SCHEMA_GET_FIXED(n, m)
+#define I8(n, m) SCHEMA_GET_FIXED(n, m)
+#define I16(n, m) SCHEMA_GET_FIXED(n, m)
+#define I32(n, m) SCHEMA_GET_FIXED(n, m)
+#define I64(n, m) SCHEMA_GET_FIXED(n, m)
 #define STR(n, m, N)         \
   if (!d.ReadString(r.m, N)) \
     return false;
-#define BYTES(n, m, N) \
-  if (!d.Read(r.m, N)) \
-    return false;
+#define BYTES(n, m, N) SCHEMA_GET_FIXED(n, m)
 #define BLOCK(n, m, c, M, k)          \
   if (!GetCounted<M, k>(d, r.m, r.c)) \
     return false;
@@ -50,6 +57,6 @@ namespace SchemaCodec {
     return false;
 #include SCHEMA_TABLE
 #include "Game/GameToServer/SchemaPassEnd.h"
-#undef SCHEMA_GET_INT
+#undef SCHEMA_GET_FIXED
 
 } // namespace SchemaCodec

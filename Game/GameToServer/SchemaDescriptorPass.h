@@ -4,13 +4,14 @@
 // namespace scope. No include guard.
 #include "Game/GameToServer/SchemaDescriptors.h"
 
-#define SCHEMA_DESCRIPTION_BEGIN(Type) \
-  template <>                          \
-  struct RecordSchema<Type> {          \
-    using Self = Type;                 \
+#define SCHEMA_DESCRIPTION_BEGIN(Type, Message) \
+  template <>                                   \
+  struct RecordSchema<Type> {                   \
+    using Self = Type;                          \
+    static constexpr bool kIsMessage = Message; \
     static constexpr FieldDesc kFields[] = {
-#define RECORD(Name) SCHEMA_DESCRIPTION_BEGIN(Name)
-#define MESSAGE(Id, Name, Direction) SCHEMA_DESCRIPTION_BEGIN(SCHEMA_SCOPE Name)
+#define RECORD(Name) SCHEMA_DESCRIPTION_BEGIN(Name, false)
+#define MESSAGE(Id, Name, Direction) SCHEMA_DESCRIPTION_BEGIN(SCHEMA_SCOPE Name, true)
 #define END(Name)                                                                                      \
   FieldDesc {}                                                                                         \
   }                                                                                                    \

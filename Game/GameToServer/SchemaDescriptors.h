@@ -89,3 +89,28 @@ constexpr bool IdsInOrder(const uint16_t* ids, size_t count, size_t expected) {
 }
 
 } // namespace SchemaDescriptors
+
+namespace SchemaDescriptors {
+
+// Runs of fixed-size fields (integers and raw bytes), which a codec tests
+// for room once: the message header counts as a fixed field before field 1.
+constexpr bool IsFixedSize(const FieldDesc& f) { return f.kind == FieldKind::Int || f.kind == FieldKind::Bytes; }
+constexpr int FixedSize(const FieldDesc& f) { return f.kind == FieldKind::Int ? f.width : int(f.capacity); }
+
+// The bytes of fixed-size fields from field `index` (0-based) on, up to the
+// first field that is not.
+constexpr int RunBytes(const FieldDesc* fields, size_t count, size_t index) {
+  int bytes = 0;
+  for (; index < count && IsFixedSize(fields[index]); ++index)
+    bytes += FixedSize(fields[index]);
+  return bytes;
+}
+
+// Whether field `index` is fixed-size and begins its run.
+constexpr bool StartsRun(const FieldDesc* fields, size_t index, bool message) {
+  if (!IsFixedSize(fields[index]))
+    return false;
+  return index == 0 ? !message : !IsFixedSize(fields[index - 1]);
+}
+
+} // namespace SchemaDescriptors

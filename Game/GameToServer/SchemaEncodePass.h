@@ -8,31 +8,38 @@
 
 namespace SchemaCodec {
 
-#define RECORD(Name) SCHEMA_INLINE bool PutFields(Tag, CNetData& d, const Name& r) {
+#define RECORD(Name)                                              \
+  SCHEMA_INLINE bool PutFields(Tag, CNetData& d, const Name& r) { \
+    using Self [[maybe_unused]] = Name;
 #define MESSAGE(Id, Name, Direction)                                           \
   SCHEMA_INLINE bool PutFields(Tag, CNetData& d, const SCHEMA_SCOPE Name& r) { \
-    if (!d.Write(&r.header, sizeof r.header))                                  \
-      return false;
+    using Self = SCHEMA_SCOPE Name;                                            \
+    constexpr int kRun = HeaderRunBytes<Self>();                               \
+    if (d.Room() < kRun)                                                       \
+      return false;                                                            \
+    d.WriteFitted(&r.header, sizeof r.header);
 #define END(Name) \
   return true;    \
   }
-#define SCHEMA_PUT_INT(m)         \
-  if (!d.Write(&r.m, sizeof r.m)) \
-    return false;
-#define U8(n, m) SCHEMA_PUT_INT(m)
-#define U16(n, m) SCHEMA_PUT_INT(m)
-#define U32(n, m) SCHEMA_PUT_INT(m)
-#define U64(n, m) SCHEMA_PUT_INT(m)
-#define I8(n, m) SCHEMA_PUT_INT(m)
-#define I16(n, m) SCHEMA_PUT_INT(m)
-#define I32(n, m) SCHEMA_PUT_INT(m)
-#define I64(n, m) SCHEMA_PUT_INT(m)
+#define SCHEMA_PUT_FIXED(n, m)              \
+  if constexpr (StartsRun<Self>(n)) {       \
+    constexpr int kRun = RunBytes<Self>(n); \
+    if (d.Room() < kRun)                    \
+      return false;                         \
+  }                                         \
+  d.WriteFitted(&r.m, sizeof r.m);
+#define U8(n, m) SCHEMA_PUT_FIXED(n, m)
+#define U16(n, m) SCHEMA_PUT_FIXED(n, m)
+#define U32(n, m) SCHEMA_PUT_FIXED(n, m)
+#define U64(n, m) SCHEMA_PUT_FIXED(n, m)
+#define I8(n, m) SCHEMA_PUT_FIXED(n, m)
+#define I16(n, m) SCHEMA_PUT_FIXED(n, m)
+#define I32(n, m) SCHEMA_PUT_FIXED(n, m)
+#define I64(n, m) SCHEMA_PUT_FIXED(n, m)
 #define STR(n, m, N)          \
   if (!d.WriteString(r.m, N)) \
     return false;
-#define BYTES(n, m, N)  \
-  if (!d.Write(r.m, N)) \
-    return false;
+#define BYTES(n, m, N) SCHEMA_PUT_FIXED(n, m)
 #define BLOCK(n, m, c, M, k)          \
   if (!PutCounted<M, k>(d, r.m, r.c)) \
     return false;
@@ -48,6 +55,6 @@ namespace SchemaCodec {
     return false;
 #include SCHEMA_TABLE
 #include "Game/GameToServer/SchemaPassEnd.h"
-#undef SCHEMA_PUT_INT
+#undef SCHEMA_PUT_FIXED
 
 } // namespace SchemaCodec
