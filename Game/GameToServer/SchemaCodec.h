@@ -1,10 +1,11 @@
 #pragma once
 // The steps the expanded codecs of the schema tables are made of (see
-// SchemaEncodePass.h, SchemaDecodePass.h): bound-checked moves through
-// CNetData, one per field, except that a run of fixed-size fields is tested
-// for room once, at its first field (so a codec that fails in such a run
-// stops before the run, not inside it). Everything here is inlined into one
-// function per message, so the cursor stays in registers.
+// SchemaEncodePass.h, SchemaDecodePass.h): bound-checked moves through the
+// cursor (NetCursor), one per field, except that a run of fixed-size fields
+// is tested for room once, at its first field (so a codec that fails in such
+// a run stops before the run, not inside it). Where speed counts everything
+// here is inlined into one function per message, so the cursor stays in
+// registers (NET_FORCE_INLINE).
 //
 // Counted blocks follow the count rule of ProtocolSchema.h: a negative count
 // is refused, a larger one carries the clamp; the number of bytes is worked
@@ -15,7 +16,7 @@
 #include "Game/GameToServer/SchemaDescriptors.h"
 #include "net/CNetData.h"
 
-#define SCHEMA_INLINE [[gnu::always_inline]] inline
+#define SCHEMA_INLINE NET_FORCE_INLINE inline
 
 namespace SchemaCodec {
 
@@ -48,13 +49,13 @@ SCHEMA_INLINE int64_t CountedBytes(C count) {
 }
 
 template <uint32_t Clamp, int Unit, class C>
-SCHEMA_INLINE bool PutCounted(CNetData& d, const void* units, C count) {
+SCHEMA_INLINE bool PutCounted(NetCursor& d, const void* units, C count) {
   const int64_t bytes = CountedBytes<Clamp, Unit>(count);
   return bytes >= 0 && bytes <= d.Room() && d.Write(units, int(bytes));
 }
 
 template <uint32_t Clamp, int Unit, class C>
-SCHEMA_INLINE bool GetCounted(CNetData& d, void* units, C count) {
+SCHEMA_INLINE bool GetCounted(NetCursor& d, void* units, C count) {
   const int64_t bytes = CountedBytes<Clamp, Unit>(count);
   return bytes >= 0 && bytes <= d.Room() && d.Read(units, int(bytes));
 }

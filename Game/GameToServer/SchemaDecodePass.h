@@ -1,5 +1,5 @@
 // Expands the schema table named by SCHEMA_TABLE into decoders:
-// SchemaCodec::GetFields(CNetData&, R&) for every record and message R
+// SchemaCodec::GetFields(Tag, NetCursor&, R&) for every record and message R
 // (message types named with the includer's SCHEMA_SCOPE), reading the fields
 // in wire order and stopping at the first that does not fit or is refused.
 // A decoder writes only what it reads; a text block gets a NUL after the
@@ -9,15 +9,15 @@
 
 namespace SchemaCodec {
 
-#define RECORD(Name)                                        \
-  SCHEMA_INLINE bool GetFields(Tag, CNetData& d, Name& r) { \
+#define RECORD(Name)                                         \
+  SCHEMA_INLINE bool GetFields(Tag, NetCursor& d, Name& r) { \
     using Self [[maybe_unused]] = Name;
-#define MESSAGE(Id, Name, Direction)                                     \
-  SCHEMA_INLINE bool GetFields(Tag, CNetData& d, SCHEMA_SCOPE Name& r) { \
-    using Self = SCHEMA_SCOPE Name;                                      \
-    constexpr int kRun = HeaderRunBytes<Self>();                         \
-    if (d.Room() < kRun)                                                 \
-      return false;                                                      \
+#define MESSAGE(Id, Name, Direction)                                      \
+  SCHEMA_INLINE bool GetFields(Tag, NetCursor& d, SCHEMA_SCOPE Name& r) { \
+    using Self = SCHEMA_SCOPE Name;                                       \
+    constexpr int kRun = HeaderRunBytes<Self>();                          \
+    if (d.Room() < kRun)                                                  \
+      return false;                                                       \
     d.ReadFitted(&r.header, sizeof r.header);
 #define END(Name) \
   return true;    \

@@ -1,5 +1,5 @@
 // Expands the schema table named by SCHEMA_TABLE into encoders:
-// SchemaCodec::PutFields(CNetData&, const R&) for every record and message R
+// SchemaCodec::PutFields(Tag, NetCursor&, const R&) for every record and message R
 // (message types named with the includer's SCHEMA_SCOPE), writing the fields
 // in wire order and stopping at the first that does not fit. Expanded at
 // namespace scope, after the encoders of the records the table nests. No
@@ -8,15 +8,15 @@
 
 namespace SchemaCodec {
 
-#define RECORD(Name)                                              \
-  SCHEMA_INLINE bool PutFields(Tag, CNetData& d, const Name& r) { \
+#define RECORD(Name)                                               \
+  SCHEMA_INLINE bool PutFields(Tag, NetCursor& d, const Name& r) { \
     using Self [[maybe_unused]] = Name;
-#define MESSAGE(Id, Name, Direction)                                           \
-  SCHEMA_INLINE bool PutFields(Tag, CNetData& d, const SCHEMA_SCOPE Name& r) { \
-    using Self = SCHEMA_SCOPE Name;                                            \
-    constexpr int kRun = HeaderRunBytes<Self>();                               \
-    if (d.Room() < kRun)                                                       \
-      return false;                                                            \
+#define MESSAGE(Id, Name, Direction)                                            \
+  SCHEMA_INLINE bool PutFields(Tag, NetCursor& d, const SCHEMA_SCOPE Name& r) { \
+    using Self = SCHEMA_SCOPE Name;                                             \
+    constexpr int kRun = HeaderRunBytes<Self>();                                \
+    if (d.Room() < kRun)                                                        \
+      return false;                                                             \
     d.WriteFitted(&r.header, sizeof r.header);
 #define END(Name) \
   return true;    \

@@ -1,7 +1,8 @@
 #pragma once
 // The entries of a module's message table: one encoder and one decoder per
 // message record R, each a whole expanded codec (SchemaEncodePass.h,
-// SchemaDecodePass.h) run on a copy of the caller's cursor, so the position
+// SchemaDecodePass.h) run on a copy of the caller's cursor (its plain
+// NetCursor part), so the position
 // stays in registers, and handed back when it succeeds (after a failure
 // the position does not matter: the message is not sent or not handled).
 // The codecs are found through the Tag argument where an entry is first
@@ -12,21 +13,21 @@ namespace SchemaCodec {
 
 template <class R>
 int EncodeEntry(const void* record, CNetData& out) {
-  CNetData d(out);
+  NetCursor d = out;
   const bool ok = PutFields(Tag{}, d, *static_cast<const R*>(record));
   if (!ok)
     return -1;
-  out = d;
+  static_cast<NetCursor&>(out) = d;
   return d.GetPos();
 }
 
 template <class R>
 int DecodeEntry(void* record, CNetData& in) {
-  CNetData d(in);
+  NetCursor d = in;
   const bool ok = GetFields(Tag{}, d, *static_cast<R*>(record));
   if (!ok)
     return -1;
-  in = d;
+  static_cast<NetCursor&>(in) = d;
   return d.GetPos();
 }
 

@@ -9,18 +9,19 @@
 #include "tools/ImageCommands.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
+#include "tools/ProtocolCommands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   using Command = int (*)(const std::vector<std::string>&, std::ostream&);
   for (Command run : {&GameTools::RunCodecCommand, &GameTools::RunPackageCommand, &GameTools::RunPackCommand,
-                      &GameTools::RunImageCommand}) {
+                      &GameTools::RunImageCommand, &GameTools::RunProtocolCommand}) {
     const int status = run(args, std::cerr);
     if (status >= 0)
       return status;
   }
   std::cerr << "usage: gametool <command> ...\n"
                "commands: record-stream, block, unblock, pack-record, package, patch, mpk, res, loose,\n"
-               "          image-tiled, image-dxt5\n";
+               "          image-tiled, image-dxt5, msg-encode, msg-decode\n";
   return 2;
 }
