@@ -2,9 +2,9 @@
 // The entries of a module's message table: one encoder and one decoder per
 // message record R, each a whole expanded codec (SchemaEncodePass.h,
 // SchemaDecodePass.h) run on a copy of the caller's cursor (its plain
-// NetCursor part), so the position
-// stays in registers, and handed back when it succeeds (after a failure
-// the position does not matter: the message is not sent or not handled).
+// NetCursor part), so the position stays in registers, and handed back when
+// it succeeds (after a failure the position does not matter: the message is
+// not sent or not handled).
 // The codecs are found through the Tag argument where an entry is first
 // used, so they may be expanded after this header.
 #include "Game/GameToServer/SchemaCodec.h"

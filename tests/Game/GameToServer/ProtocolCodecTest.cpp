@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "Game/GameToServer/CClientDB.h"
@@ -22,6 +23,7 @@
 
 static_assert(kDecodeAreaSize == sizeof(CClientGS::TradeStallQueryNtf), "the stall's goods are the largest record");
 static_assert(kDecodeAreaSize > (1u << 20));
+static_assert(std::is_same_v<CClientGS::ServerFormNtf, CClientGS::ShowFormNtf>);
 
 namespace {
 
@@ -243,6 +245,18 @@ TEST_F(ProtocolCodec, HandBuiltPayloadsDecode) {
                      {"f1.f12=200", "f1.f13=" + Hex(text.bytes()), "f1.f14.f1=3", "f1.f14.f2=x0a0b0c"},
                      {},
                      int(p.size())});
+  }
+  {
+    WireBytes p;
+    p.header(3, 207).u16(65535).fill(65535, 0x42);
+    cases.push_back({"custom variables of 65,535 bytes are never cut", p, {"f1.f1=65535"}, {}, int(p.size())});
+  }
+  {
+    WireBytes p;
+    p.header(3, 64).u16(101);
+    for (int k = 0; k < 101; ++k)
+      p.u16(k).u8(1).u16(2).u32(3);
+    cases.push_back({"SkillAddAck with 101 decodes 100", p, {"f1=101", "f2[99].f1=99"}, {"f2[100]"}, 4 + 2 + 100 * 9});
   }
   {
     WireBytes p;
