@@ -3,6 +3,7 @@
 // to field: integers from a running seed, texts with quotes, backslashes and
 // bytes outside ASCII, and a few carried elements in every counted field
 // (never more than its clamp). For round trips of every message of a module.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
