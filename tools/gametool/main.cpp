@@ -9,13 +9,24 @@
 #include "tools/ImageCommands.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
+#include "tools/ProtocolCommands.h"
 #include "tools/TableCommands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   using Command = int (*)(const std::vector<std::string>&, std::ostream&);
-  for (Command run : {&GameTools::RunCodecCommand, &GameTools::RunPackageCommand, &GameTools::RunPackCommand,
-                      &GameTools::RunImageCommand, &GameTools::RunTableCommand}) {
+  // One line per command family, so that new families merge cleanly.
+  // clang-format off
+  static constexpr Command kCommands[] = {
+      &GameTools::RunCodecCommand,
+      &GameTools::RunPackageCommand,
+      &GameTools::RunPackCommand,
+      &GameTools::RunImageCommand,
+      &GameTools::RunTableCommand,
+      &GameTools::RunProtocolCommand,
+  };
+  // clang-format on
+  for (Command run : kCommands) {
     const int status = run(args, std::cerr);
     if (status >= 0)
       return status;
@@ -23,6 +34,7 @@ int main(int argc, char** argv) {
   std::cerr << "usage: gametool <command> ...\n"
                "commands: record-stream, block, unblock, pack-record, package, patch, mpk, res, loose,\n"
                "          image-tiled, image-dxt5\n"
-               "          table, tables, table-dump\n";
+               "          table, tables, table-dump\n"
+               "          msg-encode, msg-decode\n";
   return 2;
 }

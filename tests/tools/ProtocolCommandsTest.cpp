@@ -1,0 +1,89 @@
+#include "tools/ProtocolCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandTest.h"
+
+namespace {
+
+class ProtocolCommands : public CommandTest<GameTools::RunProtocolCommand> {
+protected:
+  // Runs the command and keeps what it printed.
+  int RunPrinting(std::vector<std::string> args) {
+    testing::internal::CaptureStdout();
+    const int status = Run(std::move(args));
+    printed = testing::internal::GetCapturedStdout();
+    return status;
+  }
+  void WriteText(const std::string& name, const std::string& text) {
+    folder.WriteFile(name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  std::string printed;
+};
+
+} // namespace
+
+TEST_F(ProtocolCommands, EncodeAndDecodeTheTextForm) {
+  const std::string text = "3:17 MoveReq\nf1=1\nf2=300\nf3=200\nf4=123456\n";
+  const std::vector<uint8_t> payload = {3, 0, 17, 0, 1, 0x2C, 0x01, 0xC8, 0x00, 0x40, 0xE2, 0x01, 0x00};
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"one field per line", text},
+      {"on one line, name left out", "3:17 f4=123456 f1=1 f2=300 f3=200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText("move.txt", c.text);
+    ASSERT_EQ(Run({"msg-encode", Path("move.txt"), Path("move.bin")}), 0) << errors;
+    EXPECT_EQ(folder.ReadFile("move.bin"), payload);
+    ASSERT_EQ(RunPrinting({"msg-decode", Path("move.bin")}), 0) << errors;
+    EXPECT_EQ(printed, text);
+  }
+
+  // A text with a quote, a backslash and GB2312 bytes survives both ways.
+  const std::string kick = "1:11 KickUserNtf\nf1=7\nf2=\"\\\"\\\\\\xb2\\xe2\"\n";
+  WriteText("kick.txt", kick);
+  ASSERT_EQ(Run({"msg-encode", Path("kick.txt"), Path("kick.bin")}), 0) << errors;
+  EXPECT_EQ(folder.ReadFile("kick.bin"), (std::vector<uint8_t>{1, 0, 11, 0, 7, 0, 0, 0, 4, 0, '"', '\\', 0xB2, 0xE2}));
+  ASSERT_EQ(RunPrinting({"msg-decode", Path("kick.bin")}), 0) << errors;
+  EXPECT_EQ(printed, kick);
+}
+
+TEST_F(ProtocolCommands, DecodeRefusesWhatTheModuleRefuses) {
+  std::vector<uint8_t> longText = {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x2C, 0x01};
+  longText.insert(longText.end(), 300, 'a');
+  const std::vector<std::vector<uint8_t>> refused = {
+      longText,                                       // a 300-byte text in a field of 256
+      {1, 0, 15, 0},                                  // no login message 15
+      {3, 0, 0, 1},                                   // no game message 256
+      {9, 0, 0, 0},                                   // no module 9
+      {3, 0, 17, 0, 1, 0x2C, 0x01, 0xC8, 0x00, 0x40}, // cut short
+      {3},
+      {},
+  };
+  for (size_t i = 0; i < refused.size(); ++i) {
+    SCOPED_TRACE(i);
+    folder.WriteFile("p.bin", refused[i]);
+    EXPECT_EQ(RunPrinting({"msg-decode", Path("p.bin")}), 2);
+    EXPECT_EQ(printed, "refused\n");
+  }
+  // Bytes after the record are ignored, as the client ignores them.
+  folder.WriteFile("p.bin", {3, 0, 254, 0, 1, 2, 3});
+  EXPECT_EQ(RunPrinting({"msg-decode", Path("p.bin")}), 0);
+  EXPECT_EQ(printed, "3:254 KeepAliveAck\n");
+}
+
+TEST_F(ProtocolCommands, EncodeReportsBadText) {
+  WriteText("bad.txt", "3:17 f9=1");
+  EXPECT_EQ(Run({"msg-encode", Path("bad.txt"), Path("out.bin")}), 2);
+  EXPECT_NE(errors.find("has no field f9"), std::string::npos) << errors;
+  EXPECT_EQ(Run({"msg-encode", Path("missing.txt"), Path("out.bin")}), 2);
+  EXPECT_EQ(Run({"msg-encode", Path("bad.txt")}), 2);
+  EXPECT_EQ(Run({"msg-decode"}), 2);
+}
