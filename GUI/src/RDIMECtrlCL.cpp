@@ -41,5 +41,6 @@ void RDIMECtrlCL::TellMainWindow(ICanvas* canvas) {
   auto sx = [&](int32_t v) { return logicWidth > 0 ? int32_t(int64_t(v) * client.Width() / logicWidth) : v; };
   auto sy = [&](int32_t v) { return logicHeight > 0 ? int32_t(int64_t(v) * client.Height() / logicHeight) : v; };
   const int32_t left = sx(caretX_), top = sy(caretY_);
-  window->SetTextInputRect({left, top, std::max(left + 1, sx(caretX_ + 1)), std::max(top + 1, sy(caretY_ + caretHeight_))});
+  window->SetTextInputRect(
+      {left, top, std::max(left + 1, sx(caretX_ + 1)), std::max(top + 1, sy(caretY_ + caretHeight_))});
 }

@@ -367,9 +367,7 @@ bool RDUIManagerCL::PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t 
   case Wnd::kMsgLButtonUp:
   case Wnd::kMsgLButtonDblClk:
   case Wnd::kMsgRButtonUp:
-  case Wnd::kMsgRButtonDblClk:
-    ForgetTransients();
-    return RouteMouse(hwnd, msg, wparam, lparam);
+  case Wnd::kMsgRButtonDblClk: ForgetTransients(); return RouteMouse(hwnd, msg, wparam, lparam);
   case Wnd::kMsgMouseWheel:
     ForgetTransients();
     // Over the bare desktop the wheel is the game's.

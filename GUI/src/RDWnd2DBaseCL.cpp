@@ -121,7 +121,8 @@ bool RDWnd2DBaseCL::SetSizeM(int32_t width, int32_t height) {
 RDWndBaseCL* RDWnd2DBaseCL::GetChildFromPointM(int32_t x, int32_t y) {
   for (const auto* list : {&children_, &pending_})
     for (RDWndBaseCL* c : *list)
-      if (auto* child = dynamic_cast<RDWnd2DBaseCL*>(c); child != nullptr && child->PtInWindowM(x - child->x_, y - child->y_))
+      if (auto* child = dynamic_cast<RDWnd2DBaseCL*>(c);
+          child != nullptr && child->PtInWindowM(x - child->x_, y - child->y_))
         return child;
   return nullptr;
 }

@@ -49,8 +49,8 @@ constexpr int32_t kWheelDelta = 120;
 
 // Flag bits of a key message's lparam.
 constexpr intptr_t kKeyRepeatCountOne = 0x00000001;
-constexpr intptr_t kKeyAltContext = 0x20000000;   // Alt held (system keys)
-constexpr intptr_t kKeyWasDown = 0x40000000;      // auto-repeat, and every release
+constexpr intptr_t kKeyAltContext = 0x20000000; // Alt held (system keys)
+constexpr intptr_t kKeyWasDown = 0x40000000;    // auto-repeat, and every release
 constexpr intptr_t kKeyReleased = intptr_t(0x80000000u);
 
 // lparam of a point: x in the low, y in the high 16 bits, as the Win32 words.

@@ -33,8 +33,7 @@ public:
   // focus, count as the main window's); (clientLeft, clientTop) is the
   // client area's top-left in screen pixels, for the wheel's point. False
   // when the event is no input event of this window.
-  bool Translate(const SDL_Event& event, uint32_t windowId, int32_t clientLeft, int32_t clientTop,
-                 MessageQueue& out);
+  bool Translate(const SDL_Event& event, uint32_t windowId, int32_t clientLeft, int32_t clientTop, MessageQueue& out);
   // Focus lost: every key and button counts as up (their releases go to
   // another window).
   void ReleaseAll() noexcept { keys_.ReleaseAll(); }

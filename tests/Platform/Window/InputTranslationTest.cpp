@@ -145,7 +145,8 @@ TEST_F(InputTranslationTest, EventsBecomeWin32NumberedMessages) {
   const std::vector<Case> cases = {
       {"move", {make_.Motion(10, 20)}, {{0x0200, 0, MakePointParam(10, 20)}}},
       {"left click",
-       {make_.Button(true, SDL_BUTTON_LEFT, 11, 21), make_.Motion(12, 22), make_.Button(false, SDL_BUTTON_LEFT, 12, 22)},
+       {make_.Button(true, SDL_BUTTON_LEFT, 11, 21), make_.Motion(12, 22),
+        make_.Button(false, SDL_BUTTON_LEFT, 12, 22)},
        {{0x0201, kMkLButton, MakePointParam(11, 21)},
         {0x0200, kMkLButton, MakePointParam(12, 22)},
         {0x0202, 0, MakePointParam(12, 22)}}},
@@ -228,15 +229,16 @@ TEST_F(InputTranslationTest, EventsBecomeWin32NumberedMessages) {
         {0x0101, 'Q', kUp},
         {0x0101, 0x12, kUp},
         {0x0101, 0x11, kUp}}},
-      {"F10 is a system key", {make_.Key(true, SDLK_F10), make_.Key(false, SDLK_F10)},
+      {"F10 is a system key",
+       {make_.Key(true, SDLK_F10), make_.Key(false, SDLK_F10)},
        {{0x0104, 0x79, kDown}, {0x0105, 0x79, kUp}}},
       {"keys without a code are left alone", {make_.Key(true, SDLK_MENU), make_.Key(false, SDLK_MENU)}, {}},
       {"another window's events are left alone",
        {[&] {
-          SDL_Event e = make_.Motion(1, 2);
-          e.motion.windowID = make_.window + 1000;
-          return e;
-        }()},
+         SDL_Event e = make_.Motion(1, 2);
+         e.motion.windowID = make_.window + 1000;
+         return e;
+       }()},
        {}},
   };
   for (const Case& c : cases) {
