@@ -187,10 +187,12 @@ public:
   }
   bool OnLostDeviceM() override {
     ++lost;
+    lastDeviceEvent = 'L';
     return RDWnd2DBaseCL::OnLostDeviceM();
   }
   bool OnResetDeviceM() override {
     ++reset;
+    lastDeviceEvent = 'R';
     return RDWnd2DBaseCL::OnResetDeviceM();
   }
   bool OnKeyDownM(uintptr_t key, intptr_t) override {
@@ -213,6 +215,7 @@ public:
 
   int lost = 0;
   int reset = 0;
+  char lastDeviceEvent = 0;
   int invalidates = 0;
   bool keyUsed = false;
   bool showCursor = false;

@@ -38,9 +38,7 @@ protected:
     GuiInputTest::TearDown();
   }
 
-  void Push(SDL_Event event) {
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-  }
+  void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
   SDL_Event Motion(int x, int y) const {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;

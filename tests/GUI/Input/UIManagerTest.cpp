@@ -5,6 +5,7 @@
 // the input caret.
 #include "InputFixture.h"
 
+#include <atomic>
 #include <thread>
 
 #include "Core/Shader/RenderTargetImage.h"
@@ -71,8 +72,8 @@ TEST_F(UIManager, TabActivatesTheNextSiblingInListOrder) {
   const std::vector<Case> cases = {
       {a, b, true},
       {b, c, true},
-      {c, a, true},        // wraps to the first
-      {lone, lone, true},  // the only child: the key goes on to it
+      {c, a, true},       // wraps to the first
+      {lone, lone, true}, // the only child: the key goes on to it
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.active->GetNameM());
@@ -301,9 +302,8 @@ TEST_F(UIManager, DebugArrowsMoveTheActiveWindowByOnePixel) {
     uintptr_t key;
     RDPoint at;
   };
-  const std::vector<Case> cases = {
-      {Wnd::kVkLeft, {99, 100}}, {Wnd::kVkUp, {99, 99}}, {Wnd::kVkRight, {100, 99}}, {Wnd::kVkDown, {100, 100}},
-      {Wnd::kVkDown, {100, 101}}, {'A', {100, 101}}};
+  const std::vector<Case> cases = {{Wnd::kVkLeft, {99, 100}},  {Wnd::kVkUp, {99, 99}},     {Wnd::kVkRight, {100, 99}},
+                                   {Wnd::kVkDown, {100, 100}}, {Wnd::kVkDown, {100, 101}}, {'A', {100, 101}}};
   Post(Wnd::kMsgKeyDown, Wnd::kVkLeft, 0);
   EXPECT_EQ(w->GetPosM(), (RDPoint{100, 100})) << "not in debug mode";
   Manager()->SetDebugModeM(true);
@@ -348,8 +348,8 @@ TEST_F(UIManager, RenderDrawsTreeTransientsDialogHintDebugAndCaretInThatOrder) {
   }
   EXPECT_GT(lastLine, 0u);
   EXPECT_GT(caret, lastLine);
-  EXPECT_EQ(std::vector<int32_t>({records[caret].Int(0), records[caret].Int(1), records[caret].Int(2),
-                                  records[caret].Int(3)}),
+  EXPECT_EQ(std::vector<int32_t>(
+                {records[caret].Int(0), records[caret].Int(1), records[caret].Int(2), records[caret].Int(3)}),
             std::vector<int32_t>({450, 20, 451, 32}));
   EXPECT_EQ(records[caret].Word(4), 0xFFFFFFFFu);
   Manager()->SetDragDownBox(nullptr, false);
@@ -368,9 +368,9 @@ TEST_F(UIManager, TheCaretBlinksWithTheLogicClockOnlyForATextWindow) {
     uint32_t clock;
     bool shown;
   };
-  const std::vector<Case> cases = {
-      {edit, 299, false}, {edit, 300, false}, {edit, 301, true},    {edit, 599, true},   {edit, 600, false},
-      {edit, 901, true},  {nullptr, 301, false}, {button, 301, false}, {edit, 1201, false}};
+  const std::vector<Case> cases = {{edit, 299, false},    {edit, 300, false},   {edit, 301, true},
+                                   {edit, 599, true},     {edit, 600, false},   {edit, 901, true},
+                                   {nullptr, 301, false}, {button, 301, false}, {edit, 1201, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.active ? c.active->GetNameM() : "none") << " at " << c.clock);
     Manager()->SetActiveWndM(c.active);
@@ -412,6 +412,34 @@ TEST_F(UIManager, ALostAndResetDeviceReachesEveryWindowOnceOnTheGameThread) {
     EXPECT_EQ(p->reset, 1);
   }
   EXPECT_EQ(canvas_->TargetFlushesOf(c->GetBkImage()->GetId()), 1u) << "the cached picture is drawn again";
+
+  // Resets while the game thread updates and draws: every window hears as
+  // many of each as were delivered, lost before reset, on the game thread.
+  std::atomic<bool> done{false};
+  constexpr int kResets = 200;
+  std::thread resetting([&done] {
+    for (int i = 0; i < kResets; ++i) {
+      Manager()->LostDevice();
+      Manager()->ResetDevice();
+    }
+    done = true;
+  });
+  while (!done) {
+    Step();
+    RDGuiRender(canvas_.get());
+  }
+  resetting.join();
+  Step();
+  for (Probe* p : {a, b, c}) {
+    SCOPED_TRACE(p->GetNameM());
+    EXPECT_GE(p->lost, 2);
+    EXPECT_LE(p->lost, 1 + kResets);
+    EXPECT_GE(p->reset, 2);
+    EXPECT_LE(p->reset, 1 + kResets);
+    EXPECT_EQ(p->lost, a->lost) << "the whole tree hears each delivery";
+    EXPECT_EQ(p->reset, a->reset);
+    EXPECT_EQ(p->lastDeviceEvent, 'R') << "the last reset came through, after its lost device";
+  }
   Manager()->SetCanvas(nullptr);
   EXPECT_EQ(canvas_->Device().LostDeviceReceiverCount(), 0u);
   EXPECT_EQ(c->GetBkImage(), nullptr) << "images go with their canvas";
@@ -433,10 +461,8 @@ TEST_F(UIManager, MouseOnTheInterfaceIsSearchedFromTheDesktop) {
   };
   const std::vector<Case> cases = {
       {{115, 115}, true, child}, // a window below a top window: its parent's coordinates are not the desktop's
-      {{250, 250}, true, parent},
-      {{10, 10}, false, nullptr},
-      {{510, 510}, false, nullptr},
-      {{610, 110}, false, nullptr},
+      {{250, 250}, true, parent},   {{10, 10}, false, nullptr},
+      {{510, 510}, false, nullptr}, {{610, 110}, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mouse.x << "," << c.mouse.y);

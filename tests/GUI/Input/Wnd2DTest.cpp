@@ -54,7 +54,12 @@ TEST_F(Wnd2D, ClicksCountOnlyWhereThePartSays) {
       {"left click", Wnd::kMsgLButtonDown, Wnd::kMsgLButtonUp, {110, 110}, {140, 130}, {"w 1001", "w 1003", "w 1002"}},
       {"left up outside", Wnd::kMsgLButtonDown, Wnd::kMsgLButtonUp, {110, 110}, {300, 300}, {"w 1001", "w 1002"}},
       {"right click", Wnd::kMsgRButtonDown, Wnd::kMsgRButtonUp, {110, 110}, {113, 107}, {"w 1005", "w 1007", "w 1006"}},
-      {"right up 4 to the right", Wnd::kMsgRButtonDown, Wnd::kMsgRButtonUp, {110, 110}, {114, 110}, {"w 1005", "w 1006"}},
+      {"right up 4 to the right",
+       Wnd::kMsgRButtonDown,
+       Wnd::kMsgRButtonUp,
+       {110, 110},
+       {114, 110},
+       {"w 1005", "w 1006"}},
       {"right up 4 below", Wnd::kMsgRButtonDown, Wnd::kMsgRButtonUp, {110, 110}, {110, 114}, {"w 1005", "w 1006"}},
       {"right up 4 above", Wnd::kMsgRButtonDown, Wnd::kMsgRButtonUp, {110, 110}, {110, 106}, {"w 1005", "w 1006"}},
   };
@@ -100,8 +105,8 @@ TEST_F(Wnd2D, DraggingFollowsTheMouseAndStopsTenPixelsInsideTheDesktop) {
     RDPoint mouse, expected;
   };
   const std::vector<Case> cases = {
-      {"inside", {150, 160}, {140, 150}},     // the press point (10, 10) follows the mouse
-      {"above left", {-50, -40}, {0, 0}},     // clamped to (10, 10)
+      {"inside", {150, 160}, {140, 150}},      // the press point (10, 10) follows the mouse
+      {"above left", {-50, -40}, {0, 0}},      // clamped to (10, 10)
       {"below right", {900, 700}, {780, 580}}, // clamped to (790, 590)
   };
   w->SetDragable();
@@ -208,8 +213,8 @@ TEST_F(Wnd2D, AWindowWithoutMouseNeverConsumesNorBecomesTheMouseInWindow) {
   Watch(inner, {kLButtonDown, kMouseIn});
   Step();
   w->SetMouseEnableM(0);
-  for (const uint32_t msg : {Wnd::kMsgMouseMove, Wnd::kMsgLButtonDown, Wnd::kMsgLButtonUp, Wnd::kMsgRButtonDown,
-                             Wnd::kMsgRButtonUp}) {
+  for (const uint32_t msg :
+       {Wnd::kMsgMouseMove, Wnd::kMsgLButtonDown, Wnd::kMsgLButtonUp, Wnd::kMsgRButtonDown, Wnd::kMsgRButtonUp}) {
     SCOPED_TRACE(msg);
     EXPECT_TRUE(Mouse(msg, 110, 110)) << "the game gets it";
     EXPECT_EQ(Manager()->GetCurMouseInWndM(), nullptr);
