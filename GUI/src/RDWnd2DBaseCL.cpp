@@ -21,10 +21,11 @@ namespace {
 TooltipSupport g_tooltips;
 
 // The windows that hold a background image, so that all of them can let go
-// of it before their canvas goes.
+// of it before their canvas goes. Never destroyed: windows still go while the
+// UI manager is deleted at exit.
 std::unordered_set<RDWnd2DBaseCL*>& WindowsWithImages() {
-  static std::unordered_set<RDWnd2DBaseCL*> windows;
-  return windows;
+  static auto* const windows = new std::unordered_set<RDWnd2DBaseCL*>();
+  return *windows;
 }
 
 ICanvas* ManagerCanvas() {

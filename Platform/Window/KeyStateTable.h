@@ -1,8 +1,9 @@
 #pragma once
 // The state of every key and mouse button as the window layer's message
-// stream tells it: a key goes down with its key-down message and up with its
-// key-up message, synthetic events included, so a query never disagrees
-// with the messages the game has been given. The modifier keys are kept per
+// stream tells it: a key goes down when its key-down message is posted and
+// up with its key-up message, synthetic events included, so a query agrees
+// with the messages posted so far (the events of one pump may run ahead of
+// the message the game is handling, as with GetAsyncKeyState). The modifier keys are kept per
 // side (kVkLShift ... kVkRMenu); the plain kVkShift, kVkControl and kVkMenu
 // are down while either side is. Each press flips the key's toggle bit.
 //
