@@ -43,7 +43,7 @@ TEST_F(Wnd2D, ScreenPositionFollowsParentsAndTheirViewOffset) {
   EXPECT_EQ(parent->GetSizeM(), (RDSize{0, 0}));
 }
 
-TEST_F(Wnd2D, ClicksCountOnlyWhereThePartSays) {
+TEST_F(Wnd2D, AClickCountsByWhereTheButtonComesUp) {
   struct Case {
     const char* what;
     uint32_t down, up;
