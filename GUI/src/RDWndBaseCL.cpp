@@ -8,6 +8,7 @@
 #include "Core/Util/StringHelpers.h"
 #include "GUI/src/GameGUIDataBridge.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "GUI/src/RDWnd2DBaseCL.h"
 
 RDWndBaseCL::RDWndBaseCL(const std::string& name, RDWndBaseCL* parent, uint32_t style)
     : style_(style), name_(name), parent_(parent), handle_(HandleKind::Window, this) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "Platform/Os/TextCodec.h"
+#include "Platform/Window/InputMessage.h"
 
 namespace Wnd {
 namespace {
@@ -133,22 +134,35 @@ bool MainWindow::HasPendingPlacement() const {
 bool MainWindow::IsForeground() const noexcept { return foreground_.load(); }
 
 void MainWindow::PumpEvents() {
+  Rect client;
+  {
+    std::lock_guard lock(mutex_);
+    client = geometry_.client;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) {
       messages_.Post(kMsgClose, 0, 0);
       continue;
     }
+    if (input_.Translate(event, windowId_, client.left, client.top, messages_))
+      continue;
     if (event.type != SDL_WINDOWEVENT || event.window.windowID != windowId_)
       continue;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       foreground_ = true;
+      messages_.Post(kMsgActivateApp, 1, 0);
       messages_.Post(kMsgActivate, kActive, 0);
+      messages_.Post(kMsgSetFocus, 0, 0);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       foreground_ = false;
+      // The keys held go up elsewhere; none may stay down here.
+      input_.ReleaseAll();
       messages_.Post(kMsgActivate, kInactive, 0);
+      messages_.Post(kMsgActivateApp, 0, 0);
+      messages_.Post(kMsgKillFocus, 0, 0);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       messages_.Post(kMsgSize, 0,
@@ -220,6 +234,31 @@ void MainWindow::RefreshGeometry() {
     g.frame = {left, top, right, bottom};
   g.window = g.style == WindowStyle::Captioned ? AdjustRectForStyle(g.client, g.style, g.frame) : g.client;
   geometry_ = g;
+}
+
+void MainWindow::ScreenToClient(int32_t& x, int32_t& y) const {
+  std::lock_guard lock(mutex_);
+  x -= geometry_.client.left;
+  y -= geometry_.client.top;
+}
+
+void MainWindow::ClientToScreen(int32_t& x, int32_t& y) const {
+  std::lock_guard lock(mutex_);
+  x += geometry_.client.left;
+  y += geometry_.client.top;
+}
+
+Rect MainWindow::ClientRect() const {
+  std::lock_guard lock(mutex_);
+  return {0, 0, geometry_.client.Width(), geometry_.client.Height()};
+}
+
+void MainWindow::SetTextInputRect(const Rect& caret) {
+  if (caret == textInputRect_)
+    return;
+  textInputRect_ = caret;
+  SDL_Rect rect{caret.left, caret.top, caret.Width(), caret.Height()};
+  SDL_SetTextInputRect(&rect);
 }
 
 void MainWindow::SetTitle(std::string_view gbkTitle) {

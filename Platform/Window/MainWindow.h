@@ -2,10 +2,11 @@
 // The game's main window on SDL2.
 //
 // Threads: the game thread creates the window and runs PumpEvents, which
-// turns system events into messages of the window's queue and carries out
-// placement requests. Any thread may post messages, request a placement or
-// read the geometry snapshot; only the game thread calls SDL (the draw thread
-// uses the GL context alone).
+// turns system events into messages of the window's queue (input through
+// InputTranslator.h) and carries out placement requests. Any thread may post
+// messages, request a placement or read the geometry snapshot; only the game
+// thread calls SDL (the draw thread uses the GL context alone) and asks the
+// key state.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "Platform/Window/GlContext.h"
+#include "Platform/Window/InputTranslator.h"
 #include "Platform/Window/MessageQueue.h"
 #include "Platform/Window/WindowGeometry.h"
 
@@ -59,12 +61,31 @@ public:
   bool IsForeground() const noexcept;
 
   // Game thread: system events to messages, pending placement, geometry.
+  // Focus: gained posts WM_ACTIVATEAPP (1), WM_ACTIVATE (active) and
+  // WM_SETFOCUS; lost posts WM_ACTIVATE (inactive), WM_ACTIVATEAPP (0) and
+  // WM_KILLFOCUS and lets go of every key held.
   void PumpEvents();
+
+  // Game thread. The key state after the events pumped so far, as
+  // GetKeyState answers it (KeyStateTable.h).
+  int16_t GetKeyState(uint32_t vk) const noexcept { return input_.Keys().GetKeyState(vk); }
+  // Any thread. Screen pixels to client pixels and back, from the geometry
+  // snapshot; exact inverses of each other.
+  void ScreenToClient(int32_t& x, int32_t& y) const;
+  void ClientToScreen(int32_t& x, int32_t& y) const;
+  // {0, 0, width, height} of the client area.
+  Rect ClientRect() const;
+  // Game thread. Where a system input method places its windows: the text
+  // caret's rectangle in client pixels. Kept, and handed to SDL when it
+  // changes.
+  void SetTextInputRect(const Rect& caret);
+  Rect TextInputRect() const noexcept { return textInputRect_; }
   void SetTitle(std::string_view gbkTitle);
   void Show();
 
   // The SDL window, for the other Platform layers (clipboard, input).
   void* NativeHandle() const noexcept { return window_; }
+  uint32_t WindowId() const noexcept { return windowId_; }
 
 private:
   MainWindow() = default;
@@ -82,6 +103,8 @@ private:
   Rect pendingRect_;
   bool pendingShow_ = true;
   std::atomic<bool> foreground_{true};
+  InputTranslator input_;
+  Rect textInputRect_;
 };
 
 } // namespace Wnd

@@ -23,6 +23,7 @@ struct Message {
   uint32_t message = 0;
   uintptr_t wparam = 0;
   intptr_t lparam = 0;
+  bool operator==(const Message&) const = default;
 };
 
 } // namespace Wnd

@@ -14,6 +14,7 @@
 #include "GUI/RecordingBridge.h"
 #include "GUI/src/GameGUIDataBridge.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "GUI/src/RDWnd2DBaseCL.h"
 #include "GUI/src/RDWndBaseCL.h"
 
 class ProbeWnd : public RDWndBaseCL {
