@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/CodecCommands.h"
+#include "tools/DBCheckCommand.h"
 #include "tools/ImageCommands.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   using Command = int (*)(const std::vector<std::string>&, std::ostream&);
   for (Command run : {&GameTools::RunCodecCommand, &GameTools::RunPackageCommand, &GameTools::RunPackCommand,
-                      &GameTools::RunImageCommand, &GameTools::RunTableCommand}) {
+                      &GameTools::RunImageCommand, &GameTools::RunTableCommand, &GameTools::RunDBCheckCommand}) {
     const int status = run(args, std::cerr);
     if (status >= 0)
       return status;
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   std::cerr << "usage: gametool <command> ...\n"
                "commands: record-stream, block, unblock, pack-record, package, patch, mpk, res, loose,\n"
                "          image-tiled, image-dxt5\n"
-               "          table, tables, table-dump\n";
+               "          table, tables, table-dump\n"
+               "          db-check\n";
   return 2;
 }
