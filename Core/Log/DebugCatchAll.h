@@ -18,9 +18,9 @@ inline void OutputDebugCatchLine(const char* file, int line, const char* functio
 }
 
 #define RD_DEBUG_TRY try {
-#define RD_DEBUG_CATCH(functionName)                         \
-  }                                                          \
-  catch (...) {                                              \
+#define RD_DEBUG_CATCH(functionName)                        \
+  }                                                         \
+  catch (...) {                                             \
     OutputDebugCatchLine(__FILE__, __LINE__, functionName); \
-    throw;                                                   \
+    throw;                                                  \
   }

@@ -81,8 +81,7 @@ void CClassInfo::AddMember(bool& member, std::string name, std::string defaultTe
 void CClassInfo::AddMember(float& member, std::string name, std::string defaultText, std::string desc) {
   Add(&member, "float", "", std::move(name), std::move(defaultText), std::move(desc));
 }
-void CClassInfo::AddMember(std::vector<int32_t>& member, std::string name, std::string defaultText,
-                           std::string desc) {
+void CClassInfo::AddMember(std::vector<int32_t>& member, std::string name, std::string defaultText, std::string desc) {
   Add(&member, "vector", "int", std::move(name), std::move(defaultText), std::move(desc));
 }
 void CClassInfo::AddMember(std::vector<std::string>& member, std::string name, std::string defaultText,
@@ -92,8 +91,7 @@ void CClassInfo::AddMember(std::vector<std::string>& member, std::string name, s
 void CClassInfo::AddMember(std::vector<bool>& member, std::string name, std::string defaultText, std::string desc) {
   Add(&member, "vector", "bool", std::move(name), std::move(defaultText), std::move(desc));
 }
-void CClassInfo::AddMember(std::vector<float>& member, std::string name, std::string defaultText,
-                           std::string desc) {
+void CClassInfo::AddMember(std::vector<float>& member, std::string name, std::string defaultText, std::string desc) {
   Add(&member, "vector", "float", std::move(name), std::move(defaultText), std::move(desc));
 }
 void CClassInfo::AddEnumMember(int32_t& member, std::string enumType, std::string name, std::string defaultText,
@@ -104,12 +102,10 @@ void CClassInfo::AddCombMember(int32_t& member, std::string enumType, std::strin
                                std::string desc) {
   Add(&member, "comb", std::move(enumType), std::move(name), std::move(defaultText), std::move(desc));
 }
-void CClassInfo::AddEnumVector(std::vector<int32_t>& member, std::string enumType, std::string name,
-                               std::string desc) {
+void CClassInfo::AddEnumVector(std::vector<int32_t>& member, std::string enumType, std::string name, std::string desc) {
   Add(&member, "vector", "enum", std::move(name), std::move(enumType), std::move(desc));
 }
-void CClassInfo::AddCombVector(std::vector<int32_t>& member, std::string enumType, std::string name,
-                               std::string desc) {
+void CClassInfo::AddCombVector(std::vector<int32_t>& member, std::string enumType, std::string name, std::string desc) {
   Add(&member, "vector", "comb", std::move(name), std::move(enumType), std::move(desc));
 }
 

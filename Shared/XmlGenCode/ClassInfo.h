@@ -112,8 +112,8 @@ public:
   std::vector<ClassMemberInfo> m_MemberList; // group by group
 
   // ---- registration (the owner's constructor) ----
-  void SetClass(int32_t version, std::string fileDesc, std::string classFile, std::string className,
-                std::string eref, std::string classDesc);
+  void SetClass(int32_t version, std::string fileDesc, std::string classFile, std::string className, std::string eref,
+                std::string classDesc);
   void AddGlobal(std::string type, std::string name, std::string desc);
   // A new group; the next member added opens it.
   void AddGroup(std::string name, std::string desc);

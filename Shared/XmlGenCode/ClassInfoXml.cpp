@@ -163,8 +163,7 @@ void CClassInfo::AddVecToXML(TiXmlElement* data, const std::string& elementKind,
     for (const bool value : values)
       addVec(BoolToString(value));
   } else if (elementKind == "float") {
-    const auto& values =
-        fromObject ? *static_cast<const std::vector<float>*>(ValueAddress(member)) : member.vecFloat;
+    const auto& values = fromObject ? *static_cast<const std::vector<float>*>(ValueAddress(member)) : member.vecFloat;
     for (const float value : values)
       addVec(FloatToString(value, false));
   }
@@ -203,9 +202,9 @@ bool CClassInfo::LoadValue(const std::string* text, int32_t classNo) {
       return false;
     return DoLoadValue(&doc, classNo);
   } catch (...) {
-    OutputDebugText(("CClassInfo::LoadValue 错误: 读取 [" + GetBuffFlag(text) + "], 第 " + IntToString(classNo) +
-                     " 个Class\r\n")
-                        .c_str());
+    OutputDebugText(
+        ("CClassInfo::LoadValue 错误: 读取 [" + GetBuffFlag(text) + "], 第 " + IntToString(classNo) + " 个Class\r\n")
+            .c_str());
     throw;
   }
   RD_DEBUG_CATCH("CClassInfo::LoadValue")

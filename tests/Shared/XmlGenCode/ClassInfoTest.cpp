@@ -466,7 +466,7 @@ TEST_F(ClassInfoTest, ElementsOfAnotherKindOrOfNoMemberAreSkipped) {
   EXPECT_TRUE(s.m_bOn);
   EXPECT_EQ(s.m_fRate, 9.0f);
   EXPECT_EQ(s.m_Bools, (std::vector<bool>{false, true}));
-  EXPECT_TRUE(s.m_Names.empty()); // a vector element without elements empties it
+  EXPECT_TRUE(s.m_Names.empty());                       // a vector element without elements empties it
   EXPECT_EQ(s.m_Floats, (std::vector<float>{2, 2, 2})); // not in the file: kept
 }
 

@@ -75,13 +75,13 @@ TEST_F(EnumMgrTest, ItemValuesCountOnFromTheItemBeforeOrTakeTheirLeadingNumber) 
     int32_t value;
   };
   const Case cases[] = {
-      {"eCounted", "Zero", 0}, {"eCounted", "One", 1},     {"eCounted", "Ten", 10}, {"eCounted", "Eleven", 11},
-      {"eOdd", "Letters", 0},  {"eOdd", "Blank", 7},       {"eOdd", "Negative", -3},
-      {"eOdd", "Twice", 15}, // the lower value of a repeated name
-      {"eOdd", "Replaced", -1}, {"eOdd", "Replacing", 30}, // a later item of one value replaces the earlier
-      {"eOdd", "", 31},                                    // an item without attributes: empty name, after 30
-      {"eOdd", "Missing", -1},  {"eMissing", "Zero", -1},  {"eOther", "X", -1},
-      {"eFlags", "B", 2},       {"eFlags", "C", 4},
+      {"eCounted", "Zero", 0},    {"eCounted", "One", 1},    {"eCounted", "Ten", 10},
+      {"eCounted", "Eleven", 11}, {"eOdd", "Letters", 0},    {"eOdd", "Blank", 7},
+      {"eOdd", "Negative", -3},   {"eOdd", "Twice", 15},     // the lower value of a repeated name
+      {"eOdd", "Replaced", -1},   {"eOdd", "Replacing", 30}, // a later item of one value replaces the earlier
+      {"eOdd", "", 31},                                      // an item without attributes: empty name, after 30
+      {"eOdd", "Missing", -1},    {"eMissing", "Zero", -1},  {"eOther", "X", -1},
+      {"eFlags", "B", 2},         {"eFlags", "C", 4},
   };
   for (const Case& c : cases)
     EXPECT_EQ(enums.GetEnumValueFromNameOrDesc(c.type, c.name, false), c.value) << c.type << " " << c.name;
