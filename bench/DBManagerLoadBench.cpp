@@ -204,9 +204,7 @@ void LoadAllFrom(benchmark::State& state, const std::string& game, size_t expect
 
 void BM_LoadAllDb(benchmark::State& state) { LoadAllFrom(state, GetCatalogue().dbGame, 0); }
 
-void BM_LoadAllXml(benchmark::State& state) {
-  LoadAllFrom(state, GetCatalogue().xmlGame, RowCount(TableId::Prompt));
-}
+void BM_LoadAllXml(benchmark::State& state) { LoadAllFrom(state, GetCatalogue().xmlGame, RowCount(TableId::Prompt)); }
 
 void BM_ReadAndCopyDb(benchmark::State& state) {
   const Catalogue& catalogue = GetCatalogue();

@@ -78,8 +78,7 @@ void CDBManager::LoadTable(const TableSpec& spec, const std::string& folder) {
     std::string text;
     if (ReadDbeText(TablePath(folder, xmlBase + ".dbe"), text) && (text.empty() || LoadFromDbe(text, table)))
       source = kFromDbe;
-  } catch (...) {
-  }
+  } catch (...) {}
   if (source == kFromDbe)
     return;
 
@@ -88,8 +87,7 @@ void CDBManager::LoadTable(const TableSpec& spec, const std::string& folder) {
     const std::string path = TablePath(folder, xmlBase + ".xml");
     if (FileExists(path) && LoadFromXml(path, table))
       source = kFromXml;
-  } catch (...) {
-  }
+  } catch (...) {}
   if (source == kFromXml)
     return;
 
@@ -100,8 +98,7 @@ void CDBManager::LoadTable(const TableSpec& spec, const std::string& folder) {
     const std::string path = TablePath(folder, dbBase + ".db");
     if (FileExists(path) && LoadFromBin(path, table, m_bShowLoadError))
       source = kFromBin;
-  } catch (...) {
-  }
+  } catch (...) {}
   if (source == kFromBin)
     return;
   // Whatever a failed step left behind goes; the table stays, empty.

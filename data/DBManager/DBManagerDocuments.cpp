@@ -51,9 +51,7 @@ TiXmlDocument* CDBManager::GetTableDocument(const std::string& fileName) const {
   return found == m_TableDocuments.end() ? nullptr : found->second.get();
 }
 
-bool CDBManager::HasTableDocument(const std::string& fileName) const {
-  return m_TableDocuments.count(fileName) != 0;
-}
+bool CDBManager::HasTableDocument(const std::string& fileName) const { return m_TableDocuments.count(fileName) != 0; }
 
 bool CDBManager::FindInTableFile(const std::string& fileName, const std::string& resultAttr,
                                  std::vector<std::string>& out, const std::string& keyAttr,

@@ -59,9 +59,10 @@ bool LoadEnums() {
   std::error_code ec;
   std::filesystem::create_directories(system.parent_path(), ec);
   if (FILE* file = std::fopen(system.c_str(), "wb")) {
-    std::fputs("<r><enum type=\"enum\" name=\"eKind\"><data name=\"A\" value=\"\"/><data name=\"B\" value=\"5\"/>"
-               "</enum><enum type=\"cmob\" name=\"eFlags\"><data name=\"X\"/><data name=\"Y\"/></enum></r>",
-               file);
+    std::fputs(
+        "<r><enum type=\"enum\" name=\"eKind\"><data name=\"A\" value=\"\"/><data name=\"B\" value=\"5\"/>"
+        "</enum><enum type=\"cmob\" name=\"eFlags\"><data name=\"X\"/><data name=\"Y\"/></enum></r>",
+        file);
     std::fclose(file);
   }
   const bool loaded = CEnumMgr::Instance().LoadXML(Os::FromSystemPath(system.string()), true) != nullptr;

@@ -31,8 +31,7 @@ protected:
     const std::string description = folder.System("tables.json").string();
     std::ofstream(description, std::ios::binary) << json;
     std::ostringstream out, err;
-    ASSERT_EQ(GameTools::RunTableCommandTo({"tables", description, folder.System(folderName).string(), form}, out,
-                                           err),
+    ASSERT_EQ(GameTools::RunTableCommandTo({"tables", description, folder.System(folderName).string(), form}, out, err),
               0)
         << err.str();
   }
@@ -64,7 +63,8 @@ TEST_F(DBCheckCommand, AnEmptyGameFolderShowsEveryBox) {
 }
 
 TEST_F(DBCheckCommand, TablesLoadFromTheGameFoldersDbOrTheFolderGiven) {
-  const std::string json = U8(u8R"({"Item": [{"Id": 1}, {"Id": 2, "Name": "剑"}],
+  const std::string json =
+      U8(u8R"({"Item": [{"Id": 1}, {"Id": 2, "Name": "剑"}],
       "LoadingWords": [{"Content": "稍候"}], "Prompt": [{"Code": 5, "Content": "x"}]})");
   WriteTables(json, "game/db", "dbe");
   ASSERT_EQ(Run({"db-check", folder.System("game").string()}), 0) << errors;

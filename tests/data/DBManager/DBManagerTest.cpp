@@ -7,11 +7,13 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,27 @@
 #include "data/Table/TableHolders.h"
 #include "tools/PackageWriter.h"
 #include "tools/TableWriter.h"
+
+// Allocations of exactly this many bytes fail on this thread while it is
+// not 0: the way to make a table's load fail half way.
+namespace {
+thread_local size_t g_failAllocationsOfSize = 0;
+}
+
+// The replacements pair malloc with free; g++ cannot see that they pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+  if (g_failAllocationsOfSize != 0 && size == g_failAllocationsOfSize)
+    throw std::bad_alloc();
+  if (void* p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -94,8 +117,7 @@ protected:
   void WriteEveryTableAsDb(const std::string& dir = kTableDir) {
     for (const TableSpec& spec : TableCatalogue()) {
       const FieldDesc& first = spec.layout->fields[0];
-      WriteTable(spec.id, {TableRow{{0, first.IsText() ? std::string(spec.name) : std::string("1")}}}, Form::Db,
-                 dir);
+      WriteTable(spec.id, {TableRow{{0, first.IsText() ? std::string(spec.name) : std::string("1")}}}, Form::Db, dir);
     }
   }
   std::vector<std::string> Sources() {
@@ -124,14 +146,15 @@ TEST_F(DBManagerTest, WithoutFilesEveryTableShowsItsBoxAndStaysEmpty) {
   for (size_t i = 0; i < kCatalogueTableCount; ++i)
     EXPECT_EQ(boxes[i], std::string("DB加载失败: ") + TableCatalogue()[i].dbBase);
   const DBTable* getters[] = {
-      manager.GetSafeRegionTable(), manager.GetStallRegionTable(), manager.GetAthleticsRegionTable(),
+      manager.GetSafeRegionTable(),   manager.GetStallRegionTable(),   manager.GetAthleticsRegionTable(),
       manager.GetReliveRegionTable(), manager.GetRedNameRegionTable(), manager.GetBornRegionTable(),
-      manager.GetJumpTable(), manager.GetMonsInfoTable(), manager.GetNpcGenTable(), manager.GetWorldIconTable(),
-      manager.GetItemTable(), manager.GetRoleTable(), manager.GetMonsterTable(), manager.GetNpcTable(),
-      manager.GetSkillTable(), manager.GetAttTable(), manager.GetBuffTable(), manager.GetShopTable(),
-      manager.GetMapTable(), manager.GetSuitTable(), manager.GetTitleTable(), manager.GetMallTable(),
-      manager.GetMapiconTable(), manager.GetVipshopTable(), manager.GetAchievementTable(), manager.GetAvatarTable(),
-      manager.GetItemRefineTable()};
+      manager.GetJumpTable(),         manager.GetMonsInfoTable(),      manager.GetNpcGenTable(),
+      manager.GetWorldIconTable(),    manager.GetItemTable(),          manager.GetRoleTable(),
+      manager.GetMonsterTable(),      manager.GetNpcTable(),           manager.GetSkillTable(),
+      manager.GetAttTable(),          manager.GetBuffTable(),          manager.GetShopTable(),
+      manager.GetMapTable(),          manager.GetSuitTable(),          manager.GetTitleTable(),
+      manager.GetMallTable(),         manager.GetMapiconTable(),       manager.GetVipshopTable(),
+      manager.GetAchievementTable(),  manager.GetAvatarTable(),        manager.GetItemRefineTable()};
   for (const DBTable* table : getters) {
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->Empty()) << table->Spec().name;
@@ -232,6 +255,24 @@ TEST_F(DBManagerTest, EachTableTakesTheFirstSourceThatFillsIt) {
   }
   EXPECT_EQ(boxes, expected);
   EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "DB加载失败: buff"), 1);
+}
+
+TEST_F(DBManagerTest, AFailedAllocationInsideADbStepFailsOnlyThatTable) {
+  // 1237 roles: their record list asks for exactly 1237 pointers at once.
+  TableRows roles;
+  for (int i = 0; i < 1237; ++i)
+    roles.push_back(Row(TableId::Role, {{"Level", std::to_string(i / 10)}, {"Job", std::to_string(i % 10)}}));
+  WriteTable(TableId::Role, roles, Form::Db);
+  WriteTable(TableId::Item, {Row(TableId::Item, {{"Id", "1"}})}, Form::Db);
+  g_failAllocationsOfSize = roles.size() * sizeof(void*);
+  EXPECT_NO_THROW(manager.LoadAll());
+  g_failAllocationsOfSize = 0;
+  EXPECT_EQ(manager.GetLoadSource("Role"), "");
+  ASSERT_NE(manager.GetRoleTable(), nullptr);
+  EXPECT_TRUE(manager.GetRoleTable()->Empty());
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "DB加载失败: role"), 1);
+  EXPECT_EQ(manager.GetLoadSource("Item"), "LoadFromBin"); // the load went on
+  EXPECT_NE(manager.FindItem(1), nullptr);
 }
 
 // ---- indexes and look-ups ----
@@ -369,6 +410,8 @@ TEST_F(DBManagerTest, FindInTableFileMatchesKeysExactlyAndCachesDocuments) {
   EXPECT_EQ(out, (std::vector<std::string>{"x", ""}));
   EXPECT_TRUE(manager.FindInTableFile("quest", "r", out, "k", ""));
   EXPECT_EQ(out, (std::vector<std::string>{"no key"}));
+  EXPECT_TRUE(manager.FindInTableFile("quest", "missing", out, "k", "05"));
+  EXPECT_EQ(out, (std::vector<std::string>{""}));
   EXPECT_FALSE(manager.FindInTableFile("quest", "r", out, "k", "6"));
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(manager.HasTableDocument("quest"));
