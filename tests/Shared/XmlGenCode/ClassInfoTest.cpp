@@ -14,31 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "FailingAllocations.h"
 #include "Platform/Os/DebugOutput.h"
 #include "Shared/XmlGenCode/EnumMgr.h"
 #include "TestProgramFolder.h"
-
-// Allocations of exactly this many bytes fail on this thread while it is
-// not 0: the way to make a load fail half way, inside the description's
-// own code (the parser's growing texts never ask for that size).
-namespace {
-thread_local size_t g_failAllocationsOfSize = 0;
-}
-
-// The replacements pair malloc with free; g++ cannot see that they pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  if (g_failAllocationsOfSize != 0 && size == g_failAllocationsOfSize)
-    throw std::bad_alloc();
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -504,9 +483,10 @@ TEST_F(ClassInfoTest, AnExceptionInsideALoadIsReportedAndThrownOn) {
   for (const Case& k : {Case{false, path}, Case{true, "<?xml vers"}}) {
     TestSettings s;
     testing::internal::CaptureStderr();
-    g_failAllocationsOfSize = big.m_strName.size() + 1; // a copy of the value text
-    EXPECT_THROW(k.fromText ? s.m_ClassInfo.LoadValue(&text, 1) : s.m_ClassInfo.LoadValue(path, 1), std::bad_alloc);
-    g_failAllocationsOfSize = 0;
+    {
+      const FailAllocationsOfSize fail(big.m_strName.size() + 1); // a copy of the value text
+      EXPECT_THROW(k.fromText ? s.m_ClassInfo.LoadValue(&text, 1) : s.m_ClassInfo.LoadValue(path, 1), std::bad_alloc);
+    }
     const std::string out = testing::internal::GetCapturedStderr();
     const std::string report = U8(u8"CClassInfo::LoadValue 错误: 读取 [") + k.label + U8(u8"], 第 1 个Class\r\nFile:");
     EXPECT_NE(out.find(report), std::string::npos) << out;

@@ -18,33 +18,13 @@
 #include <utility>
 #include <vector>
 
+#include "FailingAllocations.h"
 #include "Platform/Window/MessageBox.h"
 #include "TestProgramFolder.h"
 #include "data/Table/TableCatalogue.h"
 #include "data/Table/TableHolders.h"
 #include "tools/PackageWriter.h"
 #include "tools/TableWriter.h"
-
-// Allocations of exactly this many bytes fail on this thread while it is
-// not 0: the way to make a table's load fail half way.
-namespace {
-thread_local size_t g_failAllocationsOfSize = 0;
-}
-
-// The replacements pair malloc with free; g++ cannot see that they pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  if (g_failAllocationsOfSize != 0 && size == g_failAllocationsOfSize)
-    throw std::bad_alloc();
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -264,9 +244,10 @@ TEST_F(DBManagerTest, AFailedAllocationInsideADbStepFailsOnlyThatTable) {
     roles.push_back(Row(TableId::Role, {{"Level", std::to_string(i / 10)}, {"Job", std::to_string(i % 10)}}));
   WriteTable(TableId::Role, roles, Form::Db);
   WriteTable(TableId::Item, {Row(TableId::Item, {{"Id", "1"}})}, Form::Db);
-  g_failAllocationsOfSize = roles.size() * sizeof(void*);
-  EXPECT_NO_THROW(manager.LoadAll());
-  g_failAllocationsOfSize = 0;
+  {
+    const FailAllocationsOfSize fail(roles.size() * sizeof(void*));
+    EXPECT_NO_THROW(manager.LoadAll());
+  }
   EXPECT_EQ(manager.GetLoadSource("Role"), "");
   ASSERT_NE(manager.GetRoleTable(), nullptr);
   EXPECT_TRUE(manager.GetRoleTable()->Empty());
