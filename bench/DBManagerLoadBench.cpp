@@ -116,6 +116,7 @@ struct Catalogue {
   std::vector<std::string> dbFiles;  // program paths
   std::vector<std::string> xmlFiles; // each file once
   uint64_t dbBytes = 0;
+  uint64_t xmlBytes = 0;
 
   Catalogue() {
     for (const std::string& game : {dbGame, xmlGame}) {
@@ -146,12 +147,16 @@ struct Catalogue {
     }
     for (const std::string& base : order) {
       xmlFiles.push_back(xmlGame + "\\db\\" + base + ".xml");
-      Write(xmlFiles.back(), GameTools::TableXmlText(byFile[base]));
+      const std::string xml = GameTools::TableXmlText(byFile[base]);
+      Write(xmlFiles.back(), xml);
+      xmlBytes += xml.size();
     }
     const std::string promptXml = GameTools::TableXmlText(prompt, rows[TableId::Prompt]);
     Write(xmlGame + "\\db\\prompt.xml", promptXml);
     xmlFiles.push_back(xmlGame + "\\db\\prompt.xml");
-    std::fprintf(stderr, "catalogue: %.1f MB of .db files\n", double(dbBytes) / 1e6);
+    xmlBytes += promptXml.size();
+    std::fprintf(stderr, "catalogue: %.1f MB of .db files, %.1f MB of .xml files\n", double(dbBytes) / 1e6,
+                 double(xmlBytes) / 1e6);
   }
   ~Catalogue() {
     for (const std::string& game : {dbGame, xmlGame}) {

@@ -139,7 +139,8 @@ public:
   // The index of the first member of that name; -1 for the empty name or
   // none.
   int32_t GetMemberIdxByName(const std::string& name);
-  // The member's value as text by the kind given (callers pass its own).
+  // The member's value as text by the kind given, which is the member's own
+  // (any other kind reads nothing and gives the empty text).
   std::string AllToStrByMemberVar(const std::string& kind, const ClassMemberInfo& member);
   // Stores the text's value into the member by the member's own kind.
   void StrToAllByMemberVar(const std::string& text, ClassMemberInfo& member);
