@@ -33,6 +33,8 @@ void DBTable::InsertBlock(std::unique_ptr<uint8_t[]> block, size_t count) {
   uint8_t* first = block.get();
   allocations_.push_back(std::move(block));
   records_.reserve(records_.size() + count);
+  if (spec_->nameField >= 0)
+    byName_.reserve(byName_.size() + count);
   for (size_t i = 0; i < count; ++i) {
     void* at = first + i * spec_->layout->size;
     records_.push_back(at);

@@ -33,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Table/TableCatalogue.h"
@@ -142,6 +143,7 @@ private:
   std::map<std::string, std::vector<void*>, std::less<>> groups_;
   std::map<uint32_t, std::map<uint32_t, void*>> byNumberPair_;
   std::map<std::string_view, std::map<uint32_t, void*>, std::less<>> byTextPair_;
-  // Name index.
-  std::map<std::string_view, void*, std::less<>> byName_;
+  // Name index: looked up, never walked in order, so hashed (the biggest
+  // tables file tens of thousands of names at every load).
+  std::unordered_map<std::string_view, void*> byName_;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -11,6 +12,10 @@ struct Holders {
   std::array<std::unique_ptr<DBTable>, kCatalogueTableCount> tables;
   std::unique_ptr<LoadingWordsTable> loadingWords;
   std::unique_ptr<PromptTable> prompt;
+  // Replaced holders, kept with their records until the process ends.
+  std::vector<std::unique_ptr<DBTable>> retiredTables;
+  std::vector<std::unique_ptr<LoadingWordsTable>> retiredLoadingWords;
+  std::vector<std::unique_ptr<PromptTable>> retiredPrompts;
 };
 
 // Tables live until the process ends, as the records other code holds may.
@@ -43,6 +48,24 @@ void DestroyTable(TableId id) {
   case TableId::LoadingWords: h.loadingWords.reset(); break;
   case TableId::Prompt: h.prompt.reset(); break;
   default: h.tables[size_t(id)].reset(); break;
+  }
+}
+
+void RetireTable(TableId id) {
+  Holders& h = TheHolders();
+  switch (id) {
+  case TableId::LoadingWords:
+    if (h.loadingWords)
+      h.retiredLoadingWords.push_back(std::move(h.loadingWords));
+    break;
+  case TableId::Prompt:
+    if (h.prompt)
+      h.retiredPrompts.push_back(std::move(h.prompt));
+    break;
+  default:
+    if (h.tables[size_t(id)])
+      h.retiredTables.push_back(std::move(h.tables[size_t(id)]));
+    break;
   }
 }
 

@@ -1,0 +1,279 @@
+// CDBManager::LoadAll of a generated catalogue of realistic size (Item
+// 20,000 rows, Skill 6,000, Monster, MonsInfo, Shop and NpcQuestBinding
+// 3,000 each, the rest 50 to 2,000; about 60 MB as ".db" files), in two game
+// folders beside the benchmark program: one with every table as ".db" (and
+// no prompt file, which has no ".db" form), one with every table and the
+// prompt table as ".xml".
+//   - ".db": against reading the same files (one fread each) and copying
+//     their records with memcpy. Goal >= 0.7.
+//   - ".xml": against parsing the same files with TinyXML alone. Goal >= 0.6.
+// Prints "ratio ...: X" = baseline time / LoadAll time.
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BestTimeReporter.h"
+#include "Core/Base/FileHelpers.h"
+#include "Platform/Os/SystemPath.h"
+#include "Platform/Window/MessageBox.h"
+#include "data/DBManager/DBManager.h"
+#include "data/Table/TableCatalogue.h"
+#include "data/Table/TableHolders.h"
+#include "tools/TableWriter.h"
+
+namespace {
+
+using GameTools::TableContent;
+using GameTools::TableRow;
+using GameTools::TableRows;
+
+size_t RowCount(TableId id) {
+  switch (id) {
+  case TableId::Item: return 20000;
+  case TableId::Skill: return 6000;
+  case TableId::Monster:
+  case TableId::MonsInfo:
+  case TableId::Shop:
+  case TableId::NpcQuestBinding: return 3000;
+  case TableId::Role:
+  case TableId::Buff:
+  case TableId::Prompt: return 2000;
+  case TableId::NpcGen:
+  case TableId::Npc:
+  case TableId::Mall:
+  case TableId::Achievement: return 1000;
+  case TableId::Jump:
+  case TableId::Att:
+  case TableId::Suit:
+  case TableId::Title:
+  case TableId::Vipshop:
+  case TableId::Avatar: return 500;
+  case TableId::Hair:
+  case TableId::ItemRefine: return 100;
+  case TableId::Castle: return 50;
+  default: return 300; // regions, loading words, icons, maps
+  }
+}
+
+// A text of about `length` bytes (GB2312 and ASCII), different per row.
+std::string Filler(size_t row, size_t length) {
+  std::string text = "说明" + std::to_string(row) + " ";
+  while (text.size() < length)
+    text += "generated text ";
+  text.resize(length);
+  return text;
+}
+
+// Rows in which every field has a value: keys as the table's index wants
+// them, numbers small, texts up to a third of their field (at most 60
+// bytes), as real tables fill them.
+TableRows MakeRows(const TableSpec& spec) {
+  const RecordLayout& layout = *spec.layout;
+  const size_t count = RowCount(spec.id);
+  TableRows rows(count);
+  for (size_t r = 0; r < count; ++r) {
+    for (int f = 0; f < int(layout.fieldCount); ++f) {
+      const FieldDesc& field = layout.fields[f];
+      std::string value;
+      if (f == spec.keyField || f == spec.nameField) {
+        switch (spec.keyKind) {
+        case KeyKind::Number: value = std::to_string(field.size == 1 ? r % 255 + 1 : r + 1); break;
+        case KeyKind::NumberPair: value = std::to_string(r / 20 + 1); break;
+        case KeyKind::Group: value = "map" + std::to_string(r % 50); break;
+        default: value = "key" + std::to_string(r); break;
+        }
+        if (field.IsText() && spec.keyKind != KeyKind::Group && f == spec.nameField)
+          value = "name" + std::to_string(r);
+      } else if (f == spec.secondKeyField) {
+        value = std::to_string(spec.keyKind == KeyKind::TextNumberPair ? r + 1 : r % 20);
+        if (field.IsText())
+          value = "map" + std::to_string(r % 40);
+      } else if (field.IsText()) {
+        value = Filler(r, std::min<size_t>(field.size / 3, 60));
+      } else if (spec.id == TableId::Item && std::strcmp(field.name, "Suit") == 0) {
+        value = std::to_string(r % 20 == 0 ? r / 100 + 1 : 0); // one item in twenty belongs to a suit
+      } else {
+        value = std::to_string((r * 31 + size_t(f) * 7) % 200);
+      }
+      rows[r].emplace_back(f, value);
+    }
+  }
+  return rows;
+}
+
+struct Catalogue {
+  std::string dbGame = Os::ExecutableDirectory() + "\\DBManagerLoadBench-db";
+  std::string xmlGame = Os::ExecutableDirectory() + "\\DBManagerLoadBench-xml";
+  std::vector<std::string> dbFiles;  // program paths
+  std::vector<std::string> xmlFiles; // each file once
+  uint64_t dbBytes = 0;
+  uint64_t xmlBytes = 0;
+
+  Catalogue() {
+    for (const std::string& game : {dbGame, xmlGame}) {
+      std::error_code ec;
+      std::filesystem::remove_all(Os::ToSystemPath(game), ec);
+      CreateDirectories(game + "\\db\\", false);
+    }
+    std::map<TableId, TableRows> rows;
+    for (const TableSpec& spec : TableCatalogue())
+      rows[spec.id] = MakeRows(spec);
+    const TableSpec& prompt = GetTableSpec(TableId::Prompt);
+    rows[TableId::Prompt] = MakeRows(prompt);
+
+    // ".db": one file per table.
+    for (const TableSpec& spec : TableCatalogue()) {
+      const std::vector<uint8_t> bytes = GameTools::TableDbBytes(spec, rows[spec.id]);
+      dbFiles.push_back(dbGame + "\\db\\" + spec.dbBase + ".db");
+      Write(dbFiles.back(), std::string(bytes.begin(), bytes.end()));
+      dbBytes += bytes.size();
+    }
+    // ".xml": the region tables share their file.
+    std::map<std::string, std::vector<TableContent>> byFile;
+    std::vector<std::string> order;
+    for (const TableSpec& spec : TableCatalogue()) {
+      if (!byFile.count(spec.xmlBase))
+        order.push_back(spec.xmlBase);
+      byFile[spec.xmlBase].push_back({&spec, &rows[spec.id]});
+    }
+    for (const std::string& base : order) {
+      xmlFiles.push_back(xmlGame + "\\db\\" + base + ".xml");
+      const std::string xml = GameTools::TableXmlText(byFile[base]);
+      Write(xmlFiles.back(), xml);
+      xmlBytes += xml.size();
+    }
+    const std::string promptXml = GameTools::TableXmlText(prompt, rows[TableId::Prompt]);
+    Write(xmlGame + "\\db\\prompt.xml", promptXml);
+    xmlFiles.push_back(xmlGame + "\\db\\prompt.xml");
+    xmlBytes += promptXml.size();
+    std::fprintf(stderr, "catalogue: %.1f MB of .db files, %.1f MB of .xml files\n", double(dbBytes) / 1e6,
+                 double(xmlBytes) / 1e6);
+  }
+  ~Catalogue() {
+    for (const std::string& game : {dbGame, xmlGame}) {
+      std::error_code ec;
+      std::filesystem::remove_all(Os::ToSystemPath(game), ec);
+    }
+  }
+
+  static void Write(const std::string& path, const std::string& bytes) {
+    FILE* file = Os::OpenFile(path, "wb");
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    if (file)
+      std::fclose(file);
+  }
+};
+
+const Catalogue& GetCatalogue() {
+  static Catalogue catalogue;
+  return catalogue;
+}
+
+// Frees every table, so that the next load has nothing to retire.
+void FreeTables() {
+  for (const TableSpec& spec : TableCatalogue())
+    DestroyTable(spec.id);
+  DestroyTable(TableId::Prompt);
+}
+
+void LoadAllFrom(benchmark::State& state, const std::string& game, size_t expectedPrompts) {
+  SetProgramFolder(game);
+  size_t boxes = 0;
+  Wnd::SetMessageBoxSink([&](std::string_view, std::string_view) { ++boxes; });
+  for (auto _ : state) {
+    CDBManager manager;
+    manager.SetDBDir(game + "\\db");
+    manager.LoadAll();
+    if (boxes != 0 || !manager.GetItemTable() || manager.GetItemTable()->Size() != RowCount(TableId::Item) ||
+        GetPromptTable()->Size() != expectedPrompts) {
+      state.SkipWithError("the catalogue did not load");
+      break;
+    }
+    state.PauseTiming();
+    FreeTables();
+    state.ResumeTiming();
+  }
+  Wnd::ClearMessageBoxSink();
+  SetProgramFolder(std::string());
+}
+
+void BM_LoadAllDb(benchmark::State& state) { LoadAllFrom(state, GetCatalogue().dbGame, 0); }
+
+void BM_LoadAllXml(benchmark::State& state) { LoadAllFrom(state, GetCatalogue().xmlGame, RowCount(TableId::Prompt)); }
+
+void BM_ReadAndCopyDb(benchmark::State& state) {
+  const Catalogue& catalogue = GetCatalogue();
+  for (auto _ : state) {
+    for (const std::string& path : catalogue.dbFiles) {
+      FILE* file = Os::OpenFile(path, "rb");
+      if (!file) {
+        state.SkipWithError("a file did not open");
+        return;
+      }
+      std::fseek(file, 0, SEEK_END);
+      std::vector<uint8_t> bytes(size_t(std::ftell(file)));
+      std::fseek(file, 0, SEEK_SET);
+      const bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+      std::fclose(file);
+      if (!read || bytes.size() < 8) {
+        state.SkipWithError("a file did not read");
+        return;
+      }
+      std::unique_ptr<uint8_t[]> records(new uint8_t[bytes.size() - 8]);
+      std::memcpy(records.get(), bytes.data() + 8, bytes.size() - 8);
+      benchmark::DoNotOptimize(records.get());
+    }
+  }
+}
+
+void BM_ParseXml(benchmark::State& state) {
+  const Catalogue& catalogue = GetCatalogue();
+  for (auto _ : state) {
+    for (const std::string& path : catalogue.xmlFiles) {
+      TiXmlDocument doc;
+      FILE* file = Os::OpenFile(path, "rb");
+      const bool parsed = file && doc.LoadFile(file, TIXML_ENCODING_LEGACY);
+      if (file)
+        std::fclose(file);
+      if (!parsed) {
+        state.SkipWithError("a file did not parse");
+        return;
+      }
+      benchmark::DoNotOptimize(doc.FirstChildElement());
+    }
+  }
+}
+
+BENCHMARK(BM_ReadAndCopyDb)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LoadAllDb)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ParseXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LoadAllXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ReadAndCopyDb)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LoadAllDb)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ParseXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LoadAllXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  GetCatalogue();
+  BestTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (const double ratio = reporter.Ratio("BM_ReadAndCopyDb", "BM_LoadAllDb"); ratio > 0)
+    std::printf("ratio .db: %.2f (read and copy time / LoadAll time)\n", ratio);
+  if (const double ratio = reporter.Ratio("BM_ParseXml", "BM_LoadAllXml"); ratio > 0)
+    std::printf("ratio .xml: %.2f (TinyXML parse time / LoadAll time)\n", ratio);
+  benchmark::Shutdown();
+  return 0;
+}
