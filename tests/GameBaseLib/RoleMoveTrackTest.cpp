@@ -32,8 +32,8 @@ protected:
     return {x, y};
   }
   // A timed path from the centre of `from` through the centres of `cells`.
-  static void WalkCells(RoleMoveTrack& track, std::pair<int, int> from, std::initializer_list<std::pair<int, int>> cells,
-                        bool angle = false) {
+  static void WalkCells(RoleMoveTrack& track, std::pair<int, int> from,
+                        std::initializer_list<std::pair<int, int>> cells, bool angle = false) {
     track.SetGridPos(from.first, from.second);
     track.AddGridPoint(CellCenterX(from.first), CellCenterY(from.second));
     for (auto [cx, cy] : cells)
@@ -134,8 +134,8 @@ TEST_F(TrackClock, StepTimesInBothModes) {
     float speed;
     float ms;
   } cases[] = {
-      {{2, 1}, false, 1, 440}, {{1, 2}, false, 1, 440},   {{2, 2}, false, 1, 440},  {{0, 0}, false, 1, 440},
-      {{2, 1}, true, 1, 440},  {{1, 2}, true, 1, 440},    {{2, 2}, true, 1, 577.1f}, {{3, 2}, false, 1, 831.11f},
+      {{2, 1}, false, 1, 440}, {{1, 2}, false, 1, 440},    {{2, 2}, false, 1, 440},   {{0, 0}, false, 1, 440},
+      {{2, 1}, true, 1, 440},  {{1, 2}, true, 1, 440},     {{2, 2}, true, 1, 577.1f}, {{3, 2}, false, 1, 831.11f},
       {{2, 2}, false, 2, 220}, {{2, 2}, true, 2, 288.55f}, {{1, 1}, false, 1, 0},
   };
   for (const auto& c : cases) {
@@ -158,8 +158,8 @@ TEST_F(TrackClock, DirectionOfTheSegmentUnderWay) {
   const struct {
     int dx, dy, dir;
   } cases[] = {
-      {64, 32, 3},  {100, 30, 2}, {0, -32, 0},  {64, -32, 1},  {64, 0, 2},  {-64, 32, 5}, {0, 32, 4},
-      {-64, 0, 6},  {-64, -32, 7}, {12, 32, 4}, {13, 32, 3},   {84, 32, 3}, {85, 32, 2},  {-12, -32, 0},
+      {64, 32, 3},  {100, 30, 2},  {0, -32, 0},  {64, -32, 1},  {64, 0, 2},  {-64, 32, 5}, {0, 32, 4},
+      {-64, 0, 6},  {-64, -32, 7}, {12, 32, 4},  {13, 32, 3},   {84, 32, 3}, {85, 32, 2},  {-12, -32, 0},
       {-85, 32, 6}, {32, -84, 1},  {32, -85, 0}, {-30, 100, 4}, {0, 0, 4},
   };
   for (const auto& c : cases) {

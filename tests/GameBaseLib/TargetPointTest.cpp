@@ -68,7 +68,7 @@ TEST(TargetPoint, CellsTruncateTowardZero) {
   const struct {
     int px, py, cx, cy;
   } cases[] = {{-10, -5, 0, 0}, {-63, -31, 0, 0}, {-64, -32, -1, -1}, {-65, -33, -1, -1},
-               {63, 31, 0, 0},  {64, 32, 1, 1},   {672, 240, 10, 7}, {703, 255, 10, 7}};
+               {63, 31, 0, 0},  {64, 32, 1, 1},   {672, 240, 10, 7},  {703, 255, 10, 7}};
   RDSmartPtr<AttacAbleObject> target(new AttacAbleObject);
   for (const auto& c : cases) {
     target->SetPos(c.px, c.py);

@@ -7,6 +7,7 @@
 
 #include "tools/CodecCommands.h"
 #include "tools/ImageCommands.h"
+#include "tools/MapCommands.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
 
@@ -14,13 +15,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   using Command = int (*)(const std::vector<std::string>&, std::ostream&);
   for (Command run : {&GameTools::RunCodecCommand, &GameTools::RunPackageCommand, &GameTools::RunPackCommand,
-                      &GameTools::RunImageCommand}) {
+                      &GameTools::RunImageCommand, &GameTools::RunMapCommand}) {
     const int status = run(args, std::cerr);
     if (status >= 0)
       return status;
   }
   std::cerr << "usage: gametool <command> ...\n"
                "commands: record-stream, block, unblock, pack-record, package, patch, mpk, res, loose,\n"
-               "          image-tiled, image-dxt5\n";
+               "          image-tiled, image-dxt5\n"
+               "          map, map-info\n";
   return 2;
 }

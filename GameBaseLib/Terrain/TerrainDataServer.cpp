@@ -1,0 +1,521 @@
+#include "GameBaseLib/Terrain/TerrainDataServer.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+#include "Core/Base/PathText.h"
+#include "Core/Canvas/GrowBuffer.h"
+#include "Core/Log/CatchAll.h"
+#include "Core/Log/RDLogCL.h"
+#include "Core/Pack/PackBlk.h"
+#include "Core/Pack/RDBufferStream.h"
+#include "Core/Util/StringHelpers.h"
+#include "GameBaseLib/Terrain/MapContainer.h"
+#include "GameBaseLib/Terrain/MapSectionReader.h"
+#include "Platform/Os/CrtRand.h"
+#include "Platform/Os/FileSystem.h"
+#include "Platform/Os/SystemPath.h"
+
+namespace {
+
+// Section keys of a map file.
+constexpr uint32_t kFullCells = 0;
+constexpr uint32_t kEffects = 1;
+constexpr uint32_t kMoveObjects = 2;
+constexpr uint32_t kGuideNodes = 3;
+constexpr uint32_t kCompactCells = 4;
+constexpr uint32_t kPackNames = 5;
+
+uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+std::string InSection(uint32_t key, const std::string& what) { return "section " + std::to_string(key) + ": " + what; }
+
+bool WriteFileBytes(const std::string& path, const void* data, size_t size) {
+  std::FILE* file = Os::OpenFile(path, "wb");
+  if (!file)
+    return false;
+  const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
+}
+
+void PutU32(GrowBuffer& out, uint32_t value) { out.Append(sizeof value, &value); }
+void PutText(GrowBuffer& out, const std::string& text) {
+  PutU32(out, static_cast<uint32_t>(text.size()));
+  out.Append(static_cast<int32_t>(text.size()), text.data());
+}
+
+bool WriteSection(RDStreamOpeBase& out, uint32_t key, const GrowBuffer& data) {
+  StreamRecord record;
+  record.id = key;
+  record.size = static_cast<uint32_t>(data.Length());
+  record.data = data.Data();
+  return out.WriteRecord(&record);
+}
+
+// The compact form of one cell: a mask, then the data words it marks.
+void PutCompactCell(GrowBuffer& out, const TerrainCell& c) {
+  uint32_t words[12];
+  uint32_t n = 1;
+  uint32_t mask = 0;
+  if (c.flags != 0) {
+    if (c.flags <= 3) {
+      mask |= c.flags;
+    } else {
+      mask |= kCompactFlagsInWord;
+      words[n++] = c.flags;
+    }
+  }
+  const auto put = [&](uint32_t bit, uint32_t value, bool present) {
+    if (present) {
+      mask |= bit;
+      words[n++] = value;
+    }
+  };
+  put(kCompactLayer1, c.layer1, c.layer1 != 0);
+  put(kCompactLayer2, c.layer2, c.layer2 != 0);
+  put(kCompactLayer3, c.layer3, c.layer3 != 0);
+  put(kCompactObjectImage, c.objectImage, c.objectImage != 0);
+  put(kCompactObjectOffsetY, static_cast<uint32_t>(c.objectOffsetY), c.objectOffsetY != 0);
+  put(kCompactValue6, static_cast<uint32_t>(c.value6), c.value6 != 0 && c.value6 != -1);
+  put(kCompactValue7, static_cast<uint32_t>(c.value7), c.value7 != 0 && c.value7 != -1);
+  put(kCompactValue9, c.value9, c.value9 != 0);
+  put(kCompactValue10, c.value10, c.value10 != 0);
+  words[0] = mask;
+  out.Append(static_cast<int32_t>(n * sizeof(uint32_t)), words);
+}
+
+} // namespace
+
+TerrainDataServer::TerrainDataServer() = default;
+TerrainDataServer::~TerrainDataServer() = default;
+
+void TerrainDataServer::Contents::MakeCells(int32_t w, int32_t h) {
+  width = w;
+  height = h;
+  cells.reset();
+  rows.clear();
+  logic.Destroy();
+  if (w <= 0 || h <= 0)
+    return;
+  // Left uninitialised: every reader writes each cell once.
+  cells.reset(new TerrainCell[static_cast<size_t>(w) * static_cast<size_t>(h)]);
+  rows.resize(static_cast<size_t>(h));
+  for (size_t y = 0; y < rows.size(); ++y)
+    rows[y] = cells.get() + y * static_cast<size_t>(w);
+  logic.Create(w, h);
+}
+
+bool TerrainDataServer::HoldsHeaderOnly() const {
+  return m_map.width > 0 && m_map.height > 0 && m_map.rows.size() != static_cast<size_t>(m_map.height);
+}
+
+TerrainCell* TerrainDataServer::GetCell(int x, int y) {
+  if (x < 0 || y < 0 || x >= m_map.width || static_cast<size_t>(y) >= m_map.rows.size())
+    return nullptr;
+  return m_map.rows[static_cast<size_t>(y)] + x;
+}
+
+const TerrainCell* TerrainDataServer::GetCell(int x, int y) const {
+  return const_cast<TerrainDataServer*>(this)->GetCell(x, y);
+}
+
+GuideNode* TerrainDataServer::GetGuideTable() {
+  if (m_pGuideTable)
+    return m_pGuideTable;
+  if (!m_ownGuideTable) {
+    m_ownGuideTable.reset(new GuideNode[kGuideTableSize]());
+    for (uint32_t i = 0; i < kGuideTableSize; ++i)
+      m_ownGuideTable[i].row = m_ownGuideTable[i].column = -1;
+  }
+  return m_ownGuideTable.get();
+}
+
+const GuideNode* TerrainDataServer::FindGuideTable() const {
+  return m_pGuideTable ? m_pGuideTable : m_ownGuideTable.get();
+}
+
+void TerrainDataServer::Create(int width, int height) {
+  m_map = Contents();
+  m_map.MakeCells(width, height);
+  for (TerrainCell* row : m_map.rows)
+    for (int x = 0; x < width; ++x)
+      row[x] = DefaultTerrainCell(static_cast<uint32_t>(Os::Rand()));
+  if (GuideNode* table = m_pGuideTable ? m_pGuideTable : m_ownGuideTable.get())
+    for (uint32_t i = 0; i < kGuideTableSize; ++i)
+      table[i].row = table[i].column = -1;
+}
+
+int TerrainDataServer::Refuse(const std::string& name, const std::string& reason) {
+  m_lastError = reason;
+  RDLogCL::Instance()->LogF("Map file \"%s\" refused: %s", name.c_str(), reason.c_str());
+  return 0;
+}
+
+int TerrainDataServer::Read(const std::string& path) {
+  RD_TRY
+  const auto bytes = Os::ReadWholeFile(path);
+  if (!bytes)
+    return Refuse(path, "the file cannot be opened");
+  return ReadMemory(bytes->data(), bytes->size(), path);
+  RD_CATCH("TerrainDataServer::Read")
+}
+
+int TerrainDataServer::ReadMemory(const uint8_t* data, size_t size, const std::string& name) {
+  MapContainer container;
+  std::string error;
+  if (!container.Open(data, size, error))
+    return Refuse(name, error);
+  Contents fresh;
+  std::vector<GuideEntry> guides;
+  if (!ParseMap(container, fresh, guides))
+    return Refuse(name, m_lastError);
+
+  m_map = std::move(fresh);
+  GuideNode* table = GetGuideTable();
+  for (uint32_t i = 0; i < kGuideTableSize; ++i)
+    table[i].row = table[i].column = -1;
+  for (const GuideEntry& g : guides) // a later node of the same index wins
+    table[g.index] = g.node;
+  m_lastError.clear();
+  return 1;
+}
+
+int TerrainDataServer::ReadHeader(const std::string& path) {
+  RD_TRY
+  const auto bytes = Os::ReadWholeFile(path);
+  if (!bytes)
+    return Refuse(path, "the file cannot be opened");
+  MapContainer container;
+  std::string error;
+  if (!container.Open(bytes->data(), bytes->size(), error))
+    return Refuse(path, error);
+  Contents header;
+  if (!ParseCells(container, header, true))
+    return Refuse(path, m_lastError);
+
+  m_map.cells.reset();
+  m_map.rows.clear();
+  m_map.logic.Destroy();
+  m_map.moveObjects.clear();
+  m_map.width = header.width;
+  m_map.height = header.height;
+  m_map.textA = std::move(header.textA);
+  m_map.textB = std::move(header.textB);
+  m_lastError.clear();
+  return 1;
+  RD_CATCH("TerrainDataServer::ReadHeader")
+}
+
+bool TerrainDataServer::ParseCells(const MapContainer& container, Contents& map, bool headerOnly) {
+  uint32_t key = kFullCells;
+  auto section = container.GetSection(kFullCells);
+  if (!section) {
+    key = kCompactCells;
+    section = container.GetSection(kCompactCells);
+  }
+  if (!section) {
+    if (headerOnly)
+      m_lastError = "the map has no cell section (0 or 4)";
+    return !headerOnly; // a map without cells has an empty grid
+  }
+
+  MapSectionReader in(*section);
+  uint32_t width = 0, height = 0;
+  in.Text(map.textA, kTextLimit);
+  in.Text(map.textB, kTextLimit);
+  in.U32(width);
+  in.U32(height);
+  if (!in.Ok()) {
+    m_lastError = InSection(key, in.Error());
+    return false;
+  }
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " cells";
+  if (width > INT32_MAX || height > INT32_MAX) {
+    m_lastError = InSection(key, "a size of " + size + " is out of range");
+    return false;
+  }
+  map.width = static_cast<int32_t>(width);
+  map.height = static_cast<int32_t>(height);
+  if (headerOnly)
+    return true;
+
+  const uint64_t cellCount = uint64_t(width) * height;
+  const uint64_t leastBytes = cellCount * (key == kFullCells ? sizeof(TerrainCell) : sizeof(uint32_t));
+  if (leastBytes > in.Remaining()) {
+    m_lastError = InSection(key, size + " do not fit in the " + std::to_string(in.Remaining()) +
+                                     " bytes left of the section");
+    return false;
+  }
+  map.MakeCells(map.width, map.height);
+
+  if (key == kFullCells) {
+    // The grid is made with a random word in every cell, and every cell read
+    // draws a fresh one: the generator moves on twice per cell.
+    for (uint64_t i = 0; i < cellCount; ++i)
+      Os::Rand();
+    const uint8_t* p = in.Cursor();
+    for (TerrainCell* row : map.rows) {
+      std::memcpy(row, p, static_cast<size_t>(width) * sizeof(TerrainCell));
+      p += static_cast<size_t>(width) * sizeof(TerrainCell);
+      for (uint32_t x = 0; x < width; ++x) {
+        TerrainCell& c = row[x];
+        if (c.value6 == 0)
+          c.value6 = -1;
+        if (c.value7 == 0)
+          c.value7 = -1;
+        c.random = static_cast<uint32_t>(Os::Rand());
+      }
+    }
+    in.Skip(static_cast<uint32_t>(leastBytes));
+    return true;
+  }
+
+  const uint8_t* const start = in.Cursor();
+  const uint8_t* const end = start + in.Remaining();
+  const uint8_t* p = start;
+  for (uint32_t y = 0; y < height; ++y) {
+    TerrainCell* row = map.rows[y];
+    for (uint32_t x = 0; x < width; ++x) {
+      TerrainCell& c = row[x];
+      c = DefaultTerrainCell(static_cast<uint32_t>(Os::Rand()));
+      const auto cutOff = [&] {
+        m_lastError = InSection(key, "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") at byte " +
+                                         std::to_string(in.Position() + (p - start)) +
+                                         " runs past the end of the section");
+        return false;
+      };
+      if (end - p < 4)
+        return cutOff();
+      const uint32_t mask = Load32(p);
+      const uint32_t low = mask & kCompactFlagsMask;
+      if (mask <= kCompactFlagsMask && low != kCompactFlagsInWord) {
+        // The common cell: flags 0 to 6 and nothing else. The writer never
+        // stores 4, 5 or 6 here; a mask that does gives that value.
+        c.flags = low;
+        p += 4;
+        continue;
+      }
+      // One word for the flags when they follow, one per further bit; bits
+      // above 11 cost a word each and are otherwise ignored.
+      const uint32_t words = (low == kCompactFlagsInWord ? 1u : 0u) + std::popcount(mask >> 3);
+      if (uint64_t(end - p - 4) < uint64_t(words) * 4)
+        return cutOff();
+      const uint8_t* w = p + 4;
+      p += 4 + uint64_t(words) * 4;
+      const auto take = [&w] {
+        const uint32_t v = Load32(w);
+        w += 4;
+        return v;
+      };
+      c.flags = low == kCompactFlagsInWord ? take() : low;
+      if (mask & kCompactLayer1)
+        c.layer1 = take();
+      if (mask & kCompactLayer2)
+        c.layer2 = take();
+      if (mask & kCompactLayer3)
+        c.layer3 = take();
+      if (mask & kCompactObjectImage)
+        c.objectImage = take();
+      if (mask & kCompactObjectOffsetY)
+        c.objectOffsetY = static_cast<int32_t>(take());
+      if (mask & kCompactValue6)
+        c.value6 = static_cast<int32_t>(take());
+      if (mask & kCompactValue7)
+        c.value7 = static_cast<int32_t>(take());
+      if (mask & kCompactValue9)
+        c.value9 = take();
+      if (mask & kCompactValue10)
+        c.value10 = static_cast<uint8_t>(take());
+    }
+  }
+  return true;
+}
+
+bool TerrainDataServer::ParseMap(const MapContainer& container, Contents& map, std::vector<GuideEntry>& guides) {
+  if (!ParseCells(container, map, false))
+    return false;
+  const auto fail = [this](uint32_t key, const std::string& what) {
+    m_lastError = InSection(key, what);
+    return false;
+  };
+
+  if (auto section = container.GetSection(kEffects)) {
+    MapSectionReader in(*section);
+    uint32_t count = 0;
+    if (in.Count(count, sizeof(TerrainEffectRecord), "effects")) {
+      map.effects.resize(count);
+      in.Bytes(map.effects.data(), count * static_cast<uint32_t>(sizeof(TerrainEffectRecord)));
+    }
+    if (!in.Ok())
+      return fail(kEffects, in.Error());
+  }
+
+  if (auto section = container.GetSection(kMoveObjects)) {
+    MapSectionReader in(*section);
+    uint32_t count = 0;
+    if (!in.Count(count, TerrainMoveObjectRecord::kMinSize, "moving objects"))
+      return fail(kMoveObjects, in.Error());
+    map.moveObjects.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+      if (!map.moveObjects[i].Read(in))
+        return fail(kMoveObjects, "moving object " + std::to_string(i) + ": " + in.Error());
+  }
+
+  if (auto section = container.GetSection(kGuideNodes)) {
+    MapSectionReader in(*section);
+    uint32_t count = 0;
+    if (!in.Count(count, sizeof(GuideNode), "guide nodes"))
+      return fail(kGuideNodes, in.Error());
+    guides.resize(count);
+    for (GuideEntry& g : guides) {
+      in.Bytes(&g.node, sizeof g.node);
+      g.index = GuideIndex(g.node.row, g.node.column);
+    }
+    if (!in.Ok())
+      return fail(kGuideNodes, in.Error());
+  }
+
+  if (auto section = container.GetSection(kPackNames)) {
+    MapSectionReader in(*section);
+    uint32_t count = 0;
+    if (!in.Count(count, sizeof(uint32_t), "pack names"))
+      return fail(kPackNames, in.Error());
+    map.packNames.resize(count);
+    for (std::string& name : map.packNames)
+      if (!in.Text(name, kPackNameLimit))
+        return fail(kPackNames, in.Error());
+  }
+  return true;
+}
+
+bool TerrainDataServer::WriteSections(RDStreamOpeBase& out) {
+  // Only the header of a map is held: there are no cells to write.
+  if (HoldsHeaderOnly())
+    return false;
+
+  GrowBuffer cells;
+  PutText(cells, m_map.textA);
+  PutText(cells, m_map.textB);
+  PutU32(cells, static_cast<uint32_t>(m_map.width));
+  PutU32(cells, static_cast<uint32_t>(m_map.height));
+  for (const TerrainCell* row : m_map.rows)
+    for (int x = 0; x < m_map.width; ++x)
+      PutCompactCell(cells, row[x]);
+  if (!WriteSection(out, kCompactCells, cells))
+    return false;
+
+  GrowBuffer effects;
+  PutU32(effects, static_cast<uint32_t>(m_map.effects.size()));
+  effects.Append(static_cast<int32_t>(m_map.effects.size() * sizeof(TerrainEffectRecord)), m_map.effects.data());
+  if (!WriteSection(out, kEffects, effects))
+    return false;
+
+  GrowBuffer movers;
+  PutU32(movers, static_cast<uint32_t>(m_map.moveObjects.size()));
+  for (const TerrainMoveObjectRecord& record : m_map.moveObjects)
+    record.Write(movers);
+  if (!WriteSection(out, kMoveObjects, movers))
+    return false;
+
+  GrowBuffer guides;
+  const GuideNode* table = FindGuideTable();
+  uint32_t guideCount = 0;
+  for (uint32_t i = 0; table && i < kGuideTableSize; ++i)
+    guideCount += table[i].row != -1 && table[i].column != -1;
+  PutU32(guides, guideCount);
+  for (uint32_t i = 0; table && i < kGuideTableSize; ++i)
+    if (table[i].row != -1 && table[i].column != -1)
+      guides.Append(sizeof(GuideNode), &table[i]);
+  if (!WriteSection(out, kGuideNodes, guides))
+    return false;
+
+  // The packs of every image a cell shows, in order of first use.
+  m_map.packNames.clear();
+  std::unordered_set<uint32_t> seen;
+  for (const TerrainCell* row : m_map.rows)
+    for (int x = 0; x < m_map.width; ++x)
+      for (uint32_t id : {row[x].layer1, row[x].layer2, row[x].layer3, row[x].objectImage})
+        if (id != 0 && seen.insert(PackNumberOfImage(id)).second)
+          m_map.packNames.push_back(std::to_string(PackNumberOfImage(id)));
+  GrowBuffer packs;
+  PutU32(packs, static_cast<uint32_t>(m_map.packNames.size()));
+  for (const std::string& name : m_map.packNames)
+    PutText(packs, name);
+  return WriteSection(out, kPackNames, packs);
+}
+
+bool TerrainDataServer::Pack(const RDBufferStream& plain, std::vector<uint8_t>& packed) {
+  const uint64_t bound = LzmaCompressBound(plain.GetUsed());
+  if (bound > UINT32_MAX)
+    return false;
+  packed.resize(static_cast<size_t>(bound));
+  uint32_t length = static_cast<uint32_t>(bound);
+  if (!LzmaCompressBlock(packed.data(), &length, plain.GetWriteBuffer().get(), plain.GetUsed()))
+    return false;
+  packed.resize(length);
+  return true;
+}
+
+bool TerrainDataServer::WritePlain(const std::string& path, bool withLogic, const RDBufferStream& plain) {
+  if (withLogic) {
+    const PathParts parts = SplitPath(path);
+    if (!SaveLogic(parts.drive + parts.dir + parts.name + ".logic"))
+      return false;
+  }
+  return WriteFileBytes(path, plain.GetWriteBuffer().get(), plain.GetUsed());
+}
+
+int TerrainDataServer::SavePlain(const std::string& path, bool withLogic) {
+  RDBufferStream plain(0, nullptr);
+  return WriteSections(plain) && WritePlain(path, withLogic, plain) ? 1 : 0;
+}
+
+int TerrainDataServer::Save(const std::string& path, bool withLogic) {
+  RD_TRY
+  RDBufferStream plain(0, nullptr);
+  if (!WriteSections(plain) || !WritePlain(path, withLogic, plain))
+    return 0;
+  std::vector<uint8_t> packed;
+  if (!Pack(plain, packed))
+    return 0; // the plain file stays and reads as well
+  // Through a file beside it, so a failed write never truncates the map.
+  const std::string packedPath = path + ".tmp";
+  if (!WriteFileBytes(packedPath, packed.data(), packed.size()) || !Os::RenamePath(packedPath, path)) {
+    Os::RemoveFile(packedPath);
+    return 0;
+  }
+  return 1;
+  RD_CATCH("TerrainDataServer::Save")
+}
+
+int TerrainDataServer::SaveToStream(std::unique_ptr<RDBufferStream>& stream) {
+  RD_TRY
+  RDBufferStream plain(0, nullptr);
+  std::vector<uint8_t> packed;
+  if (!WriteSections(plain) || !Pack(plain, packed))
+    return 0;
+  stream = std::make_unique<RDBufferStream>(static_cast<uint32_t>(packed.size()), packed.data());
+  return 1;
+  RD_CATCH("TerrainDataServer::SaveToStream")
+}
+
+int TerrainDataServer::SaveLogic(const std::string& path) {
+  RD_TRY
+  if (HoldsHeaderOnly())
+    return 0;
+  std::vector<uint32_t> words;
+  words.reserve(2 + static_cast<size_t>(m_map.width) * m_map.rows.size());
+  words.push_back(static_cast<uint32_t>(m_map.width));
+  words.push_back(static_cast<uint32_t>(m_map.height));
+  for (const TerrainCell* row : m_map.rows)
+    for (int x = 0; x < m_map.width; ++x)
+      words.push_back(row[x].flags);
+  return WriteFileBytes(path, words.data(), words.size() * sizeof(uint32_t)) ? 1 : 0;
+  RD_CATCH("TerrainDataServer::SaveLogic")
+}
