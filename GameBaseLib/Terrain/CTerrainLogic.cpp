@@ -19,7 +19,8 @@ void CTerrainLogic::Destroy() {
 }
 
 uint32_t* CTerrainLogic::GetRow(int y) {
-  return y >= 0 && y < m_nHeight ? m_values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth) : nullptr;
+  return y >= 0 && y < m_nHeight ? m_values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth)
+                                 : nullptr;
 }
 
 const uint32_t* CTerrainLogic::GetRow(int y) const { return const_cast<CTerrainLogic*>(this)->GetRow(y); }

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint32_t kExtraRoom = 0x700000;
+constexpr uint8_t kNoBytes = 0;
 
 uint32_t LoadLe32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -23,7 +24,7 @@ struct SectionWalk {
 // end close the container (a packed stream's trailing zero literals; an
 // all-zero section header could only be an empty section 0, of no use).
 bool WalkSections(const uint8_t* data, uint32_t size, bool zeroTail, SectionWalk& walk, std::string& error) {
-  if (size == 0) {
+  if (size == 0 || data == nullptr) {
     error = "the file is empty";
     return false;
   }
@@ -62,6 +63,17 @@ bool WalkSections(const uint8_t* data, uint32_t size, bool zeroTail, SectionWalk
 
 } // namespace
 
+bool MapContainer::OpenFile(const std::string& path, std::string& error) {
+  m_sections.reset();
+  m_packed = false;
+  auto file = std::make_unique<RDFileCL>(path.c_str(), "rb");
+  if (!file->Open()) {
+    error = "the file cannot be opened";
+    return false;
+  }
+  return Take(std::move(file), error);
+}
+
 bool MapContainer::Open(const uint8_t* data, size_t size, std::string& error) {
   m_sections.reset();
   m_packed = false;
@@ -69,12 +81,19 @@ bool MapContainer::Open(const uint8_t* data, size_t size, std::string& error) {
     error = "the file is larger than 4 GiB";
     return false;
   }
-  const uint32_t fileSize = static_cast<uint32_t>(size);
+  auto copy = std::make_unique<RDFileCL>(static_cast<uint32_t>(size), data != nullptr ? data : &kNoBytes);
+  copy->Open();
+  return Take(std::move(copy), error);
+}
+
+bool MapContainer::Take(std::unique_ptr<RDFileCL> file, std::string& error) {
+  const uint8_t* data = file->GetData();
+  const uint32_t fileSize = file->GetDataLength();
 
   bool tooLarge = false;
   std::string packedError;
   uint64_t room = std::min<uint64_t>(uint64_t(fileSize) + kExtraRoom, kMaxUnpacked);
-  for (;;) {
+  for (; data != nullptr;) {
     // Not zero-filled: only the bytes the decoder produced are looked at.
     std::unique_ptr<uint8_t[]> unpacked(new (std::nothrow) uint8_t[room]);
     if (!unpacked)
@@ -115,8 +134,9 @@ bool MapContainer::Open(const uint8_t* data, size_t size, std::string& error) {
       error = "unpacked data: " + packedError;
     return false;
   }
-  m_sections = std::make_unique<RDFileCL>(fileSize, data);
-  return m_sections->Open();
+  // The file's own bytes are the container, sections already listed.
+  m_sections = std::move(file);
+  return true;
 }
 
 boost::shared_ptr<RDStreamCL> MapContainer::GetSection(uint32_t key) const {

@@ -25,13 +25,19 @@ class MapContainer {
 public:
   static constexpr uint32_t kMaxUnpacked = 1u << 30;
 
-  // False with a reason when the bytes are neither form.
+  // The map file at a program path, read whole. False with a reason when it
+  // cannot be opened or is neither form.
+  bool OpenFile(const std::string& path, std::string& error);
+  // The same for map file bytes in memory (copied).
   bool Open(const uint8_t* data, size_t size, std::string& error);
   // The first section with the key, or empty.
   boost::shared_ptr<RDStreamCL> GetSection(uint32_t key) const;
   bool IsPacked() const { return m_packed; }
 
 private:
+  // Finds the container in the whole file that `file` holds.
+  bool Take(std::unique_ptr<RDFileCL> file, std::string& error);
+
   std::unique_ptr<RDFileCL> m_sections;
   bool m_packed = false;
 };

@@ -1,6 +1,5 @@
 #include "GameBaseLib/Terrain/TerrainDataServer.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -90,6 +89,48 @@ void PutCompactCell(GrowBuffer& out, const TerrainCell& c) {
   out.Append(static_cast<int32_t>(n * sizeof(uint32_t)), words);
 }
 
+// Bytes DecodeCompactCell may read from its start: the mask and the words of
+// the ten known fields. Unknown bits are skipped, never read.
+constexpr uint64_t kCompactReadReach = 4 + 10 * 4 + 4;
+
+uint32_t BitCount(uint32_t v) {
+  v = v - ((v >> 1) & 0x55555555u);
+  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+  return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+}
+
+// One compact cell from p, which must have kCompactReadReach readable bytes;
+// returns the bytes the cell takes, which may be more than were readable
+// (the caller checks). Branch-free over the fields, as the masks of cells
+// with data vary from cell to cell; a mask of 0 to 6 gives those flags. The random word is left to the caller.
+uint64_t DecodeCompactCell(const uint8_t* p, TerrainCell& c) {
+  const uint32_t mask = Load32(p);
+  const uint8_t* w = p + 4;
+  // Each field: the next word when its bit is set, else its default.
+  const auto field = [&w, mask](uint32_t bit, uint32_t absent) {
+    const uint32_t on = (mask & bit) != 0 ? 0xFFFFFFFFu : 0u;
+    const uint32_t value = (Load32(w) & on) | (absent & ~on);
+    w += on & 4u;
+    return value;
+  };
+  const uint32_t low = mask & kCompactFlagsMask;
+  // Bits 0-2 = 7: the flags are the first word; otherwise they are the bits.
+  c.flags = field(low == kCompactFlagsInWord ? 0xFFFFFFFFu : 0u, low);
+  c.layer1 = field(kCompactLayer1, 0);
+  c.layer2 = field(kCompactLayer2, 0);
+  c.layer3 = field(kCompactLayer3, 0);
+  c.objectImage = field(kCompactObjectImage, 0);
+  c.objectOffsetY = static_cast<int32_t>(field(kCompactObjectOffsetY, 0));
+  c.value6 = static_cast<int32_t>(field(kCompactValue6, 0xFFFFFFFFu));
+  c.value7 = static_cast<int32_t>(field(kCompactValue7, 0xFFFFFFFFu));
+  c.value9 = field(kCompactValue9, 0);
+  c.value10 = static_cast<uint8_t>(field(kCompactValue10, 0));
+  c.padding[0] = c.padding[1] = c.padding[2] = 0;
+  // Bits above 11 cost a word each and mean nothing.
+  const uint64_t unknown = mask >> 12 ? BitCount(mask >> 12) : 0;
+  return static_cast<uint64_t>(w - p) + unknown * 4;
+}
+
 } // namespace
 
 TerrainDataServer::TerrainDataServer() = default;
@@ -126,6 +167,11 @@ const TerrainCell* TerrainDataServer::GetCell(int x, int y) const {
 }
 
 GuideNode* TerrainDataServer::GetGuideTable() {
+  m_pFilledTable = nullptr; // whatever is written now, the next read empties
+  return UseGuideTable();
+}
+
+GuideNode* TerrainDataServer::UseGuideTable() {
   if (m_pGuideTable)
     return m_pGuideTable;
   if (!m_ownGuideTable) {
@@ -149,6 +195,7 @@ void TerrainDataServer::Create(int width, int height) {
   if (GuideNode* table = m_pGuideTable ? m_pGuideTable : m_ownGuideTable.get())
     for (uint32_t i = 0; i < kGuideTableSize; ++i)
       table[i].row = table[i].column = -1;
+  m_pFilledTable = nullptr;
 }
 
 int TerrainDataServer::Refuse(const std::string& name, const std::string& reason) {
@@ -159,10 +206,11 @@ int TerrainDataServer::Refuse(const std::string& name, const std::string& reason
 
 int TerrainDataServer::Read(const std::string& path) {
   RD_TRY
-  const auto bytes = Os::ReadWholeFile(path);
-  if (!bytes)
-    return Refuse(path, "the file cannot be opened");
-  return ReadMemory(bytes->data(), bytes->size(), path);
+  MapContainer container;
+  std::string error;
+  if (!container.OpenFile(path, error))
+    return Refuse(path, error);
+  return TakeMap(container, path);
   RD_CATCH("TerrainDataServer::Read")
 }
 
@@ -171,29 +219,39 @@ int TerrainDataServer::ReadMemory(const uint8_t* data, size_t size, const std::s
   std::string error;
   if (!container.Open(data, size, error))
     return Refuse(name, error);
+  return TakeMap(container, name);
+}
+
+int TerrainDataServer::TakeMap(const MapContainer& container, const std::string& name) {
   Contents fresh;
   std::vector<GuideEntry> guides;
   if (!ParseMap(container, fresh, guides))
     return Refuse(name, m_lastError);
 
   m_map = std::move(fresh);
-  GuideNode* table = GetGuideTable();
-  for (uint32_t i = 0; i < kGuideTableSize; ++i)
-    table[i].row = table[i].column = -1;
-  for (const GuideEntry& g : guides) // a later node of the same index wins
+  GuideNode* table = UseGuideTable();
+  if (table == m_pFilledTable) {
+    for (uint16_t i : m_filledGuides)
+      table[i].row = table[i].column = -1;
+  } else {
+    for (uint32_t i = 0; i < kGuideTableSize; ++i)
+      table[i].row = table[i].column = -1;
+  }
+  m_filledGuides.clear();
+  for (const GuideEntry& g : guides) { // a later node of the same index wins
     table[g.index] = g.node;
+    m_filledGuides.push_back(g.index);
+  }
+  m_pFilledTable = table;
   m_lastError.clear();
   return 1;
 }
 
 int TerrainDataServer::ReadHeader(const std::string& path) {
   RD_TRY
-  const auto bytes = Os::ReadWholeFile(path);
-  if (!bytes)
-    return Refuse(path, "the file cannot be opened");
   MapContainer container;
   std::string error;
-  if (!container.Open(bytes->data(), bytes->size(), error))
+  if (!container.OpenFile(path, error))
     return Refuse(path, error);
   Contents header;
   if (!ParseCells(container, header, true))
@@ -248,8 +306,8 @@ bool TerrainDataServer::ParseCells(const MapContainer& container, Contents& map,
   const uint64_t cellCount = uint64_t(width) * height;
   const uint64_t leastBytes = cellCount * (key == kFullCells ? sizeof(TerrainCell) : sizeof(uint32_t));
   if (leastBytes > in.Remaining()) {
-    m_lastError = InSection(key, size + " do not fit in the " + std::to_string(in.Remaining()) +
-                                     " bytes left of the section");
+    m_lastError =
+        InSection(key, size + " do not fit in the " + std::to_string(in.Remaining()) + " bytes left of the section");
     return false;
   }
   map.MakeCells(map.width, map.height);
@@ -257,19 +315,21 @@ bool TerrainDataServer::ParseCells(const MapContainer& container, Contents& map,
   if (key == kFullCells) {
     // The grid is made with a random word in every cell, and every cell read
     // draws a fresh one: the generator moves on twice per cell.
-    for (uint64_t i = 0; i < cellCount; ++i)
-      Os::Rand();
+    std::vector<uint32_t> randoms(width);
+    for (uint32_t y = 0; y < height; ++y)
+      Os::RandFill(randoms.data(), width);
     const uint8_t* p = in.Cursor();
     for (TerrainCell* row : map.rows) {
       std::memcpy(row, p, static_cast<size_t>(width) * sizeof(TerrainCell));
       p += static_cast<size_t>(width) * sizeof(TerrainCell);
+      Os::RandFill(randoms.data(), width);
       for (uint32_t x = 0; x < width; ++x) {
         TerrainCell& c = row[x];
         if (c.value6 == 0)
           c.value6 = -1;
         if (c.value7 == 0)
           c.value7 = -1;
-        c.random = static_cast<uint32_t>(Os::Rand());
+        c.random = randoms[x];
       }
     }
     in.Skip(static_cast<uint32_t>(leastBytes));
@@ -277,61 +337,39 @@ bool TerrainDataServer::ParseCells(const MapContainer& container, Contents& map,
   }
 
   const uint8_t* const start = in.Cursor();
-  const uint8_t* const end = start + in.Remaining();
-  const uint8_t* p = start;
+  const uint64_t bytes = in.Remaining();
+  uint64_t at = 0;
+  std::vector<uint32_t> randoms(width);
   for (uint32_t y = 0; y < height; ++y) {
     TerrainCell* row = map.rows[y];
+    Os::RandFill(randoms.data(), width);
     for (uint32_t x = 0; x < width; ++x) {
-      TerrainCell& c = row[x];
-      c = DefaultTerrainCell(static_cast<uint32_t>(Os::Rand()));
-      const auto cutOff = [&] {
-        m_lastError = InSection(key, "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") at byte " +
-                                         std::to_string(in.Position() + (p - start)) +
-                                         " runs past the end of the section");
-        return false;
-      };
-      if (end - p < 4)
-        return cutOff();
-      const uint32_t mask = Load32(p);
-      const uint32_t low = mask & kCompactFlagsMask;
-      if (mask <= kCompactFlagsMask && low != kCompactFlagsInWord) {
-        // The common cell: flags 0 to 6 and nothing else. The writer never
-        // stores 4, 5 or 6 here; a mask that does gives that value.
-        c.flags = low;
-        p += 4;
-        continue;
+      uint64_t used;
+      if (bytes - at >= kCompactReadReach) {
+        const uint32_t mask = Load32(start + at);
+        if (mask < kCompactFlagsInWord) {
+          // Most cells: flags 0 to 6 and nothing else. The writer never
+          // stores 4, 5 or 6 here; a mask that does gives that value.
+          row[x] = DefaultTerrainCell(randoms[x]);
+          row[x].flags = mask;
+          at += 4;
+          continue;
+        }
+        used = DecodeCompactCell(start + at, row[x]);
+      } else {
+        // The last cells of the section: decode from a zero-padded copy,
+        // then check that the cell fitted.
+        uint8_t padded[kCompactReadReach] = {};
+        std::memcpy(padded, start + at, static_cast<size_t>(bytes - at));
+        used = DecodeCompactCell(padded, row[x]);
       }
-      // One word for the flags when they follow, one per further bit; bits
-      // above 11 cost a word each and are otherwise ignored.
-      const uint32_t words = (low == kCompactFlagsInWord ? 1u : 0u) + std::popcount(mask >> 3);
-      if (uint64_t(end - p - 4) < uint64_t(words) * 4)
-        return cutOff();
-      const uint8_t* w = p + 4;
-      p += 4 + uint64_t(words) * 4;
-      const auto take = [&w] {
-        const uint32_t v = Load32(w);
-        w += 4;
-        return v;
-      };
-      c.flags = low == kCompactFlagsInWord ? take() : low;
-      if (mask & kCompactLayer1)
-        c.layer1 = take();
-      if (mask & kCompactLayer2)
-        c.layer2 = take();
-      if (mask & kCompactLayer3)
-        c.layer3 = take();
-      if (mask & kCompactObjectImage)
-        c.objectImage = take();
-      if (mask & kCompactObjectOffsetY)
-        c.objectOffsetY = static_cast<int32_t>(take());
-      if (mask & kCompactValue6)
-        c.value6 = static_cast<int32_t>(take());
-      if (mask & kCompactValue7)
-        c.value7 = static_cast<int32_t>(take());
-      if (mask & kCompactValue9)
-        c.value9 = take();
-      if (mask & kCompactValue10)
-        c.value10 = static_cast<uint8_t>(take());
+      if (used > bytes - at) {
+        m_lastError = InSection(key, "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") at byte " +
+                                         std::to_string(in.Position() + at) + " runs past the end of the section");
+        return false;
+      }
+      row[x].random = randoms[x];
+      at += used;
     }
   }
   return true;

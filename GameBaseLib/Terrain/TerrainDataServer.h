@@ -14,7 +14,10 @@
 //
 // The guide nodes go into a table of kGuideTableSize entries that the
 // terrain lends (SetGuideTable); without one the server keeps its own.
-// Game thread only.
+// Between reads the table is the server's to fill: a read empties (row and
+// column -1) every entry of a table new to it, and afterwards only the
+// entries its previous read filled, unless the table was handed out for
+// writing since. Game thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,8 +74,12 @@ public:
   ICanvas* GetCanvas() const { return m_pCanvas; }
   // A table of kGuideTableSize entries owned by the caller; null goes back
   // to the server's own table.
-  void SetGuideTable(GuideNode* table) { m_pGuideTable = table; }
-  // The lent table, else the server's own (made, empty, on first use).
+  void SetGuideTable(GuideNode* table) {
+    m_pGuideTable = table;
+    m_pFilledTable = nullptr;
+  }
+  // The lent table, else the server's own (made, empty, on first use), for
+  // writing nodes into.
   GuideNode* GetGuideTable();
   // The same, or null while the server has neither.
   const GuideNode* FindGuideTable() const;
@@ -123,6 +130,8 @@ private:
     void MakeCells(int32_t w, int32_t h);
   };
 
+  // Parses the container and takes the map over when it is sound.
+  int TakeMap(const MapContainer& container, const std::string& name);
   bool ParseMap(const MapContainer& container, Contents& map, std::vector<GuideEntry>& guides);
   bool ParseCells(const MapContainer& container, Contents& map, bool headerOnly);
   int Refuse(const std::string& name, const std::string& reason);
@@ -132,9 +141,15 @@ private:
   // The packed form of the plain container.
   static bool Pack(const RDBufferStream& plain, std::vector<uint8_t>& packed);
 
+  // The table in use, made when the server has neither.
+  GuideNode* UseGuideTable();
+
   ICanvas* m_pCanvas = nullptr;
   Contents m_map;
   GuideNode* m_pGuideTable = nullptr;
   std::unique_ptr<GuideNode[]> m_ownGuideTable;
+  // The table the last read filled and the entries it filled there.
+  const GuideNode* m_pFilledTable = nullptr;
+  std::vector<uint16_t> m_filledGuides;
   std::string m_lastError;
 };

@@ -10,15 +10,15 @@ static_assert(std::endian::native == std::endian::little, "map records are read 
 // One 64 x 32-pixel cell of the map. 44 bytes; the full form of the file
 // stores it as it stands, the compact form only its non-default fields.
 struct TerrainCell {
-  uint32_t flags;         // word 0: walk and area flags
-  uint32_t layer1;        // words 1-3: ground layer image ids, 0 for none
+  uint32_t flags;  // word 0: walk and area flags
+  uint32_t layer1; // words 1-3: ground layer image ids, 0 for none
   uint32_t layer2;
   uint32_t layer3;
-  uint32_t objectImage;   // word 4: object image id
-  int32_t objectOffsetY;  // word 5: object image vertical offset in pixels
-  int32_t value6;         // -1 when absent
-  int32_t value7;         // -1 when absent
-  uint32_t random;        // drawn for every cell at load, never stored
+  uint32_t objectImage;  // word 4: object image id
+  int32_t objectOffsetY; // word 5: object image vertical offset in pixels
+  int32_t value6;        // -1 when absent
+  int32_t value7;        // -1 when absent
+  uint32_t random;       // drawn for every cell at load, never stored
   uint32_t value9;
   uint8_t value10;
   uint8_t padding[3];
@@ -46,7 +46,7 @@ constexpr uint32_t kCompactValue10 = 0x800;
 
 // An image on the ground (16 bytes).
 struct TerrainEffectRecord {
-  int32_t x;          // map pixels
+  int32_t x; // map pixels
   int32_t y;
   uint32_t imageId;   // 0: nothing to draw
   uint16_t flags;     // bit 0 additive; bit 1 becomes a drawable item; bits 2-4 carried
@@ -60,7 +60,7 @@ static_assert(sizeof(TerrainEffectRecord) == 16);
 struct GuideNode {
   int32_t row;
   int32_t column;
-  int32_t cellX;    // the node's representative walkable cell
+  int32_t cellX; // the node's representative walkable cell
   int32_t cellY;
   int32_t costs[9]; // link cost to each neighbour, index (dy+1)*3 + (dx+1); <= 0 no link
   uint8_t carried[72];

@@ -14,7 +14,7 @@
 class GrowBuffer;
 
 struct TerrainMovePoint {
-  int32_t x = 0;     // map pixels
+  int32_t x = 0; // map pixels
   int32_t y = 0;
   int32_t stamp = 0; // path time; grows along the path, the last is one lap
 };

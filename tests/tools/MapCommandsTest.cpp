@@ -58,14 +58,15 @@ TEST_F(MapCommands, MapAndMapInfoRoundTrip) {
 }
 
 TEST_F(MapCommands, PlainOutputIsTheExactContainer) {
-  WriteText("small.txt", "size 2 1\n"
-                         "text-a ab\n"
-                         "cell 0 0 flags=5 l1=510203001 v6=0 v7=-1 v10=0x41\n"
-                         "cell 1 0 flags=2 v9=7\n"
-                         "effect 10 -20 30 1 2\n"
-                         "mover m part=7 stand-ms=100 move-ms=50 speed=500 move=3000,10 stand=2000,20 "
-                         "points=0,0,0;100,0,1000 texts=x|yz a=3 b=4\n"
-                         "guide 2 1 cell=5,6 costs=1,2,3,4,5,6,7,8,9\n");
+  WriteText("small.txt",
+            "size 2 1\n"
+            "text-a ab\n"
+            "cell 0 0 flags=5 l1=510203001 v6=0 v7=-1 v10=0x41\n"
+            "cell 1 0 flags=2 v9=7\n"
+            "effect 10 -20 30 1 2\n"
+            "mover m part=7 stand-ms=100 move-ms=50 speed=500 move=3000,10 stand=2000,20 "
+            "points=0,0,0;100,0,1000 texts=x|yz a=3 b=4\n"
+            "guide 2 1 cell=5,6 costs=1,2,3,4,5,6,7,8,9\n");
   ASSERT_EQ(Run({"map", Path("small.txt"), Path("small.map"), "--plain"}), 0) << errors;
 
   MapBytes cells; // flags 5 need a data word (mask bits 0-2 = 7); 0 and -1 are left out

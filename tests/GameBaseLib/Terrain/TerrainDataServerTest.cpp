@@ -117,8 +117,7 @@ TEST_F(MapFile, CompactCellsDecodeTheirMasks) {
       {{7, 5}, {5, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0, {}}},
       {{0x1009, 11, 0xAAAA}, {1, 11, 0, 0, 0, 0, -1, -1, 0, 0, 0, {}}}, // bit 12 costs a word
       {{0x800, 0x12345641}, {0, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0x41, {}}},
-      {{0xFFF, 0x100, 1, 2, 3, 4, 0xFFFFFFF6, 0, 7, 9, 0x1FF},
-       {0x100, 1, 2, 3, 4, -10, 0, 7, 0, 9, 0xFF, {}}},
+      {{0xFFF, 0x100, 1, 2, 3, 4, 0xFFFFFFF6, 0, 7, 9, 0x1FF}, {0x100, 1, 2, 3, 4, -10, 0, 7, 0, 9, 0xFF, {}}},
   };
   MapBytes cells;
   cells.Text("a").Text("").U32(std::size(cases)).U32(1);
@@ -153,8 +152,8 @@ TEST_F(MapFile, FullCellSectionComesFirst) {
   EXPECT_EQ(map.GetTextB(), "b");
   for (uint32_t i = 0; i < 6; ++i) {
     const TerrainCell& c = *map.GetCell(int(i % 3), int(i / 3));
-    const TerrainCell want{10 + i, 100 + i, 200 + i, 300 + i, 400 + i, -5 - int(i), i % 2 ? -1 : 6,
-                           i % 3 ? 7 : -1, 0, 900 + i, uint8_t(i + 1), {}};
+    const TerrainCell want{10 + i,         100 + i,        200 + i, 300 + i, 400 + i,        -5 - int(i),
+                           i % 2 ? -1 : 6, i % 3 ? 7 : -1, 0,       900 + i, uint8_t(i + 1), {}};
     EXPECT_TRUE(SameCell(c, want)) << "cell " << i;
     EXPECT_LE(c.random, uint32_t(Os::kRandMax)); // drawn, never the stored word
   }
@@ -202,16 +201,30 @@ TEST_F(MapFile, LaterGuideNodeOfAnIndexWins) {
   EXPECT_EQ(table[2 * 256 + 3].costs[8], 9);
   EXPECT_EQ(table[7].row, -1);
   EXPECT_EQ(table[7].column, -1);
-  int nodes = 0;
-  for (const GuideNode& g : table)
-    nodes += g.row != -1 && g.column != -1;
-  EXPECT_EQ(nodes, 2);
+  const auto nodes = [&table] {
+    int n = 0;
+    for (const GuideNode& g : table)
+      n += g.row != -1 && g.column != -1;
+    return n;
+  };
+  EXPECT_EQ(nodes(), 2);
+
+  // The next map's read leaves nothing of this one's nodes, nor of nodes
+  // written into the table through the server since.
+  map.GetGuideTable()[GuideIndex(9, 9)] = table[1];
+  MapBytes one;
+  one.U32(1).Add(node(4, 4, 1));
+  ASSERT_EQ(map.Read(Write("one.map", MapBytes().Section(4, cells).Section(3, one).v)), 1);
+  EXPECT_EQ(nodes(), 1);
+  EXPECT_EQ(table[4 * 256 + 4].cellX, 1);
+  ASSERT_EQ(map.Read(Write("none.map", MapBytes().Section(4, cells).v)), 1);
+  EXPECT_EQ(nodes(), 0);
 }
 
 TEST_F(MapFile, PackNamesNameEachPackOnce) {
   const struct {
     uint32_t id, pack;
-  } packs[] = {{510203001, 51023}, {510213001, 51023},  {1200304000, 120034}, {300001000, 30000},
+  } packs[] = {{510203001, 51023}, {510213001, 51023}, {1200304000, 120034},  {300001000, 30000},
                {1000, 0},          {999999999, 99999}, {4294967295u, 429490}, {1100099999, 110009}};
   for (const auto& p : packs)
     EXPECT_EQ(PackNumberOfImage(p.id), p.pack) << p.id;

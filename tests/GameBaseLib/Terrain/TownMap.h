@@ -6,7 +6,8 @@
 // GB2312).
 #include <string>
 
-inline constexpr char8_t kTownDescriptionU8[] = u8R"(# A small town
+inline constexpr char8_t kTownDescriptionU8[] =
+    u8R"(# A small town
 size 6 4
 text-a 城镇 # the header texts are carried
 text-b second text
@@ -28,7 +29,8 @@ guide 1 0 cell=9,2 costs=1,2,3,4,5,6,7,8,10
 pack 99999
 )";
 
-inline constexpr char8_t kTownListingU8[] = u8R"(size 6 4
+inline constexpr char8_t kTownListingU8[] =
+    u8R"(size 6 4
 text-a 城镇
 text-b second text
 cell 2 0 flags=1
