@@ -226,8 +226,8 @@ private:
   static TerrainMoveObjectRecord Mover(const std::vector<std::string>& words) {
     TerrainMoveObjectRecord r;
     r.name = words[1] == "\"\"" ? std::string() : Os::GbkFromUtf8(words[1]);
-    const auto o = Options(words, 2,
-                           {"part", "stand-ms", "move-ms", "speed", "move", "stand", "points", "texts", "a", "b"});
+    const auto o =
+        Options(words, 2, {"part", "stand-ms", "move-ms", "speed", "move", "stand", "points", "texts", "a", "b"});
     r.partId = U32(Required(o, "part"), "part");
     r.SetFrameMs(0, I32(Required(o, "stand-ms"), "stand-ms"));
     r.SetFrameMs(1, I32(Required(o, "move-ms"), "move-ms"));

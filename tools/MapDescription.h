@@ -40,8 +40,7 @@ void BuildMap(std::string_view description, TerrainDataServer& map);
 // TerrainDataServer::Save, or the plain container with `plain`; with
 // `logic` the walk grid beside it too. MapDescriptionError for the
 // description, std::runtime_error when the file cannot be written.
-void WriteMapFile(std::string_view description, const std::string& programPath, bool plain = false,
-                  bool logic = false);
+void WriteMapFile(std::string_view description, const std::string& programPath, bool plain = false, bool logic = false);
 
 // The map in the description's syntax, numbers in decimal: size, non-empty
 // texts, one cell line per cell that differs from the default cell (only its
