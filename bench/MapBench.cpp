@@ -20,9 +20,9 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "GameBaseLib/Terrain/TerrainDataServer.h"
-#include "RatioReporter.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
+#include "RatioReporter.h"
 
 namespace {
 
@@ -124,8 +124,7 @@ bool PackedBaseline(const Files& f) {
   s.avail_in = bytes->size() - 5;
   s.next_out = out.get();
   s.avail_out = f.unpackedSize;
-  while (s.avail_out != 0 && lzma_code(&s, LZMA_RUN) == LZMA_OK && s.avail_in != 0) {
-  }
+  while (s.avail_out != 0 && lzma_code(&s, LZMA_RUN) == LZMA_OK && s.avail_in != 0) {}
   const bool whole = s.total_out == f.unpackedSize;
   lzma_end(&s);
   const auto cells = ZeroedCells();
