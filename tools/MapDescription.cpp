@@ -289,7 +289,9 @@ std::string DescribeMap(const TerrainDataServer& map) {
     out << "text-b " << Os::Utf8FromGbk(map.GetTextB()) << "\n";
 
   const TerrainCell d = DefaultTerrainCell();
-  for (int y = 0; y < map.GetHeight(); ++y) {
+  // Rows only where there are cells (a size of 0 by N has none).
+  const int rows = map.GetCellRows() ? map.GetHeight() : 0;
+  for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < map.GetWidth(); ++x) {
       const TerrainCell* c = map.GetCell(x, y);
       if (!c)

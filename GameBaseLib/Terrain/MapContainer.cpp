@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint32_t kExtraRoom = 0x700000;
+constexpr uint32_t kProbeRoom = 0x10000;
 constexpr uint8_t kNoBytes = 0;
 
 uint32_t LoadLe32(const uint8_t* p) {
@@ -71,10 +72,10 @@ bool MapContainer::OpenFile(const std::string& path, std::string& error) {
     error = "the file cannot be opened";
     return false;
   }
-  return Take(std::move(file), error);
+  return Take(std::move(file), kMaxUnpacked, error);
 }
 
-bool MapContainer::Open(const uint8_t* data, size_t size, std::string& error) {
+bool MapContainer::Open(const uint8_t* data, size_t size, std::string& error, uint32_t maxUnpacked) {
   m_sections.reset();
   m_packed = false;
   if (size > UINT32_MAX) {
@@ -83,16 +84,18 @@ bool MapContainer::Open(const uint8_t* data, size_t size, std::string& error) {
   }
   auto copy = std::make_unique<RDFileCL>(static_cast<uint32_t>(size), data != nullptr ? data : &kNoBytes);
   copy->Open();
-  return Take(std::move(copy), error);
+  return Take(std::move(copy), std::min(maxUnpacked, kMaxUnpacked), error);
 }
 
-bool MapContainer::Take(std::unique_ptr<RDFileCL> file, std::string& error) {
+bool MapContainer::Take(std::unique_ptr<RDFileCL> file, uint32_t maxUnpacked, std::string& error) {
   const uint8_t* data = file->GetData();
   const uint32_t fileSize = file->GetDataLength();
 
   bool tooLarge = false;
   std::string packedError;
-  uint64_t room = std::min<uint64_t>(uint64_t(fileSize) + kExtraRoom, kMaxUnpacked);
+  // A small first try: most bytes that are not packed fail within it, and
+  // small maps end within it, without taking the large room.
+  uint64_t room = std::min<uint64_t>({kProbeRoom, uint64_t(fileSize) + kExtraRoom, maxUnpacked});
   for (; data != nullptr;) {
     // Not zero-filled: only the bytes the decoder produced are looked at.
     std::unique_ptr<uint8_t[]> unpacked(new (std::nothrow) uint8_t[room]);
@@ -102,11 +105,12 @@ bool MapContainer::Take(std::unique_ptr<RDFileCL> file, std::string& error) {
     const LzmaDecodeEnd end = LzmaDecodeBlock(data, fileSize, unpacked.get(), &produced);
     if (end == LzmaDecodeEnd::RoomFull) {
       // A larger map than the first guess: decode again with more room.
-      if (room >= kMaxUnpacked) {
+      if (room >= maxUnpacked) {
         tooLarge = true;
         break;
       }
-      room = std::min<uint64_t>(room * 2, kMaxUnpacked);
+      const uint64_t firstGuess = std::min<uint64_t>(uint64_t(fileSize) + kExtraRoom, maxUnpacked);
+      room = room < firstGuess ? firstGuess : std::min<uint64_t>(room * 2, maxUnpacked);
       continue;
     }
     // Fewer bytes than a section header tell nothing of a packed form.
@@ -129,7 +133,7 @@ bool MapContainer::Take(std::unique_ptr<RDFileCL> file, std::string& error) {
     // A stream that decoded to its end was most likely meant as the packed
     // form: its fault tells more than the packed bytes read as sections.
     if (tooLarge)
-      error = "the packed data unpacks to more than 1 GiB";
+      error = "the packed data unpacks to more than " + std::to_string(maxUnpacked >> 20) + " MiB";
     else if (!packedError.empty())
       error = "unpacked data: " + packedError;
     return false;

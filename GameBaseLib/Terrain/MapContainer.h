@@ -8,8 +8,8 @@
 // sections end at the end of the decoded data, apart from the zero bytes a
 // stream without end marker may decode to after its end; otherwise the file
 // must itself be a plain container whose sections end exactly at its end.
-// The decode starts with room for the file's size + 7 MiB and grows the room
-// until the input is used up, to at most 1 GiB.
+// The decode tries 64 KiB first, then room for the file's size + 7 MiB, and
+// grows the room until the input is used up, to at most 1 GiB.
 //
 // Open never reads outside the given bytes; a refusal says why, naming the
 // section at fault. Not shared between threads.
@@ -28,15 +28,16 @@ public:
   // The map file at a program path, read whole. False with a reason when it
   // cannot be opened or is neither form.
   bool OpenFile(const std::string& path, std::string& error);
-  // The same for map file bytes in memory (copied).
-  bool Open(const uint8_t* data, size_t size, std::string& error);
+  // The same for map file bytes in memory (copied); maxUnpacked lowers the
+  // cap on what packed bytes may decode to (fuzzing keeps decodes small).
+  bool Open(const uint8_t* data, size_t size, std::string& error, uint32_t maxUnpacked = kMaxUnpacked);
   // The first section with the key, or empty.
   boost::shared_ptr<RDStreamCL> GetSection(uint32_t key) const;
   bool IsPacked() const { return m_packed; }
 
 private:
   // Finds the container in the whole file that `file` holds.
-  bool Take(std::unique_ptr<RDFileCL> file, std::string& error);
+  bool Take(std::unique_ptr<RDFileCL> file, uint32_t maxUnpacked, std::string& error);
 
   std::unique_ptr<RDFileCL> m_sections;
   bool m_packed = false;

@@ -17,6 +17,8 @@
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 
+static_assert(TerrainDataServer::kMaxUnpacked == MapContainer::kMaxUnpacked);
+
 namespace {
 
 // Section keys of a map file.
@@ -214,10 +216,10 @@ int TerrainDataServer::Read(const std::string& path) {
   RD_CATCH("TerrainDataServer::Read")
 }
 
-int TerrainDataServer::ReadMemory(const uint8_t* data, size_t size, const std::string& name) {
+int TerrainDataServer::ReadMemory(const uint8_t* data, size_t size, const std::string& name, uint32_t maxUnpacked) {
   MapContainer container;
   std::string error;
-  if (!container.Open(data, size, error))
+  if (!container.Open(data, size, error, maxUnpacked))
     return Refuse(name, error);
   return TakeMap(container, name);
 }
@@ -311,6 +313,8 @@ bool TerrainDataServer::ParseCells(const MapContainer& container, Contents& map,
     return false;
   }
   map.MakeCells(map.width, map.height);
+  if (cellCount == 0) // a width or height of 0: no rows
+    return true;
 
   if (key == kFullCells) {
     // The grid is made with a random word in every cell, and every cell read

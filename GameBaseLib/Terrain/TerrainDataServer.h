@@ -38,6 +38,8 @@ public:
   // kTextLimit bytes, pack names shorter than kPackNameLimit.
   static constexpr uint32_t kTextLimit = 1024;
   static constexpr uint32_t kPackNameLimit = 28;
+  // The most that packed map bytes may decode to.
+  static constexpr uint32_t kMaxUnpacked = 1u << 30;
 
   TerrainDataServer();
   virtual ~TerrainDataServer();
@@ -67,8 +69,9 @@ public:
   // Save without packing: the walk grid when asked, then the plain container.
   int SavePlain(const std::string& path, bool withLogic);
   // Read of map file bytes already in memory; name stands for the file in
-  // the log line.
-  int ReadMemory(const uint8_t* data, size_t size, const std::string& name);
+  // the log line. maxUnpacked lowers the cap on what packed bytes may decode
+  // to (fuzzing keeps decodes small).
+  int ReadMemory(const uint8_t* data, size_t size, const std::string& name, uint32_t maxUnpacked = kMaxUnpacked);
 
   void SetCanvas(ICanvas* canvas) { m_pCanvas = canvas; }
   ICanvas* GetCanvas() const { return m_pCanvas; }

@@ -172,11 +172,26 @@ TEST_F(MapFile, SectionsLeftOutLeaveNothingOfTheMapBefore) {
   EXPECT_TRUE(map.GetMoveObjects().empty());
   EXPECT_TRUE(map.GetPackNames().empty());
 
-  // No cell section at all: an empty grid.
+  // No cell section at all, or a size of 0 in one direction: no cells.
   ASSERT_EQ(map.Read(Write("none.map", MapBytes().Section(1, MapBytes().U32(0)).v)), 1);
   EXPECT_EQ(map.GetWidth(), 0);
   EXPECT_EQ(map.GetCellRows(), nullptr);
   EXPECT_EQ(map.GetLogic().GetWidth(), 0);
+  for (auto [w, h] : {std::pair{0u, 5u}, {3u, 0u}}) {
+    for (uint32_t key : {0u, 4u}) {
+      MapBytes flat;
+      flat.Text("").Text("").U32(w).U32(h);
+      ASSERT_EQ(map.Read(Write("flat.map", MapBytes().Section(key, flat).v)), 1) << w << "x" << h;
+      EXPECT_EQ(map.GetWidth(), int(w));
+      EXPECT_EQ(map.GetHeight(), int(h));
+      EXPECT_EQ(map.GetCellRows(), nullptr);
+      EXPECT_EQ(map.GetCell(0, 0), nullptr);
+      EXPECT_EQ(map.SavePlain(Path("flat-again.map"), true), 1); // writes 0 cells, as read
+      TerrainDataServer again;
+      ASSERT_EQ(again.Read(Path("flat-again.map")), 1);
+      EXPECT_EQ(again.GetWidth(), int(w));
+    }
+  }
 }
 
 TEST_F(MapFile, LaterGuideNodeOfAnIndexWins) {
@@ -356,6 +371,12 @@ TEST_F(MapFile, LargeWellPackedMapLoadsWhole) {
   EXPECT_TRUE(SameCell(*back.GetCell(798, 399), *map.GetCell(798, 399)));
   EXPECT_EQ(back.GetCell(799, 399)->layer1, 510209999u);
   EXPECT_EQ(back.GetPackNames(), map.GetPackNames());
+
+  // Under a lower cap the same bytes are refused, whole.
+  const auto packed = Read("large.map");
+  EXPECT_EQ(back.ReadMemory(packed.data(), packed.size(), "capped", 8u << 20), 0);
+  EXPECT_EQ(back.GetLastError(), "the packed data unpacks to more than 8 MiB");
+  EXPECT_EQ(back.GetCell(799, 399)->layer1, 510209999u);
 }
 
 TEST_F(MapFile, PackedDataMayEndInZeroBytes) {
