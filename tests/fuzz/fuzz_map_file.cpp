@@ -16,9 +16,8 @@ bool SameCell(const TerrainCell& a, const TerrainCell& b) {
   // The writer leaves out words 6 and 7 of 0 as well as -1: both read back -1.
   const auto absent = [](int32_t v) { return v == 0 ? -1 : v; };
   return a.flags == b.flags && a.layer1 == b.layer1 && a.layer2 == b.layer2 && a.layer3 == b.layer3 &&
-         a.objectImage == b.objectImage && a.objectOffsetY == b.objectOffsetY &&
-         absent(a.value6) == absent(b.value6) && absent(a.value7) == absent(b.value7) && a.value9 == b.value9 &&
-         a.value10 == b.value10;
+         a.objectImage == b.objectImage && a.objectOffsetY == b.objectOffsetY && absent(a.value6) == absent(b.value6) &&
+         absent(a.value7) == absent(b.value7) && a.value9 == b.value9 && a.value10 == b.value10;
 }
 
 bool SameMap(const TerrainDataServer& a, const TerrainDataServer& b) {
