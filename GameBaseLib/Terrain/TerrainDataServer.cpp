@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "Core/Base/PathText.h"
-#include "Core/Canvas/GrowBuffer.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Log/RDLogCL.h"
 #include "Core/Pack/PackBlk.h"
@@ -13,6 +12,7 @@
 #include "Core/Util/StringHelpers.h"
 #include "GameBaseLib/Terrain/MapContainer.h"
 #include "GameBaseLib/Terrain/MapSectionReader.h"
+#include "GameBaseLib/Terrain/MapSectionWriter.h"
 #include "Platform/Os/CrtRand.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
@@ -45,22 +45,18 @@ bool WriteFileBytes(const std::string& path, const void* data, size_t size) {
   return std::fclose(file) == 0 && written;
 }
 
-void PutU32(GrowBuffer& out, uint32_t value) { out.Append(sizeof value, &value); }
-void PutText(GrowBuffer& out, const std::string& text) {
-  PutU32(out, static_cast<uint32_t>(text.size()));
-  out.Append(static_cast<int32_t>(text.size()), text.data());
-}
-
-bool WriteSection(RDStreamOpeBase& out, uint32_t key, const GrowBuffer& data) {
+bool WriteSection(RDStreamOpeBase& out, uint32_t key, const std::vector<uint8_t>& data) {
+  if (data.size() > UINT32_MAX)
+    return false;
   StreamRecord record;
   record.id = key;
-  record.size = static_cast<uint32_t>(data.Length());
-  record.data = data.Data();
+  record.size = static_cast<uint32_t>(data.size());
+  record.data = data.data();
   return out.WriteRecord(&record);
 }
 
 // The compact form of one cell: a mask, then the data words it marks.
-void PutCompactCell(GrowBuffer& out, const TerrainCell& c) {
+void PutCompactCell(std::vector<uint8_t>& out, const TerrainCell& c) {
   uint32_t words[12];
   uint32_t n = 1;
   uint32_t mask = 0;
@@ -88,7 +84,7 @@ void PutCompactCell(GrowBuffer& out, const TerrainCell& c) {
   put(kCompactValue9, c.value9, c.value9 != 0);
   put(kCompactValue10, c.value10, c.value10 != 0);
   words[0] = mask;
-  out.Append(static_cast<int32_t>(n * sizeof(uint32_t)), words);
+  PutBytes(out, words, n * sizeof(uint32_t));
 }
 
 // Bytes DecodeCompactCell may read from its start: the mask and the words of
@@ -441,7 +437,8 @@ bool TerrainDataServer::WriteSections(RDStreamOpeBase& out) {
   if (HoldsHeaderOnly())
     return false;
 
-  GrowBuffer cells;
+  std::vector<uint8_t> cells;
+  cells.reserve(16 + m_map.textA.size() + m_map.textB.size() + m_map.rows.size() * size_t(m_map.width) * 4);
   PutText(cells, m_map.textA);
   PutText(cells, m_map.textB);
   PutU32(cells, static_cast<uint32_t>(m_map.width));
@@ -452,20 +449,20 @@ bool TerrainDataServer::WriteSections(RDStreamOpeBase& out) {
   if (!WriteSection(out, kCompactCells, cells))
     return false;
 
-  GrowBuffer effects;
+  std::vector<uint8_t> effects;
   PutU32(effects, static_cast<uint32_t>(m_map.effects.size()));
-  effects.Append(static_cast<int32_t>(m_map.effects.size() * sizeof(TerrainEffectRecord)), m_map.effects.data());
+  PutBytes(effects, m_map.effects.data(), m_map.effects.size() * sizeof(TerrainEffectRecord));
   if (!WriteSection(out, kEffects, effects))
     return false;
 
-  GrowBuffer movers;
+  std::vector<uint8_t> movers;
   PutU32(movers, static_cast<uint32_t>(m_map.moveObjects.size()));
   for (const TerrainMoveObjectRecord& record : m_map.moveObjects)
     record.Write(movers);
   if (!WriteSection(out, kMoveObjects, movers))
     return false;
 
-  GrowBuffer guides;
+  std::vector<uint8_t> guides;
   const GuideNode* table = FindGuideTable();
   uint32_t guideCount = 0;
   for (uint32_t i = 0; table && i < kGuideTableSize; ++i)
@@ -473,7 +470,7 @@ bool TerrainDataServer::WriteSections(RDStreamOpeBase& out) {
   PutU32(guides, guideCount);
   for (uint32_t i = 0; table && i < kGuideTableSize; ++i)
     if (table[i].row != -1 && table[i].column != -1)
-      guides.Append(sizeof(GuideNode), &table[i]);
+      PutBytes(guides, &table[i], sizeof(GuideNode));
   if (!WriteSection(out, kGuideNodes, guides))
     return false;
 
@@ -485,7 +482,7 @@ bool TerrainDataServer::WriteSections(RDStreamOpeBase& out) {
       for (uint32_t id : {row[x].layer1, row[x].layer2, row[x].layer3, row[x].objectImage})
         if (id != 0 && seen.insert(PackNumberOfImage(id)).second)
           m_map.packNames.push_back(std::to_string(PackNumberOfImage(id)));
-  GrowBuffer packs;
+  std::vector<uint8_t> packs;
   PutU32(packs, static_cast<uint32_t>(m_map.packNames.size()));
   for (const std::string& name : m_map.packNames)
     PutText(packs, name);

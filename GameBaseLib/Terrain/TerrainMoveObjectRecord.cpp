@@ -2,18 +2,7 @@
 
 #include <cstring>
 
-#include "Core/Canvas/GrowBuffer.h"
-
-namespace {
-
-void PutU32(GrowBuffer& out, uint32_t value) { out.Append(sizeof value, &value); }
-void PutI32(GrowBuffer& out, int32_t value) { out.Append(sizeof value, &value); }
-void PutText(GrowBuffer& out, const std::string& text) {
-  PutU32(out, static_cast<uint32_t>(text.size()));
-  out.Append(static_cast<int32_t>(text.size()), text.data());
-}
-
-} // namespace
+#include "GameBaseLib/Terrain/MapSectionWriter.h"
 
 int32_t TerrainMoveObjectRecord::GetFrameMs(int action) const {
   int32_t ms = 0;
@@ -50,12 +39,12 @@ bool TerrainMoveObjectRecord::Read(MapSectionReader& in) {
   return in.Ok();
 }
 
-void TerrainMoveObjectRecord::Write(GrowBuffer& out) const {
+void TerrainMoveObjectRecord::Write(std::vector<uint8_t>& out) const {
   PutText(out, name);
   PutU32(out, partId);
-  out.Append(static_cast<int32_t>(frameBlock.size()), frameBlock.data());
+  PutBytes(out, frameBlock.data(), frameBlock.size());
   PutU32(out, static_cast<uint32_t>(wayPoints.size()));
-  out.Append(static_cast<int32_t>(wayPoints.size() * sizeof(TerrainMovePoint)), wayPoints.data());
+  PutBytes(out, wayPoints.data(), wayPoints.size() * sizeof(TerrainMovePoint));
   PutI32(out, speed);
   PutI32(out, moveBase);
   PutI32(out, moveRandom);

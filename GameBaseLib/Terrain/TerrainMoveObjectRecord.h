@@ -11,8 +11,6 @@
 
 #include "GameBaseLib/Terrain/MapSectionReader.h"
 
-class GrowBuffer;
-
 struct TerrainMovePoint {
   int32_t x = 0; // map pixels
   int32_t y = 0;
@@ -47,7 +45,7 @@ struct TerrainMoveObjectRecord {
   // section, a count runs past it or a text reaches its limit (the reader
   // then tells which).
   bool Read(MapSectionReader& in);
-  void Write(GrowBuffer& out) const;
+  void Write(std::vector<uint8_t>& out) const;
 
   bool operator==(const TerrainMoveObjectRecord&) const = default;
 };
