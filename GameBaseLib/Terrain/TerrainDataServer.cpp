@@ -9,7 +9,6 @@
 #include "Core/Log/RDLogCL.h"
 #include "Core/Pack/PackBlk.h"
 #include "Core/Pack/RDBufferStream.h"
-#include "Core/Util/StringHelpers.h"
 #include "GameBaseLib/Terrain/MapContainer.h"
 #include "GameBaseLib/Terrain/MapSectionReader.h"
 #include "GameBaseLib/Terrain/MapSectionWriter.h"
@@ -100,7 +99,8 @@ uint32_t BitCount(uint32_t v) {
 // One compact cell from p, which must have kCompactReadReach readable bytes;
 // returns the bytes the cell takes, which may be more than were readable
 // (the caller checks). Branch-free over the fields, as the masks of cells
-// with data vary from cell to cell; a mask of 0 to 6 gives those flags. The random word is left to the caller.
+// with data vary from cell to cell; a mask of 0 to 6 gives those flags. The
+// random word is left to the caller.
 uint64_t DecodeCompactCell(const uint8_t* p, TerrainCell& c) {
   const uint32_t mask = Load32(p);
   const uint8_t* w = p + 4;
@@ -186,7 +186,7 @@ const GuideNode* TerrainDataServer::FindGuideTable() const {
 
 void TerrainDataServer::Create(int width, int height) {
   m_map = Contents();
-  m_map.MakeCells(width, height);
+  m_map.MakeCells(width > 0 ? width : 0, height > 0 ? height : 0);
   for (TerrainCell* row : m_map.rows)
     for (int x = 0; x < width; ++x)
       row[x] = DefaultTerrainCell(static_cast<uint32_t>(Os::Rand()));

@@ -104,6 +104,7 @@ public:
   TerrainCell* GetCell(int x, int y);
   const TerrainCell* GetCell(int x, int y) const;
   CTerrainLogic& GetLogic() { return m_map.logic; }
+  const CTerrainLogic& GetLogic() const { return m_map.logic; }
   std::vector<TerrainEffectRecord>& GetEffects() { return m_map.effects; }
   const std::vector<TerrainEffectRecord>& GetEffects() const { return m_map.effects; }
   std::vector<TerrainMoveObjectRecord>& GetMoveObjects() { return m_map.moveObjects; }
