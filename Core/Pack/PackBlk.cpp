@@ -64,14 +64,18 @@ bool InflateBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* dest, u
 }
 
 bool LzmaUncompressBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* dest, uint32_t* destLength) {
+  return LzmaDecodeBlock(source, sourceLength, dest, destLength) != LzmaDecodeEnd::Failed;
+}
+
+LzmaDecodeEnd LzmaDecodeBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* dest, uint32_t* destLength) {
   if (source == nullptr || destLength == nullptr || sourceLength < kLzmaPropsSize)
-    return false;
+    return LzmaDecodeEnd::Failed;
   if (dest == nullptr && *destLength != 0)
-    return false;
+    return LzmaDecodeEnd::Failed;
 
   uint32_t d = source[0];
   if (d >= 9 * 5 * 5)
-    return false;
+    return LzmaDecodeEnd::Failed;
   lzma_options_lzma options{};
   options.lc = d % 9;
   d /= 9;
@@ -88,33 +92,37 @@ bool LzmaUncompressBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* 
   lzma_stream stream = LZMA_STREAM_INIT;
   if (lzma_raw_decoder(&stream, filters) != LZMA_OK) {
     lzma_end(&stream);
-    return false;
+    return LzmaDecodeEnd::Failed;
   }
   stream.next_in = source + kLzmaPropsSize;
   stream.avail_in = sourceLength - kLzmaPropsSize;
   stream.next_out = dest;
   stream.avail_out = *destLength;
 
-  bool ok = false;
+  LzmaDecodeEnd end = LzmaDecodeEnd::Failed;
   for (;;) {
     const lzma_ret result = lzma_code(&stream, LZMA_RUN);
     if (result == LZMA_STREAM_END) { // the stream carried an end marker
-      ok = true;
+      end = LzmaDecodeEnd::Ended;
       break;
     }
-    if (result != LZMA_OK) {
-      ok = result == LZMA_BUF_ERROR; // no progress possible: the input ended early
+    if (result != LZMA_OK && result != LZMA_BUF_ERROR)
+      break; // damaged data or no memory
+    // With room left the decoder stops only when it needs input there is
+    // none of; with the room full it may have more to give.
+    if (stream.avail_out == 0) {
+      end = LzmaDecodeEnd::RoomFull;
       break;
     }
-    if (stream.avail_out == 0 || stream.avail_in == 0) {
-      ok = true;
+    if (stream.avail_in == 0 || result == LZMA_BUF_ERROR) {
+      end = LzmaDecodeEnd::Ended;
       break;
     }
   }
-  if (ok)
+  if (end != LzmaDecodeEnd::Failed)
     *destLength = static_cast<uint32_t>(stream.total_out);
   lzma_end(&stream);
-  return ok;
+  return end;
 }
 
 bool LzmaCompressBlock(uint8_t* dest, uint32_t* destLength, const uint8_t* source, uint32_t sourceLength) {

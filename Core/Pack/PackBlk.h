@@ -28,6 +28,20 @@ bool InflateBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* dest, u
 // of memory.
 bool LzmaUncompressBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* dest, uint32_t* destLength);
 
+// Why an LZMA block decode stopped. Ended: the decoder produced everything
+// the input holds (the input ran out with room to spare, or an end marker
+// came). RoomFull: the room filled first, so more output may follow; a
+// caller that does not know the decoded size decodes again with more room.
+// Failed: as LzmaUncompressBlock's false.
+//
+// A block without end marker can decode to a few zero bytes more than were
+// packed: the range coder's last bytes still allow some zero literals.
+enum class LzmaDecodeEnd { Ended, RoomFull, Failed };
+
+// LzmaUncompressBlock that says why it stopped; *destLength is set to the
+// bytes produced unless the result is Failed.
+LzmaDecodeEnd LzmaDecodeBlock(const uint8_t* source, uint32_t sourceLength, uint8_t* dest, uint32_t* destLength);
+
 // Encodes source as an LZMA block (default level, 1 MiB dictionary, no end
 // marker) into dest, room *destLength, and stores the block length there.
 // False, with *destLength unchanged, when the encoder fails or the block

@@ -37,6 +37,9 @@ public:
   boost::shared_ptr<RDStreamCL> GetRecord(uint32_t id) const;
 
   size_t GetRecordCount() const { return m_records.size(); }
+  // The stream's data block: a memory stream's copy, or a file read whole.
+  const uint8_t* GetData() const { return m_data.get(); }
+  uint32_t GetDataLength() const { return m_dataLength; }
 
 protected:
   RDStreamOpeBase() = default;

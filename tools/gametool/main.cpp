@@ -8,6 +8,7 @@
 #include "tools/CodecCommands.h"
 #include "tools/DBCheckCommand.h"
 #include "tools/ImageCommands.h"
+#include "tools/MapCommands.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
 #include "tools/ProtocolCommands.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
       &GameTools::RunTableCommand,
       &GameTools::RunProtocolCommand,
       &GameTools::RunDBCheckCommand,
+      &GameTools::RunMapCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
                "          image-tiled, image-dxt5\n"
                "          table, tables, table-dump\n"
                "          msg-encode, msg-decode\n"
-               "          db-check\n";
+               "          db-check\n"
+               "          map, map-info\n";
   return 2;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -234,4 +235,46 @@ TEST(PackBlk, LzmaCompressReportsLackOfRoom) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), room >= 5 ? "Compress Failed\n" : "") << room;
   }
   Os::SetDebugOutputEnabled(debugOutputWas);
+}
+
+TEST(PackBlk, LzmaDecodeTellsAFullRoomFromTheEnd) {
+  // Blocks of several kinds and sizes: whatever the room, the decoder says
+  // whether it stopped for room or at the end of its input.
+  int longerThanPacked = 0;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    const size_t n = 1000 + seed * 997;
+    auto raw = seed % 3 == 0 ? Texty(n) : Noise(n, seed);
+    if (seed % 3 == 2) // mostly zeros, as map cells are
+      for (auto& b : raw)
+        b = b < 180 ? 0 : b;
+    const auto block = EncodeBlock(BlockCompression::Lzma, raw);
+    std::vector<uint8_t> out(n + 4096, 0xEE);
+
+    uint32_t length = uint32_t(n / 2);
+    EXPECT_EQ(LzmaDecodeBlock(block.data(), uint32_t(block.size()), out.data(), &length), LzmaDecodeEnd::RoomFull);
+    EXPECT_EQ(length, n / 2);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + length, raw.begin()));
+
+    length = uint32_t(out.size());
+    ASSERT_EQ(LzmaDecodeBlock(block.data(), uint32_t(block.size()), out.data(), &length), LzmaDecodeEnd::Ended);
+    ASSERT_GE(length, n);
+    EXPECT_TRUE(std::equal(raw.begin(), raw.end(), out.begin()));
+    // Without an end marker the last range-coder bytes may still give a few
+    // zero bytes, never anything else.
+    EXPECT_TRUE(std::all_of(out.begin() + n, out.begin() + length, [](uint8_t b) { return b == 0; }));
+    longerThanPacked += length > n;
+  }
+  EXPECT_GT(longerThanPacked, 0); // the tail is real, not a theory
+
+  const auto raw = Texty(20000);
+  auto block = EncodeBlock(BlockCompression::Lzma, raw);
+  std::vector<uint8_t> out(raw.size() * 2);
+  // Input cut short, room to spare: everything the input holds has come out.
+  uint32_t length = uint32_t(out.size());
+  EXPECT_EQ(LzmaDecodeBlock(block.data(), uint32_t(block.size() / 2), out.data(), &length), LzmaDecodeEnd::Ended);
+  EXPECT_LT(length, raw.size());
+  block[5] = 0xFF;
+  length = uint32_t(out.size());
+  EXPECT_EQ(LzmaDecodeBlock(block.data(), uint32_t(block.size()), out.data(), &length), LzmaDecodeEnd::Failed);
+  EXPECT_EQ(length, out.size());
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 uint32_t g_fake = 0;
@@ -34,6 +36,21 @@ TEST(CrtRand, MatchesTheRunTimeSequence) {
     int r = Os::Rand();
     ASSERT_GE(r, 0);
     ASSERT_LE(r, Os::kRandMax);
+  }
+}
+
+TEST(CrtRand, FillGivesTheSameSequenceAsSingleCalls) {
+  for (size_t count : {0, 1, 3, 4, 5, 8, 11, 1000}) {
+    Os::SRand(77);
+    std::vector<uint32_t> one;
+    for (size_t i = 0; i < count; ++i)
+      one.push_back(uint32_t(Os::Rand()));
+    const int after = Os::Rand();
+    Os::SRand(77);
+    std::vector<uint32_t> many(count);
+    Os::RandFill(many.data(), many.size());
+    EXPECT_EQ(many, one) << count;
+    EXPECT_EQ(Os::Rand(), after) << count; // the state moved on as far
   }
 }
 
