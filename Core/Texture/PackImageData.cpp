@@ -1,6 +1,5 @@
 #include "Core/Texture/PackImageData.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "Core/Canvas/CanvasDraw.h"
@@ -42,7 +41,7 @@ ImageLoadHandle* Read(const PackRecord& r) {
     return nullptr;
   uint8_t* bytes = loader->GetResourceData(r.id, r.packedSize, r.rawSize, r.compression, r.secondFolder, r.dataOffset,
                                            r.containerNumber, r.version);
-  return bytes ? new ImageLoadHandle(bytes, r.id, r.version) : nullptr;
+  return bytes ? new ImageLoadHandle(bytes, r.id) : nullptr;
 }
 
 namespace {
@@ -65,10 +64,9 @@ void RequestLoad(ITexture* texture, const PackRecord& record, bool tiled) {
     PackRecord::CopyFrom(request->record, record);
     request->texture = texture;
     ResourceLoaderManagerCL* loader = TextureEnvironment::Loader();
-    // The loader runs the texture loads once it knows them.
-    static std::atomic<ResourceLoaderManagerCL*> installedFor{nullptr};
-    if (installedFor.exchange(loader) != loader)
-      loader->SetLoadFunctions(LoadTask, LoadTask);
+    // Told every time, not once per loader address: a loader made later may
+    // live where an earlier one did, and would otherwise run no load.
+    loader->SetLoadFunctions(LoadTask, LoadTask);
     if (tiled)
       loader->PostTiledLoad(request);
     else

@@ -210,12 +210,12 @@ TEST_F(EndToEndTest, DrawThreadAndLoaderThreadBuildTheImages) {
   ASSERT_TRUE(view);
   c->InstallImageTable(MakeImageTable(*view));
   // Bytes arrive through the loader thread: the first frames may draw
-  // nothing. Frames go on until the picture shows (ctest's time-out bounds
-  // the wait).
+  // nothing. Frames go on until the picture shows, for a minute at most.
   for (uint32_t id : {100000001u, 100000002u, 100000003u}) {
     const GameTools::Picture& p = id == 100000001 ? a : big;
     std::vector<uint32_t> px;
-    for (int attempt = 0;; ++attempt) {
+    bool stalled = false;
+    auto shown = [&] {
       // Logic time moves as in the game, so pacing never holds a frame back.
       SetLogicClock(GetLogicClock() + 200);
       c->BeginFrame(1, 0xFF000000u);
@@ -224,22 +224,21 @@ TEST_F(EndToEndTest, DrawThreadAndLoaderThreadBuildTheImages) {
       c->DrawImage(4, 6, id, 0);
       c->SpriteEnd();
       c->EndFrame();
-      const uint32_t before = [&] {
-        uint32_t n;
-        c->LastFrame(&n);
-        return n;
-      }();
+      uint32_t before = 0;
+      c->LastFrame(&before);
       c->CommandBufferFlush();
       uint32_t n = before;
-      while (n == before) {
-        Os::SleepMs(2);
-        px = c->LastFrame(&n);
-      }
-      if (px.size() == size_t(kW) * kH && Near(px[size_t(6) * kW + 4] & 0xFFFFFF, OverBlack(p.At(0, 0))) &&
-          Near(px[size_t(6 + p.height - 1) * kW + 4 + p.width - 1] & 0xFFFFFF,
-               OverBlack(p.At(p.width - 1, p.height - 1))))
-        break;
-    }
+      if (!WaitUntil([&] {
+            px = c->LastFrame(&n);
+            return n != before;
+          }))
+        return stalled = true;
+      return px.size() == size_t(kW) * kH && Near(px[size_t(6) * kW + 4] & 0xFFFFFF, OverBlack(p.At(0, 0))) &&
+             Near(px[size_t(6 + p.height - 1) * kW + 4 + p.width - 1] & 0xFFFFFF,
+                  OverBlack(p.At(p.width - 1, p.height - 1)));
+    };
+    ASSERT_TRUE(WaitUntil(shown)) << "image " << id << " never showed";
+    ASSERT_FALSE(stalled) << "the draw thread executed no frame";
     ExpectPicture(px, p, 4, 6, id);
   }
   threaded.reset();

@@ -14,6 +14,7 @@
 #include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureFactory.h"
 #include "Core/Texture/TextureTilePool.h"
+#include "PackDataServer/PackUpdater.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/Device.h"
 #include "TextureFixture.h"
@@ -132,6 +133,51 @@ TEST_F(PackTextureTest, Dxt5RecordsSingleAndMultiPart) {
   }
 }
 
+// Pack 55,005 replaced while the game runs: image 500,005,001 had 64
+// stored bytes and now has 6,144. Loaded again on the loader thread after
+// the merge, it is built from the new pack's bytes, not from the cached
+// block of the old ones.
+TEST_F(PackTextureTest, ImageOfAReplacedPackIsBuiltFromTheNewPack) {
+  constexpr uint32_t kId = 500005001;
+  const GameTools::Picture before = TestPicture(4, 4), after = TestPicture(40, 24);
+  Add(GameTools::MakeTiledImage(kId, before, 21, 2, BlockCompression::Stored));
+  Open(55005);
+  index.SetUpdatesAllowed(1);
+  loader->Start();
+  SetAsyncTextureLoadFlag(true);
+  // Made and loaded as the draw side does; the bytes come from the loader
+  // thread.
+  auto load = [&] {
+    RDSmartPtr<ITexture> t = CreateTextureById(kId, nullptr, false);
+    if (!t || !t->LoadById(kId, 0, nullptr) || !WaitUntil([&] { return t->GetLoadHandle() != nullptr; }))
+      return RDSmartPtr<ITexture>();
+    return t;
+  };
+  RDSmartPtr<ITexture> first = load();
+  ASSERT_TRUE(first);
+  first->MakeTinyToImage(nullptr);
+  ExpectPart(first.get(), before, 21);
+  first.Reset();
+
+  const GameTools::ImageRecordData image = GameTools::MakeTiledImage(kId, after, 21, 4, BlockCompression::Stored);
+  ASSERT_EQ(image.stored.size(), 6144u);
+  GameTools::MpkWriter replacing(1);
+  const uint32_t d = replacing.AddData(image.stored);
+  replacing.AddRecord(kId, GameTools::EncodePackRecord(image.fields), d);
+  const std::string dir = tmp.Path("resource2");
+  ASSERT_TRUE(GameTools::MpkWriter::WriteFile(PackUpdater::PackFileName(dir, 55005), replacing.Build()));
+  bridge.UpdataMPKFiles(dir.c_str(), nullptr);
+
+  RDSmartPtr<ITexture> second = load();
+  ASSERT_TRUE(second);
+  const uint8_t* bytes = second->GetLoadHandle()->Bytes();
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + image.stored.size()), image.stored);
+  second->MakeTinyToImage(nullptr);
+  ExpectPart(second.get(), after, 21);
+  second.Reset();
+  loader->Stop();
+}
+
 TEST(PackTextureBounds, TilesAndEmbeddedImagesStayInsideTheData) {
   // Cell entries 0x0000 and 0x0102 with exponent 4: tile 1 lands at (32, 16).
   PackRecord r;
@@ -150,7 +196,7 @@ TEST(PackTextureBounds, TilesAndEmbeddedImagesStayInsideTheData) {
   r.rawSize = r.packedSize = uint32_t(raw.size());
   r.compression = 0;
   DXTextureCL t(nullptr, r);
-  t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1, 0));
+  t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1));
   EXPECT_EQ(t.MakeTinyToImage(nullptr), 1);
   const std::vector<uint32_t> px = Pixels(t.GetD3DTexture());
   ASSERT_EQ(px.size(), 64u * 32u);
@@ -169,7 +215,7 @@ TEST(PackTextureBounds, TilesAndEmbeddedImagesStayInsideTheData) {
   d.embeddedOffset = int32_t(raw.size()) - 10;
   d.embeddedSize = 100;
   DXTextureCL dxt(nullptr, d);
-  dxt.SetLoadHandle(new ImageLoadHandle(raw.data(), 2, 0));
+  dxt.SetLoadHandle(new ImageLoadHandle(raw.data(), 2));
   dxt.MakeTinyToImage(nullptr);
   EXPECT_FALSE(dxt.GetD3DTexture());
   EXPECT_TRUE(dxt.IsLoaded());
@@ -192,11 +238,11 @@ TEST(PackTextureBounds, TilesOfAnOddFormatWordAreNotWrittenPastTheTexture) {
     r.rawSize = r.packedSize = uint32_t(raw.size());
     if (width <= 128) {
       DXTextureCL t(nullptr, r);
-      t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1, 0));
+      t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1));
       EXPECT_EQ(t.MakeTinyToImage(nullptr), 1);
     } else {
       DXMultiTextureCL t(nullptr, r);
-      t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1, 0));
+      t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1));
       t.MakeTinyToImage(nullptr);
     }
   }
@@ -335,7 +381,7 @@ TEST(PackTextureBounds, Dxt5PartsPastTheDataStayEmpty) {
   r.parts[2] = {2, 0, 0, 0xFFFFFFF0u};           // would wrap a 32-bit sum
   r.rawSize = r.packedSize = uint32_t(raw.size());
   DXMultiTextureCL t(nullptr, r);
-  t.SetLoadHandle(new ImageLoadHandle(raw.data(), 5, 0));
+  t.SetLoadHandle(new ImageLoadHandle(raw.data(), 5));
   t.MakeTinyToImage(nullptr);
   ASSERT_EQ(t.GetPartCount(), 3);
   RDSmartPtr<ITexture> part;
