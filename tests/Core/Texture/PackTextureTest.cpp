@@ -273,6 +273,56 @@ TEST(PackTextureBounds, HitTestReadsAlphaByFormat) {
   EXPECT_FALSE(t32.Lock(0, 0, 1, 17, &bits, 0, &pitch)); // outside: refused, logged
 }
 
+// The last pixel of a 16 x 16 texture of every format the device takes,
+// on a plain texture and on a proxy's hit image: decoded by its format
+// (without alpha: opaque), and under ASan nothing past the pixel copy is
+// read (a 16-bit pixel has no fourth byte).
+TEST(PackTextureBounds, HitTestDecodesTheLastPixelOfEveryFormat) {
+  struct Case {
+    Gfx::Format format;
+    std::vector<uint8_t> clear, solid; // the pixel's bytes (its 4 x 4 block's for DXT5)
+    bool clearHits;
+  };
+  std::vector<uint8_t> dxtClear(16, 0), dxtSolid(16, 0);
+  dxtSolid[0] = 0xFF; // alpha endpoint 0 opaque, every index 0
+  const Case cases[] = {
+      {Gfx::Format::A8R8G8B8, {0xFF, 0xFF, 0xFF, 0x00}, {0, 0, 0, 0x1F}, false},
+      {Gfx::Format::X8R8G8B8, {0, 0, 0, 0}, {0xFF, 0, 0, 0}, true},
+      {Gfx::Format::R5G6B5, {0, 0}, {0xFF, 0xFF}, true},
+      {Gfx::Format::A4R4G4B4, {0xFF, 0x0F}, {0x00, 0x10}, false},
+      {Gfx::Format::A8, {0x00}, {0x1F}, false},
+      {Gfx::Format::DXT5, dxtClear, dxtSolid, false},
+  };
+  ReadPackInfo index;
+  PackDataGetBridge bridge{&index};
+  ResourceLoaderManagerCL looseFiles(1u << 20, 1u << 20, &bridge);
+  looseFiles.SetPackMode(0); // proxies test their hit image in loose-file mode
+  TextureEnvironment::SetLoader(&looseFiles);
+  PackRecord sized;
+  sized.storedWidth = sized.width = 16;
+  sized.storedHeight = sized.height = 16;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Gfx::IsSupportedTextureFormat(c.format));
+    DXTextureCL plain(nullptr);
+    InfoTexture proxy(sized, nullptr);
+    for (ITexture* t : {static_cast<ITexture*>(&plain), static_cast<ITexture*>(&proxy)}) {
+      SCOPED_TRACE(testing::Message() << "format " << uint32_t(c.format) << (t == &plain ? " plain" : " proxy"));
+      t->CreateTextureM(16, 16, 1, 0, uint32_t(c.format), 1, false);
+      const int32_t at = c.format == Gfx::Format::DXT5 ? 12 : 15;
+      for (const auto* bytes : {&c.clear, &c.solid}) {
+        void* bits = nullptr;
+        int32_t pitch = 0;
+        ASSERT_TRUE(t->Lock(at, at, 16, 16, &bits, 0, &pitch));
+        std::memcpy(bits, bytes->data(), bytes->size());
+        t->Unlock();
+        EXPECT_EQ(t->HitTest(15, 15), bytes == &c.solid || c.clearHits);
+      }
+      EXPECT_FALSE(t->HitTest(16, 15));
+    }
+  }
+  TextureEnvironment::SetLoader(nullptr);
+}
+
 TEST(PackTextureBounds, SaveAsTgaOpensWithTheSamePixels) {
   const GameTools::Picture p = TestPicture(20, 12);
   const std::vector<uint8_t> tga = GameTools::EncodeTga(p.width, p.height, p.argb);
