@@ -514,6 +514,8 @@ bool CanvasDraw::QueueFill(int32_t left, int32_t top, int32_t right, int32_t bot
   // at once.
   const bool queued = !Gfx::Failed(sprite_->Draw(fillTexture_, nullptr, nullptr, &position, colour));
   sprite_->SetTransform(saved);
+  if (queued)
+    CountFillDraw();
   return queued;
 }
 
@@ -614,19 +616,26 @@ void CanvasDraw::ApplyDayLight() {
 
 void CanvasDraw::End() {
   RD_TRY
-  if (!device_)
-    return;
-  device_->EndScene();
-  const Gfx::HResult hr = device_->Present();
-  if (hr == Gfx::kOk) {
-    deviceLost_ = 0;
-  } else if (hr == Gfx::kErrInvalidCall || hr == Gfx::kErrDriverInternal || hr == Gfx::kErrDeviceLost) {
-    const Gfx::HResult level = device_->TestCooperativeLevel();
-    if (level == Gfx::kErrDeviceLost || level == Gfx::kErrDeviceNotReset)
-      deviceLost_ = 1;
+  // Statistics first, then the present with its lost-device test, the
+  // cache upkeep and the per-second statistics; a reset comes last, so the
+  // frame that starts it is counted and its caches kept up before it. A
+  // canvas without a device (recording only) still keeps its caches.
+  CountFrame();
+  if (device_) {
+    device_->EndScene();
+    const Gfx::HResult hr = device_->Present();
+    if (hr == Gfx::kOk) {
+      deviceLost_ = 0;
+    } else if (hr == Gfx::kErrInvalidCall || hr == Gfx::kErrDriverInternal || hr == Gfx::kErrDeviceLost) {
+      const Gfx::HResult level = device_->TestCooperativeLevel();
+      if (level == Gfx::kErrDeviceLost || level == Gfx::kErrDeviceNotReset)
+        deviceLost_ = 1;
+    }
   }
-  // Surfaces that live only while the window is in front follow it.
-  if (surfaces_ && canvas_) {
+  UpkeepCaches();
+  // In the same step: surfaces that live only while the window is in front
+  // follow it.
+  if (device_ && surfaces_ && canvas_) {
     if (Wnd::MainWindow* window = canvas_->Device().GetWindow()) {
       const int32_t foreground = window->IsForeground() ? 1 : 0;
       if (foreground != foreground_) {
@@ -635,7 +644,8 @@ void CanvasDraw::End() {
       }
     }
   }
-  if (deviceLost_ || changeRequested_.load()) {
+  RollOverStatistics();
+  if (device_ && (deviceLost_ || changeRequested_.load())) {
     if (resetsAtFrameEnd_ && canvas_)
       canvas_->ResetDevice();
     changeRequested_ = 0;

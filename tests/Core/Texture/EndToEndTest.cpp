@@ -9,7 +9,9 @@
 #include <mutex>
 
 #include "Core/Canvas/DXCanvasCL.h"
+#include "Core/Canvas/IRDLostDeviceReceiver.h"
 #include "Core/Loader/IResourceLoader.h"
+#include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "Platform/Os/Tick.h"
@@ -243,4 +245,38 @@ TEST_F(EndToEndTest, DrawThreadAndLoaderThreadBuildTheImages) {
   }
   threaded.reset();
   loader->Stop();
+}
+
+// The end of a frame counts it and rolls the per-second statistics over
+// before the reset it starts, and a filled rectangle counts as a draw of
+// class 0: a receiver told of the reset sees the frame already counted.
+TEST_F(EndToEndTest, FrameStatisticsComeBeforeTheResetAtFrameEnd) {
+  MakeCanvas(0);
+  canvas->Device().SetSleep([](uint32_t) {});
+  canvas->GetCanvasDraw()->SetResetsAtFrameEnd(true);
+  struct Seen : IRDLostDeviceReceiver {
+    int32_t fills = -1, fps = -1, frames = -1;
+    bool LostDevice() override {
+      RenderStatistics& s = GetRenderStatistics();
+      fills = s.lastDrawCounts[0];
+      fps = s.renderFps;
+      frames = s.frames;
+      return true;
+    }
+    bool ResetDevice() override { return true; }
+  } seen;
+  canvas->AddLostDeviceReceiver(&seen);
+  SetLogicClock(GetLogicClock() + 5000); // more than a second since the last roll-over
+  const uint16_t size[2] = {uint16_t(kH), uint16_t(kW)};
+  canvas->ChangeDevice(size);
+  canvas->BeginFrame(1, 0xFF000000u);
+  canvas->SpriteBegin();
+  canvas->FillRect(10, 10, 30, 20, 0xFFFFFFFFu);
+  canvas->SpriteEnd();
+  canvas->EndFrame();
+  canvas->CommandBufferFlush();
+  EXPECT_EQ(seen.fills, 1);
+  EXPECT_GE(seen.fps, 1);
+  EXPECT_EQ(seen.frames, 0);
+  canvas->RemoveLostDeviceReceiver(&seen);
 }
