@@ -3,6 +3,7 @@
 // and outlined GB2312 text drawn headless reads back with its outline.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -68,6 +69,14 @@ protected:
   static constexpr int32_t kW = 160, kH = 120;
 
   void SetUp() override {
+    Prepare();
+    ASSERT_EQ(canvas_->Init(0), 1);
+    // The fonts are made on the draw thread before it runs the first frame.
+    Frame([] {});
+  }
+
+  // The font folder and settings, the window and the canvas, not started.
+  void Prepare() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ClientStateCL::Instance().windowActive = 1;
     fontDir_ = std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "Font";
@@ -99,9 +108,6 @@ protected:
     ASSERT_TRUE(window_) << error;
     canvas_ = std::make_unique<ReadBackCanvas>(window_.get(), kW, kH);
     canvas_->Device().SetSleep([](uint32_t) {});
-    ASSERT_EQ(canvas_->Init(0), 1);
-    // The fonts are made on the draw thread before it runs the first frame.
-    Frame([] {});
   }
 
   void TearDown() override {
@@ -159,7 +165,48 @@ protected:
   size_t frames_ = 0;
 };
 
+// A canvas whose test begins right after Init, while the draw thread may
+// still be making the fonts.
+class CanvasFontEarlyTest : public CanvasFontTest {
+protected:
+  void SetUp() override { Prepare(); }
+};
+
 } // namespace
+
+// Text measured, selected and recorded from the first moment after Init:
+// the game thread sees every font of the settings or none ("no font": width
+// 0, nothing selected), never a list the draw thread is still filling
+// (ThreadSanitizer watches the two threads).
+TEST_F(CanvasFontEarlyTest, TextMeasuredRightAfterInitSeesAllFontsOrNone) {
+  ASSERT_EQ(canvas_->Init(0), 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int32_t width = 0;
+  for (int i = 0; width == 0 && std::chrono::steady_clock::now() < deadline; ++i) {
+    canvas_->SelectFont("plain");
+    IRDFont* system = canvas_->FindFont("system");
+    IRDFont* simli = canvas_->FindFont("SIMLI18");
+    IRDFont* plain = canvas_->FindFont("plain");
+    EXPECT_EQ(system != nullptr, plain != nullptr);
+    EXPECT_EQ(simli != nullptr, plain != nullptr);
+    width = canvas_->GetTextWidth("中文");
+    EXPECT_EQ(width > 0, canvas_->GetCurrentFont() != nullptr);
+    EXPECT_EQ(canvas_->GetFontName().empty(), width == 0);
+    canvas_->SetFontGrow(i % 2);
+    canvas_->SetFontSpacing(0);
+    if (i % 64 == 0) {
+      canvas_->BeginFrame(1, 0xFF808080u);
+      canvas_->SpriteBegin();
+      canvas_->DrawText(5, 5, "中文", 0xFFFFFFFFu);
+      canvas_->SpriteEnd();
+      canvas_->EndFrame();
+      canvas_->CommandBufferFlush();
+    }
+  }
+  ASSERT_GT(width, 0) << "the fonts never reached the game thread";
+  EXPECT_EQ(canvas_->GetFontName(), "plain");
+  EXPECT_EQ(canvas_->GetTextWidth("中文"), canvas_->FindFont("plain")->GetTextWidth("中文"));
+}
 
 TEST_F(CanvasFontTest, SettingsMakeBothCopiesOfEveryFontAndTheCanvasSelectsThemByName) {
   ASSERT_TRUE(canvas_->FindFont("system"));
