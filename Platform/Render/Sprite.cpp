@@ -188,6 +188,20 @@ void Sprite::AssignRuns(size_t lookBack) {
   for (size_t k = 0; k < order_.size(); ++k) {
     const Item& it = queue_[order_[k]];
     const RunHint hint{it.texelAligned, (it.colour >> 24) == 0xFF};
+    auto sameRun = [&](size_t r) {
+      return runTextures_[r] == it.texture.get() && runHints_[r].texelAligned == hint.texelAligned &&
+             runHints_[r].opaqueColour == hint.opaqueColour;
+    };
+    const size_t runs = runTextures_.size();
+    if (lookBack <= 1) {
+      // Consecutive images only: no boxes needed.
+      if (runs == 0 || !sameRun(runs - 1)) {
+        runTextures_.push_back(it.texture.get());
+        runHints_.push_back(hint);
+      }
+      runOf_[k] = uint32_t(runTextures_.size() - 1);
+      continue;
+    }
     float minX = it.corners[0].x, maxX = minX, minY = it.corners[0].y, maxY = minY;
     for (const Vec3& c : it.corners) {
       minX = std::min(minX, c.x);
@@ -197,12 +211,10 @@ void Sprite::AssignRuns(size_t lookBack) {
     }
     // The latest run of the same texture and hint, unless a run after it
     // overlaps this image (then it must stay drawn after that run).
-    const size_t runs = runTextures_.size();
     size_t run = runs;
     for (size_t back = 0; back < lookBack && back < runs; ++back) {
       const size_t r = runs - 1 - back;
-      if (runTextures_[r] == it.texture.get() && runHints_[r].texelAligned == hint.texelAligned &&
-          runHints_[r].opaqueColour == hint.opaqueColour) {
+      if (sameRun(r)) {
         run = r;
         break;
       }
@@ -231,17 +243,21 @@ void Sprite::DrawQueued(size_t count) {
     const bool segmented = !marks_.empty() && marks_.front() < count;
     AssignRuns(segmented ? kRunLookBack : 1);
 
-    // The images run by run, each run in the order its images came.
+    // The images run by run, each run in the order its images came (with
+    // one segment the runs already follow each other in that order).
     const size_t runs = runTextures_.size();
     runFirst_.assign(runs + 1, 0);
     for (uint32_t r : runOf_)
       ++runFirst_[r + 1];
     for (size_t r = 0; r < runs; ++r)
       runFirst_[r + 1] += runFirst_[r];
-    byRun_.resize(order_.size());
-    runFill_.assign(runFirst_.begin(), runFirst_.end() - 1);
-    for (size_t k = 0; k < order_.size(); ++k)
-      byRun_[runFill_[runOf_[k]]++] = order_[k];
+    if (segmented) {
+      byRun_.resize(order_.size());
+      runFill_.assign(runFirst_.begin(), runFirst_.end() - 1);
+      for (size_t k = 0; k < order_.size(); ++k)
+        byRun_[runFill_[runOf_[k]]++] = order_[k];
+    }
+    const std::vector<size_t>& sequence = segmented ? byRun_ : order_;
     std::vector<Vertex>& vertices = vertices_;
     vertices.clear();
     vertices.reserve(count * 6);
@@ -249,7 +265,7 @@ void Sprite::DrawQueued(size_t count) {
     for (size_t r = 0; r < runs; ++r) {
       runStarts_.push_back(vertices.size());
       for (uint32_t k = runFirst_[r]; k < runFirst_[r + 1]; ++k) {
-        const Item& it = queue_[byRun_[k]];
+        const Item& it = queue_[sequence[k]];
         const Vertex tl{it.corners[0].x, it.corners[0].y, it.corners[0].z, it.colour, it.u0, it.v0};
         const Vertex tr{it.corners[1].x, it.corners[1].y, it.corners[1].z, it.colour, it.u1, it.v0};
         const Vertex bl{it.corners[2].x, it.corners[2].y, it.corners[2].z, it.colour, it.u0, it.v1};
