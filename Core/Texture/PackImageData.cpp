@@ -12,9 +12,12 @@
 namespace PackImageData {
 
 const uint8_t* UnZip(ByteBuffer& buffer, const PackRecord& record, const uint8_t* stored) {
-  if (!stored || record.rawSize == 0)
+  if (!stored)
     return nullptr;
   uint8_t* out = buffer.Reserve(record.rawSize);
+  // Raw size 0: empty data, which decodes to nothing (an image of no tiles).
+  if (record.rawSize == 0)
+    return out;
   uint32_t length = record.rawSize;
   switch (record.compression) {
   case PackRecord::kCompressionDeflate:

@@ -277,6 +277,34 @@ TEST(PackTextureBounds, HitTestReadsAlphaByFormat) {
 // on a plain texture and on a proxy's hit image: decoded by its format
 // (without alpha: opaque), and under ASan nothing past the pixel copy is
 // read (a 16-bit pixel has no fourth byte).
+// A tiled record with parts whose raw size is 0 holds empty data, not no
+// data: it becomes an empty, transparent texture.
+TEST(PackTextureBounds, TiledRecordOfRawSizeZeroIsAnEmptyTexture) {
+  for (uint32_t format : {21u, 26u}) {
+    PackRecord r;
+    r.id = 1;
+    r.format = format;
+    r.storedWidth = r.width = 40;
+    r.storedHeight = r.height = 20;
+    r.tileExponent = 4;
+    r.partCount = 2;
+    r.cells.reset(new uint16_t[2]{0x0000, 0x0102});
+    r.rawSize = r.packedSize = 0;
+    const uint8_t none = 0;
+    DXTextureCL t(nullptr, r);
+    t.SetLoadHandle(new ImageLoadHandle(&none, 1));
+    EXPECT_EQ(t.MakeTinyToImage(nullptr), 1);
+    EXPECT_TRUE(t.IsLoaded()) << format;
+    EXPECT_EQ(t.GetLoadHandle(), nullptr);
+    const Gfx::TexturePtr tex = t.GetD3DTexture();
+    ASSERT_TRUE(tex) << format;
+    EXPECT_EQ(tex->Width(), 64u);
+    EXPECT_EQ(tex->Height(), 32u);
+    for (uint32_t p : Pixels(tex))
+      ASSERT_EQ(p, 0u) << format;
+  }
+}
+
 TEST(PackTextureBounds, HitTestDecodesTheLastPixelOfEveryFormat) {
   struct Case {
     Gfx::Format format;
