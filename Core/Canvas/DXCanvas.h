@@ -234,6 +234,8 @@ protected:
 
   // Game thread: takes the fonts LoadFonts made, when they are waiting.
   void TakeLoadedFonts();
+  // One log line naming the canvas libraries that were not installed.
+  void ReportMissingSupport();
 
   Wnd::MainWindow* hwnd_ = nullptr;
   // The game side's fonts and current font: game thread only. LoadFonts

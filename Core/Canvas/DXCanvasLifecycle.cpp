@@ -73,7 +73,25 @@ DXCanvas::~DXCanvas() {
   manager_.reset();
 }
 
+// The libraries that serve a canvas install themselves once per process
+// (InstallCanvasSupport). A canvas without one still records, but draws no
+// image, text, surface or shader: it says so once, as it starts.
+void DXCanvas::ReportMissingSupport() {
+  std::string missing;
+  if (!g_imageSupportFactory.load())
+    missing += " textures";
+  if (!GetCanvasFontLoader())
+    missing += " fonts";
+  if (!GetCanvasSurfaceSupportFactory())
+    missing += " surfaces";
+  if (!GetCanvasShaderSource() || !g_shaderKind)
+    missing += " shaders";
+  if (!missing.empty())
+    RDLogCL::Instance()->LogF("canvas: no support installed for%s; nothing of those is drawn", missing.c_str());
+}
+
 int32_t DXCanvas::Init(int32_t imageMode) {
+  ReportMissingSupport();
   // Image mode (loose image files) keeps its own texture maps; both modes
   // share the interpreter until those caches exist.
   imageMode_ = imageMode == 1 ? 1 : 0;
