@@ -10,6 +10,7 @@
 #include "Core/Canvas/CanvasImageSupport.h"
 #include "Core/Canvas/CanvasSurfaceSupport.h"
 #include "Core/Canvas/DXCanvas.h"
+#include "Core/Log/RDLogCL.h"
 #include "Platform/Os/SystemPath.h"
 
 namespace {
@@ -39,6 +40,7 @@ TEST(InstallCanvasSupport, OneCallServesTheCanvasAndACanvasWithoutSaysSo) {
   SetCanvasFontLoader(nullptr);
   SetCanvasSurfaceSupportFactory(nullptr);
   SetCanvasShaderSource(nullptr);
+  RDLogCL::Instance()->LogF("support test"); // the run's log is open (a new run starts it anew)
   const size_t before = MissingSupportLines().size();
   {
     DXCanvas bare(nullptr, 0, 800, 600, 0, 0);
