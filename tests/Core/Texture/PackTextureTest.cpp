@@ -398,7 +398,17 @@ TEST_F(PackTextureTest, ProxyPointAndHitTests) {
   Add(GameTools::MakeTiledImage(100000030, p, 26, 4, BlockCompression::Deflate));
   Add(GameTools::MakeTiledImage(100000031, TestPicture(20, 20), 21, 4, BlockCompression::Stored));
   Add(GameTools::MakeDxt5Image(100000032, p, BlockCompression::Lzma));
+  // The same 16-bit tiles under format 23 (R5G6B5, no alpha): every stored
+  // pixel is opaque, whatever its top bits.
+  GameTools::ImageRecordData noAlpha = GameTools::MakeTiledImage(100000033, p, 26, 4, BlockCompression::Stored);
+  noAlpha.fields.format = 23;
+  Add(noAlpha);
   Open(10000);
+  RDSmartPtr<ITexture> opaque = CreateTextureById(100000033, nullptr, true);
+  ASSERT_TRUE(opaque && opaque->IsProxy());
+  for (int y = 0; y < 20; y += 3)
+    for (int x = 0; x < 40; x += 5)
+      EXPECT_TRUE(opaque->HitTest(x, y)) << x << "," << y;
   RDSmartPtr<ITexture> small = CreateTextureById(100000031, nullptr, true);
   ASSERT_TRUE(small && small->IsProxy());
   EXPECT_TRUE(small->IsPointIn(50, 5)); // narrow images answer for 64 pixels
