@@ -8,13 +8,10 @@
 
 #include <tinyxml.h>
 
+#include "Core/Base/FileCloser.h"
 #include "Platform/Os/SystemPath.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // Copies the entries of a parsed document into `table`; false when it has
 // no top-level "MPKFiles" element (other elements before it are passed by).
@@ -54,7 +51,7 @@ bool ParseMPKFileData(const char* text, size_t length, MPKInfoTable& table) {
 
 bool ReadMPKFileData(const char* folder) {
   const std::string path = std::string(folder ? folder : "") + "\\MPKFileData.xml";
-  std::unique_ptr<std::FILE, FileCloser> file(Os::OpenFile(path, "rb"));
+  UniqueFile file(Os::OpenFile(path, "rb"));
   if (!file)
     return false;
   TiXmlDocument doc;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "Core/Base/LittleEndian.h"
+
 namespace PackLayout {
 
 // Container: header, then the entry table.
@@ -47,19 +49,11 @@ struct PackHeader {
   uint16_t Version() const { return static_cast<uint16_t>((flags >> kVersionShift) & kVersionMask); }
 };
 
-inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-inline void StoreU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void StoreU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+// The byte order helpers of every format, under this namespace's names too.
+using ::LoadU16;
+using ::LoadU32;
+using ::StoreU16;
+using ::StoreU32;
 
 inline ContainerEntry DecodeEntry(const uint8_t* p) {
   ContainerEntry e;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Core/Base/FileCloser.h"
 #include "Core/Base/FileHelpers.h"
 #include "Core/Pack/MD5.h"
 #include "PackDataServer/MPKFileData.h"
@@ -19,10 +20,7 @@ namespace {
 constexpr uint64_t kMaxOffset = 0xFFFFFFFFu; // container offsets and sizes are 32-bit
 constexpr uint32_t kMaxEntries = 0xFFFF;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = UniqueFile;
 
 File Open(const std::string& path, const char* mode) { return File(Os::OpenFile(path, mode)); }
 

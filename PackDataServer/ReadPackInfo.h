@@ -1,8 +1,11 @@
 #pragma once
 // The pack index of the process: the main and the area pack folder, merged
-// group by group (area records replace the main folder's records of every
-// group of 100,000 ids in which the area folder has any), and a cache of the
-// most recently read records.
+// bucket by bucket (a bucket without area records is the main folder's
+// bucket as it is; in a bucket with area records, those replace the main
+// folder's records of every group of 100,000 ids in which the area folder
+// has any record, so such a group's main records stay found in the buckets
+// where the area folder has none), and a cache of the most recently read
+// records.
 //
 // Takes no lock of its own: every caller holds the pack bridge's lock.
 #include <array>

@@ -5,8 +5,10 @@
 // image as large as a glyph's quad, recorded and replayed the same way. Frames of both kinds
 // alternate in rounds; the best round of each counts.
 //
-// For information, the same 2,000 glyphs as 100 texts of 20 characters:
-// every text ends with a sprite flush, which short texts pay more often.
+// Also the same 2,000 glyphs as 100 texts of 20 characters against the same
+// image frames: every text ends with an order mark of the sprite rather than
+// a flush, so consecutive short texts are drawn in one batch ("short texts
+// ... ratio", text frames per second / image frames per second).
 //
 // Also measured: the first-time cost of a glyph, rasterised by FreeType and
 // written into its page (rendering copy) or only measured (game copy).

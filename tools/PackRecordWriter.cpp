@@ -2,20 +2,13 @@
 
 #include <stdexcept>
 
+#include "Core/Base/LittleEndian.h"
+
 namespace GameTools {
 
 namespace {
 
 constexpr uint32_t kFormatDxt5 = 0x35545844;
-
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, static_cast<uint16_t>(v));
-  Put16(out, static_cast<uint16_t>(v >> 16));
-}
 
 } // namespace
 
@@ -28,38 +21,38 @@ std::vector<uint8_t> EncodePackRecord(const PackRecordFields& f) {
     throw std::invalid_argument("too many parts or cells");
 
   std::vector<uint8_t> out;
-  Put32(out, f.id);
-  Put32(out, f.format);
-  Put16(out, f.width);
-  Put16(out, f.height);
-  Put16(out, f.storedWidth);
-  Put16(out, f.storedHeight);
-  Put16(out, static_cast<uint16_t>(count));
-  Put16(out, static_cast<uint16_t>(f.offsetX));
-  Put16(out, static_cast<uint16_t>(f.offsetY));
-  Put16(out, 0);
-  Put32(out, f.dataOffset);
-  Put32(out, f.packedSize);
-  Put32(out, f.rawSize);
+  AppendU32(out, f.id);
+  AppendU32(out, f.format);
+  AppendU16(out, f.width);
+  AppendU16(out, f.height);
+  AppendU16(out, f.storedWidth);
+  AppendU16(out, f.storedHeight);
+  AppendU16(out, static_cast<uint16_t>(count));
+  AppendU16(out, static_cast<uint16_t>(f.offsetX));
+  AppendU16(out, static_cast<uint16_t>(f.offsetY));
+  AppendU16(out, 0);
+  AppendU32(out, f.dataOffset);
+  AppendU32(out, f.packedSize);
+  AppendU32(out, f.rawSize);
   if (f.version == 2) {
-    Put32(out, static_cast<uint32_t>(f.embeddedOffset));
-    Put32(out, f.embeddedSize);
+    AppendU32(out, static_cast<uint32_t>(f.embeddedOffset));
+    AppendU32(out, f.embeddedSize);
   }
   out.push_back(f.tileExponent);
   out.push_back(f.compression);
-  Put16(out, 0);
+  AppendU16(out, 0);
 
   if (dxt5) {
     if (count > 1)
       for (const auto& part : f.parts) {
         out.push_back(part.column);
         out.push_back(part.row);
-        Put16(out, 0);
-        Put32(out, part.length);
+        AppendU16(out, 0);
+        AppendU32(out, part.length);
       }
   } else {
     for (uint16_t cell : f.cells)
-      Put16(out, cell);
+      AppendU16(out, cell);
   }
   return out;
 }

@@ -2,18 +2,10 @@
 
 #include <cstdio>
 
+#include "Core/Base/LittleEndian.h"
 #include "Platform/Os/SystemPath.h"
 
 namespace GameTools {
-
-namespace {
-
-void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-} // namespace
 
 RecordStreamWriter& RecordStreamWriter::Add(uint32_t id, uint32_t extra, std::span<const uint8_t> data) {
   return AddWithDeclaredSize(id, extra, static_cast<uint32_t>(data.size()), data);
@@ -21,9 +13,9 @@ RecordStreamWriter& RecordStreamWriter::Add(uint32_t id, uint32_t extra, std::sp
 
 RecordStreamWriter& RecordStreamWriter::AddWithDeclaredSize(uint32_t id, uint32_t extra, uint32_t declaredSize,
                                                             std::span<const uint8_t> data) {
-  PutLe32(m_bytes, id);
-  PutLe32(m_bytes, extra);
-  PutLe32(m_bytes, declaredSize);
+  AppendU32(m_bytes, id);
+  AppendU32(m_bytes, extra);
+  AppendU32(m_bytes, declaredSize);
   m_bytes.insert(m_bytes.end(), data.begin(), data.end());
   return *this;
 }

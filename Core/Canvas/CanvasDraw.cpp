@@ -57,6 +57,32 @@ bool IsGated(uint32_t op) noexcept {
   }
 }
 
+// Records that only queue images on the sprite or change what later images
+// and texts are queued with: the sprite's closed segments (texts and
+// flushes marked as order marks) may stay queued across them. Every other
+// record may change a state the queued images are drawn with, or draw by
+// other means, so the closed segments are drawn first.
+bool KeepsSpriteBatch(uint32_t op) noexcept {
+  switch (op) {
+  case kOpDrawImage:
+  case kOpDrawImagePart:
+  case kOpSelectFont:
+  case kOpSetTextOutlineColour:
+  case kOpDrawTextWide:
+  case kOpDrawText:
+  case kOpSetTransform:
+  case kOpSetSpriteCenter:
+  case kOpSpriteFlush:
+  case kOpSetAsyncTextureLoad:
+  case kOpSetFontGrow:
+  case kOpHalfAlphaNext:
+  case kOpGlowNext:
+  case kOpSetFontSpacing:
+  case kOpNop: return true;
+  default: return false;
+  }
+}
+
 // Whether the payload holds what the record reads. Unknown opcodes are
 // never well-formed.
 bool WellFormed(uint32_t op, const uint8_t* p, uint32_t n) noexcept {
@@ -194,11 +220,19 @@ void CanvasDraw::Execute(const CommandBuffer& buffer) {
       EndFillRun();
     if (op != kOpDrawLine)
       EndLineRun();
+    // A glowing image pushes blend states: what is queued before it is
+    // drawn first, as with any other state change.
+    if (sprite_ && (!KeepsSpriteBatch(op) || (glowNext_ && (op == kOpDrawImage || op == kOpDrawImagePart))))
+      sprite_->FlushClosed();
     if (!ExecuteRecord(op, p, n)) {
       ok = false;
       break;
     }
   }
+  // Nothing marked stays queued past the buffer: the draw thread may do
+  // other work before the next one.
+  if (sprite_)
+    sprite_->FlushClosed();
   if (!ok || reader.Malformed()) {
     // The game never writes such a record: the buffer is corrupt. Drawing
     // stops for this buffer only; one line is enough to find it.
@@ -250,8 +284,10 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
         currentFont_->DrawTextEx(canvas_, Text(p + 36), ReadI32(p + 4), ReadI32(p + 8), ReadU32(p + 32), &box,
                                  ReadU32(p + 28), int32_t(count));
       }
+      // The text is drawn over what came before it and under what comes
+      // after: an order mark, so consecutive texts and images batch.
       if (sprite_)
-        sprite_->Flush();
+        sprite_->Barrier();
     }
     break;
   case kOpSetTransform:
@@ -299,8 +335,10 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
       device_->SetPixelShader(nullptr);
     break;
   case kOpSpriteFlush:
+    // The same pixels as a flush here (closed segments are drawn before any
+    // record that could tell the difference), batched with what follows.
     if (sprite_)
-      sprite_->Flush();
+      sprite_->Barrier();
     break;
   case kOpSetAlphaBlend:
     SetStateCached(Gfx::kRsAlphaTestEnable, ReadU32(p));
@@ -514,6 +552,8 @@ bool CanvasDraw::QueueFill(int32_t left, int32_t top, int32_t right, int32_t bot
   // at once.
   const bool queued = !Gfx::Failed(sprite_->Draw(fillTexture_, nullptr, nullptr, &position, colour));
   sprite_->SetTransform(saved);
+  if (queued)
+    CountFillDraw();
   return queued;
 }
 
@@ -614,19 +654,26 @@ void CanvasDraw::ApplyDayLight() {
 
 void CanvasDraw::End() {
   RD_TRY
-  if (!device_)
-    return;
-  device_->EndScene();
-  const Gfx::HResult hr = device_->Present();
-  if (hr == Gfx::kOk) {
-    deviceLost_ = 0;
-  } else if (hr == Gfx::kErrInvalidCall || hr == Gfx::kErrDriverInternal || hr == Gfx::kErrDeviceLost) {
-    const Gfx::HResult level = device_->TestCooperativeLevel();
-    if (level == Gfx::kErrDeviceLost || level == Gfx::kErrDeviceNotReset)
-      deviceLost_ = 1;
+  // Statistics first, then the present with its lost-device test, the
+  // cache upkeep and the per-second statistics; a reset comes last, so the
+  // frame that starts it is counted and its caches kept up before it. A
+  // canvas without a device (recording only) still keeps its caches.
+  CountFrame();
+  if (device_) {
+    device_->EndScene();
+    const Gfx::HResult hr = device_->Present();
+    if (hr == Gfx::kOk) {
+      deviceLost_ = 0;
+    } else if (hr == Gfx::kErrInvalidCall || hr == Gfx::kErrDriverInternal || hr == Gfx::kErrDeviceLost) {
+      const Gfx::HResult level = device_->TestCooperativeLevel();
+      if (level == Gfx::kErrDeviceLost || level == Gfx::kErrDeviceNotReset)
+        deviceLost_ = 1;
+    }
   }
-  // Surfaces that live only while the window is in front follow it.
-  if (surfaces_ && canvas_) {
+  UpkeepCaches();
+  // In the same step: surfaces that live only while the window is in front
+  // follow it.
+  if (device_ && surfaces_ && canvas_) {
     if (Wnd::MainWindow* window = canvas_->Device().GetWindow()) {
       const int32_t foreground = window->IsForeground() ? 1 : 0;
       if (foreground != foreground_) {
@@ -635,7 +682,8 @@ void CanvasDraw::End() {
       }
     }
   }
-  if (deviceLost_ || changeRequested_.load()) {
+  RollOverStatistics();
+  if (device_ && (deviceLost_ || changeRequested_.load())) {
     if (resetsAtFrameEnd_ && canvas_)
       canvas_->ResetDevice();
     changeRequested_ = 0;

@@ -131,6 +131,15 @@ public:
   uint32_t CorruptBuffers() const noexcept { return corruptBuffers_; }
 
 protected:
+  // The steps of End that the texture library fills, in End's order: the
+  // frame's statistics before it is presented, the cache upkeep after, then
+  // the per-second statistics; a reset the frame ends with comes last.
+  virtual void CountFrame() {}
+  virtual void UpkeepCaches() {}
+  virtual void RollOverStatistics() {}
+  // A filled rectangle was drawn (a draw of statistics class 0).
+  virtual void CountFillDraw() {}
+
   // One record; false when it is malformed.
   bool ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n);
   void DrawById(uint32_t id, int32_t x, int32_t y, uint32_t colour, const CanvasRect* source);

@@ -127,7 +127,26 @@ void DXCanvas::MoveOrigin(int32_t dx, int32_t dy) {
 
 // ---- fonts and text -------------------------------------------------------
 
+void DXCanvas::TakeLoadedFonts() {
+  if (!fontsWaiting_.load(std::memory_order_acquire))
+    return;
+  {
+    std::lock_guard lock(fontHandOverMutex_);
+    fonts_ = std::move(fontHandOver_);
+    fontHandOver_.clear();
+    fontsWaiting_.store(false, std::memory_order_relaxed);
+  }
+  // Whatever is loaded, "system" is the font drawn with first (the draw
+  // side selected its own copy as it made them).
+  for (auto& f : fonts_)
+    if (f && f->IsName("system")) {
+      currentFont_ = f.get();
+      break;
+    }
+}
+
 IRDFont* DXCanvas::FindFont(const char* name) {
+  TakeLoadedFonts();
   if (!name)
     return nullptr;
   for (auto& f : fonts_)
@@ -144,9 +163,20 @@ void DXCanvas::SelectFont(const char* name) {
   DrawRecords::SelectFont(Current(), name);
 }
 
-std::string DXCanvas::GetFontName() { return currentFont_ ? currentFont_->GetName() : std::string(); }
-IRDFont* DXCanvas::GetCurrentFont() { return currentFont_; }
-int32_t DXCanvas::GetTextWidth(const char* text) { return currentFont_ && text ? currentFont_->GetTextWidth(text) : 0; }
+std::string DXCanvas::GetFontName() {
+  TakeLoadedFonts();
+  return currentFont_ ? currentFont_->GetName() : std::string();
+}
+
+IRDFont* DXCanvas::GetCurrentFont() {
+  TakeLoadedFonts();
+  return currentFont_;
+}
+
+int32_t DXCanvas::GetTextWidth(const char* text) {
+  TakeLoadedFonts();
+  return currentFont_ && text ? currentFont_->GetTextWidth(text) : 0;
+}
 
 void DXCanvas::SetScaleEnabled(int32_t on) { scaleEnabled_ = on; }
 
@@ -230,6 +260,7 @@ const uint16_t* DXCanvas::ToWideChars(const uint8_t* text, int32_t* units, int32
 }
 
 void DXCanvas::SetFontGrow(int32_t on) {
+  TakeLoadedFonts();
   fontGrow_ = on;
   for (auto& f : fonts_)
     if (f)
@@ -238,6 +269,7 @@ void DXCanvas::SetFontGrow(int32_t on) {
 }
 
 void DXCanvas::SetFontSpacing(int32_t pixels) {
+  TakeLoadedFonts();
   DrawRecords::Word(Current(), kOpSetFontSpacing, uint32_t(pixels));
   for (auto& f : fonts_)
     if (f)

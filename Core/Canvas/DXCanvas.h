@@ -3,6 +3,7 @@
 // and only record commands into the current buffer of the command buffer
 // manager; the draw thread replays them through the interpreter.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -231,9 +232,24 @@ protected:
   std::unique_ptr<CanvasDraw> draw_;
   std::unique_ptr<DrawThread> drawThread_;
 
+  // Game thread: takes the fonts LoadFonts made, when they are waiting.
+  void TakeLoadedFonts();
+  // One log line naming the canvas libraries that were not installed.
+  void ReportMissingSupport();
+
   Wnd::MainWindow* hwnd_ = nullptr;
+  // The game side's fonts and current font: game thread only. LoadFonts
+  // makes them on the draw thread into a list of its own and hands the
+  // whole list over (fontHandOver_); the game thread takes it before its
+  // next font operation, so it sees every font or none.
   std::vector<RDSmartPtr<IRDFont>> fonts_;
   IRDFont* currentFont_ = nullptr;
+  std::mutex fontHandOverMutex_;
+  std::vector<RDSmartPtr<IRDFont>> fontHandOver_; // under fontHandOverMutex_
+  std::atomic<bool> fontsWaiting_{false};
+  // The same fonts as the thread that made them keeps them, for the device
+  // notices around a reset.
+  std::vector<RDSmartPtr<IRDFont>> madeFonts_;
   float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;
   float rotation_ = 0.0f;

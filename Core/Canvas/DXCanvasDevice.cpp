@@ -260,9 +260,13 @@ void DXCanvasDevice::NotifyLost() {
     sprite_->OnLostDevice();
   {
     std::lock_guard lock(receiversMutex_);
-    // By index: a receiver may remove itself while being told.
-    for (size_t i = 0; i < receivers_.size(); ++i)
-      receivers_[i]->LostDevice();
+    // Those registered as the reset begins; each is told only while it is
+    // still registered, so one that leaves (itself or another) while being
+    // told neither makes the next one miss its turn nor is told later.
+    resetReceivers_ = receivers_;
+    for (IRDLostDeviceReceiver* r : resetReceivers_)
+      if (IsRegistered(r))
+        r->LostDevice();
   }
   if (host_->SceneImageLost())
     sleep_(100);
@@ -276,8 +280,10 @@ void DXCanvasDevice::NotifyReset() {
     sprite_->OnResetDevice();
   {
     std::lock_guard lock(receiversMutex_);
-    for (size_t i = 0; i < receivers_.size(); ++i)
-      receivers_[i]->ResetDevice();
+    for (IRDLostDeviceReceiver* r : resetReceivers_)
+      if (IsRegistered(r))
+        r->ResetDevice();
+    resetReceivers_.clear();
   }
   host_->SceneImageReset(backBufferWidth_.load(), backBufferHeight_.load());
   host_->DrawSideReset();
@@ -352,6 +358,10 @@ void DXCanvasDevice::RemoveLostDeviceReceiver(IRDLostDeviceReceiver* receiver) {
   auto it = std::find(receivers_.begin(), receivers_.end(), receiver);
   if (it != receivers_.end())
     receivers_.erase(it);
+}
+
+bool DXCanvasDevice::IsRegistered(IRDLostDeviceReceiver* receiver) const {
+  return std::find(receivers_.begin(), receivers_.end(), receiver) != receivers_.end();
 }
 
 size_t DXCanvasDevice::LostDeviceReceiverCount() const {

@@ -9,7 +9,9 @@
 //
 // Threads: TestDevice runs on the constructing (game) thread; CreateDevice,
 // DeviceBegin and Reset on the draw thread; SetLogicSize and ChangeDevice
-// on the game thread. Receivers may be added or removed from either thread.
+// on the game thread. Receivers may be added or removed from either thread;
+// a reset tells every receiver registered when it began "lost" and then
+// "reset", in registration order, skipping one that has left by its turn.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -110,6 +112,8 @@ private:
   void SetBackBufferSize(uint32_t width, uint32_t height);
   void NotifyLost();
   void NotifyReset();
+  // Under receiversMutex_.
+  bool IsRegistered(IRDLostDeviceReceiver* receiver) const;
 
   IDXDeviceHost* host_ = nullptr;
   IDXDeviceHost defaultHost_;
@@ -129,6 +133,8 @@ private:
   std::atomic<WaitObject*> pendingReset_{nullptr};
   mutable std::recursive_mutex receiversMutex_;
   std::vector<IRDLostDeviceReceiver*> receivers_;
+  // The receivers registered when the running reset began (draw thread).
+  std::vector<IRDLostDeviceReceiver*> resetReceivers_;
   std::atomic<bool> deviceReady_{false};
   std::function<void(uint32_t)> sleep_;
 };

@@ -68,10 +68,30 @@ DXCanvas::~DXCanvas() {
   imageSupport_.reset();
   currentFont_ = nullptr;
   fonts_.clear();
+  fontHandOver_.clear();
+  madeFonts_.clear();
   manager_.reset();
 }
 
+// The libraries that serve a canvas install themselves once per process
+// (InstallCanvasSupport). A canvas without one still records, but draws no
+// image, text, surface or shader: it says so once, as it starts.
+void DXCanvas::ReportMissingSupport() {
+  std::string missing;
+  if (!g_imageSupportFactory.load())
+    missing += " textures";
+  if (!GetCanvasFontLoader())
+    missing += " fonts";
+  if (!GetCanvasSurfaceSupportFactory())
+    missing += " surfaces";
+  if (!GetCanvasShaderSource() || !g_shaderKind)
+    missing += " shaders";
+  if (!missing.empty())
+    RDLogCL::Instance()->LogF("canvas: no support installed for%s; nothing of those is drawn", missing.c_str());
+}
+
 int32_t DXCanvas::Init(int32_t imageMode) {
+  ReportMissingSupport();
   // Image mode (loose image files) keeps its own texture maps; both modes
   // share the interpreter until those caches exist.
   imageMode_ = imageMode == 1 ? 1 : 0;
@@ -141,14 +161,16 @@ void DXCanvas::DrawSideLost() {
     draw_->OnLostDevice();
 }
 
+// The reset runs on the draw thread: it tells the game side's fonts through
+// the list it made them in, never the game thread's own list.
 void DXCanvas::GameFontsLost() {
-  for (auto& f : fonts_)
+  for (auto& f : madeFonts_)
     if (f)
       f->OnLostDevice();
 }
 
 void DXCanvas::GameFontsReset() {
-  for (auto& f : fonts_)
+  for (auto& f : madeFonts_)
     if (f)
       f->OnResetDevice();
 }
@@ -260,24 +282,34 @@ void DXCanvas::ExecuteBuffer(CommandBuffer* buffer) {
 // ---- fonts ----------------------------------------------------------------
 
 void DXCanvas::LoadFonts() {
-  // The fonts come from the font settings through the font library; whatever
-  // is loaded, "system" is the font drawn with first.
+  // The fonts come from the font settings through the font library, made
+  // into a list of this thread's own and handed to the game side whole.
+  std::vector<RDSmartPtr<IRDFont>> made = madeFonts_;
   if (CanvasFontLoader loader = GetCanvasFontLoader())
-    loader(*this, fonts_);
+    loader(*this, made);
+  madeFonts_ = made;
+  {
+    std::lock_guard lock(fontHandOverMutex_);
+    fontHandOver_ = std::move(made);
+    fontsWaiting_.store(true, std::memory_order_release);
+  }
+  // Whatever is loaded, "system" is the font drawn with first.
   if (!drawThread_) {
     SelectFont("system");
     return;
   }
   // On the draw thread the game's current buffer belongs to the game thread
-  // and must not be written: each side selects "system" directly.
-  if (IRDFont* font = FindFont("system")) {
-    currentFont_ = font;
-    if (draw_) {
-      CommandBuffer select(64);
-      DrawRecords::SelectFont(&select, "system");
-      draw_->Execute(select);
+  // and must not be written: the draw side selects "system" directly, the
+  // game side when it takes the fonts.
+  for (auto& f : madeFonts_)
+    if (f && f->IsName("system")) {
+      if (draw_) {
+        CommandBuffer select(64);
+        DrawRecords::SelectFont(&select, "system");
+        draw_->Execute(select);
+      }
+      break;
     }
-  }
 }
 
 // ---- reads of the interpreter ---------------------------------------------

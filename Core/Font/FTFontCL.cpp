@@ -21,10 +21,11 @@ uint32_t OutlineColour(ICanvas* canvas, uint32_t colour) {
   return outline;
 }
 
-// The outline lies under the text: what it queued is drawn first.
+// The outline lies under the text: what it queued is drawn first (an
+// order mark of the sprite, so the text still batches).
 void FlushUnder(ICanvas* canvas) {
   if (Gfx::Sprite* sprite = TextureEnvironment::SpriteOf(canvas))
-    sprite->Flush();
+    sprite->Barrier();
 }
 } // namespace
 
@@ -144,6 +145,10 @@ void FTFontCL::CopyBitmap(const GlyphEntry& e, int32_t cellWidth, const Gfx::Gly
   const int32_t cellH = std::min(int32_t(e.cellHeight), kPageSize - int32_t(e.y));
   if (cellW <= 0 || cellH <= 0)
     return;
+  // Glyphs of this page may wait in the sprite's closed segments: they are
+  // drawn from the page as it is now.
+  if (Gfx::Sprite* sprite = TextureEnvironment::SpriteOf(canvas_))
+    sprite->FlushClosed();
   void* bits = nullptr;
   int32_t pitch = 0;
   if (!page->Lock(e.y, e.x, e.y + cellH, e.x + cellW, &bits, 0, &pitch))

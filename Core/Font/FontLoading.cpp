@@ -99,8 +99,16 @@ std::shared_ptr<const std::vector<uint8_t>> ReadFontFile(FontSettings& settings,
 }
 
 void LoadCanvasFontsFrom(FontSettings& settings, DXCanvas& canvas, std::vector<RDSmartPtr<IRDFont>>& gameFonts) {
+  // The list being made is the one to look in: the game thread's fonts are
+  // its own until the canvas hands these over.
+  auto known = [&gameFonts](const char* name) {
+    for (auto& f : gameFonts)
+      if (f && f->IsName(name))
+        return true;
+    return false;
+  };
   for (const FontSetting& s : settings.Entries()) {
-    if (canvas.FindFont(s.FontUseName.c_str()))
+    if (known(s.FontUseName.c_str()))
       continue;
     if (s.FontType != 0 && s.FontType != 1)
       continue;

@@ -43,6 +43,7 @@ void BuddyAllocator::Init(uint8_t* arena, uint32_t length, int32_t levels) {
       n.address = arena + static_cast<size_t>(i - first) * size;
       n.blockSize = size;
       n.key = 0;
+      n.stamp = 0;
       n.holdCount = 0;
       n.state = kInside;
     }
@@ -136,6 +137,7 @@ uint8_t* BuddyAllocator::Alloc(uint32_t size, uint32_t key, int32_t /*flag*/) {
     if (n != 0) {
       MemoryBlock& node = nodes_[static_cast<size_t>(n)];
       node.key = key;
+      node.stamp = 0;
       node.holdCount = key != 0 ? 1 : 0;
       node.requestedSize = size;
       labels_[key] = &node;
@@ -164,6 +166,24 @@ MemoryBlock* BuddyAllocator::Find(uint32_t key) {
   return node;
 }
 
+void BuddyAllocator::DropHold(MemoryBlock& node) {
+  if (node.holdCount > 1) {
+    --node.holdCount;
+    return;
+  }
+  if (node.holdCount != 1)
+    return;
+  node.holdCount = 0;
+  auto it = labels_.find(node.key);
+  if (it != labels_.end() && it->second == &node) {
+    node.idlePos = idle_.insert(idle_.end(), &node);
+    node.idle = true;
+  } else {
+    // Retired: nobody can ask for these bytes again.
+    FreeNode(node.index);
+  }
+}
+
 void BuddyAllocator::Release(uint32_t key) {
   auto it = labels_.find(key);
   if (it == labels_.end())
@@ -171,13 +191,53 @@ void BuddyAllocator::Release(uint32_t key) {
   MemoryBlock* node = it->second;
   if (node->key != key)
     return;
-  if (node->holdCount > 1) {
-    --node->holdCount;
-  } else if (node->holdCount == 1) {
-    node->holdCount = 0;
-    node->idlePos = idle_.insert(idle_.end(), node);
-    node->idle = true;
+  DropHold(*node);
+}
+
+MemoryBlock* BuddyAllocator::BlockAt(const uint8_t* address) {
+  if (!nodes_ || leafSize_ == 0 || !address)
+    return nullptr;
+  const uint8_t* arena = nodes_[1].address;
+  if (address < arena || address >= arena + totalSize_)
+    return nullptr;
+  const size_t offset = static_cast<size_t>(address - arena);
+  if (offset % leafSize_ != 0)
+    return nullptr;
+  // From the block's first leaf upwards: the nodes inside a handed-out
+  // block are unused, and the first used one is the block itself.
+  int32_t i = leafCount_ + static_cast<int32_t>(offset / leafSize_);
+  for (; i >= 1; i /= 2) {
+    MemoryBlock& n = nodes_[static_cast<size_t>(i)];
+    if (n.state == kUsed)
+      return n.address == address ? &n : nullptr;
+    if (n.state == kFree)
+      return nullptr;
   }
+  return nullptr;
+}
+
+void BuddyAllocator::ReleaseBlock(const uint8_t* address) {
+  if (MemoryBlock* node = BlockAt(address))
+    DropHold(*node);
+}
+
+void BuddyAllocator::Retire(uint32_t key) {
+  auto it = labels_.find(key);
+  if (it == labels_.end())
+    return;
+  MemoryBlock* node = it->second;
+  labels_.erase(it);
+  RemoveFromIdle(*node);
+  if (node->holdCount <= 1)
+    FreeNode(node->index);
+  else
+    --node->holdCount;
+}
+
+void BuddyAllocator::SetStamp(uint32_t key, uint32_t stamp) {
+  auto it = labels_.find(key);
+  if (it != labels_.end())
+    it->second->stamp = stamp;
 }
 
 void BuddyAllocator::Discard(uint32_t key) {

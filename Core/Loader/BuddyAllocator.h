@@ -25,6 +25,9 @@ public:
   uint32_t blockSize = 0;
   uint32_t requestedSize = 0;
   uint32_t key = 0;
+  // What the owner of the cache wrote the bytes from (for the loader: the
+  // generation of the pack container they were read from).
+  uint32_t stamp = 0;
   int32_t holdCount = 0;
   // 0: not a block of its own (inside a larger block, or split);
   // 1: free; 2: handed out, or split with parts handed out.
@@ -65,6 +68,18 @@ public:
   // otherwise only gives back one hold.
   void Discard(uint32_t key);
 
+  // The block of `key` no longer answers to it (its bytes are out of date):
+  // the caller's hold goes, and the block is freed at once when that was the
+  // last; other holders keep reading it until they give it back by address.
+  // A new block may then be made for the key.
+  void Retire(uint32_t key);
+  // Gives back one hold on the block that starts at `address`, whether or
+  // not it still answers to its key; a retired block is freed with its last
+  // hold. Addresses that start no handed-out block are ignored.
+  void ReleaseBlock(const uint8_t* address);
+  // Labels the block of `key` with what its bytes came from.
+  void SetStamp(uint32_t key, uint32_t stamp);
+
   uint32_t LeafSize() const { return leafSize_; }
   uint32_t TotalSize() const { return totalSize_; }
   int32_t Levels() const { return levels_; }
@@ -78,6 +93,10 @@ private:
   void FreeNode(int32_t i);
   void SetState(int32_t i, int32_t state);
   void RemoveFromIdle(MemoryBlock& node);
+  // The handed-out block starting at `address`, or null.
+  MemoryBlock* BlockAt(const uint8_t* address);
+  // One hold less; the last makes a labelled block idle and frees a retired one.
+  void DropHold(MemoryBlock& node);
 
   std::unique_ptr<MemoryBlock[]> nodes_;
   std::list<BuddyBlock*> idle_;

@@ -17,12 +17,29 @@ CacheBlockInfo CacheBuffer::Find(uint32_t key) {
   const MemoryBlock* b = allocator_->Find(key);
   if (!b)
     return {};
-  return {b->address, b->blockSize, b->requestedSize};
+  return {b->address, b->blockSize, b->requestedSize, b->stamp};
 }
 
-uint8_t* CacheBuffer::Alloc(uint32_t size, uint32_t key) {
+uint8_t* CacheBuffer::Alloc(uint32_t size, uint32_t key, uint32_t stamp) {
   AutoLock guard(&lock_);
-  return allocator_ ? allocator_->Alloc(size, key, 0) : nullptr;
+  if (!allocator_)
+    return nullptr;
+  uint8_t* block = allocator_->Alloc(size, key, 0);
+  if (block)
+    allocator_->SetStamp(key, stamp);
+  return block;
+}
+
+void CacheBuffer::ReleaseBlock(const uint8_t* address) {
+  AutoLock guard(&lock_);
+  if (allocator_)
+    allocator_->ReleaseBlock(address);
+}
+
+void CacheBuffer::Retire(uint32_t key) {
+  AutoLock guard(&lock_);
+  if (allocator_)
+    allocator_->Retire(key);
 }
 
 void CacheBuffer::Release(uint32_t key) {

@@ -5,18 +5,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "Core/Base/FileCloser.h"
 #include "Core/Base/FileHelpers.h"
 #include "Platform/Os/SystemPath.h"
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f)
-      std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = UniqueFile;
 
 int64_t LengthOf(std::FILE* f) {
   if (std::fseek(f, 0, SEEK_END) != 0)

@@ -4,6 +4,7 @@
 #include "Core/Log/CatchAll.h"
 #include "Core/Pack/PackRecord.h"
 #include "Core/Thread/AutoLock.h"
+#include "PackDataServer/IImageTableReceiver.h"
 #include "PackDataServer/ReadPackInfo.h"
 
 PackDataGetBridge* PackDataGetBridge::Instance() {
@@ -48,9 +49,48 @@ bool PackDataGetBridge::GetData(uint32_t offset, uint32_t size, uint8_t* dest, u
   return index_->GetData(offset, size, dest, static_cast<uint16_t>(container), secondFolder);
 }
 
+namespace {
+
+// Passes every changed bucket on to the canvas and counts a new generation
+// of the container of that number (a container's records all lie in the
+// bucket of its number).
+class GenerationCounter : public IImageTableReceiver {
+public:
+  GenerationCounter(IImageTableReceiver* canvas, std::array<std::atomic<uint32_t>, 200>& generations)
+      : canvas_(canvas), generations_(generations) {}
+  void UpdataImageHashTable(uint32_t bucket, const boost::shared_array<FileHashRecord>& records, int32_t count,
+                            const std::vector<uint32_t>& packs) override {
+    if (bucket < generations_.size())
+      generations_[bucket].fetch_add(1, std::memory_order_release);
+    if (canvas_)
+      canvas_->UpdataImageHashTable(bucket, records, count, packs);
+  }
+
+private:
+  IImageTableReceiver* canvas_;
+  std::array<std::atomic<uint32_t>, 200>& generations_;
+};
+
+} // namespace
+
 void PackDataGetBridge::UpdataMPKFiles(const char* mainFolder, IImageTableReceiver* canvas) {
   RD_TRY
   AutoLock guard(this);
-  index_->UpdataMpkFile(mainFolder, canvas);
+  GenerationCounter counter(canvas, mainGenerations_);
+  try {
+    index_->UpdataMpkFile(mainFolder, &counter);
+  } catch (...) {
+    // A merge that failed part-way may have read containers it never
+    // reported: no stored bytes kept from the main folder can be trusted.
+    for (auto& g : mainGenerations_)
+      g.fetch_add(1, std::memory_order_release);
+    throw;
+  }
   RD_CATCH("PackDataGetBridge::UpdataMPKFiles")
+}
+
+uint32_t PackDataGetBridge::DataGeneration(uint32_t container, bool secondFolder) const {
+  if (secondFolder || container >= mainGenerations_.size())
+    return 0;
+  return mainGenerations_[container].load(std::memory_order_acquire);
 }

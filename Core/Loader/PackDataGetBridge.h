@@ -2,6 +2,7 @@
 // The one door to the pack index: its lock serialises every lookup, data
 // read and update made by the game thread, the loader thread and the pack
 // download.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -40,9 +41,15 @@ public:
   // canvas (may be null) is told of every changed bucket.
   void UpdataMPKFiles(const char* mainFolder, IImageTableReceiver* canvas);
 
+  // How many times a run-time merge has read the container anew (any
+  // thread). Stored bytes kept from an older generation may belong to a
+  // replaced pack. The area folder is never merged at run time: always 0.
+  uint32_t DataGeneration(uint32_t container, bool secondFolder) const;
+
   ReadPackInfo* Index() const { return index_; }
 
 private:
   ReadPackInfo* index_;
   std::atomic<bool> initialised_{false};
+  std::array<std::atomic<uint32_t>, 200> mainGenerations_{};
 };

@@ -68,17 +68,26 @@ void ResourceLoaderManagerCL::SetPackMode(int32_t mode) {
 uint8_t* ResourceLoaderManagerCL::GetBlock(CacheBuffer& cache, SyncObject& lock, uint32_t key, uint32_t byteCount,
                                            uint32_t dataOffset, uint32_t container, bool secondFolder, uint32_t rawSize,
                                            uint8_t compression) {
+  const bool fromPacks = packMode_ == 1;
+  PackDataGetBridge* bridge = bridge_ ? bridge_ : PackDataGetBridge::Instance();
+  // Read before the bytes are: a merge in between makes them count as old.
+  const uint32_t generation = fromPacks ? bridge->DataGeneration(container, secondFolder) : 0;
   // One lock around lookup and fill, so two threads never fill one key.
   AutoLock guard(&lock);
   const CacheBlockInfo found = cache.Find(key);
-  if (found.address)
-    return found.address;
+  if (found.address) {
+    if (found.requestedSize >= byteCount && found.stamp == generation)
+      return found.address;
+    // The block holds the bytes of an image this id named before its pack
+    // was replaced, or fewer bytes than the record asks for: it must never
+    // be decoded as this record. Whoever still holds it keeps it.
+    cache.Retire(key);
+  }
 
-  uint8_t* block = cache.Alloc(byteCount, key);
-  if (!block || packMode_ != 1 || byteCount == 0)
+  uint8_t* block = cache.Alloc(byteCount, key, generation);
+  if (!block || !fromPacks || byteCount == 0)
     return block;
 
-  PackDataGetBridge* bridge = bridge_ ? bridge_ : PackDataGetBridge::Instance();
   packReads_.fetch_add(1, std::memory_order_relaxed);
   if (!bridge->GetData(dataOffset, byteCount, block, rawSize, container, compression, secondFolder)) {
     // Never serve unread bytes under the key: the next request reads again.
@@ -106,6 +115,18 @@ uint8_t* ResourceLoaderManagerCL::GetResourceData(uint32_t id, uint32_t packedSi
   if (packedSize != 0)
     return GetBigBlock(rawSize, key, compression, secondFolder, dataOffset, packedSize, container);
   return GetSmallBlock(rawSize, key, compression, secondFolder, dataOffset, 0, container);
+}
+
+void ResourceLoaderManagerCL::FreeResourceBlock(const uint8_t* block) {
+  if (!block)
+    return;
+  // The block lies in one of the two arenas; the other ignores the address.
+  {
+    AutoLock guard(&bigLock_);
+    big_.ReleaseBlock(block);
+  }
+  AutoLock guard(&smallLock_);
+  small_.ReleaseBlock(block);
 }
 
 void ResourceLoaderManagerCL::FreeResourceData(uint32_t id, uint16_t version) {

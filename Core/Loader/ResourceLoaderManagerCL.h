@@ -51,16 +51,22 @@ public:
   const std::string& GetFolder() const { return folder_; }
 
   // The block holding the record's stored bytes, held once for the caller
-  // until FreeResourceData; null when the cache has no room or the bytes
-  // could not be read from the pack.
+  // until FreeResourceBlock (or FreeResourceData); null when the cache has
+  // no room or the bytes could not be read from the pack. A cached block is
+  // served only for a request of at most its size whose container was not
+  // merged anew since the block was read; otherwise the bytes are read
+  // again (the old block stays with its holders).
   uint8_t* GetResourceData(uint32_t id, uint32_t packedSize, uint32_t rawSize, uint8_t compression, bool secondFolder,
                            uint32_t dataOffset, uint32_t container, uint16_t version);
   uint8_t* GetBigBlock(uint32_t rawSize, uint32_t key, uint8_t compression, bool secondFolder, uint32_t dataOffset,
                        uint32_t byteCount, uint32_t container);
   uint8_t* GetSmallBlock(uint32_t rawSize, uint32_t key, uint8_t compression, bool secondFolder, uint32_t dataOffset,
                          uint32_t byteCount, uint32_t container);
-  // Gives back the caller's hold on the id's block; it stays cached.
+  // Gives back the caller's hold on the id's current block; it stays cached.
   void FreeResourceData(uint32_t id, uint16_t version);
+  // Gives back a hold on the block GetResourceData handed out, also after
+  // the id's bytes were read anew into another block.
+  void FreeResourceBlock(const uint8_t* block);
 
   // The cache key: the id, or for a version 2 record the id of its
   // animation (last two digits cleared), whose frames share stored data.

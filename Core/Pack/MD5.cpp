@@ -5,29 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include "Core/Base/LittleEndian.h"
 #include "Core/Base/MappedFileReader.h"
 #include "Platform/Os/SystemPath.h"
 
 namespace {
 
 inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-inline uint32_t LoadLe32(const uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  } else {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-  }
-}
-
-inline void StoreLe32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
 
 #define MD5_STEP(f, a, b, c, d, x, t, s) \
   (a) += f((b), (c), (d)) + (x) + (t);   \
@@ -44,7 +28,7 @@ void Transform(uint32_t state[4], const uint8_t* p, size_t blocks) {
   for (; blocks != 0; --blocks, p += 64) {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-      x[i] = LoadLe32(p + 4 * i);
+      x[i] = LoadU32(p + 4 * i);
     const uint32_t aa = a, bb = b, cc = c, dd = d;
 
     MD5_STEP(MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
@@ -168,8 +152,8 @@ void MD5::Update(MD5& context, const uint8_t* data, uint32_t length) {
 
 void MD5::Final(MD5& context, uint8_t digest[16]) {
   uint8_t bits[8];
-  StoreLe32(bits, context.count[0]);
-  StoreLe32(bits + 4, context.count[1]);
+  StoreU32(bits, context.count[0]);
+  StoreU32(bits + 4, context.count[1]);
 
   static const uint8_t padding[64] = {0x80};
   const uint32_t used = (context.count[0] >> 3) & 63;
@@ -178,7 +162,7 @@ void MD5::Final(MD5& context, uint8_t digest[16]) {
   Update(context, bits, 8);
 
   for (int i = 0; i < 4; ++i)
-    StoreLe32(digest + 4 * i, context.state[i]);
+    StoreU32(digest + 4 * i, context.state[i]);
   std::memset(static_cast<void*>(&context), 0, sizeof context);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Core/Base/LittleEndian.h"
 #include "Core/Log/CatchAll.h"
 #include "Platform/Os/DebugOutput.h"
 
@@ -81,8 +82,7 @@ LzmaDecodeEnd LzmaDecodeBlock(const uint8_t* source, uint32_t sourceLength, uint
   d /= 9;
   options.lp = d % 5;
   options.pb = d / 5;
-  const uint32_t propsDict =
-      uint32_t(source[1]) | uint32_t(source[2]) << 8 | uint32_t(source[3]) << 16 | uint32_t(source[4]) << 24;
+  const uint32_t propsDict = LoadU32(source + 1);
   // No match can reach further back than the output is long, so a window
   // larger than the output is never needed; this also keeps a hostile
   // header from asking for gigabytes.
@@ -148,10 +148,7 @@ bool LzmaCompressBlock(uint8_t* dest, uint32_t* destLength, const uint8_t* sourc
     return false;
   }
   dest[0] = static_cast<uint8_t>((options.pb * 5 + options.lp) * 9 + options.lc);
-  dest[1] = static_cast<uint8_t>(kLzmaDictSize);
-  dest[2] = static_cast<uint8_t>(kLzmaDictSize >> 8);
-  dest[3] = static_cast<uint8_t>(kLzmaDictSize >> 16);
-  dest[4] = static_cast<uint8_t>(kLzmaDictSize >> 24);
+  StoreU32(dest + 1, kLzmaDictSize);
   *destLength = static_cast<uint32_t>(written + kLzmaPropsSize);
   return true;
 }

@@ -1,15 +1,7 @@
 #include "Core/Pack/PackRecord.h"
 
+#include "Core/Base/LittleEndian.h"
 #include "Core/Log/CatchAll.h"
-
-namespace {
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-} // namespace
 
 uint32_t PackRecord::StoredSize(uint16_t version, uint32_t format, uint16_t partCount) {
   const uint32_t header = version == 2 ? kHeaderSizeV2 : kHeaderSize;
@@ -25,33 +17,33 @@ bool PackRecord::ReadFromBuffer(const uint8_t* data, uint32_t length) {
   const uint32_t headerSize = version == 2 ? kHeaderSizeV2 : kHeaderSize;
   if (length < headerSize)
     return false;
-  const uint32_t newFormat = U32(data + 4);
-  const uint16_t newPartCount = U16(data + 16);
+  const uint32_t newFormat = LoadU32(data + 4);
+  const uint16_t newPartCount = LoadU16(data + 16);
   if (length < StoredSize(version, newFormat, newPartCount))
     return false;
-  const uint64_t absoluteOffset = uint64_t(U32(data + 24)) + baseOffset;
+  const uint64_t absoluteOffset = uint64_t(LoadU32(data + 24)) + baseOffset;
   if (absoluteOffset > UINT32_MAX)
     return false;
 
   ClearFrames();
-  id = U32(data);
+  id = LoadU32(data);
   format = newFormat;
-  width = U16(data + 8);
-  height = U16(data + 10);
-  storedWidth = U16(data + 12);
-  storedHeight = U16(data + 14);
+  width = LoadU16(data + 8);
+  height = LoadU16(data + 10);
+  storedWidth = LoadU16(data + 12);
+  storedHeight = LoadU16(data + 14);
   partCount = newPartCount;
-  offsetX = static_cast<int16_t>(U16(data + 18));
-  offsetY = static_cast<int16_t>(U16(data + 20));
-  reserved1 = U16(data + 22);
-  packedSize = U32(data + 28);
-  rawSize = U32(data + 32);
+  offsetX = static_cast<int16_t>(LoadU16(data + 18));
+  offsetY = static_cast<int16_t>(LoadU16(data + 20));
+  reserved1 = LoadU16(data + 22);
+  packedSize = LoadU32(data + 28);
+  rawSize = LoadU32(data + 32);
   if (version == 2) {
-    embeddedOffset = static_cast<int32_t>(U32(data + 36));
-    embeddedSize = U32(data + 40);
+    embeddedOffset = static_cast<int32_t>(LoadU32(data + 36));
+    embeddedSize = LoadU32(data + 40);
     tileExponent = data[44];
     compression = data[45];
-    reserved2 = U16(data + 46);
+    reserved2 = LoadU16(data + 46);
   } else {
     // Only version 2 records pick their image out of a shared block; a
     // record object read again under an older version must not keep one.
@@ -59,7 +51,7 @@ bool PackRecord::ReadFromBuffer(const uint8_t* data, uint32_t length) {
     embeddedSize = 0;
     tileExponent = data[36];
     compression = data[37];
-    reserved2 = U16(data + 38);
+    reserved2 = LoadU16(data + 38);
   }
 
   const uint8_t* table = data + headerSize;
@@ -68,13 +60,13 @@ bool PackRecord::ReadFromBuffer(const uint8_t* data, uint32_t length) {
     for (uint32_t i = 0; i < partCount; ++i, table += 8) {
       parts[i].column = table[0];
       parts[i].row = table[1];
-      parts[i].reserved = U16(table + 2);
-      parts[i].length = U32(table + 4);
+      parts[i].reserved = LoadU16(table + 2);
+      parts[i].length = LoadU32(table + 4);
     }
   } else if (HasCellTable()) {
     cells.reset(new uint16_t[partCount]);
     for (uint32_t i = 0; i < partCount; ++i, table += 2)
-      cells[i] = U16(table);
+      cells[i] = LoadU16(table);
   }
   dataOffset = static_cast<uint32_t>(absoluteOffset);
   return true;

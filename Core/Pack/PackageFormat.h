@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Core/Base/LittleEndian.h"
+
 namespace PackageFormat {
 
 inline constexpr uint16_t kMagic = 0x5A50;       // "PZ"
@@ -32,26 +34,13 @@ struct BlockHeader {
   uint32_t compressedSize = 0;
 };
 
-inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-inline uint64_t LoadU64(const uint8_t* p) {
-  return static_cast<uint64_t>(LoadU32(p)) | (static_cast<uint64_t>(LoadU32(p + 4)) << 32);
-}
-inline void StoreU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void StoreU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-inline void StoreU64(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i)
-    p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+// The byte order helpers of every format, under this namespace's names too.
+using ::LoadU16;
+using ::LoadU32;
+using ::LoadU64;
+using ::StoreU16;
+using ::StoreU32;
+using ::StoreU64;
 
 inline BlockHeader DecodeBlockHeader(const uint8_t (&b)[kBlockHeaderSize]) {
   BlockHeader h;

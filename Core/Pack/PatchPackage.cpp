@@ -4,6 +4,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Pack/MD5.h"
 #include "Core/Pack/PackBlk.h"
+#include "Core/Pack/PatchPackageErrors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,27 +12,12 @@
 #include <new>
 
 using namespace PackageFormat;
+using namespace PatchPackageErrors;
 
 namespace {
 
 std::mutex g_errorLock;
 std::string g_error;
-
-// Texts of the system's own.
-const char* const kErrNotPackage = "不是补丁包文件!";
-const char* const kErrSelfMd5 = "补丁包自身MD5校验失败!";
-const char* const kErrCreateFile = "解压时创建文件失败!";
-const char* const kErrMarker = "补丁包文件读取错误,记录标记不匹配!";
-const char* const kErrStartFlag = "补丁包文件读取错误,文件开始标志不匹配!";
-const char* const kErrBuffers = "参数buff1和buff2不匹配,必须同时传入两个缓冲区指针或者都不传!";
-const char* const kErrFileMd5 = "单文件压缩包解压文件MD5校验失败!";
-// Failures the reader detects beyond those: cut-off files, blocks that do
-// not fit the work buffers or do not inflate to their stated size, and
-// output that could not be written.
-const char* const kErrTruncated = "补丁包文件读取错误,数据不完整!";
-const char* const kErrBlockSize = "补丁包文件读取错误,数据块大小超出缓冲区!";
-const char* const kErrInflate = "补丁包文件读取错误,数据块解压失败!";
-const char* const kErrWriteFile = "解压时写入文件失败!";
 
 // Reads up to `count` bytes and tells how many arrived (the file object
 // itself only says whether any did).

@@ -6,22 +6,15 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Base/PathText.h"
 #include "Core/Base/TextLineReader.h"
+#include "Core/Pack/PatchPackageErrors.h"
 #include "Core/Util/StrToNum.h"
 
 #include <vector>
 
 using namespace PackageFormat;
+using namespace PatchPackageErrors;
 
 namespace {
-
-const char* const kErrDiffRecord = "补丁包差异文件读取错误!";
-const char* const kErrNoDiff = "差异文件不存在!";
-const char* const kErrMarker = "补丁包文件读取错误,记录标记不匹配!";
-const char* const kErrStartFlag = "补丁包文件读取错误,文件开始标志不匹配!";
-const char* const kErrTruncated = "补丁包文件读取错误,数据不完整!";
-// A diff-list line whose path leaves the target folder; the whole package
-// is refused before anything changes.
-const char* const kErrOutside = "补丁包差异文件路径超出目标目录!";
 
 enum Kind { kAddOrUpdate = 1, kDelete = 2 };
 

@@ -2,13 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-uint32_t LoadLe32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-} // namespace
+#include "Core/Base/LittleEndian.h"
 
 RDStreamOpeBase::~RDStreamOpeBase() {
   if (m_file != nullptr)
@@ -47,9 +41,9 @@ void RDStreamOpeBase::ParseRecords() {
   while (length - p >= kHeaderSize) {
     const uint8_t* header = block + p;
     StreamRecord record;
-    record.id = LoadLe32(header);
-    record.extra = LoadLe32(header + 4);
-    record.size = LoadLe32(header + 8);
+    record.id = LoadU32(header);
+    record.extra = LoadU32(header + 4);
+    record.size = LoadU32(header + 8);
     if (kHeaderSize + uint64_t(record.size) > length - p)
       break;
     record.data = header + kHeaderSize;

@@ -21,6 +21,12 @@ void DeviceGone(DXCanvas& canvas) { ShaderCodeFactory::Instance()->CanvasDeviceG
 
 } // namespace
 
+void InstallShaderSupport() {
+  DXCanvas::SetShaderKindGetter(&KindOf);
+  SetCanvasShaderSource(&ShaderOfKind);
+  SetCanvasDeviceGoneHook(&DeviceGone);
+}
+
 ShaderCodeFactory* ShaderCodeFactory::Instance() {
   // Lives until the process ends, as canvases may tell it of a reset late.
   static ShaderCodeFactory* const factory = new ShaderCodeFactory();
@@ -37,9 +43,7 @@ void ShaderCodeFactory::Init(ICanvas* canvas) {
       shaders_.clear();
     canvas_ = dx;
   }
-  DXCanvas::SetShaderKindGetter(&KindOf);
-  SetCanvasShaderSource(&ShaderOfKind);
-  SetCanvasDeviceGoneHook(&DeviceGone);
+  InstallShaderSupport();
   // Outside the factory's lock: the canvas tells its receivers under its
   // own, and LostDevice then takes the factory's.
   if (canvas)

@@ -21,6 +21,11 @@
 class DXCanvas;
 class ICanvas;
 
+// Makes every canvas take its pixel shaders from the factory: the kind a
+// shader records, the drawable shader of a kind, and the shaders' end with
+// a canvas's device. Init does it too.
+void InstallShaderSupport();
+
 class ShaderCodeFactory : public IRDLostDeviceReceiver {
 public:
   static constexpr int32_t kKinds = 6;

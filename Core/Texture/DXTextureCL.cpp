@@ -315,31 +315,13 @@ bool DXTextureCL::IsPointIn(int32_t x, int32_t y) {
 bool DXTextureCL::HitTest(int32_t x, int32_t y) {
   if (!IsPointIn(x, y))
     return false;
-  const int32_t u = x - offsetX_, v = y - offsetY_;
-  const Gfx::Format format = texture_->GetFormat();
-  Gfx::LockedRect locked;
-  if (format == Gfx::Format::DXT5) {
-    // Compressed: the 4 x 4 block holding the pixel is decoded.
-    const int32_t bx = u & ~3, by = v & ~3;
-    const Gfx::Rect r{bx, by, std::min(bx + 4, int32_t(desc_.width)), std::min(by + 4, int32_t(desc_.height))};
-    if (Gfx::Failed(texture_->Lock(0, locked, &r, Gfx::kLockReadOnly)))
-      return false;
-    uint32_t block[16];
-    Gfx::DecodeDxt5Block(static_cast<const uint8_t*>(locked.bits), block);
-    texture_->Unlock(0);
-    return (block[(v - by) * 4 + (u - bx)] >> 24) > 30;
-  }
-  const Gfx::Rect r{u, v, u + 1, v + 1};
-  if (Gfx::Failed(texture_->Lock(0, locked, &r, Gfx::kLockReadOnly)))
+  // Decoded by the texture's format: only that pixel's bytes are read, and
+  // a format without alpha is opaque.
+  uint32_t argb = 0;
+  if (Gfx::Failed(texture_->ReadTexel(x - offsetX_, y - offsetY_, argb)))
     return false;
-  const auto* p = static_cast<const uint8_t*>(locked.bits);
-  bool hit;
-  if (format == Gfx::Format::A4R4G4B4)
-    hit = ((p[0] | p[1] << 8) & 0xF000) != 0;
-  else
-    hit = p[3] > 30;
-  texture_->Unlock(0);
-  return hit;
+  const uint32_t alpha = argb >> 24;
+  return texture_->GetFormat() == Gfx::Format::A4R4G4B4 ? alpha != 0 : alpha > 30;
 }
 
 // ---- saving ---------------------------------------------------------------

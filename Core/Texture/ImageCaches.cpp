@@ -162,10 +162,18 @@ void TextureCanvasDraw::Upkeep() {
         store_.table.Remove(tail);
     }
   }
+}
+
+void TextureCanvasDraw::CountFrame() {
   RenderStatistics& stats = GetRenderStatistics();
   stats.cacheListSize.store(int32_t(imageMode_ == 1 ? RecentCount() : store_.table.ListCount()),
                             std::memory_order_relaxed);
   stats.frames.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TextureCanvasDraw::RollOverStatistics() {
+  RenderStatistics& stats = GetRenderStatistics();
+  const uint32_t now = GetLogicClock();
   if (now - lastRollOver_ > 1000) {
     lastRollOver_ = now;
     stats.RollOver();
@@ -173,10 +181,7 @@ void TextureCanvasDraw::Upkeep() {
   stats.ClearDrawCounts();
 }
 
-void TextureCanvasDraw::End() {
-  CanvasDraw::End();
-  Upkeep();
-}
+void TextureCanvasDraw::CountFillDraw() { GetRenderStatistics().CountDraw(0); }
 
 void TextureCanvasDraw::InstallBucket(const ImageHashData& bucket) {
   store_.table.InstallBucketIds(bucket.bucket, bucket.ids, bucket.count);

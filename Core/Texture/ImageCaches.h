@@ -59,12 +59,11 @@ public:
   TextureCanvasDraw(DXCanvas* canvas, int32_t imageMode);
 
   RDSmartPtr<ITexture> GetTexture(uint32_t id, ITexture* hint, int32_t useTable) override;
-  void End() override;
   void RotateCache() override;
 
   void InstallBucket(const ImageHashData& bucket);
   void InstallTable(const ImageTableData& table);
-  // The end-of-frame upkeep (also run by End).
+  // The end-of-frame cache upkeep (End runs it after presenting).
   void Upkeep();
 
   ImageIdTable& Table() noexcept { return store_.table; }
@@ -72,6 +71,12 @@ public:
   size_t OlderCount() const noexcept { return store_.older.size(); }
   // Textures released for age by one upkeep with `nodes` in the list.
   static uint32_t Budget(uint32_t nodes) noexcept;
+
+protected:
+  void CountFrame() override;
+  void UpkeepCaches() override { Upkeep(); }
+  void RollOverStatistics() override;
+  void CountFillDraw() override;
 
 private:
   RDSmartPtr<ITexture> MakeLoaded(uint32_t id, ITexture* hint);

@@ -3,4 +3,4 @@
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Core/Texture/TextureEnvironment.h"
 
-ImageLoadHandle::~ImageLoadHandle() { TextureEnvironment::Loader()->FreeResourceData(id_, version_); }
+ImageLoadHandle::~ImageLoadHandle() { TextureEnvironment::Loader()->FreeResourceBlock(bytes_); }

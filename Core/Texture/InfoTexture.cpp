@@ -161,14 +161,12 @@ bool InfoTexture::IsPointIn(int32_t x, int32_t y) {
 }
 
 bool InfoTexture::HitTestHitTexture(int32_t u, int32_t v, uint32_t alphaMask) {
-  void* bits = nullptr;
-  int32_t pitch = 0;
-  if (!Lock(v, u, v + 1, u + 1, &bits, Gfx::kLockReadOnly, &pitch) || !bits)
+  // Within the stored image, as Lock allows; the pixel decoded by the hit
+  // image's format.
+  if (!hitTexture_ || u < 0 || v < 0 || u >= int32_t(storedWidth_) || v >= int32_t(storedHeight_))
     return false;
-  const auto* p = static_cast<const uint8_t*>(bits);
-  const uint32_t pixel = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-  Unlock();
-  return (pixel & alphaMask) != 0;
+  uint32_t argb = 0;
+  return !Gfx::Failed(hitTexture_->ReadTexel(u, v, argb)) && (argb & alphaMask) != 0;
 }
 
 const uint8_t* InfoTexture::ReadDecoded(const PackRecord& r) {
@@ -236,10 +234,13 @@ bool InfoTexture::HitTestPackTiles(int32_t u, int32_t v) {
   // Offsets past the decoded data are a miss, never a read.
   if (at + bpp > r.rawSize)
     return false;
-  const uint8_t* p = raw + at;
-  if (bpp == 4)
-    return p[3] != 0;
-  return ((p[0] | p[1] << 8) & 0xF000) != 0;
+  // Decoded by the record's format (a format without alpha is opaque); a
+  // format word whose pixels are not the tiles' size is read as the 32- or
+  // 16-bit format with alpha that the tiles' size stands for.
+  Gfx::Format format = Gfx::Format(r.format);
+  if (Gfx::BytesPerPixel(format) != bpp)
+    format = bpp == 4 ? Gfx::Format::A8R8G8B8 : Gfx::Format::A4R4G4B4;
+  return (Gfx::DecodePixel(format, raw + at) >> 24) != 0;
 }
 
 bool InfoTexture::HitTest(int32_t x, int32_t y) {

@@ -1,6 +1,5 @@
 #include "Core/Texture/PackImageData.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "Core/Canvas/CanvasDraw.h"
@@ -13,9 +12,12 @@
 namespace PackImageData {
 
 const uint8_t* UnZip(ByteBuffer& buffer, const PackRecord& record, const uint8_t* stored) {
-  if (!stored || record.rawSize == 0)
+  if (!stored)
     return nullptr;
   uint8_t* out = buffer.Reserve(record.rawSize);
+  // Raw size 0: empty data, which decodes to nothing (an image of no tiles).
+  if (record.rawSize == 0)
+    return out;
   uint32_t length = record.rawSize;
   switch (record.compression) {
   case PackRecord::kCompressionDeflate:
@@ -42,7 +44,7 @@ ImageLoadHandle* Read(const PackRecord& r) {
     return nullptr;
   uint8_t* bytes = loader->GetResourceData(r.id, r.packedSize, r.rawSize, r.compression, r.secondFolder, r.dataOffset,
                                            r.containerNumber, r.version);
-  return bytes ? new ImageLoadHandle(bytes, r.id, r.version) : nullptr;
+  return bytes ? new ImageLoadHandle(bytes, r.id) : nullptr;
 }
 
 namespace {
@@ -65,10 +67,9 @@ void RequestLoad(ITexture* texture, const PackRecord& record, bool tiled) {
     PackRecord::CopyFrom(request->record, record);
     request->texture = texture;
     ResourceLoaderManagerCL* loader = TextureEnvironment::Loader();
-    // The loader runs the texture loads once it knows them.
-    static std::atomic<ResourceLoaderManagerCL*> installedFor{nullptr};
-    if (installedFor.exchange(loader) != loader)
-      loader->SetLoadFunctions(LoadTask, LoadTask);
+    // Told every time, not once per loader address: a loader made later may
+    // live where an earlier one did, and would otherwise run no load.
+    loader->SetLoadFunctions(LoadTask, LoadTask);
     if (tiled)
       loader->PostTiledLoad(request);
     else

@@ -19,8 +19,9 @@ struct TextureLoadRequest : LoadRequest {
 namespace PackImageData {
 
 // Decodes the stored bytes by the record's compression into `buffer`
-// (raw size bytes). Null when the data does not decode to the raw size.
-// Stored data (no compression) shorter than the raw size is padded with 0.
+// (raw size bytes; raw size 0 is empty data, not an error). Null without
+// stored bytes or when the data does not decode to the raw size. Stored
+// data (no compression) shorter than the raw size is padded with 0.
 const uint8_t* UnZip(ByteBuffer& buffer, const PackRecord& record, const uint8_t* stored);
 
 // Reads the record's stored bytes through the loader: a handle, or null

@@ -72,6 +72,7 @@ HResult Sprite::Begin(uint32_t flags) {
   begun_ = true;
   flags_ = flags;
   queue_.clear();
+  marks_.clear();
   if ((flags_ & kSpriteDoNotModifyRenderState) == 0)
     SaveAndSetStates();
   return kOk;
@@ -113,52 +114,177 @@ HResult Sprite::Draw(const TexturePtr& texture, const Rect* source, const Vec3* 
   return kOk;
 }
 
+namespace {
+
+// How far back (in runs) an image looks for a run of its texture to join.
+// Beyond it a new run starts: fewer draws are not worth a longer look.
+constexpr size_t kRunLookBack = 64;
+
+bool Overlap(float aMinX, float aMinY, float aMaxX, float aMaxY, float bMinX, float bMinY, float bMaxX, float bMaxY) {
+  // Touching counts: a pixel on the shared edge must keep its order too.
+  return aMinX <= bMaxX && bMinX <= aMaxX && aMinY <= bMaxY && bMinY <= aMaxY;
+}
+
+} // namespace
+
 HResult Sprite::Flush() {
   if (!begun_)
     return kErrInvalidCall;
-  if (queue_.empty())
-    return kOk;
-  order_.resize(queue_.size());
-  std::iota(order_.begin(), order_.end(), size_t(0));
-  if (flags_ & kSpriteSortTexture)
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](size_t a, size_t b) { return queue_[a].texture->Serial() < queue_[b].texture->Serial(); });
-  if (flags_ & kSpriteSortDepthFrontToBack)
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](size_t a, size_t b) { return queue_[a].corners[0].z < queue_[b].corners[0].z; });
-  else if (flags_ & kSpriteSortDepthBackToFront)
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](size_t a, size_t b) { return queue_[a].corners[0].z > queue_[b].corners[0].z; });
-
-  std::vector<Vertex>& vertices = vertices_;
-  std::vector<Texture*>& runTextures = runTextures_;
-  std::vector<size_t>& runStarts = runStarts_;
-  vertices.clear();
-  runTextures.clear();
-  runStarts.clear();
-  vertices.reserve(queue_.size() * 6);
-  runHints_.clear();
-  for (size_t index : order_) {
-    const Item& it = queue_[index];
-    const RunHint hint{it.texelAligned, (it.colour >> 24) == 0xFF};
-    if (runTextures.empty() || runTextures.back() != it.texture.get() ||
-        runHints_.back().texelAligned != hint.texelAligned || runHints_.back().opaqueColour != hint.opaqueColour) {
-      runTextures.push_back(it.texture.get());
-      runStarts.push_back(vertices.size());
-      runHints_.push_back(hint);
-    }
-    const Vertex tl{it.corners[0].x, it.corners[0].y, it.corners[0].z, it.colour, it.u0, it.v0};
-    const Vertex tr{it.corners[1].x, it.corners[1].y, it.corners[1].z, it.colour, it.u1, it.v0};
-    const Vertex bl{it.corners[2].x, it.corners[2].y, it.corners[2].z, it.colour, it.u0, it.v1};
-    const Vertex br{it.corners[3].x, it.corners[3].y, it.corners[3].z, it.colour, it.u1, it.v1};
-    vertices.insert(vertices.end(), {tl, tr, bl, tr, br, bl});
-  }
-  runStarts.push_back(vertices.size());
-  if (!device_.IsOffline())
-    device_.Gl().DrawRuns(GL_TRIANGLES, vertices.data(), vertices.size(), runTextures.data(), runStarts.data(),
-                          runTextures.size(), runHints_.data());
-  queue_.clear();
+  DrawQueued(queue_.size());
   return kOk;
+}
+
+HResult Sprite::Barrier() {
+  if (!begun_)
+    return kErrInvalidCall;
+  if (marksFlush_) {
+    DrawQueued(queue_.size());
+    return kOk;
+  }
+  if (!queue_.empty() && (marks_.empty() || marks_.back() != queue_.size()))
+    marks_.push_back(queue_.size());
+  return kOk;
+}
+
+HResult Sprite::FlushClosed() {
+  if (!begun_)
+    return kErrInvalidCall;
+  if (!marks_.empty())
+    DrawQueued(marks_.back());
+  return kOk;
+}
+
+void Sprite::SortSegments(size_t count) {
+  order_.resize(count);
+  std::iota(order_.begin(), order_.end(), size_t(0));
+  auto sortRange = [&](size_t begin, size_t end) {
+    const auto first = order_.begin() + std::ptrdiff_t(begin), last = order_.begin() + std::ptrdiff_t(end);
+    if (flags_ & kSpriteSortTexture)
+      std::stable_sort(first, last,
+                       [&](size_t a, size_t b) { return queue_[a].texture->Serial() < queue_[b].texture->Serial(); });
+    if (flags_ & kSpriteSortDepthFrontToBack)
+      std::stable_sort(first, last,
+                       [&](size_t a, size_t b) { return queue_[a].corners[0].z < queue_[b].corners[0].z; });
+    else if (flags_ & kSpriteSortDepthBackToFront)
+      std::stable_sort(first, last,
+                       [&](size_t a, size_t b) { return queue_[a].corners[0].z > queue_[b].corners[0].z; });
+  };
+  size_t begin = 0;
+  for (size_t mark : marks_) {
+    if (mark > count)
+      break;
+    sortRange(begin, mark);
+    begin = mark;
+  }
+  if (begin < count)
+    sortRange(begin, count);
+}
+
+void Sprite::AssignRuns(size_t lookBack) {
+  runTextures_.clear();
+  runHints_.clear();
+  runBoxes_.clear();
+  runOf_.resize(order_.size());
+  for (size_t k = 0; k < order_.size(); ++k) {
+    const Item& it = queue_[order_[k]];
+    const RunHint hint{it.texelAligned, (it.colour >> 24) == 0xFF};
+    auto sameRun = [&](size_t r) {
+      return runTextures_[r] == it.texture.get() && runHints_[r].texelAligned == hint.texelAligned &&
+             runHints_[r].opaqueColour == hint.opaqueColour;
+    };
+    const size_t runs = runTextures_.size();
+    if (lookBack <= 1) {
+      // Consecutive images only: no boxes needed.
+      if (runs == 0 || !sameRun(runs - 1)) {
+        runTextures_.push_back(it.texture.get());
+        runHints_.push_back(hint);
+      }
+      runOf_[k] = uint32_t(runTextures_.size() - 1);
+      continue;
+    }
+    float minX = it.corners[0].x, maxX = minX, minY = it.corners[0].y, maxY = minY;
+    for (const Vec3& c : it.corners) {
+      minX = std::min(minX, c.x);
+      maxX = std::max(maxX, c.x);
+      minY = std::min(minY, c.y);
+      maxY = std::max(maxY, c.y);
+    }
+    // The latest run of the same texture and hint, unless a run after it
+    // overlaps this image (then it must stay drawn after that run).
+    size_t run = runs;
+    for (size_t back = 0; back < lookBack && back < runs; ++back) {
+      const size_t r = runs - 1 - back;
+      if (sameRun(r)) {
+        run = r;
+        break;
+      }
+      const RunBox& b = runBoxes_[r];
+      if (Overlap(minX, minY, maxX, maxY, b.minX, b.minY, b.maxX, b.maxY))
+        break;
+    }
+    if (run == runs) {
+      runTextures_.push_back(it.texture.get());
+      runHints_.push_back(hint);
+      runBoxes_.push_back({minX, minY, maxX, maxY});
+    } else {
+      RunBox& b = runBoxes_[run];
+      b = {std::min(b.minX, minX), std::min(b.minY, minY), std::max(b.maxX, maxX), std::max(b.maxY, maxY)};
+    }
+    runOf_[k] = uint32_t(run);
+  }
+}
+
+void Sprite::DrawQueued(size_t count) {
+  count = std::min(count, queue_.size());
+  if (count > 0) {
+    SortSegments(count);
+    // One segment: runs are the consecutive images of one texture, as
+    // sorted. Several: an image may join an earlier run of its texture.
+    const bool segmented = !marks_.empty() && marks_.front() < count;
+    AssignRuns(segmented ? kRunLookBack : 1);
+
+    // The images run by run, each run in the order its images came (with
+    // one segment the runs already follow each other in that order).
+    const size_t runs = runTextures_.size();
+    runFirst_.assign(runs + 1, 0);
+    for (uint32_t r : runOf_)
+      ++runFirst_[r + 1];
+    for (size_t r = 0; r < runs; ++r)
+      runFirst_[r + 1] += runFirst_[r];
+    if (segmented) {
+      byRun_.resize(order_.size());
+      runFill_.assign(runFirst_.begin(), runFirst_.end() - 1);
+      for (size_t k = 0; k < order_.size(); ++k)
+        byRun_[runFill_[runOf_[k]]++] = order_[k];
+    }
+    const std::vector<size_t>& sequence = segmented ? byRun_ : order_;
+    std::vector<Vertex>& vertices = vertices_;
+    vertices.clear();
+    vertices.reserve(count * 6);
+    runStarts_.clear();
+    for (size_t r = 0; r < runs; ++r) {
+      runStarts_.push_back(vertices.size());
+      for (uint32_t k = runFirst_[r]; k < runFirst_[r + 1]; ++k) {
+        const Item& it = queue_[sequence[k]];
+        const Vertex tl{it.corners[0].x, it.corners[0].y, it.corners[0].z, it.colour, it.u0, it.v0};
+        const Vertex tr{it.corners[1].x, it.corners[1].y, it.corners[1].z, it.colour, it.u1, it.v0};
+        const Vertex bl{it.corners[2].x, it.corners[2].y, it.corners[2].z, it.colour, it.u0, it.v1};
+        const Vertex br{it.corners[3].x, it.corners[3].y, it.corners[3].z, it.colour, it.u1, it.v1};
+        vertices.insert(vertices.end(), {tl, tr, bl, tr, br, bl});
+      }
+    }
+    runStarts_.push_back(vertices.size());
+    if (!device_.IsOffline())
+      device_.Gl().DrawRuns(GL_TRIANGLES, vertices.data(), vertices.size(), runTextures_.data(), runStarts_.data(),
+                            runs, runHints_.data());
+    queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(count));
+  }
+  // The marks drawn go; any later ones move with the queue.
+  size_t kept = 0;
+  for (size_t mark : marks_)
+    if (mark > count)
+      marks_[kept++] = mark - count;
+  marks_.resize(kept);
 }
 
 HResult Sprite::End() {
@@ -178,6 +304,7 @@ HResult Sprite::SetTransform(const Matrix4& transform) {
 
 HResult Sprite::OnLostDevice() {
   queue_.clear();
+  marks_.clear();
   saved_.clear();
   begun_ = false;
   return kOk;

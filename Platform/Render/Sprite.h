@@ -13,6 +13,17 @@
 // placed with its corner `center` at `position`, then transformed by the
 // sprite transform (row vectors): p = (corner - center + position) * T, in
 // pixels of the render target. The texel colour is multiplied by `colour`.
+//
+// Order marks: Barrier ends a segment of the queue as Flush would (what is
+// queued after it is drawn over what was queued before it, each segment
+// sorted on its own) but draws nothing yet, so that many short segments
+// (texts) become one batch. At the flush, equal textures of different
+// segments share a run where no quad between them overlaps: the pixels are
+// those that a Flush at every mark would give, provided the caller draws
+// the closed segments (FlushClosed) before it changes any state they are
+// drawn with or draws by other means, and before it writes into a texture
+// they use.
+
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +59,16 @@ public:
   HResult Draw(const TexturePtr& texture, const Rect* source, const Vec3* center, const Vec3* position,
                uint32_t colour);
   HResult Flush();
+  // Ends the queue's current segment (see order marks above). Draws at
+  // once, as Flush, when marks are set to flush.
+  HResult Barrier();
+  // Draws the segments closed by Barrier; what was queued after the last
+  // mark stays queued.
+  HResult FlushClosed();
+  bool HasClosedSegments() const noexcept { return !marks_.empty(); }
+  // Barrier as a plain Flush (true), or batching across marks (false, the
+  // default): the two give the same pixels.
+  void SetMarksFlush(bool on) noexcept { marksFlush_ = on; }
   HResult End();
   HResult SetTransform(const Matrix4& transform);
   const Matrix4& GetTransform() const noexcept { return transform_; }
@@ -68,6 +89,14 @@ private:
   };
   void SaveAndSetStates();
   void RestoreStates();
+  // Draws the first `count` queued items (whole segments) and drops them
+  // from the queue.
+  void DrawQueued(size_t count);
+  // Orders every segment within the first `count` items as Flush sorts.
+  void SortSegments(size_t count);
+  // Gives each item of order_ its run: equal texture and hint share a run
+  // when no run between overlaps the item. Fills runOf_ and the run tables.
+  void AssignRuns(size_t lookBack);
 
   Device& device_;
   bool begun_ = false;
@@ -75,6 +104,17 @@ private:
   Matrix4 transform_;
   std::vector<Item> queue_;
   std::vector<size_t> order_;
+  // Queue indices where a segment ends (ascending); empty: one segment.
+  std::vector<size_t> marks_;
+  bool marksFlush_ = false;
+  struct RunBox {
+    float minX, minY, maxX, maxY;
+  };
+  std::vector<RunBox> runBoxes_;
+  std::vector<uint32_t> runOf_;
+  std::vector<uint32_t> runFirst_;
+  std::vector<uint32_t> runFill_;
+  std::vector<size_t> byRun_;
   struct SavedState {
     uint32_t state, value;
   };

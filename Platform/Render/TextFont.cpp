@@ -270,6 +270,12 @@ int32_t TextFont::DrawText(Sprite* sprite, std::string_view text, Rect& rect, ui
       const char32_t c = chars[k];
       const int32_t adv = Advance(c, pen);
       if (c > 0x20 && c != 0x3000) {
+        // A glyph about to be written into a page: glyphs of that page may
+        // wait in the sprite's closed segments, drawn from the page as it
+        // is now.
+        if (const auto it = glyphs_.find(c);
+            it == glyphs_.end() || (it->second.page < 0 && it->second.width > 0 && it->second.rows > 0))
+          sprite->FlushClosed();
         const Glyph& g = Placed(c);
         if (g.page >= 0) {
           Rect src = g.source;

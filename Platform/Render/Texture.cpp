@@ -178,6 +178,31 @@ bool Texture::ReadPixels(std::vector<uint32_t>& argb) const {
   return true;
 }
 
+HResult Texture::ReadTexel(int32_t x, int32_t y, uint32_t& argb) {
+  argb = 0;
+  if (x < 0 || y < 0 || x >= int32_t(desc_.width) || y >= int32_t(desc_.height))
+    return kErrInvalidCall;
+  LockedRect locked;
+  if (IsCompressed(desc_.format)) {
+    const int32_t bx = x & ~3, by = y & ~3;
+    const Rect block{bx, by, std::min(bx + 4, int32_t(desc_.width)), std::min(by + 4, int32_t(desc_.height))};
+    const HResult r = Lock(0, locked, &block, kLockReadOnly);
+    if (Failed(r))
+      return r;
+    uint32_t decoded[16];
+    DecodeDxt5Block(static_cast<const uint8_t*>(locked.bits), decoded);
+    argb = decoded[(y - by) * 4 + (x - bx)];
+  } else {
+    const Rect pixel{x, y, x + 1, y + 1};
+    const HResult r = Lock(0, locked, &pixel, kLockReadOnly);
+    if (Failed(r))
+      return r;
+    argb = DecodePixel(desc_.format, static_cast<const uint8_t*>(locked.bits));
+  }
+  Unlock(0);
+  return kOk;
+}
+
 // --- GL side -------------------------------------------------------------
 
 TextureGl::~TextureGl() {

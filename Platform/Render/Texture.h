@@ -60,6 +60,11 @@ public:
   // Level 0 as 0xAARRGGBB words, top row first: from the CPU copy, or for a
   // render target read back from GL (draw thread).
   bool ReadPixels(std::vector<uint32_t>& argb) const;
+  // The pixel at (x, y) of level 0 as 0xAARRGGBB, decoded by the format
+  // (alpha 0xFF for formats without alpha; a DXT5 pixel from its block).
+  // Reads only that pixel's bytes (its block's for DXT5). kErrInvalidCall
+  // outside the texture, for render targets and while the texture is locked.
+  HResult ReadTexel(int32_t x, int32_t y, uint32_t& argb);
 
 private:
   friend class Device;

@@ -54,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   record.id = 1;
   if (mode & 4) {
     DXMultiTextureCL t(nullptr, record);
-    t.SetLoadHandle(new ImageLoadHandle(stored.data(), 1, 0));
+    t.SetLoadHandle(new ImageLoadHandle(stored.data(), 1));
     t.MakeTinyToImage(nullptr);
     t.HitTest(3, 3);
   } else {
     DXTextureCL t(nullptr, record);
-    t.SetLoadHandle(new ImageLoadHandle(stored.data(), 1, 0));
+    t.SetLoadHandle(new ImageLoadHandle(stored.data(), 1));
     t.MakeTinyToImage(nullptr);
     t.HitTest(3, 3);
   }

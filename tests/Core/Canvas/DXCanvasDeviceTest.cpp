@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,27 +307,40 @@ TEST_F(DXCanvasDeviceTest, GameThreadWaitsForAResetRunningOnTheDrawThread) {
   window_->Context()->MakeCurrent();
 }
 
+// Every receiver registered when the reset began hears "lost" once and
+// "reset" once, in order, unless it left before its turn: one that leaves
+// while told "lost" does not make the next one miss it, and one taken out
+// by another before its turn hears nothing.
 TEST_F(DXCanvasDeviceTest, AReceiverMayLeaveWhileBeingTold) {
   Create(160, 120);
-  struct Leaving : IRDLostDeviceReceiver {
-    DXCanvasDevice* device = nullptr;
-    int lost = 0, reset = 0;
+  struct Acting : Receiver {
+    using Receiver::Receiver;
+    std::function<void()> onLost;
     bool LostDevice() override {
-      ++lost;
-      device->RemoveLostDeviceReceiver(this);
+      Receiver::LostDevice();
+      if (onLost)
+        onLost();
       return true;
     }
-    bool ResetDevice() override { return ++reset, true; }
-  } leaving;
-  leaving.device = &device_;
+  };
   std::vector<std::string> log;
-  Receiver stays(log, "stays");
-  device_.AddLostDeviceReceiver(&leaving);
-  device_.AddLostDeviceReceiver(&stays);
+  Acting first(log, "first"), leaving(log, "leaving"), next(log, "next"), remover(log, "remover"),
+      removed(log, "removed");
+  leaving.onLost = [&] { device_.RemoveLostDeviceReceiver(&leaving); };
+  remover.onLost = [&] { device_.RemoveLostDeviceReceiver(&removed); };
+  for (Acting* r : {&first, &leaving, &next, &remover, &removed})
+    device_.AddLostDeviceReceiver(r);
   device_.Reset();
-  EXPECT_EQ(leaving.lost, 1);
-  EXPECT_EQ(leaving.reset, 0);
-  EXPECT_EQ(device_.LostDeviceReceiverCount(), 1u);
+  EXPECT_EQ(log, (std::vector<std::string>{"first lost", "leaving lost", "next lost", "remover lost", "first reset",
+                                           "next reset", "remover reset"}));
+  EXPECT_EQ(device_.LostDeviceReceiverCount(), 3u);
+  // The next reset tells those that stayed, once each.
+  log.clear();
+  device_.Reset();
+  EXPECT_EQ(log, (std::vector<std::string>{"first lost", "next lost", "remover lost", "first reset", "next reset",
+                                           "remover reset"}));
+  for (Acting* r : {&first, &next, &remover})
+    device_.RemoveLostDeviceReceiver(r);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // and outlined GB2312 text drawn headless reads back with its outline.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -20,14 +21,21 @@
 #include "Core/Font/FTFontCL.h"
 #include "Core/Font/FontLoading.h"
 #include "Core/Font/FontSettings.h"
+#include "Core/Loader/PackDataGetBridge.h"
+#include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/Texture/TextureEnvironment.h"
 #include "Core/Texture/TextureSupport.h"
 #include "FontTestSupport.h"
+#include "PackDataServer/ReadPackInfo.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/FreeTypeFace.h"
 #include "Platform/Render/ImageFile.h"
 #include "Platform/Render/TextFont.h"
 #include "Platform/Window/MainWindow.h"
+#include "tools/ImageRecordWriter.h"
+#include "tools/MpkWriter.h"
+#include "tools/ResContainerWriter.h"
 
 namespace {
 
@@ -68,6 +76,14 @@ protected:
   static constexpr int32_t kW = 160, kH = 120;
 
   void SetUp() override {
+    Prepare();
+    ASSERT_EQ(canvas_->Init(0), 1);
+    // The fonts are made on the draw thread before it runs the first frame.
+    Frame([] {});
+  }
+
+  // The font folder and settings, the window and the canvas, not started.
+  void Prepare() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ClientStateCL::Instance().windowActive = 1;
     fontDir_ = std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "Font";
@@ -99,9 +115,6 @@ protected:
     ASSERT_TRUE(window_) << error;
     canvas_ = std::make_unique<ReadBackCanvas>(window_.get(), kW, kH);
     canvas_->Device().SetSleep([](uint32_t) {});
-    ASSERT_EQ(canvas_->Init(0), 1);
-    // The fonts are made on the draw thread before it runs the first frame.
-    Frame([] {});
   }
 
   void TearDown() override {
@@ -159,7 +172,151 @@ protected:
   size_t frames_ = 0;
 };
 
+// A canvas whose test begins right after Init, while the draw thread may
+// still be making the fonts.
+class CanvasFontEarlyTest : public CanvasFontTest {
+protected:
+  void SetUp() override { Prepare(); }
+};
+
+// The canvas of the font tests with two pack images by id as well.
+class CanvasTextAndImageTest : public CanvasFontTest {
+protected:
+  static constexpr uint32_t kRed = 100000001, kBlue = 100000002;
+
+  void SetUp() override {
+    packDir_ = std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "text_image_packs";
+    std::filesystem::remove_all(packDir_);
+    GameTools::MpkWriter pack(1);
+    for (const auto& [id, argb] : {std::pair{kRed, 0xC0FF2020u}, std::pair{kBlue, 0xFF2040FFu}}) {
+      GameTools::Picture p;
+      p.width = 40;
+      p.height = 24;
+      p.argb.assign(size_t(p.width) * p.height, argb);
+      for (size_t i = 0; i < p.argb.size(); i += 7)
+        p.argb[i] = 0x00000000u; // holes
+      const GameTools::ImageRecordData image =
+          GameTools::MakeTiledImage(id, p, 21, 4, GameTools::BlockCompression::Deflate);
+      pack.AddRecord(id, GameTools::EncodePackRecord(image.fields), pack.AddData(image.stored));
+    }
+    const std::string folder = Os::FromSystemPath(packDir_.string());
+    ASSERT_FALSE(GameTools::WriteResourceFolder(folder, {{10000, pack.Build()}}).empty());
+    bridge_.InitFolders(folder, nullptr);
+    TextureEnvironment::SetLoader(&loader_);
+    TextureEnvironment::SetBridge(&bridge_);
+    CanvasFontTest::SetUp();
+    canvas_->InstallImageTable(MakeImageTable(*index_.GetIndexView()));
+  }
+  void TearDown() override {
+    CanvasFontTest::TearDown(); // the canvas goes before the loader it reads through
+    TextureEnvironment::SetLoader(nullptr);
+    TextureEnvironment::SetBridge(nullptr);
+    std::filesystem::remove_all(packDir_);
+  }
+
+  std::filesystem::path packDir_;
+  ReadPackInfo index_;
+  PackDataGetBridge bridge_{&index_};
+  ResourceLoaderManagerCL loader_{1u << 20, 1u << 20, &bridge_};
+};
+
 } // namespace
+
+// Consecutive texts and images are drawn in one batch where the order of
+// drawing allows, with the pixels of a flush after every text: a scene of
+// texts and images over and under each other, in several fonts (outlined,
+// face, scaled), around a fill, a blend change and a second frame, read
+// back batched (the first time with every glyph new) and flushed.
+TEST_F(CanvasTextAndImageTest, BatchedTextsAndImagesDrawTheFlushedPixels) {
+  auto scene = [&] {
+    canvas_->SetTextOutlineColour(0xFF000000u);
+    canvas_->DrawImage(0, 0, kRed, 0);
+    canvas_->SelectFont("plain");
+    canvas_->DrawText(10, 10, "中文Text重叠", 0xFFFFFF00u);
+    canvas_->DrawImage(30, 5, kBlue, 0);
+    canvas_->DrawText(20, 18, "字在图上", 0x80FF80FFu);
+    canvas_->DrawImageEx(40, 22, kRed, 0x90FFFFFFu, 0);
+    canvas_->SetFontGrow(1);
+    canvas_->SelectFont("SIMLI18");
+    canvas_->DrawText(5, 40, "描边文字", 0xFF00FFFFu);
+    canvas_->SetFontGrow(0);
+    canvas_->DrawImage(90, 50, kBlue, 0);
+    canvas_->SelectFont("system");
+    canvas_->DrawText(80, 55, "系统字体 text", 0xFFFFFFFFu);
+    canvas_->DrawImage(70, 60, kRed, 0);
+    canvas_->FillRect(100, 0, 150, 20, 0x8000FF00u);
+    canvas_->DrawText(100, 4, "填充之上", 0xFFFF00FFu);
+    canvas_->DrawImage(120, 10, kBlue, 0);
+    canvas_->PushRenderState(19, 2); // additive: one and one
+    canvas_->PushRenderState(20, 2);
+    canvas_->DrawImage(60, 75, kBlue, 0);
+    canvas_->SelectFont("plain");
+    canvas_->DrawText(60, 80, "相加", 0xFF808080u);
+    canvas_->PopRenderState(19);
+    canvas_->PopRenderState(20);
+    canvas_->SetScaleEnabled(1);
+    canvas_->SetScale(1.5f, 1.5f);
+    canvas_->DrawImage(20, 90, kRed, 0);
+    canvas_->DrawText(10, 60, "缩放的字", 0xFFFFFFFFu);
+    canvas_->SetScale(1.0f, 1.0f);
+    canvas_->DrawText(0, 100, "最后一行在上面", 0xC0FFFF00u);
+    canvas_->DrawImage(130, 95, kRed, 0);
+  };
+  Gfx::Sprite* sprite = canvas_->Device().GetSprite();
+  ASSERT_NE(sprite, nullptr);
+  // Between frames the draw thread is idle: the frame hand-over orders the
+  // switch before its next use.
+  const std::vector<uint32_t> batchedNew = Frame(scene);
+  sprite->SetMarksFlush(true);
+  const std::vector<uint32_t> flushed = Frame(scene);
+  sprite->SetMarksFlush(false);
+  const std::vector<uint32_t> batched = Frame(scene);
+  ASSERT_EQ(flushed.size(), size_t(kW) * kH);
+  EXPECT_TRUE(flushed == batchedNew) << "batched with new glyphs differs";
+  EXPECT_TRUE(flushed == batched) << "batched differs";
+  const Census c = Count(flushed);
+  EXPECT_GT(c.light, 100);
+  EXPECT_GT(c.dark, 20);
+}
+
+// Text measured, selected and recorded from the first moment after Init:
+// the game thread sees every font of the settings or none ("no font": width
+// 0, nothing selected), never a list the draw thread is still filling
+// (ThreadSanitizer watches the two threads).
+TEST_F(CanvasFontEarlyTest, TextMeasuredRightAfterInitSeesAllFontsOrNone) {
+  ASSERT_EQ(canvas_->Init(0), 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int32_t width = 0;
+  for (int i = 0; width == 0 && std::chrono::steady_clock::now() < deadline; ++i) {
+    // The fonts may arrive between two calls, never leave: once one font
+    // is seen, every later look sees all of them ("system" comes first in
+    // the settings, "plain" later).
+    canvas_->SelectFont("plain");
+    IRDFont* system = canvas_->FindFont("system");
+    IRDFont* simli = canvas_->FindFont("SIMLI18");
+    IRDFont* plain = canvas_->FindFont("plain");
+    EXPECT_TRUE(!system || simli);
+    EXPECT_TRUE(!simli || plain);
+    IRDFont* current = canvas_->GetCurrentFont();
+    width = canvas_->GetTextWidth("中文");
+    EXPECT_TRUE(!current || width > 0);
+    EXPECT_TRUE(width == 0 || !canvas_->GetFontName().empty());
+    canvas_->SetFontGrow(i % 2);
+    canvas_->SetFontSpacing(0);
+    if (i % 64 == 0) {
+      canvas_->BeginFrame(1, 0xFF808080u);
+      canvas_->SpriteBegin();
+      canvas_->DrawText(5, 5, "中文", 0xFFFFFFFFu);
+      canvas_->SpriteEnd();
+      canvas_->EndFrame();
+      canvas_->CommandBufferFlush();
+    }
+  }
+  ASSERT_GT(width, 0) << "the fonts never reached the game thread";
+  canvas_->SelectFont("plain");
+  EXPECT_EQ(canvas_->GetFontName(), "plain");
+  EXPECT_EQ(canvas_->GetTextWidth("中文"), canvas_->FindFont("plain")->GetTextWidth("中文"));
+}
 
 TEST_F(CanvasFontTest, SettingsMakeBothCopiesOfEveryFontAndTheCanvasSelectsThemByName) {
   ASSERT_TRUE(canvas_->FindFont("system"));

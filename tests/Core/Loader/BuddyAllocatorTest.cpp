@@ -162,6 +162,44 @@ TEST(BuddyAllocator, ReplacedLabelSurvivesWhenItsOldBlockIsGivenUp) {
   EXPECT_EQ(n->address, fresh);
 }
 
+// A retired block no longer answers to its key; its other holders give it
+// back by address, and the last of them frees it (it never idles).
+TEST(BuddyAllocator, RetiredBlockIsFreedByItsLastHolder) {
+  std::vector<uint8_t> arena(16384);
+  BuddyAllocator a;
+  a.Init(arena.data(), static_cast<uint32_t>(arena.size()), 4); // 1 KiB leaves
+  uint8_t* old = a.Alloc(1024, 7);
+  ASSERT_NE(old, nullptr);
+  a.SetStamp(7, 3);
+  EXPECT_EQ(a.Find(7)->stamp, 3u); // a second hold, as the cache's lookup takes
+  a.Retire(7);                     // the looker's hold goes; the first stays
+  EXPECT_EQ(a.Find(7), nullptr);
+  uint8_t* fresh = a.Alloc(1024, 7);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, old);
+  EXPECT_EQ(a.Find(7)->stamp, 0u);
+  a.Release(7);
+  for (const uint8_t* stray : {old + 1, arena.data() + 8192, arena.data() + arena.size(), fresh - 1})
+    a.ReleaseBlock(stray); // no block starts there: nothing happens
+  a.ReleaseBlock(old);     // the last hold: freed, not idle
+  a.ReleaseBlock(old);
+  EXPECT_EQ(a.IdleCount(), 0u);
+  a.ReleaseBlock(fresh); // labelled: idle and still found
+  EXPECT_EQ(a.IdleCount(), 1u);
+  ASSERT_NE(a.Find(7), nullptr);
+  a.Release(7);
+  // Everything can be had again: nothing was lost to the retired block.
+  EXPECT_EQ(a.Alloc(16384, 8), arena.data());
+  // Retiring an idle block frees it at once.
+  BuddyAllocator b;
+  b.Init(arena.data(), static_cast<uint32_t>(arena.size()), 4);
+  ASSERT_NE(b.Alloc(2048, 9), nullptr);
+  b.Release(9);
+  b.Retire(9);
+  EXPECT_EQ(b.IdleCount(), 0u);
+  EXPECT_EQ(b.Alloc(16384, 10), arena.data());
+}
+
 TEST(CacheBuffer, WithoutArenaAnswersNothing) {
   CacheBuffer c;
   EXPECT_EQ(c.Find(1).address, nullptr);

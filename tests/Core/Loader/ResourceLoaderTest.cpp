@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Loader/IResourceLoader.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "PackDataServer/PackFixture.h"
+#include "PackDataServer/PackUpdater.h"
 #include "PackDataServer/ReadPackInfo.h"
 #include "Platform/Os/Tick.h"
 #include "tools/LooseImageWriter.h"
@@ -21,13 +23,13 @@ namespace {
 constexpr uint32_t kBig = 8 * 1024 * 1024;
 constexpr uint32_t kSmall = 1024 * 1024;
 
-// Waits (without a deadline of its own: ctest's time-out guards the run)
-// until the loader has run everything.
+// Waits until the loader has run everything; a loader that never gets
+// there fails the test after a minute instead of hanging it.
 void Drain(ResourceLoaderManagerCL& m, std::atomic<int>& done, int expected) {
-  while (done.load() < expected)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((done.load() < expected || m.PendingTasks() != 0) && std::chrono::steady_clock::now() < deadline)
     Os::SleepMs(1);
-  while (m.PendingTasks() != 0)
-    Os::SleepMs(1);
+  ASSERT_GE(done.load(), expected) << "the loader thread did not run every task";
 }
 
 struct LoaderWithPacks : ::testing::Test {
@@ -134,6 +136,76 @@ TEST_F(LoaderWithPacks, ThrowingTaskDoesNotEndTheThread) {
   EXPECT_TRUE(manager.IsRunning());
 }
 
+// A run-time merge replaces pack 55,005, whose image had 64 stored bytes,
+// with one whose image has 5,000: the bytes are read anew from the new
+// record, also while a holder of the old bytes still reads them, and a
+// block is never served for a request larger than itself.
+TEST(ResourceLoaderManager, BytesOfAReplacedPackAreReadAnew) {
+  constexpr uint32_t kId = 500005001, kOther = 500005002;
+  TempFolder tmp("loader_update");
+  const std::string dir = tmp.Path("resource2");
+  GameTools::WriteResourceFolder(dir, {{55005, SimplePack({kId, kOther}, 0, 64)}});
+  ReadPackInfo index;
+  PackDataGetBridge bridge{&index};
+  bridge.InitFolders(dir, nullptr);
+  index.SetUpdatesAllowed(1);
+  ResourceLoaderManagerCL manager{kBig, kSmall, &bridge};
+  auto data = [&](const PackRecord& r, uint32_t packedSize) {
+    return manager.GetResourceData(r.id, packedSize, r.rawSize, r.compression, r.secondFolder, r.dataOffset,
+                                   r.containerNumber, r.version);
+  };
+  auto bytes = [](const uint8_t* p, size_t n) { return std::vector<uint8_t>(p, p + n); };
+
+  PackRecord before;
+  ASSERT_TRUE(bridge.GetRecord(kId, before));
+  uint8_t* old = data(before, before.packedSize);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(bytes(old, 64), StoredBytes(kId, 64));
+  EXPECT_EQ(bridge.DataGeneration(55, false), 0u);
+
+  // The old block stays held across the merge (a texture not built yet).
+  GameTools::MpkWriter replacing(0);
+  const uint32_t d = replacing.AddData(StoredBytes(55005, 5000));
+  replacing.AddRecord(kId, ImageRecord(kId, 0, 32, 5000, 5000), d);
+  replacing.AddRecord(kOther, ImageRecord(kOther, 0, 32, 64, 64), replacing.AddData(StoredBytes(kOther, 64)));
+  ASSERT_TRUE(GameTools::MpkWriter::WriteFile(PackUpdater::PackFileName(dir, 55005), replacing.Build()));
+  bridge.UpdataMPKFiles(dir.c_str(), nullptr);
+  EXPECT_EQ(bridge.DataGeneration(55, false), 1u);
+  EXPECT_EQ(bridge.DataGeneration(55, true), 0u); // the area folder is never merged at run time
+
+  PackRecord after;
+  ASSERT_TRUE(bridge.GetRecord(kId, after));
+  ASSERT_EQ(after.packedSize, 5000u);
+  const uint64_t readsBefore = manager.PackReadCount();
+  uint8_t* fresh = data(after, after.packedSize);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, old);
+  EXPECT_EQ(manager.PackReadCount(), readsBefore + 1);
+  EXPECT_EQ(bytes(fresh, 5000), StoredBytes(55005, 5000));
+  EXPECT_EQ(bytes(old, 64), StoredBytes(kId, 64)); // its holder still reads its own bytes
+
+  // The old holder lets go by address: the new block keeps its hold and
+  // bytes, and is served from memory afterwards.
+  manager.FreeResourceBlock(old);
+  manager.FreeResourceBlock(fresh);
+  EXPECT_EQ(data(after, after.packedSize), fresh);
+  EXPECT_EQ(manager.PackReadCount(), readsBefore + 1);
+  EXPECT_EQ(bytes(fresh, 5000), StoredBytes(55005, 5000));
+  manager.FreeResourceBlock(fresh);
+
+  // Fewer bytes cached than a later request asks for: read again.
+  PackRecord other;
+  ASSERT_TRUE(bridge.GetRecord(kOther, other));
+  uint8_t* part = data(other, 16);
+  ASSERT_NE(part, nullptr);
+  manager.FreeResourceBlock(part);
+  uint8_t* whole = data(other, 64);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(bytes(whole, 64), StoredBytes(kOther, 64));
+  EXPECT_EQ(manager.PackReadCount(), readsBefore + 3);
+  manager.FreeResourceBlock(whole);
+}
+
 TEST(ResourceLoaderManager, PlainAndTiledLoadsRunTheirFunctions) {
   ReadPackInfo index;
   PackDataGetBridge bridge{&index};
@@ -144,10 +216,9 @@ TEST(ResourceLoaderManager, PlainAndTiledLoadsRunTheirFunctions) {
   manager.PostLoad(new LoadRequest);
   manager.PostTiledLoad(new LoadRequest);
   manager.PostLoad(new LoadRequest);
-  std::atomic<int> all{0};
-  while (plain.load() + tiled.load() < 3)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (plain.load() + tiled.load() < 3 && std::chrono::steady_clock::now() < deadline)
     Os::SleepMs(1);
-  (void)all;
   EXPECT_EQ(plain.load(), 2);
   EXPECT_EQ(tiled.load(), 1);
   manager.Stop();

@@ -9,7 +9,9 @@
 #include <mutex>
 
 #include "Core/Canvas/DXCanvasCL.h"
+#include "Core/Canvas/IRDLostDeviceReceiver.h"
 #include "Core/Loader/IResourceLoader.h"
+#include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "Platform/Os/Tick.h"
@@ -210,12 +212,12 @@ TEST_F(EndToEndTest, DrawThreadAndLoaderThreadBuildTheImages) {
   ASSERT_TRUE(view);
   c->InstallImageTable(MakeImageTable(*view));
   // Bytes arrive through the loader thread: the first frames may draw
-  // nothing. Frames go on until the picture shows (ctest's time-out bounds
-  // the wait).
+  // nothing. Frames go on until the picture shows, for a minute at most.
   for (uint32_t id : {100000001u, 100000002u, 100000003u}) {
     const GameTools::Picture& p = id == 100000001 ? a : big;
     std::vector<uint32_t> px;
-    for (int attempt = 0;; ++attempt) {
+    bool stalled = false;
+    auto shown = [&] {
       // Logic time moves as in the game, so pacing never holds a frame back.
       SetLogicClock(GetLogicClock() + 200);
       c->BeginFrame(1, 0xFF000000u);
@@ -224,24 +226,57 @@ TEST_F(EndToEndTest, DrawThreadAndLoaderThreadBuildTheImages) {
       c->DrawImage(4, 6, id, 0);
       c->SpriteEnd();
       c->EndFrame();
-      const uint32_t before = [&] {
-        uint32_t n;
-        c->LastFrame(&n);
-        return n;
-      }();
+      uint32_t before = 0;
+      c->LastFrame(&before);
       c->CommandBufferFlush();
       uint32_t n = before;
-      while (n == before) {
-        Os::SleepMs(2);
-        px = c->LastFrame(&n);
-      }
-      if (px.size() == size_t(kW) * kH && Near(px[size_t(6) * kW + 4] & 0xFFFFFF, OverBlack(p.At(0, 0))) &&
-          Near(px[size_t(6 + p.height - 1) * kW + 4 + p.width - 1] & 0xFFFFFF,
-               OverBlack(p.At(p.width - 1, p.height - 1))))
-        break;
-    }
+      if (!WaitUntil([&] {
+            px = c->LastFrame(&n);
+            return n != before;
+          }))
+        return stalled = true;
+      return px.size() == size_t(kW) * kH && Near(px[size_t(6) * kW + 4] & 0xFFFFFF, OverBlack(p.At(0, 0))) &&
+             Near(px[size_t(6 + p.height - 1) * kW + 4 + p.width - 1] & 0xFFFFFF,
+                  OverBlack(p.At(p.width - 1, p.height - 1)));
+    };
+    ASSERT_TRUE(WaitUntil(shown)) << "image " << id << " never showed";
+    ASSERT_FALSE(stalled) << "the draw thread executed no frame";
     ExpectPicture(px, p, 4, 6, id);
   }
   threaded.reset();
   loader->Stop();
+}
+
+// The end of a frame counts it and rolls the per-second statistics over
+// before the reset it starts, and a filled rectangle counts as a draw of
+// class 0: a receiver told of the reset sees the frame already counted.
+TEST_F(EndToEndTest, FrameStatisticsComeBeforeTheResetAtFrameEnd) {
+  MakeCanvas(0);
+  canvas->Device().SetSleep([](uint32_t) {});
+  canvas->GetCanvasDraw()->SetResetsAtFrameEnd(true);
+  struct Seen : IRDLostDeviceReceiver {
+    int32_t fills = -1, fps = -1, frames = -1;
+    bool LostDevice() override {
+      RenderStatistics& s = GetRenderStatistics();
+      fills = s.lastDrawCounts[0];
+      fps = s.renderFps;
+      frames = s.frames;
+      return true;
+    }
+    bool ResetDevice() override { return true; }
+  } seen;
+  canvas->AddLostDeviceReceiver(&seen);
+  SetLogicClock(GetLogicClock() + 5000); // more than a second since the last roll-over
+  const uint16_t size[2] = {uint16_t(kH), uint16_t(kW)};
+  canvas->ChangeDevice(size);
+  canvas->BeginFrame(1, 0xFF000000u);
+  canvas->SpriteBegin();
+  canvas->FillRect(10, 10, 30, 20, 0xFFFFFFFFu);
+  canvas->SpriteEnd();
+  canvas->EndFrame();
+  canvas->CommandBufferFlush();
+  EXPECT_EQ(seen.fills, 1);
+  EXPECT_GE(seen.fps, 1);
+  EXPECT_EQ(seen.frames, 0);
+  canvas->RemoveLostDeviceReceiver(&seen);
 }

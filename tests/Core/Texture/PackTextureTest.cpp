@@ -14,6 +14,7 @@
 #include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureFactory.h"
 #include "Core/Texture/TextureTilePool.h"
+#include "PackDataServer/PackUpdater.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/Device.h"
 #include "TextureFixture.h"
@@ -132,6 +133,51 @@ TEST_F(PackTextureTest, Dxt5RecordsSingleAndMultiPart) {
   }
 }
 
+// Pack 55,005 replaced while the game runs: image 500,005,001 had 64
+// stored bytes and now has 6,144. Loaded again on the loader thread after
+// the merge, it is built from the new pack's bytes, not from the cached
+// block of the old ones.
+TEST_F(PackTextureTest, ImageOfAReplacedPackIsBuiltFromTheNewPack) {
+  constexpr uint32_t kId = 500005001;
+  const GameTools::Picture before = TestPicture(4, 4), after = TestPicture(40, 24);
+  Add(GameTools::MakeTiledImage(kId, before, 21, 2, BlockCompression::Stored));
+  Open(55005);
+  index.SetUpdatesAllowed(1);
+  loader->Start();
+  SetAsyncTextureLoadFlag(true);
+  // Made and loaded as the draw side does; the bytes come from the loader
+  // thread.
+  auto load = [&] {
+    RDSmartPtr<ITexture> t = CreateTextureById(kId, nullptr, false);
+    if (!t || !t->LoadById(kId, 0, nullptr) || !WaitUntil([&] { return t->GetLoadHandle() != nullptr; }))
+      return RDSmartPtr<ITexture>();
+    return t;
+  };
+  RDSmartPtr<ITexture> first = load();
+  ASSERT_TRUE(first);
+  first->MakeTinyToImage(nullptr);
+  ExpectPart(first.get(), before, 21);
+  first.Reset();
+
+  const GameTools::ImageRecordData image = GameTools::MakeTiledImage(kId, after, 21, 4, BlockCompression::Stored);
+  ASSERT_EQ(image.stored.size(), 6144u);
+  GameTools::MpkWriter replacing(1);
+  const uint32_t d = replacing.AddData(image.stored);
+  replacing.AddRecord(kId, GameTools::EncodePackRecord(image.fields), d);
+  const std::string dir = tmp.Path("resource2");
+  ASSERT_TRUE(GameTools::MpkWriter::WriteFile(PackUpdater::PackFileName(dir, 55005), replacing.Build()));
+  bridge.UpdataMPKFiles(dir.c_str(), nullptr);
+
+  RDSmartPtr<ITexture> second = load();
+  ASSERT_TRUE(second);
+  const uint8_t* bytes = second->GetLoadHandle()->Bytes();
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + image.stored.size()), image.stored);
+  second->MakeTinyToImage(nullptr);
+  ExpectPart(second.get(), after, 21);
+  second.Reset();
+  loader->Stop();
+}
+
 TEST(PackTextureBounds, TilesAndEmbeddedImagesStayInsideTheData) {
   // Cell entries 0x0000 and 0x0102 with exponent 4: tile 1 lands at (32, 16).
   PackRecord r;
@@ -150,7 +196,7 @@ TEST(PackTextureBounds, TilesAndEmbeddedImagesStayInsideTheData) {
   r.rawSize = r.packedSize = uint32_t(raw.size());
   r.compression = 0;
   DXTextureCL t(nullptr, r);
-  t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1, 0));
+  t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1));
   EXPECT_EQ(t.MakeTinyToImage(nullptr), 1);
   const std::vector<uint32_t> px = Pixels(t.GetD3DTexture());
   ASSERT_EQ(px.size(), 64u * 32u);
@@ -169,7 +215,7 @@ TEST(PackTextureBounds, TilesAndEmbeddedImagesStayInsideTheData) {
   d.embeddedOffset = int32_t(raw.size()) - 10;
   d.embeddedSize = 100;
   DXTextureCL dxt(nullptr, d);
-  dxt.SetLoadHandle(new ImageLoadHandle(raw.data(), 2, 0));
+  dxt.SetLoadHandle(new ImageLoadHandle(raw.data(), 2));
   dxt.MakeTinyToImage(nullptr);
   EXPECT_FALSE(dxt.GetD3DTexture());
   EXPECT_TRUE(dxt.IsLoaded());
@@ -192,11 +238,11 @@ TEST(PackTextureBounds, TilesOfAnOddFormatWordAreNotWrittenPastTheTexture) {
     r.rawSize = r.packedSize = uint32_t(raw.size());
     if (width <= 128) {
       DXTextureCL t(nullptr, r);
-      t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1, 0));
+      t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1));
       EXPECT_EQ(t.MakeTinyToImage(nullptr), 1);
     } else {
       DXMultiTextureCL t(nullptr, r);
-      t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1, 0));
+      t.SetLoadHandle(new ImageLoadHandle(raw.data(), 1));
       t.MakeTinyToImage(nullptr);
     }
   }
@@ -225,6 +271,84 @@ TEST(PackTextureBounds, HitTestReadsAlphaByFormat) {
   EXPECT_TRUE(t32.HitTest(6, 5));
   EXPECT_FALSE(t32.IsPointIn(4, 5));
   EXPECT_FALSE(t32.Lock(0, 0, 1, 17, &bits, 0, &pitch)); // outside: refused, logged
+}
+
+// The last pixel of a 16 x 16 texture of every format the device takes,
+// on a plain texture and on a proxy's hit image: decoded by its format
+// (without alpha: opaque), and under ASan nothing past the pixel copy is
+// read (a 16-bit pixel has no fourth byte).
+// A tiled record with parts whose raw size is 0 holds empty data, not no
+// data: it becomes an empty, transparent texture.
+TEST(PackTextureBounds, TiledRecordOfRawSizeZeroIsAnEmptyTexture) {
+  for (uint32_t format : {21u, 26u}) {
+    PackRecord r;
+    r.id = 1;
+    r.format = format;
+    r.storedWidth = r.width = 40;
+    r.storedHeight = r.height = 20;
+    r.tileExponent = 4;
+    r.partCount = 2;
+    r.cells.reset(new uint16_t[2]{0x0000, 0x0102});
+    r.rawSize = r.packedSize = 0;
+    const uint8_t none = 0;
+    DXTextureCL t(nullptr, r);
+    t.SetLoadHandle(new ImageLoadHandle(&none, 1));
+    EXPECT_EQ(t.MakeTinyToImage(nullptr), 1);
+    EXPECT_TRUE(t.IsLoaded()) << format;
+    EXPECT_EQ(t.GetLoadHandle(), nullptr);
+    const Gfx::TexturePtr tex = t.GetD3DTexture();
+    ASSERT_TRUE(tex) << format;
+    EXPECT_EQ(tex->Width(), 64u);
+    EXPECT_EQ(tex->Height(), 32u);
+    for (uint32_t p : Pixels(tex))
+      ASSERT_EQ(p, 0u) << format;
+  }
+}
+
+TEST(PackTextureBounds, HitTestDecodesTheLastPixelOfEveryFormat) {
+  struct Case {
+    Gfx::Format format;
+    std::vector<uint8_t> clear, solid; // the pixel's bytes (its 4 x 4 block's for DXT5)
+    bool clearHits;
+  };
+  std::vector<uint8_t> dxtClear(16, 0), dxtSolid(16, 0);
+  dxtSolid[0] = 0xFF; // alpha endpoint 0 opaque, every index 0
+  const Case cases[] = {
+      {Gfx::Format::A8R8G8B8, {0xFF, 0xFF, 0xFF, 0x00}, {0, 0, 0, 0x1F}, false},
+      {Gfx::Format::X8R8G8B8, {0, 0, 0, 0}, {0xFF, 0, 0, 0}, true},
+      {Gfx::Format::R5G6B5, {0, 0}, {0xFF, 0xFF}, true},
+      {Gfx::Format::A4R4G4B4, {0xFF, 0x0F}, {0x00, 0x10}, false},
+      {Gfx::Format::A8, {0x00}, {0x1F}, false},
+      {Gfx::Format::DXT5, dxtClear, dxtSolid, false},
+  };
+  ReadPackInfo index;
+  PackDataGetBridge bridge{&index};
+  ResourceLoaderManagerCL looseFiles(1u << 20, 1u << 20, &bridge);
+  looseFiles.SetPackMode(0); // proxies test their hit image in loose-file mode
+  TextureEnvironment::SetLoader(&looseFiles);
+  PackRecord sized;
+  sized.storedWidth = sized.width = 16;
+  sized.storedHeight = sized.height = 16;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Gfx::IsSupportedTextureFormat(c.format));
+    DXTextureCL plain(nullptr);
+    InfoTexture proxy(sized, nullptr);
+    for (ITexture* t : {static_cast<ITexture*>(&plain), static_cast<ITexture*>(&proxy)}) {
+      SCOPED_TRACE(testing::Message() << "format " << uint32_t(c.format) << (t == &plain ? " plain" : " proxy"));
+      t->CreateTextureM(16, 16, 1, 0, uint32_t(c.format), 1, false);
+      const int32_t at = c.format == Gfx::Format::DXT5 ? 12 : 15;
+      for (const auto* bytes : {&c.clear, &c.solid}) {
+        void* bits = nullptr;
+        int32_t pitch = 0;
+        ASSERT_TRUE(t->Lock(at, at, 16, 16, &bits, 0, &pitch));
+        std::memcpy(bits, bytes->data(), bytes->size());
+        t->Unlock();
+        EXPECT_EQ(t->HitTest(15, 15), bytes == &c.solid || c.clearHits);
+      }
+      EXPECT_FALSE(t->HitTest(16, 15));
+    }
+  }
+  TextureEnvironment::SetLoader(nullptr);
 }
 
 TEST(PackTextureBounds, SaveAsTgaOpensWithTheSamePixels) {
@@ -274,7 +398,17 @@ TEST_F(PackTextureTest, ProxyPointAndHitTests) {
   Add(GameTools::MakeTiledImage(100000030, p, 26, 4, BlockCompression::Deflate));
   Add(GameTools::MakeTiledImage(100000031, TestPicture(20, 20), 21, 4, BlockCompression::Stored));
   Add(GameTools::MakeDxt5Image(100000032, p, BlockCompression::Lzma));
+  // The same 16-bit tiles under format 23 (R5G6B5, no alpha): every stored
+  // pixel is opaque, whatever its top bits.
+  GameTools::ImageRecordData noAlpha = GameTools::MakeTiledImage(100000033, p, 26, 4, BlockCompression::Stored);
+  noAlpha.fields.format = 23;
+  Add(noAlpha);
   Open(10000);
+  RDSmartPtr<ITexture> opaque = CreateTextureById(100000033, nullptr, true);
+  ASSERT_TRUE(opaque && opaque->IsProxy());
+  for (int y = 0; y < 20; y += 3)
+    for (int x = 0; x < 40; x += 5)
+      EXPECT_TRUE(opaque->HitTest(x, y)) << x << "," << y;
   RDSmartPtr<ITexture> small = CreateTextureById(100000031, nullptr, true);
   ASSERT_TRUE(small && small->IsProxy());
   EXPECT_TRUE(small->IsPointIn(50, 5)); // narrow images answer for 64 pixels
@@ -335,7 +469,7 @@ TEST(PackTextureBounds, Dxt5PartsPastTheDataStayEmpty) {
   r.parts[2] = {2, 0, 0, 0xFFFFFFF0u};           // would wrap a 32-bit sum
   r.rawSize = r.packedSize = uint32_t(raw.size());
   DXMultiTextureCL t(nullptr, r);
-  t.SetLoadHandle(new ImageLoadHandle(raw.data(), 5, 0));
+  t.SetLoadHandle(new ImageLoadHandle(raw.data(), 5));
   t.MakeTinyToImage(nullptr);
   ASSERT_EQ(t.GetPartCount(), 3);
   RDSmartPtr<ITexture> part;

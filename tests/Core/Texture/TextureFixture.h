@@ -3,6 +3,7 @@
 // through a pack index, bridge and loader of the test's own.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Core/Texture/TextureEnvironment.h"
 #include "PackDataServer/PackFixture.h"
 #include "PackDataServer/ReadPackInfo.h"
+#include "Platform/Os/Tick.h"
 #include "tools/ImageRecordWriter.h"
 
 // A picture with transparent holes and colours exact in 4 bits and 5:6:5,
@@ -58,6 +60,20 @@ protected:
     TextureEnvironment::SetBridge(nullptr);
   }
 };
+
+// Waits for another thread (loader, draw thread) to bring `done` about;
+// false after a minute, so that a fault fails the test instead of hanging
+// it until ctest's time-out.
+template <class Done>
+bool WaitUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    Os::SleepMs(1);
+  }
+  return true;
+}
 
 // Pixels of a texture's level 0.
 inline std::vector<uint32_t> Pixels(const Gfx::TexturePtr& t) {

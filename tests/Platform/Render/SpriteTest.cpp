@@ -105,6 +105,65 @@ TEST_F(SpriteTest, SortingByTextureReordersOverlapsOnlyWhenAsked) {
   }
 }
 
+// Order marks give the pixels of a flush at every mark, in fewer draws:
+// many short "texts" (quads of one glyph page) between images of two other
+// textures, semi-transparent, over and under each other. What follows the
+// last mark stays queued past FlushClosed and is drawn with the states of
+// its own flush, as without marks.
+TEST_F(SpriteTest, OrderMarksDrawAsFlushesWouldInFewerDraws) {
+  std::vector<uint32_t> glyphs = Pattern(32, 8);
+  for (size_t i = 0; i < glyphs.size(); i += 3)
+    glyphs[i] &= 0x5FFFFFFFu; // some glyph texels partly transparent
+  const Gfx::TexturePtr page = MakeTexture(32, 8, glyphs);
+  const Gfx::TexturePtr red = Solid(10, 6, 0x80FF0000u), green = Solid(7, 9, 0xC000FF00u);
+  auto scene = [&](bool marksFlush) {
+    device_->Clear(Gfx::kClearTarget, 0xFF000000);
+    sprite_->SetMarksFlush(marksFlush);
+    const uint64_t before = device_->GetCounters().drawCalls;
+    EXPECT_EQ(sprite_->Begin(Gfx::kSpriteAlphaBlend | Gfx::kSpriteSortTexture), Gfx::kOk);
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t range) {
+      seed = seed * 1103515245u + 12345u;
+      return float((seed >> 16) % range);
+    };
+    for (int text = 0; text < 40; ++text) {
+      const Vec3 at{next(56), next(40), 0};
+      sprite_->Draw(text % 3 ? red : green, nullptr, nullptr, &at, text % 2 ? 0xFFFFFFFFu : 0xA0FFFFFFu);
+      const float x = next(40), y = next(40);
+      for (int g = 0; g < 5; ++g) {
+        const Gfx::Rect cell{g * 6, 0, g * 6 + 6, 8};
+        const Vec3 glyph{x + float(g * 5), y, 0};
+        sprite_->Draw(page, &cell, nullptr, &glyph, 0xFFFFFF80u | uint32_t(text * 40) << 8);
+      }
+      EXPECT_EQ(sprite_->Barrier(), Gfx::kOk);
+    }
+    const Vec3 tail{20, 20, 0};
+    sprite_->Draw(green, nullptr, nullptr, &tail, 0xFFFFFFFFu);
+    EXPECT_EQ(sprite_->FlushClosed(), Gfx::kOk);
+    EXPECT_EQ(sprite_->Queued(), 1u);
+    device_->SetRenderState(Gfx::kRsDestBlend, Gfx::kBlendOne); // the tail adds
+    sprite_->End();
+    return std::make_pair(Frame(), device_->GetCounters().drawCalls - before);
+  };
+  const auto flushed = scene(true), batched = scene(false);
+  EXPECT_EQ(batched.first, flushed.first);
+  EXPECT_LT(batched.second, flushed.second);
+  EXPECT_EQ(scene(false).first, flushed.first);
+  sprite_->SetMarksFlush(false);
+
+  // Texts alone, all of one page: one draw however many marks.
+  const uint64_t before = device_->GetCounters().drawCalls;
+  sprite_->Begin(Gfx::kSpriteAlphaBlend | Gfx::kSpriteSortTexture);
+  for (int text = 0; text < 40; ++text) {
+    const Gfx::Rect cell{0, 0, 6, 8};
+    const Vec3 glyph{float(text), float(text % 30), 0};
+    sprite_->Draw(page, &cell, nullptr, &glyph, 0xFFFFFFFFu);
+    sprite_->Barrier();
+  }
+  sprite_->End();
+  EXPECT_EQ(device_->GetCounters().drawCalls - before, 1u);
+}
+
 TEST_F(SpriteTest, AlphaBlendFlagBlendsAndSkipsTransparentTexels) {
   device_->Clear(Gfx::kClearTarget, 0xFF0000FF);
   std::vector<uint32_t> texels = {0x00FF0000, 0x80FF0000, 0xFFFF0000, 0x01FF0000};
