@@ -134,8 +134,7 @@ size_t ChunkedDecoder::Feed(const char* data, size_t size) {
     }
     case State::kDone:
     case State::kMalformed:
-    case State::kStopped:
-      return pos;
+    case State::kStopped: return pos;
     }
     if (state_ == State::kMalformed)
       return pos;

@@ -24,7 +24,7 @@
 
 class SpeedLimiter {
 public:
-  using Clock = std::function<uint32_t()>;    // milliseconds, wrapping at 2^32
+  using Clock = std::function<uint32_t()>;     // milliseconds, wrapping at 2^32
   using Sleep = std::function<void(uint32_t)>; // milliseconds
 
   static constexpr int32_t kSleepStepMs = 100;

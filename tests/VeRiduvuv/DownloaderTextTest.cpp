@@ -28,6 +28,14 @@ using boost::asio::ip::tcp;
 
 class DownloaderText : public httpget::ClientTest {};
 
+// A manager whose queues the test drives itself: no manager thread, so no
+// worker takes what the test queues.
+HttpDownloadMgr::Options QueuesOnly() {
+  HttpDownloadMgr::Options options;
+  options.startThread = false;
+  return options;
+}
+
 // Runs the body with the process's current folder set to `dir`.
 template <typename F>
 void InFolder(const fs::path& dir, F body) {
@@ -74,7 +82,7 @@ TEST_F(DownloaderText, SettingsOutOfRangeFallBackToDefaults) {
       {"redirects 11", [](auto& s) { s.maxRedirects = 11; }, redirects, 3},
       {"split never checked", [](auto& s) { s.splitLargeFiles = -7; }, split, -7},
   };
-  HttpDownloadMgr manager;
+  HttpDownloadMgr manager(QueuesOnly());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HttpClientSetting s;
@@ -107,7 +115,7 @@ TEST_F(DownloaderText, SettingsOutOfRangeFallBackToDefaults) {
 // ---- manager records and queues ----
 
 TEST_F(DownloaderText, RequestsThatCannotBeQueuedAreAnsweredAtOnce) {
-  HttpDownloadMgr manager;
+  HttpDownloadMgr manager(QueuesOnly());
   WriteFile(Sys("keep.mpk"), "old");
   struct Case {
     const char* what;
@@ -140,7 +148,7 @@ TEST_F(DownloaderText, RequestsThatCannotBeQueuedAreAnsweredAtOnce) {
 }
 
 TEST_F(DownloaderText, QueuedRequestsGetIdsInQueueOrder) {
-  HttpDownloadMgr manager;
+  HttpDownloadMgr manager(QueuesOnly());
   WriteFile(Sys("a.mpk"), "old a");
   WriteFile(Sys("b.mpk"), "old b");
   WaitObject wait(false);
@@ -195,7 +203,7 @@ TEST_F(DownloaderText, QueuedRequestsGetIdsInQueueOrder) {
 }
 
 TEST_F(DownloaderText, QueuesHandOverBetweenThreads) {
-  HttpDownloadMgr manager;
+  HttpDownloadMgr manager(QueuesOnly());
   constexpr int kThreads = 4, kEach = 100;
   std::atomic<bool> done{false};
   std::vector<int32_t> ids;
@@ -258,14 +266,14 @@ TEST_F(DownloaderText, LogIsWrittenOnlyWithItsMarkerAndNeverTruncated) {
   WriteFile(withMarker / "MtDL_Log.txt", "earlier run\r\n");
 
   InFolder(without, [] {
-    HttpDownloadMgr manager;
+    HttpDownloadMgr manager(QueuesOnly());
     EXPECT_EQ(0u, DownloaderLog::LevelMask());
     DownloaderLog::Write(" given up", 8);
   });
   EXPECT_TRUE(fs::is_empty(without));
 
   InFolder(withMarker, [&] {
-    HttpDownloadMgr manager;
+    HttpDownloadMgr manager(QueuesOnly());
     EXPECT_EQ(0x19Au, DownloaderLog::LevelMask());
     struct Case {
       uint32_t level;
