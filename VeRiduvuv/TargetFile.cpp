@@ -10,8 +10,8 @@
 namespace {
 
 bool OpenTarget(FileHandle& file, const std::string& path) {
-  return !path.empty() && file.Open(path, true, false, GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL);
+  return !path.empty() && file.Open(path, true, false, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    FILE_ATTRIBUTE_NORMAL);
 }
 
 bool SameNoCase(const std::string& a, const char* b) {
@@ -54,7 +54,8 @@ bool DecodeTargetInPlace(const std::string& path, int64_t size, const std::strin
   // Beside the target, so the rename stays within one file system.
   const std::string temp = path + ".decoding";
   FileHandle out;
-  if (!out.Open(temp, true, true, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL))
+  if (!out.Open(temp, true, true, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                FILE_ATTRIBUTE_NORMAL))
     return false;
   bool ok = true;
   {
