@@ -181,8 +181,8 @@ public:
   LoopbackResolver(boost::asio::io_context& io, std::atomic<int>& calls) : io_(io), calls_(calls) {}
   void AsyncResolve(const std::string&, const std::string& portText, Handler handler) override {
     ++calls_;
-    Endpoints found{tcp::endpoint(boost::asio::ip::address_v4::loopback(),
-                                  static_cast<unsigned short>(std::stoi(portText)))};
+    Endpoints found{
+        tcp::endpoint(boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(std::stoi(portText)))};
     boost::asio::post(io_, [handler, found] { handler({}, found); });
   }
   void Cancel() override {}
@@ -290,6 +290,45 @@ TEST_F(DownloadManagerNginx, CompressedBodiesAreDecodedInPlace) {
     EXPECT_TRUE(ReadFile(Sys("gz/out.mpk")) == c.file);
     EXPECT_FALSE(fs::exists(Sys("gz/out.mpk.decoding")));
     EXPECT_EQ(c.pooled ? 1u : 0u, manager.pool.Count("127.0.0.1", std::to_string(nginx_->Port())));
+  }
+}
+
+TEST_F(DownloadManagerNginx, ToolDownloadsThroughTheManager) {
+  const std::string body = httpget::Pattern(1 << 20, 8);
+  WriteFile(nginx_->Root() / "t.mpk", body);
+  StartNginx();
+  const std::string out = (nginx_->Folder() / "httpget.out").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string path;
+    int exit;
+    size_t requests;
+  };
+  const Case cases[] = {
+      {"split at 512 KiB into 3 ranges", {"--threshold", "524288", "--ranges", "3"}, "/t.mpk", 0, 4},
+      {"no split", {"--no-split", "--threshold", "524288", "--limit", "0", "--retries", "1"}, "/t.mpk", 0, 1},
+      {"missing", {}, "/none.mpk", 4, 1},
+      {"bad option", {"--ranges"}, "/t.mpk", 64, 0},
+      {"bad number", {"--limit", "x"}, "/t.mpk", 64, 0},
+  };
+  size_t seen = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = Sys("tool/t.mpk").string();
+    fs::remove(target);
+    fs::remove(out);
+    std::vector<std::string> args = {HTTPGET_PROGRAM, nginx_->Url(c.path), target};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(c.exit, Os::RunProgram(args, out));
+    if (c.exit != 64) {
+      EXPECT_EQ("result " + std::to_string(c.exit) + "\n", ReadFile(out));
+    }
+    if (c.exit == 0) {
+      EXPECT_TRUE(ReadFile(target) == body);
+    }
+    seen += c.requests;
+    EXPECT_EQ(seen, nginx_.AccessLines(seen).size());
   }
 }
 

@@ -35,10 +35,9 @@ bool RangeOf(const std::string& request, int64_t* first, int64_t* last) {
 }
 
 std::string Partial(const std::string& body, int64_t first, int64_t last) {
-  return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(first) + "-" +
-         std::to_string(last) + "/" + std::to_string(body.size()) +
-         "\r\nContent-Length: " + std::to_string(last - first + 1) + "\r\n" + kKeep + "\r\n" +
-         body.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
+  return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) +
+         "/" + std::to_string(body.size()) + "\r\nContent-Length: " + std::to_string(last - first + 1) + "\r\n" +
+         kKeep + "\r\n" + body.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
 }
 
 class HostileServer : public httpget::ClientTest {
@@ -175,8 +174,7 @@ TEST_F(HostileServer, CutBodyIsResumedFromWhereItStopped) {
     int64_t a = 0, b = 0;
     if (!RangeOf(request, &a, &b)) {
       // The answer promises the whole file and stops at byte 400,000.
-      c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-             body.substr(0, 400000));
+      c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 400000));
       c.Close();
       return false;
     }
@@ -244,16 +242,16 @@ TEST_F(HostileServer, BodiesEndingAtTheCloseOrInChunks) {
       {"HTTP/1.0 until the close", "HTTP/1.0 200 OK\r\n\r\n" + a + b, true, 0, a + b, false,
        "RecvMsgBodyUntilEof: Finish"},
       {"HTTP/1.0 with a length: no more than announced",
-       "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n" + a, true, 0,
-       a.substr(0, 5), false, "RecvUntilEof"},
+       "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n" + a, true, 0, a.substr(0, 5), false,
+       "RecvUntilEof"},
       {"chunked, kept alive: ends at the last chunk", chunked + "1a\r\n" + a + "\r\n10\r\n" + b + "\r\n0\r\n\r\n",
        false, 0, a + b, true, "RecvMsgBodyHandlerChunked: Finish"},
-      {"an extension; data beginning with LF", chunked + "1a;name=value\r\n\n" + a.substr(1) + "\r\n0\r\n\r\n",
-       false, 0, "\n" + a.substr(1), true, "RecvChunked"},
+      {"an extension; data beginning with LF", chunked + "1a;name=value\r\n\n" + a.substr(1) + "\r\n0\r\n\r\n", false,
+       0, "\n" + a.substr(1), true, "RecvChunked"},
       {"a chunk size beyond 31 bits", chunked + "2\r\nok\r\nffffffffffffffffff\r\n" + a, false, 12, "ok", false,
        "Chunked Body Malformed."},
-      {"a chunk longer than the data before the close", chunked + "1a\r\n" + a.substr(0, 10), true, 9,
-       a.substr(0, 10), false, "RecvMsgBodyHandlerChunked: cut short"},
+      {"a chunk longer than the data before the close", chunked + "1a\r\n" + a.substr(0, 10), true, 9, a.substr(0, 10),
+       false, "RecvMsgBodyHandlerChunked: cut short"},
   };
   std::mutex lock;
   const Case* now = nullptr;
