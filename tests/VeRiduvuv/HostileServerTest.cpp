@@ -163,6 +163,8 @@ TEST_F(HostileServer, SplitContinuesWhereTheFirstAnswerStopped) {
       EXPECT_EQ(c.ranges, asked);
     }
   }
+  // The server's threads read what this test keeps: they end first.
+  server_.Stop();
 }
 
 TEST_F(HostileServer, CutBodyIsResumedFromWhereItStopped) {
@@ -224,6 +226,8 @@ TEST_F(HostileServer, CutBodyIsResumedFromWhereItStopped) {
       EXPECT_EQ(2u, asked.size());
     }
   }
+  // The server's threads read what this test keeps: they end first.
+  server_.Stop();
 }
 
 TEST_F(HostileServer, BodiesEndingAtTheCloseOrInChunks) {
@@ -280,6 +284,8 @@ TEST_F(HostileServer, BodiesEndingAtTheCloseOrInChunks) {
     EXPECT_EQ(c.pooled ? 1u : 0u, manager.pool.Count("127.0.0.1", std::to_string(server_.Port())));
     EXPECT_NE(std::string::npos, log.Text().find(c.logLine)) << log.Text();
   }
+  // The server's threads read what this test keeps: they end first.
+  server_.Stop();
 }
 
 TEST_F(HostileServer, RedirectsElsewhereAndClimbingTargetsOpenNothing) {
@@ -320,6 +326,8 @@ TEST_F(HostileServer, RedirectsElsewhereAndClimbingTargetsOpenNothing) {
   EXPECT_EQ(before, server_.Requests().size());
   EXPECT_FALSE(fs::exists(Sys("dl/../../x.mpk")));
   (void)beside;
+  // The server's threads read what this test keeps: they end first.
+  server_.Stop();
 }
 
 TEST_F(HostileServer, TimeOutsAreRetriedThenFail) {
@@ -397,6 +405,8 @@ TEST_F(HostileServer, StopSignalsEveryRequestAndJoinsQuickly) {
   EXPECT_EQ(19, late.Result());
   EXPECT_EQ("old", ReadFile(Sys("dl/late.mpk")));
   EXPECT_EQ(1u, server_.Requests().size());
+  // The server's threads read what this test keeps: they end first.
+  server_.Stop();
 }
 
 } // namespace
