@@ -8,6 +8,8 @@
 #include "Core/Thread/WaitObject.h"
 #include "tools/httpserver/ScriptedHttpServer.h"
 
+#include <zlib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -38,6 +40,21 @@ std::string Partial(const std::string& body, int64_t first, int64_t last) {
   return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) +
          "/" + std::to_string(body.size()) + "\r\nContent-Length: " + std::to_string(last - first + 1) + "\r\n" +
          kKeep + "\r\n" + body.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
+}
+
+// A gzip member of the text.
+std::string Gzipped(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
 }
 
 class HostileServer : public httpget::ClientTest {
@@ -242,7 +259,15 @@ TEST_F(HostileServer, BodiesEndingAtTheCloseOrInChunks) {
     bool pooled;
     const char* logLine;
   };
+  const std::string text = std::string(5000, 'g') + "zip";
+  const std::string packed = Gzipped(text);
   const Case cases[] = {
+      {"more bytes than announced: only those kept", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n" + kKeep + "\r\n" + a,
+       false, 0, a.substr(0, 5), false, " ** Body longer than announced."},
+      {"Content-Encoding in other letters is decoded",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: GZip\r\nContent-Length: " + std::to_string(packed.size()) + "\r\n" +
+           kKeep + "\r\n" + packed,
+       false, 0, text, true, "TaskFinish: Err: 0"},
       {"HTTP/1.0 until the close", "HTTP/1.0 200 OK\r\n\r\n" + a + b, true, 0, a + b, false,
        "RecvMsgBodyUntilEof: Finish"},
       {"HTTP/1.0 with a length: no more than announced",
