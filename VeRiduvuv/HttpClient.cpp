@@ -11,6 +11,7 @@
 #include "VeRiduvuv/TextConvert.h"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/write.hpp>
 
@@ -126,7 +127,7 @@ void HttpClient::GetRemoteFile(const std::string& address, const std::string& ta
       CloseSocket();
       connection_.reset();
     }
-    ConnectPool& pool = ConnectPool::Instance();
+    ConnectPool& pool = Pool();
     bool fresh = false;
     if (setting_.useConnectionPool)
       connection_ = pool.Get(host_, portText_);
@@ -188,8 +189,18 @@ bool HttpClient::InitHttpClient(const std::string& address, const std::string& t
 }
 
 void HttpClient::Run() {
-  if (connection_ && connection_->IoService()) {
+  // A redirect to another host moves the request onto another connection
+  // and its service: that one is run next.
+  std::shared_ptr<boost::asio::io_context> ran;
+  while (connection_ && connection_->IoService() && connection_->IoService() != ran) {
     const std::shared_ptr<boost::asio::io_context> io = connection_->IoService();
+    ran = io;
+    {
+      std::lock_guard<std::mutex> guard(runLock_);
+      runningIo_ = io.get();
+    }
+    if (IsInterrupted())
+      boost::asio::post(*io, [self = shared_from_this(), where = io.get()] { self->AbortIfRunning(where); });
     try {
       io->run();
     } catch (...) {
@@ -207,15 +218,45 @@ void HttpClient::Run() {
       }
     }
     io->restart();
+    std::lock_guard<std::mutex> guard(runLock_);
+    runningIo_ = nullptr;
   }
   // Only now may another client run this connection's service.
   timer_.reset();
   resolver_.reset();
+  oldTimers_.clear();
+  oldConnections_.clear();
   if (poolOnExit_) {
     poolOnExit_ = false;
-    ConnectPool::Instance().Put(connection_);
+    Pool().Put(connection_);
     connection_.reset();
   }
+}
+
+void HttpClient::Interrupt() {
+  interrupted_.store(true, std::memory_order_release);
+  std::lock_guard<std::mutex> guard(runLock_);
+  // A read or connect may wait for a long time: the running thread ends it
+  // now. The step runs on that thread, so it touches no field from here.
+  if (runningIo_)
+    boost::asio::post(*runningIo_, [self = shared_from_this(), where = runningIo_] { self->AbortIfRunning(where); });
+}
+
+void HttpClient::AbortIfRunning(const boost::asio::io_context* io) {
+  {
+    // Left behind in a service another client runs now: not ours to touch.
+    std::lock_guard<std::mutex> guard(runLock_);
+    if (runningIo_ != io)
+      return;
+  }
+  if (ResultCode() != -1)
+    return; // already ended; the connection may go back to the pool
+  Log(128, " ** TO CloseSocket(Interrupt).");
+  CloseSocket();
+  if (timer_)
+    timer_->cancel();
+  if (resolver_)
+    resolver_->Cancel();
 }
 
 void HttpClient::Reset() {
@@ -246,6 +287,11 @@ void HttpClient::Reset() {
   file_.Close();
   response_.consume(response_.size());
   errorBodyLeft_ = -1;
+  bodyCut_.store(false, std::memory_order_release);
+  bodyLimit_ = 0;
+  rangeTotal_ = 0;
+  chunkDecoder_.reset();
+  sinkError_ = 0;
   // The connection is about to carry another request: it is no longer one
   // to give back when this run ends.
   poolOnExit_ = false;

@@ -16,16 +16,25 @@
 // 11 target file not opened or not written, 19 interrupted). An error event
 // closes the socket, so a failed client never leaves a half-read connection.
 //
-// Limits: whole-file and range requests with a counted body; a body that
-// runs until the server closes, a chunked body and redirects are not handled
-// yet and end with detail 1 ("HttpClient::BeginRecvUntilEof",
-// "HttpClient::BeginRecvChunked") or 5.
+// Bodies: counted (a known length; never more than announced or asked is
+// kept), until the server closes (HTTP/1.0), or chunked (framed as it
+// arrives, so a kept-alive connection is used again after the last chunk).
+// A bad chunk framing or size ends with detail 12, a body cut before its end
+// with detail 9 (a counted one of known size is then marked resumable: what
+// arrived stays in the file). A range must be answered by 206 with exactly
+// that range, or it fails with detail 7 and nothing is written. Redirects
+// (300-307) are followed up to maxRedirects + 1 times (event 18, then a new
+// resolve; another host or port gets a connection of its own); a Location
+// that is not an http address gives detail 5, too many detail 6. A whole
+// file larger than the split threshold, from a server that takes ranges, is
+// cut short after its first bytes (event 16) for the manager to split.
 //
 // Threads: Interrupt and the result, size and count getters may be used from
-// any thread; everything else belongs to the thread that runs the client.
-// The connection goes back to the pool only after Run has stopped running
-// its service.
+// any thread; Interrupt also ends a pending wait at once. Everything else
+// belongs to the thread that runs the client. The connection goes back to
+// the pool only after Run has stopped running its service.
 #include "Core/Base/FileHandle.h"
+#include "VeRiduvuv/ChunkedDecoder.h"
 #include "VeRiduvuv/ConnectPool.h"
 #include "VeRiduvuv/DownloadTask.h"
 #include "VeRiduvuv/HttpClientSetting.h"
@@ -41,6 +50,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,6 +75,9 @@ public:
   // For tests: a stage time-out in milliseconds in place of the setting's
   // seconds (0 goes back to the setting).
   void SetStageTimeoutMs(uint32_t milliseconds) { stageTimeoutMs_ = milliseconds; }
+  // The pool connections are taken from and given back to (the process's
+  // pool unless another is given; it must outlive the client).
+  void SetConnectPool(ConnectPool* pool) { pool_ = pool; }
 
   // Queues the first step for the task's address and file (or the given
   // ones) and returns; bad input is reported as an event at once.
@@ -79,12 +92,17 @@ public:
   void Reset();
 
   // Any thread.
-  void Interrupt() noexcept { interrupted_.store(true, std::memory_order_release); }
+  // Asks the request to stop: the next step, or the pending one at once,
+  // ends with detail 19 (unless it already ended).
+  void Interrupt();
   bool IsInterrupted() const noexcept { return interrupted_.load(std::memory_order_acquire); }
   // Detail of the latest end or error event, -1 while none was fired.
   int32_t ResultCode() const noexcept { return resultCode_.load(std::memory_order_acquire); }
   int64_t FileSize() const noexcept { return fileSize_.load(std::memory_order_acquire); }
   int64_t Received() const noexcept { return received_.load(std::memory_order_acquire); }
+  // The request ended with a counted body of known size cut short: the bytes
+  // before Received() are in the file, the rest can be asked for by range.
+  bool BodyCut() const noexcept { return bodyCut_.load(std::memory_order_acquire); }
 
   // After Run, or on the running thread.
   const DownloadTask& Task() const { return task_; }
@@ -131,14 +149,30 @@ private:
   void RecvHeaderFailure(const ErrorCode& error);
   void RecvErrTail();
   void RecvErrTailHandler(const ErrorCode& error, size_t bytes);
+  bool CheckRangeAnswer();
+  void FollowRedirect(const std::string& address);
+  void UseConnection(std::shared_ptr<Connection> connection);
+  bool OpenTarget(int64_t fileSize);
+  bool AcceptsRanges() const;
+
+  // Bodies that end at the close, and chunked bodies.
   void BeginRecvUntilEof(const ErrorCode& error, size_t tail);
   void BeginRecvChunked(const ErrorCode& error, size_t tail);
+  void RecvMsgBodyUntilEof();
+  void RecvMsgBodyHandlerUntilEof(const ErrorCode& error, size_t bytes);
+  void ConsumeUntilEof(const char* data, size_t count, const ErrorCode& error);
+  void RecvMsgBodyChunked();
+  void RecvMsgBodyHandlerChunked(const ErrorCode& error, size_t bytes);
+  void ConsumeChunked(const char* data, size_t count, const ErrorCode& error);
+  void ReadBody(void (HttpClient::*handler)(const ErrorCode&, size_t));
 
   // Counted body and the end.
   void RecvMsgBody();
   void RecvMsgBodyHandler(const ErrorCode& error, size_t bytes);
   bool StoreBody(const char* data, size_t count);
-  void BodyCutShort();
+  void BodyCutShort(bool resumable);
+  void AbortIfRunning(const boost::asio::io_context* io);
+  ConnectPool& Pool() const { return pool_ ? *pool_ : ConnectPool::Instance(); }
   void EndDownload(const std::string& message, bool noEvent);
 
   std::string RangeText(const char* end) const;
@@ -191,4 +225,18 @@ private:
   uint32_t stageTimeoutMs_ = 0;  // tests only
   int64_t errorBodyLeft_ = -1;   // bytes of a drained error body still to come, -1 unknown
   bool poolOnExit_ = false;      // give the connection back once Run stops
+  ConnectPool* pool_ = nullptr;
+  std::atomic<bool> bodyCut_{false};
+  int64_t bodyLimit_ = 0;  // most body bytes this request keeps
+  int64_t rangeTotal_ = 0; // the whole resource's size from a 206's Content-Range
+  std::unique_ptr<ChunkedDecoder> chunkDecoder_;
+  int sinkError_ = 0;     // 1: a write failed (reported), 2: more than asked
+  int64_t chunkBase_ = 0; // decoded bytes counted before the current read
+  // Connections left behind by a redirect to another host, kept until Run
+  // has stopped running their services.
+  std::vector<std::shared_ptr<Connection>> oldConnections_;
+  std::vector<std::shared_ptr<boost::asio::steady_timer>> oldTimers_;
+  // The service Run is running, for Interrupt from other threads.
+  std::mutex runLock_;
+  boost::asio::io_context* runningIo_ = nullptr;
 };

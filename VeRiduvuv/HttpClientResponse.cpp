@@ -5,6 +5,7 @@
 #include "VeRiduvuv/HttpClientCatch.h"
 
 #include "Platform/Os/Tick.h"
+#include "VeRiduvuv/BodyDecoders.h"
 #include "VeRiduvuv/DownloaderLog.h"
 #include "VeRiduvuv/HttpAddress.h"
 
@@ -22,14 +23,9 @@ constexpr size_t kBodyReadSize = 256 * 1024;
 // A whole decimal number that fits 63 bits; anything else is no number (the
 // caller's catch turns it into a failed request).
 int64_t ParseDecimal(const std::string& text) {
-  if (text.empty() || text.size() > 18)
-    throw std::invalid_argument("not a number");
   int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9')
-      throw std::invalid_argument("not a number");
-    value = value * 10 + (c - '0');
-  }
+  if (text.empty() || !ReadDecimalText(text, &value) || text.front() == ' ' || text.back() == ' ')
+    throw std::invalid_argument("not a number");
   return value;
 }
 
@@ -94,12 +90,14 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
       RecvErrTailHandler(error, 0);
       return;
     }
+    if (!CheckRangeAnswer())
+      return;
     if (untilEof_) {
       Log(256, "RecvUntilEof");
       BeginRecvUntilEof(error, tail);
       return;
     }
-    if (responseHead_.Header("Transfer-Encoding") == "chunked") {
+    if (HeaderHasToken(responseHead_.Header("Transfer-Encoding"), "chunked")) {
       Log(256, "RecvChunked");
       BeginRecvChunked(error, tail);
       return;
@@ -124,25 +122,8 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
     fileSize_.store(fileSize, std::memory_order_release);
     Log(256, "RecvHeader: FileSize: " + std::to_string(fileSize));
 
-    const bool open = !savePath_.empty() && file_.Open(savePath_, true, false, GENERIC_READ | GENERIC_WRITE,
-                                                       FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL);
-    if (open) {
-      if (task_.isRange) {
-        if (file_.GetSize() < fileSize) {
-          Log(256, "FileWrite: FileSetSize: " + std::to_string(fileSize));
-          file_.SetLength(fileSize);
-        }
-        file_.Seek(FILE_CURRENT, task_.first);
-      } else {
-        // A whole file is written from its first byte: what an older, longer
-        // file had behind it must not stay.
-        file_.SetLength(0);
-      }
-    } else if (!setting_.allowNoFile) {
-      FireEvent("OpenFile " + savePath_ + " failed", kEventError, 11, 0);
-      EndDownload("OpenFile Failed to Stop.", true);
+    if (!OpenTarget(fileSize))
       return;
-    }
 
     expected_ = task_.isRange ? task_.last - task_.first + 1 : fileSize;
     // Never more than announced: bytes behind the body belong to nobody, and
@@ -158,8 +139,22 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
       return;
     response_.consume(tail);
     received_.store(static_cast<int64_t>(keep), std::memory_order_release);
-    if (!task_.isRange)
+    bool cutForRanges = false;
+    if (!task_.isRange) {
       FireEvent("FileSize: " + lengthText, kEventInfo, 15, fileSize);
+      // Only a server that takes ranges can serve the rest in pieces; from
+      // any other the file goes on as one download.
+      if ((setting_.splitLargeFiles & 0xFF) != 0 && fileSize > setting_.splitThreshold && AcceptsRanges()) {
+        cutForRanges = true;
+        const int64_t got = static_cast<int64_t>(keep);
+        task_.isRange = true;
+        task_.first = 0;
+        task_.last = got > 0 ? got - 1 : 0;
+        task_.index = 0;
+        CloseSocket();
+        FireEvent("Range: " + std::to_string(got) + "-" + std::to_string(fileSize - 1), kEventInfo, 16, fileSize);
+      }
+    }
     FireEvent("Recv Bytes: " + std::to_string(keep), kEventInfo, 17, static_cast<int64_t>(keep));
 
     const std::string tailText = std::to_string(tail) + ", FileSize: " + std::to_string(fileSize);
@@ -177,8 +172,13 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
       EndDownload("", false);
       return;
     }
+    if (cutForRanges) {
+      Log(256, "RecvHeader: Finish, RangeReq, TailLen: " + tailText);
+      EndDownload("Stop to Range Req.", false);
+      return;
+    }
     if (eof) {
-      BodyCutShort();
+      BodyCutShort(true);
       return;
     }
     if (!SocketCheck())
@@ -269,27 +269,24 @@ void HttpClient::RecvErrTailHandler(const ErrorCode& error, size_t bytes) {
       Log(8, "HTTP UnKnown StatusCode: " + status);
       FireEvent("HTTP UnKnown StatusCode: " + status, kEventError, 7, statusCode_);
     } else {
-      // Redirects are not followed yet.
-      Log(4, "Redirect not followed: " + status);
-      FireEvent("302 URL Redirect Failed.", kEventError, 5, 0);
+      const std::string location = responseHead_.Header("Location");
+      const int32_t before = redirectCount_++;
+      std::string next;
+      if (location.empty()) {
+        FireEvent("302 URL Redirect Failed.", kEventError, 5, 0);
+      } else if (before > setting_.maxRedirects) {
+        Log(8, "Too Many Redirects: " + location);
+        FireEvent(location, kEventError, 6, 0);
+      } else if ((next = GetRedirectUrl(location, decodedUrl_)).empty()) {
+        // Only http addresses are followed: nothing else is opened.
+        Log(8, "302 URL Redirect Failed: " + location);
+        FireEvent("302 URL Redirect Failed.", kEventError, 5, 0);
+      } else {
+        FollowRedirect(next);
+      }
     }
   }
   HC_CATCH("RecvErrTailHandler")
-}
-
-void HttpClient::BeginRecvUntilEof(const ErrorCode&, size_t) {
-  // Bodies that end when the server closes are not read yet.
-  file_.Close();
-  Log(8, "RecvUntilEof: not supported.");
-  FireEvent("HttpClient::BeginRecvUntilEof", kEventError, 1, 0);
-}
-
-void HttpClient::BeginRecvChunked(const ErrorCode&, size_t) {
-  // Chunked bodies are not read yet.
-  chunked_ = true;
-  file_.Close();
-  Log(8, "RecvChunked: not supported.");
-  FireEvent("HttpClient::BeginRecvChunked", kEventError, 1, 0);
 }
 
 void HttpClient::RecvMsgBody() {
@@ -333,7 +330,7 @@ void HttpClient::RecvMsgBodyHandler(const ErrorCode& error, size_t bytes) {
         DoAsyncConnect(endpoint_, nullptr, 0);
         return;
       }
-      BodyCutShort();
+      BodyCutShort(true);
       return;
     }
     const std::string sizes = ", FileSize: " + std::to_string(FileSize());
@@ -371,11 +368,12 @@ bool HttpClient::StoreBody(const char* data, size_t count) {
   return false;
 }
 
-void HttpClient::BodyCutShort() {
-  // The server closed a fresh connection before the announced length: what
-  // arrived stays in the file, and the request fails so that it can be
-  // resumed from there.
-  Log(8, "socket is closed.");
+void HttpClient::BodyCutShort(bool resumable) {
+  // The server closed the connection before the body's end: what arrived
+  // stays in the file, and the request fails; a counted body of known size
+  // can then be resumed from there.
+  bodyCut_.store(resumable && !chunked_ && !untilEof_ && !sizeUnknown_ && FileSize() > 0, std::memory_order_release);
+  Log(8, "socket is closed. Body cut short at " + std::to_string(Received()) + " of " + std::to_string(expected_));
   FireEvent("socket is closed.", kEventError, 9, 0);
   EndDownload("Body Cut Short.", true);
 }
@@ -384,10 +382,273 @@ void HttpClient::EndDownload(const std::string& message, bool noEvent) {
   file_.Close();
   Log(2, "HttpClient End," + RangeText(",") + message + "TimeElapsed: " + ElapsedText(startTick_) + " s");
   if (!noEvent) {
-    if (chunked_ || untilEof_)
+    if ((chunked_ || untilEof_) && !task_.isRange)
       fileSize_.store(Received(), std::memory_order_release);
     FireEvent("", kEventEnded, 0, 0);
   }
   if (setting_.useConnectionPool && connection_ && !connection_->inPool && connection_->IsReusable())
     poolOnExit_ = true;
+}
+
+// ---- ranges, redirects, the target ----
+
+bool HttpClient::CheckRangeAnswer() {
+  // A range must come back as exactly that range, and a whole file from its
+  // first byte: anything else would be written at the wrong place.
+  const std::string& contentRange = responseHead_.Header("Content-Range");
+  int64_t first = 0, last = 0, total = 0;
+  const bool parsed = ParseContentRange(contentRange, &first, &last, &total);
+  bool ok = true;
+  if (task_.isRange)
+    ok = statusCode_ == 206 && parsed && first == task_.first && last == task_.last &&
+         total <= static_cast<int64_t>(kMaxDecodedBody);
+  else if (statusCode_ == 206)
+    ok = parsed && first == 0 && total <= static_cast<int64_t>(kMaxDecodedBody);
+  if (ok) {
+    rangeTotal_ = parsed ? total : 0;
+    return true;
+  }
+  const std::string text = "HTTP Range Refused: " + std::to_string(statusCode_) + " " + contentRange;
+  Log(8, text);
+  FireEvent(text, kEventError, 7, statusCode_);
+  return false;
+}
+
+bool HttpClient::AcceptsRanges() const { return HeaderHasToken(responseHead_.Header("Accept-Ranges"), "bytes"); }
+
+void HttpClient::FollowRedirect(const std::string& address) {
+  Log(4, "302 URL Redirect.");
+  FireEvent(address, kEventInfo, 18, 0);
+  const int32_t redirects = redirectCount_;
+  const std::string path = savePath_;
+  const std::string referer = GetReferer(decodedUrl_);
+  // An interruption that came meanwhile is not lost with the rest.
+  const bool interrupted = IsInterrupted();
+  Reset();
+  if (interrupted)
+    interrupted_.store(true, std::memory_order_release);
+  requestHeaders_["Referer"] = setting_.referer.empty() ? referer : setting_.referer;
+  redirectCount_ = redirects;
+  if (!InitHttpClient(address, path))
+    return;
+  // A connection carries one host and port (they are its pool key).
+  if (connection_->host != host_ || connection_->portText != portText_)
+    UseConnection(Pool().Create(host_, portText_));
+  connection_->fromCache = false;
+  DoResolve(host_, portText_);
+}
+
+void HttpClient::UseConnection(std::shared_ptr<Connection> connection) {
+  CancelTimer();
+  CloseSocket();
+  // Both stay alive until Run has finished running the old service.
+  oldConnections_.push_back(std::move(connection_));
+  oldTimers_.push_back(std::move(timer_));
+  connection_ = std::move(connection);
+  timer_ = std::make_shared<boost::asio::steady_timer>(*connection_->IoService());
+}
+
+bool HttpClient::OpenTarget(int64_t fileSize) {
+  const bool open = !savePath_.empty() && file_.Open(savePath_, true, false, GENERIC_READ | GENERIC_WRITE,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL);
+  if (open) {
+    if (task_.isRange) {
+      if (file_.GetSize() < fileSize) {
+        Log(256, "FileWrite: FileSetSize: " + std::to_string(fileSize));
+        file_.SetLength(fileSize);
+      }
+      file_.Seek(FILE_BEGIN, task_.first);
+    } else {
+      // A whole file is written from its first byte: what an older, longer
+      // file had behind it must not stay.
+      file_.SetLength(0);
+    }
+    return true;
+  }
+  if (setting_.allowNoFile)
+    return true;
+  FireEvent("OpenFile " + savePath_ + " failed", kEventError, 11, 0);
+  EndDownload("OpenFile Failed to Stop.", true);
+  return false;
+}
+
+// ---- bodies that end at the close, chunked bodies ----
+
+void HttpClient::ReadBody(void (HttpClient::*handler)(const ErrorCode&, size_t)) {
+  response_.consume(response_.size());
+  if (bodyBuffer_.empty())
+    bodyBuffer_.resize(kBodyReadSize);
+  ArmTimer(kStageBody);
+  connection_->Socket()->async_read_some(
+      boost::asio::buffer(bodyBuffer_),
+      [self = shared_from_this(), handler](const ErrorCode& error, size_t bytes) { ((*self).*handler)(error, bytes); });
+}
+
+void HttpClient::BeginRecvUntilEof(const ErrorCode& error, size_t tail) {
+  try {
+    // The server ends this body by closing: the connection is not used again.
+    connection_->keepAlive = false;
+    const int64_t rangeLength = task_.last - task_.first + 1;
+    fileSize_.store(task_.isRange ? rangeTotal_ : 0, std::memory_order_release);
+    int64_t announced = -1;
+    bodyLimit_ = task_.isRange ? rangeLength
+                 : ReadDecimalText(responseHead_.Header("Content-Length"), &announced)
+                     ? announced
+                     : static_cast<int64_t>(kMaxDecodedBody);
+    expected_ = task_.isRange ? rangeLength : announced;
+    if (!OpenTarget(FileSize()))
+      return;
+    const std::string bytes(BufferBytes(response_), tail);
+    response_.consume(response_.size());
+    ConsumeUntilEof(bytes.data(), bytes.size(), error);
+  }
+  HC_CATCH("BeginRecvUntilEof")
+}
+
+void HttpClient::RecvMsgBodyUntilEof() {
+  try {
+    ReadBody(&HttpClient::RecvMsgBodyHandlerUntilEof);
+    Log(1, "RecvMsgBodyUntilEof out");
+  }
+  HC_CATCH("RecvMsgBodyUntilEof")
+}
+
+void HttpClient::RecvMsgBodyHandlerUntilEof(const ErrorCode& error, size_t bytes) {
+  try {
+    if (!HandlerStart())
+      return;
+    ConsumeUntilEof(bodyBuffer_.data(), std::min(bytes, bodyBuffer_.size()), error);
+  }
+  HC_CATCH("RecvMsgBodyHandlerUntilEof")
+}
+
+void HttpClient::ConsumeUntilEof(const char* data, size_t count, const ErrorCode& error) {
+  connection_->Touch();
+  const size_t keep = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), bodyLimit_ - Received()));
+  if (keep > 0) {
+    if (!StoreBody(data, keep))
+      return;
+    received_.fetch_add(static_cast<int64_t>(keep), std::memory_order_acq_rel);
+    FireEvent("Recv Bytes: " + std::to_string(keep), kEventInfo, 17, static_cast<int64_t>(keep));
+  }
+  const int64_t received = Received();
+  const bool eof = error == boost::asio::error::eof;
+  if (eof || received >= bodyLimit_) {
+    Log(256, "RecvMsgBodyUntilEof: Finish, error::eof. ThisRecv:" + std::to_string(keep) +
+                 ", Downloaded:" + std::to_string(received) + ", FileSize:" + std::to_string(FileSize()));
+    if (!eof)
+      CloseSocket(); // all that was announced or asked is here; the rest is not wanted
+    if (expected_ >= 0 && received < expected_)
+      BodyCutShort(false);
+    else
+      EndDownload("", false);
+    return;
+  }
+  if (error) {
+    Log(128, " ** Err RecvMsgBodyHandlerUntilEof(" + std::to_string(error.value()) + "):" + error.message());
+    ErrorEnding(error);
+    return;
+  }
+  if (!SocketCheck())
+    return;
+  RecvMsgBodyUntilEof();
+  Log(1, "RecvMsgBodyHandlerUntilEof out");
+}
+
+void HttpClient::BeginRecvChunked(const ErrorCode& error, size_t tail) {
+  try {
+    chunked_ = true;
+    const int64_t rangeLength = task_.last - task_.first + 1;
+    fileSize_.store(task_.isRange ? rangeTotal_ : 0, std::memory_order_release);
+    bodyLimit_ = task_.isRange ? rangeLength : static_cast<int64_t>(kMaxDecodedBody);
+    expected_ = task_.isRange ? rangeLength : -1;
+    if (!OpenTarget(FileSize()))
+      return;
+    sinkError_ = 0;
+    chunkDecoder_ = std::make_unique<ChunkedDecoder>([this](const char* p, size_t n) {
+      if (static_cast<int64_t>(n) > bodyLimit_ - Received() - (chunkDecoder_->Decoded() - chunkBase_)) {
+        sinkError_ = 2;
+        return false;
+      }
+      if (!StoreBody(p, n)) {
+        sinkError_ = 1;
+        return false;
+      }
+      return true;
+    });
+    const std::string bytes(BufferBytes(response_), tail);
+    response_.consume(response_.size());
+    ConsumeChunked(bytes.data(), bytes.size(), error);
+  }
+  HC_CATCH("BeginRecvChunked")
+}
+
+void HttpClient::RecvMsgBodyChunked() {
+  try {
+    ReadBody(&HttpClient::RecvMsgBodyHandlerChunked);
+    Log(1, "RecvMsgBodyChunked out");
+  }
+  HC_CATCH("RecvMsgBodyChunked")
+}
+
+void HttpClient::RecvMsgBodyHandlerChunked(const ErrorCode& error, size_t bytes) {
+  try {
+    if (!HandlerStart())
+      return;
+    ConsumeChunked(bodyBuffer_.data(), std::min(bytes, bodyBuffer_.size()), error);
+  }
+  HC_CATCH("RecvMsgBodyHandlerChunked")
+}
+
+void HttpClient::ConsumeChunked(const char* data, size_t count, const ErrorCode& error) {
+  connection_->Touch();
+  size_t taken = 0;
+  if (count > 0) {
+    chunkBase_ = chunkDecoder_->Decoded();
+    taken = chunkDecoder_->Feed(data, count);
+    const int64_t decoded = chunkDecoder_->Decoded() - chunkBase_;
+    chunkBase_ = chunkDecoder_->Decoded();
+    if (decoded > 0) {
+      received_.fetch_add(decoded, std::memory_order_acq_rel);
+      FireEvent("Recv Bytes: " + std::to_string(decoded), kEventInfo, 17, decoded);
+    }
+  }
+  if (chunkDecoder_->Failed()) {
+    if (sinkError_ == 1)
+      return; // the failed write was reported
+    // Nothing behind the bad byte is written.
+    const std::string text = sinkError_ == 2 ? "Chunked Body Longer Than Asked." : "Chunked Body Malformed.";
+    Log(8, text + " Downloaded:" + std::to_string(Received()));
+    FireEvent(text, kEventError, 12, 0);
+    EndDownload("Chunked Body Error to Stop.", true);
+    return;
+  }
+  if (chunkDecoder_->Done()) {
+    // Bytes behind the body belong to nobody: that connection is not used again.
+    if (taken < count)
+      connection_->keepAlive = false;
+    Log(256, "RecvMsgBodyHandlerChunked: Finish. ThisRecv:" + std::to_string(count) +
+                 ", Downloaded:" + std::to_string(Received()) + ", FileSize:" + std::to_string(FileSize()));
+    if (expected_ >= 0 && Received() < expected_)
+      BodyCutShort(false);
+    else
+      EndDownload("", false);
+    return;
+  }
+  if (error == boost::asio::error::eof) {
+    // Cut before the last chunk: what arrived stays, the request fails.
+    Log(8, "RecvMsgBodyHandlerChunked: cut short, error::eof. Downloaded:" + std::to_string(Received()) +
+               ", ChunkLeft:" + std::to_string(chunkDecoder_->ChunkLeft()));
+    BodyCutShort(false);
+    return;
+  }
+  if (error) {
+    Log(128, " ** Err RecvMsgBodyHandlerChunked(" + std::to_string(error.value()) + "):" + error.message());
+    ErrorEnding(error);
+    return;
+  }
+  if (!SocketCheck())
+    return;
+  RecvMsgBodyChunked();
+  Log(1, "RecvMsgBodyHandlerChunked out");
 }

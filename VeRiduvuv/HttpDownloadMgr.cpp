@@ -2,8 +2,14 @@
 
 #include "Core/Thread/AutoLock.h"
 #include "Platform/Os/FileSystem.h"
+#include "Platform/Os/Tick.h"
+#include "VeRiduvuv/ConnectPool.h"
 #include "VeRiduvuv/DownloadPath.h"
+#include "VeRiduvuv/DownloadThread.h"
 #include "VeRiduvuv/DownloaderLog.h"
+#include "VeRiduvuv/HttpClient.h"
+
+#include <vector>
 
 namespace {
 
@@ -16,6 +22,8 @@ int32_t AnswerAtOnce(WaitObject* wait, int32_t code) {
   return code;
 }
 
+constexpr uint32_t kIdleRetireMs = 2000;
+
 } // namespace
 
 HttpDownloadMgr& HttpDownloadMgr::Instance() {
@@ -23,15 +31,31 @@ HttpDownloadMgr& HttpDownloadMgr::Instance() {
   return *manager;
 }
 
-HttpDownloadMgr::HttpDownloadMgr() {
+HttpDownloadMgr::HttpDownloadMgr() : HttpDownloadMgr(Options()) {}
+
+HttpDownloadMgr::HttpDownloadMgr(Options options)
+    : pool_(options.pool ? options.pool : &ConnectPool::Instance()),
+      clock_(options.clock ? std::move(options.clock) : std::function<uint32_t()>([] { return Os::GetTickCount(); })),
+      stageTimeoutMs_(options.stageTimeoutMs),
+      limiter_(std::move(options.limiterClock), std::move(options.limiterSleep)) {
   try {
     DownloaderLog::SwitchOnByMarker(GetCurrentFolder());
+    if (options.startThread)
+      Start();
   } catch (...) {
     DL_CATCH_LINE("HttpDownloadMgr::HttpDownloadMgr");
   }
 }
 
-HttpDownloadMgr::~HttpDownloadMgr() = default;
+HttpDownloadMgr::~HttpDownloadMgr() {
+  try {
+    Stop();
+  } catch (...) {
+    DL_CATCH_LINE("HttpDownloadMgr::~HttpDownloadMgr");
+  }
+}
+
+// ---- requests and queues ----
 
 int32_t HttpDownloadMgr::DownloadFile(const char* url, const char* file, WaitObject* wait) {
   if (!url || !file)
@@ -39,6 +63,12 @@ int32_t HttpDownloadMgr::DownloadFile(const char* url, const char* file, WaitObj
   if (HasParentSegment(file)) {
     DownloaderLog::Write(std::string(" DownloadFile: Save File Name: ") + file + " Is Invalid", 128);
     return AnswerAtOnce(wait, 10);
+  }
+  if (!accepting_.load()) {
+    // Stopped: nothing is deleted or queued, and the caller still hears.
+    DownloaderLog::Write(std::string(" DownloadFile: Stopped, not queued: ") + url, 128);
+    AnswerAtOnce(wait, 19);
+    return 0;
   }
   const HttpClientSetting setting = GetSetting();
   if (setting.deleteBeforeDownload && *file)
@@ -65,8 +95,6 @@ int32_t HttpDownloadMgr::AddDownload(const std::string& url, const std::string& 
 
 int32_t HttpDownloadMgr::AddTask(DownloadTask task, std::shared_ptr<WaitObjectEx> waiter) {
   try {
-    if (stopping_.load() && !accepting_.load())
-      return 0;
     if (!waiter)
       waiter = std::make_shared<WaitObjectEx>(new WaitObject(false), true);
     task.waiter = std::move(waiter);
@@ -78,15 +106,24 @@ int32_t HttpDownloadMgr::AddTask(DownloadTask task, std::shared_ptr<WaitObjectEx
 }
 
 void HttpDownloadMgr::PushTask(DownloadTask task) {
-  AutoLock lock(&queueLock_);
-  // Ids are given under the queue's lock, so they follow the queue's order.
-  if (task.taskId == 0)
-    task.taskId = nextTaskId_++;
-  tasks_.push_back(std::move(task));
+  {
+    AutoLock lock(&queueLock_);
+    // Checked under the queue's lock: nothing slips in behind the stop's
+    // clearing of the queue.
+    if (!(stopping_.load() && !accepting_.load())) {
+      // Ids are given under the queue's lock, so they follow the queue's order.
+      if (task.taskId == 0)
+        task.taskId = nextTaskId_++;
+      tasks_.push_back(std::move(task));
+      return;
+    }
+  }
+  FinishDropped(task, 19);
 }
 
 bool HttpDownloadMgr::GetTask(DownloadTask* out) {
   AutoLock lock(&queueLock_);
+  taskPolled_.store(true);
   if (tasks_.empty())
     return false;
   if (out)
@@ -102,13 +139,32 @@ bool HttpDownloadMgr::HasTask() {
 
 void HttpDownloadMgr::ClearTasks() {
   std::list<DownloadTask> dropped;
-  AutoLock lock(&queueLock_);
-  dropped.swap(tasks_);
+  {
+    AutoLock lock(&queueLock_);
+    dropped.swap(tasks_);
+  }
+  // Dropped requests still end: their callers hear 19.
+  for (const DownloadTask& task : dropped)
+    FinishDropped(task, 19);
 }
 
-size_t HttpDownloadMgr::RemoveTasks(int32_t taskId) {
+size_t HttpDownloadMgr::RemoveTasks(int32_t taskId, int32_t* ranges) {
   AutoLock lock(&queueLock_);
-  return tasks_.remove_if([taskId](const DownloadTask& t) { return t.taskId == taskId; });
+  size_t removed = 0;
+  int32_t counted = 0;
+  for (auto it = tasks_.begin(); it != tasks_.end();) {
+    if (it->taskId == taskId) {
+      if (it->isRange && it->index > 0)
+        ++counted;
+      it = tasks_.erase(it);
+      ++removed;
+    } else {
+      ++it;
+    }
+  }
+  if (ranges)
+    *ranges = counted;
+  return removed;
 }
 
 void HttpDownloadMgr::PushEvent(const DownloadEventData& event) {
@@ -134,8 +190,176 @@ HttpClientSetting HttpDownloadMgr::GetSetting() const {
 void HttpDownloadMgr::ApplySetting(const HttpClientSetting& setting) {
   HttpClientSetting checked = setting;
   ClampHttpClientSetting(checked);
-  AutoLock lock(&settingLock_);
-  setting_ = std::move(checked);
+  const int32_t limit = checked.speedLimit;
+  {
+    AutoLock lock(&settingLock_);
+    setting_ = std::move(checked);
+  }
+  limiter_.SetLimit(limit);
+}
+
+// ---- workers ----
+
+bool HttpDownloadMgr::EnterWork() {
+  AutoLock lock(&queueLock_);
+  if (stopping_.load() && (!accepting_.load() || tasks_.empty()))
+    return false;
+  ++busy_;
+  return true;
+}
+
+void HttpDownloadMgr::LeaveWork() {
+  AutoLock lock(&queueLock_);
+  --busy_;
+}
+
+void HttpDownloadMgr::StartWorker() {
+  const int32_t most = GetSetting().maxWorkers;
+  AutoLock lock(&workerLock_);
+  if (stopping_.load() || started_.load() >= most)
+    return;
+  auto worker = std::make_shared<DownloadThread>(*this, nextWorkerIndex_++);
+  ++started_;
+  worker->Start();
+  workers_.push_back(std::move(worker));
+}
+
+std::shared_ptr<DownloadThread> HttpDownloadMgr::PopWorker() {
+  AutoLock lock(&workerLock_);
+  if (workers_.empty())
+    return nullptr;
+  std::shared_ptr<DownloadThread> worker = std::move(workers_.front());
+  workers_.pop_front();
+  --started_;
+  worker->RequestStop();
+  return worker;
+}
+
+void HttpDownloadMgr::PurgeRetired() {
+  std::list<std::shared_ptr<DownloadThread>> ended;
+  {
+    AutoLock lock(&workerLock_);
+    for (auto it = retired_.begin(); it != retired_.end();) {
+      if (!(*it)->IsRunning()) {
+        ended.push_back(std::move(*it));
+        it = retired_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // Released (and joined) outside the lock.
+}
+
+size_t HttpDownloadMgr::RetiredWorkers() {
+  AutoLock lock(&workerLock_);
+  return retired_.size();
+}
+
+void HttpDownloadMgr::ThreadNumMgr() {
+  PurgeRetired();
+  const uint32_t now = clock_();
+  if (!fullLoadSet_) {
+    lastFullLoad_ = now;
+    fullLoadSet_ = true;
+  }
+  const int32_t busy = busy_.load(), started = started_.load();
+  if (busy < started) {
+    // Idle workers for more than 2 s: one retires per pass until every
+    // remaining one is busy.
+    if (static_cast<uint32_t>(now - lastFullLoad_) > kIdleRetireMs) {
+      if (DownloaderLog::Wants(32))
+        DownloaderLog::Write(" ThreadNumMgr: " + std::to_string(busy) + "/" + std::to_string(started), 32);
+      // Taken and kept under one hold of the lock, so a stop never misses it.
+      AutoLock lock(&workerLock_);
+      if (std::shared_ptr<DownloadThread> worker = PopWorker())
+        retired_.push_back(std::move(worker));
+    }
+  } else {
+    lastFullLoad_ = now;
+    if (HasTask())
+      StartWorker();
+  }
+}
+
+bool HttpDownloadMgr::Pass(bool sleepWhenIdle) {
+  DownloadEventData event;
+  if (PopEvent(&event)) {
+    EventHandler(event);
+  } else {
+    ThreadNumMgr();
+    if (sleepWhenIdle)
+      Os::SleepMs(1);
+  }
+  if (!stopping_.load() || started_.load() != 0)
+    return true;
+  {
+    AutoLock lock(&workerLock_);
+    if (!retired_.empty())
+      return true;
+  }
+  // The last events of interrupted requests are still handled: their
+  // callers must hear.
+  AutoLock lock(&eventLock_);
+  return !events_.empty();
+}
+
+void HttpDownloadMgr::Run() {
+  try {
+    while (Pass(true)) {}
+  } catch (...) {
+    DL_CATCH_LINE("HttpDownloadMgr::Run");
+  }
+}
+
+void HttpDownloadMgr::StopWorkers() {
+  std::vector<std::shared_ptr<DownloadThread>> popped;
+  while (std::shared_ptr<DownloadThread> worker = PopWorker()) {
+    worker->Interrupt();
+    popped.push_back(std::move(worker));
+  }
+  // Every worker was told at once; releasing them now joins them one by one.
+  popped.clear();
+}
+
+void HttpDownloadMgr::Stop() {
+  try {
+    if (stopped_.load())
+      return;
+    for (int i = 0; i < 9 && !taskPolled_.load(); ++i)
+      Os::SleepMs(1);
+    {
+      AutoLock lock(&queueLock_);
+      stopping_.store(true);
+      accepting_.store(false);
+    }
+    ClearTasks();
+    StopWorkers();
+    // Retired workers finish at once too: their requests are interrupted.
+    for (;;) {
+      std::vector<std::shared_ptr<DownloadThread>> running;
+      {
+        AutoLock lock(&workerLock_);
+        running.assign(retired_.begin(), retired_.end());
+      }
+      for (const auto& worker : running)
+        worker->Interrupt();
+      running.clear();
+      PurgeRetired();
+      if (RetiredWorkers() == 0)
+        break;
+      Os::SleepMs(1);
+    }
+    ThreadBase::Stop(kWaitInfinite);
+    // Without a manager thread (or after it), the last events are handled here.
+    DownloadEventData event;
+    while (PopEvent(&event))
+      EventHandler(event);
+    pool_->Clear();
+    stopped_.store(true);
+  } catch (...) {
+    DL_CATCH_LINE("HttpDownloadMgr::Stop");
+  }
 }
 
 int32_t DownloadFile(const char* url, const char* file, WaitObject* wait) {
@@ -148,3 +372,5 @@ void GetDownloadSetting(HttpClientSetting* out) {
 }
 
 void SetDownloadSetting(const HttpClientSetting& setting) { HttpDownloadMgr::Instance().ApplySetting(setting); }
+
+void StopDownloads() { HttpDownloadMgr::Instance().Stop(); }

@@ -71,3 +71,58 @@ void ParseResponseHead(std::string_view text, HttpResponseHead& out) {
     out.headers[std::string(name)] = std::string(TrimBlanks(line.substr(colon + 1)));
   }
 }
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+} // namespace
+
+bool ReadDecimalText(std::string_view text, int64_t* value) {
+  text = TrimBlanks(text);
+  if (text.empty() || text.size() > 18)
+    return false;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9')
+      return false;
+    v = v * 10 + (c - '0');
+  }
+  *value = v;
+  return true;
+}
+
+bool ParseContentRange(std::string_view value, int64_t* first, int64_t* last, int64_t* total) {
+  value = TrimBlanks(value);
+  const size_t blank = value.find_first_of(" \t");
+  if (blank == std::string_view::npos || !EqualNoCase(value.substr(0, blank), "bytes"))
+    return false;
+  const std::string_view rest = value.substr(blank + 1);
+  const size_t dash = rest.find('-'), slash = rest.find('/');
+  if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash)
+    return false;
+  int64_t a = 0, b = 0, t = 0;
+  if (!ReadDecimalText(rest.substr(0, dash), &a) || !ReadDecimalText(rest.substr(dash + 1, slash - dash - 1), &b) ||
+      !ReadDecimalText(rest.substr(slash + 1), &t) || b < a || t <= b)
+    return false;
+  *first = a;
+  *last = b;
+  *total = t;
+  return true;
+}
+
+bool HeaderHasToken(std::string_view value, std::string_view token) {
+  while (!value.empty()) {
+    const size_t comma = value.find(',');
+    const std::string_view item = TrimBlanks(value.substr(0, comma));
+    if (EqualNoCase(item, token))
+      return true;
+    if (comma == std::string_view::npos)
+      break;
+    value.remove_prefix(comma + 1);
+  }
+  return false;
+}

@@ -4,6 +4,7 @@
 // looked up ignoring letter case; a later line of the same name replaces an
 // earlier one. Reads only the text it is given; nothing in it can make the
 // parse fail, bad lines are skipped.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,3 +30,16 @@ struct HttpResponseHead {
 // name gives nothing, and a line that begins with a blank (or an empty line)
 // ends the header lines, keeping those before it.
 void ParseResponseHead(std::string_view text, HttpResponseHead& out);
+
+// A decimal number of at most 18 digits, blanks around it allowed, that is
+// the whole text. False for anything else.
+bool ReadDecimalText(std::string_view text, int64_t* value);
+
+// Reads a Content-Range value "bytes <first>-<last>/<total>" (blanks around
+// the parts allowed, the unit in any letter case). False for anything else,
+// a total of "*", last before first or a total not above last.
+bool ParseContentRange(std::string_view value, int64_t* first, int64_t* last, int64_t* total);
+
+// True when a comma-separated header value holds the token, compared
+// ignoring letter case ("Accept-Ranges: bytes", "Transfer-Encoding: chunked").
+bool HeaderHasToken(std::string_view value, std::string_view token);

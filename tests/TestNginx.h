@@ -8,9 +8,14 @@
 //   ASSERT_TRUE(nginx->Start("add_header X-A 1;")) << nginx->Error();
 //   ... nginx->Url("/x/y.mpk") ...
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Platform/Os/SystemPath.h"
 #include "tools/httpserver/NginxServer.h"
@@ -33,6 +38,37 @@ public:
   }
   TestNginx(const TestNginx&) = delete;
   TestNginx& operator=(const TestNginx&) = delete;
+
+  // One line of the access log.
+  struct Logged {
+    std::string connection, requests, request, status, bytes, range;
+  };
+  // The access log's lines once it has at least `lines` of them (or after
+  // 10 s): nginx writes a line just after the response went out, so the
+  // client may be done a moment before.
+  std::vector<Logged> AccessLines(size_t lines) const {
+    std::string text = server_->AccessLog();
+    for (int i = 0; i < 2000 && static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) < lines; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      text = server_->AccessLog();
+    }
+    std::vector<Logged> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      Logged l;
+      std::istringstream words(line);
+      words >> l.connection >> l.requests;
+      const size_t open = line.find('"'), close = line.find('"', open + 1);
+      l.request = line.substr(open + 1, close - open - 1);
+      std::istringstream rest(line.substr(close + 1));
+      rest >> l.status >> l.bytes;
+      const size_t rangeOpen = line.find('"', close + 1), rangeClose = line.rfind('"');
+      if (rangeOpen != std::string::npos && rangeClose > rangeOpen)
+        l.range = line.substr(rangeOpen + 1, rangeClose - rangeOpen - 1);
+      out.push_back(l);
+    }
+    return out;
+  }
 
   GameTools::NginxServer* operator->() const { return server_.get(); }
   GameTools::NginxServer& operator*() const { return *server_; }

@@ -1,16 +1,19 @@
 // The downloader's settings, manager queues, log, target paths, text and
-// body helpers, address helpers, header parse, pool and host-name cache.
+// body helpers, address helpers, header parse, pool and host-name cache, the
+// speed limiter on a fake clock, the chunked framing and the range split.
 #include "HttpGetSupport.h"
 
 #include "Core/Log/LocalTime.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "VeRiduvuv/BodyDecoders.h"
+#include "VeRiduvuv/ChunkedDecoder.h"
 #include "VeRiduvuv/DownloadPath.h"
 #include "VeRiduvuv/HostNameCache.h"
 #include "VeRiduvuv/HttpAddress.h"
 #include "VeRiduvuv/HttpDownloadMgr.h"
 #include "VeRiduvuv/HttpResponseHead.h"
+#include "VeRiduvuv/SpeedLimiter.h"
 #include "VeRiduvuv/TextConvert.h"
 
 #include <zlib.h>
@@ -27,6 +30,14 @@ namespace fs = std::filesystem;
 using boost::asio::ip::tcp;
 
 class DownloaderText : public httpget::ClientTest {};
+
+// A manager whose queues the test drives itself: no manager thread, so no
+// worker takes what the test queues.
+HttpDownloadMgr::Options QueuesOnly() {
+  HttpDownloadMgr::Options options;
+  options.startThread = false;
+  return options;
+}
 
 // Runs the body with the process's current folder set to `dir`.
 template <typename F>
@@ -74,7 +85,7 @@ TEST_F(DownloaderText, SettingsOutOfRangeFallBackToDefaults) {
       {"redirects 11", [](auto& s) { s.maxRedirects = 11; }, redirects, 3},
       {"split never checked", [](auto& s) { s.splitLargeFiles = -7; }, split, -7},
   };
-  HttpDownloadMgr manager;
+  HttpDownloadMgr manager(QueuesOnly());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HttpClientSetting s;
@@ -107,7 +118,7 @@ TEST_F(DownloaderText, SettingsOutOfRangeFallBackToDefaults) {
 // ---- manager records and queues ----
 
 TEST_F(DownloaderText, RequestsThatCannotBeQueuedAreAnsweredAtOnce) {
-  HttpDownloadMgr manager;
+  HttpDownloadMgr manager(QueuesOnly());
   WriteFile(Sys("keep.mpk"), "old");
   struct Case {
     const char* what;
@@ -140,7 +151,7 @@ TEST_F(DownloaderText, RequestsThatCannotBeQueuedAreAnsweredAtOnce) {
 }
 
 TEST_F(DownloaderText, QueuedRequestsGetIdsInQueueOrder) {
-  HttpDownloadMgr manager;
+  HttpDownloadMgr manager(QueuesOnly());
   WriteFile(Sys("a.mpk"), "old a");
   WriteFile(Sys("b.mpk"), "old b");
   WaitObject wait(false);
@@ -195,7 +206,7 @@ TEST_F(DownloaderText, QueuedRequestsGetIdsInQueueOrder) {
 }
 
 TEST_F(DownloaderText, QueuesHandOverBetweenThreads) {
-  HttpDownloadMgr manager;
+  HttpDownloadMgr manager(QueuesOnly());
   constexpr int kThreads = 4, kEach = 100;
   std::atomic<bool> done{false};
   std::vector<int32_t> ids;
@@ -258,14 +269,14 @@ TEST_F(DownloaderText, LogIsWrittenOnlyWithItsMarkerAndNeverTruncated) {
   WriteFile(withMarker / "MtDL_Log.txt", "earlier run\r\n");
 
   InFolder(without, [] {
-    HttpDownloadMgr manager;
+    HttpDownloadMgr manager(QueuesOnly());
     EXPECT_EQ(0u, DownloaderLog::LevelMask());
     DownloaderLog::Write(" given up", 8);
   });
   EXPECT_TRUE(fs::is_empty(without));
 
   InFolder(withMarker, [&] {
-    HttpDownloadMgr manager;
+    HttpDownloadMgr manager(QueuesOnly());
     EXPECT_EQ(0x19Au, DownloaderLog::LevelMask());
     struct Case {
       uint32_t level;
@@ -777,6 +788,240 @@ TEST_F(DownloaderText, HostCacheKeepsAnAddressFor600Seconds) {
   tick.Advance(500000);
   ASSERT_TRUE(cache.Lookup("h", &out));
   EXPECT_EQ(b, out);
+}
+
+// ---- speed limiter ----
+
+// A clock the limiter reads and a sleep that moves it on.
+struct LimiterClock {
+  std::atomic<uint32_t> now{5000};
+  std::atomic<uint32_t> slept{0};
+  SpeedLimiter Make() {
+    return SpeedLimiter([this] { return now.load(); },
+                        [this](uint32_t ms) {
+                          now += ms;
+                          slept += ms;
+                        });
+  }
+};
+
+TEST_F(DownloaderText, LimiterHoldsTheAverageAtTheLimit) {
+  struct Step {
+    uint32_t advance; // ms before the report
+    int64_t bytes;
+    bool sleeps;
+    uint32_t heldMs; // how long the report was held
+  };
+  struct Case {
+    const char* what;
+    int32_t limit;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"no limit: nothing sleeps", 0, {{0, 1 << 30, false, 0}, {0, 1 << 30, false, 0}, {10, 1 << 30, false, 0}}},
+      {"the first report of a window never sleeps", 1000, {{0, 1 << 30, false, 0}}},
+      // Within the first 0.1 s the time counts as 0.1 s: 1001 bytes at once
+      // are held until the average is down to the limit.
+      {"a burst in the first tenth of a second is held", 1000, {{0, 1, false, 0}, {0, 1000, true, 1100}}},
+      {"below the limit nothing sleeps", 1000, {{0, 1, false, 0}, {200, 150, false, 0}}},
+      {"the average exactly at the limit stops at once", 1000, {{0, 500, false, 0}, {1000, 500, false, 0}}},
+      {"one report is held about 2 s at most", 1, {{0, 1, false, 0}, {0, 1 << 20, true, 2000}}},
+      {"after a long pause the average is low", 1000, {{0, 1000, false, 0}, {60000, 30000, false, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LimiterClock clock;
+    SpeedLimiter limiter = clock.Make();
+    limiter.SetLimit(c.limit);
+    for (const Step& s : c.steps) {
+      clock.now += s.advance;
+      const uint32_t before = clock.slept;
+      EXPECT_EQ(s.sleeps, limiter.Add(s.bytes));
+      EXPECT_EQ(s.heldMs, clock.slept - before);
+    }
+  }
+}
+
+TEST_F(DownloaderText, LimiterWindowRestartsOnlyOnAnotherLimit) {
+  LimiterClock clock;
+  SpeedLimiter limiter = clock.Make();
+  limiter.SetLimit(1000);
+  limiter.Add(1);
+  clock.now += 3000;
+  EXPECT_DOUBLE_EQ(3.0, limiter.Elapsed());
+  limiter.SetLimit(1000); // the same: the window goes on
+  EXPECT_DOUBLE_EQ(3.0, limiter.Elapsed());
+  limiter.Add(2999);
+  EXPECT_EQ(1000, limiter.CurrentRate());
+  limiter.SetLimit(2000); // another: counted afresh
+  EXPECT_DOUBLE_EQ(0.0, limiter.Elapsed());
+  EXPECT_EQ(0, limiter.CurrentRate());
+  EXPECT_EQ(2000, limiter.GetLimit());
+  // The next report opens the new window and does not sleep.
+  EXPECT_FALSE(limiter.Add(1 << 20));
+  EXPECT_EQ(0u, clock.slept.load());
+  // Several workers report at once; the counts stay whole (TSan).
+  limiter.SetLimit(0);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&] {
+      for (int i = 0; i < 1000; ++i)
+        limiter.Add(10);
+    });
+  for (auto& w : workers)
+    w.join();
+  clock.now += 1000;
+  EXPECT_EQ(40000, limiter.CurrentRate());
+}
+
+// ---- chunked bodies ----
+
+TEST_F(DownloaderText, ChunkSizeLinesAreReadStrictly) {
+  struct Case {
+    std::string text;
+    ChunkLine result;
+    int64_t size;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"1a\r\nxyz", ChunkLine::kComplete, 26, 4},
+      {"1a;name=value\r\n", ChunkLine::kComplete, 26, 15},
+      {"1A \t;x\r\n", ChunkLine::kComplete, 26, 8},
+      {"0000001a\n", ChunkLine::kComplete, 26, 9},
+      {"7fffffff\r\n", ChunkLine::kComplete, 0x7FFFFFFF, 10},
+      {"0\r\n", ChunkLine::kComplete, 0, 3},
+      {"1a", ChunkLine::kIncomplete, -1, 0},
+      {"1a\r", ChunkLine::kIncomplete, -1, 0},
+      {"80000000\r\n", ChunkLine::kMalformed, -1, 0},
+      {"ffffffffffffffffff\r\n", ChunkLine::kMalformed, -1, 0},
+      {"zz\r\n", ChunkLine::kMalformed, -1, 0},
+      {" 1a\r\n", ChunkLine::kMalformed, -1, 0},
+      {"1a x\r\n", ChunkLine::kMalformed, -1, 0},
+      {"\r\n", ChunkLine::kMalformed, -1, 0},
+      {std::string(9000, '0'), ChunkLine::kMalformed, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    int64_t size = 0;
+    size_t length = 0;
+    EXPECT_EQ(c.result, GetChunkSize(c.text, &size, &length));
+    EXPECT_EQ(c.size, size);
+    if (c.result == ChunkLine::kComplete) {
+      EXPECT_EQ(c.length, length);
+    }
+  }
+}
+
+TEST_F(DownloaderText, ChunkedBodiesAreFramedAsTheyArrive) {
+  const std::string a = httpget::Pattern(0x1a, 3), b = httpget::Pattern(0x10, 4);
+  struct Case {
+    const char* what;
+    std::string body;
+    ChunkedDecoder::State state;
+    std::string out;
+    size_t taken; // of the whole body; npos: all
+  };
+  using S = ChunkedDecoder::State;
+  const size_t all = std::string::npos;
+  const Case cases[] = {
+      {"two chunks and the last", "1a\r\n" + a + "\r\n10\r\n" + b + "\r\n0\r\n\r\n", S::kDone, a + b, all},
+      {"an extension", "1a;name=value\r\n" + a + "\r\n0\r\n\r\n", S::kDone, a, all},
+      {"data beginning with LF keeps it", "3\r\n\nab\r\n0\r\n\r\n", S::kDone, "\nab", all},
+      {"lines ended by LF alone", "3\nabc\n0\n\n", S::kDone, "abc", all},
+      {"trailer lines are read past", "2\r\nhi\r\n0\r\nX-A: 1\r\nX-B: 2\r\n\r\n", S::kDone, "hi", all},
+      {"bytes behind the end are not taken", "2\r\nhi\r\n0\r\n\r\nHTTP/1.1", S::kDone, "hi", 12},
+      {"cut inside a chunk", "1a\r\n" + a.substr(0, 5), S::kData, a.substr(0, 5), all},
+      {"cut before the last chunk", "2\r\nhi\r\n", S::kSizeLine, "hi", all},
+      {"a size beyond 31 bits", "ffffffffffffffffff\r\n" + a, S::kMalformed, "", 20},
+      {"no hex digit", "zz\r\nab", S::kMalformed, "", 4},
+      {"data not followed by CR LF", "3\r\nabcX\r\n0\r\n\r\n", S::kMalformed, "abc", 6},
+      {"a trailer line without end", "0\r\n" + std::string(70000, 'x'), S::kMalformed, "", 3},
+      {"a trailer without end",
+       "0\r\n" +
+           [] {
+             std::string lines;
+             for (int i = 0; i < 20000; ++i)
+               lines += "X: y\r\n";
+             return lines;
+           }(),
+       S::kMalformed, "", all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Whole, and then one byte at a time: the framing must not depend on
+    // where reads end.
+    for (size_t piece : {c.body.size(), size_t(1)}) {
+      std::string out;
+      ChunkedDecoder decoder([&out](const char* p, size_t n) {
+        out.append(p, n);
+        return true;
+      });
+      size_t taken = 0;
+      for (size_t at = 0; at < c.body.size(); at += piece) {
+        const size_t n = std::min(piece, c.body.size() - at);
+        const size_t t = decoder.Feed(c.body.data() + at, n);
+        taken += t;
+        if (t < n)
+          break;
+      }
+      EXPECT_EQ(c.state, decoder.GetState()) << piece;
+      EXPECT_TRUE(out == c.out) << piece;
+      EXPECT_EQ(static_cast<int64_t>(out.size()), decoder.Decoded());
+      if (c.taken != all && piece > 1) {
+        EXPECT_EQ(c.taken, taken);
+      }
+    }
+  }
+  // A sink that refuses stops the framing.
+  ChunkedDecoder refusing([](const char*, size_t) { return false; });
+  refusing.Feed("2\r\nhi\r\n", 7);
+  EXPECT_EQ(ChunkedDecoder::State::kStopped, refusing.GetState());
+  EXPECT_TRUE(refusing.Failed());
+}
+
+// ---- range split ----
+
+TEST_F(DownloaderText, LargeFilesAreSplitIntoEvenRanges) {
+  struct Case {
+    int64_t start, size;
+    int32_t rangeCount;
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+  };
+  const Case cases[] = {
+      {100, 1000, 4, {{100, 324}, {325, 549}, {550, 774}, {775, 999}}},
+      {103, 1000, 4, {{103, 326}, {327, 550}, {551, 774}, {775, 999}}},
+      {0, 10, 1, {{0, 9}}},
+      // Never more ranges than bytes left.
+      {998, 1000, 4, {{998, 998}, {999, 999}}},
+  };
+  HttpDownloadMgr manager(QueuesOnly());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " of " + std::to_string(c.size));
+    HttpClientSetting s;
+    s.rangeCount = c.rangeCount;
+    manager.ApplySetting(s);
+    DownloadTask task;
+    task.taskId = 41;
+    task.url = "http://h/big.mpk";
+    task.file = "big.mpk";
+    task.waiter = std::make_shared<WaitObjectEx>(new WaitObject(false), true);
+    ASSERT_TRUE(manager.BeginRangeTask(c.start, task, c.size));
+    for (size_t i = 0; i < c.ranges.size(); ++i) {
+      DownloadTask range;
+      ASSERT_TRUE(manager.GetTask(&range));
+      EXPECT_EQ(41, range.taskId);
+      EXPECT_TRUE(range.isRange);
+      EXPECT_EQ(int32_t(i + 1), range.index);
+      EXPECT_EQ(c.ranges[i].first, range.first);
+      EXPECT_EQ(c.ranges[i].second, range.last);
+      EXPECT_EQ(task.waiter, range.waiter); // shared, not copied
+    }
+    EXPECT_FALSE(manager.HasTask());
+  }
+  DownloadTask task;
+  EXPECT_FALSE(manager.BeginRangeTask(1000, task, 1000));
+  EXPECT_FALSE(manager.BeginRangeTask(-1, task, 1000));
+  EXPECT_FALSE(manager.BeginRangeTask(0, task, 0));
 }
 
 } // namespace

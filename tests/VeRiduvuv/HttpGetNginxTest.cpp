@@ -25,32 +25,7 @@ protected:
   void StartNginx(const std::string& serverDirectives = std::string()) {
     ASSERT_TRUE(nginx_->Start(serverDirectives)) << nginx_->Error();
   }
-  // The access log's lines as {connection, request line, status}, once it
-  // has `lines` of them: nginx writes a line just after the response went
-  // out, so the client may be done a moment before.
-  struct Logged {
-    std::string connection, request, status;
-  };
-  std::vector<Logged> AccessLog(size_t lines) const {
-    std::string text = nginx_->AccessLog();
-    for (int i = 0; i < 2000 && static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) < lines; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      text = nginx_->AccessLog();
-    }
-    std::vector<Logged> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-      Logged l;
-      std::istringstream words(line);
-      std::string requests;
-      words >> l.connection >> requests;
-      const size_t open = line.find('"'), close = line.find('"', open + 1);
-      l.request = line.substr(open + 1, close - open - 1);
-      std::istringstream(line.substr(close + 1)) >> l.status;
-      out.push_back(l);
-    }
-    return out;
-  }
+  std::vector<TestNginx::Logged> AccessLog(size_t lines) const { return nginx_.AccessLines(lines); }
 
   TestNginx nginx_;
 };

@@ -140,7 +140,8 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
   const Case cases[] = {
       {"500", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", "2/13 2/20 1/7(500)", ""},
       {"404 with a reason of two words", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!", "2/13 2/20 1/4", ""},
-      {"302 is not followed", "HTTP/1.1 302 Found\r\nLocation: /y\r\nContent-Length: 0\r\n\r\n", "2/13 2/20 1/5", ""},
+      {"302 to an ftp address is not followed",
+       "HTTP/1.1 302 Found\r\nLocation: ftp://h/y\r\nContent-Length: 0\r\n\r\n", "2/13 2/20 1/5", ""},
       {"lower-case name without a blank; a line beginning with a blank ends the lines",
        "HTTP/1.1 200 OK\r\ncontent-length:5\r\n X-Folded: y\r\nContent-Length: 9\r\n\r\nhelloEXTRA",
        "2/13 2/15(5) 2/17(5) 0/0", "hello"},

@@ -1,13 +1,15 @@
 #pragma once
-// What the downloader's client tests share: one GET run on the calling
-// thread with its events recorded, a scratch game folder below the test
-// program's folder, and a fake tick for the pool and the host-name cache.
+// What the downloader's tests share: one GET run on the calling thread with
+// its events recorded, a scratch game folder below the test program's
+// folder, a fake tick for the pool and the host-name cache, a manager of the
+// test's own and the downloader log captured into a file.
 #include "TestProgramFolder.h"
 
 #include "Platform/Os/Tick.h"
 #include "VeRiduvuv/ConnectPool.h"
 #include "VeRiduvuv/DownloaderLog.h"
 #include "VeRiduvuv/HttpClient.h"
+#include "VeRiduvuv/HttpDownloadMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -127,3 +129,54 @@ protected:
 };
 
 } // namespace httpget
+
+namespace download {
+
+// A manager of the test's own, with a pool of its own, driven by its own
+// thread (or by the test through Pass). Requests go through DownloadFile and
+// a WaitObject, as the game's download threads use it.
+struct Manager {
+  explicit Manager(const HttpClientSetting& setting = HttpClientSetting(), uint32_t stageTimeoutMs = 5000,
+                   HttpDownloadMgr::Options options = HttpDownloadMgr::Options()) {
+    options.pool = &pool;
+    options.stageTimeoutMs = stageTimeoutMs;
+    manager = std::make_unique<HttpDownloadMgr>(std::move(options));
+    manager->ApplySetting(setting);
+  }
+  ~Manager() { manager.reset(); }
+
+  // One request, waited for; its result word (-100 when it never ended).
+  int32_t Get(const std::string& url, const std::string& target, uint32_t waitMs = 60000) {
+    WaitObject wait(false);
+    manager->DownloadFile(url.c_str(), target.c_str(), &wait);
+    return wait.Wait(waitMs) ? wait.Result() : -100;
+  }
+  HttpDownloadMgr* operator->() { return manager.get(); }
+
+  ConnectPool pool;
+  std::unique_ptr<HttpDownloadMgr> manager;
+};
+
+// The downloader log written into a file of the test's folder at every
+// level while the object lives.
+class LogCapture {
+public:
+  explicit LogCapture(std::string programPath, std::filesystem::path systemPath)
+      : path_(std::move(programPath)), system_(std::move(systemPath)) {
+    std::filesystem::remove(system_);
+    DownloaderLog::SetFile(path_.c_str());
+    DownloaderLog::SetLevelMask(0xFFFFFFFFu);
+    DownloaderLog::SetOutputs(DownloaderLog::kToFile);
+  }
+  ~LogCapture() {
+    DownloaderLog::SetOutputs(0);
+    DownloaderLog::SetLevelMask(0);
+  }
+  std::string Text() const { return httpget::ReadFile(system_); }
+
+private:
+  std::string path_;
+  std::filesystem::path system_;
+};
+
+} // namespace download

@@ -1,16 +1,25 @@
 // httpget: one download from the command line.
+//   httpget URL FILE [--no-split] [--threshold N] [--ranges N] [--limit B] [--retries N]
+// goes through the process's download manager (DownloadFile and a
+// WaitObject, as the game's download threads use it), prints "result N" and
+// exits with N: 0 for success. The options change the downloader settings:
+// no splitting of large files, the split threshold in bytes, the number of
+// ranges, a speed limit in bytes per second, the retries.
 //   httpget --client URL FILE
 // runs one HttpClient on this thread with the default settings, prints each
 // event as "kind detail value text" (text in UTF-8) and exits with the detail
-// of the last end or error event: 0 for success. A bad command line exits
-// with 64. The downloader log is written when "MtDL_Log.txt" lies in the
-// current folder.
+// of the last end or error event.
+// A bad command line exits with 64. The downloader log is written when
+// "MtDL_Log.txt" lies in the current folder.
+#include "Core/Thread/WaitObject.h"
 #include "Platform/Os/TextCodec.h"
 #include "VeRiduvuv/DownloadPath.h"
 #include "VeRiduvuv/DownloaderLog.h"
 #include "VeRiduvuv/HttpClient.h"
+#include "VeRiduvuv/HttpDownloadMgr.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -34,11 +43,55 @@ int RunClient(const std::string& url, const std::string& file) {
   return last;
 }
 
+bool ReadNumber(const char* text, int32_t* out) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (!*text || *end || value < 0 || value > 0x7FFFFFFF)
+    return false;
+  *out = static_cast<int32_t>(value);
+  return true;
+}
+
+int RunManager(int argc, char** argv) {
+  HttpClientSetting setting;
+  GetDownloadSetting(&setting);
+  for (int i = 3; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--no-split") {
+      setting.splitLargeFiles = 0;
+      continue;
+    }
+    int32_t* target = option == "--threshold" ? &setting.splitThreshold
+                      : option == "--ranges"  ? &setting.rangeCount
+                      : option == "--limit"   ? &setting.speedLimit
+                      : option == "--retries" ? &setting.maxRetries
+                                              : nullptr;
+    if (!target || i + 1 >= argc || !ReadNumber(argv[i + 1], target))
+      return kUsage;
+    ++i;
+  }
+  SetDownloadSetting(setting);
+  WaitObject wait(false);
+  DownloadFile(Os::GbkFromUtf8(argv[1]).c_str(), Os::GbkFromUtf8(argv[2]).c_str(), &wait);
+  wait.Wait(kWaitInfinite);
+  const int result = wait.Result();
+  StopDownloads();
+  std::printf("result %d\n", result);
+  return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--client")
     return RunClient(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: httpget --client URL FILE\n");
+  if (argc >= 3 && argv[1][0] != '-') {
+    const int result = RunManager(argc, argv);
+    if (result != kUsage)
+      return result;
+  }
+  std::fprintf(stderr,
+               "usage: httpget URL FILE [--no-split] [--threshold N] [--ranges N] [--limit B] [--retries N]\n"
+               "       httpget --client URL FILE\n");
   return kUsage;
 }

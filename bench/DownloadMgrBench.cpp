@@ -1,0 +1,196 @@
+// The download manager end to end (DownloadFile, a worker, the manager
+// thread, one sync before the waiter is signalled) fetching 256 MiB from a
+// loopback nginx, against `curl -s -o` of the same file in the same run; both
+// write into the same folder and both pay one fsync. Printed: curl time /
+// manager time, without splitting ("ratio") and with the default settings,
+// which split the file into ranges fetched by several workers.
+//
+// With --long it also measures the speed limit: downloads of at least 8 s
+// at 1 MiB/s and at 8 MiB/s, the rate achieved from the first byte to the
+// end divided by the limit (1.0 = exact). Without it a run stays short.
+#include <benchmark/benchmark.h>
+
+#include "Core/Base/FileHandle.h"
+#include "Core/Thread/WaitObject.h"
+#include "MedianReporter.h"
+#include "Platform/Os/ChildProcess.h"
+#include "Platform/Os/SystemPath.h"
+#include "VeRiduvuv/ConnectPool.h"
+#include "VeRiduvuv/HttpDownloadMgr.h"
+#include "tools/httpserver/NginxServer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kFileSize = 256u << 20;
+
+void WritePattern(const fs::path& path, size_t size) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  uint32_t x = 7;
+  for (size_t done = 0; done < size; done += block.size()) {
+    for (char& c : block) {
+      x = x * 1103515245u + 12345u;
+      c = static_cast<char>(x >> 23);
+    }
+    out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
+  }
+}
+
+struct Fixture {
+  fs::path folder;
+  std::unique_ptr<GameTools::NginxServer> nginx;
+  fs::path target;
+  bool ok = false;
+
+  Fixture() {
+    folder = fs::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "downloadmgr-bench";
+    nginx = std::make_unique<GameTools::NginxServer>(folder / "nginx");
+    WritePattern(nginx->Root() / "big.mpk", kFileSize);
+    fs::create_directories(folder / "out");
+    target = folder / "out" / "big.mpk";
+    ok = nginx->Start("sendfile on;\nadd_header Keep-Alive \"timeout=15, max=100\";");
+    if (!ok)
+      std::fprintf(stderr, "nginx: %s\n", nginx->Error().c_str());
+  }
+  ~Fixture() {
+    nginx.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+};
+
+Fixture& TheFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+int64_t SizeOf(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  return ec ? -1 : static_cast<int64_t>(size);
+}
+
+void BM_CurlOutput(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  if (!f.ok) {
+    state.SkipWithError("nginx did not start");
+    return;
+  }
+  for (auto _ : state) {
+    fs::remove(f.target);
+    const int rc = Os::RunProgram({"curl", "-s", "-o", f.target.string(), f.nginx->Url("/big.mpk")});
+    FileHandle file;
+    const bool synced = file.Open(Os::FromSystemPath(f.target.string()), false, false, GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL) &&
+                        file.Sync();
+    if (rc != 0 || !synced || SizeOf(f.target) != static_cast<int64_t>(kFileSize)) {
+      state.SkipWithError("curl failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
+}
+BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+// One request through a manager of its own; the manager syncs the file
+// before it signals.
+bool Download(const std::string& url, const fs::path& target, const HttpClientSetting& setting,
+              HttpDownloadMgr* manager) {
+  WaitObject wait(false);
+  manager->ApplySetting(setting);
+  manager->DownloadFile(url.c_str(), Os::FromSystemPath(target.string()).c_str(), &wait);
+  return wait.Wait(kWaitInfinite) && wait.Result() == 0;
+}
+
+void RunManager(benchmark::State& state, const HttpClientSetting& setting) {
+  Fixture& f = TheFixture();
+  if (!f.ok) {
+    state.SkipWithError("nginx did not start");
+    return;
+  }
+  for (auto _ : state) {
+    fs::remove(f.target);
+    ConnectPool pool;
+    HttpDownloadMgr::Options options;
+    options.pool = &pool;
+    HttpDownloadMgr manager(options);
+    if (!Download(f.nginx->Url("/big.mpk"), f.target, setting, &manager) ||
+        SizeOf(f.target) != static_cast<int64_t>(kFileSize)) {
+      state.SkipWithError("the download failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
+}
+
+void BM_ManagerNoSplit(benchmark::State& state) {
+  HttpClientSetting setting;
+  setting.splitLargeFiles = 0;
+  RunManager(state, setting);
+}
+BENCHMARK(BM_ManagerNoSplit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+void BM_ManagerDefault(benchmark::State& state) { RunManager(state, HttpClientSetting()); }
+BENCHMARK(BM_ManagerDefault)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+// Downloads of at least 8 s at the limit; the achieved rate from the first
+// byte (the limiter's window start) to the end, over the limit.
+double SpeedLimitAccuracy(int32_t limit) {
+  Fixture& f = TheFixture();
+  if (!f.ok)
+    return 0;
+  const size_t size = static_cast<size_t>(limit) * 17 / 2; // 8.5 s at the limit
+  const fs::path source = f.nginx->Root() / ("limit" + std::to_string(limit) + ".mpk");
+  WritePattern(source, size);
+  fs::remove(f.target);
+  ConnectPool pool;
+  HttpDownloadMgr::Options options;
+  options.pool = &pool;
+  HttpDownloadMgr manager(options);
+  HttpClientSetting setting;
+  setting.speedLimit = limit;
+  const bool ok = Download(f.nginx->Url("/" + source.filename().string()), f.target, setting, &manager);
+  const double seconds = manager.Limiter().Elapsed();
+  fs::remove(source);
+  if (!ok || SizeOf(f.target) != static_cast<int64_t>(size) || seconds <= 0)
+    return 0;
+  std::printf("speed limit %d B/s: %zu bytes in %.3f s\n", limit, size, seconds);
+  return static_cast<double>(size) / seconds / limit;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  bool longRuns = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--long") == 0) {
+      longRuns = true;
+      for (int j = i; j + 1 < argc; ++j)
+        argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
+  TheFixture();
+  MedianReporter reporter;
+  RunWithMedians(&argc, argv, reporter);
+  const double noSplit = reporter.Ratio("BM_CurlOutput", "BM_ManagerNoSplit");
+  const double split = reporter.Ratio("BM_CurlOutput", "BM_ManagerDefault");
+  if (noSplit > 0)
+    std::printf("ratio: %.3f\n", noSplit);
+  if (split > 0)
+    std::printf("ratio (default settings, split into ranges): %.3f\n", split);
+  if (longRuns)
+    for (const int32_t limit : {1 << 20, 8 << 20})
+      std::printf("ratio (speed limit %d MiB/s, achieved / limit): %.3f\n", limit >> 20, SpeedLimitAccuracy(limit));
+  return 0;
+}
