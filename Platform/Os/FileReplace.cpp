@@ -103,6 +103,9 @@ bool CopyFile(std::string_view from, std::string_view to, bool overwrite) {
   const std::string source = ToSystemPath(from);
   if (source.empty())
     return false;
+  struct stat existing;
+  if (!overwrite && ::lstat(ToSystemPath(to).c_str(), &existing) == 0)
+    return false; // spares the copy; the rename would refuse it anyway
   const int in = OpenRetrying(source.c_str(), O_RDONLY);
   if (in < 0)
     return false;

@@ -11,9 +11,7 @@
 
 namespace {
 
-int32_t IntAttribute(const TiXmlElement& element, const char* name) {
-  return TextToInt32(element.Attribute(name));
-}
+int32_t IntAttribute(const TiXmlElement& element, const char* name) { return TextToInt32(element.Attribute(name)); }
 
 bool LoadDocument(const std::string& path, TiXmlDocument& doc) {
   std::FILE* file = Os::OpenFile(path, "rb");

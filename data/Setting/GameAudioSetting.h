@@ -16,12 +16,12 @@
 
 class GameAudioSetting {
 public:
-  bool m_bAllMute = false;  // mute everything
-  bool m_bBGMMute = false;  // mute the background music
-  bool m_bSEMute = false;   // mute the sound effects
-  bool m_bMiniMute = true;  // mute only while the window is minimised
-  int32_t m_nBGMVol = 50;   // background-music volume, 0 to 100
-  int32_t m_nSEVol = 80;    // effect volume, 0 to 100
+  bool m_bAllMute = false; // mute everything
+  bool m_bBGMMute = false; // mute the background music
+  bool m_bSEMute = false;  // mute the sound effects
+  bool m_bMiniMute = true; // mute only while the window is minimised
+  int32_t m_nBGMVol = 50;  // background-music volume, 0 to 100
+  int32_t m_nSEVol = 80;   // effect volume, 0 to 100
   CClassInfo m_ClassInfo;
 
   GameAudioSetting();

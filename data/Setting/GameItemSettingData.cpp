@@ -6,9 +6,7 @@
 
 GameItemSettingData::GameItemSettingData() { InitClassInfo(); }
 
-GameItemSettingData::GameItemSettingData(const GameItemSettingData& other) : GameItemSettingData() {
-  *this = other;
-}
+GameItemSettingData::GameItemSettingData(const GameItemSettingData& other) : GameItemSettingData() { *this = other; }
 
 GameItemSettingData& GameItemSettingData::operator=(const GameItemSettingData& other) {
   m_CheckInfo = other.m_CheckInfo;

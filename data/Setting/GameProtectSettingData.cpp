@@ -17,8 +17,8 @@ GameProtectSettingData& GameProtectSettingData::operator=(const GameProtectSetti
   return *this;
 }
 
-std::array<std::vector<int32_t>*, GameProtectSettingData::kProtectEntryCount>
-GameProtectSettingData::ItemLists() const {
+std::array<std::vector<int32_t>*, GameProtectSettingData::kProtectEntryCount> GameProtectSettingData::ItemLists()
+    const {
   auto* self = const_cast<GameProtectSettingData*>(this);
   return {&self->m_Combox0ItemID, &self->m_Combox1ItemID, &self->m_Combox2ItemID, &self->m_Combox3ItemID,
           &self->m_Combox4ItemID, &self->m_Combox5ItemID, &self->m_Combox6ItemID, &self->m_Combox7ItemID,

@@ -76,8 +76,7 @@ std::vector<ServerGate> FindServerGates(const GameServerList& list, const std::s
   std::vector<ServerGate> gates;
   for (const ServerEntry& entry : GetServerEntries(list))
     if (entry.name == serverName)
-      gates.push_back(
-          ServerGate{entry.address, TextToInt32(entry.port.c_str()), TextToInt32(entry.serverId.c_str())});
+      gates.push_back(ServerGate{entry.address, TextToInt32(entry.port.c_str()), TextToInt32(entry.serverId.c_str())});
   return gates;
 }
 

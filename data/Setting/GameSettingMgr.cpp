@@ -100,9 +100,8 @@ bool CGameSettingMgr::SaveSettingFile(CClassInfo& info, const std::string& path)
   const std::string folder = parts.drive + parts.dir;
   if (!folder.empty() && !IsDirectory(folder.c_str()))
     CreateDirectoryTree(folder.c_str());
-  return SaveFileReplacing(path, [&info](const std::string& temporary) {
-    return CClassInfo::SaveXML(temporary, &info, false, true);
-  });
+  return SaveFileReplacing(
+      path, [&info](const std::string& temporary) { return CClassInfo::SaveXML(temporary, &info, false, true); });
 }
 
 template <class T>

@@ -6,16 +6,20 @@
 // the protect and battle settings, which their release operations free so
 // that the next role reads its own files.
 //
-// Where the files are (Os paths, program form; "<user>" is GetUserPath(),
-// "<program>" GetExePath(), the area folders those of ClientEnvCL):
+// Where the files are (program form; "<user>" is GetUserPath(), "<program>"
+// GetExePath(), "<area>" the area id of ClientEnvCL):
 //   - start, audio, basic: "<user>\Setting\...", read from the program's
 //     "Setting" folder (the shipped defaults) while the user has none;
 //   - the server list: "<program>\Setting\ServerList.xml", never written;
 //   - item settings: "<user>\extra\<area>\Config\GameItemSettingData.xml";
 //   - protect and battle settings of a role: in the role folder
-//     "<user>\extra\<area>\Config\<role>", filled the first time from the default in the area's
-//     "DB" folder of the program when there is one, else from the program's
-//     "Setting" folder (protect: the program's "DB" folder first).
+//     "<user>\extra\<area>\Config\<role>", filled the first time from
+//     the default in the program's "extra\<area>\DB" folder when there is
+//     one, else (protect) the program's "DB" folder, else the program's
+//     "Setting" folder;
+//   - without a local player, protect and battle settings are the defaults
+//     "DB\GameProtectSetting.xml" and "Setting\GameBattleSettingData.xml",
+//     read as the start settings are and saved below "<user>".
 // When the program folder is the user folder (a writable install) every
 // file lies where the game always put it.
 //

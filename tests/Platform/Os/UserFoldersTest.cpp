@@ -83,9 +83,7 @@ TEST(UserFolders, TheConfigurationBaseFollowsTheXdgRule) {
   }
 }
 
-TEST(UserFolders, TheExecutableIsNamedWithoutItsFolder) {
-  EXPECT_EQ(Os::ExecutableName(), "PlatformOsTests");
-}
+TEST(UserFolders, TheExecutableIsNamedWithoutItsFolder) { EXPECT_EQ(Os::ExecutableName(), "PlatformOsTests"); }
 
 TEST(UserFolders, WriteAccessAndPrivateFolders) {
   OsScratchFolder dir;

@@ -91,9 +91,10 @@ TEST(AvatarSettingTest, DocumentsWithoutTheirElementsAddNothing) {
 
 TEST(AvatarSettingTest, ActionNamesComeFromEveryChildOfActionDes) {
   AvatarSetting setting;
-  ASSERT_TRUE(setting.ParseAvatarSetting("<Version Version=\"3\"/><ActionDes>"
-                                         "<Action Name=\"站立\" Index=\"0\"/><Walk Name=\"walk\" Index=\"1\"/>"
-                                         "<Action Index=\"5\"/><Action Name=\"run\"/></ActionDes>"));
+  ASSERT_TRUE(
+      setting.ParseAvatarSetting("<Version Version=\"3\"/><ActionDes>"
+                                 "<Action Name=\"站立\" Index=\"0\"/><Walk Name=\"walk\" Index=\"1\"/>"
+                                 "<Action Index=\"5\"/><Action Name=\"run\"/></ActionDes>"));
   const std::vector<AvatarActionDesc>& descs = setting.GetActionDescs();
   ASSERT_EQ(descs.size(), 3u);
   EXPECT_EQ(descs[0].strName, "站立");

@@ -201,7 +201,8 @@ TEST_F(ProtectSettingTest, TheFirstGetMakesTheRoleFolderCopiesTheDefaultAndLoads
   EXPECT_EQ(held->m_Combox3ItemID, (std::vector<int32_t>{7, 1}));
   // Padded for the readers of the ten entries.
   EXPECT_EQ(held->m_HPData, (std::vector<int32_t>{40, 50, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(held->m_CheckData, (std::vector<bool>{true, false, false, false, false, false, false, false, false, false}));
+  EXPECT_EQ(held->m_CheckData,
+            (std::vector<bool>{true, false, false, false, false, false, false, false, false, false}));
 
   // A second get touches no file: a role file changed meanwhile stays so.
   SettingTestFolders::Write(RoleFile(), "changed");
@@ -299,7 +300,7 @@ TEST_F(ProtectSettingTest, WithoutALocalPlayerTheProgramDefaultIsReadAndSavedToT
 TEST_F(ProtectSettingTest, APlayerWithoutAUsableNameGetsNothingAndMakesNothing) {
   SettingTestFolders::Save(*std::make_unique<GameProtectSettingData>(), ProgramDefault());
   SettingTestFolders::Save(*std::make_unique<GameBattleSettingData>(), f.Program("Setting\\GameBattleSettingData.xml"));
-  const std::string names[] = {"",   "..",     ".",        "a\\b",    "..\\..\\evil", "a/b",
+  const std::string names[] = {"",   "..",     ".",         "a\\b",    "..\\..\\evil",          "a/b",
                                "C:", "x\x01y", "tab\there", "del\x7f", std::string("nul\0x", 5)};
   for (const std::string& name : names) {
     SettingTestFolders::SetPlayer(name);
@@ -313,7 +314,9 @@ TEST_F(ProtectSettingTest, APlayerWithoutAUsableNameGetsNothingAndMakesNothing) 
             std::string::npos);
 
   // A name whose second byte is a backslash is one two-byte character.
-  const std::string gbk = "\x81\x5c" "ab";
+  const std::string gbk =
+      "\x81\x5c"
+      "ab";
   SettingTestFolders::SetPlayer(gbk);
   ASSERT_NE(store.GetProtectSetting(), nullptr);
   std::vector<std::string> made = SettingTestFolders::FilesBelow(f.UserFolder());
@@ -395,11 +398,19 @@ protected:
       return r;
     };
     const GameTools::TableRows rows = {
-        row({{"Id", "1"}, {"Name", "木剑"}, {"WhetherShowinHack", "1"}, {"WhetherPick", "1"},
-             {"WhetherShowinEarth", "0"}, {"WhetherAcuraTip", "1"}}),
+        row({{"Id", "1"},
+             {"Name", "木剑"},
+             {"WhetherShowinHack", "1"},
+             {"WhetherPick", "1"},
+             {"WhetherShowinEarth", "0"},
+             {"WhetherAcuraTip", "1"}}),
         row({{"Id", "2"}, {"Name", "石头"}, {"WhetherShowinHack", "0"}, {"WhetherPick", "1"}}),
-        row({{"Id", "3"}, {"Name", "药"}, {"WhetherShowinHack", "2"}, {"WhetherPick", "0"},
-             {"WhetherShowinEarth", "5"}, {"WhetherAcuraTip", "0"}}),
+        row({{"Id", "3"},
+             {"Name", "药"},
+             {"WhetherShowinHack", "2"},
+             {"WhetherPick", "0"},
+             {"WhetherShowinEarth", "5"},
+             {"WhetherAcuraTip", "0"}}),
     };
     ASSERT_TRUE(CreateTable(TableId::Item));
     ASSERT_TRUE(LoadFromDbe(GameTools::TableXmlText(spec, rows), *GetTable(TableId::Item)));
@@ -477,8 +488,8 @@ TEST_F(ItemSettingTest, AStoredFileStaysOnlyWithOneTextPerOfferedItem) {
 
 // Each case of the user folder rule, with every save the store makes.
 TEST_F(SettingStoreTest, EveryWrittenFileLandsInTheUserFolder) {
-  const std::string config = Os::ExecutableDirectory() + "\\xdg-" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string config =
+      Os::ExecutableDirectory() + "\\xdg-" + testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::remove_all(SettingTestFolders::Sys(config));
   struct Case {
     const char* what;

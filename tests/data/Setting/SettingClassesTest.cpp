@@ -126,8 +126,8 @@ TEST(SettingClassesTest, PickUpTextsParseToTipPickAndShow) {
     bool tip, pick, show;
   };
   const Case cases[] = {
-      {"1|0|1", true, false, true}, {"2|1|1", false, true, true}, {"1||1", true, false, true},
-      {"", false, false, false},    {"1|1", true, true, false},   {" 1|1|1", false, true, true},
+      {"1|0|1", true, false, true},  {"2|1|1", false, true, true},  {"1||1", true, false, true},
+      {"", false, false, false},     {"1|1", true, true, false},    {" 1|1|1", false, true, true},
       {"1|1|1|0", true, true, true}, {"01|1|1", false, true, true},
   };
   for (const Case& c : cases) {
@@ -146,9 +146,14 @@ TEST(SettingClassesTest, AChosenItemOutsideItsListIsNoItem) {
     std::optional<int32_t> chosen;
   };
   const Case cases[] = {
-      {{}, std::nullopt},         {{5}, std::nullopt},          {{5, 0}, 5},
-      {{5, 6, 1}, 6},             {{5, 6, 2}, std::nullopt},    {{5, 6, -1}, std::nullopt},
-      {{5, 6, 9}, std::nullopt},  {{5, 6, 2147483647}, std::nullopt},
+      {{}, std::nullopt},
+      {{5}, std::nullopt},
+      {{5, 0}, 5},
+      {{5, 6, 1}, 6},
+      {{5, 6, 2}, std::nullopt},
+      {{5, 6, -1}, std::nullopt},
+      {{5, 6, 9}, std::nullopt},
+      {{5, 6, 2147483647}, std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ChosenItemId(c.list), c.chosen) << c.list.size();
