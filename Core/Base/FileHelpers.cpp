@@ -3,6 +3,7 @@
 #include "Core/Base/PathText.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/UserFolders.h"
 
 #include <cctype>
 #include <vector>
@@ -66,6 +67,62 @@ void SetProgramFolder(std::string folder) {
   while (folder.size() > 1 && EndsWithSeparator(folder))
     folder.pop_back();
   ProgramFolderOverride() = std::move(folder);
+}
+
+namespace {
+int& ProgramFolderWritableAnswer() {
+  static int answer = -1;
+  return answer;
+}
+} // namespace
+
+std::string GetUserPath() {
+  std::string folder = Os::EnvironmentFolder("GAME_USER_DIR");
+  if (!folder.empty())
+    return folder;
+  const std::string& program = GetExePath();
+  const int answer = ProgramFolderWritableAnswer();
+  if (answer < 0 ? Os::MayWriteFolder(program) : answer != 0)
+    return program;
+  const std::string home = Os::UserConfigHome();
+  // Without any home folder there is nowhere else to go: writes to the
+  // program folder then fail and report it.
+  return home.empty() ? program : home + "\\" + Os::ExecutableName();
+}
+
+bool EnsureUserFolder() {
+  const std::string folder = GetUserPath();
+  std::string path = folder;
+  if (!CanonicalizePath(path, std::string()))
+    return false;
+  for (size_t i = 1; i <= path.size(); i += i < path.size() ? Os::GbkCharLength(path, i) : 1) {
+    if (i < path.size() && path[i] != '\\')
+      continue;
+    const std::string level = path.substr(0, i);
+    const Os::PathInfo info = Os::QueryPath(level);
+    if (info.isDirectory)
+      continue;
+    if (info.exists || (!Os::MakePrivateDirectory(level) && !Os::QueryPath(level).isDirectory))
+      return false;
+  }
+  return IsDirectory(folder.c_str());
+}
+
+void SetProgramFolderWritableForTest(int answer) { ProgramFolderWritableAnswer() = answer < 0 ? -1 : answer != 0; }
+
+bool IsSafePathComponent(std::string_view name) {
+  if (name.empty() || name == "." || name == "..")
+    return false;
+  for (size_t i = 0; i < name.size();) {
+    const size_t length = Os::GbkCharLength(name, i);
+    if (length == 1) {
+      const auto c = static_cast<unsigned char>(name[i]);
+      if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':')
+        return false;
+    }
+    i += length;
+  }
+  return true;
 }
 
 bool IsDirectory(const char* path) { return path && Os::QueryPath(path).isDirectory; }

@@ -8,6 +8,7 @@
 // "C:\Games\x" names "\Games\x". Helpers that canonicalise put out the
 // drive-less form.
 #include <string>
+#include <string_view>
 
 // The folder the program runs from, program form, no trailing backslash
 // ("\opt\game"). Relative paths of the program are taken against it.
@@ -19,6 +20,35 @@ const std::string& GetExePath();
 // tools that lay out a game folder of their own. Not thread-safe: call it
 // before other threads read the program folder.
 void SetProgramFolder(std::string folder);
+
+// The folder the program writes its own files to (saved settings, the
+// per-area and per-role files below "extra"; the layout below it is the
+// program folder's), program form, no trailing backslash. Asked anew on
+// each call:
+//   1. $GAME_USER_DIR when it is set (tests, the demo);
+//   2. else the program folder when this user may write to it (a portable
+//      or copied install: files stay where the game always put them);
+//   3. else <config home>\<executable name>: $XDG_CONFIG_HOME\Game, or
+//      ~\.config\Game.
+// Content the program only reads (tables, layouts, the shipped defaults)
+// stays in the program folder.
+std::string GetUserPath();
+
+// Makes the user folder when it is missing, each missing level of it
+// readable by its owner only (mode 0700). True when it is a folder at the
+// end. Call it before writing below GetUserPath().
+bool EnsureUserFolder();
+
+// For tests, which run as any user: 1 or 0 answers whether the program
+// folder may be written instead of asking the system; -1 asks it again.
+void SetProgramFolderWritableForTest(int answer);
+
+// The name can stand as one folder or file name below a folder it came
+// with: not empty, not "." or "..", and no separator ('\' or '/'), drive
+// colon, NUL or control byte in it. A two-byte character is stepped over
+// whole, so its second byte is never taken for a separator. For names that
+// come from outside (a role name, an area id).
+bool IsSafePathComponent(std::string_view name);
 
 // The path names a folder (or a link to one).
 bool IsDirectory(const char* path);

@@ -38,9 +38,17 @@ void ClientEnvCL::ResetForTest() { Slot().reset(new ClientEnvCL()); }
 ClientEnvCL::ClientEnvCL() : areaDir_(GetExePath() + "\\extra") { EnsureFolder(areaDir_); }
 
 void ClientEnvCL::SetAreaId(const std::string& id) {
-  areaId_ = id;
-  areaDir_ += "\\" + id;
+  areaId_ = id.empty() || IsSafePathComponent(id) ? id : std::string("0");
+  areaIdSet_ = true;
+  areaDir_ += "\\" + areaId_;
   EnsureFolder(areaDir_);
+}
+
+std::string ClientEnvCL::GetUserAreaDir() const {
+  std::string dir = GetUserPath() + "\\extra";
+  if (areaIdSet_)
+    dir += "\\" + areaId_;
+  return dir;
 }
 
 void ClientEnvCL::InitOverrideDirs() {

@@ -18,7 +18,9 @@ public:
 
   // Stores the area id and moves the area folder one level down to
   // "extra\<id>", creating it when it is not a folder yet. A second call
-  // would append a second level, as start-up calls it once.
+  // would append a second level, as start-up calls it once. An id that is
+  // not empty and not one folder name (IsSafePathComponent) is taken as
+  // "0"; start-up checks and logs it before.
   void SetAreaId(const std::string& id);
   // Fills the six override folders: the area's own folder when it exists,
   // else the program's. guilayout, guiscript and map end with a backslash;
@@ -27,6 +29,10 @@ public:
 
   std::string GetAreaId() const { return areaId_; }
   std::string GetAreaDir() const { return areaDir_; }
+  // The area folder's place below the user folder (GetUserPath), where the
+  // area's written files go: "<user>\extra", then "\<id>" once SetAreaId
+  // has run. Follows the user folder as it is asked.
+  std::string GetUserAreaDir() const;
   std::string GetGuiLayoutDir() const { return guiLayoutDir_; }
   std::string GetDBDir() const { return dbDir_; }
   std::string GetGuiScriptDir() const { return guiScriptDir_; }
@@ -87,5 +93,6 @@ private:
   std::string settingDir_;
   std::string mapDir_;
   std::string areaId_;
+  bool areaIdSet_ = false;
   std::string areaDir_;
 };

@@ -3,6 +3,9 @@
 #include "Core/Base/FileHandle.h"
 #include "Core/Base/FileHelpers.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/UserFolders.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -169,6 +172,79 @@ TEST_F(FileHelpers, SetFileNormalAndTruncateFile) {
   EXPECT_FALSE(TruncateFile(P("missing.txt")));
   EXPECT_FALSE(fs::exists(D(u8"missing.txt")));
   EXPECT_FALSE(TruncateFile(P()));
+}
+
+TEST(SafePathComponent, TableOfCases) {
+  struct Case {
+    std::string name;
+    bool safe;
+  } cases[] = {
+      {"Tester", true},
+      {"玩家一", true},
+      {"0", true},
+      {"a.b", true},
+      {"...", true},
+      {" ", true},
+      {"\x81\x5c", true},
+      {"\x81\x5c"
+       "ab",
+       true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"a\\b", false},
+      {"a/b", false},
+      {"C:", false},
+      {"a:b", false},
+      {"x\x01", false},
+      {"tab\t", false},
+      {"del\x7f", false},
+      {std::string("a\0b", 3), false},
+      {"\x81", true},
+      {"\x81\x20", true},
+      {"\x5c\x81", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.safe, IsSafePathComponent(c.name)) << c.name;
+}
+
+// The user folder rule, each case, and the first make of the folder.
+TEST_F(FileHelpers, TheUserFolderFollowsItsRule) {
+  const char* oldUser = std::getenv("GAME_USER_DIR");
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedUser = oldUser ? oldUser : "", savedConfig = oldConfig ? oldConfig : "";
+  ::setenv("XDG_CONFIG_HOME", Sys(P("config")).c_str(), 1);
+
+  ::setenv("GAME_USER_DIR", Sys(P("user")).c_str(), 1);
+  SetProgramFolderWritableForTest(1);
+  EXPECT_EQ(GetUserPath(), P("user"));
+  ::unsetenv("GAME_USER_DIR");
+  EXPECT_EQ(GetUserPath(), GetExePath());
+  SetProgramFolderWritableForTest(-1);
+  EXPECT_EQ(GetUserPath(), GetExePath()); // the test program's folder is writable
+  SetProgramFolderWritableForTest(0);
+  const std::string fallback = P("config") + "\\" + Os::ExecutableName();
+  EXPECT_EQ(GetUserPath(), fallback);
+
+  // Made on demand, every missing level private to its owner.
+  EXPECT_FALSE(fs::exists(Sys(fallback)));
+  EXPECT_TRUE(EnsureUserFolder());
+  EXPECT_TRUE(fs::is_directory(Sys(fallback)));
+  EXPECT_EQ(fs::status(Sys(P("config"))).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(Sys(fallback)).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(EnsureUserFolder());
+  // A file in its place cannot become the folder.
+  fs::remove_all(Sys(P("config")));
+  Write(Sys(P("config")), "file");
+  EXPECT_FALSE(EnsureUserFolder());
+
+  SetProgramFolderWritableForTest(-1);
+  if (oldUser)
+    ::setenv("GAME_USER_DIR", savedUser.c_str(), 1);
+  if (oldConfig)
+    ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

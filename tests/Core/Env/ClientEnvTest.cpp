@@ -1,6 +1,7 @@
 #include "Core/Env/ClientEnvCL.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <filesystem>
 
 #include "TestProgramFolder.h"
@@ -57,6 +58,32 @@ TEST_F(ClientEnvTest, AnEmptyAreaIdStillResolvesItsOverrides) {
   EXPECT_EQ(env.GetDBDir(), game_.Path() + "\\extra\\\\db");
   EXPECT_TRUE(IsDirectory(env.GetDBDir().c_str()));
   EXPECT_EQ(env.GetSettingDir(), game_.Path() + "\\setting");
+}
+
+TEST_F(ClientEnvTest, AnAreaIdThatIsNotOneFolderNameIsAreaZero) {
+  for (const char* id : {"..", "..\\..\\x", "a/b", "C:"}) {
+    ClientEnvCL::ResetForTest();
+    ClientEnvCL& env = ClientEnvCL::Instance();
+    env.SetAreaId(id);
+    EXPECT_EQ(env.GetAreaId(), "0") << id;
+    EXPECT_EQ(env.GetAreaDir(), game_.Path() + "\\extra\\0") << id;
+  }
+  EXPECT_FALSE(fs::exists(game_.System("x")));
+}
+
+TEST_F(ClientEnvTest, TheUserAreaFolderLiesBelowTheUserFolder) {
+  const std::string user = game_.Path() + "\\user";
+  ::setenv("GAME_USER_DIR", Os::ToSystemPath(user).c_str(), 1);
+  ClientEnvCL& env = ClientEnvCL::Instance();
+  EXPECT_EQ(env.GetUserAreaDir(), user + "\\extra");
+  env.SetAreaId("");
+  EXPECT_EQ(env.GetUserAreaDir(), user + "\\extra\\");
+  ClientEnvCL::ResetForTest();
+  ClientEnvCL::Instance().SetAreaId("3");
+  EXPECT_EQ(ClientEnvCL::Instance().GetUserAreaDir(), user + "\\extra\\3");
+  ::unsetenv("GAME_USER_DIR");
+  // Nothing is made there until a file is written.
+  EXPECT_FALSE(fs::exists(game_.System("user")));
 }
 
 TEST(ProgramFolderTest, OverrideIsAnsweredUntilRestored) {
