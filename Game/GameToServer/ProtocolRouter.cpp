@@ -39,11 +39,10 @@ struct ProtocolRouter::DispatchLevel {
 
 ProtocolRouter::Handlers ProtocolRouter::GameHandlers() {
   // Braced initialisers run in order: the objects are made in member order.
-  return Handlers{std::make_unique<CClientDBImpl>(),      std::make_unique<CClientGSImpl>(),
-                  std::make_unique<CClientCSImpl>(),      std::make_unique<ErrorImp>(),
-                  std::make_unique<ClientLogin2Server>(), std::make_unique<GameSence2Server>(),
-                  std::make_unique<ChatCSImpl>(),         std::make_unique<GamePlayer2Server>(),
-                  std::make_unique<GlobalProtocalImp>()};
+  return Handlers{
+      std::make_unique<CClientDBImpl>(), std::make_unique<CClientGSImpl>(),      std::make_unique<CClientCSImpl>(),
+      std::make_unique<ErrorImp>(),      std::make_unique<ClientLogin2Server>(), std::make_unique<GameSence2Server>(),
+      std::make_unique<ChatCSImpl>(),    std::make_unique<GamePlayer2Server>(),  std::make_unique<GlobalProtocalImp>()};
 }
 
 ProtocolRouter& ProtocolRouter::Instance() {

@@ -34,36 +34,36 @@ static_assert(ProtocolRouter::kEncodeBufferSize == 0x100000);
 
 // Messages the game only decodes and drops: no handler object of the game
 // overrides their slots.
-#define EMPTY_DEFAULT(Class, Base, Name)                                                               \
+#define EMPTY_DEFAULT(Class, Base, Name)                                                            \
   static_assert(std::is_same_v<decltype(&Class::OnRecv_##Name), void (Base::*)(const Base::Name*)>, \
                 #Class " leaves " #Name " to the empty default");
 #define SCHEMA_MESSAGE(Id, Name, Direction) EMPTY_DEFAULT(CClientCSImpl, CClientCS, Name)
 #define SCHEMA_TABLE "Game/GameToServer/ChatCentreMessages.def"
 #include "Game/GameToServer/SchemaListPass.h"
-#define CENTRE_DROPS(Class)                  \
+#define CENTRE_DROPS(Class)                \
   EMPTY_DEFAULT(Class, CClientCS, CsMsg0)  \
   EMPTY_DEFAULT(Class, CClientCS, CsMsg59) \
   EMPTY_DEFAULT(Class, CClientCS, CsMsg60) \
   EMPTY_DEFAULT(Class, CClientCS, CsMsg61)
 CENTRE_DROPS(ChatCSImpl)
-#define GLOBAL_DROPS(Class)                      \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg1)    \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg2)    \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg3)    \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg4)    \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg5)    \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg6)    \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg7)    \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg12)   \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg13)   \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg14)   \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg15)   \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg16)   \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg17)   \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg18)   \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg19)   \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg20)   \
-  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg21)   \
+#define GLOBAL_DROPS(Class)                  \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg1)  \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg2)  \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg3)  \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg4)  \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg5)  \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg6)  \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg7)  \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg12) \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg13) \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg14) \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg15) \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg16) \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg17) \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg18) \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg19) \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg20) \
+  EMPTY_DEFAULT(Class, CGlobal, GlobalMsg21) \
   EMPTY_DEFAULT(Class, CGlobal, GlobalMsg22)
 GLOBAL_DROPS(ErrorImp)
 GLOBAL_DROPS(GlobalProtocalImp)
@@ -148,7 +148,8 @@ TEST_F(Router, OffersEachPayloadToTheObjectsOfItsModuleInOrder) {
     std::vector<std::string> objects;
   };
   const Case cases[] = {
-      {"a game-server message", Payload("3:17 MoveReq f1=1 f2=300 f3=200 f4=123456"),
+      {"a game-server message",
+       Payload("3:17 MoveReq f1=1 f2=300 f3=200 f4=123456"),
        {"CClientGSImpl", "GameSence2Server", "GamePlayer2Server"}},
       {"a login message", Payload("1:1 LoginAck f1=42 f3=\"ok\""), {"CClientDBImpl", "ClientLogin2Server"}},
       {"a centre message", Payload("2:3 f1=4 f2.f1=\"who\" f2.f2=\"hello\""), {"CClientCSImpl", "ChatCSImpl"}},
@@ -191,8 +192,9 @@ TEST_F(Router, EachObjectDecodesThePayloadForItself) {
   auto spoil = [](int, const void* record) { std::memset(const_cast<void*>(record), 0xEE, 64); };
   for (RecordingSlots* object : std::initializer_list<RecordingSlots*>{gsImpl, sence2Server, csImpl, errorImp})
     object->during = spoil;
-  for (const std::string text : {"3:11 f1=7 f2=\"hero\" f31=2", "2:16 f1.f1=1 f1.f2=2 f1.f3[0].f2=\"a\" f1.f3[1].f4=65535",
-                                 "7:11 f1=3 f2=4 f3=\"notice\""}) {
+  for (const std::string text :
+       {"3:11 f1=7 f2=\"hero\" f31=2", "2:16 f1.f1=1 f1.f2=2 f1.f3[0].f2=\"a\" f1.f3[1].f4=65535",
+        "7:11 f1=3 f2=4 f3=\"notice\""}) {
     SCOPED_TRACE(text);
     log.clear();
     const std::vector<uint8_t> payload = Payload(text);
@@ -252,8 +254,8 @@ TEST_F(Router, EncodesModules123IntoItsBuffer) {
     MsgHeader header;
   };
   const Refused refused[] = {
-      {"module 7", {7, 0}}, {"module 4", {4, 0}}, {"module 0", {0, 0}}, {"centre id 65", {2, 65}},
-      {"login id 15", {1, 15}}, {"game id 256", {3, 256}},
+      {"module 7", {7, 0}},      {"module 4", {4, 0}},     {"module 0", {0, 0}},
+      {"centre id 65", {2, 65}}, {"login id 15", {1, 15}}, {"game id 256", {3, 256}},
   };
   auto record = std::make_unique<CGlobal::ErrorNtf>();
   for (const Refused& r : refused) {
@@ -316,9 +318,8 @@ TEST_F(Router, NestedDispatchKeepsTheOuterRecordAndPayload) {
     frame = Payload("2:3 f1=4 f2.f1=\"outer\" f2.f2=\"first line\"");
     log.clear();
     router->Dispatch(frame.data(), int(frame.size()));
-    const std::vector<std::string> order = {"CClientCSImpl",    "CClientCSImpl",     "CClientGSImpl",
-                                            "GameSence2Server", "GamePlayer2Server", "ChatCSImpl",
-                                            "ChatCSImpl"};
+    const std::vector<std::string> order = {"CClientCSImpl",     "CClientCSImpl", "CClientGSImpl", "GameSence2Server",
+                                            "GamePlayer2Server", "ChatCSImpl",    "ChatCSImpl"};
     ASSERT_EQ(Objects(), order);
     EXPECT_EQ(log[0].text, outerText);
     EXPECT_EQ(log[1].text, TextOf(inner));
@@ -378,9 +379,9 @@ TEST(GameRouter, HoldsTheGameHandlerObjects) {
   EXPECT_EQ(&router, &ProtocolRouter::Instance());
   // The messages only decoded and dropped: each module's objects decode
   // them (their slots are the empty defaults, checked above at compile time).
-  const std::vector<std::string> dropped = {"2:0", "2:59", "2:60 f3=x00", "2:61", "7:1", "7:2", "7:3", "7:4",
-                                            "7:5", "7:6",  "7:7",         "7:12", "7:13", "7:14", "7:15", "7:16",
-                                            "7:17", "7:18", "7:19",       "7:20", "7:21", "7:22"};
+  const std::vector<std::string> dropped = {"2:0",  "2:59", "2:60 f3=x00", "2:61", "7:1",  "7:2",  "7:3",  "7:4",
+                                            "7:5",  "7:6",  "7:7",         "7:12", "7:13", "7:14", "7:15", "7:16",
+                                            "7:17", "7:18", "7:19",        "7:20", "7:21", "7:22"};
   auto area = std::make_unique<std::byte[]>(kDecodeAreaSize);
   CClientCSImpl centre;
   ChatCSImpl chat;
