@@ -56,15 +56,15 @@ void Seen(const ProtocolModule& module, const void* record, bool first) {
   }
 }
 
-#define FUZZ_HANDLER(Class, Base)                                                      \
-  class Class : public Base {                                                                 \
-  public:                                                                                     \
-    explicit Class(bool first) : first_(first) {}                                             \
-                                                                                              \
-  private:                                                                                    \
-    void Note(const void* record) { Seen(Module(), record, first_); }                         \
-    bool first_;                                                                              \
-                                                                                              \
+#define FUZZ_HANDLER(Class, Base)                                     \
+  class Class : public Base {                                         \
+  public:                                                             \
+    explicit Class(bool first) : first_(first) {}                     \
+                                                                      \
+  private:                                                            \
+    void Note(const void* record) { Seen(Module(), record, first_); } \
+    bool first_;                                                      \
+                                                                      \
   public:
 #define FUZZ_SLOT(Id, Name, Direction) \
   void OnRecv_##Name(const Name* m) override { Note(m); }
@@ -79,19 +79,22 @@ FUZZ_HANDLER(FuzzCS, CClientCS)
 #define SCHEMA_MESSAGE FUZZ_SLOT
 #define SCHEMA_TABLE "Game/GameToServer/ChatCentreMessages.def"
 #include "Game/GameToServer/SchemaListPass.h"
-};
+}
+;
 
 FUZZ_HANDLER(FuzzGS, CClientGS)
 #define SCHEMA_MESSAGE FUZZ_SLOT
 #define SCHEMA_TABLE "Game/GameToServer/GameServerMessages.def"
 #include "Game/GameToServer/SchemaListPass.h"
-};
+}
+;
 
 FUZZ_HANDLER(FuzzGlobal, CGlobal)
 #define SCHEMA_MESSAGE FUZZ_SLOT
 #define SCHEMA_TABLE "Game/GameToServer/GlobalMessages.def"
 #include "Game/GameToServer/SchemaListPass.h"
-};
+}
+;
 
 ProtocolRouter& FuzzRouter() {
   static ProtocolRouter fuzzRouter(ProtocolRouter::Handlers{
