@@ -1,6 +1,5 @@
 #include "Game/GameToServer/ProtocolRouter.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -24,7 +23,8 @@ struct ProtocolRouter::DispatchLevel {
 
   const uint8_t* Copy(const uint8_t* bytes, int length) {
     if (size_t(length) > room) {
-      const size_t grown = std::max({size_t(length), room * 2, size_t(4096)});
+      // Grown at least twofold, so a run of longer payloads allocates seldom.
+      const size_t grown = size_t(length) > room * 2 ? size_t(length) : room * 2 > 4096 ? room * 2 : 4096;
       auto bigger = std::make_unique_for_overwrite<uint8_t[]>(grown);
       std::memcpy(bigger.get(), bytes, size_t(length));
       payload = std::move(bigger);

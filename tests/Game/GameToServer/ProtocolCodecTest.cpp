@@ -399,8 +399,9 @@ TEST_F(ProtocolCodec, ChatAndGlobalPayloads) {
       EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << "\n" << text.substr(0, 2000);
     for (const std::string& part : c.absent)
       EXPECT_EQ(text.find(part), std::string::npos) << part;
-    if (c.sameBytes)
+    if (c.sameBytes) {
       EXPECT_EQ(Hex(EncodeText(text)), Hex(c.payload.bytes()));
+    }
   }
 
   // A text that fills its field without an end goes out cut to 255 bytes.

@@ -34,7 +34,9 @@ public:
   const void* seenRecord = nullptr;
 
 protected:
-  void Seen(const ProtocolModule& module, int id, const void* record) {
+  // Called from every slot of every module: kept out of line, so that the
+  // slots stay small to compile.
+  [[gnu::noinline]] void Seen(const ProtocolModule& module, int id, const void* record) {
     if (!takes(id))
       return;
     slot = id;
