@@ -290,6 +290,12 @@ TEST_F(Router, DecodesIntoOneAreaOfItsOwn) {
   EXPECT_TRUE(InsideRouter(area));
   Dispatch(Payload("2:3 f1=1"));
   Dispatch(Payload("7:23 f1=\"t\""));
+  // A payload longer than any before is copied whole.
+  const WireBytes large = WireBytes().header(3, 207).u16(65535).run(65535, 3);
+  Dispatch(large.bytes());
+  ASSERT_EQ(log.size(), 10u);
+  for (size_t i = 7; i < 10; ++i)
+    EXPECT_EQ(log[i].text, TextOf(large.bytes())) << log[i].object;
   for (const SlotCall& call : log)
     EXPECT_EQ(call.record, area) << call.object << " " << call.id;
 }
