@@ -5,8 +5,11 @@
 // item instances need more than 1 MiB although their payloads are small.
 #include <cstddef>
 
+#include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/CClientDB.h"
 #include "Game/GameToServer/CClientGS.h"
+#include "Game/GameToServer/CGlobal.h"
 #include "Game/GameToServer/ProtocolSchema.h"
 
-inline constexpr size_t kDecodeAreaSize = LargestOf({CClientDB::kLargestRecord, CClientGS::kLargestRecord});
+inline constexpr size_t kDecodeAreaSize = LargestOf(
+    {CClientDB::kLargestRecord, CClientCS::kLargestRecord, CClientGS::kLargestRecord, CGlobal::kLargestRecord});

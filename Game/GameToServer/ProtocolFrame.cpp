@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/CClientDB.h"
 #include "Game/GameToServer/CClientGS.h"
+#include "Game/GameToServer/CGlobal.h"
 #include "net/CNetData.h"
 
 uint64_t RawCountOf(const void* record, const FieldDesc& field) {
@@ -44,7 +46,8 @@ int DecodeModuleMessage(const ProtocolModule& module, const uint8_t* payload, in
 }
 
 const ProtocolModule* FindProtocolModule(uint16_t moduleId) {
-  for (const ProtocolModule* module : {&CClientDB::Module(), &CClientGS::Module()})
+  for (const ProtocolModule* module :
+       {&CClientDB::Module(), &CClientCS::Module(), &CClientGS::Module(), &CGlobal::Module()})
     if (module->id == moduleId)
       return module;
   return nullptr;

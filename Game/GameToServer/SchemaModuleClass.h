@@ -20,7 +20,8 @@
 //     is another module's, names an unknown id or does not decode (nothing
 //     past `length` is read); bytes after the record are ignored;
 //   - one virtual handler slot per message, OnRecv_<Name>(const Name*), in id
-//     order, each an empty handler.
+//     order, each an empty handler (defined in the class's unit, so that the
+//     units making handler objects do not each compile them again).
 // No include guard.
 #define SCHEMA_TABLE SCHEMA_MODULE_TABLE
 #include "Game/GameToServer/SchemaStructPass.h"
@@ -38,8 +39,7 @@ static const ProtocolModule& Module();
 int Encode(const void* record, uint8_t* out, int capacity) const;
 bool Dispatch(const uint8_t* payload, int length, void* area);
 
-#define SCHEMA_MESSAGE(Id, Name, Direction) \
-  virtual void OnRecv_##Name(const Name*) {}
+#define SCHEMA_MESSAGE(Id, Name, Direction) virtual void OnRecv_##Name(const Name*);
 #define SCHEMA_TABLE SCHEMA_MODULE_TABLE
 #include "Game/GameToServer/SchemaListPass.h"
 

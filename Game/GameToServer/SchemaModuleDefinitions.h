@@ -1,7 +1,8 @@
 // Expands what a module's generated class (SchemaModuleClass.h) defines in
 // its own unit: the descriptions and codecs of its messages, its message
 // table (checked at compile time to list ids 0 to kMessageCount - 1 in
-// order), Module(), Encode(), Dispatch() and the destructor:
+// order), Module(), Encode(), Dispatch(), the empty handler slots and the
+// destructor:
 //   #include "Game/GameToServer/CClientGS.h"
 //   #define SCHEMA_MODULE CClientGS
 //   #define SCHEMA_MODULE_TABLE "Game/GameToServer/GameServerMessages.def"
@@ -49,6 +50,11 @@ constinit const ProtocolModule kModule{SCHEMA_MODULE::kModuleId, SCHEMA_NAME_OF(
 } // namespace
 
 SCHEMA_MODULE::~SCHEMA_MODULE() = default;
+
+#define SCHEMA_MESSAGE(Id, Name, Direction) \
+  void SCHEMA_MODULE::OnRecv_##Name(const Name*) {}
+#define SCHEMA_TABLE SCHEMA_MODULE_TABLE
+#include "Game/GameToServer/SchemaListPass.h"
 
 const ProtocolModule& SCHEMA_MODULE::Module() { return kModule; }
 

@@ -55,6 +55,42 @@ TEST_F(ProtocolCommands, EncodeAndDecodeTheTextForm) {
   EXPECT_EQ(printed, kick);
 }
 
+TEST_F(ProtocolCommands, ChatCentreAndGlobalMessages) {
+  struct Case {
+    const char* what;
+    std::string text; // as msg-decode prints it
+    std::vector<uint8_t> payload;
+  };
+  const Case cases[] = {
+      {"a chat line of the centre",
+       "2:3 ChannelChatNtf\nf1=4\nf2.f1=\"who\"\nf2.f2=\"hi\"\n",
+       {2, 0, 3, 0, 4, 3, 0, 'w', 'h', 'o', 2, 0, 'h', 'i'}},
+      {"a family text: its length, then its bytes",
+       "2:27 FamilyTextNtf\nf1=3\nf2=x414243\n",
+       {2, 0, 27, 0, 3, 0, 0, 0, 'A', 'B', 'C'}},
+      {"a result-code notice",
+       "7:0 ErrorNtf\nf1=-1\nf2=258\nf3=\"x\"\n",
+       {7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 2, 1, 0, 0, 0, 0, 0, 0, 1, 0, 'x'}},
+      {"a block16 of the global module",
+       "7:21 GlobalMsg21\nf1=\"\"\nf2=2\nf3=x0102\n",
+       {7, 0, 21, 0, 0, 0, 2, 0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText("m.txt", c.text);
+    ASSERT_EQ(Run({"msg-encode", Path("m.txt"), Path("m.bin")}), 0) << errors;
+    EXPECT_EQ(folder.ReadFile("m.bin"), c.payload);
+    ASSERT_EQ(RunPrinting({"msg-decode", Path("m.bin")}), 0) << errors;
+    EXPECT_EQ(printed, c.text);
+  }
+  for (const std::vector<uint8_t>& refused : std::vector<std::vector<uint8_t>>{
+           {2, 0, 65, 0}, {7, 0, 24, 0}, {2, 0, 27, 0, 0xFF, 0xFF, 0xFF, 0xFF}, {7, 0, 0, 0, 1}}) {
+    folder.WriteFile("p.bin", refused);
+    EXPECT_EQ(RunPrinting({"msg-decode", Path("p.bin")}), 2);
+    EXPECT_EQ(printed, "refused\n");
+  }
+}
+
 TEST_F(ProtocolCommands, DecodeRefusesWhatTheModuleRefuses) {
   std::vector<uint8_t> longText = {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x2C, 0x01};
   longText.insert(longText.end(), 300, 'a');

@@ -1,64 +1,46 @@
-// The schema-made codecs of modules 1 and 3: hand-built payloads, round
-// trips of every message, the dispatch frame and the text form.
+// The schema-made codecs of modules 1, 2, 3 and 7: hand-built payloads,
+// round trips of every message, the dispatch frame and the text form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
+#include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/CClientDB.h"
 #include "Game/GameToServer/CClientGS.h"
+#include "Game/GameToServer/CGlobal.h"
 #include "Game/GameToServer/DecodeAreaSize.h"
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolFrame.h"
 #include "Game/GameToServer/SharedRecordSchema.h"
 #include "Game/GameToServer/SharedRecords.h"
 #include "RecordFiller.h"
+#include "RecordingHandlers.h"
 #include "WireBytes.h"
 #include "net/CNetData.h"
 
 static_assert(kDecodeAreaSize == sizeof(CClientGS::TradeStallQueryNtf), "the stall's goods are the largest record");
 static_assert(kDecodeAreaSize > (1u << 20));
 static_assert(std::is_same_v<CClientGS::ServerFormNtf, CClientGS::ShowFormNtf>);
+// The centre's names for the shared records it carries.
+static_assert(std::is_same_v<CClientCS::ChatNameText, TextPair>);
+static_assert(std::is_same_v<CClientCS::FriendBrief, FriendInfo>);
+static_assert(std::is_same_v<CClientCS::FamilyTitle, FamilyRankName>);
+static_assert(std::is_same_v<CClientCS::FamilyMember, FamilyMemberInfo>);
+static_assert(std::is_same_v<CClientCS::FamilyListEntry, FamilySearchEntry>);
 
 namespace {
 
 constexpr int kEncodeRoom = 0x100000;
 
-// Handler classes that note which slot ran with which record.
-class RecordingDB : public CClientDB {
-public:
-#define SCHEMA_MESSAGE(Id, Name, Direction) \
-  void OnRecv_##Name(const Name* m) override { Seen(Id, m); }
-#define SCHEMA_TABLE "Game/GameToServer/LoginMessages.def"
-#include "Game/GameToServer/SchemaListPass.h"
-  void Seen(int id, const void* record) {
-    slot = id;
-    seenRecord = record;
-    ++calls;
-  }
-  int slot = -1, calls = 0;
-  const void* seenRecord = nullptr;
-};
-
-class RecordingGS : public CClientGS {
-public:
-#define SCHEMA_MESSAGE(Id, Name, Direction) \
-  void OnRecv_##Name(const Name* m) override { Seen(Id, m); }
-#define SCHEMA_TABLE "Game/GameToServer/GameServerMessages.def"
-#include "Game/GameToServer/SchemaListPass.h"
-  void Seen(int id, const void* record) {
-    slot = id;
-    seenRecord = record;
-    ++calls;
-  }
-  int slot = -1, calls = 0;
-  const void* seenRecord = nullptr;
-};
+const ProtocolModule* const kModules[] = {&CClientDB::Module(), &CClientCS::Module(), &CClientGS::Module(),
+                                          &CGlobal::Module()};
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -279,6 +261,166 @@ TEST_F(ProtocolCodec, HandBuiltPayloadsDecode) {
   }
 }
 
+// The centre's and the global module's messages, written byte by byte.
+TEST_F(ProtocolCodec, ChatAndGlobalPayloads) {
+  struct Case {
+    const char* what;
+    WireBytes payload;
+    std::vector<std::string> present; // lines of the text form
+    std::vector<std::string> absent;
+    int consumed;           // bytes the decoder reads; -1 for refused
+    bool sameBytes = false; // re-encoding the record gives the payload back
+  };
+  std::vector<Case> cases;
+  const std::string longest(255, 'n');
+  cases.push_back({"str(256) of 255 bytes",
+                   WireBytes().header(2, 63).str(longest).str("hi"),
+                   {"2:63 SpeakerChatNtf\nf1=\"" + longest + "\"\nf2=\"hi\""},
+                   {},
+                   4 + 257 + 4,
+                   true});
+  cases.push_back({"str(32) of 31 bytes",
+                   WireBytes().header(2, 14).str(std::string(31, 'a')),
+                   {"f1=\"" + std::string(31, 'a') + "\""},
+                   {},
+                   4 + 33,
+                   true});
+  cases.push_back({"an incoming length of 256 in a str(256)",
+                   WireBytes().header(2, 63).u16(256).fill(256, 'n').str("hi"),
+                   {},
+                   {},
+                   -1});
+  cases.push_back(
+      {"an incoming length of 32 in a str(32)", WireBytes().header(2, 14).u16(32).fill(32, 'a'), {}, {}, -1});
+  {
+    WireBytes p;
+    p.header(2, 51).u8(3).u32(3600).u8(150);
+    for (int e = 0; e < 101; ++e) // a 101st after the 100 carried
+      p.str("p" + std::to_string(e)).u32(1000 + e).u8(1).u8(2).str("a").str("b").str("c");
+    cases.push_back({"RankAck with 150 carries 150 and 100 entries",
+                     p,
+                     {"2:51 RankAck", "f3=150", "f4[99].f1=\"p99\"", "f4[99].f2=1099", "f4[99].f7=\"c\""},
+                     {"f4[100]"},
+                     int(p.size()) - (2 + 4 + 4 + 1 + 1 + 3 * 3)});
+  }
+  {
+    WireBytes p, text;
+    p.header(2, 27).u32(2000).run(1280, 1).fill(720, 0xEE);
+    text.run(1280, 1);
+    cases.push_back({"FamilyTextNtf with 2000 carries 2000 and 1280 bytes",
+                     p,
+                     {"2:27 FamilyTextNtf\nf1=2000\nf2=" + Hex(text.bytes())},
+                     {},
+                     4 + 4 + 1280});
+  }
+  cases.push_back({"a negative block length", WireBytes().header(2, 27).u32(0xFFFFFFFF).fill(8, 'x'), {}, {}, -1});
+  cases.push_back({"a negative long-text length", WireBytes().header(2, 28).u32(0x80000000).fill(8, 'x'), {}, {}, -1});
+  cases.push_back({"a negative length in GlobalRecord1",
+                   WireBytes().header(7, 1).u64(1).u64(2).u16(3).u8(4).u8(5).u16(6).u32(7).u32(8).u8(9).u32(0x80000000),
+                   {},
+                   {},
+                   -1});
+  {
+    WireBytes team;
+    team.u64(5).u64(6).str("boss").u8(1).u32(1).append(TeamMember(42));
+    WireBytes p;
+    p.header(2, 6).str("boss").u8(1).u16(2).append(team).append(team);
+    cases.push_back({"TeamInviteNtf with 2 carries one TeamInfo",
+                     p,
+                     {"2:6 TeamInviteNtf", "f3=2", "f4[0].f1=5", "f4[0].f3=\"boss\"", "f4[0].f6[0].f1=42",
+                      "f4[0].f6[0].f9=\"map\""},
+                     {"f4[1]"},
+                     int(p.size() - team.size())});
+  }
+  {
+    WireBytes first, second;
+    first.u64(1).u16(2).str("sword").u64(4).u16(5).u16(6).u32(7).u32(8).u16(9).u8(10).u32(11).u8(3).run(3, 0xA0);
+    first.u16(2).u8(0xC1).u8(0xC2);
+    second = PlainItem(2);
+    WireBytes p;
+    p.header(2, 55).u64(99).str("\xD3\xCA\xBC\xFE").u32(100).u32(5).u8(2).append(first).append(second);
+    cases.push_back(
+        {"MailContentAck with two ItemEntity attachments",
+         p,
+         {"2:55 MailContentAck\nf1=99\nf2.f1=\"\\xd3\\xca\\xbc\\xfe\"\nf2.f2=100\nf2.f3=5\nf2.f4=2\nf2.f5[0].f1=1",
+          "f2.f5[0].f3=\"sword\"", "f2.f5[0].f12=3\nf2.f5[0].f13=xa0a1a2\nf2.f5[0].f14.f1=2\nf2.f5[0].f14.f2=xc1c2",
+          "f2.f5[1].f1=2\nf2.f5[1].f2=2\nf2.f5[1].f3=\"item\"", "f2.f5[1].f14.f1=0\nf2.f5[1].f14.f2=x"},
+         {"f2.f5[2]"},
+         int(p.size()),
+         true});
+  }
+  {
+    WireBytes p, bytes;
+    p.header(7, 21).str("k").u16(2000).run(1024, 7).fill(976, 0xEE);
+    bytes.run(1024, 7);
+    cases.push_back({"7:21 with 2000 carries 1024 bytes",
+                     p,
+                     {"7:21 GlobalMsg21\nf1=\"k\"\nf2=2000\nf3=" + Hex(bytes.bytes())},
+                     {},
+                     4 + 3 + 2 + 1024});
+  }
+  cases.push_back({"ErrorNtf",
+                   WireBytes().header(7, 0).u32(1001).u64(0x1122334455667788ull).str("\xB2\xE2\"x"),
+                   {"7:0 ErrorNtf\nf1=1001\nf2=1234605616436508552\nf3=\"\\xb2\\xe2\\\"x\""},
+                   {},
+                   4 + 4 + 8 + 2 + 4,
+                   true});
+  cases.push_back({"ErrorNtf with a negative code",
+                   WireBytes().header(7, 0).u32(0xFFFFFFFB).u64(1).str(""),
+                   {"f1=-5\nf2=1\nf3=\"\""},
+                   {},
+                   4 + 4 + 8 + 2,
+                   true});
+  cases.push_back(
+      {"GlobalMsg1: a value, then GlobalRecord1",
+       WireBytes().header(7, 1).u64(1).u64(2).u16(3).u8(4).u8(5).u16(6).u32(7).u32(8).u8(9).u32(3).run(3, 1),
+       {"f1=1\nf2.f1=2\nf2.f2=3", "f2.f8=9\nf2.f9=3\nf2.f10=x010203"},
+       {},
+       4 + 8 + 8 + 2 + 1 + 1 + 2 + 4 + 4 + 1 + 4 + 3,
+       true});
+  cases.push_back({"the unnamed 2:60 with its 40 raw bytes",
+                   WireBytes().header(2, 60).str("a").str("b").run(40, 0x10).u32(1).u32(2),
+                   {"2:60 CsMsg60\nf1=\"a\"\nf2=\"b\"\nf3=" + Hex(WireBytes().run(40, 0x10).bytes()) + "\nf4=1\nf5=2"},
+                   {},
+                   4 + 3 + 3 + 40 + 8,
+                   true});
+  cases.push_back({"centre id 65", WireBytes().header(2, 65).u32(0), {}, {}, -1});
+  cases.push_back({"global id 24", WireBytes().header(7, 24).u64(0), {}, {}, -1});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int consumed = -2;
+    const std::string text = DecodeText(c.payload.bytes(), &consumed);
+    if (c.consumed < 0) {
+      EXPECT_EQ(text, "refused");
+      continue;
+    }
+    EXPECT_EQ(consumed, c.consumed);
+    for (const std::string& line : c.present)
+      EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << "\n" << text.substr(0, 2000);
+    for (const std::string& part : c.absent)
+      EXPECT_EQ(text.find(part), std::string::npos) << part;
+    if (c.sameBytes) {
+      EXPECT_EQ(Hex(EncodeText(text)), Hex(c.payload.bytes()));
+    }
+  }
+
+  // A text that fills its field without an end goes out cut to 255 bytes.
+  auto chat = std::make_unique<CClientCS::ChannelChatReq>();
+  chat->channel = 1;
+  std::memset(chat->text, 'w', sizeof chat->text);
+  EXPECT_EQ(Hex(Encode(CClientCS::Module(), chat.get())),
+            Hex(WireBytes().header(2, 2).u8(1).str(std::string(255, 'w')).bytes()));
+  // A family text longer than its block goes out with its length and 1280
+  // bytes.
+  auto family = std::make_unique<CClientCS::FamilyTextNtf>();
+  family->textLength = 2000;
+  std::memset(family->text, 't', sizeof family->text);
+  EXPECT_EQ(Hex(Encode(CClientCS::Module(), family.get())),
+            Hex(WireBytes().header(2, 27).u32(2000).fill(1280, 't').bytes()));
+  family->textLength = -1;
+  EXPECT_EQ(CClientCS().Encode(family.get(), out_.data(), kEncodeRoom), -1);
+}
+
 TEST_F(ProtocolCodec, TypedAccessToCountedFields) {
   WireBytes p;
   p.header(3, 134).u16(1).u16(2).u64(3).u16(9000).fill(8192, 'q').u16(0);
@@ -294,6 +436,25 @@ TEST_F(ProtocolCodec, TypedAccessToCountedFields) {
   q.header(3, 134).u16(1).u16(2).u64(3).u16(3).fill(3, 'z').u16(0);
   ASSERT_EQ(DecodeModuleMessage(CClientGS::Module(), q.bytes().data(), int(q.size()), Area()), 134);
   EXPECT_STREQ(talk->dialogueText, "zzz");
+
+  // The family texts end inside their record, whatever the length said.
+  WireBytes f;
+  f.header(2, 27).u32(2000).fill(1280, 'f');
+  ASSERT_EQ(DecodeModuleMessage(CClientCS::Module(), f.bytes().data(), int(f.size()), Area()), 27);
+  const auto* familyText = static_cast<const CClientCS::FamilyTextNtf*>(Area());
+  EXPECT_EQ(familyText->textLength, 2000);
+  EXPECT_EQ(familyText->textCarried(), 1280);
+  EXPECT_EQ(std::strlen(familyText->text), 1280u);
+  WireBytes g;
+  g.header(2, 28).u32(13000).fill(12800, 'g');
+  ASSERT_EQ(DecodeModuleMessage(CClientCS::Module(), g.bytes().data(), int(g.size()), Area()), 28);
+  const auto* longText = static_cast<const CClientCS::FamilyLongTextNtf*>(Area());
+  EXPECT_EQ(longText->textCarried(), 12800);
+  EXPECT_EQ(std::strlen(longText->text), 12800u);
+  WireBytes h;
+  h.header(2, 28).u32(2).fill(2, 'h');
+  ASSERT_EQ(DecodeModuleMessage(CClientCS::Module(), h.bytes().data(), int(h.size()), Area()), 28);
+  EXPECT_STREQ(longText->text, "hh");
 
   WireBytes r;
   r.header(1, 12).u32(200).run(128, 1);
@@ -408,8 +569,8 @@ TEST_F(ProtocolCodec, SharedRecordsClampTheirCounts) {
   // MailBody with 6 in its count writes 5 items.
   auto mail = std::make_unique<MailBody>();
   std::strcpy(mail->text, "hello");
-  mail->f2 = 100;
-  mail->f3 = 200;
+  mail->gold = 100;
+  mail->yuanbao = 200;
   mail->itemCount = 6;
   WireBytes mailWire;
   mailWire.str("hello").u32(100).u32(200).u8(6);
@@ -446,7 +607,7 @@ TEST_F(ProtocolCodec, SharedRecordsClampTheirCounts) {
 
 TEST_F(ProtocolCodec, EveryMessageRoundTrips) {
   uint64_t seed = 1;
-  for (const ProtocolModule* module : {&CClientDB::Module(), &CClientGS::Module()}) {
+  for (const ProtocolModule* module : kModules) {
     for (uint16_t id = 0; id < module->messageCount; ++id) {
       SCOPED_TRACE(std::to_string(module->id) + ":" + std::to_string(id));
       MessageRecord record(*module, id);
@@ -473,32 +634,47 @@ TEST_F(ProtocolCodec, EveryMessageRoundTrips) {
 
 TEST_F(ProtocolCodec, DispatchCallsTheSlotOfTheId) {
   RecordingDB login;
+  RecordingCS centre;
   RecordingGS game;
-  for (uint16_t id = 0; id < 256; ++id) {
-    SCOPED_TRACE(id);
-    MessageRecord record(CClientGS::Module(), id);
-    RecordFiller(id).Fill(*record.Message().record, record.Data());
-    const std::vector<uint8_t> payload = Encode(CClientGS::Module(), record.Data());
-    game.calls = 0;
-    EXPECT_TRUE(game.Dispatch(payload.data(), int(payload.size()), Area()));
-    EXPECT_EQ(game.calls, 1);
-    EXPECT_EQ(game.slot, id);
-    EXPECT_EQ(game.seenRecord, Area());
-    // Another module's object takes none of it.
-    EXPECT_FALSE(login.Dispatch(payload.data(), int(payload.size()), Area()));
-    // The base class decodes every id too and drops it in its empty slot.
-    CClientGS plain;
-    EXPECT_TRUE(plain.Dispatch(payload.data(), int(payload.size()), Area()));
-  }
-  for (uint16_t id = 0; id < 15; ++id) {
-    MessageRecord record(CClientDB::Module(), id);
-    RecordFiller(id).Fill(*record.Message().record, record.Data());
-    const std::vector<uint8_t> payload = Encode(CClientDB::Module(), record.Data());
-    login.calls = 0;
-    EXPECT_TRUE(login.Dispatch(payload.data(), int(payload.size()), Area()));
-    EXPECT_EQ(login.slot, id);
-    EXPECT_EQ(login.calls, 1);
-    EXPECT_FALSE(game.Dispatch(payload.data(), int(payload.size()), Area()));
+  RecordingGlobal global;
+  struct Handler {
+    uint16_t module;
+    RecordingSlots& slots;
+    std::function<bool(const uint8_t*, int, void*)> dispatch;
+    // A plain object of the module's class: every slot the empty default.
+    std::function<bool(const uint8_t*, int, void*)> plain;
+  };
+  const Handler handlers[] = {
+      {1, login, [&](const uint8_t* p, int n, void* a) { return login.Dispatch(p, n, a); },
+       [](const uint8_t* p, int n, void* a) { return CClientDB().Dispatch(p, n, a); }},
+      {2, centre, [&](const uint8_t* p, int n, void* a) { return centre.Dispatch(p, n, a); },
+       [](const uint8_t* p, int n, void* a) { return CClientCS().Dispatch(p, n, a); }},
+      {3, game, [&](const uint8_t* p, int n, void* a) { return game.Dispatch(p, n, a); },
+       [](const uint8_t* p, int n, void* a) { return CClientGS().Dispatch(p, n, a); }},
+      {7, global, [&](const uint8_t* p, int n, void* a) { return global.Dispatch(p, n, a); },
+       [](const uint8_t* p, int n, void* a) { return CGlobal().Dispatch(p, n, a); }},
+  };
+  for (const ProtocolModule* module : kModules) {
+    for (uint16_t id = 0; id < module->messageCount; ++id) {
+      SCOPED_TRACE(std::to_string(module->id) + ":" + std::to_string(id));
+      MessageRecord record(*module, id);
+      RecordFiller(id).Fill(*record.Message().record, record.Data());
+      const std::vector<uint8_t> payload = Encode(*module, record.Data());
+      for (const Handler& h : handlers) {
+        h.slots.calls = 0;
+        const bool own = h.module == module->id;
+        // Only the module's own object takes it, in the slot of the id.
+        EXPECT_EQ(h.dispatch(payload.data(), int(payload.size()), Area()), own) << h.module;
+        EXPECT_EQ(h.slots.calls, own ? 1 : 0);
+        if (own) {
+          EXPECT_EQ(h.slots.slot, id);
+          EXPECT_EQ(h.slots.seenRecord, Area());
+          // The module's class decodes every id too and drops it in its
+          // empty slot.
+          EXPECT_TRUE(h.plain(payload.data(), int(payload.size()), Area()));
+        }
+      }
+    }
   }
 
   struct Refused {
@@ -506,28 +682,40 @@ TEST_F(ProtocolCodec, DispatchCallsTheSlotOfTheId) {
     WireBytes payload;
   };
   const Refused refused[] = {
-      {"login id 15", WireBytes().header(1, 15)},
+      {"login id 15", WireBytes().header(1, 15).u32(0).u32(0).u16(0)},
+      {"centre id 65", WireBytes().header(2, 65).u32(7)},
       {"game id 256", WireBytes().header(3, 256)},
       {"game id 65535", WireBytes().header(3, 0xFFFF).u64(1)},
-      {"module 2", WireBytes().header(2, 1)},
-      {"no message id", WireBytes().u16(1)},
-      {"one byte", WireBytes().u8(1)},
+      {"global id 24", WireBytes().header(7, 24).u64(1)},
+      {"module 4", WireBytes().header(4, 1).u64(1)},
+      {"module 0", WireBytes().header(0, 0).u64(1)},
+      {"no message id", WireBytes().u16(2)},
+      {"one byte", WireBytes().u8(7)},
       {"nothing", WireBytes()},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.what);
-    login.calls = game.calls = 0;
-    EXPECT_FALSE(login.Dispatch(r.payload.bytes().data(), int(r.payload.size()), Area()));
-    EXPECT_FALSE(game.Dispatch(r.payload.bytes().data(), int(r.payload.size()), Area()));
-    EXPECT_EQ(login.calls + game.calls, 0);
+    // Refused before anything is decoded: the area keeps what it held.
+    std::memset(Area(), 0x5A, 4096);
+    for (const Handler& h : handlers) {
+      h.slots.calls = 0;
+      EXPECT_FALSE(h.dispatch(r.payload.bytes().data(), int(r.payload.size()), Area())) << h.module;
+      EXPECT_EQ(h.slots.calls, 0);
+    }
+    EXPECT_EQ(std::count(static_cast<uint8_t*>(Area()), static_cast<uint8_t*>(Area()) + 4096, 0x5A), 4096);
   }
+  // A negative length is refused whatever the bytes hold.
   const WireBytes keepAlive = WireBytes().header(3, 254);
   EXPECT_FALSE(game.Dispatch(keepAlive.bytes().data(), -4, Area()));
+  const WireBytes newMail = WireBytes().header(2, 64);
+  EXPECT_FALSE(centre.Dispatch(newMail.bytes().data(), -1, Area()));
+  EXPECT_TRUE(centre.Dispatch(newMail.bytes().data(), 4, Area()));
+  EXPECT_EQ(centre.slot, 64);
 }
 
 TEST_F(ProtocolCodec, PayloadsCutShortAreRefused) {
   size_t cuts = 0;
-  for (const ProtocolModule* module : {&CClientDB::Module(), &CClientGS::Module()}) {
+  for (const ProtocolModule* module : kModules) {
     for (uint16_t id = 0; id < module->messageCount; ++id) {
       SCOPED_TRACE(std::to_string(module->id) + ":" + std::to_string(id));
       MessageRecord record(*module, id);
@@ -558,22 +746,28 @@ TEST_F(ProtocolCodec, EncodeRefusesOtherModulesAndIds) {
   EXPECT_EQ(move.header.moduleId, 3);
   EXPECT_EQ(move.header.messageId, 17);
 
+  CClientCS centre;
+  CGlobal global;
   struct Case {
     const char* what;
-    bool login;
+    int module; // of the class asked
     MsgHeader header;
   };
   const Case cases[] = {
-      {"a game record to the login class", true, {3, 17}},
-      {"login id 15", true, {1, 15}},
-      {"a login record to the game class", false, {1, 2}},
-      {"game id 256", false, {3, 256}},
+      {"a game record to the login class", 1, {3, 17}},    {"login id 15", 1, {1, 15}},
+      {"a login record to the game class", 3, {1, 2}},     {"game id 256", 3, {3, 256}},
+      {"a game record to the centre's class", 2, {3, 17}}, {"centre id 65", 2, {2, 65}},
+      {"a centre record to the global class", 7, {2, 1}},  {"global id 24", 7, {7, 24}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     move.header = c.header;
     std::fill(out_.begin(), out_.begin() + 64, 0xEE);
-    EXPECT_EQ(c.login ? login.Encode(&move, out_.data(), 64) : game.Encode(&move, out_.data(), 64), -1);
+    const int length = c.module == 1   ? login.Encode(&move, out_.data(), 64)
+                       : c.module == 2 ? centre.Encode(&move, out_.data(), 64)
+                       : c.module == 3 ? game.Encode(&move, out_.data(), 64)
+                                       : global.Encode(&move, out_.data(), 64);
+    EXPECT_EQ(length, -1);
     EXPECT_EQ(std::count(out_.begin(), out_.begin() + 64, 0xEE), 64);
   }
   EXPECT_EQ(game.Encode(nullptr, out_.data(), 64), -1);
