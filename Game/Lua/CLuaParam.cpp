@@ -8,8 +8,12 @@ CLuaParam::CLuaParam() = default;
 CLuaParam::~CLuaParam() = default;
 
 CLuaParam::CLuaParam(const CLuaParam& other)
-    : type_(other.type_), number_(other.number_), pointer_(other.pointer_), text_(other.text_),
-      table_(other.table_ ? std::make_unique<Table>(*other.table_) : nullptr), owner_(other.owner_) {}
+    : type_(other.type_),
+      number_(other.number_),
+      pointer_(other.pointer_),
+      text_(other.text_),
+      table_(other.table_ ? std::make_unique<Table>(*other.table_) : nullptr),
+      owner_(other.owner_) {}
 
 CLuaParam& CLuaParam::operator=(const CLuaParam& other) {
   if (this != &other) {

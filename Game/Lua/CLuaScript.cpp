@@ -89,7 +89,10 @@ int LuaErrorHandler(lua_State* L) {
   return 0;
 }
 
-CLuaScript::CLuaScript() : messageHandler_(LuaErrorHandler), handlerRef_(LUA_NOREF), indexRef_(LUA_NOREF) { Open(); }
+CLuaScript::CLuaScript()
+    : messageHandler_(LuaErrorHandler), handlerRef_(LUA_NOREF), indexRef_(LUA_NOREF), resolvedKeyRef_(LUA_NOREF) {
+  Open();
+}
 
 CLuaScript::~CLuaScript() { Close(); }
 
@@ -102,6 +105,7 @@ void CLuaScript::Close() {
   life_ = std::make_shared<LuaStateLife>();
   handlerRef_ = LUA_NOREF;
   indexRef_ = LUA_NOREF;
+  resolvedKeyRef_ = LUA_NOREF;
   scriptFolders_.clear();
 }
 
@@ -128,6 +132,8 @@ void CLuaScript::Open() {
   handlerRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pushcfunction(L, IndexValue);
   indexRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pushliteral(L, "BeginCallFunc");
+  resolvedKeyRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_settop(L, 0);
 }
 
@@ -258,6 +264,8 @@ void CLuaScript::IndexTop(std::string_view key) {
     return;
   }
   // A metamethod runs script code: under the handler, like any call.
+  if (resolving_)
+    functionName_ = resolving_;
   lua_rawgeti(L, LUA_REGISTRYINDEX, indexRef_);
   lua_insert(L, -2);
   lua_pushlstring(L, key.data(), key.size());
@@ -267,29 +275,51 @@ void CLuaScript::IndexTop(std::string_view key) {
   }
 }
 
+void CLuaScript::WalkPath(const char* name) {
+  // Only a metamethod met on the way can fail, and its report names the
+  // function; the plain walk needs no copy of the name.
+  resolving_ = name;
+  const std::string_view first = pathKeys_.front();
+  lua_pushlstring(L_, first.data(), first.size());
+  lua_rawget(L_, LUA_GLOBALSINDEX);
+  if (lua_isnil(L_, -1) && HasIndexMeta(L_, LUA_GLOBALSINDEX)) {
+    lua_pop(L_, 1);
+    lua_pushvalue(L_, LUA_GLOBALSINDEX);
+    IndexTop(first);
+  }
+  for (size_t i = 1; i < pathKeys_.size(); ++i)
+    IndexTop(pathKeys_[i]);
+  resolving_ = nullptr;
+}
+
 int CLuaScript::BeginCallFunc(const char* name) {
   if (!L_)
     return 0;
   const int top = lua_gettop(L_);
-  functionName_ = name ? name : "";
   argCount_ = 0;
-  if (functionName_.empty()) {
+  const std::string_view text = name ? std::string_view(name) : std::string_view();
+  if (text.empty()) {
     lua_pushnil(L_);
-  } else if (ParseCallPath(functionName_, pathKeys_)) {
-    lua_pushvalue(L_, LUA_GLOBALSINDEX);
-    for (std::string_view key : pathKeys_)
-      IndexTop(key);
+  } else if (IsPlainName(text)) {
+    // A global name, the common case (every game event): one look-up.
+    pathKeys_.assign(1, text);
+    WalkPath(name);
+  } else if (ParseCallPath(text, pathKeys_)) {
+    WalkPath(name);
   } else {
     // Any other expression (local content only) is evaluated by Lua, after
     // the previous function is forgotten.
+    functionName_ = name;
     lua_pushnil(L_);
     SetGlobalRaw(L_, "BeginCallFunc");
     DoString(("BeginCallFunc = " + functionName_).c_str());
     lua_pushliteral(L_, "BeginCallFunc");
     lua_rawget(L_, LUA_GLOBALSINDEX);
   }
-  lua_pushvalue(L_, -1);
-  SetGlobalRaw(L_, "BeginCallFunc");
+  // Scripts see what the call resolved (the key is kept interned).
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, resolvedKeyRef_);
+  lua_pushvalue(L_, -2);
+  lua_rawset(L_, LUA_GLOBALSINDEX);
   chunkName_.clear();
   functionName_.clear();
   return top;

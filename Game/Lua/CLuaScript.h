@@ -102,17 +102,22 @@ private:
   // Replaces the value at the top of the stack by its field `key` (nil when
   // it has none); an __index metamethod runs under a protected call.
   void IndexTop(std::string_view key);
+  // Pushes the value pathKeys_ lead to from the global table (nil when they
+  // lead nowhere).
+  void WalkPath(const char* name);
 
   // Always LuaErrorHandler; kept in the registry as a closure over this
   // object, so the handler never trusts a global a script can overwrite.
   lua_CFunction messageHandler_;
   int handlerRef_;
   int indexRef_;
+  int resolvedKeyRef_; // the string "BeginCallFunc"
   int callDepth_ = 0;
   void (*hook_)(void*) = nullptr;
   void* hookContext_ = nullptr;
   std::vector<std::string> scriptFolders_;
   std::vector<std::string_view> pathKeys_; // reused by BeginCallFunc
+  const char* resolving_ = nullptr;        // the name BeginCallFunc is walking
 };
 
 // The message handler of protected calls: writes the "[LuaErr]" report

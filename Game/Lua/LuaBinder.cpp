@@ -117,6 +117,12 @@ void* ToObject(lua_State* L, int index, const void* classTag) noexcept {
 
 namespace binder {
 
+std::string ReadString(lua_State* L, int index) {
+  size_t length = 0;
+  const char* data = lua_tolstring(L, index, &length);
+  return std::string(data, length);
+}
+
 void RaiseBadSelf(lua_State* L, const void* classTag) {
   const std::string expected = ClassName(L, classTag) + " expected (call with ':')";
   luaL_argerror(L, 1, expected.c_str());
@@ -140,8 +146,7 @@ void RaiseFromException(lua_State* L) {
     throw;
   } catch (const std::exception& e) {
     what = e.what();
-  } catch (...) {
-  }
+  } catch (...) {}
   luaL_error(L, "%s: C++ exception: %s", CalledName(L), what.c_str());
   std::abort(); // not reached
 }

@@ -98,6 +98,10 @@ inline void* Self(lua_State* L, const void* classTag) {
   RaiseBadSelf(L, classTag);
 }
 
+// The string at `index`, with its length (out of line: every bound method
+// with a text parameter would otherwise carry its own copy).
+std::string ReadString(lua_State* L, int index);
+
 inline void Expect(lua_State* L, int index, int type) {
   if (lua_type(L, index) != type)
     RaiseBadArgument(L, index, type);
@@ -134,11 +138,7 @@ struct Arg<bool> {
 template <>
 struct Arg<const std::string&> {
   static void Check(lua_State* L, int i) { Expect(L, i, LUA_TSTRING); }
-  static std::string Read(lua_State* L, int i) {
-    size_t length = 0;
-    const char* data = lua_tolstring(L, i, &length);
-    return std::string(data, length);
-  }
+  static std::string Read(lua_State* L, int i) { return ReadString(L, i); }
 };
 
 template <auto Method>

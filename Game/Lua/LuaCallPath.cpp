@@ -1,18 +1,32 @@
 #include "Game/Lua/LuaCallPath.h"
 
+#include <array>
+#include <cstdint>
+
 namespace Script {
 namespace {
 
-bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
+// Every event names its handler; one table look-up per character keeps the
+// scan cheap. 1: may start a name, 2: may continue one.
+constexpr std::array<uint8_t, 256> kNameChars = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c)
+    table[c] = table[c - 'a' + 'A'] = 3;
+  table['_'] = 3;
+  for (int c = '0'; c <= '9'; ++c)
+    table[c] = 2;
+  return table;
+}();
+
+inline bool IsNameStart(char c) { return (kNameChars[static_cast<uint8_t>(c)] & 1) != 0; }
+inline bool IsNameChar(char c) { return kNameChars[static_cast<uint8_t>(c)] != 0; }
 
 // Reads a name at `at`; false when none starts there.
-bool ReadName(std::string_view text, size_t& at, std::vector<std::string_view>& keys) {
+inline bool ReadName(std::string_view text, size_t& at, std::vector<std::string_view>& keys) {
   if (at >= text.size() || !IsNameStart(text[at]))
     return false;
   const size_t start = at;
-  while (at < text.size() && IsNameChar(text[at]))
-    ++at;
+  while (++at < text.size() && IsNameChar(text[at])) {}
   keys.push_back(text.substr(start, at - start));
   return true;
 }
@@ -60,6 +74,15 @@ bool Parse(std::string_view text, std::vector<std::string_view>& keys, bool dots
 }
 
 } // namespace
+
+bool IsPlainName(std::string_view text) {
+  if (text.empty() || !IsNameStart(text[0]))
+    return false;
+  for (size_t i = 1; i < text.size(); ++i)
+    if (!IsNameChar(text[i]))
+      return false;
+  return true;
+}
 
 bool ParseCallPath(std::string_view text, std::vector<std::string_view>& keys) {
   keys.clear();

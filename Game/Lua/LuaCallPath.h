@@ -15,6 +15,9 @@ namespace Script {
 // Names are Lua names of ASCII letters, digits and '_'.
 bool ParseCallPath(std::string_view text, std::vector<std::string_view>& keys);
 
+// One Lua name, a path of one key ("OnGameLuaEvent").
+bool IsPlainName(std::string_view text);
+
 // A path of names joined by dots only ("a", "a.b.c").
 bool IsDottedFunctionPath(std::string_view text);
 

@@ -12,18 +12,18 @@
 #include "Game/Lua/LuaError.h"
 #include "Game/Lua/LuaHelp.h"
 
-#define LUA_CATCH_RETURN(label, failure)              \
-  }                                                   \
-  catch (...) {                                       \
-    Script::RethrowIfLuaError();                      \
+#define LUA_CATCH_RETURN(label, failure)               \
+  }                                                    \
+  catch (...) {                                        \
+    Script::RethrowIfLuaError();                       \
     LuaHelp::ReportFailure(__FILE__, __LINE__, label); \
-    return failure;                                   \
+    return failure;                                    \
   }
 
-#define LUA_CATCH_RETURN_VOID(label)                  \
-  }                                                   \
-  catch (...) {                                       \
-    Script::RethrowIfLuaError();                      \
+#define LUA_CATCH_RETURN_VOID(label)                   \
+  }                                                    \
+  catch (...) {                                        \
+    Script::RethrowIfLuaError();                       \
     LuaHelp::ReportFailure(__FILE__, __LINE__, label); \
-    return;                                           \
+    return;                                            \
   }

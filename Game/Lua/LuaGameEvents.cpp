@@ -35,7 +35,7 @@ void FireLuaEventValues(int event, const LuaEventValue* values, int count) {
     count = kMaxValues;
   // A new table each time: a handler may keep the one it was given.
   lua_pushliteral(L, "LuaParam");
-  lua_createtable(L, 0, 0);
+  lua_createtable(L, count, 0);
   for (int k = 0; values && k < count; ++k) {
     PushValue(L, values[k]);
     lua_rawseti(L, -2, k + 1);

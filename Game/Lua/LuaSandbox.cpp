@@ -190,9 +190,13 @@ int OpenSandboxLibraries(lua_State* L) {
   void* script = lua_touserdata(L, 1);
   lua_settop(L, 0);
   const luaL_Reg libraries[] = {
-      {"", luaopen_base},                // with coroutine
-      {LUA_LOADLIBNAME, luaopen_package}, {LUA_TABLIBNAME, luaopen_table}, {LUA_STRLIBNAME, luaopen_string},
-      {LUA_MATHLIBNAME, luaopen_math},    {LUA_OSLIBNAME, luaopen_os},     {LUA_DBLIBNAME, luaopen_debug},
+      {"", luaopen_base}, // with coroutine
+      {LUA_LOADLIBNAME, luaopen_package},
+      {LUA_TABLIBNAME, luaopen_table},
+      {LUA_STRLIBNAME, luaopen_string},
+      {LUA_MATHLIBNAME, luaopen_math},
+      {LUA_OSLIBNAME, luaopen_os},
+      {LUA_DBLIBNAME, luaopen_debug},
   };
   for (const luaL_Reg& library : libraries) {
     lua_pushcfunction(L, library.func);

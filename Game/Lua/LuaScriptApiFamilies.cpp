@@ -5,16 +5,8 @@ namespace {
 // Every method of the Lua interface, family by family, in the order of
 // registration.
 const char* const kGuideMethods[] = {
-    "Lua_GuideGet",
-    "Lua_GuideAdd",
-    "Lua_GuideClose",
-    "Lua_GuideSetZOrder",
-    "Lua_GuideCloseAll",
-    "Lua_GuideCloseById",
-    "Lua_GuideGetWindow",
-    "Lua_GuideGetId",
-    "Lua_GuideBindGrid",
-    "Lua_GuideSetBindOffset",
+    "Lua_GuideGet",       "Lua_GuideAdd",       "Lua_GuideClose", "Lua_GuideSetZOrder", "Lua_GuideCloseAll",
+    "Lua_GuideCloseById", "Lua_GuideGetWindow", "Lua_GuideGetId", "Lua_GuideBindGrid",  "Lua_GuideSetBindOffset",
 };
 const char* const kGeneralMethods[] = {
     "Lua_Log",
@@ -36,66 +28,30 @@ const char* const kGeneralMethods[] = {
     "Lua_MakeARGB",
 };
 const char* const kSocialMethods[] = {
-    "Lua_LogicLookInfo",
-    "Lua_LogicSendPrivateTalk",
-    "Lua_LogicAddFriend",
-    "Lua_LogicTeamInvite",
-    "Lua_LogicAddToBlackList",
-    "Lua_QueryMozhouIsEnough",
-    "Lua_TaskQueryAccepted",
-    "Lua_TaskQueryReady",
+    "Lua_LogicLookInfo",       "Lua_LogicSendPrivateTalk", "Lua_LogicAddFriend",    "Lua_LogicTeamInvite",
+    "Lua_LogicAddToBlackList", "Lua_QueryMozhouIsEnough",  "Lua_TaskQueryAccepted", "Lua_TaskQueryReady",
 };
 const char* const kPlayerMethods[] = {
-    "Lua_GetPlayerSelfPropBase",
-    "Lua_GetPlayerSelfProperty32",
-    "Lua_GetPlayerSelfProperty64",
-    "Lua_GetPlayerPropBase",
-    "Lua_GetPlayerProperty32",
-    "Lua_GetPlayerProperty64",
-    "Lua_GetViewEquipTarPlayerGUID",
-    "Lua_GetTeamPropByPlayerGUID",
-    "Lua_GetPackageItemGUIDataList",
-    "Lua_GetPackageItemGUIDList",
-    "Lua_GetPlayerSelfSkillList",
+    "Lua_GetPlayerSelfPropBase",     "Lua_GetPlayerSelfProperty32", "Lua_GetPlayerSelfProperty64",
+    "Lua_GetPlayerPropBase",         "Lua_GetPlayerProperty32",     "Lua_GetPlayerProperty64",
+    "Lua_GetViewEquipTarPlayerGUID", "Lua_GetTeamPropByPlayerGUID", "Lua_GetPackageItemGUIDataList",
+    "Lua_GetPackageItemGUIDList",    "Lua_GetPlayerSelfSkillList",
 };
 const char* const kTooltipMethods[] = {
-    "Lua_TipSetWidth",
-    "Lua_TipGetWidth",
-    "Lua_TipSetHeight",
-    "Lua_TipGetHeight",
-    "Lua_TipSetLayoutFunction",
-    "Lua_TipSetStaticInfo",
-    "Lua_TipLayoutText",
-    "Lua_TipSetLayoutTimer",
-    "Lua_TipGetTipPosX",
-    "Lua_TipGetTipPosY",
-    "Lua_TipSetTipPosX",
-    "Lua_TipSetTipPosY",
-    "Lua_TipAddLine",
-    "Lua_TipAddText",
-    "Lua_TipAddImage",
+    "Lua_TipSetWidth",          "Lua_TipGetWidth",      "Lua_TipSetHeight",  "Lua_TipGetHeight",
+    "Lua_TipSetLayoutFunction", "Lua_TipSetStaticInfo", "Lua_TipLayoutText", "Lua_TipSetLayoutTimer",
+    "Lua_TipGetTipPosX",        "Lua_TipGetTipPosY",    "Lua_TipSetTipPosX", "Lua_TipSetTipPosY",
+    "Lua_TipAddLine",           "Lua_TipAddText",       "Lua_TipAddImage",
 };
 const char* const kItemSlotMethods[] = {
-    "Lua_GetItemGUIDataPropByType",
-    "Lua_SetItemGUIDataPropByType",
-    "Lua_GetMouseGUIItemData",
-    "Lua_SetMouseGUIItemData",
-    "Lua_PutMouseGUIItemData",
-    "Lua_ClearMouseGUIItemData",
+    "Lua_GetItemGUIDataPropByType", "Lua_SetItemGUIDataPropByType", "Lua_GetMouseGUIItemData",
+    "Lua_SetMouseGUIItemData",      "Lua_PutMouseGUIItemData",      "Lua_ClearMouseGUIItemData",
 };
 const char* const kItemEntityMethods[] = {
-    "Lua_GetItemTemplateHandleByGUID",
-    "Lua_GetItemEntityHandleByGUID",
-    "Lua_GetItemEntityCustomVarInt",
-    "Lua_GetItemEntityCustomVarStr",
-    "Lua_GetItemTemplateHandleByID",
-    "Lua_GetItemTemplateHandleByKeyName",
-    "Lua_GetMallItemHandleByName",
-    "Lua_GetSuitPropByID",
-    "Lua_GetSuitItemListByID",
-    "Lua_GetPlayerSelfEquipData",
-    "Lua_GetPlayerTargetEquipData",
-    "Lua_GetSkillTemplateHandleByID",
+    "Lua_GetItemTemplateHandleByGUID", "Lua_GetItemEntityHandleByGUID", "Lua_GetItemEntityCustomVarInt",
+    "Lua_GetItemEntityCustomVarStr",   "Lua_GetItemTemplateHandleByID", "Lua_GetItemTemplateHandleByKeyName",
+    "Lua_GetMallItemHandleByName",     "Lua_GetSuitPropByID",           "Lua_GetSuitItemListByID",
+    "Lua_GetPlayerSelfEquipData",      "Lua_GetPlayerTargetEquipData",  "Lua_GetSkillTemplateHandleByID",
     "Lua_GetSkillTemplatePropByID",
 };
 const char* const kItemPropertyMethods[] = {
@@ -105,23 +61,12 @@ const char* const kItemPropertyMethods[] = {
     "Lua_GetItemEntityPropByGUID",
 };
 const char* const kSkillMethods[] = {
-    "Lua_GetSkillPropByHandle",
-    "Lua_GetBuffProp",
-    "Lua_GetAttrProp",
-    "Lua_GetMapNameByKeyName",
-    "Lua_IsTextureExists",
-    "Lua_GetTextureWidthHeight",
-    "Lua_GetTextureHeight",
-    "Lua_GetTextureWidth",
+    "Lua_GetSkillPropByHandle", "Lua_GetBuffProp",           "Lua_GetAttrProp",      "Lua_GetMapNameByKeyName",
+    "Lua_IsTextureExists",      "Lua_GetTextureWidthHeight", "Lua_GetTextureHeight", "Lua_GetTextureWidth",
 };
 const char* const kMagicMethods[] = {
-    "Lua_BeginFlower",
-    "Lua_AddMagicToPoint",
-    "Lua_AddMagicToRole",
-    "Lua_DelMagicFromPoint",
-    "Lua_DelMagicFromRole",
-    "Lua_SetGameEventFlag",
-    "Lua_GetGameEventFlag",
+    "Lua_BeginFlower",      "Lua_AddMagicToPoint",  "Lua_AddMagicToRole",   "Lua_DelMagicFromPoint",
+    "Lua_DelMagicFromRole", "Lua_SetGameEventFlag", "Lua_GetGameEventFlag",
 };
 const char* const kWindowManagerMethods[] = {
     "Lua_HelloWorld",
@@ -168,13 +113,8 @@ const char* const kRichEditMethods[] = {
     "Lua_RDItemCtrlSetGUIDataPropByType",
 };
 const char* const kWindowCreationMethods[] = {
-    "Lua_CreateWndByString",
-    "Lua_FindChildM",
-    "Lua_WndCreateCtrl",
-    "Lua_WndLoadLayOut",
-    "Lua_WndLoadLayOutFile",
-    "Lua_WndLoadLayOutString",
-    "Lua_WndCalSize",
+    "Lua_CreateWndByString", "Lua_FindChildM",          "Lua_WndCreateCtrl", "Lua_WndLoadLayOut",
+    "Lua_WndLoadLayOutFile", "Lua_WndLoadLayOutString", "Lua_WndCalSize",
 };
 const char* const kWindowPropertyMethods[] = {
     "Lua_WndSetMoveWithLBM",
@@ -273,7 +213,9 @@ const char* const kComboMenuMethods[] = {
 
 const LuaApiFamily kFamilies[] = {
     {"Tutorial guide bubbles", kGuideMethods, {}},
-    {"General: logs, chat line, script and table loading, numbers, web pages, forms, GM commands, fonts, colours", kGeneralMethods, {}},
+    {"General: logs, chat line, script and table loading, numbers, web pages, forms, GM commands, fonts, colours",
+     kGeneralMethods,
+     {}},
     {"Social and task shortcuts", kSocialMethods, {}},
     {"Player, team, package and skill list", kPlayerMethods, {}},
     {"Tooltip layout", kTooltipMethods, {}},

@@ -12,8 +12,8 @@
 #include "Game/Lua/LuaBinder.h"
 
 struct LuaApiFamily {
-  const char* name;                        // what the family covers
-  std::span<const char* const> methods;    // every method name of the family
+  const char* name;                         // what the family covers
+  std::span<const char* const> methods;     // every method name of the family
   std::span<const Script::LuaMethod> bound; // the built methods; empty until built
 };
 

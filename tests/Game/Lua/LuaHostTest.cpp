@@ -190,8 +190,8 @@ TEST_F(LuaHost, ReportsReachTheDebuggerAsBlocks) {
 
   // A syntax error: one default block with the library's status 3.
   EXPECT_FALSE(s.DoString("x = = 1"));
-  EXPECT_EQ(Out(), open + U8(u8"[LuaErr] 错误码:(3),错误信息,") + "[string \"x = = 1\"]:1: unexpected symbol near '='\r\n" +
-                       close);
+  EXPECT_EQ(Out(), open + U8(u8"[LuaErr] 错误码:(3),错误信息,") +
+                       "[string \"x = = 1\"]:1: unexpected symbol near '='\r\n" + close);
 
   // A file that cannot be read: status 6.
   const std::string missing = game_.Path() + "\\guiscript\\none.lua";
@@ -271,9 +271,14 @@ TEST_F(LuaHost, SearchPathsAreAddedOnceAsNativeEntries) {
     int result;
   };
   const Case cases[] = {
-      {base + "\\mods\\", 0},  {base + "\\mods;", 1}, {base + "\\mods", 1}, {base + "/mods/", 1},
+      {base + "\\mods\\", 0},
+      {base + "\\mods;", 1},
+      {base + "\\mods", 1},
+      {base + "/mods/", 1},
       {base + "\\x\\mods", 0}, // ends like an entry, but is a folder of its own
-      {"", -1},                {";", -1},             {"\\", -1},
+      {"", -1},
+      {";", -1},
+      {"\\", -1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(s.AddSearchPath(c.folder), c.result) << c.folder;

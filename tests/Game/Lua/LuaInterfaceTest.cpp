@@ -50,7 +50,7 @@ TEST_F(LuaHelp, TemporaryAndTheTooltipHandleReadNumbersOnly) {
   };
   const Case cases[] = {
       {"'123'", false, 0}, {"12.9", true, 12}, {"-1", true, 4294967295u}, {"2^32 + 5", true, 5},
-      {"nil", false, 0},   {"{}", false, 0},   {"true", false, 0},         {"0/0", true, 0},
+      {"nil", false, 0},   {"{}", false, 0},   {"true", false, 0},        {"0/0", true, 0},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Run(std::string("Temporary = ") + c.value), "");

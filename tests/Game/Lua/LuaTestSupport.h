@@ -15,13 +15,13 @@
 
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/RDLogCL.h"
+#include "GUI/src/RDWndBaseCL.h"
 #include "Game/Lua/CLuaScript.h"
 #include "Game/Lua/LuaBinder.h"
 #include "Game/Lua/LuaCatchAll.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaHelp.h"
 #include "Game/Lua/LuaScriptManager.h"
-#include "GUI/src/RDWndBaseCL.h"
 #include "Platform/Os/DebugOutput.h"
 #include "Platform/Os/SystemPath.h"
 #include "TestProgramFolder.h"
@@ -189,11 +189,16 @@ public:
 };
 
 inline const Script::LuaMethod kProbeMethods[] = {
-    Script::Def<&ProbeApi::Ints>("Ints"),       Script::Def<&ProbeApi::Nine>("Nine"),
-    Script::Def<&ProbeApi::Text>("Text"),       Script::Def<&ProbeApi::Flag>("Flag"),
-    Script::Def<&ProbeApi::Nothing>("Nothing"), Script::Def<&ProbeApi::SetRet>("SetRet"),
-    Script::Def<&ProbeApi::Throws>("Throws"),   Script::Def<&ProbeApi::RawThrow>("RawThrow"),
-    Script::Def<&ProbeApi::WindowName>("WindowName"), Script::Def<&ProbeApi::Fire>("Fire"),
+    Script::Def<&ProbeApi::Ints>("Ints"),
+    Script::Def<&ProbeApi::Nine>("Nine"),
+    Script::Def<&ProbeApi::Text>("Text"),
+    Script::Def<&ProbeApi::Flag>("Flag"),
+    Script::Def<&ProbeApi::Nothing>("Nothing"),
+    Script::Def<&ProbeApi::SetRet>("SetRet"),
+    Script::Def<&ProbeApi::Throws>("Throws"),
+    Script::Def<&ProbeApi::RawThrow>("RawThrow"),
+    Script::Def<&ProbeApi::WindowName>("WindowName"),
+    Script::Def<&ProbeApi::Fire>("Fire"),
     Script::Def<&ProbeApi::Reload>("Reload"),
 };
 

@@ -149,8 +149,9 @@ TEST_F(ScriptManager, AReloadAskedInsideACallWaitsForTheOutermostCallToEnd) {
 }
 
 TEST_F(ScriptManager, TheServersCallIsCheckedAndItsArgumentsArePushedAsValues) {
-  Write("guiscript/srv.lua", "loads = (loads or 0) + 1\n"
-                             "Srv = {Run = function(...) got = table.concat({...}, '|') count = select('#', ...) end}");
+  Write("guiscript/srv.lua",
+        "loads = (loads or 0) + 1\n"
+        "Srv = {Run = function(...) got = table.concat({...}, '|') count = select('#', ...) end}");
   // The log's lines go to "OALog.txt" until its first error line, to the
   // exception log after it.
   const auto logLines = [] {
@@ -240,7 +241,8 @@ TEST_F(LuaGameEvents, EachKindOfValueArrivesAsItIs) {
   EXPECT_EQ(Eval("got[3]"), "-5");
   EXPECT_EQ(Eval("got[4]"), "'" + text + "'");
   auto* wnd = new RDWndBaseCL("root", nullptr, 0);
-  FireLuaEventWithParams(LuaEvent::kLayoutLoaded, LuaEventValue::Text("a.xml"), LuaEventValue::Handle(wnd->GetHandle()));
+  FireLuaEventWithParams(LuaEvent::kLayoutLoaded, LuaEventValue::Text("a.xml"),
+                         LuaEventValue::Handle(wnd->GetHandle()));
   EXPECT_EQ(Eval("got[2]"), std::to_string(wnd->GetHandle()));
   FireLuaEventWithParams(LuaEvent::kLayoutLoaded, LuaEventValue::Text("b.xml"), LuaEventValue::Handle(0x80000001u));
   EXPECT_EQ(Eval("got[2]"), "2147483649") << "handles stay positive";
