@@ -64,8 +64,9 @@ Bench& GetBench() {
     Script::RegisterLuaClass<BenchApi>(L, "BenchApi", methods);
     Script::PushObjectReference(L, &b->api);
     lua_setglobal(L, "api");
-    b->script.DoString("function bound(n) local a, s = api, 'item name' for i = 1, n do a:Take(i, s) end end\n"
-                       "function hand(n) local a, s = api, 'item name' for i = 1, n do a:HandTake(i, s) end end");
+    b->script.DoString(
+        "function bound(n) local a, s = api, 'item name' for i = 1, n do a:Take(i, s) end end\n"
+        "function hand(n) local a, s = api, 'item name' for i = 1, n do a:HandTake(i, s) end end");
     return b;
   }();
   return *b;

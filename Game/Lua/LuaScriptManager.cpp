@@ -78,6 +78,19 @@ void LuaScriptManager::OnOutermostCallEnd(void* context) {
   self->BuildState();
   if (forget)
     self->loadedFiles_.clear();
+  std::vector<std::function<void()>> actions;
+  actions.swap(self->afterReload_);
+  for (const auto& action : actions)
+    action();
+}
+
+void LuaScriptManager::RunAfterReload(std::function<void()> action) {
+  if (!action)
+    return;
+  if (initPending_)
+    afterReload_.push_back(std::move(action));
+  else
+    action();
 }
 
 bool LuaScriptManager::Reload() {

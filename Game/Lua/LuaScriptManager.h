@@ -22,6 +22,7 @@
 //
 // Game thread only; no locks. Failures are results (false, empty) and the
 // script object's reports.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,11 @@ public:
   void Init();
   // Init, then forgets which files were loaded. Always true.
   bool Reload();
+  // Runs the action once the state is the one a reload asked for: at once,
+  // or, while a reload waits for the running call to end, right after it
+  // (a script's "reload and load the scripts again" loads into the new
+  // state, not the one about to go).
+  void RunAfterReload(std::function<void()> action);
   // The five global tables, and "LuaGlobal"'s ten defaults.
   void InitGlobals();
 
@@ -83,4 +89,5 @@ private:
   std::map<std::string, std::string> loadedFiles_;
   bool initPending_ = false;
   bool forgetPending_ = false;
+  std::vector<std::function<void()>> afterReload_;
 };

@@ -24,11 +24,12 @@ namespace {
 Script::CLuaScript& State() {
   static Script::CLuaScript* const script = [] {
     auto* s = new Script::CLuaScript();
-    s->DoString("calls = 0\n"
-                "t = {f = function(...) calls = calls + 1 return select('#', ...) end, s = 'text', n = 5}\n"
-                "LuaUI = {Bag = {btnClose = {OnClick = function() calls = calls + 1 end}}}\n"
-                "meta = setmetatable({}, {__index = function(_, k) if k == 'bad' then error('bad key') end\n"
-                "                                                 return t.f end})");
+    s->DoString(
+        "calls = 0\n"
+        "t = {f = function(...) calls = calls + 1 return select('#', ...) end, s = 'text', n = 5}\n"
+        "LuaUI = {Bag = {btnClose = {OnClick = function() calls = calls + 1 end}}}\n"
+        "meta = setmetatable({}, {__index = function(_, k) if k == 'bad' then error('bad key') end\n"
+        "                                                 return t.f end})");
     return s;
   }();
   return *script;
@@ -57,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (k.data() < input.data() || k.data() + k.size() > input.data() + input.size())
       std::abort();
 
-  if (LuaScriptManager::IsBareScriptName(input) &&
-      input.find_first_of(std::string("/\\:\0", 4)) != std::string::npos)
+  if (LuaScriptManager::IsBareScriptName(input) && input.find_first_of(std::string("/\\:\0", 4)) != std::string::npos)
     std::abort();
 
   // Only names the parser accepts are walked: anything else would be

@@ -182,9 +182,13 @@ public:
     FireLuaEventWithParams(event, LuaEventValue::Int(value));
     return true;
   }
+  // Reloads, then loads "after.lua" into the new state.
   bool Reload() {
     ++entered;
-    return LuaScriptManager::GetInstance()->Reload();
+    LuaScriptManager* manager = LuaScriptManager::GetInstance();
+    const bool reloaded = manager->Reload();
+    manager->RunAfterReload([manager] { manager->LoadFile("after", false); });
+    return reloaded;
   }
 };
 

@@ -127,7 +127,9 @@ TEST_F(ScriptManager, ReloadBringsTheGlobalsBackAndForgetsTheLoads) {
 
 TEST_F(ScriptManager, AReloadAskedInsideACallWaitsForTheOutermostCallToEnd) {
   Write("guiscript/once.lua", "");
+  Write("guiscript/after.lua", "afterReload = (afterReload or 0) + 1");
   ASSERT_TRUE(Manager()->LoadFile("once", false));
+  ASSERT_TRUE(Manager()->LoadFile("after", false));
   ASSERT_EQ(Run("function outer() inner() after = 'old state' end\n"
                 "function inner() T:Reload() LuaGlobal.test2 = 7 end"),
             "");
@@ -139,13 +141,16 @@ TEST_F(ScriptManager, AReloadAskedInsideACallWaitsForTheOutermostCallToEnd) {
   EXPECT_NE(Manager()->GetScript(), old);
   EXPECT_EQ(Eval("after"), "nil");
   EXPECT_EQ(Eval("LuaGlobal.test2"), "2323");
+  EXPECT_EQ(Eval("afterReload"), "1") << "what the method asked to do after the reload ran in the new state";
   EXPECT_TRUE(Manager()->LoadFile("once", false)) << "loads were forgotten";
   EXPECT_EQ(Out(), "");
 
-  // A reload outside any call happens at once.
+  // Outside any call the reload, and what follows it, happen at once.
+  BindProbe(L(), &probe_);
   ASSERT_EQ(Run("marker = 1"), "");
-  Manager()->Reload();
+  EXPECT_TRUE(probe_.Reload());
   EXPECT_EQ(Eval("marker"), "nil");
+  EXPECT_EQ(Eval("afterReload"), "1");
 }
 
 TEST_F(ScriptManager, TheServersCallIsCheckedAndItsArgumentsArePushedAsValues) {
