@@ -182,6 +182,12 @@ public:
     FireLuaEventWithParams(event, LuaEventValue::Int(value));
     return true;
   }
+  // Tries to replace the running state under the call.
+  bool Reopen() {
+    ++entered;
+    LuaScriptManager::GetInstance()->GetScript()->Open();
+    return true;
+  }
   // Reloads, then loads "after.lua" into the new state.
   bool Reload() {
     ++entered;
@@ -204,6 +210,7 @@ inline const Script::LuaMethod kProbeMethods[] = {
     Script::Def<&ProbeApi::WindowName>("WindowName"),
     Script::Def<&ProbeApi::Fire>("Fire"),
     Script::Def<&ProbeApi::Reload>("Reload"),
+    Script::Def<&ProbeApi::Reopen>("Reopen"),
 };
 
 inline void BindProbe(lua_State* L, ProbeApi* probe) {

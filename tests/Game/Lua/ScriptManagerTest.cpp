@@ -145,8 +145,13 @@ TEST_F(ScriptManager, AReloadAskedInsideACallWaitsForTheOutermostCallToEnd) {
   EXPECT_TRUE(Manager()->LoadFile("once", false)) << "loads were forgotten";
   EXPECT_EQ(Out(), "");
 
-  // Outside any call the reload, and what follows it, happen at once.
+  // The script object itself refuses to replace a state that is running.
   BindProbe(L(), &probe_);
+  EXPECT_TRUE(Manager()->DoString("kept = 1 T:Reopen() stillHere = kept"));
+  EXPECT_EQ(Eval("stillHere"), "1");
+  EXPECT_NE(Out().find("cannot be replaced while it runs"), std::string::npos);
+
+  // Outside any call the reload, and what follows it, happen at once.
   ASSERT_EQ(Run("marker = 1"), "");
   EXPECT_TRUE(probe_.Reload());
   EXPECT_EQ(Eval("marker"), "nil");
