@@ -17,6 +17,8 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   # XML, JSON, Boost
   libtinyxml-dev libjsoncpp-dev libboost-dev libboost-system-dev libboost-thread-dev libboost-date-time-dev
+  # Lua 5.1, linked as its C++ build
+  liblua5.1-0-dev
   # tests, benchmarks, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   # the downloader's test server and benchmark baseline

@@ -9,6 +9,7 @@
 // drive-less form.
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The folder the program runs from, program form, no trailing backslash
 // ("\opt\game"). Relative paths of the program are taken against it.
@@ -69,6 +70,11 @@ bool CreateDirectoryTree(const char* path);
 // the path left joined but unresolved, when the joined path or the result
 // exceeds 4095 bytes.
 bool CanonicalizePath(std::string& path, std::string base);
+// The script host's name for the same operation: a path without a root is
+// put below baseFolder (the program folder when empty) and made plain.
+inline bool NormalizePath(std::string& path, std::string baseFolder) {
+  return CanonicalizePath(path, std::move(baseFolder));
+}
 
 // Creates every folder of a path (made absolute as CanonicalizePath does
 // against the program folder). With isFile the last component is a file and

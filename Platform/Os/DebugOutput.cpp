@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace Os {
 namespace {
@@ -18,12 +19,33 @@ std::atomic<bool>& Enabled() {
   return on;
 }
 
+// The installed capture; the lock guards it and the text it keeps.
+std::mutex& CaptureLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::atomic<std::string*>& Capture() {
+  static std::atomic<std::string*> capture{nullptr};
+  return capture;
+}
+
 } // namespace
 
 void SetDebugOutputEnabled(bool on) noexcept { Enabled().store(on); }
-bool IsDebugOutputEnabled() noexcept { return Enabled().load(); }
+bool IsDebugOutputEnabled() noexcept { return Enabled().load() || Capture().load() != nullptr; }
 
 void DebugOutput(std::string_view text) noexcept {
+  if (Capture().load(std::memory_order_acquire) != nullptr) {
+    std::lock_guard<std::mutex> lock(CaptureLock());
+    if (std::string* kept = Capture().load(std::memory_order_relaxed)) {
+      try {
+        kept->append(text);
+      } catch (...) {
+        // Out of memory: the text is lost, as on a full pipe.
+      }
+      return;
+    }
+  }
   if (!Enabled().load(std::memory_order_relaxed))
     return;
   // One write call per text keeps lines from different threads whole.
@@ -36,6 +58,24 @@ void DebugOutput(std::string_view text) noexcept {
     p += n;
     left -= static_cast<size_t>(n);
   }
+}
+
+DebugOutputCapture::DebugOutputCapture() {
+  std::lock_guard<std::mutex> lock(CaptureLock());
+  Capture().store(&kept_, std::memory_order_release);
+}
+
+DebugOutputCapture::~DebugOutputCapture() {
+  std::lock_guard<std::mutex> lock(CaptureLock());
+  if (Capture().load(std::memory_order_relaxed) == &kept_)
+    Capture().store(nullptr, std::memory_order_release);
+}
+
+std::string DebugOutputCapture::Take() {
+  std::lock_guard<std::mutex> lock(CaptureLock());
+  std::string out;
+  out.swap(kept_);
+  return out;
 }
 
 } // namespace Os

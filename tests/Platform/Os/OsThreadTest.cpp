@@ -1,3 +1,4 @@
+#include "Platform/Os/DebugOutput.h"
 #include "Platform/Os/OsThread.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -67,6 +69,45 @@ TEST(OsThread, DestructorJoins) {
     ASSERT_TRUE(t.Create(&Observe, &seen));
   }
   EXPECT_NE(0u, seen.id);
+}
+
+void SendLines(void* p) {
+  const char* tag = static_cast<const char*>(p);
+  for (int i = 0; i < 200; ++i)
+    Os::DebugOutput(std::string(tag) + "-line\n");
+}
+
+// Debugger texts sent from two threads at once are all kept, each whole.
+TEST(OsThread, DebugOutputCaptureKeepsEveryTextWhole) {
+  const bool was = Os::IsDebugOutputEnabled();
+  Os::SetDebugOutputEnabled(false);
+  std::string kept;
+  {
+    Os::DebugOutputCapture capture;
+    EXPECT_TRUE(Os::IsDebugOutputEnabled()) << "a capture switches the sink on";
+    char a[] = "a", b[] = "b";
+    Os::Thread ta, tb;
+    ASSERT_TRUE(ta.Create(&SendLines, a));
+    ASSERT_TRUE(tb.Create(&SendLines, b));
+    ta.Join();
+    tb.Join();
+    kept = capture.Take();
+    EXPECT_EQ(capture.Take(), "");
+  }
+  EXPECT_FALSE(Os::IsDebugOutputEnabled());
+  Os::SetDebugOutputEnabled(was);
+  size_t as = 0, bs = 0, at = 0;
+  while (at < kept.size()) {
+    const size_t end = kept.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = kept.substr(at, end - at);
+    as += line == "a-line";
+    bs += line == "b-line";
+    ASSERT_TRUE(line == "a-line" || line == "b-line") << line;
+    at = end + 1;
+  }
+  EXPECT_EQ(as, 200u);
+  EXPECT_EQ(bs, 200u);
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#include "Game/Lua/LuaGameEvents.h"
+
+#include <lua.hpp>
+
+#include "Game/Lua/CLuaScript.h"
+#include "Game/Lua/LuaHelp.h"
+#include "Game/Lua/LuaScriptManager.h"
+
+namespace {
+
+constexpr int kMaxValues = 4;
+
+void PushValue(lua_State* L, const LuaEventValue& value) {
+  switch (value.kind()) {
+  case LuaEventValue::Kind::Int: lua_pushnumber(L, static_cast<int32_t>(value.bits())); break;
+  case LuaEventValue::Kind::Word:
+  case LuaEventValue::Kind::Handle: lua_pushnumber(L, static_cast<double>(value.bits())); break;
+  case LuaEventValue::Kind::Text: lua_pushlstring(L, value.text().data(), value.text().size()); break;
+  case LuaEventValue::Kind::Id64: {
+    const std::string digits = Int64ToString(value.bits());
+    lua_pushlstring(L, digits.data(), digits.size());
+    break;
+  }
+  }
+}
+
+} // namespace
+
+void FireLuaEventValues(int event, const LuaEventValue* values, int count) {
+  Script::CLuaScript* script = LuaScriptManager::GetInstance()->GetScript();
+  lua_State* L = script ? script->GetLuaState() : nullptr;
+  if (!L)
+    return;
+  if (count > kMaxValues)
+    count = kMaxValues;
+  // A new table each time: a handler may keep the one it was given.
+  lua_pushliteral(L, "LuaParam");
+  lua_createtable(L, count, 0);
+  for (int k = 0; values && k < count; ++k) {
+    PushValue(L, values[k]);
+    lua_rawseti(L, -2, k + 1);
+  }
+  lua_rawset(L, LUA_GLOBALSINDEX);
+  const int top = script->BeginCallFunc("OnGameLuaEvent");
+  script->PushNumber(static_cast<unsigned int>(event));
+  script->EndCallFunc();
+  lua_settop(L, top);
+}
+
+void FireLuaEvent(int event) { FireLuaEventValues(event, nullptr, 0); }
+
+void FireLuaEventWithParams(int event, int first, int second) {
+  const LuaEventValue values[] = {LuaEventValue::Int(first), LuaEventValue::Int(second)};
+  FireLuaEventValues(event, values, 2);
+}

@@ -1,0 +1,247 @@
+#include "Game/Lua/LuaHelp.h"
+
+#include <lua.hpp>
+
+#include <charconv>
+#include <limits>
+
+#include "Core/Base/FileHelpers.h"
+#include "Core/Log/RDLogCL.h"
+#include "Core/Util/StringHelpers.h"
+#include "Core/Util/TextLogWriter.h"
+#include "GUI/src/RDWndBaseCL.h"
+#include "Game/Lua/CLuaScript.h"
+#include "Game/Lua/LuaCatchAll.h"
+#include "Game/Lua/LuaNumbers.h"
+#include "Game/Lua/LuaScriptApi.h"
+#include "Game/Lua/LuaScriptManager.h"
+
+namespace LuaHelp {
+namespace {
+
+lua_State* CurrentState() {
+  Script::CLuaScript* script = LuaScriptManager::GetInstance()->GetScript();
+  return script ? script->GetLuaState() : nullptr;
+}
+
+void SetGlobal(lua_State* L, const char* name) {
+  lua_pushstring(L, name);
+  lua_insert(L, -2);
+  lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
+// Pushes globals[name][field] when globals[name] is a table; false (nothing
+// pushed) otherwise.
+bool PushGlobalField(lua_State* L, const char* name, const char* field) {
+  lua_pushstring(L, name);
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  lua_pushstring(L, field);
+  lua_rawget(L, -2);
+  lua_remove(L, -2);
+  return true;
+}
+
+// The number at the top as a handle-sized value, or the default; pops it.
+uint32_t PopUInt32(lua_State* L, uint32_t defaultValue) {
+  const uint32_t value = lua_type(L, -1) == LUA_TNUMBER ? Script::NumberToUInt32(lua_tonumber(L, -1)) : defaultValue;
+  lua_pop(L, 1);
+  return value;
+}
+
+template <class T>
+T ParseDecimal(const std::string& text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+    ++at;
+  T value = 0;
+  const char* begin = text.data() + at;
+  const char* end = text.data() + text.size();
+  if (begin == end || *begin < '0' || *begin > '9')
+    return 0;
+  const std::from_chars_result r = std::from_chars(begin, end, value, 10);
+  return r.ec == std::errc() ? value : 0;
+}
+
+} // namespace
+
+void WriteLuaLog(const std::string& text) {
+  // The program folder is read at each line: tests and tools run against
+  // folders of their own.
+  std::string path = GetExePath() + "\\Lua_log.txt";
+  WriteLogFile(&path, 0, true, true, "%s\r\n", text.c_str());
+}
+
+void SetTemporary(uint32_t handle) {
+  RD_TRY
+  if (lua_State* L = CurrentState()) {
+    lua_pushnumber(L, static_cast<lua_Number>(handle));
+    SetGlobal(L, "Temporary");
+  }
+  LUA_CATCH_RETURN_VOID("LuaHelp::SetTemporary")
+}
+
+uint32_t GetValue(const std::string& name, uint32_t defaultValue) {
+  RD_TRY
+  lua_State* L = CurrentState();
+  if (!L)
+    return defaultValue;
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  return PopUInt32(L, defaultValue);
+  LUA_CATCH_RETURN("LuaHelp::GetValue", 0)
+}
+
+uint32_t GetTemporary() {
+  RD_TRY
+  return GetValue("Temporary", 0);
+  LUA_CATCH_RETURN("LuaHelp::GetTemporary", 0)
+}
+
+RDWndBaseCL* GetTemporaryWnd() { return RDWndBaseCL::FromHandle(GetTemporary()); }
+
+void SetCurTipPtr(uint32_t handle) {
+  lua_State* L = CurrentState();
+  if (!L)
+    return;
+  lua_pushliteral(L, "LuaGlobal");
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  if (lua_istable(L, -1)) {
+    lua_pushliteral(L, "CurTipPointer");
+    lua_pushnumber(L, static_cast<lua_Number>(handle));
+    lua_rawset(L, -3);
+  }
+  lua_pop(L, 1);
+}
+
+uint32_t GetCurTipPtr() {
+  RD_TRY
+  lua_State* L = CurrentState();
+  if (!L || !PushGlobalField(L, "LuaGlobal", "CurTipPointer"))
+    return 0;
+  return PopUInt32(L, 0);
+  LUA_CATCH_RETURN("LuaHelp::GetCurTipPtr", 0)
+}
+
+void SetLuaRetNumber(double value) {
+  if (lua_State* L = CurrentState()) {
+    lua_pushnumber(L, value);
+    SetGlobal(L, "LuaRet");
+  }
+}
+
+void SetLuaRetText(const std::string& value) {
+  if (lua_State* L = CurrentState()) {
+    lua_pushlstring(L, value.data(), value.size());
+    SetGlobal(L, "LuaRet");
+  }
+}
+
+void SetLuaRetBool(bool value) {
+  if (lua_State* L = CurrentState()) {
+    lua_pushboolean(L, value ? 1 : 0);
+    SetGlobal(L, "LuaRet");
+  }
+}
+
+void SetLuaRetHandle(uint32_t handle) { SetLuaRetNumber(static_cast<double>(handle)); }
+
+void SetLuaRetObject(const Script::LuaObject& value) {
+  lua_State* L = CurrentState();
+  if (!L)
+    return;
+  if (value.State() != L || !value.Push())
+    lua_pushnil(L);
+  SetGlobal(L, "LuaRet");
+}
+
+void ReportFailure(const char* file, int line, const char* label) noexcept {
+  try {
+    RDLogCL::Instance()->LogException("File:%s Function:%s Line:%d", file, label, line);
+    WriteLuaLog(std::string("File:") + file + "  Line:" + IntToString(line) + "  Function:" + label);
+  } catch (...) {
+    // Reporting a failure must not fail the caller a second time.
+  }
+}
+
+} // namespace LuaHelp
+
+std::string Int64ToString(uint64_t value, bool hex) {
+  char digits[24];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), value, hex ? 16 : 10);
+  return std::string(digits, r.ptr);
+}
+
+uint64_t StringToInt64(const std::string& text) { return LuaHelp::ParseDecimal<uint64_t>(text); }
+
+uint32_t StringToUInt(const std::string& text) { return LuaHelp::ParseDecimal<uint32_t>(text); }
+
+// The builders of result tables, members of the interface object.
+
+void CLuaScriptLib::LuaHelp_MakeStlListObject(Script::LuaObject& holder, const std::list<std::string>& list) {
+  RD_TRY
+  Script::LuaObject result = holder.NewTable();
+  if (!result.IsValid())
+    return;
+  holder.SetField("return", result);
+  int key = 1;
+  for (const std::string& text : list)
+    result.SetIndex(key++, text);
+  LUA_CATCH_RETURN_VOID("CLuaScriptLib::LuaHelp_MakeStlListObject")
+}
+
+void CLuaScriptLib::LuaHelp_MakeStlListObject(Script::LuaObject& holder, const std::list<int32_t>& list) {
+  RD_TRY
+  Script::LuaObject result = holder.NewTable();
+  if (!result.IsValid())
+    return;
+  holder.SetField("return", result);
+  int key = 1;
+  for (int32_t number : list)
+    result.SetIndex(key++, static_cast<double>(number));
+  LUA_CATCH_RETURN_VOID("CLuaScriptLib::LuaHelp_MakeStlListObject")
+}
+
+void CLuaScriptLib::LuaHelp_MakeArrayObject(Script::LuaObject& holder, const uint16_t* first, int count) {
+  RD_TRY
+  Script::LuaObject result = holder.NewTable();
+  if (!result.IsValid())
+    return;
+  holder.SetField("return", result);
+  for (int i = 0; first && i < count; ++i)
+    result.SetIndex(i + 1, static_cast<double>(first[i]));
+  LUA_CATCH_RETURN_VOID("CLuaScriptLib::LuaHelp_MakeArrayObject")
+}
+
+void CLuaScriptLib::LuaHelp_MakeArrayObject(Script::LuaObject& holder, const std::string* first, int count) {
+  RD_TRY
+  Script::LuaObject result = holder.NewTable();
+  if (!result.IsValid())
+    return;
+  holder.SetField("return", result);
+  for (int i = 0; first && i < count; ++i)
+    result.SetIndex(i + 1, first[i]);
+  LUA_CATCH_RETURN_VOID("CLuaScriptLib::LuaHelp_MakeArrayObject")
+}
+
+void CLuaScriptLib::LuaHelp_MakePropertyObject(Script::LuaObject& holder, const LuaPropertyRecord* first, int count) {
+  RD_TRY
+  Script::LuaObject result = holder.NewTable();
+  if (!result.IsValid())
+    return;
+  holder.SetField("return", result);
+  for (int i = 0; first && i < count; ++i) {
+    Script::LuaObject pair = holder.NewTable();
+    if (!pair.IsValid())
+      break;
+    const LuaPropertyRecord& record = first[i];
+    const auto value = static_cast<int16_t>(static_cast<uint16_t>(record.value[0] | (record.value[1] << 8)));
+    pair.SetIndex(1, static_cast<double>(record.id));
+    pair.SetIndex(2, static_cast<double>(value));
+    result.SetIndex(i + 1, pair);
+  }
+  LUA_CATCH_RETURN_VOID("CLuaScriptLib::LuaHelp_MakePropertyObject")
+}

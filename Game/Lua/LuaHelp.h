@@ -1,0 +1,72 @@
+#pragma once
+// Small services the Lua interface, the GUI bridge and the scripted windows
+// use to talk to scripts:
+// - the Lua log "Lua_log.txt" in the program folder, appended to line by
+//   line ("[hh:mm:ss][0]: text\r\n"), each line also sent to the debugger;
+// - the global "Temporary", the handle of the window a script works on, and
+//   the field "CurTipPointer" of "LuaGlobal", the handle of the tooltip being
+//   laid out; handles come from the handle registry, never addresses, and
+//   the client turns them back into objects there ("none" once gone);
+// - "LuaRet", where a method leaves what it produced;
+// - the decimal texts in which 64-bit ids cross between client and scripts.
+//
+// Globals are read and written raw: a script's metatable on the global
+// table neither sees nor blocks them. Reads of a value that is not a number
+// give the default. Before the script manager has a state every read gives
+// its default and every write does nothing.
+//
+// Game thread only (the log writer serialises its own file access).
+#include <cstdint>
+#include <string>
+
+#include "Game/Lua/LuaObject.h"
+
+class RDWndBaseCL;
+
+namespace LuaHelp {
+
+// Appends one line to "Lua_log.txt" in the current program folder (created
+// when missing, never emptied); a text over 1023 bytes is cut there.
+void WriteLuaLog(const std::string& text);
+
+// Temporary := the handle, as a whole non-negative number.
+void SetTemporary(uint32_t handle);
+// Temporary's value (GetValue, default 0).
+uint32_t GetTemporary();
+// The current window: the window Temporary names, or null when it names
+// none (0, a gone window, another kind of object, not a number).
+RDWndBaseCL* GetTemporaryWnd();
+// A global's value when it is a number (cut toward zero, modulo 2^32),
+// else the default.
+uint32_t GetValue(const std::string& name, uint32_t defaultValue);
+// LuaGlobal.CurTipPointer := the handle; nothing when "LuaGlobal" is not a
+// table (a script replaced it).
+void SetCurTipPtr(uint32_t handle);
+// LuaGlobal.CurTipPointer when it is a number (as GetValue), else 0.
+uint32_t GetCurTipPtr();
+
+// LuaRet := the value.
+void SetLuaRetNumber(double value);
+void SetLuaRetText(const std::string& value);
+void SetLuaRetBool(bool value);
+// A handle, as a whole non-negative number.
+void SetLuaRetHandle(uint32_t handle);
+// A table or any value of the current state; nil when the object is invalid
+// or of another state.
+void SetLuaRetObject(const Script::LuaObject& value);
+
+// The two lines of a caught failure: the log's error line
+// "File:%s Function:%s Line:%d" and the Lua log line
+// "File:<file>  Line:<line>  Function:<label>". Never throws.
+void ReportFailure(const char* file, int line, const char* label) noexcept;
+
+} // namespace LuaHelp
+
+// The decimal digits of the value, or with `hex` its lower-case hexadecimal
+// digits without prefix.
+std::string Int64ToString(uint64_t value, bool hex = false);
+// The decimal number at the start of the text, after white space; anything
+// after the digits is ignored. 0 when no digits follow the white space (a
+// sign, letters, an empty text) or when the number does not fit the type.
+uint64_t StringToInt64(const std::string& text);
+uint32_t StringToUInt(const std::string& text);

@@ -1,0 +1,41 @@
+#pragma once
+// What scripts may reach. Scripts come from content, downloads and the
+// server, so a state of the script object opens only:
+//   base (with coroutine), package, string, table, math;
+//   os with time, date, clock and difftime only; debug with traceback only;
+//   no io, no package.loadlib, no C module loaders, an empty cpath.
+// The package path starts with the program folder's entry, whatever
+// LUA_PATH says, and gains the script folders (CLuaScript::AddSearchPath);
+// its entries are native paths. require reads modules through the Os layer
+// (any case, both separators). dofile and loadfile take names inside the
+// script folders only: absolute paths and ".." leaving a folder are
+// refused. loadstring and load refuse precompiled chunks; script files may
+// be precompiled.
+//
+// Game thread only, like the state.
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace Script {
+
+class CLuaScript;
+
+// Opens the libraries above into a new state; run under lua_cpcall with
+// the script object as the light userdata argument.
+int OpenSandboxLibraries(lua_State* L);
+
+// Loads a script file read through the Os layer, as a chunk named
+// "@<chunkName>"; a first line starting with '#' is skipped (its line break
+// kept, so line numbers stay right). 0 with the chunk pushed, or a Lua
+// status with the message pushed: LUA_ERRFILE ("cannot open <path>") when
+// the file cannot be read.
+int LoadScriptFile(lua_State* L, const std::string& programPath, const std::string& chunkName);
+
+// The first existing file of that relative name inside the folders, in
+// order. False (path empty) for a name that is empty, absolute, holds a
+// drive or a NUL, climbs out of a folder, or exists in none of them.
+bool FindInScriptFolders(const std::vector<std::string>& folders, const std::string& name, std::string& path);
+
+} // namespace Script

@@ -1,0 +1,71 @@
+#pragma once
+// The Lua interface object. Scripts reach the game through one object: the
+// client's CLuaScriptLib, registered in every state of the script manager
+// as the class "CLuaScriptLib" and stored in the global "UI". Its methods,
+// named "Lua_..." and listed family by family in LuaScriptApiFamilies.h, are
+// called with the colon ("UI:Lua_Log(text)") and bound by the project's own
+// binder (LuaBinder.h).
+//
+// Conventions every method keeps:
+// - The result is a bool: true when the method did its work, false for a
+//   refusal (no such window, item or record) or a caught failure.
+// - A value it produces goes into the global "LuaRet" just before it returns
+//   true (LuaHelp::SetLuaRet...); the next method that produces one replaces
+//   it; methods that produce nothing leave it alone.
+// - Objects travel as 32-bit handles of the handle registry, never as
+//   addresses; window methods act on the current window, the handle in the
+//   global "Temporary" (LuaHelp::GetTemporaryWnd). A handle whose object is
+//   gone names nothing: a refusal.
+// - A body under LUA_TRY / LUA_CATCH_RETURN (LuaCatchAll.h) turns any C++
+//   exception into the log's error line, one line of "Lua_log.txt" ending
+//   "  Function:CLuaScriptLib::<method>", and its failure result. Lua's own
+//   errors pass through.
+//
+// The object keeps no state; the methods reach the Lua state through the
+// script manager. Game thread only: methods run inside a Lua call.
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "Game/Lua/LuaObject.h"
+
+namespace Script {
+class CLuaScript;
+}
+
+// A property record as item records hold them: id, a filler byte, and the
+// value as a signed 16-bit little-endian number.
+struct LuaPropertyRecord {
+  uint8_t id;
+  uint8_t filler;
+  uint8_t value[2];
+};
+static_assert(sizeof(LuaPropertyRecord) == 4);
+
+class CLuaScriptLib {
+public:
+  CLuaScriptLib();
+  virtual ~CLuaScriptLib();
+  CLuaScriptLib(const CLuaScriptLib&) = delete;
+  CLuaScriptLib& operator=(const CLuaScriptLib&) = delete;
+
+  // Result tables for "LuaRet". Each makes a new table R, sets
+  // holder["return"] = R and fills R[1..n] from the source in order: texts
+  // as strings (full length), numbers as numbers, property records as
+  // {id, value}. An empty source (or a negative count) gives an empty
+  // table; nothing happens when the holder is not a table of an open state.
+  // A failure on the way leaves what was written, with the two log lines.
+  static void LuaHelp_MakeStlListObject(Script::LuaObject& holder, const std::list<std::string>& list);
+  static void LuaHelp_MakeStlListObject(Script::LuaObject& holder, const std::list<int32_t>& list);
+  static void LuaHelp_MakeArrayObject(Script::LuaObject& holder, const uint16_t* first, int count);
+  static void LuaHelp_MakeArrayObject(Script::LuaObject& holder, const std::string* first, int count);
+  static void LuaHelp_MakePropertyObject(Script::LuaObject& holder, const LuaPropertyRecord* first, int count);
+};
+
+// The client's one instance: made by a static initialiser before the program
+// entry, deleted at exit. Every state's "UI" refers to it.
+extern CLuaScriptLib* g_pLuaScriptLib;
+
+// Registers the class "CLuaScriptLib" with the methods of every built family
+// in the script's state; once for each new state.
+void RegisterLuaScriptLib(Script::CLuaScript& script);
