@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/CodecCommands.h"
+#include "tools/GuiImageCommands.h"
 #include "tools/ImageCommands.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
       &GameTools::RunImageCommand,
       &GameTools::RunTableCommand,
       &GameTools::RunProtocolCommand,
+      &GameTools::RunGuiImageCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
                "commands: record-stream, block, unblock, pack-record, package, patch, mpk, res, loose,\n"
                "          image-tiled, image-dxt5\n"
                "          table, tables, table-dump\n"
-               "          msg-encode, msg-decode\n";
+               "          msg-encode, msg-decode\n"
+               "          gui-images\n";
   return 2;
 }
