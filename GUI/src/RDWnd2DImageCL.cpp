@@ -24,6 +24,9 @@ RDWnd2DImageCL::RDWnd2DImageCL(const std::string& name, RDWnd2DBaseCL* parent, u
   RDSmartPtr<ITexture> texture;
   if (canvas != nullptr && canvas->IsImageAvailable(imageId) != 0)
     texture = canvas->GetTexture(imageId);
+  // Sized from the image now: the first draw must not size it again, which
+  // would undo a part chosen (SetShowRate) or a size set before it.
+  imageSized_ = bool(texture);
   if (texture)
     SetSizeM(texture->GetWidth(), texture->GetHeight());
   else

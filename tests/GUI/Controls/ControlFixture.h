@@ -144,27 +144,39 @@ protected:
   // Writes the fixed images and `extra` (an extra image replaces a fixed
   // one of its id) and makes the canvas, the manager's canvas.
   void Open(const std::vector<GameTools::GuiImage>& extra = {}, const std::set<uint32_t>& heldBack = {}) {
+    WriteImages(extra);
+    OpenCanvas(heldBack);
+  }
+  void WriteImages(const std::vector<GameTools::GuiImage>& extra) {
     std::vector<GameTools::GuiImage> images = GameTools::GuiFixedImages();
     images.insert(images.end(), extra.begin(), extra.end());
     ASSERT_TRUE(GameTools::WriteGuiImageFolder(PackFolder(), images));
-    OpenCanvas(heldBack);
   }
   // The game folder's "resource2".
   std::string PackFolder() const { return folder_.Path() + "\\resource2"; }
   // Reads the pack folder as it is and makes the canvas.
   void OpenCanvas(const std::set<uint32_t>& heldBack = {}) {
+    OpenPacks();
+    canvas_ = std::make_unique<RecordingCanvas>(kDeskWidth, kDeskHeight);
+    InstallBuckets(*canvas_, heldBack);
+    Manager()->SetCanvas(canvas_.get());
+    Post(Wnd::kMsgSize, 0, Wnd::MakePointParam(kDeskWidth, kDeskHeight));
+  }
+  // The index, bridge and loader over the pack folder, for the textures.
+  void OpenPacks() {
     packBridge_.InitFolders(PackFolder(), nullptr);
     loader_ = std::make_unique<ResourceLoaderManagerCL>(8u << 20, 1u << 20, &packBridge_);
     TextureEnvironment::SetLoader(loader_.get());
     TextureEnvironment::SetBridge(&packBridge_);
-    canvas_ = std::make_unique<RecordingCanvas>(kDeskWidth, kDeskHeight);
     view_ = index_.GetIndexView();
     ASSERT_TRUE(view_);
+  }
+  // The index's buckets into the canvas's image table, as the game does at
+  // start-up, except those held back.
+  void InstallBuckets(DXCanvas& canvas, const std::set<uint32_t>& heldBack = {}) {
     for (uint32_t b = 0; b < uint32_t(kResourceBucketCount); ++b)
       if (view_->counts[b] > 0 && heldBack.count(b) == 0)
-        canvas_->UpdataImageHashTable(b, view_->buckets[b].get(), uint32_t(view_->counts[b]));
-    Manager()->SetCanvas(canvas_.get());
-    Post(Wnd::kMsgSize, 0, Wnd::MakePointParam(kDeskWidth, kDeskHeight));
+        canvas.UpdataImageHashTable(b, view_->buckets[b].get(), uint32_t(view_->counts[b]));
   }
   // The pack of a held-back bucket arrives.
   void Arrive(uint32_t bucket) {

@@ -64,6 +64,10 @@ TEST_F(ImageControl, ShowRateDrawsAPartWithItsLowerEdgeOnTheWindowsLowerEdge) {
   }
   i->SetColor(0x7F102030u);
   EXPECT_EQ(Draw(i).at(0).colour, 0x7F102030u);
+  // Chosen before the first draw, the part stays.
+  RDWnd2DImageCL* fresh = Make(kBar, 10, 100);
+  fresh->SetShowRate(0, 1, 0.5f, 1);
+  EXPECT_EQ(Texts(Draw(fresh)), (std::vector<std::string>{Cut(kBar, 10, 120, 0, 20, 100, 40)}));
 }
 
 TEST_F(ImageControl, AMissingImageKeepsTheGivenSizeUntilItArrives) {
