@@ -19,6 +19,7 @@ constexpr uint32_t kBarMiddle = 300000030, kBarLeft = 300000031, kBarRight = 300
 constexpr uint32_t kBarTop = 300000033, kBarBottom = 300000034;                         // 10 wide, 4 and 6 high
 constexpr uint32_t kGrid = 300000041;                                                   // 41-49, 10 x 10
 constexpr uint32_t kMissing = 300000099;
+constexpr uint32_t kFlat = 300000060, kThin = 300000061; // 16 x 0 and 0 x 16
 
 std::vector<GameTools::GuiImage> TestImages() {
   std::vector<GameTools::GuiImage> images = {
@@ -29,6 +30,8 @@ std::vector<GameTools::GuiImage> TestImages() {
   };
   for (uint32_t i = 0; i < 9; ++i)
     images.push_back({kGrid + i, Plain(10, 10)});
+  images.push_back({kFlat, GameTools::GuiPicture(16, 0, ~0u)});
+  images.push_back({kThin, GameTools::GuiPicture(0, 16, ~0u)});
   return images;
 }
 
@@ -202,4 +205,14 @@ TEST_F(FrameDrawing, TilesBarsGridsAndStretchedImages) {
     EXPECT_EQ(canvas_->GetScaleX(), 1.0f) << c.what;
     EXPECT_EQ(canvas_->GetScaleY(), 1.0f) << c.what;
   }
+}
+
+TEST_F(FrameDrawing, ImagesWithoutWidthOrHeightDrawNothingAndNeverLoop) {
+  RDSmartPtr<ITexture> flat = canvas_->GetTexture(kFlat), thin = canvas_->GetTexture(kThin);
+  ASSERT_TRUE(flat && thin);
+  EXPECT_EQ(flat->GetHeight(), 0);
+  EXPECT_EQ(thin->GetWidth(), 0);
+  const uint32_t grid[9] = {kThin, kThin, kThin, kThin, kThin, kThin, kThin, kThin, kThin};
+  EXPECT_TRUE(Recorded([&](ICanvas* c) { DrawGrid(c, 40, 40, grid); }).empty());
+  EXPECT_TRUE(Recorded([&](ICanvas* c) { DrawTiled(c, kFlat, 0, 0, 40, 40, ~0u); }).empty());
 }

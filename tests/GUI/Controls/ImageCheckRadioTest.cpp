@@ -201,6 +201,17 @@ TEST_F(ImageControl, FrameAndTileModes) {
                                 At(ids::kScrollUp, 18, 24), At(ids::kScrollUp, 34, 24)}));
 }
 
+TEST_F(ImageControl, AnImageWithoutSizeIsNotStretched) {
+  constexpr uint32_t kFlat = 300000303; // 16 x 0
+  Open({{kFlat, GameTools::GuiPicture(16, 0, ~0u)}});
+  RDWnd2DImageCL* i = Make(kFlat, 10, 20, 30, 30);
+  ASSERT_TRUE(canvas_->GetTexture(kFlat));
+  i->SetFitSize(1);
+  i->SetSizeM(30, 30);
+  EXPECT_TRUE(Draw(i).empty());
+  EXPECT_EQ(canvas_->GetScaleX(), 1.0f);
+}
+
 TEST_F(ImageControl, ParamAndDefaults) {
   Open();
   RDWnd2DImageCL* i = Make(ids::kSlot);

@@ -15,6 +15,7 @@ using namespace GuiEvent;
 constexpr uint32_t kMissing = 300000999;
 // A thumb 20 pixels along a horizontal bar (the fixed one is 16 wide).
 constexpr uint32_t kWideThumb = 300000400;
+constexpr uint32_t kFlatTrack = 300000410; // 16 x 0
 
 class ScrollBar : public ControlTest {
 protected:
@@ -23,6 +24,7 @@ protected:
     std::vector<GameTools::GuiImage> thumb;
     for (uint32_t i = 0; i < 4; ++i)
       thumb.push_back({kWideThumb + i, GameTools::GuiPicture(20, 16, 0xFF3070C0u)});
+    thumb.push_back({kFlatTrack, GameTools::GuiPicture(16, 0, 0xFF3070C0u)});
     Open(thumb);
   }
   // A bar at (400, 100) (vertical) or (100, 400) (horizontal), merged into
@@ -230,6 +232,16 @@ TEST_F(ScrollBar, TheTrackIsTiledFromTheUpArrowToTheFullLength) {
   EXPECT_EQ(track, (std::vector<std::string>{Cut(ids::kScrollTrack, 116, 400, 0, 0, 16, 30),
                                              Cut(ids::kScrollTrack, 132, 400, 0, 0, 16, 30),
                                              Cut(ids::kScrollTrack, 148, 400, 0, 0, 2, 30)}));
+  // A track image without height would never reach the end: nothing; an
+  // up arrow as long as the bar leaves no track to draw.
+  ASSERT_TRUE(canvas_->GetTexture(kFlatTrack));
+  v->SetTrackImage(kFlatTrack);
+  for (const Piece& p : Draw(v))
+    EXPECT_NE(p.id, kFlatTrack);
+  v->SetTrackImage(ids::kScrollTrack);
+  v->SetLength(16);
+  for (const Piece& p : Draw(v))
+    EXPECT_NE(p.id, ids::kScrollTrack);
 }
 
 TEST_F(ScrollBar, LengthArrowRemovalAndLayoutProperties) {
@@ -295,4 +307,40 @@ TEST_F(ScrollBar, AReportHandlerMayMoveTheBarAgainWithoutBeingToldTwice) {
   v->RegistEventM(kScrollPos, [&](const EventDataD&) { delete v; });
   Click(408, 292);
   EXPECT_EQ(Desktop()->FindChildM("v"), nullptr);
+}
+
+TEST_F(ScrollBar, ButtonsReleasedFromElsewhereAndOtherChildrenAreLeftAlone) {
+  RDWnd2DScrollBarVCL* v = Make(true);
+  // A child of the game's own, still pending when the buttons are rebuilt.
+  auto* mark = new RDWnd2DBaseCL("mark", v, 0);
+  v->CreateButtons(ids::kScrollUp, ids::kScrollDown, ids::kScrollThumb, ids::kScrollTrack);
+  EXPECT_EQ(v->FindChildM("mark"), mark);
+  Step();
+  EXPECT_EQ(v->GetChildCountM(), 4);
+  // The thumb released by name from outside: nothing is placed or reported.
+  EXPECT_TRUE(v->DelChildM("thumbButton"));
+  EXPECT_EQ(v->GetThumbButton(), nullptr);
+  v->MoveTo(50);
+  EXPECT_EQ(v->GetPos(), 50);
+  EXPECT_TRUE(Reports(v).empty());
+  Draw(v);
+}
+
+TEST_F(ScrollBar, ExtremeRangesAndPositionsStayInsideTheIntegers) {
+  RDWnd2DScrollBarVCL* v = Make(true);
+  v->SetRange(0, INT32_MAX);
+  v->SetStep(INT32_MAX);
+  v->MoveTo(INT32_MAX);
+  EXPECT_EQ(Thumb(v), (RDPoint{0, 164}));
+  Click(408, 292); // one step past the maximum
+  EXPECT_EQ(v->GetPos(), INT32_MAX);
+  // A maximum lowered under the position leaves it there; the thumb goes
+  // far out, but to a defined place.
+  v->SetRange(0, 1);
+  v->SetStep(1);
+  Click(408, 108);
+  EXPECT_EQ(v->GetPos(), INT32_MAX - 1);
+  EXPECT_EQ(Thumb(v).y, INT32_MAX);
+  v->MoveTo(INT32_MIN);
+  EXPECT_EQ(Thumb(v), (RDPoint{0, 16}));
 }
