@@ -271,6 +271,11 @@ TEST_F(CheckBox, AClickTogglesTheBoxAndRaises1200) {
   Click(101, 53);
   EXPECT_FALSE(c->GetCheckM());
   EXPECT_TRUE(TakeEvents().empty());
+  // A handler may release the box it hears from.
+  c->SetEnableM(true);
+  c->RegistEventM(kCheckToggle, [c](const EventDataD&) { delete c; });
+  Click(101, 53);
+  EXPECT_EQ(Desktop()->FindChildM("c"), nullptr);
 }
 
 TEST_F(CheckBox, WithoutAutoCheckEveryClickRaises1200AndNothingChanges) {
