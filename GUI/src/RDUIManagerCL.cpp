@@ -502,3 +502,8 @@ RDWnd2DBaseCL* RDGetDeskTop() {
   RDUIManagerCL* manager = RDGetUIManager();
   return manager != nullptr ? manager->GetDeskTopM() : nullptr;
 }
+
+ICanvas* RDGetUICanvas() {
+  RDUIManagerCL* manager = RDGetUIManager();
+  return manager != nullptr ? manager->GetCanvas() : nullptr;
+}

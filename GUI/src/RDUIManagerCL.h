@@ -202,3 +202,6 @@ bool RDPostMessageGUI(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, int
 void RDGuiUpDatedataM();
 // The manager's desktop.
 RDWnd2DBaseCL* RDGetDeskTop();
+// The manager's canvas: what windows and controls consult when they do not
+// draw (image sizes, fonts). Null without a manager or canvas.
+ICanvas* RDGetUICanvas();

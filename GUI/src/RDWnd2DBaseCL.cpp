@@ -28,11 +28,6 @@ std::unordered_set<RDWnd2DBaseCL*>& WindowsWithImages() {
   return *windows;
 }
 
-ICanvas* ManagerCanvas() {
-  RDUIManagerCL* manager = RDGetUIManager();
-  return manager != nullptr ? manager->GetCanvas() : nullptr;
-}
-
 } // namespace
 
 void SetTooltipSupport(const TooltipSupport& support) noexcept { g_tooltips = support; }
@@ -143,7 +138,7 @@ void RDWnd2DBaseCL::SetViewSize(int32_t width, int32_t height) {
 
 void RDWnd2DBaseCL::AdjustPosToScreen(bool keepCentre, bool scaleSize) {
   RD_TRY
-  ICanvas* canvas = ManagerCanvas();
+  ICanvas* canvas = RDGetUICanvas();
   if (canvas == nullptr)
     return;
   const int32_t w = canvas->GetLogicWidth(), h = canvas->GetLogicHeight();
@@ -183,7 +178,7 @@ void RDWnd2DBaseCL::SetFontIDM(const std::string& name) {
 
 IRDFont* RDWnd2DBaseCL::GetFontM() {
   RD_TRY
-  ICanvas* canvas = ManagerCanvas();
+  ICanvas* canvas = RDGetUICanvas();
   return canvas != nullptr ? canvas->FindFont(fontId_.c_str()) : nullptr;
   RD_CATCH("RDWnd2DBaseCL::GetFontM")
 }
@@ -220,7 +215,7 @@ void RDWnd2DBaseCL::SetHint(const std::string& text) {
 
 void RDWnd2DBaseCL::AddHint(const std::string& text) {
   RD_TRY
-  ICanvas* canvas = ManagerCanvas();
+  ICanvas* canvas = RDGetUICanvas();
   if (canvas == nullptr)
     return;
   // RDWrapText gives a character too wide for the box a line of its own,
@@ -279,7 +274,7 @@ void RDWnd2DBaseCL::RenderHintM(ICanvas* canvas) {
 
 bool RDWnd2DBaseCL::MouseInM(uintptr_t wparam, RDPoint* point) {
   if (tipEnabled_ && tooltips_.empty() && g_tooltips.make != nullptr)
-    if (std::shared_ptr<GUITip> tip = g_tooltips.make(*this, ManagerCanvas()))
+    if (std::shared_ptr<GUITip> tip = g_tooltips.make(*this, RDGetUICanvas()))
       tooltips_.push_back(std::move(tip));
   return false;
 }
@@ -330,7 +325,7 @@ void RDWnd2DBaseCL::CreateBkBuffer() {
   if (!HasStyleM(kStyleCached) && showEffect_ == 0)
     return;
   const RDSize size = BkImageSize();
-  auto* canvas = dynamic_cast<DXCanvas*>(ManagerCanvas());
+  auto* canvas = dynamic_cast<DXCanvas*>(RDGetUICanvas());
   if (canvas != nullptr && size.width > 0 && size.height > 0) {
     ReleaseBkImage();
     // Made with flush-on-end: each drawing into it is handed over as a
@@ -371,7 +366,7 @@ void RDWnd2DBaseCL::UpDatedataM() {
     return;
   if (!HasStyleM(kStyleCached) && showEffect_ == 0)
     return;
-  auto* canvas = dynamic_cast<DXCanvas*>(ManagerCanvas());
+  auto* canvas = dynamic_cast<DXCanvas*>(RDGetUICanvas());
   if (canvas == nullptr)
     return;
   if (!bkImage_ || bkResized_ != 0 || !bkImage_->IsCreated()) {

@@ -187,6 +187,10 @@ protected:
   std::string tipFunction_;
   std::string tipInfo_;
   std::vector<std::shared_ptr<GUITip>> tooltips_;
+  // The image controls' image id, and whether their size has been taken
+  // from that image yet.
+  uint32_t imageId_ = 0;
+  bool imageSized_ = false;
 
 private:
   // The parent as a 2D window; null for none or another kind.

@@ -7,6 +7,7 @@
 
 #include "tools/CodecCommands.h"
 #include "tools/DBCheckCommand.h"
+#include "tools/GuiImageCommands.h";
 #include "tools/ImageCommands.h"
 #include "tools/MapCommands.h"
 #include "tools/PackCommands.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
       &GameTools::RunProtocolCommand,
       &GameTools::RunDBCheckCommand,
       &GameTools::RunMapCommand,
+      &GameTools::RunGuiImageCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
                "          table, tables, table-dump\n"
                "          msg-encode, msg-decode\n"
                "          db-check\n"
-               "          map, map-info\n";
+               "          map, map-info\n"
+               "          gui-images\n";
   return 2;
 }

@@ -24,6 +24,7 @@
 #include "Core/Pack/PackRecord.h"
 #include "Core/Texture/InfoTexture.h"
 #include "Core/Util/LogicClock.h"
+#include "GUI/CanvasTestSupport.h"
 #include "GUI/RecordingBridge.h"
 #include "GUI/src/GameGUIDataBridge.h"
 #include "GUI/src/RDUIManagerCL.h"
@@ -31,80 +32,6 @@
 #include "Platform/Window/InputMessage.h"
 #include "Platform/Window/VirtualKey.h"
 #include "Platform/Window/WindowMessage.h"
-
-// Fixed-width glyphs; nothing is drawn by the font itself.
-class TestFont : public IRDFont {
-public:
-  static std::map<uint16_t, int32_t>& Widths() {
-    static std::map<uint16_t, int32_t> widths;
-    return widths;
-  }
-  static int32_t WidthOf(const char* text) {
-    int32_t sum = 0;
-    for (size_t i = 0; text != nullptr && text[i] != 0;) {
-      const auto lead = static_cast<uint8_t>(text[i]);
-      uint16_t code = lead;
-      int32_t w = 6;
-      if (lead >= 0x80 && text[i + 1] != 0) {
-        code = uint16_t(lead << 8 | static_cast<uint8_t>(text[i + 1]));
-        w = 12;
-        i += 2;
-      } else {
-        ++i;
-      }
-      if (const auto it = Widths().find(code); it != Widths().end())
-        w = it->second;
-      sum += w;
-    }
-    return sum;
-  }
-
-  bool Create(ICanvas*, const char*, const void*, uint32_t, int32_t, int32_t, int32_t, void*, bool) override {
-    return true;
-  }
-  bool IsName(const char* name) override { return name != nullptr && std::strcmp(name, "system") == 0; }
-  bool EnsureGlyph(uint16_t) override { return true; }
-  bool PrepareText(const char*) override { return true; }
-  bool DrawText(ICanvas*, const char*, int32_t, int32_t, uint32_t) override { return true; }
-  bool DrawTextEx(ICanvas*, const char*, int32_t, int32_t, uint32_t, const CanvasRect*, uint32_t, int32_t) override {
-    return true;
-  }
-  bool DrawTextW(ICanvas*, const uint16_t*, int32_t, int32_t, uint32_t, int32_t) override { return true; }
-  bool DrawTextWEx(ICanvas*, const uint16_t*, int32_t, int32_t, uint32_t, const CanvasRect*, uint32_t,
-                   int32_t) override {
-    return true;
-  }
-  bool OnLostDevice() override { return true; }
-  bool OnResetDevice() override { return true; }
-  int32_t GetHeight() override { return 12; }
-  int32_t GetCharWidth() override { return 6; }
-  int32_t GetWeight() override { return 400; }
-  int32_t GetTextWidth(const char* text) override { return WidthOf(text); }
-  int32_t GetTextWidthW(const uint16_t*) override { return 0; }
-  void SetScale(float, float) override {}
-  float GetScaleX() override { return 1.0f; }
-  float GetScaleY() override { return 1.0f; }
-  std::string GetName() override { return "system"; }
-};
-
-// A record read back from a command buffer.
-struct Record {
-  uint32_t op = 0;
-  std::vector<uint8_t> payload;
-  uint32_t Word(size_t i) const { return ReadU32(payload.data() + 4 * i); }
-  int32_t Int(size_t i) const { return static_cast<int32_t>(Word(i)); }
-  float Float(size_t i) const { return ReadF32(payload.data() + 4 * i); }
-};
-
-inline std::vector<Record> RecordsOf(const CommandBuffer& b) {
-  std::vector<Record> out;
-  CommandReader reader(b);
-  uint32_t op = 0, n = 0;
-  const uint8_t* p = nullptr;
-  while (reader.Next(&op, &p, &n))
-    out.push_back({op, std::vector<uint8_t>(p, p + n)});
-  return out;
-}
 
 class TestCanvas : public DXCanvas {
 public:
