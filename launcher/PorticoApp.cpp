@@ -39,8 +39,7 @@ bool IsLauncherSwap(const std::string& modulePath, const std::string& argument) 
     return false;
   std::string parent = DirectoryOfPath(tempFolder);
   std::string target = argument;
-  if (parent.empty() || !CanonicalizePath(parent, std::string()) ||
-      !CanonicalizePath(target, Os::CurrentDirectory()))
+  if (parent.empty() || !CanonicalizePath(parent, std::string()) || !CanonicalizePath(target, Os::CurrentDirectory()))
     return false;
   if (LowerPathText(DirectoryOfPath(target)) != LowerPathText(parent) || FileNameOfPath(target).empty())
     return false;
@@ -115,8 +114,7 @@ void CPorticoApp::CloseInstanceLock() { m_instanceLock.Close(); }
 
 bool CPorticoApp::NormalStartup() {
   const bool checked = m_steps->CheckUpdate(*this);
-  m_updateNeeded =
-      checked && !m_publishedDigest.empty() && !DigestTextsEqual(m_publishedDigest, m_localDigest) ? 1 : 0;
+  m_updateNeeded = checked && !m_publishedDigest.empty() && !DigestTextsEqual(m_publishedDigest, m_localDigest) ? 1 : 0;
   bool existed = false;
   if (!OpenInstanceLock(existed))
     return false;

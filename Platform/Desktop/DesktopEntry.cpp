@@ -21,9 +21,26 @@ bool NeedsQuotes(std::string_view word) {
     return true;
   for (char c : word) {
     switch (c) {
-    case ' ': case '\t': case '\n': case '\r': case '"': case '\'': case '\\': case '>': case '<': case '~':
-    case '|': case '&': case ';': case '$': case '*': case '?': case '#': case '(': case ')': case '`':
-      return true;
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '"':
+    case '\'':
+    case '\\':
+    case '>':
+    case '<':
+    case '~':
+    case '|':
+    case '&':
+    case ';':
+    case '$':
+    case '*':
+    case '?':
+    case '#':
+    case '(':
+    case ')':
+    case '`': return true;
     default: break;
     }
   }

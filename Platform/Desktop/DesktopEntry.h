@@ -30,11 +30,11 @@ namespace Desktop {
 
 struct DesktopEntry {
   std::string name;
-  std::string target;        // program path of the program to start
+  std::string target; // program path of the program to start
   std::vector<std::string> arguments;
   std::string workingFolder; // program path, may be empty
   std::string comment;
-  std::string icon;          // program path of an image, or an icon name
+  std::string icon; // program path of an image, or an icon name
 };
 
 // The file's text for the entry. Empty when the target is empty.

@@ -89,12 +89,13 @@ std::string DesktopFolder() {
   std::string sys;
   const char* configHome = std::getenv("XDG_CONFIG_HOME");
   std::string config = configHome && configHome[0] == '/' ? std::string(configHome)
-                       : home.empty()                      ? std::string()
-                                                           : home + "/.config";
+                       : home.empty()                     ? std::string()
+                                                          : home + "/.config";
   if (!config.empty()) {
     if (auto bytes = Os::ReadWholeFile(Os::FromSystemPath(config + "/user-dirs.dirs"))) {
       if (bytes->size() <= 1 << 20)
-        sys = DesktopDirFromUserDirs(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), home);
+        sys =
+            DesktopDirFromUserDirs(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), home);
     }
   }
   if (sys.empty() && !home.empty())

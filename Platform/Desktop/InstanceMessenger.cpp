@@ -42,8 +42,7 @@ socklen_t FillAddress(sockaddr_un& addr, const std::string& name) {
 bool PeerIsSameUser(int fd) {
   ucred cred{};
   socklen_t len = sizeof(cred);
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && len == sizeof(cred) &&
-         cred.uid == ::getuid();
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && len == sizeof(cred) && cred.uid == ::getuid();
 }
 
 gboolean ListenTrampoline(gint fd, GIOCondition condition, gpointer self) {

@@ -36,7 +36,7 @@ enum class InstanceCommand : uint8_t {
 };
 
 enum class SendResult {
-  Delivered, // the first instance has handled the command
+  Delivered,  // the first instance has handled the command
   NoInstance, // nobody of this user listens under the name
   NoAnswer,   // a listener took the connection but did not answer in time
 };

@@ -47,8 +47,7 @@ int StartProgram(std::string_view programPath, const std::vector<std::string>& a
   try {
     std::thread([pid] {
       int status = 0;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
   } catch (...) {
     // No thread to spare: the child runs all the same and is reaped when
