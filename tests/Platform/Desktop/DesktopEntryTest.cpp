@@ -89,12 +89,18 @@ TEST(DesktopEntry, ForeignEntriesReadAsTheDesktopWouldStartThem) {
   };
   const Case cases[] = {
       // Field codes stand for what the desktop fills in: dropped.
-      {"[Desktop Entry]\nType=Application\nName=G\nExec=/usr/bin/game %U --x=%%1\n", true, "\\usr\\bin\\game",
-       {"--x=%1"}, ""},
+      {"[Desktop Entry]\nType=Application\nName=G\nExec=/usr/bin/game %U --x=%%1\n",
+       true,
+       "\\usr\\bin\\game",
+       {"--x=%1"},
+       ""},
       // Comments, blanks around '=', CR LF, localised keys, a later group.
       {"# c\r\n[Desktop Entry]\r\nComment[de] = Spiel\r\nComment = Play it \r\nExec = \"/a b/c\"\r\n"
        "[Desktop Action x]\r\nExec=/evil\r\n",
-       true, "\\a b\\c", {}, "Play it"},
+       true,
+       "\\a b\\c",
+       {},
+       "Play it"},
       // The first of two keys counts; keys of other groups do not.
       {"[Other]\nExec=/no\n[Desktop Entry]\nExec=/yes\nExec=/no\n", true, "\\yes", {}, ""},
       // String escapes come first, then the Exec quoting.
@@ -199,7 +205,8 @@ TEST(DesktopFolder, UserDirsTextGivesTheDesktop) {
   };
   const Case cases[] = {
       {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", "/home/u/Desktop"},
-      {"# comment\nXDG_DOWNLOAD_DIR=\"$HOME/dl\"\n  XDG_DESKTOP_DIR = \"$HOME/Schreibtisch/\"  \n", "/home/u/Schreibtisch"},
+      {"# comment\nXDG_DOWNLOAD_DIR=\"$HOME/dl\"\n  XDG_DESKTOP_DIR = \"$HOME/Schreibtisch/\"  \n",
+       "/home/u/Schreibtisch"},
       {"XDG_DESKTOP_DIR=\"/srv/desk top\"", "/srv/desk top"},
       {"XDG_DESKTOP_DIR=\"$HOME\"\n", "/home/u"},
       {"XDG_DESKTOP_DIR=\"$HOME/a\\\"b\"\n", "/home/u/a\"b"},

@@ -34,8 +34,7 @@ std::string UniqueName(const char* what) { return std::string("test.") + what + 
 template <class Done>
 bool RunLoopUntil(Done done) {
   for (int i = 0; i < 10000 && !done(); ++i) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
     if (!done())
       g_usleep(1000);
   }
@@ -245,7 +244,8 @@ TEST(ProgramStart, ChildInheritsEnvironmentAndCurrentFolder) {
   std::filesystem::current_path(folder.System());
   setenv("DESKTOP_TEST_VALUE", "inherited value", 1);
   // The script writes elsewhere first and renames, so a seen file is whole.
-  const int pid = Desktop::StartProgram("\\bin\\sh", {"-c", "{ pwd; printf %s \"$DESKTOP_TEST_VALUE\"; } > t && mv t out"});
+  const int pid =
+      Desktop::StartProgram("\\bin\\sh", {"-c", "{ pwd; printf %s \"$DESKTOP_TEST_VALUE\"; } > t && mv t out"});
   unsetenv("DESKTOP_TEST_VALUE");
   std::filesystem::current_path(before);
   EXPECT_GT(pid, 0);
