@@ -399,20 +399,6 @@ void ReleaseCrashLogStream(std::FILE* stream) noexcept {
   g_logFd.compare_exchange_strong(fd, -1);
 }
 
-void SetCrashRecordName(std::string_view programPathPrefix, CrashStamp stamp) noexcept {
-  try {
-    auto name = std::make_unique<RecordName>();
-    name->prefix = ToSystemPath(programPathPrefix);
-    name->stamp = stamp;
-    RefreshUtcOffset();
-    std::lock_guard<std::mutex> lock(g_templateMutex);
-    g_recordName.store(name.get());
-    RecordNames().push_back(std::move(name));
-  } catch (...) {
-    // Out of memory: records keep the previous name.
-  }
-}
-
 void SetCrashRecordBesideExecutable(CrashStamp stamp) noexcept {
   char buf[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);

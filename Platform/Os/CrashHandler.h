@@ -8,7 +8,7 @@
 //      template registered with SetCrashLogTemplate;
 //   2. writes the crash record with the signal and a backtrace: by default
 //      "<current directory>//Y_M_D_h_m_s.dmp" (local time, not zero-padded),
-//      or where the program chose with SetCrashRecordName;
+//      or beside the program as SetCrashRecordBesideExecutable chose;
 //   3. ends the process through the signal's default action (a core file is
 //      the system's business), which parents see as a failure.
 // Everything the handler needs is prepared beforehand; inside it only write(2)
@@ -33,23 +33,18 @@ void InstallCrashHandler() noexcept;
 // the stack is released when the thread ends.
 void PrepareCrashStackForThisThread() noexcept;
 
-// How a program names its crash records: programPathPrefix + stamp + ".dmp".
-// The prefix is program form (GB2312, backslashes) and is converted here, not
-// in the handler; it carries the folder and the start of the name, so
-// "\opt\portico\Portico." gives "/opt/portico/Portico.1700000000.dmp" with
-// CrashStamp::UnixSeconds. Programs that never call it keep the default.
+// How a program names its crash records instead of the default.
 enum class CrashStamp {
   LocalTime,   // "Y_M_D_h_m_s", local time, not zero-padded
   UnixSeconds, // seconds since 1970-01-01 UTC, in decimal
 };
-void SetCrashRecordName(std::string_view programPathPrefix, CrashStamp stamp) noexcept;
 // Names the records after the running executable itself: its path + "." +
 // stamp + ".dmp", beside it. Uses nothing but the system, so a program may
 // call it before main, while other static objects are not made yet.
 void SetCrashRecordBesideExecutable(CrashStamp stamp) noexcept;
 
-// Writes the crash record where SetCrashRecordName said (by default into
-// the current directory). Without info (no
+// Writes the crash record where the program chose (by default into the
+// current directory). Without info (no
 // signal) the record holds the time and the backtrace only. Returns false
 // when the file could not be created.
 bool WriteCrashRecord(const CrashInfo* info) noexcept;

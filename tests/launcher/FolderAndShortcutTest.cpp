@@ -107,17 +107,18 @@ TEST(FolderTree, WalkReportsFoldersAfterTheirContents) {
         seen.push_back(e.subPath + "|" + e.name + "|" + (e.isFile ? "file " + std::to_string(e.size) : "dir"));
       },
       &user);
-  const std::vector<std::string> want = {"\\a\\b|c|dir", "\\a\\b|x.txt|file 3", "\\a|b|dir", "|a|dir",
-                                         "|z.dat|file 5"};
+  const std::vector<std::string> want = {"\\a\\b|c|dir", "\\a\\b|x.txt|file 3", "\\a|b|dir", "|a|dir", "|z.dat|file 5"};
   EXPECT_EQ(seen, want);
 
   // The walk can start below the root; a missing folder is empty.
   seen.clear();
-  WalkFolder(folder.Path() + "\\root", "\\a", "*.*", [&](const WalkEntry& e) { seen.push_back(e.subPath + "|" + e.name); },
-             nullptr);
+  WalkFolder(
+      folder.Path() + "\\root", "\\a", "*.*", [&](const WalkEntry& e) { seen.push_back(e.subPath + "|" + e.name); },
+      nullptr);
   EXPECT_EQ(seen, (std::vector<std::string>{"\\a\\b|c", "\\a\\b|x.txt", "\\a|b"}));
   seen.clear();
-  WalkFolder(folder.Path() + "\\none", "", "*.*", [&](const WalkEntry& e) { seen.push_back(e.name); }, nullptr);
+  WalkFolder(
+      folder.Path() + "\\none", "", "*.*", [&](const WalkEntry& e) { seen.push_back(e.name); }, nullptr);
   EXPECT_TRUE(seen.empty());
 
   Touch(folder.System("ro"));
@@ -242,8 +243,8 @@ TEST(ShortcutFiles, ArgumentTextSplitsAsACommandLine) {
   for (const auto& c : cases)
     EXPECT_EQ(SplitArgumentText(c.text), c.words) << c.text;
 
-  const std::vector<std::string> words = {"", "plain", "two words", "q\"uote", "back\\", "back\\\"q", "\\\\x\\",
-                                          "tab\there", "游戏 \x81\x5C"};
+  const std::vector<std::string> words = {"",          "plain",   "two words", "q\"uote",      "back\\",
+                                          "back\\\"q", "\\\\x\\", "tab\there", "游戏 \x81\x5C"};
   const std::string joined = JoinArgumentWords(words);
   EXPECT_EQ(SplitArgumentText(joined), words) << joined;
   EXPECT_EQ(JoinArgumentWords({"a", "b"}), "a b");

@@ -106,9 +106,9 @@ TEST(KeyValueFile, LinesFollowTheDescriptionRules) {
     const char* value;
   };
   const Case cases[] = {
-      {"key", "a b"},      {"x", ""},   {";x", ""},          {"x;", "1"},         {"k", "a=b"},
-      {"Tab", ""},         {"\tTab", "1"}, {"URL", "first"}, {"MD5", ""},         {"md5", "lower"},
-      {"no equals here", ""}, {"", "empty key"}, {"blank", ""}, {";  not", ""},
+      {"key", "a b"}, {"x", ""},        {";x", ""},  {"x;", "1"},      {"k", "a=b"},           {"Tab", ""},
+      {"\tTab", "1"}, {"URL", "first"}, {"MD5", ""}, {"md5", "lower"}, {"no equals here", ""}, {"", "empty key"},
+      {"blank", ""},  {";  not", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(file.GetValue(c.key), c.value) << "key [" << c.key << "]";

@@ -129,8 +129,8 @@ TEST(StartModes, ArgumentChoosesTheMode) {
       {"", PorticoStartMode::Normal, ""},
       {" NEW ", PorticoStartMode::AfterUpdate, "NEW"},
       {"\tNEW\r\n", PorticoStartMode::AfterUpdate, "NEW"},
-      {"new", PorticoStartMode::Normal, ""},          // names nothing here
-      {"NEW extra", PorticoStartMode::Normal, ""},    // neither NEW nor a path
+      {"new", PorticoStartMode::Normal, ""},       // names nothing here
+      {"NEW extra", PorticoStartMode::Normal, ""}, // neither NEW nor a path
       // An existing path starts no swap unless this is the temporary
       // program of an update: a normal start, logged.
       {folder.Path() + "\\Portico", PorticoStartMode::Normal, folder.Path() + "\\Portico"},
@@ -168,9 +168,9 @@ TEST(StartModes, OnlyTheTemporaryProgramOfAnUpdateSwaps) {
       {temp, root + "\\Portico", true},
       {root + "\\porticotemp\\ptctemp.EXE", root + "\\Portico", true},
       {temp, root + "\\PorticoTemp\\..\\Portico", true},
-      {temp, root + "\\Other\\Portico", false},  // not beside the temporary folder
-      {temp, root + "\\folder", false},          // a folder
-      {temp, root + "\\link", false},            // a link: it would be replaced by a copy
+      {temp, root + "\\Other\\Portico", false}, // not beside the temporary folder
+      {temp, root + "\\folder", false},         // a folder
+      {temp, root + "\\link", false},           // a link: it would be replaced by a copy
       {temp, root + "\\missing", false},
       {root + "\\PorticoTemp\\Portico", root + "\\Portico", false},
       {root + "\\Other\\PtcTemp.exe", root + "\\Portico", false},

@@ -52,10 +52,13 @@ int main(int argc, char** argv) {
       return 4;
   }
   Append(folder + "/ready", "ready\n");
-  g_timeout_add_seconds(60, [](gpointer l) -> gboolean {
-    g_main_loop_quit(static_cast<GMainLoop*>(l));
-    return G_SOURCE_REMOVE;
-  }, loop);
+  g_timeout_add_seconds(
+      60,
+      [](gpointer l) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(l));
+        return G_SOURCE_REMOVE;
+      },
+      loop);
   g_main_loop_run(loop);
   messenger.Stop();
   lock.Release();
