@@ -23,6 +23,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   # the downloader's test server and benchmark baseline
   nginx curl
+  # the launcher: its dialogs, and the virtual display and tools its tests use
+  libgtk-3-dev xvfb xauth desktop-file-utils x11-utils
   # code format: the major version is pinned, formats differ between versions
   clang-format-14
 )

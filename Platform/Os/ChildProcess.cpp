@@ -33,6 +33,7 @@ bool ChildProcess::Start(const std::vector<std::string>& args, const std::string
   if (args.empty() || (pid_ > 0 && IsRunning()))
     return false;
   exitCode_ = -1;
+  endSignal_ = 0;
   std::vector<char*> argv;
   for (const std::string& a : args)
     argv.push_back(const_cast<char*>(a.c_str()));
@@ -66,8 +67,10 @@ bool ChildProcess::Reap(bool block) {
   } while (r < 0 && errno == EINTR);
   if (r == 0)
     return false;
-  if (r == pid_)
+  if (r == pid_) {
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    endSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
   pid_ = 0;
   return true;
 }

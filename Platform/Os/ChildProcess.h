@@ -42,6 +42,9 @@ public:
   // The exit status of the ended child, or -1 (still running, never started,
   // or ended by a signal).
   int ExitCode() const noexcept { return exitCode_; }
+  // The signal that ended the child, or 0 (still running, never started, or
+  // it exited by itself).
+  int EndSignal() const noexcept { return endSignal_; }
   // The child's process id while it runs, else 0.
   int Id() const noexcept { return pid_; }
 
@@ -50,6 +53,7 @@ private:
 
   int pid_ = 0;
   int exitCode_ = -1;
+  int endSignal_ = 0;
 };
 
 // True when this process runs as the super user (a server it starts then

@@ -127,10 +127,16 @@ CivilTime CivilFromSeconds(long long secs) {
   return t;
 }
 
-CivilTime NowLocal() {
+struct CrashTime {
+  long long unixSeconds;
+  CivilTime local;
+};
+
+CrashTime NowLocal() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  return CivilFromSeconds(static_cast<long long>(ts.tv_sec) + g_utcOffsetSeconds.load());
+  const long long secs = static_cast<long long>(ts.tv_sec);
+  return CrashTime{secs, CivilFromSeconds(secs + g_utcOffsetSeconds.load())};
 }
 
 // Year, month, day, hour, minute, second, not zero-padded, with `dateSep`
@@ -185,9 +191,31 @@ std::vector<std::unique_ptr<LogTemplate>>& Templates() {
 
 // ---- the record -------------------------------------------------------------
 
+struct RecordName {
+  std::string prefix; // system path
+  CrashStamp stamp = CrashStamp::LocalTime;
+};
+
+std::atomic<const RecordName*> g_recordName{nullptr};
+// Earlier names stay alive for the same reason as the templates.
+std::vector<std::unique_ptr<RecordName>>& RecordNames() {
+  static std::vector<std::unique_ptr<RecordName>> all;
+  return all;
+}
+
 int CreateTextFile(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
 
-void BuildRecordPath(const CivilTime& c, SafeText& path) {
+void BuildRecordPath(const CrashTime& t, SafeText& path) {
+  if (const RecordName* name = g_recordName.load()) {
+    path.Add(name->prefix.data(), name->prefix.size());
+    if (name->stamp == CrashStamp::UnixSeconds)
+      path.AddInt(t.unixSeconds);
+    else
+      AddTimeName(path, t.local);
+    path.Add(".dmp");
+    return;
+  }
+  const CivilTime& c = t.local;
   char cwd[PATH_MAX];
   if (::getcwd(cwd, sizeof(cwd)) == nullptr) {
     cwd[0] = '.';
@@ -299,11 +327,11 @@ void OnCrash(int sig, siginfo_t* si, void*) {
   info.signal = sig;
   info.code = si ? si->si_code : 0;
   info.address = si ? si->si_addr : nullptr;
-  const CivilTime now = NowLocal();
+  const CrashTime now = NowLocal();
   SafeText record;
   BuildRecordPath(now, record);
-  WriteLogLine(info, now, record.c_str());
-  WriteRecordAt(&info, now, record.c_str());
+  WriteLogLine(info, now.local, record.c_str());
+  WriteRecordAt(&info, now.local, record.c_str());
   EndWithSignal(sig);
 }
 
@@ -356,10 +384,10 @@ void InstallCrashHandler() noexcept {
 
 bool WriteCrashRecord(const CrashInfo* info) noexcept {
   RefreshUtcOffset();
-  const CivilTime now = NowLocal();
+  const CrashTime now = NowLocal();
   SafeText path;
   BuildRecordPath(now, path);
-  return WriteRecordAt(info, now, path.c_str());
+  return WriteRecordAt(info, now.local, path.c_str());
 }
 
 void SetCrashLogStream(std::FILE* stream) noexcept { g_logFd.store(stream ? ::fileno(stream) : -1); }
@@ -369,6 +397,23 @@ void ReleaseCrashLogStream(std::FILE* stream) noexcept {
     return;
   int fd = ::fileno(stream);
   g_logFd.compare_exchange_strong(fd, -1);
+}
+
+void SetCrashRecordBesideExecutable(CrashStamp stamp) noexcept {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  if (n <= 0)
+    return;
+  try {
+    auto name = std::make_unique<RecordName>();
+    name->prefix.assign(buf, static_cast<size_t>(n));
+    name->prefix += '.';
+    name->stamp = stamp;
+    RefreshUtcOffset();
+    std::lock_guard<std::mutex> lock(g_templateMutex);
+    g_recordName.store(name.get());
+    RecordNames().push_back(std::move(name));
+  } catch (...) {}
 }
 
 void SetCrashLogTemplate(std::string_view programPathPrefix, std::string_view suffix,

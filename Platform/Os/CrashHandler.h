@@ -6,8 +6,9 @@
 //   1. appends one line about the crash to the exception log: the open one
 //      registered with SetCrashLogStream, or else a new one named from the
 //      template registered with SetCrashLogTemplate;
-//   2. writes the crash record "<current directory>//Y_M_D_h_m_s.dmp" (local
-//      time, not zero-padded) with the signal and a backtrace;
+//   2. writes the crash record with the signal and a backtrace: by default
+//      "<current directory>//Y_M_D_h_m_s.dmp" (local time, not zero-padded),
+//      or beside the program as SetCrashRecordBesideExecutable chose;
 //   3. ends the process through the signal's default action (a core file is
 //      the system's business), which parents see as a failure.
 // Everything the handler needs is prepared beforehand; inside it only write(2)
@@ -32,7 +33,18 @@ void InstallCrashHandler() noexcept;
 // the stack is released when the thread ends.
 void PrepareCrashStackForThisThread() noexcept;
 
-// Writes the crash record into the current directory. Without info (no
+// How a program names its crash records instead of the default.
+enum class CrashStamp {
+  LocalTime,   // "Y_M_D_h_m_s", local time, not zero-padded
+  UnixSeconds, // seconds since 1970-01-01 UTC, in decimal
+};
+// Names the records after the running executable itself: its path + "." +
+// stamp + ".dmp", beside it. Uses nothing but the system, so a program may
+// call it before main, while other static objects are not made yet.
+void SetCrashRecordBesideExecutable(CrashStamp stamp) noexcept;
+
+// Writes the crash record where the program chose (by default into the
+// current directory). Without info (no
 // signal) the record holds the time and the backtrace only. Returns false
 // when the file could not be created.
 bool WriteCrashRecord(const CrashInfo* info) noexcept;

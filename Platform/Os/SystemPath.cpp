@@ -392,6 +392,15 @@ const std::string& ExecutableDirectory() {
   return dir;
 }
 
+const std::string& ExecutablePath() {
+  static const std::string path = [] {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    return n > 0 ? FromSystemPath(std::string_view(buf, static_cast<size_t>(n))) : std::string();
+  }();
+  return path;
+}
+
 std::string CurrentDirectory() {
   char buf[PATH_MAX];
   if (::getcwd(buf, sizeof(buf)) == nullptr)

@@ -41,6 +41,8 @@ namespace Os {
 // The folder of the running executable, in program form (backslashes,
 // GB2312), without a trailing backslash: "\opt\game".
 const std::string& ExecutableDirectory();
+// The running executable itself, in program form: "\opt\game\Game".
+const std::string& ExecutablePath();
 
 // The process's current folder in program form, without a trailing
 // backslash ("\" for the root); empty when it cannot be read (it was
