@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "PackDataServer/PackLayout.h"
 #include "PackDataServer/PackUpdater.h"
 #include "Platform/Os/SystemPath.h"
@@ -163,9 +164,9 @@ void BM_PlainCopy(benchmark::State& state) {
   Record("copy", state, total);
 }
 
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_MergeInPlace)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_MergeNewContainers)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5))->UseRealTime();
+BENCHMARK(BM_MergeInPlace)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5))->UseRealTime();
+BENCHMARK(BM_MergeNewContainers)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5))->UseRealTime();
 
 } // namespace
 
