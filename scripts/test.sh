@@ -89,11 +89,17 @@ run_fuzz() { # each target for GAME_FUZZ_SECONDS, as many at once as there are j
     return 1
   }
   printf '%s\n' "${targets[@]}" | TMPDIR=$scratch XDG_RUNTIME_DIR=$scratch xargs -P "$JOBS" -I{} sh -c \
-    '"$1" -artifact_prefix=build-fuzz/ -max_total_time="$2" -rss_limit_mb=2048 -print_final_stats=0 > "$1.log" 2>&1' \
+    'rm -f "$1.failed"
+     "$1" -artifact_prefix=build-fuzz/ -max_total_time="$2" -rss_limit_mb=2048 -print_final_stats=0 > "$1.log" 2>&1 ||
+       { touch "$1.failed"; exit 1; }' \
     sh {} "${GAME_FUZZ_SECONDS:-10}" || failed=1
   for f in "${targets[@]}"; do
     echo "-- $(basename "$f")"
-    tail -n 3 "$f.log"
+    if [ -f "$f.failed" ]; then
+      tail -n 40 "$f.log" # the report and the input that crashed it
+    else
+      tail -n 3 "$f.log"
+    fi
   done
   [ $failed -eq 0 ] || {
     echo "a fuzz target failed (its log above; inputs in build-fuzz/)"
