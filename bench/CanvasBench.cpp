@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "Core/Canvas/ClientStateCL.h"
 #include "Core/Canvas/CommandBuffer.h"
 #include "Core/Canvas/CommandBufferManager.h"
@@ -233,9 +234,9 @@ void BM_DirectBatch(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * (kRects + kLines));
 }
 
-BENCHMARK(BM_CanvasRecordOnly)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_CanvasReplay)->Repetitions(5)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_DirectBatch)->Repetitions(5)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_CanvasRecordOnly)->Repetitions(BenchRepetitions(3))->UseRealTime();
+BENCHMARK(BM_CanvasReplay)->Repetitions(BenchRepetitions(5))->MinTime(BenchMinTime(1.0))->UseRealTime();
+BENCHMARK(BM_DirectBatch)->Repetitions(BenchRepetitions(5))->MinTime(BenchMinTime(1.0))->UseRealTime();
 
 } // namespace
 

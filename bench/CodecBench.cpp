@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "Core/Pack/PackBlk.h"
 
 namespace {
@@ -154,8 +155,13 @@ void BM_LzmaUncompressBlock(benchmark::State& state) {
       PlainLzma);
 }
 
-#define CODEC_SIZES \
-  ->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond)
+#define CODEC_SIZES                      \
+  ->Arg(64 << 10)                        \
+      ->Arg(256 << 10)                   \
+      ->Arg(1 << 20)                     \
+      ->Repetitions(BenchRepetitions(5)) \
+      ->UseManualTime()                  \
+      ->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_InflateBlock) CODEC_SIZES;
 BENCHMARK(BM_LzmaUncompressBlock) CODEC_SIZES;
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "Core/Canvas/DXCanvas.h"
 #include "Core/Font/FTFontCL.h"
 #include "Core/Font/FontLoading.h"
@@ -200,7 +201,7 @@ int main() {
       canvas->DrawImage(p.x, p.y, kImageId, 0);
   };
   double textFps = 0, imageFps = 0, shortFps = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0, rounds = BenchSmokeRun() ? 1 : kRounds; round < rounds; ++round) {
     imageFps = std::max(imageFps, Round(*canvas, imageFrame));
     textFps = std::max(textFps, Round(*canvas, textFrame));
     shortFps = std::max(shortFps, Round(*canvas, shortTextFrame));

@@ -4,6 +4,7 @@
 // fprintf throughput (1.0 = as fast).
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "Core/Log/RDLogCL.h"
 #include "MedianReporter.h"
 #include "Platform/Os/SystemPath.h"
@@ -36,7 +37,7 @@ void BM_LogLine(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LogLine)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_LogLine)->Repetitions(BenchRepetitions(5))->MinTime(BenchMinTime(0.2));
 
 void BM_FprintfFlush(benchmark::State& state) {
   std::FILE* f = std::fopen((BenchDir() / "baseline.txt").c_str(), "w");
@@ -54,7 +55,7 @@ void BM_FprintfFlush(benchmark::State& state) {
   std::fclose(f);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FprintfFlush)->Repetitions(5)->MinTime(0.2);
+BENCHMARK(BM_FprintfFlush)->Repetitions(BenchRepetitions(5))->MinTime(BenchMinTime(0.2));
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "Core/Base/MappedFileReader.h"
 #include "Core/Pack/MD5.h"
 #include "MedianReporter.h"
@@ -76,7 +77,7 @@ void BM_DigestFile(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
-BENCHMARK(BM_DigestFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_DigestFile)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
 void BM_DigestMapped(benchmark::State& state) {
   const std::string path = Os::FromSystemPath(BenchFile().string());
@@ -91,7 +92,7 @@ void BM_DigestMapped(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
-BENCHMARK(BM_DigestMapped)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_DigestMapped)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
 void BM_Md5sumProgram(benchmark::State& state) {
   uint8_t digest[16];
@@ -104,7 +105,7 @@ void BM_Md5sumProgram(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
-BENCHMARK(BM_Md5sumProgram)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Md5sumProgram)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Core/Pack/PackBlk.h"
@@ -275,8 +276,8 @@ void BM_UnorderedMap20k(benchmark::State& state) {
     benchmark::DoNotOptimize(l.map.find(l.ids[i++ % 20000]));
 }
 
-BENCHMARK(BM_FetchDecodeWarm)->MinTime(2.0);
-BENCHMARK(BM_FetchDecodeCold)->MinTime(2.0);
+BENCHMARK(BM_FetchDecodeWarm)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_FetchDecodeCold)->MinTime(BenchMinTime(2.0));
 BENCHMARK(BM_FindRecord100k);
 BENCHMARK(BM_FindRecordCached);
 BENCHMARK(BM_IndexSearch100k);

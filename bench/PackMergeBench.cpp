@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "Core/Pack/MD5.h"
 #include "PackDataServer/PackLayout.h"
 #include "PackDataServer/PackUpdater.h"
@@ -202,10 +203,10 @@ void BM_HashedCopy(benchmark::State& state) {
   Record("hashed", state, total);
 }
 
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_HashedCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_MergeInPlace)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_MergeNewContainers)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5))->UseRealTime();
+BENCHMARK(BM_HashedCopy)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5))->UseRealTime();
+BENCHMARK(BM_MergeInPlace)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5))->UseRealTime();
+BENCHMARK(BM_MergeNewContainers)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5))->UseRealTime();
 
 } // namespace
 

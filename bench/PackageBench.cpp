@@ -5,6 +5,7 @@
 // baseline throughput (1.0 = as fast).
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "Core/Pack/MD5.h"
 #include "Core/Pack/PackageFormat.h"
 #include "Core/Pack/PatchPackage.h"
@@ -73,7 +74,7 @@ void BM_PackageToMemory(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kContentSize));
 }
-BENCHMARK(BM_PackageToMemory)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageToMemory)->Repetitions(BenchRepetitions(5))->Unit(benchmark::kMillisecond);
 
 void BM_ReadHashInflate(benchmark::State& state) {
   Fixture& f = TheFixture();
@@ -111,7 +112,7 @@ void BM_ReadHashInflate(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kContentSize));
 }
-BENCHMARK(BM_ReadHashInflate)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHashInflate)->Repetitions(BenchRepetitions(5))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // cached folder listings), against a plain stat of the exact system path,
 // the least any file look-up costs. The folder holds 500 files. Prints
 // "ratio: X" = plain stat time / mixed-case resolution time.
+#include "BenchSmoke.h"
 #include "Platform/Os/SystemPath.h"
 
 #include "BestTimeReporter.h"
@@ -66,9 +67,9 @@ void BM_ResolveMixedCase(benchmark::State& state) {
     benchmark::DoNotOptimize(Os::ToSystemPath(t.mixedProg));
 }
 
-BENCHMARK(BM_PlainStat)->MinTime(0.3)->Repetitions(3);
-BENCHMARK(BM_ResolveExact)->MinTime(0.3)->Repetitions(3);
-BENCHMARK(BM_ResolveMixedCase)->MinTime(0.3)->Repetitions(3);
+BENCHMARK(BM_PlainStat)->MinTime(BenchMinTime(0.3))->Repetitions(BenchRepetitions(3));
+BENCHMARK(BM_ResolveExact)->MinTime(BenchMinTime(0.3))->Repetitions(BenchRepetitions(3));
+BENCHMARK(BM_ResolveMixedCase)->MinTime(BenchMinTime(0.3))->Repetitions(BenchRepetitions(3));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // of frees in random order, each followed by a new allocation. Only that
 // steady churn is timed. Prints "ratio: X" = pool throughput / malloc
 // throughput.
+#include "BenchSmoke.h"
 #include "Core/Memory/SmallObjectPool.h"
 
 #include "BestTimeReporter.h"
@@ -105,12 +106,12 @@ void BM_MallocChurn(benchmark::State& state) { Churn<MallocSide>(state); }
 
 // Alternating rounds, so that a burst of load on the machine does not fall on
 // one side only; the ratio takes each side's best round.
-BENCHMARK(BM_MallocChurn)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_MallocChurn)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_MallocChurn)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_MallocChurn)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_MallocChurn)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_MallocChurn)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 
 } // namespace
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "Core/Canvas/CanvasDraw.h"
 #include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Canvas/DXCanvas.h"
@@ -184,7 +185,7 @@ void BM_Paired(benchmark::State& state) {
   state.counters["ratio"] = benchmark::Counter(target > 0 ? direct / target : 0);
 }
 
-BENCHMARK(BM_Paired)->Repetitions(5)->MinTime(1.0)->UseManualTime();
+BENCHMARK(BM_Paired)->Repetitions(BenchRepetitions(5))->MinTime(BenchMinTime(1.0))->UseManualTime();
 
 } // namespace
 

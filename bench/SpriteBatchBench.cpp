@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "MedianReporter.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/RawBatch.h"
@@ -100,8 +101,8 @@ void BM_RawBatch(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
 }
 
-BENCHMARK(BM_Sprite)->Repetitions(5)->MinTime(0.5)->UseRealTime();
-BENCHMARK(BM_RawBatch)->Repetitions(5)->MinTime(0.5)->UseRealTime();
+BENCHMARK(BM_Sprite)->Repetitions(BenchRepetitions(5))->MinTime(BenchMinTime(0.5))->UseRealTime();
+BENCHMARK(BM_RawBatch)->Repetitions(BenchRepetitions(5))->MinTime(BenchMinTime(0.5))->UseRealTime();
 
 } // namespace
 

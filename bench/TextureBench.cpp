@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
@@ -207,7 +208,7 @@ int main() {
   // Rounds of both alternate, so that a busy moment of the machine hits
   // both alike; the best round of each is compared.
   double baseline = 0, project = 0, recordNs = 1e300;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0, rounds = BenchSmokeRun() ? 1 : kRounds; round < rounds; ++round) {
     baseline = std::max(baseline, BaselineRound(run, draws));
     double ns = 0;
     project = std::max(project, ProjectRound(canvas.get(), draws, &ns));

@@ -1,3 +1,19 @@
+# Aggregate targets: each build folder of the test command builds only what
+# its checks need, and ninja compiles no more than their members link.
+#   game_suites            every suite (the ASan + UBSan build runs them all)
+#   game_suites_<label>    the suites with that label (game_suites_thread: ThreadSanitizer)
+#   game_fuzz_targets      every fuzz target
+#   game_optimised         everything in the source folders (libraries, tools,
+#                          programs) and every benchmark, but no suite
+add_custom_target(game_suites)
+add_custom_target(game_fuzz_targets)
+
+# Test binaries write their scratch files (lock files of named locks, the
+# system temporary folder) below this folder of the build, never in /tmp.
+set(GAME_TEST_SCRATCH_DIR ${CMAKE_BINARY_DIR}/test-scratch)
+file(MAKE_DIRECTORY ${GAME_TEST_SCRATCH_DIR})
+set(GAME_TEST_ENV "TMPDIR=${GAME_TEST_SCRATCH_DIR}" "XDG_RUNTIME_DIR=${GAME_TEST_SCRATCH_DIR}")
+
 # game_library(<target> [DEPS <targets...>])
 # One static library from the .cpp files of the calling folder (not its
 # subfolders). Headers are included from the source root: "Core/Base/X.h".
@@ -25,12 +41,20 @@ function(game_tests target)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(GAME_UNITY_TESTS)
+    # The files of a suite compile in batches of eight, one translation
+    # unit each: the GoogleTest and standard templates they share are then
+    # compiled once per batch instead of once per file. Helpers in the
+    # files' anonymous namespaces must have distinct names (or move to a
+    # header of the folder).
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   if(ARG_LAUNCHER)
     add_test(NAME ${target} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${target}> --gtest_color=no)
   else()
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   endif()
-  set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+  set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" ${GAME_TEST_ENV})
   if(ARG_GL)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()
@@ -40,12 +64,72 @@ function(game_tests target)
     LABELS "${ARG_LABELS}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     TIMEOUT 600)
+  add_dependencies(game_suites ${target})
+  foreach(label IN LISTS ARG_LABELS)
+    if(NOT TARGET game_suites_${label})
+      add_custom_target(game_suites_${label})
+    endif()
+    add_dependencies(game_suites_${label} ${target})
+  endforeach()
 endfunction()
 
 # game_bench(<target> <source> [DEPS <targets...>])
+# Also registered with CTest (label "bench") as a smoke run: with
+# GAME_BENCH_SMOKE=1 each benchmark runs once (see bench/BenchSmoke.h), so a
+# benchmark that breaks fails the test command without costing its
+# measuring time.
 function(game_bench target source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${target} ${source})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+  add_test(NAME ${target} COMMAND ${target} --benchmark_min_time=0.000001 --benchmark_repetitions=1
+                                    --benchmark_color=false)
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "GAME_BENCH_SMOKE=1;SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;${GAME_TEST_ENV}"
+    LABELS bench
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    TIMEOUT 600)
+endfunction()
+
+# game_fuzz(<name> [DEPS <targets...>])
+# A libFuzzer target fuzz_<name> from fuzz_<name>.cpp of the calling folder.
+function(game_fuzz name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(fuzz_${name} fuzz_${name}.cpp)
+  target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(game_fuzz_targets fuzz_${name})
+endfunction()
+
+# game_optimised: every target of the folders added so far (and their
+# subfolders) except those below tests/: libraries, tools, programs and
+# benchmarks. Called once, after every folder was added.
+function(_game_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _game_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(game_optimised_target)
+  add_custom_target(game_optimised)
+  get_property(dirs DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+  foreach(dir IN LISTS dirs)
+    string(FIND "${dir}/" "${PROJECT_SOURCE_DIR}/tests/" at)
+    if(at EQUAL 0)
+      continue()
+    endif()
+    _game_collect_targets(${dir} targets)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(NOT type STREQUAL "UTILITY" AND NOT type STREQUAL "INTERFACE_LIBRARY")
+        add_dependencies(game_optimised ${t})
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

@@ -1,63 +1,148 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test suite, then runs the
-# suites again under AddressSanitizer + UndefinedBehaviorSanitizer, the
-# thread suites under ThreadSanitizer, and a short run of each fuzz target.
+# The test command (CI runs it through .ci/run). Installs what is missing,
+# checks the code format, then gives each check the one build it needs, so
+# that no file is compiled more often than the checks ask:
+#   build/       optimised (RelWithDebInfo): libraries, tools, programs and
+#                benchmarks, no suites; a smoke run of every benchmark
+#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer: every suite
+#   build-tsan/  ThreadSanitizer: the thread-labelled suites and what they link
+#   build-fuzz/  libFuzzer (clang): the fuzz targets and what they link, a
+#                short run of each
+# At the end (also when a phase fails) a table gives each phase's wall time
+# and CPU time (user + system of everything it ran).
+#
+# GAME_TEST_PHASES picks phases (default: "optimised asan tsan fuzz");
+# GAME_FUZZ_SECONDS is each fuzz target's run (default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-bash scripts/install-deps.sh
-
-echo "== code format"
-bash scripts/format.sh --check
-
 JOBS=$(nproc)
+PHASES_WANTED=" ${GAME_TEST_PHASES:-optimised asan tsan fuzz} "
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 
+# --- phase timing -----------------------------------------------------------
+TICKS=$(getconf CLK_TCK)
+TABLE=()
+TOTAL_START=$(date +%s.%N)
+child_cpu_ticks() { # user + system time of every finished child of this shell
+  awk '{ print $16 + $17 }' "/proc/$$/stat"
+}
+phase() { # name, command... (the command runs without errexit: steps return their failures)
+  local name=$1 rc=0 t0 c0 t1 c1
+  shift
+  echo "== $name"
+  t0=$(date +%s.%N)
+  c0=$(child_cpu_ticks)
+  "$@" || rc=$?
+  t1=$(date +%s.%N)
+  c1=$(child_cpu_ticks)
+  TABLE+=("$(awk -v n="$name" -v w="$(echo "$t1 - $t0" | bc)" -v c="$(((c1 - c0)))" -v hz="$TICKS" \
+    -v s="$([ $rc -eq 0 ] && echo ok || echo "FAILED ($rc)")" \
+    'BEGIN { printf "%-28s %9.1f %9.1f  %s", n, w, c / hz, s }')")
+  return $rc
+}
+print_table() {
+  [ ${#TABLE[@]} -gt 0 ] || return 0
+  local total
+  total=$(echo "$(date +%s.%N) - $TOTAL_START" | bc)
+  echo
+  echo "== time per phase ($JOBS jobs)"
+  printf '%-28s %9s %9s\n' "phase" "wall s" "CPU s"
+  printf '%s\n' "${TABLE[@]}"
+  awk -v w="$total" -v c="$(child_cpu_ticks)" -v hz="$TICKS" \
+    'BEGIN { printf "%-28s %9.1f %9.1f\n", "total", w, c / hz }'
+}
+trap print_table EXIT
+wanted() { [[ "$PHASES_WANTED" == *" $1 "* ]]; }
+
+# --- steps --------------------------------------------------------------------
 configure() { # dir, extra cmake args...
-  local dir=$1; shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || {
+    cat "$dir.configure.log"
+    return 1
+  }
+}
+build() { # dir, target, cmake args...
+  local dir=$1 target=$2
+  shift 2
+  configure "$dir" "$@" || return 1
+  cmake --build "$dir" -j "$JOBS" --target "$target"
+}
+run_ctest() { # dir, ctest args...
+  local dir=$1
+  shift
+  (cd "$dir" && ctest --output-on-failure -j "$JOBS" "$@")
+}
+run_fuzz() { # each target for GAME_FUZZ_SECONDS, as many at once as there are jobs
+  local scratch=$ROOT/build-fuzz/test-scratch failed=0 f
+  mkdir -p "$scratch"
+  mapfile -t targets < <(find build-fuzz/tests/fuzz -maxdepth 1 -name 'fuzz_*' -type f -perm -u+x | sort)
+  [ ${#targets[@]} -gt 0 ] || {
+    echo "no fuzz targets built"
+    return 1
+  }
+  printf '%s\n' "${targets[@]}" | TMPDIR=$scratch XDG_RUNTIME_DIR=$scratch xargs -P "$JOBS" -I{} sh -c \
+    'rm -f "$1.failed"
+     "$1" -artifact_prefix=build-fuzz/ -max_total_time="$2" -rss_limit_mb=2048 -print_final_stats=0 > "$1.log" 2>&1 ||
+       { touch "$1.failed"; exit 1; }' \
+    sh {} "${GAME_FUZZ_SECONDS:-10}" || failed=1
+  for f in "${targets[@]}"; do
+    echo "-- $(basename "$f")"
+    if [ -f "$f.failed" ]; then
+      tail -n 40 "$f.log" # the report and the input that crashed it
+    else
+      tail -n 3 "$f.log"
+    fi
+  done
+  [ $failed -eq 0 ] || {
+    echo "a fuzz target failed (its log above; inputs in build-fuzz/)"
+    return 1
+  }
 }
 
-echo "== build (RelWithDebInfo)"
-mkdir -p build
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$JOBS"
-echo "== tests"
-(cd build && ctest --output-on-failure -j "$JOBS")
+asan_suites() {
+  (
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+    export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+    run_ctest build-asan
+  )
+}
+tsan_suites() {
+  (
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp"
+    run_ctest build-tsan -L '^thread$'
+  )
+}
 
-if [ "${GAME_SKIP_SANITIZERS:-0}" != "1" ]; then
-  echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
-  mkdir -p build-asan
-  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=address -DGAME_BUILD_BENCH=OFF
-  cmake --build build-asan -j "$JOBS"
-  echo "== tests under ASan/UBSan"
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-     LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
-     ctest --output-on-failure -j "$JOBS")
+# --- phases -------------------------------------------------------------------
+phase "install" bash scripts/install-deps.sh
+phase "format check" bash scripts/format.sh --check
 
-  echo "== build (ThreadSanitizer)"
-  mkdir -p build-tsan
-  configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=thread -DGAME_BUILD_BENCH=OFF
-  cmake --build build-tsan -j "$JOBS"
-  echo "== thread tests under TSan"
-  (cd build-tsan && TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp" \
-     ctest --output-on-failure -j "$JOBS" -L thread)
-
-  if [ -f tests/fuzz/CMakeLists.txt ]; then
-    echo "== fuzz targets (short run)"
-    mkdir -p build-fuzz
-    configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DGAME_BUILD_FUZZ=ON -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF
-    cmake --build build-fuzz -j "$JOBS"
-    for f in build-fuzz/tests/fuzz/fuzz_*; do
-      [ -x "$f" ] || continue
-      echo "-- $(basename "$f")"
-      "$f" -artifact_prefix=build-fuzz/ -max_total_time="${GAME_FUZZ_SECONDS:-10}" -rss_limit_mb=2048 -print_final_stats=0 2>&1 | tail -n 3
-    done
-  fi
+if wanted optimised; then
+  phase "build optimised" build build game_optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  phase "benchmark smoke runs" run_ctest build -L '^bench$'
+fi
+if wanted asan; then
+  phase "build ASan+UBSan" build build-asan game_suites \
+    -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=address -DGAME_BUILD_BENCH=OFF
+  phase "suites under ASan+UBSan" asan_suites
+fi
+if wanted tsan; then
+  phase "build TSan" build build-tsan game_suites_thread \
+    -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=thread -DGAME_BUILD_BENCH=OFF
+  phase "thread suites under TSan" tsan_suites
+fi
+if wanted fuzz && [ -f tests/fuzz/CMakeLists.txt ]; then
+  phase "build fuzz" build build-fuzz game_fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DGAME_BUILD_FUZZ=ON -DGAME_BUILD_TESTS=OFF \
+    -DGAME_BUILD_BENCH=OFF
+  phase "fuzz runs" run_fuzz
 fi
 echo "== all test passes done"

@@ -1,6 +1,7 @@
 #include "Core/Thread/ThreadBase.h"
 #include "Platform/Os/OsThread.h"
 #include "Platform/Os/Tick.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,6 @@ namespace {
 // Generous bound for things that must happen "soon"; a slow machine only
 // makes the test slower, never wrong.
 constexpr uint32_t kSoon = 20000;
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  uint32_t start = Os::GetTickCount();
-  while (!condition()) {
-    if (Os::GetTickCount() - start > kSoon) {
-      return false;
-    }
-    Os::SleepMs(1);
-  }
-  return true;
-}
 
 // Follows the engine's convention: loop until the stop flag is set, waiting
 // on the stop event between rounds. Each wake-up is counted.

@@ -4,6 +4,7 @@
 #include "Core/Thread/WaitObject.h"
 #include "Platform/Os/OsThread.h"
 #include "Platform/Os/Tick.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,6 @@
 #include <functional>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  uint32_t start = Os::GetTickCount();
-  while (!condition()) {
-    if (Os::GetTickCount() - start > 20000) {
-      return false;
-    }
-    Os::SleepMs(1);
-  }
-  return true;
-}
 
 TEST(WaitObject, AutoResetLetsOneWaitThrough) {
   WaitObject e(false);

@@ -8,9 +8,12 @@
 
 class OsTempDir {
 public:
+  // Below the system temporary folder ($TMPDIR: the test command points it
+  // into the build folder).
   OsTempDir() {
-    char tmpl[] = "/tmp/ostestXXXXXX";
-    const char* made = mkdtemp(tmpl);
+    std::error_code ec;
+    std::string tmpl = (std::filesystem::temp_directory_path(ec) / "ostestXXXXXX").string();
+    const char* made = ec ? nullptr : mkdtemp(tmpl.data());
     sys_ = made ? made : "";
   }
   ~OsTempDir() {
