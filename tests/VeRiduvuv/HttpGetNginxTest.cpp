@@ -14,7 +14,7 @@ using httpget::ReadFile;
 using httpget::WriteFile;
 namespace fs = std::filesystem;
 
-constexpr const char* kKeepAlive = "add_header Keep-Alive \"timeout=15, max=100\" always;";
+constexpr const char* kKeepAliveHeader = "add_header Keep-Alive \"timeout=15, max=100\" always;";
 
 class HttpGetNginx : public httpget::ClientTest {
 protected:
@@ -89,10 +89,10 @@ TEST_F(HttpGetNginx, KeepAliveSharesOneConnection) {
   HttpClientSetting noPool;
   noPool.useConnectionPool = false;
   const Case cases[] = {
-      {"Keep-Alive header", kKeepAlive, HttpClientSetting(), "/x/y.mpk", true},
+      {"Keep-Alive header", kKeepAliveHeader, HttpClientSetting(), "/x/y.mpk", true},
       {"no Keep-Alive header", "", HttpClientSetting(), "/x/y.mpk", false},
-      {"pool off", kKeepAlive, noPool, "/x/y.mpk", false},
-      {"a drained error body keeps the connection", kKeepAlive, drain, "/x/none.mpk", true},
+      {"pool off", kKeepAliveHeader, noPool, "/x/y.mpk", false},
+      {"a drained error body keeps the connection", kKeepAliveHeader, drain, "/x/none.mpk", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

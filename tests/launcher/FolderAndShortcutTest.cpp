@@ -28,7 +28,7 @@ void ReadOnly(const fs::path& p) {
                   fs::perm_options::remove);
 }
 
-std::string ReadText(const fs::path& p) {
+std::string ReadShortcutText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -169,9 +169,9 @@ TEST(ShortcutFiles, WrittenShortcutReadsBackAndValidates) {
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
-    EXPECT_NE(ReadText(file).find("\nName=Tarnwick\n"), std::string::npos);
+    EXPECT_NE(ReadShortcutText(file).find("\nName=Tarnwick\n"), std::string::npos);
     const std::string log = folder.System("validate.txt").string();
-    EXPECT_EQ(Os::RunProgram({"desktop-file-validate", file.string()}, log, log), 0) << ReadText(log);
+    EXPECT_EQ(Os::RunProgram({"desktop-file-validate", file.string()}, log, log), 0) << ReadShortcutText(log);
   }
 }
 

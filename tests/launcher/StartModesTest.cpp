@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
+std::string ReadStartText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -100,7 +100,7 @@ public:
              fs::exists(folder_ / "ready");
   }
   bool Ready() const { return ready_; }
-  std::string Commands() const { return ReadText(folder_ / "commands.txt"); }
+  std::string Commands() const { return ReadStartText(folder_ / "commands.txt"); }
   Os::ChildProcess& Process() { return child_; }
 
 private:
@@ -139,7 +139,7 @@ TEST(StartModes, ArgumentChoosesTheMode) {
     EXPECT_EQ(app.ChooseStartMode(c.arguments), c.mode) << c.arguments;
     EXPECT_EQ(app.m_argument, c.argument) << c.arguments;
   }
-  EXPECT_NE(ReadText(folder.System("PorticoLog.txt")).find(folder.Path() + "\\Portico"), std::string::npos);
+  EXPECT_NE(ReadStartText(folder.System("PorticoLog.txt")).find(folder.Path() + "\\Portico"), std::string::npos);
 
   // "new" as a file in the current folder: a path, and still no swap.
   const auto before = fs::current_path();
@@ -336,7 +336,7 @@ protected:
     fs::remove(out);
     if (Os::RunProgram({"xwininfo", "-root", "-tree"}, out) != 0)
       return -1;
-    const std::string text = ReadText(out);
+    const std::string text = ReadStartText(out);
     int n = 0;
     for (size_t at = text.find(utf8); at != std::string::npos; at = text.find(utf8, at + 1))
       ++n;
@@ -350,12 +350,12 @@ protected:
 TEST_F(PorticoProgram, SecondStartEndsAndTheFirstKeepsTheOnlyWindow) {
   Os::ChildProcess first, second;
   ASSERT_TRUE(Start(first, "first.txt"));
-  ASSERT_TRUE(WaitForWindow()) << ReadText(folder_->System("first.txt"));
+  ASSERT_TRUE(WaitForWindow()) << ReadStartText(folder_->System("first.txt"));
   EXPECT_TRUE(fs::is_directory(folder_->System("PorticoTemp")));
 
   ASSERT_TRUE(Start(second, "second.txt"));
   ASSERT_TRUE(second.Wait(5000));
-  EXPECT_EQ(second.ExitCode(), 0) << ReadText(folder_->System("second.txt"));
+  EXPECT_EQ(second.ExitCode(), 0) << ReadStartText(folder_->System("second.txt"));
   EXPECT_EQ(WindowsTitled(Os::Utf8FromGbk("Tarnwick游戏列表")), 1);
   EXPECT_TRUE(first.IsRunning());
 
@@ -363,7 +363,7 @@ TEST_F(PorticoProgram, SecondStartEndsAndTheFirstKeepsTheOnlyWindow) {
   EXPECT_EQ(Desktop::SendInstanceCommand(InstanceLockName(), Desktop::InstanceCommand::Close, 5000),
             Desktop::SendResult::Delivered);
   ASSERT_TRUE(first.Wait(10000));
-  EXPECT_EQ(first.ExitCode(), 0) << ReadText(folder_->System("first.txt"));
+  EXPECT_EQ(first.ExitCode(), 0) << ReadStartText(folder_->System("first.txt"));
   EXPECT_EQ(WindowsTitled(Os::Utf8FromGbk("Tarnwick游戏列表")), 0);
   FakeSteps steps;
   CPorticoApp app(&steps);
@@ -394,7 +394,7 @@ TEST_F(PorticoProgram, CrashLeavesARecordBesideTheProgramAndEndsThroughTheSignal
     const long long seconds = std::stoll(m[1].str());
     EXPECT_GE(seconds, before);
     EXPECT_LE(seconds, after);
-    const std::string text = ReadText(entry.path());
+    const std::string text = ReadStartText(entry.path());
     EXPECT_NE(text.find("Signal: 11 SIGSEGV"), std::string::npos) << text;
     EXPECT_NE(text.find("Backtrace:\n"), std::string::npos) << text;
   }
@@ -407,7 +407,7 @@ TEST(PorticoLinks, NoCanvasSdlOrGl) {
   TestProgramFolder folder;
   const std::string out = folder.System("needed.txt").string();
   ASSERT_EQ(Os::RunProgram({"readelf", "-d", dir + "/launcher/Portico"}, out), 0);
-  const std::string text = ReadText(out);
+  const std::string text = ReadStartText(out);
   EXPECT_NE(text.find("libgtk-3"), std::string::npos) << text;
   for (const char* lib : {"SDL", "libGL", "libEGL", "epoxy", "openal", "freetype"})
     EXPECT_EQ(text.find(lib), std::string::npos) << lib << "\n" << text;

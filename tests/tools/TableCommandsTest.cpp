@@ -19,7 +19,7 @@ namespace {
 
 // UTF-8 text whatever the compiler does to narrow literals (the build turns
 // them into GB2312); the tool speaks UTF-8 on its command line and in JSON.
-std::string U8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+std::string TableU8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 std::string JsonString(const std::string& utf8) {
   std::string out = "\"";
@@ -80,9 +80,9 @@ std::string RowsOfEveryAttribute(const TableSpec& spec) {
       case FieldKind::I64: json += row ? "\"12.9\"" : "5000000000"; break;
       case FieldKind::Text:
       case FieldKind::ElementText: {
-        std::string text = row ? "k" : U8(u8"名");
+        std::string text = row ? "k" : TableU8(u8"名");
         for (size_t gbBytes = row ? 1 : 2; gbBytes < field.size + 4u; gbBytes += 4)
-          text += row ? "<&\"x" : U8(u8"字段");
+          text += row ? "<&\"x" : TableU8(u8"字段");
         json += JsonString(text);
         break;
       }
@@ -122,7 +122,7 @@ TEST_F(TableCommands, EveryTableWrittenInEachFormDumpsTheSame) {
   }
   const std::string item = Dump("Item", "out-db/item.db");
   // 19 of the 20 bytes: nine characters and the lead byte of the tenth.
-  EXPECT_NE(item.find("\"Id\": 4464, \"Name\": \"" + U8(u8"名字段字段字段字段\uFFFD") + "\""), std::string::npos)
+  EXPECT_NE(item.find("\"Id\": 4464, \"Name\": \"" + TableU8(u8"名字段字段字段字段\uFFFD") + "\""), std::string::npos)
       << item.substr(0, 300);
   EXPECT_NE(item.find("\"Desc\": \"k<&\\\"x<&\\\"x"), std::string::npos);
   EXPECT_NE(item.find("\"Type\": 44, "), std::string::npos);
@@ -149,7 +149,8 @@ TEST_F(TableCommands, OneTableInEachFormAndItsLookUps) {
   // The region file has no safe_region group: that reader refuses it.
   EXPECT_EQ(Run({"table-dump", "SafeRegion", Path("region_info.xml")}), 1);
 
-  WriteFile("items.json", U8(u8R"([{"Id": 1, "KeyName": "剑", "Stack": 70000}, {"Id": 2}, {"Id": 65537, "Type": 7}])"));
+  WriteFile("items.json",
+            TableU8(u8R"([{"Id": 1, "KeyName": "剑", "Stack": 70000}, {"Id": 2}, {"Id": 65537, "Type": 7}])"));
   ASSERT_EQ(Run({"table", "Item", Path("items.json"), Path("item.dbe")}), 0) << errors;
   PatchPackage package;
   ASSERT_TRUE(package.UnpackPackage(Os::FromSystemPath(Path("item.dbe")), std::string()));
@@ -171,8 +172,9 @@ TEST_F(TableCommands, OneTableInEachFormAndItsLookUps) {
       {"Role", R"([{"Level": 10, "Job": 1, "HP": 5}, {"Level": 10, "Job": 1, "HP": 6}])", "10/1", "\"HP\": 6,"},
       {"Shop", R"([{"Id": 3, "Index": 1, "ItemNum": 8}])", "3/1", "\"ItemNum\": 8,"},
       {"NpcQuestBinding", R"([{"NpcKeyName": "a/b", "QuestId": 5, "Accept": 1}])", "a/b/5", "\"Accept\": 1,"},
-      {"Hair", U8(u8R"([{"Name": "短发", "Sex": 1}])"), U8(u8"短发"), "\"Sex\": 1}"},
-      {"MonsInfo", U8(u8R"([{"KeyName": "wolf", "#text": "夜间 出现"}])"), "wolf", U8(u8"\"#text\": \"夜间 出现\"}")},
+      {"Hair", TableU8(u8R"([{"Name": "短发", "Sex": 1}])"), TableU8(u8"短发"), "\"Sex\": 1}"},
+      {"MonsInfo", TableU8(u8R"([{"KeyName": "wolf", "#text": "夜间 出现"}])"), "wolf",
+       TableU8(u8"\"#text\": \"夜间 出现\"}")},
       {"Jump", R"([{"from_map": "A", "to_map": "B", "jump_pic": 4}])", "A_B", "\"jump_pic\": 4,"},
       {"Achievement", R"([{"Id": -1, "Job": 2}])", "4294967295", "\"Job\": 2,"},
   };
@@ -185,11 +187,11 @@ TEST_F(TableCommands, OneTableInEachFormAndItsLookUps) {
   EXPECT_EQ(Run({"table-dump", "Role", Path("Role.db"), "10/2"}), 3);
   EXPECT_EQ(Run({"table-dump", "Role", Path("Role.db"), "10"}), 2);
 
-  WriteFile("words.json", U8(u8R"([{"Content": "第一"}, {}, {"Content": "third"}])"));
+  WriteFile("words.json", TableU8(u8R"([{"Content": "第一"}, {}, {"Content": "third"}])"));
   ASSERT_EQ(Run({"table", "LoadingWords", Path("words.json"), Path("loadingup.db")}), 0) << errors;
   EXPECT_EQ(ReadFile("loadingup.db").size(), 8u + 2 * 4096);
   EXPECT_EQ(Dump("LoadingWords", "loadingup.db"),
-            U8(u8"[\n  {\"Content\": \"第一\"},\n  {\"Content\": \"third\"}\n]\n"));
+            TableU8(u8"[\n  {\"Content\": \"第一\"},\n  {\"Content\": \"third\"}\n]\n"));
   EXPECT_EQ(Run({"table-dump", "LoadingWords", Path("loadingup.db"), "1"}), 2);
 }
 
@@ -231,10 +233,11 @@ TEST_F(TableCommands, BadRowsCommandLinesAndFilesAreRefused) {
   ASSERT_EQ(Run({"table", "Item", Path("one.json"), Path("item.db")}), 0) << errors;
   WriteFile("long.db", ReadFile("item.db") + "x");
   EXPECT_EQ(Run({"table-dump", "Item", Path("long.db")}), 1);
-  EXPECT_NE(errors.find(U8(u8"DB文件格式错误: ") + Os::FromSystemPath(Path("long.db"))), std::string::npos) << errors;
+  EXPECT_NE(errors.find(TableU8(u8"DB文件格式错误: ") + Os::FromSystemPath(Path("long.db"))), std::string::npos)
+      << errors;
   WriteFile("short.db", "1234");
   EXPECT_EQ(Run({"table-dump", "Item", Path("short.db")}), 1);
-  EXPECT_NE(errors.find(U8(u8"DB文件加载失败: ")), std::string::npos) << errors;
+  EXPECT_NE(errors.find(TableU8(u8"DB文件加载失败: ")), std::string::npos) << errors;
   WriteFile("broken.xml", "<root><content Id=\"1\"></root>");
   EXPECT_EQ(Run({"table-dump", "Item", Path("broken.xml")}), 1);
   EXPECT_NE(errors.find(Os::FromSystemPath(Path("broken.xml")) + "   "), std::string::npos) << errors;

@@ -18,7 +18,7 @@ constexpr uint32_t kTile = 300000020;                                           
 constexpr uint32_t kBarMiddle = 300000030, kBarLeft = 300000031, kBarRight = 300000032; // 5, 4, 6 wide, 10 high
 constexpr uint32_t kBarTop = 300000033, kBarBottom = 300000034;                         // 10 wide, 4 and 6 high
 constexpr uint32_t kGrid = 300000041;                                                   // 41-49, 10 x 10
-constexpr uint32_t kMissing = 300000099;
+constexpr uint32_t kFrameMissing = 300000099;
 constexpr uint32_t kFlat = 300000060, kThin = 300000061; // 16 x 0 and 0 x 16
 
 std::vector<GameTools::GuiImage> TestImages() {
@@ -150,7 +150,7 @@ TEST_F(FrameDrawing, OddSizesDrawAsTheNextEvenOnesAndTinyOrHeadlessFramesDrawNot
   }
   // Without the top-left image nothing is drawn, though the other eight
   // exist; a frame of 1 pixel or less is nothing either.
-  EXPECT_TRUE(Frame(0, 0, 100, 60, TestFrame(kMissing)).empty());
+  EXPECT_TRUE(Frame(0, 0, 100, 60, TestFrame(kFrameMissing)).empty());
   EXPECT_TRUE(Frame(0, 0, 100, 60, TestFrame(0)).empty());
   EXPECT_TRUE(Frame(0, 0, 1, 60).empty());
   EXPECT_TRUE(Frame(0, 0, 60, 0).empty());
@@ -185,7 +185,7 @@ TEST_F(FrameDrawing, TilesBarsGridsAndStretchedImages) {
        {Cut(kBarLeft, 20, 30, 0, 0, 4, 10), Cut(kBarRight, 34, 30, 0, 0, 6, 10), At(kBarMiddle, 24, 30),
         At(kBarMiddle, 29, 30)}},
       {"bar without its middle",
-       [](ICanvas* c) { DrawBarH(c, kMissing, kBarLeft, kBarRight, 20, 30, 20, 10, 0xFFFFFFFFu); },
+       [](ICanvas* c) { DrawBarH(c, kFrameMissing, kBarLeft, kBarRight, 20, 30, 20, 10, 0xFFFFFFFFu); },
        {}},
       {"vertical bar short",
        [](ICanvas* c) { DrawBarV(c, kBarMiddle, kBarTop, kBarBottom, 5, 6, 10, 8, 0xFFFFFFFFu); },

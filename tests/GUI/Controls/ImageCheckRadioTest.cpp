@@ -11,8 +11,8 @@ namespace {
 
 using namespace GuiEvent;
 
-constexpr uint32_t kBar = 300000300;  // 100 x 40
-constexpr uint32_t kLate = 300000301; // 50 x 30, its pack arrives late
+constexpr uint32_t kBar = 300000300;       // 100 x 40
+constexpr uint32_t kLateImage = 300000301; // 50 x 30, its pack arrives late
 constexpr uint32_t kLateFit = 300000302;
 
 // The draw and state records of a drawing, by name, in order.
@@ -71,17 +71,17 @@ TEST_F(ImageControl, ShowRateDrawsAPartWithItsLowerEdgeOnTheWindowsLowerEdge) {
 }
 
 TEST_F(ImageControl, AMissingImageKeepsTheGivenSizeUntilItArrives) {
-  Open({{kLate, Plain(50, 30)}, {kLateFit, Plain(50, 30)}}, {GetResourceBucket(kLate)});
-  RDWnd2DImageCL* i = Make(kLate, 10, 20, 80, 60);
+  Open({{kLateImage, Plain(50, 30)}, {kLateFit, Plain(50, 30)}}, {GetResourceBucket(kLateImage)});
+  RDWnd2DImageCL* i = Make(kLateImage, 10, 20, 80, 60);
   RDWnd2DImageCL* fit = Make(kLateFit, 10, 100, 80, 60);
   fit->SetFitSize(1);
   EXPECT_EQ(i->GetSizeM(), (RDSize{80, 60}));
   i->SetShowRate(0, 1, 0.5f, 1);
   EXPECT_TRUE(Draw(i).empty());
   EXPECT_EQ(i->GetSizeM(), (RDSize{80, 60}));
-  Arrive(GetResourceBucket(kLate));
+  Arrive(GetResourceBucket(kLateImage));
   // The first draw sizes the control and takes the whole image again.
-  EXPECT_EQ(Texts(Draw(i)), (std::vector<std::string>{Cut(kLate, 10, 20, 0, 0, 50, 30)}));
+  EXPECT_EQ(Texts(Draw(i)), (std::vector<std::string>{Cut(kLateImage, 10, 20, 0, 0, 50, 30)}));
   EXPECT_EQ(i->GetSizeM(), (RDSize{50, 30}));
   // Stretched to the window, the control keeps its size.
   EXPECT_EQ(Draw(fit).size(), 1u);

@@ -12,7 +12,7 @@ namespace {
 
 using namespace GuiEvent;
 
-constexpr uint32_t kMissing = 300000999;
+constexpr uint32_t kBarMissing = 300000999;
 // A thumb 20 pixels along a horizontal bar (the fixed one is 16 wide).
 constexpr uint32_t kWideThumb = 300000400;
 constexpr uint32_t kFlatTrack = 300000410; // 16 x 0
@@ -197,7 +197,7 @@ TEST_F(ScrollBar, SetPosAboveTheMaximumDiffersBetweenTheOrientations) {
 }
 
 TEST_F(ScrollBar, WithoutAnUpImageThereIsNoThumbAndNothingIsReported) {
-  RDWnd2DScrollBarVCL* v = Make(true, 200, kMissing);
+  RDWnd2DScrollBarVCL* v = Make(true, 200, kBarMissing);
   EXPECT_EQ(v->GetUpButton(), nullptr);
   EXPECT_EQ(v->GetThumbButton(), nullptr);
   ASSERT_NE(v->GetDownButton(), nullptr);

@@ -54,7 +54,7 @@ int ConnectRaw(const std::string& address) {
   return fd;
 }
 
-std::string ReadText(const std::filesystem::path& p) {
+std::string ReadMessengerText(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -250,7 +250,7 @@ TEST(ProgramStart, ChildInheritsEnvironmentAndCurrentFolder) {
   std::filesystem::current_path(before);
   EXPECT_GT(pid, 0);
   ASSERT_TRUE(WaitForFile(folder.System("out")));
-  EXPECT_EQ(ReadText(folder.System("out")), folder.System().string() + "\ninherited value");
+  EXPECT_EQ(ReadMessengerText(folder.System("out")), folder.System().string() + "\ninherited value");
 }
 
 TEST(ProgramStart, WhatCannotRunIsNotStarted) {
