@@ -12,6 +12,7 @@
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
       &GameTools::RunProtocolCommand,
       &GameTools::RunDBCheckCommand,
       &GameTools::RunMapCommand,
+      &GameTools::RunSoundCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
                "          table, tables, table-dump\n"
                "          msg-encode, msg-decode\n"
                "          db-check\n"
-               "          map, map-info\n";
+               "          map, map-info\n"
+               "          tone, sound-project, map-sound\n";
   return 2;
 }
