@@ -36,9 +36,7 @@ void CSoundManagerCL::ResetForTest() { Holder().reset(); }
 CSoundManagerCL::CSoundManagerCL() : m_strExePath(GetExePath()) {
   // The sound layer reports the manifest entries it leaves out and the
   // files it cannot decode; they belong in the client's log.
-  Sound::SetLogSink([](std::string_view line) {
-    RDLogCL::Instance()->LogF("%.*s", int(line.size()), line.data());
-  });
+  Sound::SetLogSink([](std::string_view line) { RDLogCL::Instance()->LogF("%.*s", int(line.size()), line.data()); });
 }
 
 CSoundManagerCL::~CSoundManagerCL() { Release(); }
@@ -193,7 +191,8 @@ int CSoundManagerCL::DoPlaySound(const SoundPlayParam& request, int kind) {
   Sound::EventHandle event;
   uint32_t state = 0;
   if (system.GetGroupEvent(group, eventName, Sound::kModeDefault, &event) != Sound::kOk ||
-      system.Start(event) != Sound::kOk || system.Update() != Sound::kOk || system.GetState(event, &state) != Sound::kOk)
+      system.Start(event) != Sound::kOk || system.Update() != Sound::kOk ||
+      system.GetState(event, &state) != Sound::kOk)
     return 0;
 
   // A handle outside the table would index past it: it counts as none.
@@ -237,8 +236,8 @@ void CSoundManagerCL::ReplaySound(PlayingSound& record) {
         system.SetParameterValue(parameter, record.parameterValue) != Sound::kOk)
       return;
   }
-  if (system.GetEvent(record.eventPath, Sound::kModeDefault, &event) != Sound::kOk || system.Start(event) != Sound::kOk ||
-      system.Update() != Sound::kOk)
+  if (system.GetEvent(record.eventPath, Sound::kModeDefault, &event) != Sound::kOk ||
+      system.Start(event) != Sound::kOk || system.Update() != Sound::kOk)
     return;
   record.event = event;
 }
@@ -321,8 +320,8 @@ bool CSoundManagerCL::IsPlaying(uint16_t handle) {
   const Sound::EventHandle event = m_Slots[handle]->event;
   bool mute = false;
   uint32_t state = 0;
-  return m_pEventSystem->GetMute(event, &mute) == Sound::kOk &&
-         m_pEventSystem->GetState(event, &state) == Sound::kOk && (state & Sound::kStatePlaying);
+  return m_pEventSystem->GetMute(event, &mute) == Sound::kOk && m_pEventSystem->GetState(event, &state) == Sound::kOk &&
+         (state & Sound::kStatePlaying);
 }
 
 void CSoundManagerCL::StopSound(uint16_t handle) {

@@ -102,13 +102,13 @@ public:
 
   // Switches and volumes (0 to 1), set directly; see GameSound.h for the
   // copy from the audio settings.
-  bool m_bAllMute = false;  // mute everything
-  bool m_bBGMMute = false;  // mute the music
-  bool m_bSEMute = false;   // mute effects and interface sounds
-  bool m_bMiniMute = true;  // mute only when minimised
-  float m_fBGMVol = 0.5f;   // music
-  float m_fSEVol = 0.5f;    // effects
-  float m_fUIVol = 0.8f;    // interface
+  bool m_bAllMute = false; // mute everything
+  bool m_bBGMMute = false; // mute the music
+  bool m_bSEMute = false;  // mute effects and interface sounds
+  bool m_bMiniMute = true; // mute only when minimised
+  float m_fBGMVol = 0.5f;  // music
+  float m_fSEVol = 0.5f;   // effects
+  float m_fUIVol = 0.8f;   // interface
 
   // Where the next Init sends its sound (the default output device unless
   // a test or benchmark asks for a loopback device).

@@ -14,6 +14,8 @@ std::atomic<TimeSource> g_source{&RealTime};
 
 int64_t Time() noexcept { return g_source.load(std::memory_order_relaxed)(); }
 
-void SetTimeSource(TimeSource source) noexcept { g_source.store(source ? source : &RealTime, std::memory_order_relaxed); }
+void SetTimeSource(TimeSource source) noexcept {
+  g_source.store(source ? source : &RealTime, std::memory_order_relaxed);
+}
 
 } // namespace Os

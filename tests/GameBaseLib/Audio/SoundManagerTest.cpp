@@ -167,10 +167,9 @@ TEST_F(SoundManager, KindsChooseTheirVolumeAndSwitch) {
     bool musicOff, effectsOff;
     float volume;
   } cases[] = {
-      {0, false, false, 0.0f}, {8, false, false, 0.0f}, {-1, false, false, 0.0f},
-      {1, false, false, 0.2f}, {1, true, false, 0.0f},  {1, false, true, 0.2f},
-      {2, false, false, 0.4f}, {3, true, false, 0.4f},  {4, false, true, 0.0f},
-      {5, false, false, 0.6f}, {6, true, false, 0.6f},  {7, false, true, 0.0f},
+      {0, false, false, 0.0f}, {8, false, false, 0.0f}, {-1, false, false, 0.0f}, {1, false, false, 0.2f},
+      {1, true, false, 0.0f},  {1, false, true, 0.2f},  {2, false, false, 0.4f},  {3, true, false, 0.4f},
+      {4, false, true, 0.0f},  {5, false, false, 0.6f}, {6, true, false, 0.6f},   {7, false, true, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " music off " << c.musicOff << " effects off "

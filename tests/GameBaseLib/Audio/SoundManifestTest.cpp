@@ -47,8 +47,9 @@ TEST_F(SoundManifest, TheFootStepParameterChoosesTheVariation) {
   // which one plays.
   Tone("grass.ogg", 300, 100);
   Tone("stone.ogg", 300, 1000);
-  soundtest::WriteText(folder.System("sound/Sound.events.xml"),
-                       R"(<project name="Sound"><group name="Man"><event name="step" mode="3d" volume="0.8" min="20" max="200">
+  soundtest::WriteText(
+      folder.System("sound/Sound.events.xml"),
+      R"(<project name="Sound"><group name="Man"><event name="step" mode="3d" volume="0.8" min="20" max="200">
     <param name="FootStep"/>
     <sound file="grass.ogg" pmin="0" pmax="1"/><sound file="stone.ogg" pmin="1" pmax="2"/>
   </event></group></project>)");
@@ -81,8 +82,8 @@ TEST_F(SoundManifest, TheFootStepParameterChoosesTheVariation) {
   EXPECT_NE(grass.first, 0);
   EXPECT_LT(grass.second, 1e-9);
   EXPECT_NEAR(step("FootStep", 1.0f).second, stone.second, stone.second * 0.01); // the range holds its pmin
-  EXPECT_EQ(step("FootStep", 2.5f).first, 0);             // and not its pmax: no variation answers
-  EXPECT_EQ(step("Pace", 1.5f).first, 0);                 // not a parameter of the event
+  EXPECT_EQ(step("FootStep", 2.5f).first, 0); // and not its pmax: no variation answers
+  EXPECT_EQ(step("Pace", 1.5f).first, 0);     // not a parameter of the event
 }
 
 TEST_F(SoundManifest, BadFilesAreLoggedAndTheRestPlays) {

@@ -28,15 +28,24 @@ protected:
     Manager()->Set3DListenerPosition(0, 0);
   }
   // Waits until `ms` after the opening, then plays; the time of the call.
-  template <typename Play> int At(int ms, Play play) {
+  template <typename Play>
+  int At(int ms, Play play) {
     std::this_thread::sleep_until(opened + std::chrono::milliseconds(ms));
     const int called = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - opened).count());
     const int h = play();
     EXPECT_NE(h, 0);
     Manager()->Update();
-    { float v = -1; uint32_t st = 0; Manager()->GetEventSystem()->GetVolume(EventOf(h), &v); Manager()->GetEventSystem()->GetState(EventOf(h), &st);
-      Sound::CategoryHandle m; bool mu = false; Manager()->GetEventSystem()->GetCategory("master", &m); Manager()->GetEventSystem()->GetCategoryMute(m, &mu);
-      fprintf(stderr, "DBG at %d handle %d vol %f state %u muted %d\n", called, h, v, st, int(mu)); }
+    {
+      float v = -1;
+      uint32_t st = 0;
+      Manager()->GetEventSystem()->GetVolume(EventOf(h), &v);
+      Manager()->GetEventSystem()->GetState(EventOf(h), &st);
+      Sound::CategoryHandle m;
+      bool mu = false;
+      Manager()->GetEventSystem()->GetCategory("master", &m);
+      Manager()->GetEventSystem()->GetCategoryMute(m, &mu);
+      fprintf(stderr, "DBG at %d handle %d vol %f state %u muted %d\n", called, h, v, st, int(mu));
+    }
     return called;
   }
   std::vector<Energy> Finish(int ms) {
