@@ -98,6 +98,17 @@ void AudioOutput::MakeCurrent() {
   }
 }
 
+bool AudioOutput::IsConnected() {
+  if (!device_)
+    return false;
+  auto* device = static_cast<ALCdevice*>(device_);
+  if (!alcIsExtensionPresent(device, "ALC_EXT_disconnect"))
+    return true;
+  ALCint connected = ALC_TRUE;
+  alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+  return connected != ALC_FALSE;
+}
+
 int AudioOutput::Render(float* out, int frames) {
   if (!loopback_ || !render_ || frames < 0 || (frames > 0 && !out))
     return kErrBadArgument;

@@ -31,6 +31,9 @@ public:
   int Frequency() const noexcept { return frequency_; }
 
   void MakeCurrent();
+  // False once the device is gone (unplugged, its server ended); OpenAL
+  // then stops every source.
+  bool IsConnected();
   // Mixes the next `frames` stereo frames of a loopback device into out
   // (2 x frames floats). kErrBadArgument for another device.
   int Render(float* out, int frames);

@@ -716,6 +716,10 @@ void EventSystem::RefillStream(Instance& inst) {
 bool EventSystem::SourcePlaying(const Instance& inst) {
   if (inst.voice < 0)
     return false;
+  // A looping buffer plays until it is stopped: only a lost device ends it,
+  // which Update checks once for all.
+  if (!inst.stream && events_[inst.event].desc.loop)
+    return connected_;
   output_.MakeCurrent();
   const ALuint source = voices_[size_t(inst.voice)].source;
   ALint state = 0;
@@ -863,9 +867,16 @@ int EventSystem::Set3DListenerAttributes(int listener, const Vector* position, c
   output_.MakeCurrent();
   if (position)
     alListener3f(AL_POSITION, position->x, position->y, -position->z);
-  if (forward) {
+  // The game turns the listener the same way every frame: set it only when
+  // it changes, each listener change makes the mixer place every voice anew.
+  if (forward && (!listenerTurned_ || forward->x != listenerForward_.x || forward->y != listenerForward_.y ||
+                  forward->z != listenerForward_.z || up->x != listenerUp_.x || up->y != listenerUp_.y ||
+                  up->z != listenerUp_.z)) {
     const ALfloat orientation[6] = {forward->x, forward->y, -forward->z, up->x, up->y, -up->z};
     alListenerfv(AL_ORIENTATION, orientation);
+    listenerForward_ = *forward;
+    listenerUp_ = *up;
+    listenerTurned_ = true;
   }
   ++counters_.listenerSets;
   return kOk;
@@ -876,6 +887,7 @@ int EventSystem::Update() {
     return kErrNotInitialised;
   ++counters_.updates;
   output_.MakeCurrent();
+  connected_ = output_.IsConnected();
   for (size_t i = 0; i < liveSlots_.size();) {
     const int slot = liveSlots_[i];
     Instance& inst = instances_[size_t(slot)];

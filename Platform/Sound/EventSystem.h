@@ -233,6 +233,9 @@ private:
   std::vector<Voice> voices_;
   std::vector<int> freeVoices_;
   bool muted_ = false;
+  bool connected_ = true; // the device, as the last Update found it
+  bool listenerTurned_ = false;
+  Vector listenerForward_, listenerUp_;
   std::minstd_rand random_;
   std::vector<int16_t> streamScratch_;
   Counters counters_;
