@@ -289,6 +289,12 @@ TEST_F(EventSystemTest, PositionsPanAndAttenuate) {
   EXPECT_NEAR(near.Total() / atMin.Total(), 1.0, 0.05);
   EXPECT_NEAR(atMax.Total() / atMin.Total(), 0.01, 0.001);
   EXPECT_NEAR(far.Total() / atMax.Total(), 1.0, 0.05);
+  // Listener and sound share their z (in front of the viewer, as the game
+  // places the listener): the sound is at the listener, heard as at min.
+  const Sound::Vector raised{0, 0, 15};
+  ASSERT_EQ(system->Set3DListenerAttributes(0, &raised, nullptr, nullptr, nullptr), Sound::kOk);
+  EXPECT_NEAR(energy("Sound/G/3d", {0, 0, 15}).Total() / atMin.Total(), 1.0, 0.05);
+  EXPECT_NEAR(energy("Sound/G/3d", {0, 0, 55}).Total() / twice.Total(), 1.0, 0.05);
   // Moving the listener moves what is heard: the sound is now to its left.
   const Sound::Vector listener{20, 0, 0};
   ASSERT_EQ(system->Set3DListenerAttributes(0, &listener, nullptr, nullptr, nullptr), Sound::kOk);
@@ -297,7 +303,7 @@ TEST_F(EventSystemTest, PositionsPanAndAttenuate) {
   const Sound::Vector bad{0, std::nanf(""), 0};
   EXPECT_EQ(system->Set3DListenerAttributes(0, &bad, nullptr, nullptr, nullptr), Sound::kErrBadArgument);
   EXPECT_EQ(system->Set3DListenerAttributes(1, &listener, nullptr, nullptr, nullptr), Sound::kErrNotFound);
-  EXPECT_EQ(system->GetCounters().listenerSets, 2u);
+  EXPECT_EQ(system->GetCounters().listenerSets, 3u);
 }
 
 TEST_F(EventSystemTest, VolumesScaleTheGain) {
