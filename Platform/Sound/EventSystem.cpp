@@ -672,21 +672,22 @@ bool EventSystem::FillStreamBuffer(Instance& inst, uint32_t buffer) {
   const int channels = stream.Channels();
   streamScratch_.resize(size_t(kStreamFrames) * channels);
   int frames = 0;
-  bool rewound = false;
+  bool readSinceRewind = true;
   while (frames < kStreamFrames) {
     const int got = stream.Read(streamScratch_.data() + size_t(frames) * channels, kStreamFrames - frames);
     frames += got;
-    if (frames == kStreamFrames)
-      break;
-    if (got > 0)
+    if (got > 0) {
+      readSinceRewind = true;
       continue;
-    // The end of the file: a loop goes on from its start (once per buffer,
-    // so a file that yields nothing cannot spin), anything else ends.
-    if (!events_[inst.event].desc.loop || rewound || !stream.Rewind()) {
+    }
+    // The end of the file: a loop goes on from its start, anything else
+    // ends. A file that gives nothing after a rewind ends too, so it cannot
+    // spin.
+    if (!events_[inst.event].desc.loop || !readSinceRewind || !stream.Rewind()) {
       inst.streamEnded = true;
       break;
     }
-    rewound = true;
+    readSinceRewind = false;
   }
   if (frames == 0)
     return false;

@@ -399,6 +399,26 @@ TEST_F(EventSystemTest, StreamsPlayWhileTheyAreRefilled) {
   EXPECT_TRUE(Playing(loop));
 }
 
+TEST_F(EventSystemTest, AStreamShorterThanItsBuffersLoops) {
+  Tone("tiny.wav", 440, 20);
+  Manifest(R"(<project name="Sound"><group name="S"><event name="tiny" file="tiny.wav" stream="1" loop="1"/>
+    <event name="once" file="tiny.wav" stream="1"/></group></project>)");
+  Open();
+  const Sound::EventHandle loop = Play("Sound/S/tiny");
+  const Sound::EventHandle once = Play("Sound/S/once");
+  std::vector<float> heard;
+  for (int frame = 0; frame < 60; ++frame) { // about 1 s
+    const std::vector<float> part = Render(17);
+    heard.insert(heard.end(), part.begin(), part.end());
+    ASSERT_EQ(system->Update(), Sound::kOk);
+  }
+  EXPECT_TRUE(Playing(loop));
+  EXPECT_EQ(system->GetMute(once, nullptr), Sound::kErrInvalidHandle);
+  const auto windows = WindowEnergy(heard, kRate, 50);
+  for (size_t w = 1; w < windows.size(); ++w)
+    EXPECT_NEAR(windows[w].Total() / windows[10].Total(), 1.0, 0.2) << "window " << w;
+}
+
 TEST_F(EventSystemTest, MasterCategoryMutesAndStopsEverything) {
   Tone("t.wav", 440, 1000);
   Manifest(R"(<project name="Sound"><group name="G"><event name="t" file="t.wav"/></group></project>)");
