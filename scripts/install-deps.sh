@@ -13,6 +13,8 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # images
   libstb-dev
+  # sound: OpenAL Soft (wave and null outputs serve headless), libsndfile for WAV, Ogg Vorbis, FLAC
+  libopenal-dev libsndfile1-dev
   # fonts
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   # XML, JSON, Boost

@@ -7,12 +7,13 @@
 
 #include "tools/CodecCommands.h"
 #include "tools/DBCheckCommand.h"
-#include "tools/GuiImageCommands.h";
+#include "tools/GuiImageCommands.h"
 #include "tools/ImageCommands.h"
 #include "tools/MapCommands.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
       &GameTools::RunDBCheckCommand,
       &GameTools::RunMapCommand,
       &GameTools::RunGuiImageCommand,
+      &GameTools::RunSoundCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
                "          msg-encode, msg-decode\n"
                "          db-check\n"
                "          map, map-info\n"
-               "          gui-images\n";
+               "          gui-images\n"
+               "          tone, sound-project, map-sound\n";
   return 2;
 }

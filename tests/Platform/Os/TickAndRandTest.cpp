@@ -1,8 +1,10 @@
 #include "Platform/Os/CrtRand.h"
+#include "Platform/Os/CrtTime.h"
 #include "Platform/Os/Tick.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -20,6 +22,18 @@ TEST(Tick, FakeSourceReplacesAndRestores) {
   uint32_t a = Os::GetTickCount();
   Os::SleepMs(5);
   EXPECT_GE(static_cast<uint32_t>(Os::GetTickCount() - a), 4u);
+}
+
+int64_t FakeTime() { return 1234567890; }
+
+TEST(CrtTime, FakeSourceReplacesAndRestores) {
+  const int64_t before = int64_t(std::time(nullptr));
+  EXPECT_LE(before, Os::Time());
+  EXPECT_LE(Os::Time(), int64_t(std::time(nullptr)));
+  Os::SetTimeSource(&FakeTime);
+  EXPECT_EQ(1234567890, Os::Time());
+  Os::SetTimeSource(nullptr);
+  EXPECT_GE(Os::Time(), before);
 }
 
 TEST(CrtRand, MatchesTheRunTimeSequence) {
