@@ -32,7 +32,7 @@ bool ChangeState(std::atomic<int32_t>& state, int32_t from, int32_t to) {
 
 } // namespace
 
-CIOCPNetManager::CIOCPNetManager() = default;
+CIOCPNetManager::CIOCPNetManager(Limits limits) : m_Limits(limits) {}
 
 CIOCPNetManager::~CIOCPNetManager() {
   if (m_Service)
@@ -43,7 +43,7 @@ bool CIOCPNetManager::Start(ISessionManager* sink) {
   if (!sink)
     return false;
   m_pSink = sink;
-  if (!m_EventRing.Init(nullptr, (kEventRingEvents + 1) * kEventSize))
+  if (!m_EventRing.Init(nullptr, (m_Limits.eventRingEvents + 1) * kEventSize))
     return false;
   m_Service = std::make_unique<Sock::IoService>(static_cast<Sock::CompletionSink*>(this));
   m_Sessions.reset(new (std::nothrow) IOCPSession[kSessions]);
@@ -130,6 +130,8 @@ void CIOCPNetManager::PutFree(IOCPSession* s) {
   m_FreeList.push_back(s);
 }
 
+int CIOCPNetManager::QueuedEvents() const { return m_EventRing.Size() / kEventSize + static_cast<int>(m_SideEvents.size()); }
+
 int CIOCPNetManager::FreeSessions() {
   std::lock_guard<std::mutex> lock(m_FreeLock);
   return static_cast<int>(m_FreeList.size());
@@ -206,7 +208,7 @@ void CIOCPNetManager::QueueEvent(const NetEvent& e, bool mayWait) {
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(m_EventLock);
-        if (m_EventRing.PushEvent(e, kWaitingReserveEvents * kEventSize))
+        if (m_EventRing.PushEvent(e, m_Limits.waitingReserveEvents * kEventSize))
           return;
       }
       if (m_Stopping.load(std::memory_order_relaxed)) {

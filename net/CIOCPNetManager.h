@@ -45,6 +45,14 @@ class TcpSocket;
 
 struct IOCPAcceptor;
 
+// Sizes of the event ring: the events it holds and those kept for the
+// owner's thread. Tests make them small to fill the ring; the factory uses
+// these.
+struct IOCPEventLimits {
+  int eventRingEvents = 10000;
+  int waitingReserveEvents = 1000;
+};
+
 struct IOCPSession {
   std::unique_ptr<Sock::TcpSocket> socket;
   void* owner = nullptr; // the session itself, or the acceptor that accepted it
@@ -87,7 +95,10 @@ public:
   static constexpr uint32_t kScratchSize = 1u << 20;
   static constexpr uint32_t kCloseDelayMs = 50;
 
-  CIOCPNetManager();
+  using Limits = IOCPEventLimits;
+
+  CIOCPNetManager() : CIOCPNetManager(Limits{}) {}
+  explicit CIOCPNetManager(Limits limits);
   ~CIOCPNetManager() override;
 
   // The factory's start: false for a null sink or when a part cannot start.
@@ -113,9 +124,10 @@ public:
   void Release() override;
 
   // Diagnostics: a session's state (-1 for an unknown handle), free
-  // sessions, the listening port of an acceptor, worker threads.
+  // sessions, events in the ring, the listening port of an acceptor, worker threads.
   int32_t GetSessionState(void* session);
   int FreeSessions();
+  int QueuedEvents() const;
   uint16_t GetAcceptorPort(void* acceptor);
   unsigned Workers() const;
 
@@ -147,6 +159,7 @@ private:
   void ServiceClosing();
   uint8_t* ScratchFor(int depth, int length);
 
+  Limits m_Limits;
   std::mutex m_EventLock; // producers of m_EventRing
   RingBuffer m_EventRing;
   std::deque<NetEvent> m_SideEvents; // owner's thread only
