@@ -132,7 +132,8 @@ protected:
     while (!done()) {
       if (std::chrono::steady_clock::now() > end)
         return false;
-      manager->Pump(0xFFFFFFFF);
+      // The polled manager reads its argument as a count of events.
+      manager->Pump(Iocp() ? 0xFFFFFFFF : 100000);
       std::this_thread::yield();
     }
     return true;

@@ -169,7 +169,8 @@ struct CutFixture {
     ring.Init(nullptr, capacity + 1);
   }
   FrameCut Feed(const std::vector<uint8_t>& bytes) {
-    std::memcpy(buffer.data() + held, bytes.data(), bytes.size());
+    if (!bytes.empty())
+      std::memcpy(buffer.data() + held, bytes.data(), bytes.size());
     held += static_cast<int32_t>(bytes.size());
     return CutFrames(buffer.data(), held, capacity, &parser, ring, [&](int length) { lengths.push_back(length); });
   }
