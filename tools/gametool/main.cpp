@@ -9,6 +9,7 @@
 #include "tools/DBCheckCommand.h"
 #include "tools/ImageCommands.h"
 #include "tools/MapCommands.h"
+#include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
 #include "tools/ProtocolCommands.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
       &GameTools::RunProtocolCommand,
       &GameTools::RunDBCheckCommand,
       &GameTools::RunMapCommand,
+      &GameTools::RunNetSessionCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
                "          table, tables, table-dump\n"
                "          msg-encode, msg-decode\n"
                "          db-check\n"
-               "          map, map-info\n";
+               "          map, map-info\n"
+               "          net-session\n";
   return 2;
 }

@@ -20,6 +20,7 @@
 #include "Game/GameToServer/ProtocolFrame.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/TextCodec.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"
 
@@ -302,6 +303,41 @@ TEST(TestGateProgramTest, ListensPrintsAndEndsWhenKilled) {
     EXPECT_EQ(Os::RunProgram(args), c.status) << c.args[0];
   }
   std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// gametool net-session runs the client's session manager against a gate.
+TEST(NetSessionCommandTest, ConnectsKeepsAliveAndLeaves) {
+  TestGate::Options options;
+  options.load = 20;
+  TestGate gate(options, Script("send 3:254"));
+  ASSERT_TRUE(gate.Start());
+  const std::filesystem::path folder =
+      std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "net-session";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto out = folder / "out.txt";
+  const std::string entry = "area|127.0.0.1|" + std::to_string(gate.Port()) + "|5";
+  EXPECT_EQ(Os::RunProgram({GAMETOOL_PROGRAM, "net-session", "--in-game", "--seconds", "2", "area", entry,
+                            "other|127.0.0.1|1|1"},
+                           out.string()),
+            0);
+  const std::string text = ReadFile(out);
+  for (const char* line : {"测试网络延时: 127.0.0.1:", "GetBestSessionIndex:0", "网络连接握手成功", "Disconect All"})
+    EXPECT_NE(text.find(Os::Utf8FromGbk(line)), std::string::npos) << line << "\n" << text;
+  // Two handshakes (probe and game session), the keep-alive once a second
+  // in game, and the leave message of a scene last.
+  const auto frames = gate.Frames();
+  ASSERT_GE(frames.size(), 4u);
+  EXPECT_EQ(frames[0].bytes, Words({12, 1, 5}));
+  EXPECT_EQ(frames[1].bytes, Words({12, 1, 5}));
+  EXPECT_EQ(frames[2].bytes, (Bytes{8, 0, 0, 0, 3, 0, 204, 0}));
+  EXPECT_EQ(frames.back().bytes, (Bytes{9, 0, 0, 0, 3, 0, 2, 0, 1}));
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(Os::RunProgram({GAMETOOL_PROGRAM, "net-session", "area"}), 2);
 }
 
 } // namespace
