@@ -180,7 +180,7 @@ void CIOCPNetManager::FreeSession(IOCPSession* s) {
   s->pendingRecv = 0;
   s->pendingSend = 0;
   s->queuedBytes = 0;
-  s->queuedEvents = 0;
+  s->handling = 0;
   s->held = 0;
   s->sendChunk = 0;
   s->localAddress = 0;
@@ -201,22 +201,24 @@ int32_t CIOCPNetManager::GetSessionState(void* session) {
 
 // ---- events ---------------------------------------------------------------
 
-void CIOCPNetManager::QueueEvent(const NetEvent& e, bool mayWait) {
-  IOCPSession* s = static_cast<IOCPSession*>(e.session);
-  s->queuedEvents.fetch_add(1, std::memory_order_relaxed);
-  if (mayWait) {
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> lock(m_EventLock);
-        if (m_EventRing.PushEvent(e, m_Limits.waitingReserveEvents * kEventSize))
-          return;
-      }
-      if (m_Stopping.load(std::memory_order_relaxed)) {
-        s->queuedEvents.fetch_sub(1, std::memory_order_relaxed);
-        return;
-      }
-      Os::SleepMs(1);
+void CIOCPNetManager::QueueEvents(const NetEvent* events, int count) {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(m_EventLock);
+      const int pushed = m_EventRing.PushEvents(events, count, m_Limits.waitingReserveEvents * kEventSize);
+      events += pushed;
+      count -= pushed;
     }
+    if (count == 0 || m_Stopping.load(std::memory_order_relaxed))
+      return;
+    Os::SleepMs(1);
+  }
+}
+
+void CIOCPNetManager::QueueEvent(const NetEvent& e, bool mayWait) {
+  if (mayWait) {
+    QueueEvents(&e, 1);
+    return;
   }
   // The owner's thread is the ring's only consumer and must not wait for
   // it. An event the full ring cannot take waits aside (and so do the ones
@@ -415,8 +417,10 @@ void CIOCPNetManager::ServiceClosing() {
   const bool waited = Os::GetTickCount() - s->closeTick.load() > kCloseDelayMs;
   if (waited && s->pendingSend.load(std::memory_order_acquire) == 0 && s->socket->IsOpen())
     s->socket->Close();
-  if (waited && s->pendingRecv.load(std::memory_order_acquire) == 0 &&
-      s->pendingSend.load(std::memory_order_acquire) == 0 && s->queuedEvents.load(std::memory_order_acquire) == 0) {
+  // With nothing in flight every event of the session is in the ring or
+  // handed over; with the ring empty none is left.
+  if (waited && s->handling == 0 && s->pendingRecv.load(std::memory_order_acquire) == 0 &&
+      s->pendingSend.load(std::memory_order_acquire) == 0 && m_EventRing.Size() == 0 && m_SideEvents.empty()) {
     FreeSession(s);
     return;
   }
@@ -424,7 +428,9 @@ void CIOCPNetManager::ServiceClosing() {
 }
 
 bool CIOCPNetManager::Pump(uint32_t budgetMs) {
-  const uint32_t start = Os::GetTickCount();
+  // The whole ring is drained without looking at the clock.
+  const bool timed = budgetMs != 0xFFFFFFFFu;
+  const uint32_t start = timed ? Os::GetTickCount() : 0;
   const int depth = m_PumpDepth++;
   struct DepthGuard {
     int& d;
@@ -433,17 +439,21 @@ bool CIOCPNetManager::Pump(uint32_t budgetMs) {
   RetryDeferredAccept();
   ServiceClosing();
   NetEvent e;
-  if (!TakeEvent(e))
-    return false;
-  for (;;) {
+  while (TakeEvent(e)) {
+    auto* s = static_cast<IOCPSession*>(e.session);
+    ++s->handling;
+    struct Handled {
+      int32_t& h;
+      ~Handled() { --h; }
+    } handled{s->handling};
     HandleEvent(e, depth);
-    static_cast<IOCPSession*>(e.session)->queuedEvents.fetch_sub(1, std::memory_order_acq_rel);
-    if (Os::GetTickCount() - start >= budgetMs)
+    if (timed && Os::GetTickCount() - start >= budgetMs)
       return true;
     ServiceClosing();
-    if (!TakeEvent(e))
-      return false;
   }
+  // Drained: a closed session can be freed now that no event is left.
+  ServiceClosing();
+  return false;
 }
 
 // ---- completions (workers) --------------------------------------------------
@@ -509,9 +519,18 @@ void CIOCPNetManager::OnReceived(IOCPSession* s, int32_t bytes, int error) {
   }
   if (bytes > 0)
     s->held += std::min(bytes, s->recvSize - s->held);
+  // Data events go out in batches: one lock and one copy for many frames.
+  NetEvent batch[128];
+  int batched = 0;
   const FrameCut cut = CutFrames(s->recvBuffer, s->held, s->recvSize, s->parser, s->recvRing, [&](int length) {
-    QueueEvent(NetEvent{kNetEventData, length, 0, s, nullptr}, true);
+    batch[batched++] = NetEvent{kNetEventData, length, 0, s, nullptr};
+    if (batched == 128) {
+      QueueEvents(batch, batched);
+      batched = 0;
+    }
   });
+  if (batched > 0)
+    QueueEvents(batch, batched);
   if (cut.error != 0) {
     if (ChangeState(s->state, 3, 5)) {
       s->closeTick = Os::GetTickCount();

@@ -17,7 +17,8 @@
 // asks Pump to resume the receive once the frames before it are handed
 // over; nothing is read meanwhile. A send ring holds S bytes; Send never
 // waits. A closed session is freed by Pump once no operation is in flight,
-// none of its events waits and 50 ms (of Os::GetTickCount) have passed.
+// no event waits in the ring (none of its own can then be left) and 50 ms
+// (of Os::GetTickCount) have passed.
 //
 // Threads: the interface operations and Pump on the owner's thread (Pump may
 // be re-entered from a sink callback; each nesting depth hands frames over
@@ -72,9 +73,9 @@ struct IOCPSession {
   std::atomic<int32_t> pendingRecv{0};
   std::atomic<int32_t> pendingSend{0};
   std::atomic<int32_t> queuedBytes{0};
-  // Events of this session waiting in the rings, so it is not freed under
-  // them.
-  std::atomic<int32_t> queuedEvents{0};
+  // Pump is handing over one of this session's events (the owner's thread
+  // only): a Pump entered from the sink must not free it meanwhile.
+  int32_t handling = 0;
   int32_t held = 0;      // receive buffer bytes; the completing worker's
   int32_t sendChunk = 0; // bytes of the send in flight; the completing worker's
   std::atomic<uint32_t> localAddress{0};
@@ -151,8 +152,9 @@ private:
   bool PostAccept(IOCPAcceptor* a, int slot);
   void RetryDeferredAccept();
 
-  // Queues an event: workers may wait for room, the owner's thread never.
+  // Queues events: workers may wait for room, the owner's thread never.
   void QueueEvent(const NetEvent& e, bool mayWait);
+  void QueueEvents(const NetEvent* events, int count);
   void CloseWithError(IOCPSession* s, int code, int socketError, bool mayWait);
   bool TakeEvent(NetEvent& e);
   void HandleEvent(const NetEvent& e, int depth);

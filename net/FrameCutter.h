@@ -22,14 +22,29 @@ struct FrameCut {
 
 // Cuts frames from buffer[0, held), where the buffer has room for
 // `capacity` bytes and the ring holds at most `capacity` bytes too. Without
-// a parser everything held is one frame. Calls onFrame(length) after each
-// frame entered the ring, then moves the rest to the front and updates
-// `held`.
+// a parser everything held is one frame. Complete frames enter the ring in
+// runs (one copy for many small frames); onFrame(length) is called for each
+// frame once its run is in the ring, in order. Then the rest is moved to the
+// front and `held` updated.
 template <class OnFrame>
 FrameCut CutFrames(uint8_t* buffer, int32_t& held, int32_t capacity, IPacketParser* parser, RingBuffer& ring,
                    OnFrame&& onFrame) {
-  FrameCut cut;
+  constexpr int kRun = 256;
+  int32_t lengths[kRun];
+  int count = 0;
+  int32_t runStart = 0;
   int32_t offset = 0;
+  int64_t room = ring.Room();
+  auto flush = [&] {
+    if (offset > runStart) {
+      ring.Push(offset - runStart, buffer + runStart); // fits: room was counted
+      for (int i = 0; i < count; ++i)
+        onFrame(lengths[i]);
+    }
+    count = 0;
+    runStart = offset;
+  };
+  FrameCut cut;
   while (offset < held) {
     const int32_t rest = held - offset;
     const int length = parser ? parser->GetPacketLength(buffer + offset, rest) : rest;
@@ -38,7 +53,7 @@ FrameCut CutFrames(uint8_t* buffer, int32_t& held, int32_t capacity, IPacketPars
         cut.error = kNetBrokenStream;
       break;
     }
-    if (length < 0) {
+    if (length < 0 || (length > rest && length <= capacity)) {
       cut.error = kNetBrokenStream;
       break;
     }
@@ -46,17 +61,23 @@ FrameCut CutFrames(uint8_t* buffer, int32_t& held, int32_t capacity, IPacketPars
       cut.error = kNetFrameTooLong;
       break;
     }
-    if (length > rest) {
-      cut.error = kNetBrokenStream;
-      break;
+    if (length > room) {
+      // The consumer may have made room since: look again before giving up.
+      flush();
+      room = ring.Room();
+      if (length > room) {
+        cut.ringFull = true;
+        break;
+      }
     }
-    if (!ring.Push(length, buffer + offset)) {
-      cut.ringFull = true;
-      break;
-    }
+    room -= length;
     offset += length;
-    onFrame(length);
+    lengths[count++] = length;
+    if (count == kRun)
+      flush();
   }
+  // The frames before a fault are handed over before it is reported.
+  flush();
   if (cut.error != 0)
     return cut;
   if (offset > 0) {

@@ -1,5 +1,6 @@
 #include "net/RingBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -17,8 +18,7 @@ bool RingBuffer::Init(void* storage, int capacity) {
     m_OwnsStorage = 1;
   }
   m_Capacity = capacity;
-  m_Read.store(0, std::memory_order_relaxed);
-  m_Write.store(0, std::memory_order_relaxed);
+  Clear();
   return true;
 }
 
@@ -28,13 +28,14 @@ void RingBuffer::Free() {
   m_pStorage = nullptr;
   m_OwnsStorage = 0;
   m_Capacity = 0;
-  m_Read.store(0, std::memory_order_relaxed);
-  m_Write.store(0, std::memory_order_relaxed);
+  Clear();
 }
 
 void RingBuffer::Clear() {
   m_Read.store(0, std::memory_order_relaxed);
   m_Write.store(0, std::memory_order_relaxed);
+  m_ReadSeen = 0;
+  m_WriteSeen = 0;
 }
 
 int64_t RingBuffer::Held(int32_t read, int32_t write) const {
@@ -46,13 +47,26 @@ int RingBuffer::Size() const {
   return static_cast<int>(Held(m_Read.load(std::memory_order_acquire), m_Write.load(std::memory_order_acquire)));
 }
 
+// The bytes free for the producer, at least `need` when there are: the
+// consumer's position is read again only when the last look is not enough.
+int64_t RingBuffer::FreeFor(int64_t need) {
+  const int32_t write = m_Write.load(std::memory_order_relaxed);
+  int64_t free = m_Capacity - 1 - Held(m_ReadSeen, write);
+  if (free < need) {
+    m_ReadSeen = m_Read.load(std::memory_order_acquire);
+    free = m_Capacity - 1 - Held(m_ReadSeen, write);
+  }
+  return free;
+}
+
+int RingBuffer::Room() { return m_pStorage ? static_cast<int>(FreeFor(m_Capacity)) : 0; }
+
 bool RingBuffer::Append(int length, const void* bytes, int64_t reserve) {
   if (!m_pStorage || length < 0)
     return false;
-  const int32_t write = m_Write.load(std::memory_order_relaxed);
-  const int32_t read = m_Read.load(std::memory_order_acquire);
-  if (Held(read, write) + reserve + length + 1 > m_Capacity)
+  if (FreeFor(reserve + length) < reserve + length)
     return false;
+  const int32_t write = m_Write.load(std::memory_order_relaxed);
   if (length == 0)
     return true;
   const auto* src = static_cast<const uint8_t*>(bytes);
@@ -80,6 +94,18 @@ bool RingBuffer::PushEvent(const NetEvent& event, int reserve) {
   return Append(static_cast<int>(sizeof(NetEvent)), &event, reserve < 0 ? 0 : reserve);
 }
 
+int RingBuffer::PushEvents(const NetEvent* events, int count, int reserve) {
+  if (!m_pStorage || count <= 0)
+    return 0;
+  const int64_t size = sizeof(NetEvent);
+  const int64_t keep = reserve < 0 ? 0 : reserve;
+  const int64_t free = FreeFor(keep + size * count) - keep;
+  const int n = free <= 0 ? 0 : static_cast<int>(std::min<int64_t>(count, free / size));
+  if (n > 0)
+    Append(static_cast<int>(size * n), events, keep);
+  return n;
+}
+
 void RingBuffer::CopyOut(int32_t read, int length, void* out) const {
   auto* dst = static_cast<uint8_t*>(out);
   const int32_t toEnd = m_Capacity - read;
@@ -96,9 +122,11 @@ bool RingBuffer::Pop(int length, void* out) {
   if (!m_pStorage || length < 0)
     return false;
   const int32_t read = m_Read.load(std::memory_order_relaxed);
-  const int32_t write = m_Write.load(std::memory_order_acquire);
-  if (Held(read, write) < length)
-    return false;
+  if (Held(read, m_WriteSeen) < length) {
+    m_WriteSeen = m_Write.load(std::memory_order_acquire);
+    if (Held(read, m_WriteSeen) < length)
+      return false;
+  }
   if (length == 0)
     return true;
   CopyOut(read, length, out);
@@ -113,9 +141,11 @@ bool RingBuffer::Peek(int length, void* out) const {
   if (!m_pStorage || length < 0)
     return false;
   const int32_t read = m_Read.load(std::memory_order_relaxed);
-  const int32_t write = m_Write.load(std::memory_order_acquire);
-  if (Held(read, write) < length)
-    return false;
+  if (Held(read, m_WriteSeen) < length) {
+    m_WriteSeen = m_Write.load(std::memory_order_acquire);
+    if (Held(read, m_WriteSeen) < length)
+      return false;
+  }
   if (length > 0)
     CopyOut(read, length, out);
   return true;

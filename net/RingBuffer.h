@@ -3,12 +3,14 @@
 // bytes, so that a full ring never looks empty: callers that want to hold M
 // bytes make it M + 1.
 //
-// Threads: one producer (Push, PushEvent) and one consumer (Pop, Peek) may
-// work on different threads without a lock. Each side publishes its own
-// position after copying its bytes (release) and reads the other side's
-// position before touching bytes (acquire). Several producers must
-// serialise among themselves. Init, Free and Clear only while no other
-// thread uses the ring.
+// Threads: one producer (Push, PushEvent, PushEvents, Room) and one consumer
+// (Pop, Peek) may work on different threads without a lock. Each side
+// publishes its own position after copying its bytes (release) and reads the
+// other side's position before touching bytes (acquire); each keeps the last
+// position it read of the other side and reads it again only when that one
+// says there is not enough, so the two rarely touch the same cache line.
+// Several producers must serialise among themselves. Init, Free and Clear
+// only while no other thread uses the ring.
 //
 // Failure: every operation that does not fit writes or takes nothing and
 // returns false; a negative length is refused the same way.
@@ -35,6 +37,11 @@ public:
   // not wait: false when held + reserve + sizeof(NetEvent) + 1 would exceed
   // the capacity.
   bool PushEvent(const NetEvent& event, int reserve);
+  // Appends as many of `count` events as keep `reserve` bytes free, in one
+  // copy; returns how many.
+  int PushEvents(const NetEvent* events, int count, int reserve);
+  // Bytes a Push could append now.
+  int Room();
   // Takes `length` bytes; false (nothing taken) when fewer are held.
   bool Pop(int length, void* out);
   // Copies the first `length` bytes without taking them.
@@ -53,12 +60,15 @@ public:
 
 private:
   int64_t Held(int32_t read, int32_t write) const;
+  int64_t FreeFor(int64_t need);
   bool Append(int length, const void* bytes, int64_t reserve);
   void CopyOut(int32_t read, int length, void* out) const;
 
   uint8_t* m_pStorage = nullptr;
   std::atomic<int32_t> m_Read{0};
   std::atomic<int32_t> m_Write{0};
+  int32_t m_ReadSeen = 0;          // the producer's last look at m_Read
+  mutable int32_t m_WriteSeen = 0; // the consumer's last look at m_Write
   int32_t m_OwnsStorage = 0;
   int32_t m_Capacity = 0;
 };

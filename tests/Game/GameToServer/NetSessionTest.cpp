@@ -417,7 +417,6 @@ TEST_F(SessionTest, HandlersMayRunAndDisconnectInsideTheirDispatch) {
     script += "send 3:254\n";
   script += "send 3:1\n";
   auto& g = StartGate(Gate(), script);
-  ASSERT_TRUE(ConnectTo(g));
   int nested = 0;
   scene->during = [&](int id, const void*) {
     if (id == 254 && nested == 0) {
@@ -428,6 +427,9 @@ TEST_F(SessionTest, HandlersMayRunAndDisconnectInsideTheirDispatch) {
       net->Disconnect(nullptr);
     }
   };
+  // The messages may come with the handshake reply, in the same pass.
+  net->SetMode(1);
+  ASSERT_TRUE(net->ConnectToServer("127.0.0.1", g.Port()));
   ASSERT_TRUE(RunUntil([&] { return net->GetMode() == 0; }));
   size_t keepAlives = 0, enters = 0;
   for (const SlotCall& call : dispatched) {
