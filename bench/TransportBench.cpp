@@ -213,8 +213,7 @@ void BM_Recv32_Manager(benchmark::State& s) { ReceiveByManager(s, 32); }
 void BM_Send32_Blocking(benchmark::State& s) { SendByBlockingCalls(s); }
 void BM_Send32_Manager(benchmark::State& s) { SendByManager(s); }
 
-#define TRANSPORT_BENCH(f) \
-  BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime()
+#define TRANSPORT_BENCH(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime()
 TRANSPORT_BENCH(BM_Recv256_Blocking);
 TRANSPORT_BENCH(BM_Recv256_Manager);
 TRANSPORT_BENCH(BM_Recv32_Blocking);

@@ -174,22 +174,17 @@ void CAsyncNetManager::RunCommands() {
 void CAsyncNetManager::RunCommand(const NetEvent& command) {
   auto* s = static_cast<AsyncSession*>(command.session);
   switch (command.type) {
-  case kNetCommandConnect:
-    DoConnect(s, static_cast<uint32_t>(command.a), static_cast<uint16_t>(command.b));
-    break;
+  case kNetCommandConnect: DoConnect(s, static_cast<uint32_t>(command.a), static_cast<uint16_t>(command.b)); break;
   case kNetCommandClose:
     if (s->state == 5)
       CloseSocket(s, command.a, command.b);
     break;
-  case kNetCommandSend:
-    DoSend(s, 0);
-    break;
+  case kNetCommandSend: DoSend(s, 0); break;
   case kNetCommandResume:
     s->resumeAsked = false;
     DoReceive(s, 0);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -298,9 +293,7 @@ void CAsyncNetManager::OnCompletion(const Sock::Completion& c) {
   if (OpGeneration(c.op) != (s->generation & 0x7FFFFFu))
     return; // a socket closed since
   switch (kind) {
-  case kOpConnect:
-    OnConnected(s, c.error);
-    break;
+  case kOpConnect: OnConnected(s, c.error); break;
   case kOpReadable:
     s->readArmed = false;
     DoReceive(s, c.error);
@@ -309,8 +302,7 @@ void CAsyncNetManager::OnCompletion(const Sock::Completion& c) {
     s->writeArmed = false;
     DoSend(s, c.error);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -460,9 +452,7 @@ uint8_t* CAsyncNetManager::ScratchFor(int depth, int length) {
 void CAsyncNetManager::HandleEvent(const NetEvent& e, int depth) {
   auto* s = static_cast<AsyncSession*>(e.session);
   switch (e.type) {
-  case kNetEventEstablished:
-    m_pSink->OnEstablish(e.owner, s);
-    break;
+  case kNetEventEstablished: m_pSink->OnEstablish(e.owner, s); break;
   case kNetEventTerminated:
     m_pSink->OnTerminate(s);
     m_Closing.push_back(s);
@@ -490,8 +480,7 @@ void CAsyncNetManager::HandleEvent(const NetEvent& e, int depth) {
       m_pSink->OnTerminate(s);
     m_Closing.push_back(s);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 

@@ -130,7 +130,9 @@ void CIOCPNetManager::PutFree(IOCPSession* s) {
   m_FreeList.push_back(s);
 }
 
-int CIOCPNetManager::QueuedEvents() const { return m_EventRing.Size() / kEventSize + static_cast<int>(m_SideEvents.size()); }
+int CIOCPNetManager::QueuedEvents() const {
+  return m_EventRing.Size() / kEventSize + static_cast<int>(m_SideEvents.size());
+}
 
 int CIOCPNetManager::FreeSessions() {
   std::lock_guard<std::mutex> lock(m_FreeLock);
@@ -374,9 +376,7 @@ uint8_t* CIOCPNetManager::ScratchFor(int depth, int length) {
 void CIOCPNetManager::HandleEvent(const NetEvent& e, int depth) {
   auto* s = static_cast<IOCPSession*>(e.session);
   switch (e.type) {
-  case kNetEventEstablished:
-    m_pSink->OnEstablish(e.owner, s);
-    break;
+  case kNetEventEstablished: m_pSink->OnEstablish(e.owner, s); break;
   case kNetEventTerminated:
     m_pSink->OnTerminate(s);
     m_Closing.push_back(s);
@@ -404,8 +404,7 @@ void CIOCPNetManager::HandleEvent(const NetEvent& e, int depth) {
       m_pSink->OnTerminate(s);
     m_Closing.push_back(s);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -461,20 +460,11 @@ bool CIOCPNetManager::Pump(uint32_t budgetMs) {
 void CIOCPNetManager::OnCompletion(const Sock::Completion& c) {
   auto* s = static_cast<IOCPSession*>(c.key);
   switch (c.op) {
-  case kOpRecv:
-    OnReceived(s, c.bytes, c.error);
-    break;
-  case kOpSend:
-    OnSent(s, c.bytes, c.error);
-    break;
-  case kOpConnect:
-    OnConnected(s, c.error);
-    break;
-  case kOpAccept:
-    OnAccepted(s, c.error);
-    break;
-  default:
-    break;
+  case kOpRecv: OnReceived(s, c.bytes, c.error); break;
+  case kOpSend: OnSent(s, c.bytes, c.error); break;
+  case kOpConnect: OnConnected(s, c.error); break;
+  case kOpAccept: OnAccepted(s, c.error); break;
+  default: break;
   }
 }
 

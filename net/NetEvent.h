@@ -21,7 +21,7 @@ enum NetError : int32_t {
   kNetBrokenStream = -1, // negative frame length, length beyond the bytes, full buffer without a frame
   kNetFrameTooLong = -2, // frame longer than the receive ring, or not deliverable
   kNetSendRingFull = -3,
-  kNetSocketFailure = -4, // with the socket error
+  kNetSocketFailure = -4,  // with the socket error
   kNetConnectFailure = -5, // with the socket error; no termination follows
 };
 

@@ -72,9 +72,8 @@ int NetSession(const std::vector<std::string>& args) {
 
   RDLogCL::Instance();
   LogFollower log;
-  Wnd::SetMessageBoxSink([](std::string_view text, std::string_view) {
-    std::cout << "box: " << Os::Utf8FromGbk(text) << std::endl;
-  });
+  Wnd::SetMessageBoxSink(
+      [](std::string_view text, std::string_view) { std::cout << "box: " << Os::Utf8FromGbk(text) << std::endl; });
   GameServerList* list = CGameSettingMgr::Instance()->GetServerList();
   for (size_t i = 1; i < rest.size(); ++i)
     list->m_ServerInfo.push_back(Os::GbkFromUtf8(rest[i]));

@@ -66,8 +66,8 @@ bool CNetMgr::ConnectToServer(const std::string& address, int port) {
   RD_TRY
   if (m_Mode != 1 || m_pGameSession || !m_pNetManager)
     return false;
-  m_pGameSession = m_pNetManager->Connect(address.c_str(), static_cast<uint16_t>(port), kRecvBufferSize,
-                                          kSendBufferSize, &m_Parser);
+  m_pGameSession =
+      m_pNetManager->Connect(address.c_str(), static_cast<uint16_t>(port), kRecvBufferSize, kSendBufferSize, &m_Parser);
   Log()->LogF("连接网络: %s:%d", address.c_str(), port);
   return m_pGameSession != nullptr;
   RD_CATCH("CNetMgr::ConnectToServer")

@@ -15,8 +15,7 @@ void RunWorker(void* arg) {
     try {
       impl->io.run();
       return;
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 }
 

@@ -20,7 +20,6 @@ using asio::ip::tcp;
 
 const int kWouldBlock = EWOULDBLOCK;
 
-
 namespace {
 
 tcp::endpoint Endpoint(uint32_t address, uint16_t port) {

@@ -219,8 +219,8 @@ TEST_P(NetManagerTest, AFrameOfTheWholeBufferPassesALongerLengthWordBreaksTheStr
 
 TEST_P(NetManagerTest, BrokenLengthWordsCloseTheSession) {
   const std::vector<Bytes> streams = {
-      {0, 0, 0, 0x80, 1, 1, 1, 1},     // 0x80000000
-      {0xFF, 0xFF, 0xFF, 0xFF, 1, 1},  // 0xFFFFFFFF
+      {0, 0, 0, 0x80, 1, 1, 1, 1},    // 0x80000000
+      {0xFF, 0xFF, 0xFF, 0xFF, 1, 1}, // 0xFFFFFFFF
   };
   for (const auto& stream : streams) {
     sink.heard.clear();
@@ -455,7 +455,7 @@ TEST(CreateNetManagerTest, KindsAndVersions) {
     int version;
     bool made;
   };
-  const Case cases[] = {{0, 1, true}, {2, 1, true}, {1, 1, false}, {3, 1, false},
+  const Case cases[] = {{0, 1, true},   {2, 1, true},  {1, 1, false}, {3, 1, false},
                         {-1, 1, false}, {0, 0, false}, {0, 2, false}, {2, 2, false}};
   for (const auto& c : cases) {
     INetManager* m = CreateNetManager(c.kind, &sink, c.version);

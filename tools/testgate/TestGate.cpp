@@ -212,21 +212,15 @@ void TestGate::RequestClose(Connection& c, int mode) {
 
 bool TestGate::Do(Connection& c, const GateCommand& command) {
   switch (command.kind) {
-  case GateCommand::Write:
-    return Write(c, command.bytes);
+  case GateCommand::Write: return Write(c, command.bytes);
   case GateCommand::Delay: {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait_for(lock, std::chrono::milliseconds(command.ms), [&] { return stopping_ || c.ended || c.reset; });
     return !(stopping_ || c.ended || c.reset);
   }
-  case GateCommand::Close:
-    RequestClose(c, 1);
-    return false;
-  case GateCommand::Reset:
-    RequestClose(c, 2);
-    return false;
-  default:
-    return true;
+  case GateCommand::Close: RequestClose(c, 1); return false;
+  case GateCommand::Reset: RequestClose(c, 2); return false;
+  default: return true;
   }
 }
 
@@ -332,9 +326,8 @@ void TestGate::RunScript(Connection& c) {
     if (command.kind == GateCommand::Expect) {
       const uint32_t key = Key(command.module, command.id);
       std::unique_lock<std::mutex> lock(mutex_);
-      const bool got = changed_.wait_for(lock, std::chrono::milliseconds(command.ms), [&] {
-        return stopping_ || c.ended || c.received[key] > c.expected[key];
-      });
+      const bool got = changed_.wait_for(lock, std::chrono::milliseconds(command.ms),
+                                         [&] { return stopping_ || c.ended || c.received[key] > c.expected[key]; });
       if (stopping_ || c.ended)
         return;
       if (!got) {

@@ -42,9 +42,7 @@ int main(int argc, char** argv) {
   std::string scriptPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&](uint32_t max, uint32_t& out) {
-      return i + 1 < argc && Number(argv[++i], max, out);
-    };
+    auto value = [&](uint32_t max, uint32_t& out) { return i + 1 < argc && Number(argv[++i], max, out); };
     uint32_t n = 0;
     if (arg == "--port") {
       if (!value(65535, n))

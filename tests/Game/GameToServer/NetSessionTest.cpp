@@ -43,7 +43,8 @@ TEST_F(SessionTest, AGateAnsweringAtOnceBeatsTwoLessLoadedAnsweringLater) {
   auto& fast = StartGate(Gate(50));
   auto& slowA = StartGate(Gate(10, 300));
   auto& slowB = StartGate(Gate(10, 300));
-  ServerList({Entry("north", slowA, 11), Entry("south", fast, 99), Entry("north", fast, 12), Entry("north", slowB, 13)});
+  ServerList(
+      {Entry("north", slowA, 11), Entry("south", fast, 99), Entry("north", fast, 12), Entry("north", slowB, 13)});
   net->TestInitialize("north");
   ASSERT_EQ(net->GetTestState(), 2);
   EXPECT_TRUE(net->IsTesting());
@@ -96,7 +97,8 @@ TEST_F(SessionTest, AWrongHandshakeReplyKeepsStateOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     dispatched.clear();
-    auto& gate = StartGate(Gate(0, 0, false), c.raw + "\nsend 3:254\ndelay 100\nraw 10000000 00000000 00000000 00000000");
+    auto& gate =
+        StartGate(Gate(0, 0, false), c.raw + "\nsend 3:254\ndelay 100\nraw 10000000 00000000 00000000 00000000");
     net->SetMode(1);
     ASSERT_TRUE(net->ConnectToServer("127.0.0.1", gate.Port()));
     ASSERT_TRUE(RunUntil([&] { return net->GetHandshakeState() == 1; }));
@@ -389,7 +391,10 @@ TEST_F(SessionTest, ServerListEntriesOfTheArea) {
       {"four fields", {"east|10.0.0.1|7001|42", "west|10.0.0.2|7002|1"}, "east", {{"10.0.0.1", "7001", "42"}}},
       {"too few fields", {"east|10.0.0.1", "east"}, "east", {}},
       {"no such area", {"west|10.0.0.2|7002|1"}, "east", {}},
-      {"in file order", {"a|1.1.1.1|1", "b|2.2.2.2|2", "a|3.3.3.3|3|7"}, "a", {{"1.1.1.1", "1", ""}, {"3.3.3.3", "3", "7"}}},
+      {"in file order",
+       {"a|1.1.1.1|1", "b|2.2.2.2|2", "a|3.3.3.3|3|7"},
+       "a",
+       {{"1.1.1.1", "1", ""}, {"3.3.3.3", "3", "7"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -110,7 +110,7 @@ TEST(Ipv4AddressTest, ParsesAndFormatsAsTheSystemDoes) {
     const char* formatted; // null: not an address
   };
   const Case cases[] = {
-      {"127.0.0.1", "127.0.0.1"}, {"127.1", "127.0.0.1"}, {"0", "0.0.0.0"},
+      {"127.0.0.1", "127.0.0.1"}, {"127.1", "127.0.0.1"},  {"0", "0.0.0.0"},
       {"10.1.2.3", "10.1.2.3"},   {"no address", nullptr}, {"1.2.3.4.5", nullptr},
   };
   for (const auto& c : cases) {

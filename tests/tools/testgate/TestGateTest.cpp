@@ -321,9 +321,9 @@ TEST(NetSessionCommandTest, ConnectsKeepsAliveAndLeaves) {
   std::filesystem::create_directories(folder);
   const auto out = folder / "out.txt";
   const std::string entry = "area|127.0.0.1|" + std::to_string(gate.Port()) + "|5";
-  EXPECT_EQ(Os::RunProgram({GAMETOOL_PROGRAM, "net-session", "--in-game", "--seconds", "2", "area", entry,
-                            "other|127.0.0.1|1|1"},
-                           out.string()),
+  EXPECT_EQ(Os::RunProgram(
+                {GAMETOOL_PROGRAM, "net-session", "--in-game", "--seconds", "2", "area", entry, "other|127.0.0.1|1|1"},
+                out.string()),
             0);
   const std::string text = ReadFile(out);
   for (const char* line : {"测试网络延时: 127.0.0.1:", "GetBestSessionIndex:0", "网络连接握手成功", "Disconect All"})
