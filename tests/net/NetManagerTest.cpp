@@ -445,6 +445,26 @@ TEST_P(NetManagerTest, ReleaseEndsEveryThread) {
   EXPECT_EQ(ThreadCount(), before);
 }
 
+TEST_P(NetManagerTest, MoreEventsThanTheEventRingHoldsArriveInOrder) {
+  // 12,000 frames of 4 bytes: far more events than either ring holds at
+  // once (the polled manager's 256 wait in its overflow queue).
+  Peer peer;
+  Establish(peer);
+  Bytes stream;
+  for (int i = 0; i < 12000; ++i) {
+    Bytes f = Frame(i % 2 ? 4 : 6, static_cast<uint8_t>(i));
+    stream.insert(stream.end(), f.begin(), f.end());
+  }
+  peer.Write(stream);
+  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Recv) == 12000; }));
+  int i = 0, bad = 0;
+  for (const auto& f : Frames()) {
+    bad += f.size() != (i % 2 ? 4u : 6u) || (f.size() == 6 && f[5] != static_cast<uint8_t>(i));
+    ++i;
+  }
+  EXPECT_EQ(bad, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, NetManagerTest, testing::Values(kNetManagerCompletion, kNetManagerPolled),
                          [](const auto& info) { return info.param == 0 ? "Completion" : "Polled"; });
 

@@ -448,4 +448,20 @@ TEST_F(SessionTest, HandlersMayRunAndDisconnectInsideTheirDispatch) {
   ASSERT_TRUE(g.WaitForLine("recv 1:2 9", 5000));
 }
 
+TEST_F(SessionTest, WithoutASocketManagerNothingGoesOut) {
+  CNetMgr::ResetForTest();
+  net = CNetMgr::GetInstance(); // Initialize not called
+  const uint32_t hello[3] = {12, 1, 0};
+  EXPECT_FALSE(net->Write(reinterpret_cast<void*>(16), hello, 12));
+  CClientGS::KeepAliveReq keepAlive{};
+  EXPECT_FALSE(net->SendPkg(&keepAlive));
+  EXPECT_FALSE(net->SetServerAddress("127.0.0.1", 1, 1));
+  net->SetMode(1);
+  EXPECT_FALSE(net->ConnectToServer("127.0.0.1", 1));
+  net->Run();
+  net->Disconnect(nullptr);
+  EXPECT_EQ(net->GetMode(), 0);
+  EXPECT_EQ(net->TestConnect("127.0.0.1", 1), nullptr);
+}
+
 } // namespace
