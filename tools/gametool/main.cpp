@@ -10,6 +10,7 @@
 #include "tools/GuiImageCommands.h"
 #include "tools/ImageCommands.h"
 #include "tools/MapCommands.h"
+#include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
 #include "tools/ProtocolCommands.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
       &GameTools::RunMapCommand,
       &GameTools::RunGuiImageCommand,
       &GameTools::RunSoundCommand,
+      &GameTools::RunNetSessionCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
                "          db-check\n"
                "          map, map-info\n"
                "          gui-images\n"
-               "          tone, sound-project, map-sound\n";
+               "          tone, sound-project, map-sound\n"
+               "          net-session\n";
   return 2;
 }

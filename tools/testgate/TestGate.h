@@ -1,0 +1,95 @@
+#pragma once
+// The scripted test gate: a server speaking the gate protocol on loopback
+// for tests, tools and the demo. Deliberately its own small Asio code,
+// sharing nothing with the client's socket layer, so that a fault of one
+// end cannot hide in the other.
+//
+// For each connection it reads frames ([u32 length counting itself]
+// [payload]). The first frame is the handshake: [12][1][server id] is
+// answered, after the reply delay, with [16][0][load][penalty] (unless the
+// handshake is switched off) and prints "handshake <server id>". Every later
+// frame prints "recv <module>:<id> <frame length>". Once the first frame is
+// in, the connection's part of the script runs (GateScript.h); then the
+// connection stays open until the peer or Stop ends it. The first line
+// printed is "listening <address>:<port>".
+//
+// Threads: an accepting thread, and per connection a reader (frames, the
+// handshake, the answer rules) and a script runner; writes are serialised
+// per connection. Lines, frames and counts may be read from any thread.
+// Stop wakes every waiting script and joins every thread.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/testgate/GateScript.h"
+
+namespace GameTools {
+
+class TestGate {
+public:
+  struct Options {
+    std::string address = "127.0.0.1";
+    uint16_t port = 0; // 0: any free port
+    uint32_t load = 0;
+    uint32_t penalty = 0;
+    uint32_t replyDelayMs = 0;
+    bool handshake = true;
+  };
+  struct Frame {
+    int connection;
+    std::vector<uint8_t> bytes; // the whole frame, length word included
+  };
+
+  TestGate(Options options, GateScript script);
+  ~TestGate();
+  TestGate(const TestGate&) = delete;
+  TestGate& operator=(const TestGate&) = delete;
+
+  // Each printed line also goes to `output` (set before Start).
+  void SetOutput(std::function<void(const std::string&)> output);
+  // Listens; false with the reason when the address cannot be bound.
+  bool Start(std::string* error = nullptr);
+  void Stop();
+
+  uint16_t Port() const { return port_; }
+  std::vector<std::string> Lines() const;
+  std::vector<Frame> Frames() const;
+  int Connections() const;
+  // Waits up to `ms` for a line equal to `line`; true when it was printed.
+  bool WaitForLine(const std::string& line, uint32_t ms) const;
+
+private:
+  struct Connection;
+  struct Acceptor;
+  void Print(const std::string& line);
+  void AcceptNext();
+  void OnAccepted(std::unique_ptr<Connection> connection);
+  void ReadFrames(Connection& c);
+  void RunScript(Connection& c);
+  // Runs a write, delay, close or reset; false when the connection ended.
+  bool Do(Connection& c, const GateCommand& command);
+  bool Write(Connection& c, const std::vector<uint8_t>& bytes);
+  void RequestClose(Connection& c, int mode);
+
+  const Options options_;
+  const GateScript script_;
+  std::function<void(const std::string&)> output_;
+  uint16_t port_ = 0;
+  std::unique_ptr<Acceptor> acceptor_;
+  std::thread acceptThread_;
+  int nextIndex_ = 0; // the accepting thread's
+
+  mutable std::mutex mutex_; // guards everything below
+  mutable std::condition_variable changed_;
+  bool stopping_ = false;
+  std::vector<std::string> lines_;
+  std::vector<Frame> frames_;
+  std::vector<std::unique_ptr<Connection>> connections_;
+};
+
+} // namespace GameTools
