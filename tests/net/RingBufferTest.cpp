@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(int n, uint8_t first) {
+std::vector<uint8_t> RingBytes(int n, uint8_t first) {
   std::vector<uint8_t> v(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     v[static_cast<size_t>(i)] = static_cast<uint8_t>(first + i);
@@ -24,7 +24,7 @@ std::vector<uint8_t> Bytes(int n, uint8_t first) {
 TEST(RingBufferTest, HoldsOneByteLessThanItsCapacityAndWraps) {
   RingBuffer ring;
   ASSERT_TRUE(ring.Init(nullptr, 17));
-  const auto a = Bytes(16, 1);
+  const auto a = RingBytes(16, 1);
   EXPECT_TRUE(ring.Push(16, a.data()));
   const uint8_t one = 9;
   EXPECT_FALSE(ring.Push(1, &one)); // full: nothing written
@@ -38,7 +38,7 @@ TEST(RingBufferTest, HoldsOneByteLessThanItsCapacityAndWraps) {
   EXPECT_EQ(out, a);
   EXPECT_EQ(ring.Size(), 0);
   // 16 bytes again, now wrapping over the end.
-  const auto b = Bytes(16, 100);
+  const auto b = RingBytes(16, 100);
   ASSERT_TRUE(ring.Push(16, b.data()));
   EXPECT_EQ(ring.WriteOffset(), 15);
   ASSERT_TRUE(ring.Pop(16, out.data()));
@@ -51,11 +51,11 @@ TEST(RingBufferTest, APushEndingAtTheEndLeavesTheWritePositionAtTheFront) {
   uint8_t storage[17];
   RingBuffer ring;
   ASSERT_TRUE(ring.Init(storage, 17)); // not owned: Free leaves it
-  const auto a = Bytes(10, 1);
+  const auto a = RingBytes(10, 1);
   ASSERT_TRUE(ring.Push(10, a.data()));
   std::vector<uint8_t> out(10);
   ASSERT_TRUE(ring.Pop(10, out.data()));
-  const auto b = Bytes(7, 50);
+  const auto b = RingBytes(7, 50);
   ASSERT_TRUE(ring.Push(7, b.data()));
   EXPECT_EQ(ring.WriteOffset(), 0);
   EXPECT_EQ(std::memcmp(storage + 10, b.data(), 7), 0);
@@ -182,7 +182,7 @@ struct CutFixture {
   std::vector<int> lengths;
 };
 
-std::vector<uint8_t> Frame(uint32_t length, uint8_t fill) {
+std::vector<uint8_t> RingFrame(uint32_t length, uint8_t fill) {
   std::vector<uint8_t> f(length < 4 ? 4 : length, fill);
   std::memcpy(f.data(), &length, 4);
   return f;
@@ -190,8 +190,8 @@ std::vector<uint8_t> Frame(uint32_t length, uint8_t fill) {
 
 TEST(FrameCutterTest, CutsCompleteFramesAndKeepsTheRest) {
   CutFixture f(64);
-  auto bytes = Frame(8, 1);
-  const auto second = Frame(10, 2);
+  auto bytes = RingFrame(8, 1);
+  const auto second = RingFrame(10, 2);
   bytes.insert(bytes.end(), second.begin(), second.begin() + 5);
   FrameCut cut = f.Feed(bytes);
   EXPECT_EQ(cut.error, 0);
@@ -212,7 +212,7 @@ TEST(FrameCutterTest, BrokenStreamsAndAFullRing) {
     std::vector<uint8_t> bytes;
     int error;
   };
-  std::vector<uint8_t> full = Frame(65, 0); // longer than the 64-byte buffer
+  std::vector<uint8_t> full = RingFrame(65, 0); // longer than the 64-byte buffer
   full.resize(64);
   const Case cases[] = {
       {"negative length", {0, 0, 0, 0x80, 1, 2}, kNetBrokenStream},
@@ -239,8 +239,8 @@ TEST(FrameCutterTest, BrokenStreamsAndAFullRing) {
 
   // The ring fills: the frame stays in the buffer and is cut after a pop.
   CutFixture g(64);
-  auto many = Frame(40, 1);
-  const auto next = Frame(20, 2);
+  auto many = RingFrame(40, 1);
+  const auto next = RingFrame(20, 2);
   many.insert(many.end(), next.begin(), next.end());
   g.ring.Push(10, many.data());
   FrameCut cut = g.Feed(many);
