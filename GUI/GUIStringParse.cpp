@@ -25,21 +25,36 @@ int32_t ParseControlCode(const char* text, ControlCode& code) {
     return 0;
   code.name.clear();
   code.data.clear();
-  std::string data;
+  // The data is read where it lies when it is one group between angle
+  // brackets (the usual case), else gathered first.
+  std::string gathered;
+  const char* first = nullptr;
+  size_t firstLength = 0;
+  int groups = 0;
   bool inData = false;
   size_t i = 1;
   for (; text[i] != 0 && text[i] != '#'; ++i) {
     const char c = text[i];
-    if (c == '<')
+    if (c == '<') {
+      // Every "<" starts a new stretch of data: only the first is read
+      // where it lies.
+      if (groups++ == 0)
+        first = text + i + 1;
       inData = true;
-    else if (c == '>')
+    } else if (c == '>') {
       inData = false;
-    else if (inData)
-      data += c;
-    else
+    } else if (inData) {
+      if (groups == 1)
+        ++firstLength;
+      else
+        gathered += c;
+    } else {
       code.name += c;
+    }
   }
-  ParseControlDataCode(data, code);
+  if (groups > 1)
+    gathered.insert(0, first, firstLength);
+  ParseControlDataCode(groups > 1 ? std::string_view(gathered) : std::string_view(first, firstLength), code);
   // Tags are short; a text beyond the 32-bit range is not a tag anyone wrote.
   const size_t length = text[i] == '#' ? i + 1 : i;
   return length > size_t(INT32_MAX) ? INT32_MAX : int32_t(length);

@@ -33,7 +33,9 @@ void RDString::Decode(const uint16_t* units, size_t count, char* bytes) {
   for (size_t i = 0; i < count && units[i] != 0; ++i) {
     const uint16_t unit = units[i];
     bytes[n++] = static_cast<char>(unit & 0xFF);
-    if (unit >= 0x80)
+    // A lone lead byte has no trail: its empty high byte would end the text
+    // here and lose every unit after it.
+    if (unit >= 0x80 && (unit >> 8) != 0)
       bytes[n++] = static_cast<char>(unit >> 8);
   }
   bytes[n] = 0;

@@ -34,7 +34,8 @@ public:
   // character of its own.
   static void Encode(const char* source, size_t count, uint16_t* units);
   // Writes the bytes of at most `count` units, stopping at a 0 unit, and a
-  // NUL; at most 2 * count + 1 bytes.
+  // NUL; at most 2 * count + 1 bytes. A lone lead byte's unit writes that
+  // byte alone (never a NUL that would cut off the units after it).
   static void Decode(const uint16_t* units, size_t count, char* bytes);
   // Units before the first 0 unit.
   static int32_t ShortStrLength(const uint16_t* units);

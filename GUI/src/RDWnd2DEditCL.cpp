@@ -41,6 +41,15 @@ int32_t CharCount(std::string_view text) {
   return n;
 }
 
+// The text without an unfinished character at its end: a lead byte with no
+// trail would join the character after the place it goes in.
+std::string_view WholeCharacters(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && !(static_cast<uint8_t>(text[i]) >= 0x80 && i + 1 == text.size()))
+    i += CharLength(text, i);
+  return text.substr(0, i);
+}
+
 // Bytes of one unit of an RDString (a lone lead byte is one).
 uint32_t UnitBytes(uint16_t unit) { return unit >= 0x80 && (unit >> 8) != 0 ? 2 : 1; }
 
@@ -122,7 +131,7 @@ bool RDWnd2DEditCL::OnCharM(const std::string& text, bool raiseEvent) {
   RD_TRY
   if (!IsEnableM() || canEdit_ == 0)
     return true;
-  const std::string_view bytes(text.c_str()); // up to a NUL, as it is inserted
+  const std::string_view bytes = WholeCharacters(text.c_str()); // up to a NUL, as it is inserted
   if (isNumberOnly_ != 0 && !AllDigits(bytes))
     return true;
   caretPos_ = Clamp(caretPos_);
@@ -130,9 +139,9 @@ bool RDWnd2DEditCL::OnCharM(const std::string& text, bool raiseEvent) {
     return true;
   const int64_t size = editText_.size();
   if (HasSelection()) {
-    if (maxCharNum_ > 0 &&
-        size + int64_t(bytes.size()) - int64_t(BytesOf(std::min(caretPos_, selAnchor_), std::max(caretPos_, selAnchor_))) >
-            maxCharNum_)
+    if (maxCharNum_ > 0 && size + int64_t(bytes.size()) -
+                                   int64_t(BytesOf(std::min(caretPos_, selAnchor_), std::max(caretPos_, selAnchor_))) >
+                               maxCharNum_)
       return true;
     CutM(caretPos_, selAnchor_, false);
     caretPos_ = Clamp(caretPos_);
@@ -208,12 +217,12 @@ int32_t RDWnd2DEditCL::PasteM(int32_t pos, const char* text) {
     return 0;
   std::string bytes = text;
   if (isMultiLine_ == 0)
-    bytes.erase(std::remove_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; }),
-                bytes.end());
+    bytes.erase(std::remove_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; }), bytes.end());
+  bytes.resize(WholeCharacters(bytes).size());
   if (bytes.empty())
     return 0;
-  const uint32_t selected = HasSelection() ? BytesOf(std::min(caretPos_, selAnchor_), std::max(caretPos_, selAnchor_))
-                                           : 0;
+  const uint32_t selected =
+      HasSelection() ? BytesOf(std::min(caretPos_, selAnchor_), std::max(caretPos_, selAnchor_)) : 0;
   if (maxCharNum_ > 0 && int64_t(editText_.size()) + int64_t(bytes.size()) - selected > maxCharNum_)
     return 0;
   // Digits only holds for every paste, with a maximum or without.
@@ -767,8 +776,8 @@ bool RDWnd2DEditCL::DrawM(ICanvas* canvas) {
       while (k + 1 < lines.size() && lines[k + 1].start <= caret)
         ++k;
       // The caret stands after the characters of its line before it.
-      const RDPoint at = GetPosInScreenM(prefix[size_t(caret)] - prefix[size_t(lines[k].start)],
-                                         Sat(int64_t(k) * fontHeight));
+      const RDPoint at =
+          GetPosInScreenM(prefix[size_t(caret)] - prefix[size_t(lines[k].start)], Sat(int64_t(k) * fontHeight));
       manager->GetIMECtrlM()->SetPosM(at.x, at.y, kCaretHeight);
       for (size_t i = 0; lo != hi && i < lines.size(); ++i) {
         const Line& line = lines[i];

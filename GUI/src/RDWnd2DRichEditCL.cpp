@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <utility>
 
 #include "Core/Canvas/ICanvas.h"
@@ -32,6 +33,16 @@ int32_t Pen(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, -RDWnd2DRichEditCL::kPenLimit, RDWnd2DRichEditCL::kPenLimit));
 }
 
+// A piece's width or height: never negative, never past the pen's limit.
+int32_t ClampSize(int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, RDWnd2DRichEditCL::kPenLimit)); }
+
+// The one copy of a font name that pieces point to; names are few and
+// stay for the process (game thread only).
+const std::string* InternFontName(const std::string& name) {
+  static auto* const names = new std::set<std::string>();
+  return &*names->insert(name).first;
+}
+
 // Bytes of the character at text[i] (a lead byte at the end stands alone).
 size_t CharLength(std::string_view text, size_t i) {
   return static_cast<uint8_t>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
@@ -42,36 +53,37 @@ size_t CharLength(std::string_view text, size_t i) {
 // ---- items ------------------------------------------------------------------
 
 void RDWnd2DRichEditCL::TextItem::Draw(ICanvas* canvas) {
-  const std::string current = canvas->GetFontName();
-  const bool switchFont = !fontName.empty() && fontName != current;
+  // Drawn where the control put the canvas origin: the running layout
+  // coordinates of its kept text. Positions and sizes are bounded (the pen
+  // by kPenLimit, sizes by ClampSize), so these sums stay in range.
+  const int32_t y = layoutY;
+  // The canvas's font is the same for every piece (each puts it back).
+  const std::string* current = owner->drawFont_;
+  const bool switchFont = font != current && !font->empty();
   if (switchFont)
-    canvas->SelectFont(fontName.c_str());
+    canvas->SelectFont(font->c_str());
   int32_t grow = 0;
   if (backColour != 0) {
-    canvas->FillRectYX(Sat(int64_t(y) - 1), Sat(int64_t(x) - 1), Sat(int64_t(y) + height + 1),
-                       Sat(int64_t(x) + width + 11), backColour);
+    canvas->FillRectYX(y - 1, x - 1, y + height + 1, x + width + 11, backColour);
     grow = canvas->GetFontGrow();
     canvas->SetFontGrow(0);
   }
   canvas->DrawText(x, y, text.c_str(), isHot && isSelected ? owner->hoverColour_ : colour);
-  const int32_t right = Sat(int64_t(x) + width);
-  if (style != kStylePlain) {
-    const int32_t under = Sat(int64_t(y) + height);
-    canvas->DrawLine(x, under, right, under, colour);
-  }
-  if (!isHot && kind == kKindDelLine) {
-    const int32_t middle = Sat(int64_t(y) + height / 2);
-    canvas->DrawLine(x, middle, right, middle, colour);
-  }
+  if (style != kStylePlain)
+    canvas->DrawLine(x, y + height, x + width, y + height, colour);
+  if (!isHot && kind == kKindDelLine)
+    canvas->DrawLine(x, y + height / 2, x + width, y + height / 2, colour);
   if (backColour != 0)
     canvas->SetFontGrow(grow);
-  if (RDUIManagerCL* manager = RDGetUIManager())
-    manager->SetUserValueM(isHot ? 1 : 0);
+  // Every text piece tells the UI manager whether it is hot; only the last
+  // one's word stays, and DrawM passes it on once.
+  owner->drawLastHot_ = isHot ? 1 : 0;
   if (switchFont)
-    canvas->SelectFont(current.c_str());
+    canvas->SelectFont(current != nullptr ? current->c_str() : "");
 }
 
 void RDWnd2DRichEditCL::ImageItem::Draw(ICanvas* canvas) {
+  const int32_t y = layoutY;
   const RDSmartPtr<ITexture> texture = canvas->GetTexture(imageId);
   const bool animated = texture && texture->GetAnimTexture() != nullptr;
   if (animated) {
@@ -87,18 +99,19 @@ void RDWnd2DRichEditCL::ImageItem::Draw(ICanvas* canvas) {
     canvas->PopRenderState(Gfx::kRsDestBlend);
   }
   if (isClicked)
-    canvas->DrawRect(Sat(int64_t(y) - 2), Sat(int64_t(x) - 1), Sat(int64_t(y) + height), Sat(int64_t(x) + width),
-                     kWhite);
+    canvas->DrawRect(y - 2, x - 1, y + height, x + width, kWhite);
 }
 
 void RDWnd2DRichEditCL::FONTDisItem::Draw(ICanvas* canvas) { canvas->SetFontSpacing(spacing); }
 
 // ---- construction -------------------------------------------------------------
 
-RDWnd2DRichEditCL::RDWnd2DRichEditCL(const std::string& name, RDWndBaseCL* parent, int32_t x, int32_t y,
-                                     int32_t width, int32_t height, uint32_t style, int32_t)
+RDWnd2DRichEditCL::RDWnd2DRichEditCL(const std::string& name, RDWndBaseCL* parent, int32_t x, int32_t y, int32_t width,
+                                     int32_t height, uint32_t style, int32_t)
     : RDWnd2DBaseCL(name, parent, style) {
   RD_TRY
+  itemFont_ = InternFontName(fontName_);
+  UpdateStopBytes();
   SetTextColorM(kWhite);
   SetPosM(x, y);
   SetSizeM(width, height);
@@ -109,6 +122,35 @@ RDWnd2DRichEditCL::RDWnd2DRichEditCL(const std::string& name, RDWndBaseCL* paren
 }
 
 RDWnd2DRichEditCL::~RDWnd2DRichEditCL() = default;
+
+std::unique_ptr<RDWnd2DRichEditCL::TextItem> RDWnd2DRichEditCL::NewTextItem() {
+  if (spareTextItems_.empty())
+    return std::make_unique<TextItem>();
+  std::unique_ptr<TextItem> item = std::move(spareTextItems_.back());
+  spareTextItems_.pop_back();
+  // As new, but the text keeps its room.
+  std::string text = std::move(item->text);
+  text.clear();
+  TextItem& t = *item;
+  t.owner = nullptr;
+  t.font = nullptr;
+  t.isSingle = t.isHot = t.isSelected = t.isClicked = false;
+  t.x = t.layoutY = t.layoutLineTop = t.width = t.height = t.itemNumber = t.layoutLine = 0;
+  t.style = kStylePlain;
+  t.kind = kKindPlain;
+  t.data.reset();
+  t.colour = 0xFFFFFFFF;
+  t.backColour = 0;
+  t.text = std::move(text);
+  return item;
+}
+
+void RDWnd2DRichEditCL::Recycle(std::unique_ptr<RenderItem> item) {
+  if (item && item->GetType() == RenderItem::kText && spareTextItems_.size() < kSpareTextItems) {
+    item->data.reset();
+    spareTextItems_.emplace_back(static_cast<TextItem*>(item.release()));
+  }
+}
 
 int32_t RDWnd2DRichEditCL::NextItemNumber() {
   static int32_t next = 1;
@@ -124,7 +166,7 @@ IRDFont* RDWnd2DRichEditCL::ItemFont() const {
 
 int32_t RDWnd2DRichEditCL::FontHeight() const {
   IRDFont* font = ItemFont();
-  return font != nullptr ? font->GetHeight() : kNoFontHeight;
+  return font != nullptr ? ClampSize(font->GetHeight()) : kNoFontHeight;
 }
 
 // ---- layout -------------------------------------------------------------------
@@ -137,7 +179,7 @@ void RDWnd2DRichEditCL::AddString(const char* text) {
   RD_CATCH("RDWnd2DRichEditCL::AddString")
 }
 
-void RDWnd2DRichEditCL::AddWrapped(std::string_view text, uint32_t colour, bool hot, int32_t kind,
+void RDWnd2DRichEditCL::AddWrapped(const std::string& text, uint32_t colour, bool hot, int32_t kind,
                                    std::unique_ptr<GUIStringParse::ControlCode> data) {
   if (text.empty() || textViewWidth_ <= 0)
     return;
@@ -146,37 +188,39 @@ void RDWnd2DRichEditCL::AddWrapped(std::string_view text, uint32_t colour, bool 
     return;
   DropExcessLines();
   const int32_t number = NextItemNumber();
-  const int32_t fontHeight = font->GetHeight();
-  std::string rest(text), head, next;
+  const int32_t fontHeight = ClampSize(font->GetHeight());
+  // The first cut reads the text where it lies; later ones the rest.
+  const std::string* rest = &text;
+  std::string head, next, left;
   int32_t linesMade = 0;
   for (;;) {
-    RDCutString(font, rest.c_str(), Sat(int64_t(textViewWidth_) - penX_), head, next);
+    RDCutString(font, rest->c_str(), Sat(int64_t(textViewWidth_) - penX_), head, next);
     if (head.empty() && CurrentLineEmpty()) {
       // Not even one character fits an empty line: it stands alone, so
       // that the text moves on.
-      const size_t n = CharLength(rest, 0);
-      head = rest.substr(0, n);
-      next = rest.substr(n);
+      const size_t n = CharLength(*rest, 0);
+      head = rest->substr(0, n);
+      next = rest->substr(n);
     }
     if (!head.empty()) {
-      auto item = std::make_unique<TextItem>();
+      std::unique_ptr<TextItem> item = NewTextItem();
       item->owner = this;
-      item->fontName = fontName_;
+      item->font = itemFont_;
       item->isHot = hot;
       item->x = penX_;
-      item->y = penY_;
-      item->lineTop = penY_;
-      item->width = font->GetTextWidth(head.c_str());
-      item->height = fontHeight;
+      item->layoutY = penY_;
+      item->layoutLineTop = penY_;
+      item->width = ClampSize(font->GetTextWidth(head.c_str()));
+      item->height = ClampSize(fontHeight);
       item->itemNumber = number;
-      item->lineIndex = lineIndex_;
+      item->layoutLine = lineNumber_;
       item->kind = kind;
       item->data = std::move(data);
       item->colour = colour;
       item->backColour = itemBackColour_;
       penX_ = Pen(int64_t(penX_) + item->width);
       lineMaxHeight_ = std::max(lineMaxHeight_, item->height);
-      item->text = std::move(head);
+      item->text.assign(head);
       items_.push_back(std::move(item));
     } else {
       penX_ = textViewWidth_;
@@ -186,12 +230,13 @@ void RDWnd2DRichEditCL::AddWrapped(std::string_view text, uint32_t colour, bool 
     EndLine(false);
     if (++linesMade >= lineLimitPerAdd_)
       break;
-    rest.swap(next);
+    left.swap(next);
+    rest = &left;
   }
-  AlignLine();
+  AlignLine(fontHeight);
 }
 
-void RDWnd2DRichEditCL::PlaceSingle(std::unique_ptr<RenderItem> item) {
+void RDWnd2DRichEditCL::PlaceSingle(std::unique_ptr<RenderItem> item, int32_t fontHeight) {
   if (int64_t(penX_) + item->width > textViewWidth_ && !CurrentLineEmpty())
     EndLine(false);
   item->owner = this;
@@ -199,35 +244,36 @@ void RDWnd2DRichEditCL::PlaceSingle(std::unique_ptr<RenderItem> item) {
   item->x = penX_;
   if (item->GetType() == RenderItem::kText && HasStyleM(kStyleCentreItems))
     item->x = Pen(int64_t(penX_) + (int64_t(width_) - item->width) / 2);
-  item->y = penY_;
-  item->lineTop = penY_;
-  item->lineIndex = lineIndex_;
+  item->layoutY = penY_;
+  item->layoutLineTop = penY_;
+  item->layoutLine = lineNumber_;
   item->itemNumber = NextItemNumber();
   penX_ = Pen(int64_t(penX_) + item->width + kItemGap);
   lineMaxHeight_ = std::max(lineMaxHeight_, item->height);
   items_.push_back(std::move(item));
-  AlignLine();
+  AlignLine(fontHeight);
 }
 
-void RDWnd2DRichEditCL::AddTextItem(const std::string& text, int32_t style,
-                                    std::unique_ptr<GUIStringParse::ControlCode> data, uint32_t colour, int32_t kind) {
+void RDWnd2DRichEditCL::AddTextItem(std::string text, int32_t style, std::unique_ptr<GUIStringParse::ControlCode> data,
+                                    uint32_t colour, int32_t kind) {
   RD_TRY
   IRDFont* font = ItemFont();
   if (font == nullptr)
     return;
   DropExcessLines();
-  auto item = std::make_unique<TextItem>();
-  item->fontName = fontName_;
+  std::unique_ptr<TextItem> item = NewTextItem();
+  item->font = itemFont_;
   item->isHot = true;
-  item->width = font->GetTextWidth(text.c_str());
-  item->height = font->GetHeight();
+  item->width = ClampSize(font->GetTextWidth(text.c_str()));
+  item->height = ClampSize(font->GetHeight());
   item->style = style;
   item->kind = kind;
   item->data = std::move(data);
   item->colour = colour;
-  item->text = text;
+  item->text = std::move(text);
   item->backColour = itemBackColour_;
-  PlaceSingle(std::move(item));
+  const int32_t height = item->height;
+  PlaceSingle(std::move(item), height);
   Invalidate();
   RD_CATCH("RDWnd2DRichEditCL::AddTextItem")
 }
@@ -239,37 +285,37 @@ void RDWnd2DRichEditCL::AddImage(uint32_t imageId) {
     return;
   DropExcessLines();
   auto item = std::make_unique<ImageItem>();
-  item->fontName = fontName_;
+  item->font = itemFont_;
   item->isHot = imagesClickable_ != 0;
-  item->width = std::max(texture->GetWidth(), 0);
-  item->height = std::max(texture->GetHeight(), 0);
+  item->width = ClampSize(texture->GetWidth());
+  item->height = ClampSize(texture->GetHeight());
   item->style = kStyleImage;
   item->imageId = imageId;
-  PlaceSingle(std::move(item));
+  PlaceSingle(std::move(item), FontHeight());
 }
 
 void RDWnd2DRichEditCL::AddFaceItem(const Face& face) {
   DropExcessLines();
   auto item = std::make_unique<ImageItem>();
-  item->fontName = fontName_;
+  item->font = itemFont_;
   item->isHot = imagesClickable_ != 0;
-  item->width = std::max(face.width, 0);
-  item->height = std::max(face.height, 0);
+  item->width = ClampSize(face.width);
+  item->height = ClampSize(face.height);
   item->style = kStyleFace;
   item->imageId = face.imageId;
   item->isFace = true;
-  PlaceSingle(std::move(item));
+  PlaceSingle(std::move(item), FontHeight());
 }
 
 void RDWnd2DRichEditCL::AddSpacing(int32_t spacing) {
   DropExcessLines();
   auto item = std::make_unique<FONTDisItem>();
   item->owner = this;
-  item->fontName = fontName_;
+  item->font = itemFont_;
   item->x = penX_;
-  item->y = penY_;
-  item->lineTop = penY_;
-  item->lineIndex = lineIndex_;
+  item->layoutY = penY_;
+  item->layoutLineTop = penY_;
+  item->layoutLine = lineNumber_;
   item->itemNumber = NextItemNumber();
   item->spacing = spacing;
   items_.push_back(std::move(item));
@@ -277,19 +323,42 @@ void RDWnd2DRichEditCL::AddSpacing(int32_t spacing) {
 
 void RDWnd2DRichEditCL::MovePen(int64_t dx, int64_t dy) {
   penX_ = Pen(penX_ + dx);
-  penY_ = Pen(penY_ + dy);
+  SetPenY(int64_t(penY_) - TopY() + dy);
 }
 
 void RDWnd2DRichEditCL::SetPen(int64_t x, int64_t y) {
   penX_ = Pen(x);
-  penY_ = Pen(y);
+  SetPenY(y);
 }
 
-void RDWnd2DRichEditCL::AlignLine() {
-  const int32_t lineHeight = std::max(FontHeight(), lineMaxHeight_);
+void RDWnd2DRichEditCL::SetPenY(int64_t y) { penY_ = TopY() + Pen(y); }
+
+void RDWnd2DRichEditCL::Rebase() {
+  // Far enough from the ends that a pen within kPenLimit of the top, a line
+  // and a piece's height still fit the integers.
+  constexpr int32_t kFar = 1 << 22;
+  const int32_t top = TopY(), first = firstLine_;
+  if (top > -kFar && top < kFar && first < kFar)
+    return;
+  for (const std::unique_ptr<RenderItem>& item : items_) {
+    item->layoutY -= top;
+    item->layoutLineTop -= top;
+    item->layoutLine -= first;
+  }
+  for (int32_t& lineTop : lineTops_)
+    lineTop -= top;
+  penY_ -= top;
+  lineNumber_ -= first;
+  firstLine_ = 0;
+}
+
+void RDWnd2DRichEditCL::AlignLine() { AlignLine(FontHeight()); }
+
+void RDWnd2DRichEditCL::AlignLine(int32_t fontHeight) {
+  const int32_t lineHeight = std::max(fontHeight, lineMaxHeight_);
   for (size_t i = currentLineFirst_; i < items_.size(); ++i) {
     RenderItem& item = *items_[i];
-    item.y = Sat(int64_t(item.lineTop) + lineHeight - item.height);
+    item.layoutY = Sat(int64_t(item.layoutLineTop) + lineHeight - item.height);
   }
 }
 
@@ -298,60 +367,57 @@ void RDWnd2DRichEditCL::EndLine(bool force) {
   if (items_.empty() && !force) {
     penX_ = leftBorder_;
     penY_ = 0;
-    lineIndex_ = 0;
+    lineNumber_ = firstLine_ = 0;
     lineMaxHeight_ = 0;
     widestLine_ = 0;
     lineTops_.assign(1, 0);
     currentLineFirst_ = 0;
     return;
   }
-  AlignLine();
+  const int32_t fontHeight = FontHeight();
+  AlignLine(fontHeight);
   widestLine_ = std::max(widestLine_, penX_);
   penX_ = leftBorder_;
   // The top line is about to be dropped: the view follows what it shows.
-  if (lineIndex_ >= maxLines_)
+  if (GetLineCount() >= maxLines_)
     scrollPos_ = std::max(0, scrollPos_ - lineHeight_);
-  lineIndex_ = Sat(int64_t(lineIndex_) + 1);
+  lineNumber_ = Sat(int64_t(lineNumber_) + 1);
   lineMaxHeight_ = 0;
   if (!items_.empty()) {
     const RenderItem& last = *items_.back();
-    penY_ = Pen(int64_t(std::max(penY_, last.y)) + last.height + lineSpacing_);
+    SetPenY(int64_t(std::max(penY_, last.layoutY)) - TopY() + last.height + lineSpacing_);
   } else {
-    penY_ = Pen(int64_t(penY_) + FontHeight() + lineSpacing_);
+    SetPenY(int64_t(penY_) - TopY() + fontHeight + lineSpacing_);
   }
   lineTops_.push_back(penY_);
   currentLineFirst_ = items_.size();
   // However many lines one add closes, no more than one beyond the maximum
   // stay: the log never grows past its limit.
-  while (lineIndex_ > 0 && lineIndex_ > int64_t(maxLines_) + 1)
+  while (GetLineCount() > 0 && GetLineCount() > int64_t(maxLines_) + 1)
     DropFirstLine();
   RD_CATCH("RDWnd2DRichEditCL::EndLine")
 }
 
 void RDWnd2DRichEditCL::DropExcessLines() {
-  while (lineIndex_ > 0 && lineIndex_ > maxLines_)
+  while (GetLineCount() > 0 && GetLineCount() > maxLines_)
     DropFirstLine();
 }
 
 void RDWnd2DRichEditCL::DropFirstLine() {
-  if (lineIndex_ <= 0 || lineTops_.size() < 2)
+  if (GetLineCount() <= 0 || lineTops_.size() < 2)
     return;
-  const int32_t shift = Sat(int64_t(lineTops_[1]) - lineTops_[0]);
+  // Only the first line's pieces are touched: what stays keeps its running
+  // coordinates, and the kept text now starts at the next line's top.
   size_t removed = 0;
-  while (removed < items_.size() && items_[removed]->lineIndex <= 0)
+  while (!items_.empty() && items_.front()->layoutLine <= firstLine_) {
+    Recycle(std::move(items_.front()));
+    items_.pop_front();
     ++removed;
-  items_.erase(items_.begin(), items_.begin() + ptrdiff_t(removed));
-  for (const std::unique_ptr<RenderItem>& item : items_) {
-    item->lineIndex -= 1;
-    item->y = Sat(int64_t(item->y) - shift);
-    item->lineTop = Sat(int64_t(item->lineTop) - shift);
   }
   lineTops_.pop_front();
-  for (int32_t& top : lineTops_)
-    top = Sat(int64_t(top) - shift);
-  lineIndex_ -= 1;
-  penY_ = Pen(int64_t(penY_) - shift);
+  ++firstLine_;
   currentLineFirst_ = currentLineFirst_ > removed ? currentLineFirst_ - removed : 0;
+  Rebase();
   Invalidate();
 }
 
@@ -369,7 +435,7 @@ void RDWnd2DRichEditCL::Clear() {
   items_.clear();
   penX_ = 0;
   penY_ = 0;
-  lineIndex_ = 0;
+  lineNumber_ = firstLine_ = 0;
   scrollPos_ = 0;
   widestLine_ = 0;
   lineMaxHeight_ = 0;
@@ -383,7 +449,7 @@ void RDWnd2DRichEditCL::Clear() {
 
 void RDWnd2DRichEditCL::SetScrollPos(int32_t pos) {
   RD_TRY
-  const int64_t limit = std::max<int64_t>(0, int64_t(penY_) + lineMaxHeight_ - height_);
+  const int64_t limit = std::max<int64_t>(0, int64_t(GetContentHeight()) + lineMaxHeight_ - height_);
   scrollPos_ = int32_t(std::clamp<int64_t>(pos, 0, std::min<int64_t>(limit, std::numeric_limits<int32_t>::max())));
   Invalidate();
   RD_CATCH("RDWnd2DRichEditCL::SetScrollPos")
@@ -409,11 +475,11 @@ int32_t RDWnd2DRichEditCL::GetTextHeight() const {
   // The tallest image of every closed line that has one.
   std::map<int32_t, int32_t> imageLines;
   for (const std::unique_ptr<RenderItem>& item : items_)
-    if (item->GetType() == RenderItem::kImage && item->lineIndex < lineIndex_) {
-      int32_t& tallest = imageLines.try_emplace(item->lineIndex, 0).first->second;
+    if (item->GetType() == RenderItem::kImage && item->layoutLine < lineNumber_) {
+      int32_t& tallest = imageLines.try_emplace(item->layoutLine, 0).first->second;
       tallest = std::max(tallest, item->height);
     }
-  int64_t height = int64_t(lineIndex_ - int32_t(imageLines.size())) * lineHeight_;
+  int64_t height = int64_t(GetLineCount() - int32_t(imageLines.size())) * lineHeight_;
   for (const auto& [line, tallest] : imageLines)
     height += int64_t(tallest) + lineSpacing_;
   return Sat(height);
@@ -449,15 +515,33 @@ void RDWnd2DRichEditCL::SetTextLeftBorder(int32_t border) {
 void RDWnd2DRichEditCL::SetCurFont(const std::string& name) {
   savedFontName_ = kDefaultFont;
   fontName_ = name;
+  itemFont_ = InternFontName(fontName_);
 }
 
-void RDWnd2DRichEditCL::AddFace(const std::string& key, const std::string& text, uint32_t imageId, int32_t x,
-                                int32_t y, int32_t width, int32_t height) {
+void RDWnd2DRichEditCL::ResetCurFont() {
+  fontName_ = savedFontName_;
+  itemFont_ = InternFontName(fontName_);
+}
+
+void RDWnd2DRichEditCL::SetFacesEnabled(bool on) {
+  facesEnabled_ = on ? 1 : 0;
+  UpdateStopBytes();
+}
+
+void RDWnd2DRichEditCL::UpdateStopBytes() {
+  for (int c = 0; c < 256; ++c)
+    stopBytes_[size_t(c)] =
+        c == '#' || c == '\\' || c == '\n' || (c < 0x80 && facesEnabled_ != 0 && faceFirstBytes_.test(size_t(c)));
+}
+
+void RDWnd2DRichEditCL::AddFace(const std::string& key, const std::string& text, uint32_t imageId, int32_t x, int32_t y,
+                                int32_t width, int32_t height) {
   RD_TRY
   if (key.empty() || imageId == 0)
     return;
   faceTable_[key] = Face{key, text, imageId, x, y, width, height};
   faceFirstBytes_.set(static_cast<uint8_t>(key[0]));
+  UpdateStopBytes();
   RD_CATCH("RDWnd2DRichEditCL::AddFace")
 }
 
@@ -471,13 +555,12 @@ const RDWnd2DRichEditCL::Face* RDWnd2DRichEditCL::MatchFace(std::string_view tex
   return nullptr;
 }
 
-void RDWnd2DRichEditCL::SetTipFrame(uint32_t topLeft, uint32_t top, uint32_t topRight, uint32_t left,
-                                    uint32_t centre, uint32_t right, uint32_t bottomLeft, uint32_t bottom,
-                                    uint32_t bottomRight) {
+void RDWnd2DRichEditCL::SetTipFrame(uint32_t topLeft, uint32_t top, uint32_t topRight, uint32_t left, uint32_t centre,
+                                    uint32_t right, uint32_t bottomLeft, uint32_t bottom, uint32_t bottomRight) {
   if (!tipFrame_)
     tipFrame_ = std::make_unique<FrameImages>();
-  const uint32_t ids[FrameImages::kPieces] = {topLeft, top, topRight, left, centre, right, bottomLeft, bottom,
-                                              bottomRight};
+  const uint32_t ids[FrameImages::kPieces] = {topLeft, top,        topRight, left,       centre,
+                                              right,   bottomLeft, bottom,   bottomRight};
   std::copy(std::begin(ids), std::end(ids), tipFrame_->ids);
   tipFrame_->colour = kWhite;
   Invalidate();
@@ -548,7 +631,7 @@ bool RDWnd2DRichEditCL::DrawM(ICanvas* canvas) {
   if (fontGrow_ == 0)
     canvas->SetFontGrow(0);
   if (!HasStyleM(kStyleTipFrame) && backImageId_ != 0) {
-    const CanvasRect back{0, 0, Sat(int64_t(lineIndex_) * 13 + 13), textViewWidth_};
+    const CanvasRect back{0, 0, Sat(int64_t(GetLineCount()) * 13 + 13), textViewWidth_};
     canvas->DrawImageRect(0, 0, &back, backImageId_);
   } else if (tipFrame_) {
     DrawAroundImage(canvas, 0, 0, textViewWidth_, textViewHeight_, *tipFrame_);
@@ -556,11 +639,16 @@ bool RDWnd2DRichEditCL::DrawM(ICanvas* canvas) {
   // A spacing item acts on the items after it, never on what the frame
   // draws after this control.
   const int32_t spacing = canvas->GetFontSpacing();
-  const int32_t dx = contentLeft_, dy = Sat(int64_t(contentTop_) - scrollPos_);
+  drawFont_ = InternFontName(canvas->GetFontName());
+  drawManager_ = RDGetUIManager();
+  drawLastHot_ = -1;
+  const int32_t dx = contentLeft_, dy = Sat(int64_t(contentTop_) - scrollPos_ - TopY());
   canvas->MoveOrigin(dx, dy);
   for (const std::unique_ptr<RenderItem>& item : items_)
     item->Draw(canvas);
   canvas->MoveOrigin(-dx, -dy);
+  if (drawLastHot_ >= 0 && drawManager_ != nullptr)
+    drawManager_->SetUserValueM(drawLastHot_);
   if (canvas->GetFontSpacing() != spacing)
     canvas->SetFontSpacing(spacing);
   if (fontGrow_ == 0)
@@ -576,11 +664,11 @@ void RDWnd2DRichEditCL::PlaceImeCaret() {
   if (manager == nullptr)
     return;
   const RDPoint at =
-      GetPosInScreenM(Sat(int64_t(penX_) + contentLeft_), Sat(int64_t(penY_) + contentTop_ - scrollPos_));
+      GetPosInScreenM(Sat(int64_t(penX_) + contentLeft_), Sat(int64_t(GetContentHeight()) + contentTop_ - scrollPos_));
   int32_t height = kNoFontHeight;
   if (!items_.empty()) {
     const RenderItem& last = *items_.back();
-    height = Sat(int64_t(last.height) + last.y - last.lineTop);
+    height = Sat(int64_t(last.height) + last.layoutY - last.layoutLineTop);
   }
   manager->GetIMECtrlM()->SetPosM(at.x, at.y, height);
 }
@@ -590,10 +678,10 @@ void RDWnd2DRichEditCL::PlaceImeCaret() {
 RDWnd2DRichEditCL::RenderItem* RDWnd2DRichEditCL::HitItem(const RDPoint& point) const {
   // Items are drawn moved by the content offset and the scroll.
   const int64_t px = int64_t(point.x) - contentLeft_;
-  const int64_t py = int64_t(point.y) - contentTop_ + scrollPos_;
+  const int64_t py = int64_t(point.y) - contentTop_ + scrollPos_ + TopY();
   for (const std::unique_ptr<RenderItem>& item : items_)
-    if (item->isHot && item->x <= px && px <= int64_t(item->x) + item->width && item->y <= py &&
-        py <= int64_t(item->y) + item->height)
+    if (item->isHot && item->x <= px && px <= int64_t(item->x) + item->width && item->layoutY <= py &&
+        py <= int64_t(item->layoutY) + item->height)
       return item.get();
   return nullptr;
 }
@@ -637,7 +725,7 @@ bool RDWnd2DRichEditCL::MouseOutM(uintptr_t wparam, RDPoint* point) {
 
 bool RDWnd2DRichEditCL::MouseWheelM(uintptr_t wparam, RDPoint*) {
   RD_TRY
-  if (penY_ > textViewHeight_) {
+  if (GetContentHeight() > textViewHeight_) {
     ChangeScroll(int64_t(scrollPos_) - Wnd::WheelDelta(wparam) / kWheelDivisor);
     RaiseEventM(GuiEvent::kRichScroll, EventDataD(this, 0, 0, 0));
   }
@@ -677,12 +765,12 @@ void RDWnd2DRichEditCL::RemoveLastItem() {
   items_.pop_back();
   // The pen goes back to where the removed piece began.
   penX_ = last->x;
-  penY_ = last->lineTop;
-  lineIndex_ = std::min(last->lineIndex, lineIndex_);
-  lineTops_.resize(size_t(lineIndex_) + 1, penY_);
+  penY_ = last->layoutLineTop;
+  lineNumber_ = std::clamp(last->layoutLine, firstLine_, lineNumber_);
+  lineTops_.resize(size_t(lineNumber_ - firstLine_) + 1, penY_);
   currentLineFirst_ = items_.size();
   lineMaxHeight_ = 0;
-  while (currentLineFirst_ > 0 && items_[currentLineFirst_ - 1]->lineIndex >= lineIndex_) {
+  while (currentLineFirst_ > 0 && items_[currentLineFirst_ - 1]->layoutLine >= lineNumber_) {
     --currentLineFirst_;
     lineMaxHeight_ = std::max(lineMaxHeight_, items_[currentLineFirst_]->height);
   }

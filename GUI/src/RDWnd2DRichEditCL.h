@@ -4,8 +4,12 @@
 // links, struck-through text and spacing changes. Text arrives as display
 // markup (AppendString) or as plain text
 // (AddString, AddTextItem). It keeps every laid-out piece (a RenderItem) in
-// insertion order, the pen (where the next piece goes), the index of the
-// current line and the top of every line still kept.
+// insertion order, the pen (where the next piece goes), the number of the
+// current line and the top of every line still kept. Pieces and pen live in
+// running layout coordinates that never move when a first line is dropped:
+// the kept text starts at the top of its first line, so dropping a line
+// costs only its own pieces (the coordinates are brought back near 0 now and
+// then, never while a caller holds a position).
 //
 // Limits: before anything is added, first lines are dropped while more than
 // maxLines (100) lines are closed, as in a chat log; one plain-text add
@@ -43,6 +47,8 @@
 #include "GUI/src/FrameDrawing.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 
+class RDUIManagerCL;
+
 class RDWnd2DRichEditCL : public RDWnd2DBaseCL {
 public:
   // Style bits of the control.
@@ -71,8 +77,8 @@ public:
     kKindDelLine = 6, // struck-through text
   };
 
-  // One laid-out piece. Positions are in the laid-out text (before the
-  // content offset and the scroll).
+  // One laid-out piece. x, GetY and GetLineTop are in the kept text (before
+  // the content offset and the scroll); GetLine counts the kept lines.
   class RenderItem {
   public:
     enum Type : int32_t { kText = 0, kImage = 1, kSpacing = 2 };
@@ -80,20 +86,25 @@ public:
     virtual void Draw(ICanvas* canvas) = 0;
     virtual int32_t GetType() const = 0;
     virtual void GetText(std::string& out) const = 0;
+    int32_t GetY() const { return layoutY - owner->TopY(); }
+    int32_t GetLineTop() const { return layoutLineTop - owner->TopY(); }
+    int32_t GetLine() const { return layoutLine - owner->firstLine_; }
+
+    const std::string& FontName() const { return *font; }
 
     RDWnd2DRichEditCL* owner = nullptr;
-    std::string fontName;
-    bool isSingle = false; // made as one piece: links, titles, images
-    bool isHot = false;    // clickable
+    const std::string* font = nullptr; // one shared copy per name
+    bool isSingle = false;             // made as one piece: links, titles, images
+    bool isHot = false;                // clickable
     bool isSelected = false;
     bool isClicked = false;
     int32_t x = 0;
-    int32_t y = 0;
-    int32_t lineTop = 0;
+    int32_t layoutY = 0; // running layout coordinates
+    int32_t layoutLineTop = 0;
     int32_t width = 0;
     int32_t height = 0;
     int32_t itemNumber = 0;
-    int32_t lineIndex = 0;
+    int32_t layoutLine = 0; // running line number
     int32_t style = kStylePlain;
     int32_t kind = kKindPlain;
     // The link's parsed code (kinds 1 to 6; the first piece of a struck
@@ -157,8 +168,8 @@ public:
   void AddString(const char* text);
   // One hot piece, not wrapped: moved whole to the next line when it does
   // not fit the rest of this one.
-  void AddTextItem(const std::string& text, int32_t style, std::unique_ptr<GUIStringParse::ControlCode> data,
-                   uint32_t colour, int32_t kind);
+  void AddTextItem(std::string text, int32_t style, std::unique_ptr<GUIStringParse::ControlCode> data, uint32_t colour,
+                   int32_t kind);
   // The markup's pending text laid out as plain text.
   void FlushAnalyseString();
   // Every item goes; pen, line index, scroll and widest line back to 0.
@@ -172,11 +183,12 @@ public:
   int32_t GetScrollPos() const { return scrollPos_; }
   int32_t GetViewHeight() const { return textViewHeight_; }
   int32_t GetViewWidth() const { return textViewWidth_; }
-  int32_t GetContentHeight() const { return penY_; }
-  int32_t GetLineCount() const { return lineIndex_; }
+  int32_t GetContentHeight() const { return penY_ - TopY(); }
+  // Closed lines kept.
+  int32_t GetLineCount() const { return lineNumber_ - firstLine_; }
   int32_t GetLineHeight() const { return lineHeight_; }
   int32_t GetWidestLine() const { return widestLine_; }
-  RDPoint GetPen() const { return {penX_, penY_}; }
+  RDPoint GetPen() const { return {penX_, penY_ - TopY()}; }
   // Line height + spacing, layout height rounded down to it, size applied.
   void SetLineSpacing(int32_t spacing);
   void SetLineSpacingRaw(int32_t spacing) { lineSpacing_ = spacing; }
@@ -191,7 +203,7 @@ public:
   void SetMaxLines(int32_t lines) { maxLines_ = lines; }
   void SetLineLimitPerAdd(int32_t lines) { lineLimitPerAdd_ = lines; }
   void SetCurFont(const std::string& name);
-  void ResetCurFont() { fontName_ = savedFontName_; }
+  void ResetCurFont();
   // The colour of unknown colour names and of text from now on.
   void SetDefaultTextColor(uint32_t colour);
   uint32_t GetCurrentColour() const { return currentColour_; }
@@ -214,6 +226,8 @@ public:
   void SetItemColour(int32_t index, uint32_t colour);
   // The first selected item's number; 0 when none.
   int32_t GetSelectItemID() const;
+  // Items stay valid until the text changes (an append, a dropped line,
+  // Backspace, Clear).
   RenderItem* GetSelectItem() const;
   RenderItem* GetClickItem() const;
   // Every item's text, joined in order.
@@ -221,7 +235,7 @@ public:
 
   // Plain settings of the control.
   void SetItemBackColour(uint32_t colour) { itemBackColour_ = colour; }
-  void SetFacesEnabled(bool on) { facesEnabled_ = on ? 1 : 0; }
+  void SetFacesEnabled(bool on);
   void SetImagesClickable(bool on) { imagesClickable_ = on ? 1 : 0; }
   void SetBackImage(uint32_t id) { backImageId_ = id; }
   void SetFitToParent(bool on) { fitToParent_ = on ? 1 : 0; }
@@ -253,6 +267,9 @@ private:
   // The tag, emoticon or struck text at `at` (NUL at at[available]); the
   // bytes it took, 0 when none is there.
   size_t ReadMarkupAt(const char* at, size_t available);
+  // Whether a byte may start a line feed, a tag or an emoticon (never a
+  // lead byte: its character is text before anything else).
+  bool StopsText(uint8_t c) const { return stopBytes_[c]; }
   // Tags read by their raw name (selection, title, colour, image id).
   size_t ReadPlainTag(std::string_view name, size_t tagLength);
   // Coded tags up to the spacing tag; false when the name is none of them.
@@ -264,22 +281,31 @@ private:
   int32_t FontHeight() const;
   // Wrapped text: pieces share one number; hot and kind as given; `data`
   // goes with the first piece.
-  void AddWrapped(std::string_view text, uint32_t colour, bool hot, int32_t kind,
+  void AddWrapped(const std::string& text, uint32_t colour, bool hot, int32_t kind,
                   std::unique_ptr<GUIStringParse::ControlCode> data);
-  // Places a single item (measured already) at the pen and aligns the line.
-  void PlaceSingle(std::unique_ptr<RenderItem> item);
+  // Places a single item (measured already) at the pen and aligns the line
+  // (at least the font's height).
+  void PlaceSingle(std::unique_ptr<RenderItem> item, int32_t fontHeight);
   // An image item for the id (nothing when the canvas has no texture).
   void AddImage(uint32_t imageId);
   void AddFaceItem(const Face& face);
   void AddSpacing(int32_t spacing);
-  // The markup's pen moves.
+  // The markup's pen moves (y in the kept text); the pen stays within
+  // +-kPenLimit of the text's top.
   void MovePen(int64_t dx, int64_t dy);
   void SetPen(int64_t x, int64_t y);
+  void SetPenY(int64_t y);
+  // Where the kept text starts in running layout coordinates.
+  int32_t TopY() const { return lineTops_.front(); }
+  // Brings the running coordinates back near 0 once they have come far.
+  void Rebase();
   // Emoticon whose key is the shortest prefix of the text; null when none.
   const Face* MatchFace(std::string_view text) const;
   bool CurrentLineEmpty() const { return currentLineFirst_ >= items_.size(); }
   // Every item of the current line sits on the line's common bottom.
   void AlignLine();
+  void AlignLine(int32_t fontHeight);
+  void UpdateStopBytes();
   void DropExcessLines();
   void DropFirstLine();
   // The item under a point of the control; null when none.
@@ -290,22 +316,30 @@ private:
   bool ChangeScroll(int64_t pos);
   void RemoveLastItem();
   static int32_t NextItemNumber();
+  // Text pieces of dropped lines are kept for the next ones (a chat log
+  // drops and makes one line per message).
+  std::unique_ptr<TextItem> NewTextItem();
+  void Recycle(std::unique_ptr<RenderItem> item);
 
   uint32_t itemBackColour_ = 0;
   std::map<std::string, Face, std::less<>> faceTable_;
   std::bitset<256> faceFirstBytes_;
-  std::vector<std::unique_ptr<RenderItem>> items_;
-  size_t currentLineFirst_ = 0;    // the current line's first item
-  std::deque<int32_t> lineTops_{0}; // the top of every kept line, the current one last
+  std::array<bool, 256> stopBytes_{};             // StopsText of every byte
+  std::deque<std::unique_ptr<RenderItem>> items_; // the first line's pieces leave from the front
+  std::vector<std::unique_ptr<TextItem>> spareTextItems_;
+  static constexpr size_t kSpareTextItems = 64;
+  size_t currentLineFirst_ = 0;     // the current line's first item
+  std::deque<int32_t> lineTops_{0}; // the running top of every kept line, the current one last
   int32_t textViewWidth_ = 0;
   int32_t textViewHeight_ = 0;
   int32_t contentLeft_ = 0;
   int32_t contentTop_ = 0;
   int32_t lineSpacing_ = kDefaultLineSpacing;
   uint32_t currentColour_ = 0xFFFFFFFF;
-  int32_t penY_ = 0;
+  int32_t penY_ = 0; // running layout coordinates
   int32_t penX_ = 0;
-  int32_t lineIndex_ = 0;
+  int32_t lineNumber_ = 0; // running number of the current line
+  int32_t firstLine_ = 0;  // running number of the first kept line
   int32_t selectRegion_ = 0;
   int32_t scrollPos_ = 0;
   int32_t lineMaxHeight_ = 0;
@@ -320,6 +354,12 @@ private:
   int32_t maxLines_ = kDefaultMaxLines;
   int32_t widestLine_ = 0;
   std::string fontName_ = "system";
+  const std::string* itemFont_ = nullptr; // fontName_ as the pieces share it
+  // While DrawM runs: the canvas's font name as the pieces share it, and
+  // the UI manager (pieces tell it whether they are hot).
+  const std::string* drawFont_ = nullptr;
+  RDUIManagerCL* drawManager_ = nullptr;
+  int32_t drawLastHot_ = -1; // the last text piece drawn was hot (1) or not (0); -1: none
   std::string savedFontName_ = "system";
   int32_t stickySelect_ = 0;
   uint32_t hoverColour_ = kHoverColour;

@@ -16,12 +16,12 @@ struct NamedColour {
 };
 
 constexpr NamedColour kColours[] = {
-    {"COLOR_WHITE", 0xFFFFFFFF},  {"COLOR_ORANGE", 0xFFF69D3D},  {"COLOR_YELLOW", 0xFFFCDC04},
-    {"COLOR_BLUE", 0xFF16E2AB},   {"COLOR_GREENG", 0xFF79FF35},  {"COLOR_RED", 0xFFF04140},
-    {"COLOR_MAGENTA", 0xFFFC01A6}, {"COLOR_BROWN", 0xFFDEC77B},   {"COLOR_GRAY", 0xFF626262},
-    {"COLOR_SKYBLUE", 0xFF00FFFF}, {"COLOR_GOLD", 0xFFFEE24E},    {"COLOR_PURPLE", 0xFFE241D9},
-    {"COLOR_PINK", 0xFFEF70A0},   {"COLOR_BLACK", 0xFF000000},   {"COLOR_LIGHTBROWN", 0xFF5D2004},
-    {"COLOR_BROWN2", 0xFF996B4F}, {"COLOR_GOLD2", 0xFFFFC731},   {"COLOR_DARKGREY", 0xFF434343},
+    {"COLOR_WHITE", 0xFFFFFFFF},   {"COLOR_ORANGE", 0xFFF69D3D}, {"COLOR_YELLOW", 0xFFFCDC04},
+    {"COLOR_BLUE", 0xFF16E2AB},    {"COLOR_GREENG", 0xFF79FF35}, {"COLOR_RED", 0xFFF04140},
+    {"COLOR_MAGENTA", 0xFFFC01A6}, {"COLOR_BROWN", 0xFFDEC77B},  {"COLOR_GRAY", 0xFF626262},
+    {"COLOR_SKYBLUE", 0xFF00FFFF}, {"COLOR_GOLD", 0xFFFEE24E},   {"COLOR_PURPLE", 0xFFE241D9},
+    {"COLOR_PINK", 0xFFEF70A0},    {"COLOR_BLACK", 0xFF000000},  {"COLOR_LIGHTBROWN", 0xFF5D2004},
+    {"COLOR_BROWN2", 0xFF996B4F},  {"COLOR_GOLD2", 0xFFFFC731},  {"COLOR_DARKGREY", 0xFF434343},
     {"COLOR_DARK", 0xFFA1955B},
 };
 
@@ -126,13 +126,18 @@ void RDWnd2DRichEditCL::AnalyseStr(const char* text, size_t length) {
       ++i;
       continue;
     }
-    const size_t used = ReadMarkupAt(text + i, length - i);
-    if (used == 0) {
-      pendingText_ += static_cast<char>(c);
-      ++i;
-    } else {
-      i += used;
-    }
+    if (stopBytes_[c])
+      if (const size_t used = ReadMarkupAt(text + i, length - i)) {
+        i += used;
+        continue;
+      }
+    // Plain text up to the next byte that may start something else, taken
+    // in one piece.
+    size_t end = i + 1;
+    while (end < length && !StopsText(static_cast<uint8_t>(text[end])))
+      end += static_cast<uint8_t>(text[end]) >= 0x80 && end + 1 < length ? 2 : 1;
+    pendingText_.append(text + i, end - i);
+    i = end;
   }
   FlushAnalyseString();
 }
@@ -161,7 +166,7 @@ size_t RDWnd2DRichEditCL::ReadMarkupAt(const char* at, size_t available) {
   if (hash && StartsWith(code.name, "DELLINE")) {
     if (const auto str = code.data.find("STR"); str != code.data.end()) {
       FlushAnalyseString();
-      const std::string text = str->second;
+      const std::string text = str->second; // the code keeps its STR
       AddWrapped(text, kDelLineColour, false, kKindDelLine,
                  std::make_unique<GUIStringParse::ControlCode>(std::move(code)));
     }
@@ -237,8 +242,8 @@ bool RDWnd2DRichEditCL::ReadCodedTag(GUIStringParse::ControlCode& code) {
     if (StartsWith(name, row.word)) {
       if (hasStr) {
         FlushAnalyseString();
-        const std::string text = str->second;
-        AddTextItem(text, kStyleUnderlined, std::make_unique<GUIStringParse::ControlCode>(std::move(code)),
+        std::string text = str->second; // the code keeps its STR
+        AddTextItem(std::move(text), kStyleUnderlined, std::make_unique<GUIStringParse::ControlCode>(std::move(code)),
                     row.currentColour ? currentColour_ : row.colour, row.kind);
       }
       return true;
@@ -266,6 +271,6 @@ void RDWnd2DRichEditCL::ApplyPen(const GUIStringParse::ControlCode& code, bool r
     if (relative)
       MovePen(x ? value : 0, x ? 0 : value);
     else
-      SetPen(x ? value : penX_, x ? penY_ : value);
+      SetPen(x ? value : penX_, x ? int64_t(penY_) - TopY() : value);
   }
 }

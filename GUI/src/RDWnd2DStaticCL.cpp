@@ -3,8 +3,8 @@
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/UIWndProperty.h"
 
-RDWnd2DStaticCL::RDWnd2DStaticCL(const std::string& name, RDWndBaseCL* parent, const std::string& text,
-                                 uint32_t colour, int32_t x, int32_t y, int32_t width, int32_t height)
+RDWnd2DStaticCL::RDWnd2DStaticCL(const std::string& name, RDWndBaseCL* parent, const std::string& text, uint32_t colour,
+                                 int32_t x, int32_t y, int32_t width, int32_t height)
     : RDWnd2DRichEditCL(name, parent, x, y, width, height, 0, 0) {
   RD_TRY
   SetDefaultTextColor(colour);

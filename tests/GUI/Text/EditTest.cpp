@@ -123,9 +123,15 @@ TEST_F(EditTest, NumbersReadAndWrittenWithinTheIntegers) {
     int32_t value;
   };
   const std::vector<Case> cases = {
-      {"42", 42},         {"  -17abc", -17},           {"+8", 8},   {"abc", 0},
-      {"", 0},            {"2147483647", INT32_MAX},   {"2147483648", INT32_MAX},
-      {"-2147483648", INT32_MIN}, {"-99999999999999999999999", INT32_MIN},
+      {"42", 42},
+      {"  -17abc", -17},
+      {"+8", 8},
+      {"abc", 0},
+      {"", 0},
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"-99999999999999999999999", INT32_MIN},
       {"99999999999999999999999999999999", INT32_MAX},
   };
   for (const Case& c : cases) {
@@ -356,10 +362,9 @@ TEST_F(EditTest, MultiLineWrapsAndRefusesWhatNoLongerFits) {
   EXPECT_EQ(edit->GetTextM(), std::string(25, 'a') + "bbbbb");
   canvas_->ResetFrame();
   edit->RenderM(canvas_.get());
-  EXPECT_EQ(TextsOf(canvas_->FrameRecords()),
-            (std::vector<DrawnText>{{std::string(10, 'a'), 100, 100, 0xFFFFFFFF},
-                                    {std::string(10, 'a'), 100, 112, 0xFFFFFFFF},
-                                    {"aaaaabbbbb", 100, 124, 0xFFFFFFFF}}));
+  EXPECT_EQ(TextsOf(canvas_->FrameRecords()), (std::vector<DrawnText>{{std::string(10, 'a'), 100, 100, 0xFFFFFFFF},
+                                                                      {std::string(10, 'a'), 100, 112, 0xFFFFFFFF},
+                                                                      {"aaaaabbbbb", 100, 124, 0xFFFFFFFF}}));
   // Enter breaks a line; Up and Down move between lines by column.
   edit->SetTextM("ab\ncdef");
   Press(SDLK_UP);
@@ -377,6 +382,113 @@ TEST_F(EditTest, MultiLineWrapsAndRefusesWhatNoLongerFits) {
   EXPECT_EQ(edit->GetCaretPos(), 3);
   ClickAt(100 + 3, 100 + 39); // below the last line: the end
   EXPECT_EQ(edit->GetCaretPos(), 8);
+}
+
+TEST_F(EditTest, DraggingSelectsAndScrolls) {
+  RDWnd2DEditCL* edit = Make(60);
+  edit->SetTextM("abcdefghijklmnop");
+  Press(SDLK_HOME);
+  edit->RenderM(canvas_.get());
+  Motion(100 + 7, 105);
+  Button(true, 100 + 7, 105);
+  Motion(100 + 22, 105);
+  Route();
+  EXPECT_EQ(edit->GetSelStart(), 1);
+  EXPECT_EQ(edit->GetCaretPos(), 4);
+  // Past the right edge the view moves on one character per move.
+  Motion(100 + 80, 105);
+  Route();
+  EXPECT_EQ(edit->GetCaretPos(), 10); // at the edge, then the view moves
+  EXPECT_EQ(edit->GetTextStart(), 1);
+  Motion(100 + 81, 105);
+  Route();
+  EXPECT_EQ(edit->GetCaretPos(), 11);
+  EXPECT_EQ(edit->GetTextStart(), 2);
+  // Left of it the view moves back.
+  Motion(100 - 5, 105);
+  Route();
+  EXPECT_EQ(edit->GetCaretPos(), 2);
+  EXPECT_EQ(edit->GetTextStart(), 1);
+  Button(false, 100 - 5, 105);
+  Motion(100 + 50, 105);
+  Route();
+  EXPECT_EQ(edit->GetCaretPos(), 2) << "no drag once the button is up";
+  EXPECT_EQ(edit->GetSelStart(), 1);
+  // Keys and characters note the logic clock.
+  SetLogicClock(GetLogicClock() + 500);
+  Press(SDLK_F5);
+  EXPECT_EQ(edit->GetLastInputTime(), GetLogicClock());
+}
+
+TEST_F(EditTest, MeasuringAndCopying) {
+  RDWnd2DEditCL* edit = Make();
+  RDString text(("ab" + kZhong + "c").c_str());
+  struct Case {
+    int32_t count;
+    bool password;
+    RDSize size;
+  };
+  const std::vector<Case> cases = {
+      {0, false, {0, 0}},   {-1, false, {0, 0}}, {2, false, {12, 12}}, {3, false, {24, 12}},
+      {9, false, {30, 12}}, {3, true, {24, 12}}, {4, true, {30, 12}},
+  };
+  for (const Case& c : cases) {
+    edit->SetIsPassWord(c.password);
+    EXPECT_EQ(edit->GetStrWidthM(text, c.count), c.size) << c.count << " " << c.password;
+  }
+  edit->SetIsPassWord(false);
+  edit->SetTextM("abcdef");
+  EXPECT_EQ(edit->CopyM(4, 1), "bcd");
+  EXPECT_EQ(edit->CopyM(2, 2), "");
+  EXPECT_EQ(edit->CopyM(-1, 3), "");
+  EXPECT_EQ(edit->CopyM(4, 99), "ef");
+  EXPECT_EQ(edit->CutM(99, 6, true), "");
+  EXPECT_EQ(edit->CutM(1, 3, false), "bc");
+  EXPECT_EQ(edit->GetTextM(), "adef");
+  EXPECT_EQ(edit->GetCaretPos(), 1);
+  EXPECT_EQ(edit->PasteM(1, nullptr), 0);
+  EXPECT_EQ(edit->PasteM(99, "xy"), 2); // beyond the end: appended
+  EXPECT_EQ(edit->GetTextM(), "adefxy");
+  // An unfinished character at the end of an inserted text is dropped: it
+  // would join the character after it.
+  EXPECT_EQ(edit->PasteM(1, "z\xFA"), 1);
+  EXPECT_EQ(edit->GetTextM(), "azdefxy");
+  edit->SetTextM("ab");
+  Press(SDLK_HOME);
+  EXPECT_FALSE(edit->OnCharM("\xFA\xFA\xFA", true));
+  EXPECT_EQ(edit->GetTextM(),
+            "\xFA\xFA"
+            "ab");
+  EXPECT_EQ(edit->GetCaretPos(), 1);
+}
+
+TEST_F(EditTest, CentredAndMultiLineDrawing) {
+  auto* centred = new RDWnd2DEditCL("centred", Desktop(), 100, 200, 60, 20, RDWnd2DEditCL::kStyleCentreX);
+  centred->SetTextM("ab");
+  canvas_->ResetFrame();
+  centred->RenderM(canvas_.get());
+  EXPECT_EQ(TextsOf(canvas_->FrameRecords()), (std::vector<DrawnText>{{"ab", 100 + 24, 200 + 4, 0xFFFFFFFF}}));
+
+  RDWnd2DEditCL* edit = Make(60, 40);
+  edit->SetMultiLine(true);
+  edit->SetTextM("abcdefghijklmn");
+  Press(SDLK_UP); // from the end (line 1, column 4) to column 4 of line 0
+  EXPECT_EQ(edit->GetCaretPos(), 4);
+  edit->SetSelStart(12);
+  canvas_->ResetFrame();
+  edit->RenderM(canvas_.get());
+  // Each selected line gets its own box: from the selection's start to the
+  // line's end, then from the line's start to the selection's end, one
+  // pixel lower at the last.
+  std::vector<std::string> boxes;
+  for (const Record& r : canvas_->FrameRecords(kOpFillRect))
+    boxes.push_back(std::to_string(r.Int(0) - 100) + "," + std::to_string(r.Int(1) - 100) + "-" +
+                    std::to_string(r.Int(2) - 100) + "," + std::to_string(r.Int(3) - 100));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"24,0-60,12", "0,12-12,25"}));
+  EXPECT_EQ(Manager()->GetIMECtrlM()->GetPosM(), (RDPoint{100 + 24, 100}));
+  edit->SetSelStart(14);
+  Press(SDLK_DOWN);
+  EXPECT_EQ(edit->GetCaretPos(), 14);
 }
 
 TEST_F(EditTest, ARichEditTakesTypedText) {

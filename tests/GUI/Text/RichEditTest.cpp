@@ -80,7 +80,7 @@ TEST_F(RichEditTest, MarkupBecomesPieces) {
       {"#DELLINE<STR:gone>#", {"gone@0,0 k6 #FF434343"}},
       {"a#OFFSET<X:10,Y:5>#b", {"a@0,0 #FFFFFFFF", "b@16,5 #FFFFFFFF"}},
       {"a#POS<X:50,Y:20>#b", {"a@0,0 #FFFFFFFF", "b@50,20 #FFFFFFFF"}},
-      {"#POS<X:50,Y:zz>#b", {"b@50,0 #FFFFFFFF"}},          // what was applied stays
+      {"#POS<X:50,Y:zz>#b", {"b@50,0 #FFFFFFFF"}},       // what was applied stays
       {"#OFFSET<X:99999999999>#b", {"b@0,0 #FFFFFFFF"}}, // beyond 32 bits: not a number
       {"#FONTDISTANCE<DISX:3>#a", {"@0,12 spacing3", "a@0,0 #FFFFFFFF"}},
       {"#FONTDISTANCE<DISX:4294967299>#a", {"a@0,0 #FFFFFFFF"}},
@@ -151,12 +151,12 @@ TEST_F(RichEditTest, EmoticonsReplaceTheShortestKey) {
   RDWnd2DRichEditCL* rich = Make();
   rich->AddFace("/a", "smile", 40, 0, 0, 20, 18);
   rich->AddFace("/ab", "grin", 41, 0, 0, 10, 10);
-  rich->AddFace("", "none", 42, 0, 0, 10, 10);   // ignored
-  rich->AddFace("/z", "none", 0, 0, 0, 10, 10);  // ignored
+  rich->AddFace("", "none", 42, 0, 0, 10, 10);                   // ignored
+  rich->AddFace("/z", "none", 0, 0, 0, 10, 10);                  // ignored
   rich->AddFace(std::string(21, 'k'), "long", 43, 0, 0, 10, 10); // never matches
   rich->AppendString(("x/aby/z" + std::string(21, 'k')).c_str());
-  EXPECT_EQ(Pieces(*rich),
-            (std::vector<std::string>{"x@0,6 #FFFFFFFF", "@6,0 face40", "by/z" + std::string(21, 'k') + "@28,6 #FFFFFFFF"}));
+  EXPECT_EQ(Pieces(*rich), (std::vector<std::string>{"x@0,6 #FFFFFFFF", "@6,0 face40",
+                                                     "by/z" + std::string(21, 'k') + "@28,6 #FFFFFFFF"}));
   rich->SetFacesEnabled(false);
   rich->Clear();
   rich->AppendString("/a");
@@ -166,9 +166,9 @@ TEST_F(RichEditTest, EmoticonsReplaceTheShortestKey) {
 TEST_F(RichEditTest, LongTextWrapsIntoPiecesOfOneNumber) {
   RDWnd2DRichEditCL* rich = Make(60); // ten characters a line
   rich->AppendString(("abcdefghijklmnopqrstuvwxyz" + kZhong + kZhong + kZhong).c_str());
-  EXPECT_EQ(Pieces(*rich), (std::vector<std::string>{"abcdefghij@0,0 #FFFFFFFF", "klmnopqrst@0,14 #FFFFFFFF",
-                                                     "uvwxyz" + kZhong + kZhong + "@0,28 #FFFFFFFF",
-                                                     kZhong + "@0,42 #FFFFFFFF"}));
+  EXPECT_EQ(Pieces(*rich),
+            (std::vector<std::string>{"abcdefghij@0,0 #FFFFFFFF", "klmnopqrst@0,14 #FFFFFFFF",
+                                      "uvwxyz" + kZhong + kZhong + "@0,28 #FFFFFFFF", kZhong + "@0,42 #FFFFFFFF"}));
   for (int i = 1; i < 4; ++i)
     EXPECT_EQ(rich->GetItem(i)->itemNumber, rich->GetItem(0)->itemNumber);
   EXPECT_EQ(rich->GetLineCount(), 3);
@@ -176,8 +176,8 @@ TEST_F(RichEditTest, LongTextWrapsIntoPiecesOfOneNumber) {
   // A link wider than the rest of a line starts the next one.
   rich->Clear();
   rich->AppendString("abcdefg#LINK<STR:wxyz>#h");
-  EXPECT_EQ(Pieces(*rich), (std::vector<std::string>{"abcdefg@0,0 #FFFFFFFF", "wxyz@0,14 k1 u hot #FFFFFFFF",
-                                                     "h@26,14 #FFFFFFFF"}));
+  EXPECT_EQ(Pieces(*rich),
+            (std::vector<std::string>{"abcdefg@0,0 #FFFFFFFF", "wxyz@0,14 k1 u hot #FFFFFFFF", "h@26,14 #FFFFFFFF"}));
   // A link wider than the whole line stays on an empty one.
   rich->Clear();
   rich->AppendString("#LINK<STR:abcdefghijklmn>#");
@@ -194,8 +194,8 @@ TEST_F(RichEditTest, CharactersTooWideForTheLineStillMoveOn) {
   // (the text ends, and nothing is lost).
   RDWnd2DRichEditCL* narrow = Make(5);
   narrow->AppendString(("ab" + kZhong).c_str());
-  EXPECT_EQ(Pieces(*narrow), (std::vector<std::string>{"a@0,0 #FFFFFFFF", "b@0,14 #FFFFFFFF",
-                                                      kZhong + "@0,28 #FFFFFFFF"}));
+  EXPECT_EQ(Pieces(*narrow),
+            (std::vector<std::string>{"a@0,0 #FFFFFFFF", "b@0,14 #FFFFFFFF", kZhong + "@0,28 #FFFFFFFF"}));
   RDWnd2DRichEditCL* zero = Make(0);
   zero->AppendString("abc");
   EXPECT_EQ(zero->GetTextItemCount(), 0);
@@ -203,8 +203,8 @@ TEST_F(RichEditTest, CharactersTooWideForTheLineStillMoveOn) {
   RDWnd2DRichEditCL* bordered = Make(20);
   bordered->SetTextLeftBorder(18);
   bordered->AppendString("abcdef");
-  EXPECT_EQ(Pieces(*bordered), (std::vector<std::string>{"abc@0,0 #FFFFFFFF", "d@18,14 #FFFFFFFF",
-                                                        "e@18,28 #FFFFFFFF", "f@18,42 #FFFFFFFF"}));
+  EXPECT_EQ(Pieces(*bordered), (std::vector<std::string>{"abc@0,0 #FFFFFFFF", "d@18,14 #FFFFFFFF", "e@18,28 #FFFFFFFF",
+                                                         "f@18,42 #FFFFFFFF"}));
 }
 
 TEST_F(RichEditTest, TheLogKeepsAHundredAndOneLinesAndTheViewFollows) {
@@ -222,8 +222,8 @@ TEST_F(RichEditTest, TheLogKeepsAHundredAndOneLinesAndTheViewFollows) {
   std::string first;
   rich->GetItem(0)->GetText(first);
   EXPECT_EQ(first, "line 49");
-  EXPECT_EQ(rich->GetItem(0)->y, 0);
-  EXPECT_EQ(rich->GetItem(100)->y, 100 * 14);
+  EXPECT_EQ(rich->GetItem(0)->GetY(), 0);
+  EXPECT_EQ(rich->GetItem(100)->GetY(), 100 * 14);
   // Every line closed while a hundred or more were closed lowered the view
   // by one line, as the content moved up under it.
   EXPECT_EQ(rich->GetScrollPos(), 100 * 14 - 140 - 50 * 14);
@@ -244,7 +244,7 @@ TEST_F(RichEditTest, TheLogKeepsAHundredAndOneLinesAndTheViewFollows) {
   EXPECT_EQ(last.substr(last.size() - 4), "tail");
   // Every kept piece lies where its line is.
   for (int32_t i = 0; i < rich->GetTextItemCount(); ++i)
-    EXPECT_EQ(rich->GetItem(i)->y, rich->GetItem(i)->lineIndex * 14) << i;
+    EXPECT_EQ(rich->GetItem(i)->GetY(), rich->GetItem(i)->GetLine() * 14) << i;
 
   // Line feeds alone are bounded too.
   rich->AppendString(std::string(5000, '\n').c_str());
@@ -275,8 +275,7 @@ TEST_F(RichEditTest, DroppingALineTakesItsImagesAndTextTogether) {
   EXPECT_EQ(Pieces(*rich), (std::vector<std::string>{"c@0,18 #FFFFFFFF", "@6,0 img6", "d@16,18 #FFFFFFFF",
                                                      "e@0,32 #FFFFFFFF", "f@0,46 #FFFFFFFF"}));
   rich->AppendString("g\n");
-  EXPECT_EQ(Pieces(*rich),
-            (std::vector<std::string>{"e@0,0 #FFFFFFFF", "f@0,14 #FFFFFFFF", "g@0,28 #FFFFFFFF"}));
+  EXPECT_EQ(Pieces(*rich), (std::vector<std::string>{"e@0,0 #FFFFFFFF", "f@0,14 #FFFFFFFF", "g@0,28 #FFFFFFFF"}));
   EXPECT_EQ(rich->GetContentHeight(), 42);
   rich->SetMaxLines(100);
   rich->Clear();
@@ -311,7 +310,7 @@ TEST_F(RichEditTest, HoverAndClicks) {
   EXPECT_EQ(rich->GetClickItem(), nullptr);
   // A click on the link clicks it; the owner reads what it is.
   const auto* link = rich->GetItem(5);
-  Click(100 + link->x + 2, 50 + link->y + 2);
+  Click(100 + link->x + 2, 50 + link->GetY() + 2);
   ASSERT_EQ(rich->GetClickItem(), link);
   EXPECT_EQ(rich->GetClickItem()->kind, RDWnd2DRichEditCL::kKindLink);
   EXPECT_EQ(rich->GetClickItem()->data->data.at("ID"), "3");
@@ -460,10 +459,9 @@ TEST_F(RichEditTest, DrawingRecordsItsPieces) {
   rich->AppendString("a#LINK<STR:bc>##DELLINE<STR:de>##FONTDISTANCE<DISX:3>#f");
   canvas_->SetFontSpacing(1); // what the frame had before
   const std::vector<DrawnText> drawn = Draw(rich);
-  EXPECT_EQ(drawn, (std::vector<DrawnText>{{"a", 100, 50, kWhite},
-                                           {"bc", 106, 50, kWhite},
-                                           {"de", 120, 50, 0xFF434343},
-                                           {"f", 132, 50, kWhite}}));
+  EXPECT_EQ(drawn,
+            (std::vector<DrawnText>{
+                {"a", 100, 50, kWhite}, {"bc", 106, 50, kWhite}, {"de", 120, 50, 0xFF434343}, {"f", 132, 50, kWhite}}));
   // The link underlined, the struck text crossed through its middle.
   EXPECT_EQ(Lines(), (std::vector<std::string>{"106,62-118,62#FFFFFFFF", "120,56-132,56#FF434343"}));
   // The spacing item acts on the text after it; the canvas gets its own
@@ -499,7 +497,7 @@ TEST_F(RichEditTest, DrawingRecordsItsPieces) {
   rich->Clear();
   rich->AppendString("#POS<X:2147483647,Y:2147483647>#ab#OFFSET<X:2147483647>#c#LINK<STR:d>#\nx");
   EXPECT_EQ(rich->GetItem(0)->x, RDWnd2DRichEditCL::kPenLimit);
-  EXPECT_EQ(rich->GetItem(0)->y, RDWnd2DRichEditCL::kPenLimit);
+  EXPECT_EQ(rich->GetItem(0)->GetY(), RDWnd2DRichEditCL::kPenLimit);
   rich->AppendString("#POS<X:-2147483648,Y:-2147483648>##OFFSET<X:-5,Y:-5>#e");
   Draw(rich);
   EXPECT_EQ(rich->GetPen(), (RDPoint{-RDWnd2DRichEditCL::kPenLimit + 6, -RDWnd2DRichEditCL::kPenLimit}));
@@ -530,7 +528,7 @@ TEST_F(RichEditTest, BackgroundImageOrTipFrame) {
   const std::vector<Record> parts = canvas_->FrameRecords(kOpDrawImagePart);
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0].Word(0), 300u);
-  EXPECT_EQ(parts[0].Int(3) - parts[0].Int(1), 40);         // the layout width
+  EXPECT_EQ(parts[0].Int(3) - parts[0].Int(1), 40);          // the layout width
   EXPECT_EQ(parts[0].Int(4) - parts[0].Int(2), 2 * 13 + 13); // two lines
   // Style 0x100000: the frame again.
   RDWnd2DRichEditCL* tip = Make(40, 28, RDWnd2DRichEditCL::kStyleTipFrame);
@@ -555,6 +553,94 @@ TEST_F(RichEditTest, TheCaretFollowsTheEndOfTheText) {
   EXPECT_TRUE(rich->IsShowCursor());
   rich->SetEnable(false);
   EXPECT_FALSE(rich->IsShowCursor());
+}
+
+// A second font, "big": 8 pixels a byte, 16 high.
+class BigFont : public TestFont {
+public:
+  bool IsName(const char* name) override { return name != nullptr && std::strcmp(name, "big") == 0; }
+  std::string GetName() override { return "big"; }
+  int32_t GetHeight() override { return 16; }
+  int32_t GetTextWidth(const char* text) override { return 8 * int32_t(std::strlen(text)); }
+};
+
+class TwoFontCanvas : public TestCanvas {
+public:
+  TwoFontCanvas() : TestCanvas(800, 600) {
+    SetCanvasFontLoader([](DXCanvas&, std::vector<RDSmartPtr<IRDFont>>& fonts) {
+      fonts.push_back(RDSmartPtr<IRDFont>(new TestFont()));
+      fonts.push_back(RDSmartPtr<IRDFont>(new BigFont()));
+    });
+    LoadFonts();
+    SetCanvasFontLoader(nullptr);
+  }
+};
+
+TEST_F(RichEditTest, PiecesKeepTheirFont) {
+  TwoFontCanvas canvas;
+  Manager()->SetCanvas(&canvas);
+  RDWnd2DRichEditCL* rich = Make();
+  rich->SetCurFont("big");
+  rich->AppendString("ab");
+  rich->ResetCurFont();
+  rich->AppendString("cd");
+  EXPECT_EQ(Pieces(*rich), (std::vector<std::string>{"ab@0,0 #FFFFFFFF", "cd@16,4 #FFFFFFFF"}));
+  EXPECT_EQ(rich->GetItem(0)->height, 16);
+  // Drawn in its own font, the canvas's put back after it.
+  canvas.ResetFrame();
+  rich->RenderM(&canvas);
+  std::vector<std::string> sequence;
+  for (const Record& r : canvas.FrameRecords())
+    if (r.op == kOpSelectFont)
+      sequence.push_back("font " + std::string(reinterpret_cast<const char*>(r.payload.data())));
+    else if (r.op == kOpDrawText)
+      sequence.push_back("text " + TextsOf({r})[0].text);
+  EXPECT_EQ(sequence, (std::vector<std::string>{"font big", "text ab", "font system", "text cd"}));
+  // A font the canvas does not have lays out nothing.
+  rich->SetCurFont("nosuch");
+  rich->AppendString("ef#LINK<STR:g>#");
+  EXPECT_EQ(rich->GetTextItemCount(), 2);
+  Manager()->SetCanvas(canvas_.get());
+}
+
+TEST_F(RichEditTest, ClickableImagesAndLineSpacing) {
+  RDWnd2DRichEditCL* rich = Make();
+  rich->SetImagesClickable(true);
+  rich->AppendString("a#IMAGE5#");
+  Click(100 + 6 + 3, 50 + 3);
+  ASSERT_NE(rich->GetClickItem(), nullptr);
+  EXPECT_EQ(rich->GetClickItem()->style, RDWnd2DRichEditCL::kStyleImage);
+  Draw(rich);
+  // A clicked image is framed in white from (x - 1, y - 2) to (x + width,
+  // y + height).
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"105,48-122,48#FFFFFFFF", "122,48-122,66#FFFFFFFF",
+                                               "122,66-105,66#FFFFFFFF", "105,66-105,48#FFFFFFFF"}));
+
+  // Line spacing: the line height follows, the shown height is whole lines.
+  RDWnd2DRichEditCL* spaced = Make(300, 100);
+  EXPECT_EQ(spaced->GetViewHeight(), 98);
+  spaced->SetLineSpacing(8);
+  EXPECT_EQ(spaced->GetLineHeight(), 20);
+  EXPECT_EQ(spaced->GetViewHeight(), 80);
+  EXPECT_EQ(spaced->GetSizeM(), (RDSize{300, 80}));
+  spaced->AppendString("a\nb");
+  EXPECT_EQ(spaced->GetItem(1)->GetY(), 20);
+  spaced->SetLineSpacing(-12); // no line height: nothing is divided by it
+  EXPECT_EQ(spaced->GetLineHeight(), 0);
+  spaced->SetLineSpacingRaw(4);
+  spaced->AppendString("\nc");
+  ASSERT_EQ(spaced->GetTextItemCount(), 3);
+  EXPECT_EQ(spaced->GetItem(2)->GetY(), 20 + 12 + 4);
+}
+
+TEST_F(RichEditTest, TheOwnersHintIsShown) {
+  auto* owner = new Probe("owner", Desktop(), 10, 10, 300, 200);
+  auto* rich = new RDWnd2DRichEditCL("rich", owner, 0, 0, 100, 100, 0, 0);
+  owner->SetHint("the owner's hint");
+  Step();
+  TakeTrace();
+  rich->RenderHintM(canvas_.get());
+  EXPECT_EQ(TakeTrace(), std::vector<std::string>{"hint owner"});
 }
 
 TEST_F(RichEditTest, ItemColoursByIndex) {

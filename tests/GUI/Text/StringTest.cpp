@@ -74,6 +74,14 @@ TEST(RDStringTest, CharactersAndBytes) {
          return std::to_string(s.GetLength()) + " " + Str(s);
        },
        "3 a" + kZhong + "b"},
+      {"Insert of a lone lead byte keeps the text after it",
+       [] {
+         RDString s("abc");
+         s.Insert("\xFA", 1); // the lead joins b: one character less, nothing lost
+         return std::to_string(s.GetLength()) + " " + Str(s);
+       },
+       "3 a\xFA"
+       "bc"},
       {"Insert at a negative position appends",
        [] {
          RDString s("ab");
@@ -183,10 +191,10 @@ TEST(RDStringTest, UnitsAreLeadLowTrailHigh) {
   EXPECT_EQ(encoded[0], 0x00D6);
   EXPECT_EQ(encoded[1], 0);
   char decoded[8];
-  const uint16_t back[] = {'x', 0xD0D6, 'y'};
+  const uint16_t back[] = {'x', 0xD0D6, 'y', 0};
   RDString::Decode(back, 2, decoded); // at most two units
   EXPECT_STREQ(decoded, ("x" + kZhong).c_str());
-  EXPECT_EQ(RDString::ShortStrLength(back), 3); // no terminator: the caller's buffer ends with its own
+  EXPECT_EQ(RDString::ShortStrLength(back), 3);
 }
 
 TEST(RDStringTest, BytesSurviveTheUnitsWhateverTheyAre) {
@@ -230,8 +238,10 @@ TEST(ControlCodeTest, TagsParse) {
       {"#X<:x,k:v>#", 11, "X", "[k=xv]"},
       {"#X<k>#", 6, "X", "[k=]"},
       {"#X<k:1,k:2>#", 12, "X", "[k=2]"},
+      {"#X<a:1>Y<b:2>#", 14, "XY", "[a=1b2]"},    // the data of both groups, joined
+      {"#X<a:1<b,c:3>#", 14, "X", "[a=1b][c=3]"}, // a "<" inside the data is dropped
       {"#LINK<STR:a>X#", 14, "LINKX", "[STR=a]"},
-      {"#NAME", 5, "NAME", ""},          // not closed: the rest of the text
+      {"#NAME", 5, "NAME", ""},               // not closed: the rest of the text
       {"#IMAGE<ID:5", 11, "IMAGE", "[ID=5]"}, // not closed inside the data
       {"##", 2, "", ""},
       {"#", 1, "", ""},
@@ -284,8 +294,7 @@ TEST(ControlCodeTest, LinkControlsAreKnownByTheirWholeName) {
 TEST(ControlCodeTest, TransferLinks) {
   ControlCode npc;
   GUIStringParse::ParseControlCode("#NPCLINK<MOVE:1,MAP:3,STR:Bob>#", npc);
-  EXPECT_EQ(GUIStringParse::MakeTransferLink(npc, 12, false),
-            "<STR:传送,MAP:3,MOVE:1,QUESTID:12,INDEX:1,TRANSFER:1>");
+  EXPECT_EQ(GUIStringParse::MakeTransferLink(npc, 12, false), "<STR:传送,MAP:3,MOVE:1,QUESTID:12,INDEX:1,TRANSFER:1>");
   EXPECT_EQ(GUIStringParse::MakeTransferLink(npc, -4, true), "<STR:传送,MAP:3,MOVE:1,QUESTID:-4,INDEX:2,TRANSFER:1>");
   for (const char* move : {"0", "", "x", "99999999999"}) {
     ControlCode code = npc;
@@ -304,11 +313,20 @@ TEST(ControlCodeTest, NumbersAreWholeDecimalTextsInRange) {
     int32_t value;
   };
   const std::vector<Case> cases = {
-      {"12", true, 12},          {"-7", true, -7},          {"+5", true, 5},
-      {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
-      {"-2147483649", false, 0}, {"99999999999999999999", false, 0}, {"", false, 0},
-      {"12a", false, 0},         {" 1", false, 0},          {"+", false, 0},
-      {"+-1", false, 0},         {"-", false, 0},
+      {"12", true, 12},
+      {"-7", true, -7},
+      {"+5", true, 5},
+      {"2147483647", true, INT32_MAX},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"99999999999999999999", false, 0},
+      {"", false, 0},
+      {"12a", false, 0},
+      {" 1", false, 0},
+      {"+", false, 0},
+      {"+-1", false, 0},
+      {"-", false, 0},
   };
   for (const Case& c : cases) {
     int32_t value = 0;

@@ -43,8 +43,8 @@ inline std::vector<DrawnText> TextsOf(const std::vector<Record>& records) {
   std::vector<DrawnText> out;
   for (const Record& r : records)
     if (r.op == kOpDrawText)
-      out.push_back({std::string(reinterpret_cast<const char*>(r.payload.data() + 36), r.Word(0)), r.Int(1),
-                     r.Int(2), r.Word(8)});
+      out.push_back({std::string(reinterpret_cast<const char*>(r.payload.data() + 36), r.Word(0)), r.Int(1), r.Int(2),
+                     r.Word(8)});
   return out;
 }
 
@@ -55,7 +55,7 @@ inline std::string PieceText(const RDWnd2DRichEditCL::RenderItem& item) {
   std::string out;
   item.GetText(out);
   char tail[96];
-  std::snprintf(tail, sizeof tail, "@%d,%d", item.x, item.y);
+  std::snprintf(tail, sizeof tail, "@%d,%d", item.x, item.GetY());
   out += tail;
   if (item.kind != 0)
     out += " k" + std::to_string(item.kind);
