@@ -471,6 +471,14 @@ TEST_F(RichEditTest, DrawingRecordsItsPieces) {
     spacings.push_back(r.Int(0));
   EXPECT_EQ(spacings, (std::vector<int32_t>{3, 1}));
   EXPECT_EQ(canvas_->GetFontSpacing(), 1);
+  // The text pieces tell the UI manager whether they are hot: the last one
+  // drawn has the say.
+  rich->AppendString("#LINK<STR:g>#");
+  Draw(rich);
+  EXPECT_TRUE(Manager()->HasUserValueM());
+  rich->AppendString("h");
+  Draw(rich);
+  EXPECT_FALSE(Manager()->HasUserValueM());
 
   // A background colour: a filled box behind the text, the outline off for
   // it; with the font grow off the whole control draws without outline.
