@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   // The first byte splits off a name for IsLinkControl.
   const size_t split = size > 0 ? data[0] % 8 : 0;
-  const std::string name(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), size > 0 ? std::min(split, size - 1) : 0);
+  const std::string name(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0),
+                         size > 0 ? std::min(split, size - 1) : 0);
   const size_t offset = size > 0 ? 1 + std::min(split, size - 1) : 0;
   const std::string text(reinterpret_cast<const char*>(data) + offset, size - offset);
   const size_t length = std::strlen(text.c_str());

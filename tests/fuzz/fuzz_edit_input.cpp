@@ -40,9 +40,10 @@ void Modifier(SDL_Keycode key, bool down) {
   g_window->Messages().Clear();
 }
 
-constexpr uint32_t kKeys[] = {Wnd::kVkBack,  Wnd::kVkReturn, Wnd::kVkShift, Wnd::kVkInsert, Wnd::kVkEnd, Wnd::kVkHome,
-                              Wnd::kVkLeft,  Wnd::kVkRight,  Wnd::kVkUp,    Wnd::kVkDown,   Wnd::kVkDelete, 'A',
-                              'C',           'V',            'X',           Wnd::kVkF1};
+constexpr uint32_t kKeys[] = {
+    Wnd::kVkBack,  Wnd::kVkReturn, Wnd::kVkShift, Wnd::kVkInsert, Wnd::kVkEnd, Wnd::kVkHome, Wnd::kVkLeft,
+    Wnd::kVkRight, Wnd::kVkUp,     Wnd::kVkDown,  Wnd::kVkDelete, 'A',         'C',          'V',
+    'X',           Wnd::kVkF1};
 
 } // namespace
 

@@ -1,8 +1,8 @@
 // Display markup (chat lines, system messages: text other players type)
 // appended to a rich edit that belongs to no window, then hovered, clicked,
 // scrolled, edited with Backspace and drawn.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

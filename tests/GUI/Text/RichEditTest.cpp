@@ -282,6 +282,24 @@ TEST_F(RichEditTest, DroppingALineTakesItsImagesAndTextTogether) {
   rich->AppendString("a#IMAGE7#\nb\nc#IMAGE6#\nd");
   // Closed lines with images count their tallest image, the others a line.
   EXPECT_EQ(rich->GetTextHeight(), (40 + 2) + 14 + (30 + 2));
+
+  // A log whose lines went far down (pen moves, a long life) keeps what it
+  // shows where it was, however far its first line travelled.
+  RDWnd2DRichEditCL* far = Make(300, 140);
+  far->SetMaxLines(2);
+  for (int i = 0; i < 12; ++i)
+    far->AppendString(("#OFFSET<Y:3000000>#" + std::to_string(i) + "#LINK<STR:go>#\n").c_str());
+  ASSERT_EQ(far->GetTextItemCount(), 6);
+  // Each line starts where the one before ended; its pieces lie lower by
+  // the pen move.
+  EXPECT_EQ(Pieces(*far), (std::vector<std::string>{"9@0,3000000 #FFFFFFFF", "go@6,3000000 k1 u hot #FFFFFFFF",
+                                                    "10@0,6000014 #FFFFFFFF", "go@12,6000014 k1 u hot #FFFFFFFF",
+                                                    "11@0,9000028 #FFFFFFFF", "go@12,9000028 k1 u hot #FFFFFFFF"}));
+  EXPECT_EQ(far->GetContentHeight(), 9000042);
+  far->SetScrollPos(6000000);
+  Click(100 + 14, 50 + 14 + 2);
+  ASSERT_NE(far->GetClickItem(), nullptr);
+  EXPECT_EQ(far->GetClickItem()->GetY(), 6000014);
 }
 
 TEST_F(RichEditTest, HoverAndClicks) {
