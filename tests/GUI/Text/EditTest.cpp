@@ -3,6 +3,7 @@
 // by the UI manager, with the clipboard of the window layer. Also the rich
 // edit's typing by the same road.
 #include "TextFixture.h"
+#include "TextSamples.h"
 
 #include <string>
 
@@ -15,7 +16,6 @@ using namespace GuiEvent;
 
 const auto* const g_video = ::testing::AddGlobalTestEnvironment(new TextVideoEnvironment);
 
-const std::string kZhong = "\xD6\xD0";
 const char* const kZhongUtf8 = reinterpret_cast<const char*>(u8"中");
 
 class EditTest : public TextInputTest {

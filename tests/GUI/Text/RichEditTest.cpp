@@ -3,6 +3,7 @@
 // image, hot, colour); the font advances 6 pixels per ASCII byte, 12 per
 // double-byte character, and is 12 high, so a line is 14 pixels.
 #include "TextFixture.h"
+#include "TextSamples.h"
 
 #include <limits>
 
@@ -15,7 +16,6 @@ using namespace GuiEvent;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOwnColour = 0xFF123456; // the control's text colour (COLOREND)
-const std::string kZhong = "\xD6\xD0";
 
 class RichEditTest : public GuiInputTest {
 protected:

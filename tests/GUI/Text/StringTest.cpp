@@ -10,13 +10,11 @@
 
 #include "GUI/GUIStringParse.h"
 #include "GUI/src/RDStringCL.h"
+#include "TextSamples.h"
 
 namespace {
 
 using GUIStringParse::ControlCode;
-
-// "中" in the program's code page.
-const std::string kZhong = "\xD6\xD0";
 
 std::string Str(const RDString& s) { return s.GetStr() != nullptr ? s.GetStr() : "<null>"; }
 
