@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BestTimeReporter.h"
 #include "Core/Canvas/CanvasFontSupport.h"
 #include "Core/Canvas/CommandBuffer.h"
 #include "Core/Canvas/CommandBufferManager.h"
@@ -31,7 +32,6 @@
 #include "Core/Font/RDCutString.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
-#include "BestTimeReporter.h"
 #include "tests/GUI/CanvasTestSupport.h"
 
 namespace {
@@ -113,8 +113,8 @@ std::vector<ChatLine> MakeLines() {
     const std::string second = Words(seed, chars - chars / 2);
     ChatLine line;
     line.markup = "#COLORCOLOR_GOLD#" + channel + "#COLOREND#" + name + first + "#ITEMLINK<STR:" + item +
-                  ",OWERGUID:" + std::to_string(1000 + i) + ",ITEMGUID:" + std::to_string(90000 + i) + "># " +
-                  second + "\n";
+                  ",OWERGUID:" + std::to_string(1000 + i) + ",ITEMGUID:" + std::to_string(90000 + i) + "># " + second +
+                  "\n";
     line.runs = {{channel, false}, {name + first, false}, {item, true}, {" " + second, false}};
     lines.push_back(std::move(line));
   }
@@ -311,8 +311,8 @@ int main(int argc, char** argv) {
   // as many as the direct calls cut.
   std::printf("pieces: rich edit %lld, direct calls %lld\n", static_cast<long long>(LayoutFrame(w, 1 << 20)),
               static_cast<long long>(CutFrame(w)));
-  std::printf("drawn: %d lines, %d pieces; records per frame: rich edit %u, plain loop %u\n",
-              w.full->GetLineCount(), w.full->GetTextItemCount(), DrawFrame(w), RawFrame(w));
+  std::printf("drawn: %d lines, %d pieces; records per frame: rich edit %u, plain loop %u\n", w.full->GetLineCount(),
+              w.full->GetTextItemCount(), DrawFrame(w), RawFrame(w));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double layout = PairedRatio([&w] { return CutFrame(w); },
                                     [&w] { return LayoutFrame(w, RDWnd2DRichEditCL::kDefaultMaxLines); }, 41, 1);
