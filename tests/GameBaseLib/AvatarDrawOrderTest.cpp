@@ -27,13 +27,14 @@ Slots Of(const AvatarOrder* order) { return order ? order->slots : Slots{9, 9, 9
 
 TEST_F(AvatarDrawOrderTest, EntriesAreFoundByTheirKeyOnlyInsideTheLimits) {
   AvatarDrawOrder table;
-  ASSERT_TRUE(table.Load(Write("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
-                               "<AvatarDrawOrder>\n"
-                               "  <Order id=\"3060002\" orders=\"40312\"/>\n"
-                               "  <Entry id=\"1240700\" orders=\"01234\"/>\n"
-                               "  <Order id=\"7000000\" orders=\"32104\"/>\n"
-                               "  <Order id=\"1240700\" orders=\"43210\"/>\n"
-                               "</AvatarDrawOrder>\n")));
+  ASSERT_TRUE(
+      table.Load(Write("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
+                       "<AvatarDrawOrder>\n"
+                       "  <Order id=\"3060002\" orders=\"40312\"/>\n"
+                       "  <Entry id=\"1240700\" orders=\"01234\"/>\n"
+                       "  <Order id=\"7000000\" orders=\"32104\"/>\n"
+                       "  <Order id=\"1240700\" orders=\"43210\"/>\n"
+                       "</AvatarDrawOrder>\n")));
   EXPECT_EQ(table.GetCount(), 4);
   EXPECT_EQ(Of(table.Find(3, 2, 0, 6)), (Slots{4, 0, 3, 1, 2}));
   // Weapon entry (frame 0); the later entry of one id replaces the earlier.
@@ -72,12 +73,11 @@ TEST_F(AvatarDrawOrderTest, OrdersAreFiveSlotsAndBadOnesLeaveGaps) {
     Slots slots;
   };
   const std::vector<Case> cases = {
-      {"orders=\"4031\"", {4, 0, 3, 1, N}},      // short: the fifth draws nothing
-      {"orders=\"45312\"", {4, N, 3, 1, 2}},     // a digit above 4 is no part
-      {"orders=\"403129876\"", {4, 0, 3, 1, 2}}, // longer: the first five
-      {"orders=\"x0312\"", {0, 0, 3, 1, 2}},     // a non-digit reads as 0
-      {"orders=\"\"", {N, N, N, N, N}},
-      {"", {N, N, N, N, N}}, // no orders attribute
+      {"orders=\"4031\"", {4, 0, 3, 1, N}},                             // short: the fifth draws nothing
+      {"orders=\"45312\"", {4, N, 3, 1, 2}},                            // a digit above 4 is no part
+      {"orders=\"403129876\"", {4, 0, 3, 1, 2}},                        // longer: the first five
+      {"orders=\"x0312\"", {0, 0, 3, 1, 2}},                            // a non-digit reads as 0
+      {"orders=\"\"", {N, N, N, N, N}},          {"", {N, N, N, N, N}}, // no orders attribute
   };
   std::string xml = "<Root>\n";
   for (size_t i = 0; i < cases.size(); ++i)
@@ -134,17 +134,19 @@ TEST_F(AvatarDrawOrderTest, TheProcessTableReadsTheProgramSettingFolder) {
 }
 
 TEST_F(AvatarDrawOrderTest, ActionFilesMergeAndTheLaterOneWins) {
-  const std::string first = Write("<AvatarParts>\n"
-                                  "  <Part ID=\"1000\" Action=\"0\" FrameNumber=\"8\"/>\n"
-                                  "  <Part ID=\"1005\" Action=\"2\" FrameNumber=\"6\"/>\n"
-                                  "  <Part ID=\"1239\" Action=\"3\" FrameNumber=\"7\"/>\n"
-                                  "</AvatarParts>\n",
-                                  "resource2/AvatarPartData.xml");
-  const std::string second = Write("<?xml version=\"1.0\"?>\n<AvatarParts>\n"
-                                   "  <Part ID=\"1009\" Action=\"0\" FrameNumber=\"12\"/>\n"
-                                   "  <Other Action=\"4\" FrameNumber=\"3\"/>\n"
-                                   "</AvatarParts>\n",
-                                   "extra/1/Resource2/AvatarPartData.xml");
+  const std::string first = Write(
+      "<AvatarParts>\n"
+      "  <Part ID=\"1000\" Action=\"0\" FrameNumber=\"8\"/>\n"
+      "  <Part ID=\"1005\" Action=\"2\" FrameNumber=\"6\"/>\n"
+      "  <Part ID=\"1239\" Action=\"3\" FrameNumber=\"7\"/>\n"
+      "</AvatarParts>\n",
+      "resource2/AvatarPartData.xml");
+  const std::string second = Write(
+      "<?xml version=\"1.0\"?>\n<AvatarParts>\n"
+      "  <Part ID=\"1009\" Action=\"0\" FrameNumber=\"12\"/>\n"
+      "  <Other Action=\"4\" FrameNumber=\"3\"/>\n"
+      "</AvatarParts>\n",
+      "extra/1/Resource2/AvatarPartData.xml");
   ASSERT_TRUE(AvatarDrawOrder::LoadActionTable(first));
   ASSERT_TRUE(AvatarDrawOrder::LoadActionTable(second));
   // Ids 1000 to 1009 share key 100 x 100 + action.
@@ -155,8 +157,8 @@ TEST_F(AvatarDrawOrderTest, ActionFilesMergeAndTheLaterOneWins) {
   EXPECT_EQ(AvatarDrawOrder::GetActionFrames(1000, 0), 0);
   EXPECT_EQ(AvatarDrawOrder::GetActionFrames(0, 4), 3); // no ID: 0
   // Refused files change nothing.
-  for (const char* text : {"<Parts><Part ID=\"1000\" Action=\"0\" FrameNumber=\"1\"/></Parts>", "<AvatarParts><P",
-                           ""}) {
+  for (const char* text :
+       {"<Parts><Part ID=\"1000\" Action=\"0\" FrameNumber=\"1\"/></Parts>", "<AvatarParts><P", ""}) {
     EXPECT_FALSE(AvatarDrawOrder::LoadActionTable(Write(text, "resource2/bad.xml"))) << text;
     EXPECT_EQ(AvatarDrawOrder::GetActionFrames(100, 0), 12) << text;
   }

@@ -112,9 +112,9 @@ TEST_F(AvatarPartTest, FramesOutsideTheListDrawNothing) {
   part->Draw(At(1, 0, 0)); // before Load: no tables
   EXPECT_TRUE(canvas.calls.empty());
   part->Load();
-  for (const AvatarPartDrawParam& param : {At(1, 3, 8), At(1, 3, -1), At(25, 3, 0), At(-1, 3, 0), At(1, 8, 0),
-                                           At(1, -1, 0), At(0, 3, 0) /* own pictures missing */,
-                                           At(1, 3, 2, 1, true) /* the fallback has no action 1 */})
+  for (const AvatarPartDrawParam& param :
+       {At(1, 3, 8), At(1, 3, -1), At(25, 3, 0), At(-1, 3, 0), At(1, 8, 0), At(1, -1, 0),
+        At(0, 3, 0) /* own pictures missing */, At(1, 3, 2, 1, true) /* the fallback has no action 1 */})
     part->Draw(param);
   EXPECT_TRUE(canvas.Of(Kind::Draw).empty());
   canvas.available.erase(p * 100000u + 1307u);
@@ -197,9 +197,8 @@ TEST_F(AvatarPartTest, RectShrinksWithTheScale) {
     float sx, sy;
     int32_t top, left, bottom, right;
   };
-  for (const Case& c : std::vector<Case>{{1.0f, 1.0f, 10, 20, 110, 220},
-                                         {0.5f, 0.25f, 47, 70, 72, 170},
-                                         {2.0f, 1.5f, -15, -80, 135, 320}}) {
+  for (const Case& c : std::vector<Case>{
+           {1.0f, 1.0f, 10, 20, 110, 220}, {0.5f, 0.25f, 47, 70, 72, 170}, {2.0f, 1.5f, -15, -80, 135, 320}}) {
     part->SetScale(c.sx, c.sy);
     const CanvasRect r = part->GetRect();
     EXPECT_EQ(r.top, c.top) << c.sx;
@@ -243,9 +242,9 @@ TEST_F(AvatarPartTest, HitTestsUseThePictureRectangleAndItsVisiblePixels) {
 
   // Own picture missing: the fallback's stands in. The rectangle test keeps
   // the own list's entry; the pixel test takes the fallback list's.
-  canvas.AddFrames(p, 0, 3, {1});                  // own list of direction 3: entry 301
-  canvas.AddFrames(fb, 0, 3, {0});                 // fallback list: entry 300
-  canvas.available.insert(fb * 100000u + 301u);    // shown to the rectangle test
+  canvas.AddFrames(p, 0, 3, {1});               // own list of direction 3: entry 301
+  canvas.AddFrames(fb, 0, 3, {0});              // fallback list: entry 300
+  canvas.available.insert(fb * 100000u + 301u); // shown to the rectangle test
   canvas.pictures[fb * 100000u + 301u] = FakePicture{8, 8, {0, 0, 8, 8}};
   canvas.pictures[fb * 100000u + 300u] = FakePicture{64, 64, {0, 0, 64, 64}};
   PartFrameIndex::Instance()->RebuildPart(&canvas, p * 10);

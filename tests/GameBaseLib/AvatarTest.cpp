@@ -498,8 +498,8 @@ TEST_F(AvatarTest, HitTestsLookAtBodyHairWingWeaponAndMountButNeverTheShadow) {
 }
 
 TEST_F(AvatarTest, PartsByPropertyRecordSlotsAndCounts) {
-  const uint32_t body = Part({{0, 6}, {3, 4}}), hair = Part({{3, 2}}), wing = Part({{0, 1}}),
-                 weapon = Part({{0, 1}}), mount = Part({{0, 1}}), shadow = Part({{0, 1}});
+  const uint32_t body = Part({{0, 6}, {3, 4}}), hair = Part({{3, 2}}), wing = Part({{0, 1}}), weapon = Part({{0, 1}}),
+                 mount = Part({{0, 1}}), shadow = Part({{0, 1}});
   settings.lists[int32_t(body)] = {50, 60};
   SRoleProp prop;
   prop.bodyLook = uint16_t(body);

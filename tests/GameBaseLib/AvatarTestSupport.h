@@ -64,8 +64,8 @@ public:
   struct Call {
     Kind kind;
     int32_t x = 0, y = 0;
-    uint32_t id = 0; // picture id (draw), state (push, pop), picture id (request)
-    uint32_t value = 0; // colour (draw), value (push)
+    uint32_t id = 0;            // picture id (draw), state (push, pop), picture id (request)
+    uint32_t value = 0;         // colour (draw), value (push)
     float sx = 1.0f, sy = 1.0f; // the canvas's scale (draw), the new scale (scale)
   };
 

@@ -148,12 +148,11 @@ TEST_F(PartFrameIndexTest, InPackModeTheLastRecordedStandFrameGivesSizeAndBox) {
   Promise(bare, {{0, 2}});
   Promise(loose, {{0, 2}});
   const uint32_t stand = p * 100000u + 400u;
-  const std::string dir = WritePackFolder(folder, "resource2",
-                                          {{p * 10,
-                                            {HeaderOnlyImage(stand + 0, 100, 40, 30, 5, 6),
-                                             HeaderOnlyImage(stand + 1, 200, 50, 60, -7, 8),
-                                             HeaderOnlyImage(stand + 2, 300, 70, 80, 9, -10),
-                                             HeaderOnlyImage(p * 100000u + 300u, 999, 1, 1, 1, 1)}}});
+  const std::string dir = WritePackFolder(
+      folder, "resource2",
+      {{p * 10,
+        {HeaderOnlyImage(stand + 0, 100, 40, 30, 5, 6), HeaderOnlyImage(stand + 1, 200, 50, 60, -7, 8),
+         HeaderOnlyImage(stand + 2, 300, 70, 80, 9, -10), HeaderOnlyImage(p * 100000u + 300u, 999, 1, 1, 1, 1)}}});
   ASSERT_FALSE(dir.empty());
   // The loose-mode part is built before the index knows the packs.
   canvas.AddFrames(loose, 0, 4, {0, 1});
@@ -183,13 +182,12 @@ TEST_F(PartFrameIndexTest, BucketInstallThroughTheGameCanvasMakesArrivedFramesCo
   const uint32_t p = FreshPartId();
   Promise(p, {{0, 3}});
   const uint32_t stand = p * 100000u + 400u;
-  const std::string before =
-      WritePackFolder(folder, "before", {{p * 10, {HeaderOnlyImage(stand, 64, 64, 64, 0, 0),
-                                                   HeaderOnlyImage(stand + 1, 64, 64, 64, 0, 0)}}});
+  const std::string before = WritePackFolder(
+      folder, "before",
+      {{p * 10, {HeaderOnlyImage(stand, 64, 64, 64, 0, 0), HeaderOnlyImage(stand + 1, 64, 64, 64, 0, 0)}}});
   const std::string after = WritePackFolder(
       folder, "after",
-      {{p * 10,
-        {HeaderOnlyImage(stand, 64, 64, 64, 0, 0), HeaderOnlyImage(stand + 1, 64, 64, 64, 0, 0)}},
+      {{p * 10, {HeaderOnlyImage(stand, 64, 64, 64, 0, 0), HeaderOnlyImage(stand + 1, 64, 64, 64, 0, 0)}},
        {p * 10 + 1, {HeaderOnlyImage(stand + 2, 64, 64, 64, 0, 0)}}});
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());

@@ -25,12 +25,12 @@ TEST(RolePropertyTest, AFreshRecordIsEmpty) {
   for (int64_t a : prop.extAttributes)
     EXPECT_EQ(a, 0);
   // Every text field is zero-filled to its end.
-  for (const auto& [text, size] : std::vector<std::pair<const char*, size_t>>{
-           {prop.name, sizeof prop.name},
-           {prop.familyName, sizeof prop.familyName},
-           {prop.castleName, sizeof prop.castleName},
-           {prop.familyTitle, sizeof prop.familyTitle},
-           {prop.extraTexts[0], sizeof prop.extraTexts}})
+  for (const auto& [text, size] :
+       std::vector<std::pair<const char*, size_t>>{{prop.name, sizeof prop.name},
+                                                   {prop.familyName, sizeof prop.familyName},
+                                                   {prop.castleName, sizeof prop.castleName},
+                                                   {prop.familyTitle, sizeof prop.familyTitle},
+                                                   {prop.extraTexts[0], sizeof prop.extraTexts}})
     EXPECT_EQ(std::string(text, size), std::string(size, '\0'));
   EXPECT_EQ(prop.attributes[SRoleProp::kMoveIntervalAttribute], 0);
 }
