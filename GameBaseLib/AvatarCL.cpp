@@ -68,12 +68,16 @@ bool AvatarCL::SetPart(int32_t slot, int32_t partId, int32_t glowLevel) {
   }
   part->SetGlowLevel(glowLevel);
   part->SetFallbackId(fallbackIds_[size_t(slot)]);
+  // Parts carry the avatar's colour factors and scale whenever they draw.
+  part->SetColourFactors(colourFactors_);
+  part->SetScale(scaleX_, scaleY_);
   if (const int32_t size = part->Load(); size != 0)
     pictureSize_ = size;
   if (slot == kBody)
     LoadActionSpeeds(partId);
-  for (auto& byAction : availability_[size_t(slot)])
-    byAction.fill(0);
+  for (int32_t a = 0; a < kActionNumbers; ++a)
+    for (int32_t d = 0; d < kDirections; ++d)
+      availability_.reset(AvailabilityBit(slot, a, d));
   RecomputeBounds();
   return true;
 }
@@ -105,6 +109,13 @@ void AvatarCL::SetPartsFromProp(const SRoleProp& prop) {
   SetPart(kWing, prop.wingLook, 0);
   SetPart(kMount, prop.mountLook, 0);
   SetPart(kShadow, prop.shadowLook, 0);
+}
+
+void AvatarCL::SetColourFactors(const std::array<float, 4>& factors) {
+  colourFactors_ = factors;
+  for (const RDSmartPtr<AvatarPartCL>& part : parts_)
+    if (part)
+      part->SetColourFactors(factors);
 }
 
 void AvatarCL::SetScale(float sx, float sy) {
@@ -177,14 +188,14 @@ void AvatarCL::RefreshAvailability() {
     int32_t available = count > 0 && canvas_ ? 1 : 0;
     for (int32_t f = 0; f < count && available; ++f)
       available = canvas_->IsImageAvailable(base + uint32_t(f)) != 0 ? 1 : 0;
-    availability_[size_t(slot)][size_t(action_)][size_t(direction_)] = available;
+    availability_.set(AvailabilityBit(slot, action_, direction_), available != 0);
   }
 }
 
 int32_t AvatarCL::GetAvailability(int32_t slot, int32_t action, int32_t direction) const {
   if (!ValidSlot(slot) || action < 0 || action >= kActionNumbers || direction < 0 || direction >= kDirections)
     return 0;
-  return availability_[size_t(slot)][size_t(action)][size_t(direction)];
+  return availability_.test(AvailabilityBit(slot, action, direction)) ? 1 : 0;
 }
 
 int32_t AvatarCL::ClockFrameCount() const {
@@ -262,17 +273,23 @@ int32_t AvatarCL::ResetFrame(int32_t startFrame) {
   const int32_t interval = Interval();
   if (interval < 1)
     return frame_;
-  const uint64_t span = uint64_t(count) * uint64_t(interval);
-  targetFrame_ = startFrame + int32_t(uint64_t(animClock_ - actionStart_) % span / uint64_t(interval));
+  targetFrame_ = ClockTarget(count, interval);
   return targetFrame_;
+}
+
+int32_t AvatarCL::ClockTarget(int32_t count, int32_t interval) const {
+  const uint32_t elapsed = animClock_ - actionStart_;
+  const uint64_t span = uint64_t(count) * uint64_t(interval);
+  // 32-bit division whenever the cycle fits, as it always does in practice.
+  const uint32_t into = span <= UINT32_MAX ? elapsed % uint32_t(span) : uint32_t(elapsed % span);
+  return int32_t(into / uint32_t(interval)) + startFrame_;
 }
 
 void AvatarCL::StepFrame(int32_t count, bool fromDraw) {
   const int32_t interval = Interval();
   if (hold_ || pause_ || interval < 1)
     return;
-  const uint64_t span = uint64_t(count) * uint64_t(interval);
-  const int32_t target = int32_t(uint64_t(animClock_ - actionStart_) % span / uint64_t(interval)) + startFrame_;
+  const int32_t target = ClockTarget(count, interval);
   const uint32_t logicFrame = GetLogicFrame();
   if (logicFrame == frameStamp_)
     return;
@@ -294,6 +311,7 @@ void AvatarCL::StepFrame(int32_t count, bool fromDraw) {
 }
 
 void AvatarCL::UpdateFrame() {
+  PrefetchParts();
   const uint32_t now = GetLogicClock();
   if (!clockStarted_) {
     animClock_ = now;
@@ -310,7 +328,13 @@ void AvatarCL::UpdateFrame() {
 
 // ---- drawing --------------------------------------------------------------
 
+void AvatarCL::PrefetchParts() const {
+  for (const RDSmartPtr<AvatarPartCL>& part : parts_)
+    __builtin_prefetch(part.get());
+}
+
 int32_t AvatarCL::DrawFrameCount() {
+  PrefetchParts();
   int32_t count = 0;
   const AvatarPartCL* sized = nullptr;
   for (int slot = 0; slot < kSlots; ++slot) {
@@ -337,7 +361,7 @@ void AvatarCL::CheckOwnPictures(int32_t slot) {
   AvatarPartCL* part = parts_[size_t(slot)].get();
   if (!part || !canvas_ || action_ >= kPartActions)
     return;
-  availability_[size_t(slot)][size_t(action_)][size_t(direction_)] = 0;
+  availability_.reset(AvailabilityBit(slot, action_, direction_));
   const uint32_t first = uint32_t(part->GetId()) * 100000u + uint32_t(action_) * 1000u + 400u;
   if (canvas_->IsImageAvailable(first))
     part->Reload();
@@ -366,9 +390,6 @@ void AvatarCL::Draw(int32_t x, int32_t y, int32_t frameStep, uint32_t colour) {
   if (!canvas_)
     return;
   ++drawCount_;
-  for (const RDSmartPtr<AvatarPartCL>& part : parts_)
-    if (part)
-      part->SetColourFactors(colourFactors_);
   const int32_t count = DrawFrameCount();
   if (count <= 0)
     return;

@@ -19,6 +19,7 @@
 // the canvas and the draw-order table are borrowed and outlive it. Pooled
 // (small-object pool: `new` may yield null). Game thread only.
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "Core/Canvas/CanvasRect.h"
@@ -106,7 +107,7 @@ public:
   // While set, drawing shows `SetFrame`'s frame and does not step it.
   void SetFrameFromOutside(int32_t on) { frameFromOutside_ = on; }
   void SetFrame(int32_t frame) { frame_ = frame; }
-  void SetColourFactors(const std::array<float, 4>& factors) { colourFactors_ = factors; }
+  void SetColourFactors(const std::array<float, 4>& factors);
   void SetHairColour(uint32_t argb) { hairColour_ = argb; }
   void SetGlow(int32_t on) { glowOn_ = on; }
   void SetMounted(int32_t on) { mounted_ = on; }
@@ -127,6 +128,9 @@ public:
 
 private:
   static bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kSlots; }
+  static size_t AvailabilityBit(int32_t slot, int32_t action, int32_t direction) {
+    return (size_t(slot) * kActionNumbers + size_t(action)) * kDirections + size_t(direction);
+  }
   // Frames of the current action by the animation clock's rule: the first
   // part that has some, else the action table's count of slot 0's fallback.
   int32_t ClockFrameCount() const;
@@ -134,53 +138,64 @@ private:
   // from fallback pictures and takes the picture size.
   int32_t DrawFrameCount();
   int32_t Interval() const;
+  // The frame the animation clock points at (start frame included).
+  int32_t ClockTarget(int32_t count, int32_t interval) const;
   // Steps the frame toward the clock (at most once per logic frame).
   void StepFrame(int32_t count, bool fromDraw);
   void RefreshAvailability();
+  // Starts fetching the parts' memory side by side rather than one after the
+  // other: a crowd's avatars are rarely all in the cache.
+  void PrefetchParts() const;
   void RecomputeBounds();
   void DrawPart(int32_t slot, AvatarPartDrawParam param);
   // The fallback pictures stay while the part's own are missing; every 16th
   // draw the own first picture is looked for (and fetched when missing).
   void CheckOwnPictures(int32_t slot);
 
+  // What every update and draw reads comes first, so it shares few cache
+  // lines; a crowd draws hundreds of avatars a frame.
   ICanvas* canvas_;
   std::array<RDSmartPtr<AvatarPartCL>, kSlots> parts_;
+  const AvatarDrawOrder* drawOrder_;
   int32_t action_ = 0;
-  int32_t requestedAction_ = 0;
   int32_t direction_ = 4;
   int32_t frame_ = -1;
   int32_t targetFrame_ = 0;
   uint32_t frameStamp_ = 0;
-  int32_t weaponId_ = 0;
   uint32_t actionStart_ = 0;
+  int32_t startFrame_ = 0;
+  uint32_t lastTick_ = 0;
+  uint32_t animClock_ = 0;
+  uint32_t drawCount_ = 0;
   int32_t hold_ = 0;
   int32_t pause_ = 0;
   int32_t pictureSize_ = AvatarPartCL::kDefaultPictureSize;
-  std::array<int32_t, kActionNumbers> intervals_;
-  int32_t animate_ = 1;
-  std::array<float, 4> colourFactors_{1.0f, 1.0f, 1.0f, 1.0f};
+  float speedFactor_ = 1.0f;
   int32_t glowOn_ = 0;
   int32_t glowLevel_ = 0;
-  CanvasRect bounds_{10000, 10000, 0, 0};
-  const AvatarDrawOrder* drawOrder_;
-  float scaleX_ = 1.0f;
-  float scaleY_ = 1.0f;
   int32_t reverse_ = 0;
   int32_t translucent_ = 0;
   int32_t frameFromOutside_ = 0;
   uint32_t hairColour_ = 0xFF0000FFu;
-  int32_t mounted_ = 0;
-  uint32_t drawCount_ = 0;
-  float speedFactor_ = 1.0f;
-  int32_t startFrame_ = 0;
-  uint32_t lastTick_ = 0;
-  uint32_t animClock_ = 0;
-  bool clockStarted_ = false;
   uint32_t wingTick_ = 0;
   int32_t wingStep_ = 0;
-  int32_t speedKey_ = 0; // the settings key the intervals came from
-  std::array<std::array<std::array<int32_t, kDirections>, kActionNumbers>, kSlots> availability_{};
+  int32_t weaponId_ = 0;
+  bool clockStarted_ = false;
   std::array<bool, kSlots> drawsFallback_{};
   std::array<int32_t, kSlots> fallbackIds_{};
+  std::array<float, 4> colourFactors_{1.0f, 1.0f, 1.0f, 1.0f};
+  // Read one entry at a time.
+  std::array<int32_t, kActionNumbers> intervals_;
+  // Rarely read.
+  int32_t requestedAction_ = 0;
+  int32_t animate_ = 1;
+  int32_t mounted_ = 0;
+  CanvasRect bounds_{10000, 10000, 0, 0};
+  float scaleX_ = 1.0f;
+  float scaleY_ = 1.0f;
+  int32_t speedKey_ = 0; // the settings key the intervals came from
   std::array<int32_t, kSlots> partIds_{};
+  // One bit per slot, action and direction: it keeps the avatar small enough
+  // for the small-object pool, so a crowd's avatars lie close together.
+  std::bitset<kSlots * kActionNumbers * kDirections> availability_;
 };

@@ -60,8 +60,8 @@ bool AvatarDrawOrder::Load(const std::string& programPath) {
 }
 
 const AvatarOrder* AvatarDrawOrder::Find(int32_t direction, int32_t frame, int32_t weapon, int32_t action) const {
-  if (direction < 0 || direction > 7 || action < 0 || action >= kActionLimit || weapon < 0 ||
-      weapon >= kWeaponLimit || frame < 0)
+  if (direction < 0 || direction > 7 || action < 0 || action >= kActionLimit || weapon < 0 || weapon >= kWeaponLimit ||
+      frame < 0)
     return nullptr;
   const int64_t key = int64_t(direction) * 1000000 + int64_t(action) * 10000 + int64_t(weapon) * 100 + frame;
   if (key > INT32_MAX)

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct AvatarOrder {
@@ -70,6 +71,6 @@ public:
   static int32_t GetActionFrames(int32_t id, int32_t action);
 
 private:
-  std::vector<AvatarOrder> orders_;   // in file order, at most kMaxEntries
-  std::map<int32_t, int32_t> index_; // entry key -> position in orders_
+  std::vector<AvatarOrder> orders_;            // in file order, at most kMaxEntries
+  std::unordered_map<int32_t, int32_t> index_; // entry key -> position in orders_
 };

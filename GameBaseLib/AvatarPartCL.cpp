@@ -1,6 +1,7 @@
 #include "GameBaseLib/AvatarPartCL.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Core/Canvas/ICanvas.h"
 #include "GameBaseLib/AvatarServices.h"
@@ -28,7 +29,7 @@ void AvatarPartCL::SetId(int32_t partId) {
   if (partId == partId_)
     return;
   colourFactors_.fill(1.0f);
-  scaleX_ = scaleY_ = 1.0f;
+  SetScale(1.0f, 1.0f);
   fallbackId_ = 0;
   // Tables of the old id would number the new id's pictures wrongly.
   ReleaseTables();
@@ -77,7 +78,7 @@ void AvatarPartCL::Clear() {
   ReleaseTables();
   DestroyAttachments();
   colourFactors_.fill(1.0f);
-  scaleX_ = scaleY_ = 1.0f;
+  SetScale(1.0f, 1.0f);
   partId_ = 0;
   fallbackId_ = 0;
   glowLevel_ = 0;
@@ -164,12 +165,13 @@ void AvatarPartCL::Draw(const AvatarPartDrawParam& param) {
   }
   if (param.frame < 0 || param.frame >= info->count[param.action][param.direction])
     return;
-  const uint32_t step = param.step > 1 ? uint32_t(param.step) : 1u;
-  const uint32_t id = step * (PictureId(base, table->codes[param.action][param.direction][param.frame]) / step);
+  uint32_t id = PictureId(base, table->codes[param.action][param.direction][param.frame]);
+  if (param.step > 1)
+    id -= id % uint32_t(param.step);
   RDSmartPtr<ITexture> texture = canvas_->GetTexture(id);
   if (!texture)
     return;
-  const bool scaled = scaleX_ != 1.0f || scaleY_ != 1.0f;
+  const bool scaled = scaled_;
   // The canvas's scale is set for every draw; skipping the identity keeps
   // unscaled avatars free of transform records.
   const bool setScale = scaled || canvas_->GetScaleX() != 1.0f || canvas_->GetScaleY() != 1.0f;
@@ -181,7 +183,7 @@ void AvatarPartCL::Draw(const AvatarPartDrawParam& param) {
     x = int32_t(float(param.x) + (1.0f - scaleX_) * float(texture->GetWidth()) / 2.0f);
     y = int32_t(float(param.y) + (1.0f - scaleY_) * float(texture->GetHeight()) / 2.0f);
   }
-  canvas_->DrawTexture(x, y, texture, param.colour, 0);
+  canvas_->DrawTexture(x, y, std::move(texture), param.colour, 0);
   canvas_->SpriteFlush();
   if (setScale)
     canvas_->SetScale(1.0f, 1.0f);

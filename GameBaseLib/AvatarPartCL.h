@@ -36,7 +36,7 @@ struct AvatarPartDrawParam {
   bool fallback = false; // draw the fallback id's pictures
 };
 
-class AvatarPartCL : public RDSmartPointBaseCL {
+class alignas(64) AvatarPartCL : public RDSmartPointBaseCL {
 public:
   static constexpr int kAttachments = 4; // head, tail, convex, centre
   static constexpr int32_t kDefaultPictureSize = 512;
@@ -95,6 +95,7 @@ public:
   void SetScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
+    scaled_ = sx != 1.0f || sy != 1.0f;
   }
   float GetScaleX() const { return scaleX_; }
   float GetScaleY() const { return scaleY_; }
@@ -113,19 +114,22 @@ private:
   void DestroyAttachments();
   void ReleaseTables();
 
+  // What a draw of the part's own pictures reads fills its first cache line;
+  // a crowd draws hundreds of parts a frame.
   int32_t partId_ = 0;
   int32_t fallbackId_ = 0;
   ICanvas* canvas_ = nullptr;
   RDSmartPtr<PartFrameTable> table_;
   RDSmartPtr<PartFrameInfo> info_;
-  RDSmartPtr<PartFrameTable> fallbackTable_;
-  RDSmartPtr<PartFrameInfo> fallbackInfo_;
-  int32_t frameChanges_ = 0;
-  int32_t lastFrame_ = -1;
   int32_t lastAction_ = -1;
-  std::array<float, 4> colourFactors_{1.0f, 1.0f, 1.0f, 1.0f};
+  int32_t lastFrame_ = -1;
+  int32_t frameChanges_ = 0;
+  bool scaled_ = false; // a scale other than 1 in either direction
   float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;
+  RDSmartPtr<PartFrameTable> fallbackTable_;
+  RDSmartPtr<PartFrameInfo> fallbackInfo_;
+  std::array<float, 4> colourFactors_{1.0f, 1.0f, 1.0f, 1.0f};
   std::array<RDSmartPtr<RDSmartPointBaseCL>, kAttachments> attachments_;
   int32_t glowLevel_ = 0;
 };

@@ -68,8 +68,7 @@ void PartFrameIndex::FollowPackUpdates(DXCanvasCL& canvas) {
   canvas.SetAvatarPackHandler([target](uint32_t pack) { Instance()->RebuildPart(target, pack); });
 }
 
-void PartFrameIndex::Build(ICanvas* canvas, uint32_t partId, PartFrameTable& table, PartFrameInfo& info,
-                           bool rebuild) {
+void PartFrameIndex::Build(ICanvas* canvas, uint32_t partId, PartFrameTable& table, PartFrameInfo& info, bool rebuild) {
   const bool packMode = TextureEnvironment::Loader()->IsPackMode() == 1;
   for (int a = 0; a < PartFrameTable::kActions; ++a) {
     const int promised = std::max(AvatarDrawOrder::GetActionFrames(int32_t(partId), a), 0);

@@ -68,18 +68,18 @@ protected:
     for (uint32_t d = 0; d < 8; ++d) {
       bodyImages.push_back(GameTools::MakeTiledImage(body_ * 100000u + d * 100u, Block(kBodyColour, 16, 8, 48, 56), 21,
                                                      4, GameTools::BlockCompression::Deflate));
-      wingImages.push_back(GameTools::MakeTiledImage(wing_ * 100000u + d * 100u, Block(kWingColour, 4, 20, 60, 44),
-                                                     21, 4, GameTools::BlockCompression::Deflate));
+      wingImages.push_back(GameTools::MakeTiledImage(wing_ * 100000u + d * 100u, Block(kWingColour, 4, 20, 60, 44), 21,
+                                                     4, GameTools::BlockCompression::Deflate));
     }
     GameTools::Picture ground;
     ground.width = kW / 2;
     ground.height = kH;
     ground.argb.assign(size_t(ground.width) * ground.height, kGroundColour);
-    const std::string dir =
-        WritePackFolder(folder, "resource2",
-                        {{10000, {GameTools::MakeTiledImage(kGroundId, ground, 21, 5, GameTools::BlockCompression::Lzma)}},
-                         {body_ * 10, bodyImages},
-                         {wing_ * 10, wingImages}});
+    const std::string dir = WritePackFolder(
+        folder, "resource2",
+        {{10000, {GameTools::MakeTiledImage(kGroundId, ground, 21, 5, GameTools::BlockCompression::Lzma)}},
+         {body_ * 10, bodyImages},
+         {wing_ * 10, wingImages}});
     ASSERT_FALSE(dir.empty());
     bridge.InitFolders(dir, nullptr);
     loader.SetPackMode(1);
@@ -184,9 +184,9 @@ TEST_F(AvatarPixelsTest, WingOverTheBodyFacingOneGlowBrighterTranslucentBlended)
   EXPECT_TRUE(Near(At(px, 280, 120), {mix(body.r, ground.r), mix(body.g, ground.g), mix(body.b, ground.b)}, 4));
   EXPECT_TRUE(Near(At(px, 280 - 26, 98), {mix(wing.r, ground.r), mix(wing.g, ground.g), mix(wing.b, ground.b)}, 4));
   // Where the wing covers the body, the wing lies over both.
-  EXPECT_TRUE(Near(At(px, 280, 98), {mix(wing.r, mix(body.r, ground.r)), mix(wing.g, mix(body.g, ground.g)),
-                                     mix(wing.b, mix(body.b, ground.b))},
-                   4));
+  EXPECT_TRUE(Near(
+      At(px, 280, 98),
+      {mix(wing.r, mix(body.r, ground.r)), mix(wing.g, mix(body.g, ground.g)), mix(wing.b, mix(body.b, ground.b))}, 4));
   EXPECT_TRUE(Near(At(px, 280, 100 - 30), ground));
 
   // Once the mouse leaves, the glow fades out and the picture is plain again.

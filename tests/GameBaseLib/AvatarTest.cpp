@@ -567,4 +567,19 @@ TEST_F(AvatarTest, ScaleReachesThePartsAndTheBounds) {
   EXPECT_EQ(b.left, 250);
   EXPECT_EQ(b.bottom, 250);
   EXPECT_EQ(b.right, 350);
+  // A part put on later is drawn at the avatar's scale and colours too.
+  const std::array<float, 4> factors{0.5f, 0.25f, 1.0f, 0.75f};
+  a->SetColourFactors(factors);
+  EXPECT_EQ(a->GetPart(AvatarCL::kBody)->GetColourFactors(), factors);
+  const uint32_t hair = Part({{0, 1}});
+  a->SetPart(AvatarCL::kHair, int32_t(hair), 0);
+  EXPECT_EQ(a->GetPart(AvatarCL::kHair)->GetScaleX(), 0.5f);
+  EXPECT_EQ(a->GetPart(AvatarCL::kHair)->GetScaleY(), 0.5f);
+  EXPECT_EQ(a->GetPart(AvatarCL::kHair)->GetColourFactors(), factors);
+  canvas.pictures[hair * 100000u + 400u] = FakePicture{64, 64, {0, 0, 64, 64}};
+  a->SetFrameFromOutside(1);
+  a->SetFrame(0);
+  a->Draw(0, 0, 1, 0xFFFFFFFFu);
+  for (const Call& c : canvas.Of(Kind::Draw))
+    EXPECT_EQ(c.sx, 0.5f) << c.id;
 }
