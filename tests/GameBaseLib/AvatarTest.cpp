@@ -425,8 +425,9 @@ TEST_F(AvatarTest, TheWingFloatsRisesForActions20To24AndHidesFor4And24) {
     a->Draw(500, 500, 1, 0xFFFFFFFFu);
     const Call w = wingDraw();
     EXPECT_EQ(w.kind == Kind::Draw, c.drawn) << c.action;
-    if (c.drawn)
+    if (c.drawn) {
       EXPECT_EQ(w.y, 500 - 256 - c.lift + kFloat[14 % 12]) << c.action;
+    }
   }
   EXPECT_EQ(canvas.Of(Kind::Draw).size(), 2u); // body and wing
   // Walking, the wing shows the avatar's own action and frame.

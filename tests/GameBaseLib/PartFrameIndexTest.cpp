@@ -45,8 +45,9 @@ TEST_F(PartFrameIndexTest, ListsTheFramesWhosePicturesExist) {
   EXPECT_EQ(Codes(p, 3, 5), (CodeList{3502}));
   for (int a = 0; a < 25; ++a)
     for (int d = 0; d < 8; ++d)
-      if (a != 3 || (d != 2 && d != 5))
+      if (a != 3 || (d != 2 && d != 5)) {
         EXPECT_EQ(info->count[a][d], 0) << a << "," << d;
+      }
   // Four frames in each of eight directions, nothing else.
   EXPECT_EQ(canvas.queried.size(), 32u);
   for (uint32_t id : canvas.queried)
