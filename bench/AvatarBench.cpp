@@ -158,8 +158,8 @@ int main() {
   std::vector<GameTools::ImageRecordData> images;
   std::string actions = "<AvatarParts>\n";
   for (uint32_t part = kFirstPart; part < kFirstPart + kParts; ++part) {
-    actions += "<P ID=\"" + std::to_string(part * 10) + "\" Action=\"0\" FrameNumber=\"" + std::to_string(kFrames) +
-               "\"/>\n";
+    actions +=
+        "<P ID=\"" + std::to_string(part * 10) + "\" Action=\"0\" FrameNumber=\"" + std::to_string(kFrames) + "\"/>\n";
     for (uint32_t d = 0; d < 8; ++d)
       for (uint32_t f = 0; f < uint32_t(kFrames); ++f)
         images.push_back(GameTools::MakeTiledImage(part * 100000u + d * 100u + f, Picture(part, d * 100 + f), 21, 5,
@@ -243,6 +243,7 @@ int main() {
               bestDirect.recordPerFrame * 1e6, bestDirect.framesPerSecond);
   std::printf("avatars UpdateFrame + Draw:       %.1f us recording per frame, %.1f frames/s replayed\n",
               bestAvatar.recordPerFrame * 1e6, bestAvatar.framesPerSecond);
-  std::printf("ratio: %.2f\n", bestAvatar.recordPerFrame > 0 ? bestDirect.recordPerFrame / bestAvatar.recordPerFrame : 0.0);
+  std::printf("ratio: %.2f\n",
+              bestAvatar.recordPerFrame > 0 ? bestDirect.recordPerFrame / bestAvatar.recordPerFrame : 0.0);
   return 0;
 }
