@@ -19,8 +19,7 @@ SearchGuidePath* SearchGuidePath::Instance() {
   return &instance;
 }
 
-SearchGuidePath::SearchGuidePath()
-    : m_pool(size_t(kPoolSize)), m_closed(65536, 0), m_openSlots(258u * 258u, 0) {
+SearchGuidePath::SearchGuidePath() : m_pool(size_t(kPoolSize)), m_closed(65536, 0), m_openSlots(258u * 258u, 0) {
   m_result.reserve(64);
 }
 
@@ -148,8 +147,7 @@ bool SearchGuidePath::GetGuideTrack(TerrainCL* terrain, int32_t fromX, int32_t f
   start.H = AStarGetH(fromX, fromY, toX, toY);
   start.F = start.H;
   AStarAddToOpen(start);
-  while (!AStarFindNode()) {
-  }
+  while (!AStarFindNode()) {}
 
   if (m_result.empty()) {
     int32_t best = -1, bestH = kNoBound;

@@ -9,8 +9,8 @@ namespace {
 struct Move {
   int32_t dx, dy, cost;
 };
-constexpr Move kMoves[8] = {{1, 0, 10},  {0, -1, 10}, {-1, 0, 10}, {0, 1, 10},
-                            {1, 1, 14},  {-1, 1, 14}, {-1, -1, 14}, {1, -1, 14}};
+constexpr Move kMoves[8] = {{1, 0, 10}, {0, -1, 10}, {-1, 0, 10},  {0, 1, 10},
+                            {1, 1, 14}, {-1, 1, 14}, {-1, -1, 14}, {1, -1, 14}};
 constexpr int32_t kTurnPenalty = 50;
 constexpr int32_t kNoBound = 1000000;
 
@@ -128,8 +128,7 @@ bool SearchMapPath::AStarFindNode() {
   RD_CATCH("SearchMapPath::AStarFindNode")
 }
 
-bool SearchMapPath::GetTrack(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, Track* track,
-                             ITerrain* terrain) {
+bool SearchMapPath::GetTrack(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, Track* track, ITerrain* terrain) {
   RD_TRY
   m_pTerrain = terrain;
   if (fromX == toX && fromY == toY) {
@@ -154,8 +153,7 @@ bool SearchMapPath::GetTrack(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
   start.H = AStarGetH(fromX, fromY, toX, toY);
   start.F = start.H;
   AStarAddToOpen(start);
-  while (!AStarFindNode()) {
-  }
+  while (!AStarFindNode()) {}
 
   if (m_result.empty()) {
     // No path within the budget: towards the node nearest the goal.

@@ -58,7 +58,7 @@ private:
   // a closed one, 0 for none. Inside the map only.
   int32_t* Slot(int32_t x, int32_t y) {
     return (x >= 0 && y >= 0 && x < m_width && y < m_height) ? &m_slots[size_t(y) * size_t(m_width) + size_t(x)]
-                                                              : nullptr;
+                                                             : nullptr;
   }
   void PrepareSlots();
   void ClearSlots();

@@ -379,7 +379,9 @@ int TerrainCL::GuideTrack(int fromX, int fromY, int toX, int toY, Track& track) 
         continue;
       int32_t cost = -1;
       guide->GetGuideTrack(this, s[0], s[1], d[0], d[1], route, cost);
-      if (cost < 1 || cost > 0xFFFFFE)
+      // A route that stops short of D (the guide search's nearest block)
+      // would join legs across a wall: such a pair is no way there.
+      if (cost < 1 || cost > 0xFFFFFE || route.empty() || !(route.back() == GuideCell{d[0], d[1]}))
         continue;
       if (!reaches(fromX, fromY, sn))
         continue;
@@ -399,7 +401,7 @@ int TerrainCL::GuideTrack(int fromX, int fromY, int toX, int toY, Track& track) 
 
   int32_t cost = -1;
   guide->GetGuideTrack(this, bestFrom->column, bestFrom->row, bestTo->column, bestTo->row, route, cost);
-  if (cost <= 0 || route.size() < 2)
+  if (cost <= 0 || route.size() < 2 || !(route.back() == GuideCell{bestTo->column, bestTo->row}))
     return 0;
 
   grid->SetBudget(400);

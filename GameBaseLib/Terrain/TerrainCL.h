@@ -117,10 +117,12 @@ private:
   const TerrainCell* Cell(int x, int y) const {
     return (x >= 0 && y >= 0 && x < m_nCellsW && y < m_nCellsH) ? &m_ppRows[y][x] : nullptr;
   }
-  TerrainCell* Cell(int x, int y) { return (x >= 0 && y >= 0 && x < m_nCellsW && y < m_nCellsH) ? &m_ppRows[y][x] : nullptr; }
+  TerrainCell* Cell(int x, int y) {
+    return (x >= 0 && y >= 0 && x < m_nCellsW && y < m_nCellsH) ? &m_ppRows[y][x] : nullptr;
+  }
   uint32_t* Logic(int x, int y) {
     return (x >= 0 && y >= 0 && x < m_nLogicW && y < m_nLogicH) ? &m_pLogic[size_t(y) * size_t(m_nLogicW) + size_t(x)]
-                                                                  : nullptr;
+                                                                : nullptr;
   }
   int FlagBit(int x, int y, int bit) const {
     const TerrainCell* c = Cell(x, y);

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "Core/Thread/RDSmartPtr.h"
-#include "GameBaseLib/TerrainRenderItemCL.h"
 #include "GameBaseLib/Terrain/TerrainMapRecords.h"
+#include "GameBaseLib/TerrainRenderItemCL.h"
 
 class ICanvas;
 class ITexture;

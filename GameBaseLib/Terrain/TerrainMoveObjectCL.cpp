@@ -43,7 +43,8 @@ bool TerrainMoveObjectCL::PathHasLength() const {
 }
 
 void TerrainMoveObjectCL::DrawDurations(uint32_t now) {
-  m_nStandDuration = m_record.standBase + (m_record.standRandom > 0 ? int32_t(now % uint32_t(m_record.standRandom)) : 0);
+  m_nStandDuration =
+      m_record.standBase + (m_record.standRandom > 0 ? int32_t(now % uint32_t(m_record.standRandom)) : 0);
   m_nMoveDuration = m_record.moveBase + (m_record.moveRandom > 0 ? int32_t(now % uint32_t(m_record.moveRandom)) : 0);
 }
 
@@ -65,7 +66,8 @@ void TerrainMoveObjectCL::Update() {
     m_nStandDuration =
         m_record.standBase + (m_record.standRandom > 0 ? int32_t(clock % uint32_t(m_record.standRandom)) : 0);
   if (m_nMoveDuration == 0)
-    m_nMoveDuration = m_record.moveBase + (m_record.moveRandom > 0 ? int32_t(clock % uint32_t(m_record.moveRandom)) : 0);
+    m_nMoveDuration =
+        m_record.moveBase + (m_record.moveRandom > 0 ? int32_t(clock % uint32_t(m_record.moveRandom)) : 0);
   if (m_record.standBase <= 0)
     m_nState = 1;
   if (m_nState == 0) {

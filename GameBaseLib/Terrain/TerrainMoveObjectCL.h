@@ -18,8 +18,8 @@
 
 #include "Core/Thread/RDSmartPtr.h"
 #include "GameBaseLib/AvatarPartCL.h"
-#include "GameBaseLib/TerrainRenderItemCL.h"
 #include "GameBaseLib/Terrain/TerrainMoveObjectRecord.h"
+#include "GameBaseLib/TerrainRenderItemCL.h"
 
 class ICanvas;
 class MapSectionReader;

@@ -212,8 +212,9 @@ TEST_F(TerrainTest, ReadHeaderFillsSizeTextsAndPathOnly) {
 TEST_F(TerrainTest, GuideNodesInsideTheGuideGridOnly) {
   // 33 x 22 cells: a guide grid of 3 x 2 blocks.
   TerrainCL terrain(nullptr);
-  ASSERT_TRUE(LoadTerrain(terrain, "size 33 22\nguide 2 1 cell=27,16 costs=0,0,0,11,0,0,0,0,0\n"
-                                   "guide 0 0 cell=5,5 costs=0,0,0,0,0,11,0,0,0\n"));
+  ASSERT_TRUE(LoadTerrain(terrain,
+                          "size 33 22\nguide 2 1 cell=27,16 costs=0,0,0,11,0,0,0,0,0\n"
+                          "guide 0 0 cell=5,5 costs=0,0,0,0,0,11,0,0,0\n"));
   EXPECT_EQ(terrain.GetGuideNode(2, 1).cellX, 27);
   EXPECT_EQ(terrain.GetGuideNode(0, 0).costs[5], 11);
   EXPECT_EQ(terrain.GetGuideNode(1, 0).row, -1); // in the grid, no node
@@ -244,11 +245,12 @@ TEST_F(TerrainTest, EffectItemsStandOnTheirPointAndDrawAdditively) {
   TerrainCL terrain(&tcanvas);
   // Bit 1 makes an item; bit 0 draws it additively; a missing image keeps
   // an item that draws nothing; bit 1 clear makes none.
-  ASSERT_TRUE(LoadTerrain(terrain, "size 4 4\n"
-                                   "effect 100 200 300000001 2 0\n"
-                                   "effect 300 400 300000002 3 0\n"
-                                   "effect 50 50 300000009 2 0\n"
-                                   "effect 60 60 300000001 0 0\n"));
+  ASSERT_TRUE(LoadTerrain(terrain,
+                          "size 4 4\n"
+                          "effect 100 200 300000001 2 0\n"
+                          "effect 300 400 300000002 3 0\n"
+                          "effect 50 50 300000009 2 0\n"
+                          "effect 60 60 300000001 0 0\n"));
   const auto& items = terrain.GetEffectItems();
   ASSERT_EQ(items.size(), 3u);
   float x = 0, y = 0;
@@ -291,16 +293,17 @@ TEST_F(TerrainTest, DrawEffectWindowAdditiveAndFailedImages) {
   // to 1000 + 400 + 512 = 1912, y from 700 - 300 - 1024 = -624 to 1512.
   tcanvas.available = {300000001u, 300000002u};
   TerrainCL terrain(&tcanvas);
-  ASSERT_TRUE(LoadTerrain(terrain, "size 4 4\n"
-                                   "effect 1912 700 300000001 0 7\n"  // right edge: drawn
-                                   "effect 1913 700 300000001 0 8\n"  // one more: not
-                                   "effect -424 -624 300000001 0 9\n" // top-left corner: drawn
-                                   "effect 1000 1513 300000001 0 0\n" // below: not
-                                   "effect 1000 700 300000002 1 3\n"  // additive
-                                   "effect 1000 700 300000001 4 0\n"  // bits 2-4: kept, not drawn
-                                   "effect 1000 700 300000001 2 0\n"  // an item: not drawn here
-                                   "effect 1000 700 300000099 0 0\n"  // fails once
-                                   ));
+  ASSERT_TRUE(LoadTerrain(terrain,
+                          "size 4 4\n"
+                          "effect 1912 700 300000001 0 7\n"  // right edge: drawn
+                          "effect 1913 700 300000001 0 8\n"  // one more: not
+                          "effect -424 -624 300000001 0 9\n" // top-left corner: drawn
+                          "effect 1000 1513 300000001 0 0\n" // below: not
+                          "effect 1000 700 300000002 1 3\n"  // additive
+                          "effect 1000 700 300000001 4 0\n"  // bits 2-4: kept, not drawn
+                          "effect 1000 700 300000001 2 0\n"  // an item: not drawn here
+                          "effect 1000 700 300000099 0 0\n"  // fails once
+                          ));
   tcanvas.calls.clear();
   terrain.DrawEffect(700, 1000, &tcanvas, 800, 600);
   const auto& d = tcanvas.imageDraws;
@@ -333,11 +336,12 @@ TEST_F(TerrainTest, NullPoolBlocksAreLeftOutAndLogged) {
   PoolStarvedTerrain terrain(&tcanvas);
   terrain.refuse = {0, 3};
   tcanvas.available = {300000001u};
-  ASSERT_TRUE(LoadTerrain(terrain, "size 4 4\n"
-                                   "effect 10 20 300000001 2 0\n"
-                                   "effect 30 40 300000001 2 0\n"
-                                   "mover boat part=4001 stand-ms=0 move-ms=0 speed=1 move=1,0 stand=0,0 points=\n"
-                                   "mover cart part=4002 stand-ms=0 move-ms=0 speed=1 move=1,0 stand=0,0 points=\n"));
+  ASSERT_TRUE(LoadTerrain(terrain,
+                          "size 4 4\n"
+                          "effect 10 20 300000001 2 0\n"
+                          "effect 30 40 300000001 2 0\n"
+                          "mover boat part=4001 stand-ms=0 move-ms=0 speed=1 move=1,0 stand=0,0 points=\n"
+                          "mover cart part=4002 stand-ms=0 move-ms=0 speed=1 move=1,0 stand=0,0 points=\n"));
   ASSERT_EQ(terrain.GetEffectItems().size(), 1u);
   float x = 0, y = 0;
   terrain.GetEffectItems()[0]->GetPos(x, y);
