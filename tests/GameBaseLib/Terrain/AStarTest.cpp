@@ -165,8 +165,8 @@ TEST_F(AStarTest, BudgetStartsAt1000AndBoundsTheSearch) {
 TEST_F(AStarTest, CoordinatesOutsideTheMapStayOutsideTheGrid) {
   ASSERT_TRUE(LoadTerrain(terrain, GridMap(kOpen10, "guide auto\n")));
   literal::Searches reference;
-  const int points[][4] = {{-5, -5, 3, 3},     {3, 3, -5, -5},   {3, 3, 10, 3},         {-1, 0, 0, 0},
-                           {0, 0, 100000, 2},  {9, 9, 9, 10},    {-100000, 5, 5, 5},    {20, 20, 30, 30},
+  const int points[][4] = {{-5, -5, 3, 3},     {3, 3, -5, -5},   {3, 3, 10, 3},        {-1, 0, 0, 0},
+                           {0, 0, 100000, 2},  {9, 9, 9, 10},    {-100000, 5, 5, 5},   {20, 20, 30, 30},
                            {5, 5, 5, -100000}, {2, 2, 500, 500}, {-300, -300, -2, -2}, {0, 0, 9, 9}};
   for (const auto& p : points) {
     for (int guide : {0, 1}) {

@@ -128,7 +128,7 @@ public:
     }
     Node* n = open.Pop();
     closed[int(n->x) * 10000 + int(n->y)] = n;
-    const int moves[8][3] = {{1, 0, 10}, {0, -1, 10}, {-1, 0, 10}, {0, 1, 10},
+    const int moves[8][3] = {{1, 0, 10}, {0, -1, 10}, {-1, 0, 10},  {0, 1, 10},
                              {1, 1, 14}, {-1, 1, 14}, {-1, -1, 14}, {1, -1, 14}};
     for (const auto& m : moves) {
       TestNode(n, int(n->x) + m[0], int(n->y) + m[1], m[2]);

@@ -42,7 +42,7 @@ TEST_F(MoveObjectTest, GlidesAlongItsWayPointsAndLoops) {
   EXPECT_EQ(XAt(*object, 50000), 0.0f);
   EXPECT_EQ(XAt(*object, 51000), 50.0f);
   EXPECT_EQ(object->GetDirection(), 2);
-  EXPECT_EQ(object->GetState(), 1); // a standing base of 0 never stands
+  EXPECT_EQ(object->GetState(), 1);     // a standing base of 0 never stands
   EXPECT_EQ(XAt(*object, 52000), 0.0f); // a lap is 1000
   EXPECT_EQ(XAt(*object, 52500), 25.0f);
   float x = 0, y = 0;
