@@ -44,19 +44,16 @@ int32_t SearchGuidePath::FindOpen(int32_t x, int32_t y) {
 }
 
 void SearchGuidePath::AStarAddToOpen(const SearchNode& node) {
-  RD_TRY
   if (m_count >= kPoolSize)
     return;
   const int32_t index = m_count++;
   m_pool[size_t(index)] = node;
-  m_open.Push(index, m_pool.data());
+  m_open.Push(index, node.F);
   if (int32_t* slot = OpenSlot(node.x, node.y))
     *slot = index + 1;
-  RD_CATCH("SearchGuidePath::AStarAddToOpen")
 }
 
 bool SearchGuidePath::AStarTestNode(int32_t parent, int32_t x, int32_t y, int32_t step) {
-  RD_TRY
   const SearchNode& n = m_pool[size_t(parent)];
   SearchNode child;
   child.x = x;
@@ -91,13 +88,12 @@ bool SearchGuidePath::AStarTestNode(int32_t parent, int32_t x, int32_t y, int32_
     o.parent = parent;
     o.G = child.G;
     o.F = o.H + child.G;
+    m_open.SetF(open, o.F);
   }
   return false;
-  RD_CATCH("SearchGuidePath::AStarTestNode")
 }
 
 bool SearchGuidePath::AStarTestChildNode(int32_t index) {
-  RD_TRY
   const SearchNode node = m_pool[size_t(index)];
   const GuideNode& guide = m_pTerrain->GetGuideNode(node.x, node.y);
   if (!HasNode(guide))
@@ -110,22 +106,19 @@ bool SearchGuidePath::AStarTestChildNode(int32_t index) {
       return true;
   }
   return false;
-  RD_CATCH("SearchGuidePath::AStarTestChildNode")
 }
 
 bool SearchGuidePath::AStarFindNode() {
-  RD_TRY
   if (m_open.Empty() || m_count > m_budget) {
     m_done = true;
     return true;
   }
-  const int32_t index = m_open.Pop(m_pool.data());
+  const int32_t index = m_open.Pop();
   const SearchNode& node = m_pool[size_t(index)];
   if (int32_t* slot = OpenSlot(node.x, node.y))
     *slot = 0;
   m_closed[ClosedKey(node.x, node.y)] = index + 1;
   return AStarTestChildNode(index);
-  RD_CATCH("SearchGuidePath::AStarFindNode")
 }
 
 bool SearchGuidePath::GetGuideTrack(TerrainCL* terrain, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,

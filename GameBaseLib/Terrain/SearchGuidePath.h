@@ -10,7 +10,8 @@
 // that does not fit is not made), heap and indices are reused, so a search
 // allocates nothing once they have grown. The closed set is indexed by
 // (u16)(x * 256 + y) as the guide table's coordinates allow (below 256).
-// Game thread only; a failure inside logs the catch-all line and throws on.
+// Game thread only; a failure inside a search logs the catch-all line under
+// GetGuideTrack and throws on.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "Core/Log/CatchAll.h"
 #include "GameBaseLib/Terrain/ITerrain.h"
+#include "GameBaseLib/Terrain/TerrainCL.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ SearchMapPath* SearchMapPath::Instance() {
 SearchMapPath::SearchMapPath() : m_pool(size_t(kPoolSize)) { m_result.reserve(256); }
 
 bool SearchMapPath::AStarIsCanMove(int32_t x, int32_t y) {
-  RD_TRY
-  return m_pTerrain->IsBlock(x, y) == 0;
-  RD_CATCH("SearchMapPath::AStarIsCanMove")
+  // The terrain's own walk test is called directly (no virtual call per
+  // neighbour); other terrains answer through the interface.
+  return (m_pMap ? m_pMap->TerrainCL::IsBlock(x, y) : m_pTerrain->IsBlock(x, y)) == 0;
 }
 
 void SearchMapPath::PrepareSlots() {
@@ -44,16 +45,14 @@ void SearchMapPath::ClearSlots() {
       *slot = 0;
 }
 
-void SearchMapPath::AStarAddToOpen(const SearchNode& node) {
-  RD_TRY
+[[gnu::always_inline]] inline void SearchMapPath::AStarAddToOpen(const SearchNode& node) {
   if (m_count >= kPoolSize)
     return; // a node that does not fit is not made
   const int32_t index = m_count++;
   m_pool[size_t(index)] = node;
-  m_open.Push(index, m_pool.data());
+  m_open.Push(index, node.F);
   if (int32_t* slot = Slot(node.x, node.y))
     *slot = index + 1;
-  RD_CATCH("SearchMapPath::AStarAddToOpen")
 }
 
 void SearchMapPath::AStarCollect(const SearchNode& last, bool stopAtBlock) {
@@ -69,68 +68,80 @@ void SearchMapPath::AStarCollect(const SearchNode& last, bool stopAtBlock) {
   }
 }
 
-bool SearchMapPath::AStarTestNode(int32_t parent, int32_t x, int32_t y, int32_t step) {
-  RD_TRY
-  const SearchNode& n = m_pool[size_t(parent)];
-  SearchNode child;
-  child.x = x;
-  child.y = y;
-  child.G = n.G + step;
-  if (n.parent >= 0) {
-    const SearchNode& p = m_pool[size_t(n.parent)];
-    if (n.x - p.x != x - n.x || n.y - p.y != y - n.y)
-      child.G += kTurnPenalty;
-  }
-  child.H = AStarGetH(x, y, m_toX, m_toY);
-  child.F = child.G + child.H;
-  child.parent = parent;
+// Inlined into the expansion loop: it runs for every neighbour.
+[[gnu::always_inline]] inline bool SearchMapPath::AStarTestNode(int32_t parent, int32_t x, int32_t y, int32_t g) {
   if (x == m_toX && y == m_toY) {
+    SearchNode child;
+    child.x = x;
+    child.y = y;
+    child.G = g;
+    child.H = 0;
+    child.F = g;
+    child.parent = parent;
     m_done = true;
     AStarCollect(child, false);
     return true;
   }
-  if (!AStarIsCanMove(x, y))
+  // Enterable cells lie inside the map: one index serves the walk bytes and
+  // the cell index.
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height)
     return false;
-  // Enterable cells lie inside the map, so they have a slot.
-  int32_t* slot = Slot(x, y);
-  if (!slot)
+  const size_t cell = size_t(y) * size_t(m_width) + size_t(x);
+  if (m_pWalk ? m_pWalk[cell] != 0 : !AStarIsCanMove(x, y))
     return false;
-  if (*slot < 0)
+  const int32_t slot = m_slots[cell];
+  if (slot < 0)
     return false; // closed
-  if (*slot == 0) {
+  if (slot == 0) {
+    SearchNode child;
+    child.x = x;
+    child.y = y;
+    child.G = g;
+    child.H = AStarGetH(x, y, m_toX, m_toY);
+    child.F = g + child.H;
+    child.parent = parent;
     AStarAddToOpen(child);
     return false;
   }
-  SearchNode& open = m_pool[size_t(*slot - 1)];
-  if (child.G < open.G) {
+  SearchNode& open = m_pool[size_t(slot - 1)];
+  if (g < open.G) {
     open.parent = parent;
-    open.G = child.G;
-    open.F = open.H + child.G;
+    open.G = g;
+    open.F = open.H + g;
+    m_open.SetF(slot - 1, open.F);
   }
   return false;
-  RD_CATCH("SearchMapPath::AStarTestNode")
 }
 
 bool SearchMapPath::AStarFindNode() {
-  RD_TRY
   if (m_open.Empty() || m_count > m_budget) {
     m_done = true;
     return true;
   }
-  const int32_t index = m_open.Pop(m_pool.data());
+  const int32_t index = m_open.Pop();
   const SearchNode node = m_pool[size_t(index)];
   if (int32_t* slot = Slot(node.x, node.y))
     *slot = -(index + 1);
-  for (const Move& m : kMoves)
-    if (AStarTestNode(index, node.x + m.dx, node.y + m.dy, m.cost))
+  // A step that does not continue the way the node was entered costs the
+  // turn penalty (not from the start).
+  const bool turns = node.parent >= 0;
+  int32_t inX = 0, inY = 0;
+  if (turns) {
+    inX = node.x - m_pool[size_t(node.parent)].x;
+    inY = node.y - m_pool[size_t(node.parent)].y;
+  }
+  for (const Move& m : kMoves) {
+    const int32_t g = node.G + m.cost + (turns && (inX != m.dx || inY != m.dy) ? kTurnPenalty : 0);
+    if (AStarTestNode(index, node.x + m.dx, node.y + m.dy, g))
       return true;
+  }
   return false;
-  RD_CATCH("SearchMapPath::AStarFindNode")
 }
 
 bool SearchMapPath::GetTrack(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, Track* track, ITerrain* terrain) {
   RD_TRY
   m_pTerrain = terrain;
+  m_pMap = dynamic_cast<TerrainCL*>(terrain);
   if (fromX == toX && fromY == toY) {
     if (track)
       track->clear();
@@ -140,6 +151,7 @@ bool SearchMapPath::GetTrack(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
     return true;
   // Reset: the cell index is all zero between searches.
   PrepareSlots();
+  m_pWalk = m_pMap ? m_pMap->GetWalkBytes(m_width, m_height) : nullptr;
   m_count = 0;
   m_open.Clear();
   m_result.clear();

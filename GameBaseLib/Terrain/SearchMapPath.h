@@ -13,7 +13,8 @@
 // search allocates nothing once they have grown (the cell index grows with
 // the largest map searched, 4 bytes a cell; the pool holds 20000 nodes and a
 // node that does not fit is not made). Game thread only; a failure inside
-// logs the catch-all line and throws on.
+// a search logs the catch-all line under GetTrack and throws on (the steps
+// inside stay free of handlers so that they inline).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "GameBaseLib/Terrain/SearchOpenHeap.h"
 
 class ITerrain;
+class TerrainCL;
 
 class SearchMapPath {
 public:
@@ -50,7 +52,8 @@ private:
   bool AStarIsCanMove(int32_t x, int32_t y);
   void AStarAddToOpen(const SearchNode& node);
   bool AStarFindNode();
-  bool AStarTestNode(int32_t parent, int32_t x, int32_t y, int32_t step);
+  // Tests the neighbour (x, y) of node `parent` reached at cost g.
+  bool AStarTestNode(int32_t parent, int32_t x, int32_t y, int32_t g);
   // The path from node `last` (or the pool node `from`) back to the start,
   // enterable cells only; stops at the first that is not when `stopAtBlock`.
   void AStarCollect(const SearchNode& last, bool stopAtBlock);
@@ -64,6 +67,8 @@ private:
   void ClearSlots();
 
   ITerrain* m_pTerrain = nullptr;
+  TerrainCL* m_pMap = nullptr;      // the same terrain when it is a TerrainCL
+  const uint8_t* m_pWalk = nullptr; // its walk bytes, when they match the cell index
   int32_t m_toX = 0, m_toY = 0;
   bool m_done = false;
   int32_t m_budget = kDefaultBudget;

@@ -91,6 +91,7 @@ void TerrainCL::TakeGrids() {
   m_pLogic = logic.GetRow(0);
   m_nLogicW = m_pLogic ? logic.GetWidth() : 0;
   m_nLogicH = m_pLogic ? logic.GetHeight() : 0;
+  RebuildWalk();
 }
 
 int TerrainCL::Read(const std::string& path) {
@@ -179,9 +180,10 @@ const TerrainCell* TerrainCL::GetCell(int x, int y) const { return Cell(x, y); }
 void TerrainCL::SetBlock(int x, int y, int on) {
   if (TerrainCell* c = Cell(x, y))
     c->flags = on ? (c->flags | kFlagBlock) : (c->flags & ~kFlagBlock);
+  UpdateWalk(x, y);
 }
 
-int TerrainCL::IsBlock(int x, int y) {
+int TerrainCL::WalkTest(int x, int y) {
   const TerrainCell* c = Cell(x, y);
   if (!c)
     return 1;
@@ -193,6 +195,13 @@ int TerrainCL::IsBlock(int x, int y) {
   if (c->flags & kFlagBlock)
     return 1;
   return logic ? int(*logic & kLogicOccupied) : 1;
+}
+
+void TerrainCL::RebuildWalk() {
+  m_walk.assign(size_t(m_nCellsW) * size_t(m_nCellsH), 1);
+  for (int y = 0; y < m_nCellsH; ++y)
+    for (int x = 0; x < m_nCellsW; ++x)
+      m_walk[size_t(y) * size_t(m_nCellsW) + size_t(x)] = uint8_t(WalkTest(x, y));
 }
 
 int TerrainCL::IsDynamicBlock(int x, int y) {
@@ -250,6 +259,7 @@ void TerrainCL::TakeGrid(int x, int y) {
   if (added || it->second == 0) {
     if (uint32_t* logic = Logic(x, y))
       *logic |= kLogicOccupied;
+    UpdateWalk(x, y);
   }
   if (!added)
     ++it->second;
@@ -262,18 +272,21 @@ void TerrainCL::ClearTakeGrid(int x, int y) {
   if (--it->second == 0) {
     if (uint32_t* logic = Logic(x, y))
       *logic &= ~kLogicOccupied;
+    UpdateWalk(x, y);
   }
 }
 
 void TerrainCL::SetDynamicBlock(int x, int y, int on) {
   if (uint32_t* logic = Logic(x, y))
     *logic = on ? (*logic | kLogicDynamicBlock) : (*logic & ~kLogicDynamicBlock);
+  UpdateWalk(x, y);
 }
 
 void TerrainCL::ResetTakeGrid() {
   m_takeCounts.clear();
   if (m_pLogic)
     std::memset(m_pLogic, 0, size_t(m_nLogicW) * size_t(m_nLogicH) * sizeof(uint32_t));
+  RebuildWalk();
 }
 
 void TerrainCL::GetNeedPacks(std::vector<int32_t>& packs) {

@@ -53,7 +53,11 @@ public:
   int GetWidth() override { return m_nWidth; }
   int GetHeight() override { return m_nHeight; }
   void SetBlock(int x, int y, int on) override;
-  int IsBlock(int x, int y) override;
+  // Inline and final: the path search calls it for every neighbour. One
+  // byte per cell keeps the answer (see m_walk).
+  int IsBlock(int x, int y) final {
+    return (x >= 0 && y >= 0 && x < m_nCellsW && y < m_nCellsH) ? m_walk[size_t(y) * size_t(m_nCellsW) + size_t(x)] : 1;
+  }
   int IsDynamicBlock(int x, int y) override;
   int IsStaticBlock(int x, int y) override;
   int IsOccupied(int x, int y) override;
@@ -98,6 +102,12 @@ public:
   // Forgets every role on the map and zeroes the logic grid.
   void ResetTakeGrid();
 
+  // The walk test of every cell, row by row (1: cannot be entered), when
+  // the cells held are width x height; else null.
+  const uint8_t* GetWalkBytes(int width, int height) const {
+    return width == m_nCellsW && height == m_nCellsH && !m_walk.empty() ? m_walk.data() : nullptr;
+  }
+
   const std::string& GetTextA() const { return m_strTextA; }
   const std::string& GetTextB() const { return m_strTextB; }
   const std::vector<TerrainEffectRecord>& GetEffectRecords() const { return m_effects; }
@@ -130,6 +140,13 @@ private:
   }
   // Takes the cell rows and logic grid the server holds now.
   void TakeGrids();
+  // The walk test of one cell from its flags and logic bits.
+  int WalkTest(int x, int y);
+  void UpdateWalk(int x, int y) {
+    if (x >= 0 && y >= 0 && x < m_nCellsW && y < m_nCellsH)
+      m_walk[size_t(y) * size_t(m_nCellsW) + size_t(x)] = uint8_t(WalkTest(x, y));
+  }
+  void RebuildWalk();
   // Guide search S -> D and the track assembly of GetAStarTrack.
   int GuideTrack(int fromX, int fromY, int toX, int toY, Track& track);
 
@@ -147,6 +164,11 @@ private:
   int32_t m_nCellsW = 0, m_nCellsH = 0;
   uint32_t* m_pLogic = nullptr;
   int32_t m_nLogicW = 0, m_nLogicH = 0;
+  // The walk test's answer for every cell, kept up to date by every
+  // operation that changes flags bit 0 or the logic grid (the cells and the
+  // logic grid are changed through the terrain only): the searches read one
+  // byte per neighbour instead of a 44-byte cell and a logic word.
+  std::vector<uint8_t> m_walk;
   std::unique_ptr<GuideNode[]> m_guideTable;
   // Roles per cell, key x + y * 65536.
   std::map<int64_t, int32_t> m_takeCounts;
