@@ -31,7 +31,10 @@ bool SearchMapPath::AStarIsCanMove(int32_t x, int32_t y) {
 }
 
 void SearchMapPath::PrepareSlots() {
-  const int32_t w = m_pTerrain->GetWidth(), h = m_pTerrain->GetHeight();
+  // Only cells that exist can be entered: a terrain holding just a header
+  // gets no index of its header's size.
+  const int32_t w = m_pMap ? m_pMap->GetCellsWidth() : m_pTerrain->GetWidth();
+  const int32_t h = m_pMap ? m_pMap->GetCellsHeight() : m_pTerrain->GetHeight();
   if (w == m_width && h == m_height)
     return;
   m_width = w > 0 && h > 0 ? w : 0;

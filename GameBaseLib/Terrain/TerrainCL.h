@@ -102,6 +102,10 @@ public:
   // Forgets every role on the map and zeroes the logic grid.
   void ResetTakeGrid();
 
+  // The size of the cell grid held (0 x 0 without cells, e.g. after
+  // ReadHeader, whatever the header said).
+  int GetCellsWidth() const { return m_nCellsW; }
+  int GetCellsHeight() const { return m_nCellsH; }
   // The walk test of every cell, row by row (1: cannot be entered), when
   // the cells held are width x height; else null.
   const uint8_t* GetWalkBytes(int width, int height) const {
