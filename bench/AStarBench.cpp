@@ -144,8 +144,7 @@ World& LongWorld() {
 class TextbookAStar {
 public:
   TextbookAStar(const World& w, bool tuned)
-      : w_(w), n_(size_t(w.side) * size_t(w.side)), g_(n_), stamp_(n_, 0), closed_(n_, 0), parent_(n_),
-        tuned_(tuned) {}
+      : w_(w), n_(size_t(w.side) * size_t(w.side)), g_(n_), stamp_(n_, 0), closed_(n_, 0), parent_(n_), tuned_(tuned) {}
 
   // Cells of the path, or 0 when there is none.
   size_t Search(int fx, int fy, int tx, int ty) {
@@ -329,7 +328,10 @@ void BM_LongGetAStarTrack(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ClickTextbook)->Repetitions(BenchRepetitions(5))->MinTime(BenchMinTime(0.5))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickTextbook)
+    ->Repetitions(BenchRepetitions(5))
+    ->MinTime(BenchMinTime(0.5))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickTunedTextbook)
     ->Repetitions(BenchRepetitions(5))
     ->MinTime(BenchMinTime(0.5))
@@ -362,14 +364,16 @@ int main(int argc, char** argv) {
     const double ms = reporter.Ms(name);
     return ms > 0 ? double(PairCount(w)) * 1000.0 / ms : 0.0;
   };
-  std::printf("click-to-walk: SearchMapPath %.0f queries/s, mean track %.1f cells; textbook A* %.0f queries/s, "
-              "mean track %.1f cells\n",
-              qps("BM_ClickSearchMapPath", ClickWorld()), g_click.project, qps("BM_ClickTextbook", ClickWorld()),
-              g_click.baseline);
-  std::printf("long walks: GetAStarTrack with guide %.0f queries/s, mean track %.1f cells, %d of %zu answered 1; "
-              "breadth-first %.0f queries/s, mean path %.1f cells\n",
-              qps("BM_LongGetAStarTrack", LongWorld()), g_long.project, g_long.answered, PairCount(LongWorld()),
-              qps("BM_LongBfs", LongWorld()), g_long.baseline);
+  std::printf(
+      "click-to-walk: SearchMapPath %.0f queries/s, mean track %.1f cells; textbook A* %.0f queries/s, "
+      "mean track %.1f cells\n",
+      qps("BM_ClickSearchMapPath", ClickWorld()), g_click.project, qps("BM_ClickTextbook", ClickWorld()),
+      g_click.baseline);
+  std::printf(
+      "long walks: GetAStarTrack with guide %.0f queries/s, mean track %.1f cells, %d of %zu answered 1; "
+      "breadth-first %.0f queries/s, mean path %.1f cells\n",
+      qps("BM_LongGetAStarTrack", LongWorld()), g_long.project, g_long.answered, PairCount(LongWorld()),
+      qps("BM_LongBfs", LongWorld()), g_long.baseline);
   std::printf("click ratio: %.2f (goal >= 1.0)\n", reporter.Ratio("BM_ClickTextbook", "BM_ClickSearchMapPath"));
   std::printf("click ratio against the tuned textbook (arrays stamped, not cleared): %.2f (information)\n",
               reporter.Ratio("BM_ClickTunedTextbook", "BM_ClickSearchMapPath"));
