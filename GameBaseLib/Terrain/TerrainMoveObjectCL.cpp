@@ -16,12 +16,14 @@ TerrainMoveObjectCL::~TerrainMoveObjectCL() = default;
 
 bool TerrainMoveObjectCL::Read(MapSectionReader& in) {
   const bool ok = m_record.Read(in);
+  m_bHasLength = PathHasLength();
   SetPart(m_record.partId);
   return ok;
 }
 
 void TerrainMoveObjectCL::SetRecord(const TerrainMoveObjectRecord& record) {
   m_record = record;
+  m_bHasLength = PathHasLength();
   SetPart(m_record.partId);
 }
 
@@ -34,7 +36,7 @@ void TerrainMoveObjectCL::SetPart(uint32_t partId) {
 
 bool TerrainMoveObjectCL::PathHasLength() const {
   const auto& p = m_record.wayPoints;
-  if (p.back().stamp == 0)
+  if (p.size() < 2 || p.back().stamp == 0)
     return false;
   for (size_t i = 1; i < p.size(); ++i)
     if (p[i].stamp == p[i - 1].stamp)
@@ -42,17 +44,25 @@ bool TerrainMoveObjectCL::PathHasLength() const {
   return true;
 }
 
+namespace {
+
+// A phase length: base + (now mod range) when there is a range.
+int32_t Drawn(int32_t base, int32_t range, uint32_t now) {
+  return base + (range > 0 ? int32_t(now % uint32_t(range)) : 0);
+}
+
+} // namespace
+
 void TerrainMoveObjectCL::DrawDurations(uint32_t now) {
-  m_nStandDuration =
-      m_record.standBase + (m_record.standRandom > 0 ? int32_t(now % uint32_t(m_record.standRandom)) : 0);
-  m_nMoveDuration = m_record.moveBase + (m_record.moveRandom > 0 ? int32_t(now % uint32_t(m_record.moveRandom)) : 0);
+  m_nStandDuration = Drawn(m_record.standBase, m_record.standRandom, now);
+  m_nMoveDuration = Drawn(m_record.moveBase, m_record.moveRandom, now);
 }
 
 void TerrainMoveObjectCL::Update() {
   const auto& points = m_record.wayPoints;
   if (points.size() < 2)
     return;
-  if (!PathHasLength()) {
+  if (!m_bHasLength) {
     // Nothing to move along (the stamps would divide by zero).
     m_fX = float(points[0].x);
     m_fY = float(points[0].y);
@@ -62,12 +72,11 @@ void TerrainMoveObjectCL::Update() {
   const int32_t now = int32_t(clock);
   if (m_nLastUpdate == 0)
     m_nLastUpdate = now;
+  // A duration of 0 has not been drawn yet.
   if (m_nStandDuration == 0)
-    m_nStandDuration =
-        m_record.standBase + (m_record.standRandom > 0 ? int32_t(clock % uint32_t(m_record.standRandom)) : 0);
+    m_nStandDuration = Drawn(m_record.standBase, m_record.standRandom, clock);
   if (m_nMoveDuration == 0)
-    m_nMoveDuration =
-        m_record.moveBase + (m_record.moveRandom > 0 ? int32_t(clock % uint32_t(m_record.moveRandom)) : 0);
+    m_nMoveDuration = Drawn(m_record.moveBase, m_record.moveRandom, clock);
   if (m_record.standBase <= 0)
     m_nState = 1;
   if (m_nState == 0) {

@@ -67,6 +67,8 @@ public:
 
 private:
   void DrawDurations(uint32_t now);
+  // Fewer than two way-points, a last stamp of 0 or two equal consecutive
+  // stamps leave nothing to move along.
   bool PathHasLength() const;
 
   ICanvas* m_pCanvas;
@@ -81,4 +83,5 @@ private:
   float m_fX = 0;
   float m_fY = 0;
   int32_t m_nDirection = 0;
+  bool m_bHasLength = false; // PathHasLength of the record held
 };
