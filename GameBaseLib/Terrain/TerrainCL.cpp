@@ -1,5 +1,6 @@
 #include "GameBaseLib/Terrain/TerrainCL.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,7 @@ void TerrainCL::TakeGrids() {
   m_pLogic = logic.GetRow(0);
   m_nLogicW = m_pLogic ? logic.GetWidth() : 0;
   m_nLogicH = m_pLogic ? logic.GetHeight() : 0;
+  m_cellTakes.assign(size_t(m_nCellsW) * size_t(m_nCellsH), 0);
   RebuildWalk();
 }
 
@@ -121,7 +123,7 @@ int TerrainCL::TakeOver(int result) {
   m_strTextA = m_server->GetTextA();
   m_strTextB = m_server->GetTextB();
   TakeGrids();
-  m_takeCounts.clear();
+  m_outsideTakes.clear();
   m_effects = m_server->GetEffects();
   MakeTerrainEffectLst();
   MakeMoveObjects();
@@ -129,10 +131,8 @@ int TerrainCL::TakeOver(int result) {
 }
 
 int TerrainCL::ReadHeader(const std::string& path) {
-  if (!m_server->ReadHeader(path)) {
-    TakeGrids();
-    return 0;
-  }
+  if (!m_server->ReadHeader(path))
+    return 0; // the server kept everything
   m_nWidth = m_server->GetWidth();
   m_nHeight = m_server->GetHeight();
   m_strTextA = m_server->GetTextA();
@@ -253,23 +253,29 @@ int32_t TerrainCL::GetCellValue6(int x, int y) {
   return c ? c->value6 : -1;
 }
 
+int32_t& TerrainCL::TakeCount(int x, int y) {
+  if (x >= 0 && y >= 0 && x < m_nCellsW && y < m_nCellsH)
+    return m_cellTakes[size_t(y) * size_t(m_nCellsW) + size_t(x)];
+  // Outside the cells: counted by key as well, though no cell is marked.
+  return m_outsideTakes[int64_t(x) + int64_t(y) * 65536];
+}
+
 void TerrainCL::TakeGrid(int x, int y) {
-  const int64_t key = int64_t(x) + int64_t(y) * 65536;
-  auto [it, added] = m_takeCounts.try_emplace(key, 1);
-  if (added || it->second == 0) {
+  int32_t& count = TakeCount(x, y);
+  if (count <= 0) {
     if (uint32_t* logic = Logic(x, y))
       *logic |= kLogicOccupied;
     UpdateWalk(x, y);
+    count = 0;
   }
-  if (!added)
-    ++it->second;
+  ++count;
 }
 
 void TerrainCL::ClearTakeGrid(int x, int y) {
-  const auto it = m_takeCounts.find(int64_t(x) + int64_t(y) * 65536);
-  if (it == m_takeCounts.end() || it->second <= 0)
+  int32_t& count = TakeCount(x, y);
+  if (count <= 0)
     return;
-  if (--it->second == 0) {
+  if (--count == 0) {
     if (uint32_t* logic = Logic(x, y))
       *logic &= ~kLogicOccupied;
     UpdateWalk(x, y);
@@ -283,7 +289,8 @@ void TerrainCL::SetDynamicBlock(int x, int y, int on) {
 }
 
 void TerrainCL::ResetTakeGrid() {
-  m_takeCounts.clear();
+  std::fill(m_cellTakes.begin(), m_cellTakes.end(), 0);
+  m_outsideTakes.clear();
   if (m_pLogic)
     std::memset(m_pLogic, 0, size_t(m_nLogicW) * size_t(m_nLogicH) * sizeof(uint32_t));
   RebuildWalk();

@@ -151,6 +151,8 @@ private:
       m_walk[size_t(y) * size_t(m_nCellsW) + size_t(x)] = uint8_t(WalkTest(x, y));
   }
   void RebuildWalk();
+  // The role count of a cell (or of coordinates outside the cells).
+  int32_t& TakeCount(int x, int y);
   // Guide search S -> D and the track assembly of GetAStarTrack.
   int GuideTrack(int fromX, int fromY, int toX, int toY, Track& track);
 
@@ -174,8 +176,10 @@ private:
   // byte per neighbour instead of a 44-byte cell and a logic word.
   std::vector<uint8_t> m_walk;
   std::unique_ptr<GuideNode[]> m_guideTable;
-  // Roles per cell, key x + y * 65536.
-  std::map<int64_t, int32_t> m_takeCounts;
+  // Roles per cell, a flat count per cell (no allocation as roles walk);
+  // coordinates outside the cells by key x + y * 65536.
+  std::vector<int32_t> m_cellTakes;
+  std::map<int64_t, int32_t> m_outsideTakes;
   std::unique_ptr<TerrainDataServer> m_server;
   // Scratch of GetAStarTrack, kept so a walk allocates nothing once grown.
   Track m_scratch;
