@@ -54,8 +54,9 @@ private:
   bool AStarFindNode();
   // Tests the neighbour (x, y) of node `parent` reached at cost g.
   bool AStarTestNode(int32_t parent, int32_t x, int32_t y, int32_t g);
-  // The path from node `last` (or the pool node `from`) back to the start,
-  // enterable cells only; stops at the first that is not when `stopAtBlock`.
+  // Copies `last` and its ancestors up to the start into the result, the
+  // cells that can be entered only; with `stopAtBlock` it stops at the
+  // first that cannot.
   void AStarCollect(const SearchNode& last, bool stopAtBlock);
   // The cell index: pool index + 1 of the open node on a cell, minus that of
   // a closed one, 0 for none. Inside the map only.
