@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
                "          msg-encode, msg-decode\n"
                "          db-check\n"
                "          map, map-info\n"
+               "          map-path\n"
                "          gui-images\n"
                "          tone, sound-project, map-sound\n"
                "          net-session\n";
