@@ -169,6 +169,13 @@ void RDWnd2DBaseCL::CalSize() {
 
 // ---- fonts ----------------------------------------------------------------
 
+void RDWnd2DBaseCL::SetTextColor(uint32_t colour) {
+  RD_TRY
+  SetTextColorM(colour);
+  Invalidate();
+  RD_CATCH("RDWnd2DBaseCL::SetTextColor")
+}
+
 void RDWnd2DBaseCL::SetFontIDM(const std::string& name) {
   RD_TRY
   fontId_ = name;

@@ -121,6 +121,9 @@ public:
   virtual void SetSizeToImageM() {}
   virtual void OnReservedBM() {}
 
+  // The window's text colour, then Invalidate.
+  void SetTextColor(uint32_t colour);
+
   // Rescales the position (and with scaleSize the size) from the 1024 x 768
   // layout to the canvas's logic size; with keepCentre the window's centre
   // keeps its scaled distance from the screen's centre.

@@ -1,7 +1,8 @@
 #pragma once
 // The attributes of one layout element, as the layout reader fills them,
-// and the scroll bar's record with its button images (the bar's length is
-// kept in SizeX). Plain records; the layout reader makes, reads and deletes
+// the scroll bar's record with its button images (the bar's length is kept
+// in SizeX) and the static text's record (its text and colour are never
+// read from a layout: a static text from a layout starts empty). Plain records; the layout reader makes, reads and deletes
 // them.
 #include <cstdint>
 #include <string>
@@ -32,4 +33,15 @@ struct ScrollBar_UIWndProperty : UIWndProperty {
   int32_t ImageDown = 1900100108;
   int32_t ImageThumb = 1900100100;
   int32_t kind = 1; // 1 vertical, 0 horizontal
+};
+
+struct Static_UIWndProperty : UIWndProperty {
+  Static_UIWndProperty() {
+    SizeX = 60;
+    SizeY = 20;
+    UIType = 8;
+  }
+
+  uint32_t TextColour = 0xFFFFFFFF;
+  std::string Text;
 };
