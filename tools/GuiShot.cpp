@@ -130,10 +130,8 @@ LayoutWriter ShowcaseLayout() {
 
 std::vector<ShowcaseSpot> ShowcaseSpots() {
   return {
-      {"image", ids::kSlot, 40 + 18, 600 + 18},
-      {"button", ids::kButton, 40 + 30, 40 + 10},
-      {"slot", ids::kSlot, 560 + 18, 260 + 18},
-      {"vscroll", ids::kScrollUp, 260 + 8, 140 + 8},
+      {"image", ids::kSlot, 40 + 18, 600 + 18},     {"button", ids::kButton, 40 + 30, 40 + 10},
+      {"slot", ids::kSlot, 560 + 18, 260 + 18},     {"vscroll", ids::kScrollUp, 260 + 8, 140 + 8},
       {"hscroll", ids::kScrollUp, 40 + 8, 300 + 8},
   };
 }
@@ -280,16 +278,16 @@ bool RenderGuiShot(const std::string& outPath, const std::string& layoutPath, st
 }
 
 int RunGuiShotCommand(const std::vector<std::string>& args, std::ostream& err) {
-  return RunNamedCommand(args, err,
-                         {{"gui-shot", [](const std::vector<std::string>& a) {
-                             if (a.size() < 2 || a.size() > 3)
-                               throw UsageError("usage: gui-shot <out.png> [<layout.lay>]");
-                             std::string error;
-                             const std::string layout = a.size() == 3 ? Os::FromSystemPath(a[2]) : std::string();
-                             if (!RenderGuiShot(Os::FromSystemPath(a[1]), layout, &error))
-                               throw std::runtime_error(error);
-                             return 0;
-                           }}});
+  return RunNamedCommand(args, err, {{"gui-shot", [](const std::vector<std::string>& a) {
+                                        if (a.size() < 2 || a.size() > 3)
+                                          throw UsageError("usage: gui-shot <out.png> [<layout.lay>]");
+                                        std::string error;
+                                        const std::string layout =
+                                            a.size() == 3 ? Os::FromSystemPath(a[2]) : std::string();
+                                        if (!RenderGuiShot(Os::FromSystemPath(a[1]), layout, &error))
+                                          throw std::runtime_error(error);
+                                        return 0;
+                                      }}});
 }
 
 } // namespace GameTools

@@ -113,8 +113,7 @@ void GUITip::BuildContent(ICanvas* canvas) {
     return;
   GameGUIDataBridge* bridge = RDGetGUIDataBridge();
   bridge->SetTipParam(params_);
-  const std::string description =
-      !layoutFunction_.empty() ? bridge->CallTipsLayoutFunc(layoutFunction_) : staticInfo_;
+  const std::string description = !layoutFunction_.empty() ? bridge->CallTipsLayoutFunc(layoutFunction_) : staticInfo_;
   if (!stillHere())
     return;
   std::list<TipElement> elements;
@@ -149,9 +148,7 @@ std::vector<GUITip::Row> GUITip::MakeRows(std::list<TipElement>& elements) {
     switch (e.kind) {
     case kTipSet:
     case kTipLine:
-    case kTipImg:
-      row.push_back(std::move(e));
-      break;
+    case kTipImg: row.push_back(std::move(e)); break;
     case kTipText: {
       if (!e.Has(TipElement::kTextInfo)) {
         row.push_back(std::move(e));
@@ -173,8 +170,7 @@ std::vector<GUITip::Row> GUITip::MakeRows(std::list<TipElement>& elements) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
     }
   }
   const bool drawsSomething = std::any_of(row.begin(), row.end(), [](const TipElement& e) {
@@ -223,8 +219,7 @@ int32_t GUITip::MeasureRows(ICanvas* canvas, const std::vector<Row>& rows) {
           c += TextWidth(canvas, e.info);
         }
         break;
-      default:
-        break;
+      default: break;
       }
       rowWidth = std::max(rowWidth, c);
       if (stop)
@@ -318,8 +313,7 @@ int32_t GUITip::LayoutRows(ICanvas* canvas, const std::vector<Row>& rows) {
         }
         break;
       }
-      default:
-        break;
+      default: break;
       }
     }
     rowTop += s + c.rowH + c.extra;

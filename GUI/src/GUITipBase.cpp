@@ -58,9 +58,7 @@ void GUITipBase::DrawItems(ICanvas* canvas) {
   for (const TipItem& item : items_) {
     const int32_t x = x_ + item.x, y = y_ + item.y;
     switch (item.kind) {
-    case TipItem::kLine:
-      canvas->DrawLine(x, y, x + item.length, y, item.colour);
-      break;
+    case TipItem::kLine: canvas->DrawLine(x, y, x + item.length, y, item.colour); break;
     case TipItem::kText:
       if (!item.font.empty())
         canvas->SelectFont(item.font.c_str());

@@ -2,9 +2,9 @@
 
 #include <tinyxml.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 
 #include "Core/Base/FileCloser.h"
 #include "GUI/src/RDUIManagerCL.h"

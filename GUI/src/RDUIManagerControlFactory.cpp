@@ -16,15 +16,9 @@
 std::unique_ptr<UIWndProperty> RDUIManagerCL::CreateProperty(int32_t type) {
   std::unique_ptr<UIWndProperty> record;
   switch (type) {
-  case 3:
-    record = std::make_unique<CheckBox_UIWndProperty>();
-    break;
-  case 5:
-    record = std::make_unique<ComboBox_UIWndProperty>();
-    break;
-  case 8:
-    record = std::make_unique<Static_UIWndProperty>();
-    break;
+  case 3: record = std::make_unique<CheckBox_UIWndProperty>(); break;
+  case 5: record = std::make_unique<ComboBox_UIWndProperty>(); break;
+  case 8: record = std::make_unique<Static_UIWndProperty>(); break;
   case 9:
   case 10: {
     auto bar = std::make_unique<ScrollBar_UIWndProperty>();
@@ -39,11 +33,8 @@ std::unique_ptr<UIWndProperty> RDUIManagerCL::CreateProperty(int32_t type) {
   case 7:
   case 11:
   case 12:
-  case 13:
-    record = std::make_unique<UIWndProperty>();
-    break;
-  default:
-    return nullptr;
+  case 13: record = std::make_unique<UIWndProperty>(); break;
+  default: return nullptr;
   }
   record->UIType = type;
   return record;
@@ -59,21 +50,19 @@ RDWndBaseCL* RDUIManagerCL::CreateControl(UIWndProperty* record, RDWndBaseCL* pa
   const auto style = static_cast<uint32_t>(r.AlignType);
   switch (r.UIType) {
   case 1:
-    return parent2D ? new RDWnd2DImageCL(r.UIID, parent2D, image, int32_t(0xFFFFFFFF), r.PosX, r.PosY, r.SizeX,
-                                         r.SizeY, 0)
-                    : nullptr;
+    return parent2D
+               ? new RDWnd2DImageCL(r.UIID, parent2D, image, int32_t(0xFFFFFFFF), r.PosX, r.PosY, r.SizeX, r.SizeY, 0)
+               : nullptr;
   case 2:
     return parent2D ? new RDWnd2DButtonCL(r.UIID, parent2D, image, r.PosX, r.PosY, r.SizeX, r.SizeY, style) : nullptr;
   case 3: {
     const auto* check = dynamic_cast<const CheckBox_UIWndProperty*>(record);
-    return parent2D ? new RDWnd2DCheckCL(r.UIID, parent2D, image, check ? check->Title : std::string(), r.PosX,
-                                         r.PosY, style)
+    return parent2D ? new RDWnd2DCheckCL(r.UIID, parent2D, image, check ? check->Title : std::string(), r.PosX, r.PosY,
+                                         style)
                     : nullptr;
   }
-  case 4:
-    return new RDWnd2DEditCL(r.UIID, parent, r.PosX, r.PosY, r.SizeX, r.SizeY, style);
-  case 7:
-    return parent2D ? new RDWnd2DRadioCL(r.UIID, parent2D, r.PosX, r.PosY, image, style) : nullptr;
+  case 4: return new RDWnd2DEditCL(r.UIID, parent, r.PosX, r.PosY, r.SizeX, r.SizeY, style);
+  case 7: return parent2D ? new RDWnd2DRadioCL(r.UIID, parent2D, r.PosX, r.PosY, image, style) : nullptr;
   case 8: {
     const auto* text = dynamic_cast<const Static_UIWndProperty*>(record);
     const Static_UIWndProperty defaults;
@@ -90,12 +79,9 @@ RDWndBaseCL* RDUIManagerCL::CreateControl(UIWndProperty* record, RDWndBaseCL* pa
                                               image, r.PosX, r.PosY, r.SizeX, style, r.UIType == 10)
                     : nullptr;
   }
-  case 12:
-    return new RDWnd2DRichEditCL(r.UIID, parent, r.PosX, r.PosY, r.SizeX, r.SizeY, style, 0);
-  case 13:
-    return RDGetGUIDataBridge()->CreateCustomCtrl(r.UIID, parent, image, 0xFFFFFFFFu, r.PosX, r.PosY, 0);
-  default:
-    return nullptr;
+  case 12: return new RDWnd2DRichEditCL(r.UIID, parent, r.PosX, r.PosY, r.SizeX, r.SizeY, style, 0);
+  case 13: return RDGetGUIDataBridge()->CreateCustomCtrl(r.UIID, parent, image, 0xFFFFFFFFu, r.PosX, r.PosY, 0);
+  default: return nullptr;
   }
   RD_CATCH("RDUIManagerCL::CreateControl")
 }

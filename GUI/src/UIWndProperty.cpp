@@ -46,9 +46,8 @@ std::string UIWndProperty::TextAttribute(const TiXmlElement& element, const char
 }
 
 bool UIWndProperty::BaseEquals(const UIWndProperty& o) const {
-  return typeid(*this) == typeid(o) && ImageID == o.ImageID && PosX == o.PosX && PosY == o.PosY &&
-         SizeX == o.SizeX && SizeY == o.SizeY && UIType == o.UIType && UIID == o.UIID && UIHint == o.UIHint &&
-         AlignType == o.AlignType;
+  return typeid(*this) == typeid(o) && ImageID == o.ImageID && PosX == o.PosX && PosY == o.PosY && SizeX == o.SizeX &&
+         SizeY == o.SizeY && UIType == o.UIType && UIID == o.UIID && UIHint == o.UIHint && AlignType == o.AlignType;
 }
 
 bool UIWndProperty::Equals(const UIWndProperty& other) const { return BaseEquals(other); }

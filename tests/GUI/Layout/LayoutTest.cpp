@@ -186,10 +186,10 @@ TEST_F(Layout, RecordsReadWhatTheyWriteAndEachKindItsOwnAttributes) {
     int32_t type;
     const char* kind; // "" for none
   };
-  for (const Kind k : {Kind{1, "plain"}, Kind{2, "plain"}, Kind{3, "check"}, Kind{4, "plain"}, Kind{5, "combo"},
-                       Kind{6, "plain"}, Kind{7, "plain"}, Kind{8, "static"}, Kind{9, "bar"}, Kind{10, "bar"},
-                       Kind{11, "plain"}, Kind{12, "plain"}, Kind{13, "plain"}, Kind{0, ""}, Kind{14, ""},
-                       Kind{-1, ""}}) {
+  for (const Kind k :
+       {Kind{1, "plain"}, Kind{2, "plain"}, Kind{3, "check"}, Kind{4, "plain"}, Kind{5, "combo"}, Kind{6, "plain"},
+        Kind{7, "plain"}, Kind{8, "static"}, Kind{9, "bar"}, Kind{10, "bar"}, Kind{11, "plain"}, Kind{12, "plain"},
+        Kind{13, "plain"}, Kind{0, ""}, Kind{14, ""}, Kind{-1, ""}}) {
     std::unique_ptr<UIWndProperty> r = Manager()->CreateProperty(k.type);
     if (*k.kind == 0) {
       EXPECT_FALSE(r) << k.type;
@@ -201,7 +201,7 @@ TEST_F(Layout, RecordsReadWhatTheyWriteAndEachKindItsOwnAttributes) {
                              : dynamic_cast<ComboBox_UIWndProperty*>(r.get())  ? "combo"
                              : dynamic_cast<Static_UIWndProperty*>(r.get())    ? "static"
                              : dynamic_cast<ScrollBar_UIWndProperty*>(r.get()) ? "bar"
-                                                                              : "plain";
+                                                                               : "plain";
     EXPECT_EQ(kind, k.kind) << k.type;
     if (auto* bar = dynamic_cast<ScrollBar_UIWndProperty*>(r.get())) {
       EXPECT_EQ(bar->kind, k.type == 10 ? 1 : 0);
@@ -343,9 +343,9 @@ TEST_F(Layout, WindowAndControlsApplyImageAndPositionInTheirOrders) {
   layout.AddRaw(Element(13, "noImage", {{"PosX", "50"}, {"PosY", "60"}, {"UIHint", "h"}}));
   auto* form = new ProbeWindow("form", Desktop());
   ASSERT_TRUE(form->LoadLayOutString(layout.Text()));
-  EXPECT_EQ(SetterLog(), (std::vector<std::string>{"window SetImageID 5", "window SetPosM 7,8",
-                                                   "withImage SetPosM 30,40",
-                                                   "withImage SetImageID " + std::to_string(ids::kSlot)}));
+  EXPECT_EQ(SetterLog(),
+            (std::vector<std::string>{"window SetImageID 5", "window SetPosM 7,8", "withImage SetPosM 30,40",
+                                      "withImage SetImageID " + std::to_string(ids::kSlot)}));
   EXPECT_EQ(form->GetSizeM(), (RDSize{0, 0})) << "the window element's size is not applied";
   EXPECT_EQ(form->GetNameM(), "form");
   auto* noImage = static_cast<RDWnd2DBaseCL*>(form->FindChildM("noImage"));

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "GUI/src/RDUIManagerCL.h"
+#include "GUI/src/UIWndProperty.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/ImageDecode.h"
 #include "Platform/Window/MainWindow.h"
@@ -15,8 +17,6 @@
 #include "tools/GuiImagesWriter.h"
 #include "tools/GuiShot.h"
 #include "tools/LayoutWriter.h"
-#include "GUI/src/RDUIManagerCL.h"
-#include "GUI/src/UIWndProperty.h"
 
 namespace {
 
@@ -109,8 +109,10 @@ TEST_F(GuiShot, ALayoutFileOfOnesOwnAndTheCommand) {
   uint32_t w = 0, h = 0;
   const std::vector<uint32_t> px = DecodePng(out, w, h);
   ASSERT_EQ(w, 1024u);
-  EXPECT_TRUE(NearColour(px[size_t(410) * w + 530] & 0xFFFFFFu, CentreColour(GameTools::GuiImageIds::kButton) & 0xFFFFFFu));
-  EXPECT_FALSE(NearColour(px[size_t(618) * w + 58] & 0xFFFFFFu, CentreColour(GameTools::GuiImageIds::kSlot) & 0xFFFFFFu))
+  EXPECT_TRUE(
+      NearColour(px[size_t(410) * w + 530] & 0xFFFFFFu, CentreColour(GameTools::GuiImageIds::kButton) & 0xFFFFFFu));
+  EXPECT_FALSE(
+      NearColour(px[size_t(618) * w + 58] & 0xFFFFFFu, CentreColour(GameTools::GuiImageIds::kSlot) & 0xFFFFFFu))
       << "no showcase";
 
   // Bad usage and a layout that does not load.

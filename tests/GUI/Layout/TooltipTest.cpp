@@ -83,11 +83,12 @@ TEST_F(Tooltip, RowsAreMeasuredAndLaidOutInTheSystemFont) {
       {"autoline with a width",
        "[" + all + R"({"type":"text","info":"ab"},{"type":"text","autoline":1,"width":60,"info":")" + a25 +
            R"("},{"type":"text","info":"c"}])",
-       {"T ab@8,8" + white + sys, "T " + a25.substr(0, 10) + "@20,8" + white, "T " + a25.substr(10, 10) + "@20,22" + white,
-        "T " + a25.substr(20) + "@20,36" + white, "T c@68,8" + white},
+       {"T ab@8,8" + white + sys, "T " + a25.substr(0, 10) + "@20,8" + white,
+        "T " + a25.substr(10, 10) + "@20,22" + white, "T " + a25.substr(20) + "@20,36" + white, "T c@68,8" + white},
        58},
       {"centred beside a 60-pixel image",
-       "[" + all + R"({"type":"img","imgid":1900110036,"width":60,"height":60},{"type":"text","autoline":1,"align":1,"info":")" +
+       "[" + all +
+           R"({"type":"img","imgid":1900110036,"width":60,"height":60},{"type":"text","autoline":1,"align":1,"info":")" +
            a40 + R"("}])",
        {"I 1900110036@8,8 60x60", "T " + a40.substr(0, 20) + "@68,25" + white + sys,
         "T " + a40.substr(20) + "@68,39" + white + sys},
@@ -101,7 +102,8 @@ TEST_F(Tooltip, RowsAreMeasuredAndLaidOutInTheSystemFont) {
        {"T ab@8,8" + white + sys},
        30},
       {"colours carry over, images take their own size",
-       "[" + all + R"({"type":"text","info":"a","color":4278190335},{"type":"img","imgid":1900112013},{"type":"text","info":"b"}])",
+       "[" + all +
+           R"({"type":"text","info":"a","color":4278190335},{"type":"img","imgid":1900112013},{"type":"text","info":"b"}])",
        {"T a@8,8#FF0000FF" + sys, "I 1900112013@14,8 0x0", "T b@30,8#FF0000FF"},
        34},
   };
@@ -187,8 +189,8 @@ TEST_F(Tooltip, ContentDrawsItsFrameOnlyWithASizeAndKeepsParameters) {
   std::unique_ptr<GUITipBase> tip(new GUITipBase(nullptr));
   tip->SetPos(100, 50);
   tip->AddText("hi", 8, 8, 0xFFFFFFFFu, "");
-  tip->AddLine(8, 20, 0, 1, 0xFF000000u); // no length: nothing
-  tip->AddText("", 8, 30, 0xFFFFFFFFu, ""); // no text: nothing
+  tip->AddLine(8, 20, 0, 1, 0xFF000000u);            // no length: nothing
+  tip->AddText("", 8, 30, 0xFFFFFFFFu, "");          // no text: nothing
   tip->AddImage(0, 8, 30, 0xFFFFFFFFu, false, 0, 0); // no image: nothing
   EXPECT_EQ(tip->GetItems().size(), 1u);
   auto frameDraws = [&] {
