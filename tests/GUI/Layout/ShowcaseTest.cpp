@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "GUI/src/RDUIManagerCL.h"
@@ -103,6 +104,12 @@ TEST_F(GuiShot, ALayoutFileOfOnesOwnAndTheCommand) {
   const std::string lay = folder_.Path() + "\\mine.lay";
   ASSERT_TRUE(GameTools::LayoutWriter(window).Add(button).Write(lay));
   const std::string out = folder_.Path() + "\\mine.png";
+  // The command's temporary folder goes below the test's folder.
+  const std::filesystem::path tmp = folder_.System("tmp");
+  std::filesystem::create_directories(tmp);
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string savedTmp = oldTmp != nullptr ? oldTmp : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
   std::ostringstream err;
   EXPECT_EQ(GameTools::RunGuiShotCommand({"gui-shot", Os::ToSystemPath(out), Os::ToSystemPath(lay)}, err), 0)
       << err.str();
@@ -126,6 +133,11 @@ TEST_F(GuiShot, ALayoutFileOfOnesOwnAndTheCommand) {
     std::ostringstream e;
     EXPECT_EQ(GameTools::RunGuiShotCommand(c.args, e), c.status) << c.args.size();
   }
+  EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the temporary folders are removed";
+  if (oldTmp != nullptr)
+    setenv("TMPDIR", savedTmp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
 }
 
 } // namespace
