@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Canvas/CanvasRect.h"
@@ -123,6 +124,9 @@ public:
 
   // The window's text colour, then Invalidate.
   void SetTextColor(uint32_t colour);
+  // Bind a callback to 1001 (left button down) and 1003 (left click).
+  void SetOnLButtonDown(EventCallback callback) { RegistEventM(GuiEvent::kLButtonDown, std::move(callback)); }
+  void AddLButtonClickCB(EventCallback callback) { RegistEventM(GuiEvent::kLButtonClick, std::move(callback)); }
 
   // Rescales the position (and with scaleSize the size) from the 1024 x 768
   // layout to the canvas's logic size; with keepCentre the window's centre
