@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Canvas/CanvasRect.h"
@@ -132,6 +133,9 @@ public:
 
   // The window's text colour, then Invalidate.
   void SetTextColor(uint32_t colour);
+  // Bind a callback to 1001 (left button down) and 1003 (left click).
+  void SetOnLButtonDown(EventCallback callback) { RegistEventM(GuiEvent::kLButtonDown, std::move(callback)); }
+  void AddLButtonClickCB(EventCallback callback) { RegistEventM(GuiEvent::kLButtonClick, std::move(callback)); }
 
   // The layout "<name>.lay", looked for in the bridge's layout folder and
   // then in the program's "\GUILayout\" folder (a layout in the bridge's
