@@ -20,10 +20,13 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
+#include "GUI/src/RDWnd2DComboBoxCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
+#include "GUI/src/RDWnd2DListBoxCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "GUI/src/RDWnd2DStaticCL.h"
+#include "GUI/src/RDWnd2DTreeCtrlCL.h"
 #include "GUI/src/TipDescriptionReader.h"
 #include "GUI/src/UIWndProperty.h"
 #include "PackDataServer/FileHashRecord.h"
@@ -151,6 +154,32 @@ void FillShowcase(RDWnd2DBaseCL& window) {
     shine->SetShine(1);
   if (auto* button = dynamic_cast<RDWnd2DButtonCL*>(window.FindChildM("button")))
     button->SetHint("按钮");
+  if (auto* list = dynamic_cast<RDWnd2DListBoxCL*>(window.FindChildM("list"))) {
+    for (const char* row : {"第一行 Row one", "第二行 Row two", "第三行 Row three", "第四行 Row four"})
+      list->AddStringM(row);
+    list->SetCurSelM(1, 0);
+  }
+  if (auto* combo = dynamic_cast<RDWnd2DComboBoxCL*>(window.FindChildM("combo"))) {
+    combo->AddString("普通 Normal", 1);
+    combo->AddString("困难 Hard", 2);
+    combo->SetCurSelect(1);
+  }
+  if (auto* tree = dynamic_cast<RDWnd2DTreeCtrlCL*>(window.FindChildM("tree"))) {
+    auto add = [](TreeNode* parent, const char* name, const char* caption) {
+      auto* node = new TreeNode(parent);
+      node->SetName(name);
+      node->SetText(caption);
+      parent->children.push_back(node);
+      return node;
+    };
+    tree->GetRoot()->SetText("日志 Journal");
+    tree->GetRoot()->SetExpand(true);
+    TreeNode* quests = add(tree->GetRoot(), "quests", "任务 Quests");
+    quests->SetExpand(true);
+    add(quests, "q1", "寻找宝剑");
+    add(quests, "q2", "拜访村长");
+    add(tree->GetRoot(), "done", "已完成 Done");
+  }
   if (auto* image = dynamic_cast<RDWnd2DBaseCL*>(window.FindChildM("image")))
     image->SetTipInfo(kShowcaseTip);
 }

@@ -5,12 +5,15 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
+#include "GUI/src/RDWnd2DComboBoxCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
+#include "GUI/src/RDWnd2DListBoxCL.h"
 #include "GUI/src/RDWnd2DRadioCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "GUI/src/RDWnd2DScrollBarVCL.h"
 #include "GUI/src/RDWnd2DStaticCL.h"
+#include "GUI/src/RDWnd2DTreeCtrlCL.h"
 #include "GUI/src/UIWndProperty.h"
 
 std::unique_ptr<UIWndProperty> RDUIManagerCL::CreateProperty(int32_t type) {
@@ -62,6 +65,13 @@ RDWndBaseCL* RDUIManagerCL::CreateControl(UIWndProperty* record, RDWndBaseCL* pa
                     : nullptr;
   }
   case 4: return new RDWnd2DEditCL(r.UIID, parent, r.PosX, r.PosY, r.SizeX, r.SizeY, style);
+  case 5: {
+    // The button type is read from the layout and not used by the field.
+    const auto* combo = dynamic_cast<const ComboBox_UIWndProperty*>(record);
+    const int32_t length = combo ? combo->Length : ComboBox_UIWndProperty().Length;
+    return new RDWnd2DComboBoxCL(r.UIID, parent, image, r.PosX, r.PosY, r.SizeX, r.SizeY, length, 0, style);
+  }
+  case 6: return new RDWnd2DListBoxCL(r.UIID, parent, r.PosX, r.PosY, r.SizeX, r.SizeY, style);
   case 7: return parent2D ? new RDWnd2DRadioCL(r.UIID, parent2D, r.PosX, r.PosY, image, style) : nullptr;
   case 8: {
     const auto* text = dynamic_cast<const Static_UIWndProperty*>(record);
@@ -79,6 +89,7 @@ RDWndBaseCL* RDUIManagerCL::CreateControl(UIWndProperty* record, RDWndBaseCL* pa
                                               image, r.PosX, r.PosY, r.SizeX, style, r.UIType == 10)
                     : nullptr;
   }
+  case 11: return new RDWnd2DTreeCtrlCL(r.UIID, r.PosX, r.PosY, r.SizeX, r.SizeY, parent);
   case 12: return new RDWnd2DRichEditCL(r.UIID, parent, r.PosX, r.PosY, r.SizeX, r.SizeY, style, 0);
   case 13: return RDGetGUIDataBridge()->CreateCustomCtrl(r.UIID, parent, image, 0xFFFFFFFFu, r.PosX, r.PosY, 0);
   default: return nullptr;

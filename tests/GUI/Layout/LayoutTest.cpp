@@ -13,13 +13,16 @@
 #include "GUI/src/LayoutDocument.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
+#include "GUI/src/RDWnd2DComboBoxCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
 #include "GUI/src/RDWnd2DItemCtrl.h"
+#include "GUI/src/RDWnd2DListBoxCL.h"
 #include "GUI/src/RDWnd2DRadioCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "GUI/src/RDWnd2DScrollBarVCL.h"
 #include "GUI/src/RDWnd2DStaticCL.h"
+#include "GUI/src/RDWnd2DTreeCtrlCL.h"
 #include "GUI/src/UIWndProperty.h"
 #include "LayoutFixture.h"
 #include "Platform/Window/MessageBox.h"
@@ -231,11 +234,9 @@ TEST_F(Layout, TheShowcaseBuildsEveryControlOfTheToolkit) {
       {"vscroll", true, {16, 140}, [](RDWndBaseCL* w) { return dynamic_cast<RDWnd2DScrollBarVCL*>(w) != nullptr; }},
       {"rich", true, {300, 120}, [](RDWndBaseCL* w) { return dynamic_cast<RDWnd2DRichEditCL*>(w) != nullptr; }},
       {"slot", true, {36, 36}, [](RDWndBaseCL* w) { return dynamic_cast<RDWnd2DItemCtrl*>(w) != nullptr; }},
-      // The list controls of types 5, 6 and 11 are not in the toolkit yet:
-      // their elements are skipped.
-      {"combo", false, {}, nullptr},
-      {"list", false, {}, nullptr},
-      {"tree", false, {}, nullptr},
+      {"combo", true, {150, 20}, [](RDWndBaseCL* w) { return dynamic_cast<RDWnd2DComboBoxCL*>(w) != nullptr; }},
+      {"list", true, {200, 120}, [](RDWndBaseCL* w) { return dynamic_cast<RDWnd2DListBoxCL*>(w) != nullptr; }},
+      {"tree", true, {200, 150}, [](RDWndBaseCL* w) { return dynamic_cast<RDWnd2DTreeCtrlCL*>(w) != nullptr; }},
   };
   for (const Case& c : cases) {
     RDWndBaseCL* w = form->FindChildM(c.id);
@@ -309,14 +310,19 @@ TEST_F(Layout, ControlsTakeTheirRecordsAndANameTakenTwiceIsRefusedAndReleased) {
   layout.AddRaw(Element(10, "bar", barAttrs));
   layout.AddRaw(Element(1, "same", {{"ImageID", std::to_string(ids::kSlot)}, {"PosX", "1"}}));
   layout.AddRaw(Element(2, "same", {{"ImageID", std::to_string(ids::kButton)}, {"PosX", "2"}}));
+  layout.AddRaw(Element(5, "combo", {{"SizeY", "20"}, {"Length", "80"}}));
   layout.AddRaw(Element(3, "check", {{"ImageID", std::to_string(ids::kCheckBox)}, {"UIHint", "提示文字"}}));
   layout.AddRaw(Element(1, "", {}));
   RDWnd2DBaseCL* form = NewWindow();
   const size_t live = HandleRegistry::Instance().LiveCount();
   ASSERT_TRUE(form->LoadLayOutString(layout.Text()));
-  // bar (with its three buttons), one "same", check, the nameless image.
-  EXPECT_EQ(HandleRegistry::Instance().LiveCount(), live + 4 + 3) << "the refused control was released";
-  EXPECT_EQ(ChildNames(form), (std::vector<std::string>{"bar", "same", "check", ""}));
+  // bar (with its three buttons), one "same", the combo (edit, button and
+  // list), check, the nameless image.
+  EXPECT_EQ(HandleRegistry::Instance().LiveCount(), live + 5 + 3 + 3) << "the refused control was released";
+  EXPECT_EQ(ChildNames(form), (std::vector<std::string>{"bar", "same", "combo", "check", ""}));
+  auto* combo = dynamic_cast<RDWnd2DComboBoxCL*>(form->FindChildM("combo"));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->GetSizeM().width, 0) << "no SizeX: 0 wide, not the record's 60";
   auto* bar = dynamic_cast<RDWnd2DScrollBarVCL*>(form->FindChildM("bar"));
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->GetSizeM(), (RDSize{16, 90})) << "Length, not the size";
