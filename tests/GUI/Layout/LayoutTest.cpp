@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,11 @@ TEST_F(Layout, FilesAreLookedForInTheBridgesFolderThenInGUILayout) {
                                                          : "OnLoadLayOut " + folder_.Path() + "\\ui\\both.lay");
   }
   EXPECT_TRUE(boxes.empty());
+  // A folder of the file's name in the bridge's folder is no file.
+  std::filesystem::create_directories(folder_.System("ui/bag.lay"));
+  RDWnd2DBaseCL* again = NewWindow("again");
+  again->LoadLayout("bag");
+  EXPECT_EQ(ChildNames(again), std::vector<std::string>{"fromGuiLayout"});
 
   // Missing everywhere: a box, the log, and the load fails.
   RDWnd2DBaseCL* form = NewWindow("missing");

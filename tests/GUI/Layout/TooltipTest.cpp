@@ -250,12 +250,16 @@ TEST_F(Tooltip, AWindowMakesItsTooltipOnMouseInAndDropsItOnMouseOut) {
   bridge_.tipDescriptions["ItemTip"] = R"([{"type":"text","info":"sword"}])";
   std::vector<EventDataD> tipEvents;
   owner->RegistEventM(GuiEvent::kTipInit, [&](const EventDataD& e) { tipEvents.push_back(e); });
+  owner->RegistScriptEvent(GuiEvent::kTipInit, "OnTip");
   Step();
   TakeCalls();
   Move(110, 110);
   ASSERT_EQ(owner->GetTooltips().size(), 1u);
   std::shared_ptr<GUITip> tip = owner->GetTooltips()[0];
-  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"SetCurTipPtr", "SetCurTipPtr", "SetTipParam",
+  // The script hears 1100 with the owner's and the tooltip's handles.
+  const std::string script = "CallUIEventLuaFunc OnTip(" + std::to_string(owner->GetHandle()) + "," +
+                             std::to_string(tip->GetHandle()) + ",0,0)";
+  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"SetCurTipPtr", script, "SetCurTipPtr", "SetTipParam",
                                                    "CallTipsLayoutFunc ItemTip", "ParseTipString"}));
   ASSERT_EQ(tipEvents.size(), 1u);
   EXPECT_EQ(tipEvents[0].sender, owner);
