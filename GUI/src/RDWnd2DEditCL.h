@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "GUI/src/RDStringCL.h"
@@ -110,6 +111,8 @@ public:
   void SetSelStart(int32_t pos) { selAnchor_ = pos; }
   int32_t GetSelStart() const { return selAnchor_; }
   void ResetCaret();
+  // Binds a callback to 1502 (a click on an edit that cannot be edited).
+  void SetEventHandler1502(EventCallback callback) { RegistEventM(GuiEvent::kEditReadOnlyDown, std::move(callback)); }
   int32_t GetCaretPos() const { return caretPos_; }
   int32_t GetTextStart() const { return textStart_; }
   const std::vector<std::string>& GetHistory() const { return history_; }
