@@ -87,9 +87,9 @@ TEST_F(ListBox, RowsMadeBeforeTheColumnCountGrewHaveEmptyCellsThatDrawNothing) {
   list->SetRowData(0, 5);
   EXPECT_EQ(list->GetRowData(0), 5u);
   const std::vector<std::string> texts = ListTextsOf(DrawRecords(list));
-  EXPECT_EQ(texts, (std::vector<std::string>{TextAt("old", 5, 2, 0xFFFFFFFFu), TextAt("n2", 5, 20, 0xFFFFFFFFu),
-                                             TextAt("n3", 5 + 98, 20, 0xFFFFFFFFu),
-                                             TextAt("n4", 5 + 196, 20, 0xFFFFFFFFu)}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{TextAt("old", 5, 2, 0xFFFFFFFFu), TextAt("n2", 5, 20, 0xFFFFFFFFu),
+                                      TextAt("n3", 5 + 98, 20, 0xFFFFFFFFu), TextAt("n4", 5 + 196, 20, 0xFFFFFFFFu)}));
 }
 
 TEST_F(ListBox, AnEmptyListDrawsItsBackgroundAndAClickSelectsNothing) {
