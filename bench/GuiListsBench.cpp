@@ -11,7 +11,7 @@
 //   same nodes that counts lines and issues the same calls (icon, clipped
 //   caption, body lines) for the visible ones.
 // Prints "list ratio: X" and "tree ratio: X" = baseline time / control time
-// (higher is better for the control).
+// (medians of 9 interleaved repetitions; higher is better for the control).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -240,16 +240,22 @@ void BM_TreeCtrl(benchmark::State& state) {
   state.counters["records"] = records;
 }
 
-BENCHMARK(BM_PlainList)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_ListBox)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_PlainTree)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_TreeCtrl)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_PlainList)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_ListBox)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_PlainTree)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_TreeCtrl)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
 } // namespace
 
 int main(int argc, char** argv) {
   MedianReporter reporter;
-  benchmark::Initialize(&argc, argv);
+  // Repetitions of the four take turns, so that the load of a busy machine
+  // falls on both sides of a pair alike; flags given later win.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
   Workload* w = TheWorkload();
   if (w == nullptr)
     return 1;

@@ -532,8 +532,10 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
     return;
   const ListRow& line = rows_[size_t(row)];
   const int32_t margin = textMargin_;
-  const float spacing = float(rowSpacing_);
-  const int32_t baseY = int32_t(std::trunc(spacing * 0.5f + float(rect.top) - 1.0f));
+  // trunc(spacing * 0.5 + y), exactly, in integers: (spacing + 2y) / 2
+  // truncates towards zero as well.
+  const auto halfSpacingPlus = [this](int32_t y) { return int32_t((int64_t(rowSpacing_) + 2 * int64_t(y)) / 2); };
+  const int32_t baseY = halfSpacingPlus(rect.top - 1);
   const bool hovered = row == hoverRow_;
   const bool selected = row == selRow_;
   int32_t textOffset = 0;
@@ -574,7 +576,7 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
     }
   }
 
-  const int32_t textY = int32_t(std::trunc(spacing * 0.5f + float(rect.top) - 1.0f + float(textOffset)));
+  const int32_t textY = halfSpacingPlus(rect.top - 1 + textOffset);
   const int32_t cellCount = std::min(columnCount_, int32_t(line.cells.size()));
   for (int32_t j = 0; j < cellCount; ++j) {
     const ListCell& cell = line.cells[size_t(j)];
@@ -596,8 +598,7 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
       const uint32_t image = value == 1 ? kCheckedImage : value == 0 ? kUncheckedImage : 0;
       if (RDSmartPtr<ITexture> mark = TextureOf(canvas, int32_t(image))) {
         const int32_t x = left + (right - left - int32_t(mark->GetWidth())) / 2;
-        const int32_t y = int32_t(std::trunc(spacing * 0.5f + float(rect.top) - 3.0f + float(textOffset)));
-        canvas->DrawImageEx(x, y, image, kWhite, 0);
+        canvas->DrawImageEx(x, halfSpacingPlus(rect.top - 3 + textOffset), image, kWhite, 0);
       }
     } else if (cell.text[0] == '#' && GUIStringParse::IsLinkControl(cell.text.c_str(), "IMAGE")) {
       GUIStringParse::ControlCode code;
