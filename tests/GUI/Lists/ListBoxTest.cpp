@@ -350,7 +350,13 @@ TEST_F(ListBox, TheHoveredRowIsLitAdditivelyAndTheCanvasStateIsPutBack) {
   EXPECT_EQ(oy, 0);
   EXPECT_EQ(canvas_->GetScaleX(), 1.0f);
   EXPECT_EQ(canvas_->GetSpriteCenter()[0], 0.0f);
-  // Row images replace the highlight: the selection image of the selected row.
+  // Row images replace the highlight: the selection image of the selected
+  // row. The first row's hover image sets every row's height (its height +
+  // 1) once it exists.
+  EXPECT_EQ(list->GetRowHeightM(), 18);
+  list->SetRowHoverImage(0, int32_t(ids::kHighlight + 1));
+  EXPECT_EQ(list->GetRowHeightM(), 17);
+  list->SetRowHoverImage(0, 0);
   list->SetRowSelectImage(2, int32_t(kIconImage));
   list->SetCurSelM(2, 0);
   Move(150, 100 + 36 + 5);

@@ -51,6 +51,15 @@ TEST_F(TreeCtrl, ShownAndHiddenRootsLayTheLevelsOut) {
   tree->SetTopLine(0);
   EXPECT_EQ(tree->GetTopLine(), 1);
   EXPECT_EQ(tree->GetScrollLine(), 0);
+  // With more lines than half a page but fewer than fit, the limit "first +
+  // lines - visible" lies above the first line: the top line stays at 1.
+  for (int i = 0; i < 6; ++i)
+    Add(root, "c" + std::to_string(i));
+  DrawTexts(tree);
+  ASSERT_EQ(tree->GetLineCount(), 8);
+  tree->ScrollToLine(1, true);
+  EXPECT_EQ(tree->GetTopLine(), 1);
+  EXPECT_EQ(DrawTexts(tree).front(), TextAt("a", 17, -1, 0xFFFFFFFFu));
 }
 
 TEST_F(TreeCtrl, IconsFollowChildrenAndExpansion) {
