@@ -24,7 +24,10 @@ EventCallback ComboHandler(uint32_t handle, Member member) {
 RDWnd2DComboBoxCL::RDWnd2DComboBoxCL(const std::string& name, RDWndBaseCL* parent, uint32_t buttonImage, int32_t x,
                                      int32_t y, int32_t editWidth, int32_t height, int32_t listLength, int32_t,
                                      uint32_t style)
-    : RDWnd2DBaseCL(name, parent, style), buttonImage_(buttonImage), editWidth_(editWidth), editHeight_(height),
+    : RDWnd2DBaseCL(name, parent, style),
+      buttonImage_(buttonImage),
+      editWidth_(editWidth),
+      editHeight_(height),
       listLength_(listLength) {
   RD_TRY
   SetPosM(x, y);

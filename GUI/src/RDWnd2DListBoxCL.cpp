@@ -214,6 +214,8 @@ int32_t RDWnd2DListBoxCL::ImageHeight(int32_t imageId) {
 
 int32_t RDWnd2DListBoxCL::GetRowHeightM() {
   RD_TRY
+  if (drawRowHeight_ >= 0)
+    return drawRowHeight_;
   if (!rows_.empty() && rows_[0].hoverImage != 0) {
     if (const int32_t h = ImageHeight(rows_[0].hoverImage); h >= 0)
       return h + 1;
@@ -242,6 +244,8 @@ int32_t RDWnd2DListBoxCL::GetTextWidthM() {
 }
 
 RDWnd2DScrollBarVCL* RDWnd2DListBoxCL::GetScrollBar() const {
+  if (scrollHandle_ == 0)
+    return nullptr;
   return dynamic_cast<RDWnd2DScrollBarVCL*>(FromHandle(scrollHandle_));
 }
 
@@ -270,18 +274,19 @@ RDPoint RDWnd2DListBoxCL::HitTestM(int32_t x, int32_t y) {
 
 // ---- scrolling --------------------------------------------------------------
 
-void RDWnd2DListBoxCL::ClampTop(int32_t wanted) {
+void RDWnd2DListBoxCL::ClampTop(int32_t wanted, int32_t visible) {
   const int32_t rows = int32_t(rows_.size());
-  const int32_t maxTop = rows - GetVisibleRowCountM();
+  const int32_t maxTop = rows - visible;
   wanted = std::clamp(wanted, 0, std::max(rows - 1, 0));
   topRow_ = std::min(wanted, maxTop);
 }
 
 void RDWnd2DListBoxCL::OnScrollBarEvent(const EventDataD& event) {
   RD_TRY
-  if (int32_t(rows_.size()) - GetVisibleRowCountM() < 1)
+  const int32_t visible = GetVisibleRowCountM();
+  if (int32_t(rows_.size()) - visible < 1)
     return;
-  ClampTop(event.p1 - 1);
+  ClampTop(event.p1 - 1, visible);
   Invalidate();
   RD_CATCH("RDWnd2DListBoxCL::OnScrollBarEvent")
 }
@@ -454,10 +459,11 @@ bool RDWnd2DListBoxCL::MouseWheelM(uintptr_t wparam, RDPoint*) {
     return false;
   }
   const int32_t rows = int32_t(rows_.size());
-  if (rows - GetVisibleRowCountM() < 1)
+  const int32_t visible = GetVisibleRowCountM();
+  if (rows - visible < 1)
     return false;
   const int32_t oldTop = topRow_;
-  ClampTop(Wnd::WheelDelta(wparam) >= 0 ? topRow_ - 1 : topRow_ + 1);
+  ClampTop(Wnd::WheelDelta(wparam) >= 0 ? topRow_ - 1 : topRow_ + 1, visible);
   if (topRow_ != oldTop) {
     const uint32_t self = GetHandle();
     RaiseEventM(GuiEvent::kListTopRow, EventDataD(this, 0, 0, 0));
@@ -481,6 +487,13 @@ bool RDWnd2DListBoxCL::DrawM(ICanvas* canvas) {
   if (canvas == nullptr)
     return false;
   const int32_t rowHeight = GetRowHeightM();
+  // Every row has this height while the list draws (it asks the window's
+  // font, by name, each time otherwise).
+  struct HeightHold {
+    int32_t& field;
+    ~HeightHold() { field = -1; }
+  } hold{drawRowHeight_};
+  drawRowHeight_ = rowHeight;
   const int32_t rows = int32_t(rows_.size());
   if (fillImage_ != 0) {
     RDSmartPtr<ITexture> texture = TextureOf(canvas, fillImage_);
@@ -519,8 +532,10 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
     return;
   const ListRow& line = rows_[size_t(row)];
   const int32_t margin = textMargin_;
-  const float spacing = float(rowSpacing_);
-  const int32_t baseY = int32_t(std::trunc(spacing * 0.5f + float(rect.top) - 1.0f));
+  // trunc(spacing * 0.5 + y), exactly, in integers: (spacing + 2y) / 2
+  // truncates towards zero as well.
+  const auto halfSpacingPlus = [this](int32_t y) { return int32_t((int64_t(rowSpacing_) + 2 * int64_t(y)) / 2); };
+  const int32_t baseY = halfSpacingPlus(rect.top - 1);
   const bool hovered = row == hoverRow_;
   const bool selected = row == selRow_;
   int32_t textOffset = 0;
@@ -561,15 +576,18 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
     }
   }
 
+  const int32_t textY = halfSpacingPlus(rect.top - 1 + textOffset);
   const int32_t cellCount = std::min(columnCount_, int32_t(line.cells.size()));
   for (int32_t j = 0; j < cellCount; ++j) {
     const ListCell& cell = line.cells[size_t(j)];
     const int32_t left = columnPos_[size_t(j)];
     const int32_t right = j + 1 < columnCount_ ? columnPos_[size_t(j) + 1] : rect.right;
     int32_t iconWidth = 0;
-    if (RDSmartPtr<ITexture> icon = TextureOf(canvas, cell.image)) {
-      canvas->DrawImageEx(margin + left, baseY, uint32_t(cell.image), kWhite, 0);
-      iconWidth = int32_t(icon->GetWidth());
+    if (cell.image != 0) {
+      if (RDSmartPtr<ITexture> icon = TextureOf(canvas, cell.image)) {
+        canvas->DrawImageEx(margin + left, baseY, uint32_t(cell.image), kWhite, 0);
+        iconWidth = int32_t(icon->GetWidth());
+      }
     }
     if (cell.text.empty())
       continue;
@@ -580,10 +598,9 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
       const uint32_t image = value == 1 ? kCheckedImage : value == 0 ? kUncheckedImage : 0;
       if (RDSmartPtr<ITexture> mark = TextureOf(canvas, int32_t(image))) {
         const int32_t x = left + (right - left - int32_t(mark->GetWidth())) / 2;
-        const int32_t y = int32_t(std::trunc(spacing * 0.5f + float(rect.top) - 3.0f + float(textOffset)));
-        canvas->DrawImageEx(x, y, image, kWhite, 0);
+        canvas->DrawImageEx(x, halfSpacingPlus(rect.top - 3 + textOffset), image, kWhite, 0);
       }
-    } else if (GUIStringParse::IsLinkControl(cell.text.c_str(), "IMAGE")) {
+    } else if (cell.text[0] == '#' && GUIStringParse::IsLinkControl(cell.text.c_str(), "IMAGE")) {
       GUIStringParse::ControlCode code;
       GUIStringParse::ParseControlCode(cell.text.c_str(), code);
       int32_t id = 0;
@@ -598,8 +615,7 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
       }
     } else {
       const CanvasRect clip{rect.top, left, rect.bottom, right};
-      const int32_t y = int32_t(std::trunc(spacing * 0.5f + float(rect.top) - 1.0f + float(textOffset)));
-      canvas->DrawTextRect(margin + iconWidth + left, y, &clip, cell.text.c_str(), cell.colour, format);
+      canvas->DrawTextRect(margin + iconWidth + left, textY, &clip, cell.text.c_str(), cell.colour, format);
     }
   }
   RD_CATCH("RDWnd2DListBoxCL::DrawItemM")

@@ -150,7 +150,7 @@ private:
   ListCell* Cell(int32_t row, int32_t column);
   const ListCell* Cell(int32_t row, int32_t column) const;
   // Top row from a wanted value: 0 .. rows - 1, then at most rows - visible.
-  void ClampTop(int32_t wanted);
+  void ClampTop(int32_t wanted, int32_t visible);
   void Select(bool honourReSelect);
   void PlaceColumns();
   int32_t FontHeight();
@@ -178,4 +178,5 @@ private:
   int32_t reSelectNotify_ = 0;
   int32_t externalScrollBar_ = 0;
   int32_t autoHeight_ = 0;
+  int32_t drawRowHeight_ = -1; // the row height while DrawM draws the rows; -1 otherwise
 };

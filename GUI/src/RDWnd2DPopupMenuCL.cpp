@@ -389,8 +389,8 @@ void RDWnd2DPopupMenuCL::LayoutItems() {
 
 void RDWnd2DPopupMenuCL::OnItemPressed(const std::string& buttonName) {
   RD_TRY
-  const auto it = std::find_if(items_.begin(), items_.end(),
-                               [&](const MenuItem& item) { return buttonName == item.buttonName; });
+  const auto it =
+      std::find_if(items_.begin(), items_.end(), [&](const MenuItem& item) { return buttonName == item.buttonName; });
   if (it == items_.end())
     return;
   const int32_t id = it->id;

@@ -48,8 +48,8 @@ struct TreeNode {
   std::string spareText2;
   std::string caption;
   std::vector<std::string> lines;
-  TreeNode* parent = nullptr;       // not owned
-  std::vector<TreeNode*> children;  // owned
+  TreeNode* parent = nullptr;      // not owned
+  std::vector<TreeNode*> children; // owned
   int32_t expanded = 0;
   int32_t spareInt1 = 0;
   int32_t spareInt2 = 0;

@@ -18,8 +18,8 @@ protected:
   // the scroll bar's down arrow as its button and a 90-pixel list, rows
   // "r0" .. with values 100, 101, ...
   RDWnd2DComboBoxCL* MakeCombo(int32_t rows, uint32_t style = 0, RDWnd2DBaseCL* parent = nullptr) {
-    auto* combo = new RDWnd2DComboBoxCL("combo", parent != nullptr ? parent : Desktop(), ids::kScrollDown, 100, 50,
-                                        160, 20, 90, 0, style);
+    auto* combo = new RDWnd2DComboBoxCL("combo", parent != nullptr ? parent : Desktop(), ids::kScrollDown, 100, 50, 160,
+                                        20, 90, 0, style);
     for (int32_t i = 0; i < rows; ++i)
       combo->AddString("r" + std::to_string(i), uintptr_t(100 + i));
     Step();

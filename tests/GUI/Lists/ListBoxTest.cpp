@@ -87,9 +87,9 @@ TEST_F(ListBox, RowsMadeBeforeTheColumnCountGrewHaveEmptyCellsThatDrawNothing) {
   list->SetRowData(0, 5);
   EXPECT_EQ(list->GetRowData(0), 5u);
   const std::vector<std::string> texts = ListTextsOf(DrawRecords(list));
-  EXPECT_EQ(texts, (std::vector<std::string>{TextAt("old", 5, 2, 0xFFFFFFFFu), TextAt("n2", 5, 20, 0xFFFFFFFFu),
-                                             TextAt("n3", 5 + 98, 20, 0xFFFFFFFFu),
-                                             TextAt("n4", 5 + 196, 20, 0xFFFFFFFFu)}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{TextAt("old", 5, 2, 0xFFFFFFFFu), TextAt("n2", 5, 20, 0xFFFFFFFFu),
+                                      TextAt("n3", 5 + 98, 20, 0xFFFFFFFFu), TextAt("n4", 5 + 196, 20, 0xFFFFFFFFu)}));
 }
 
 TEST_F(ListBox, AnEmptyListDrawsItsBackgroundAndAClickSelectsNothing) {
@@ -350,7 +350,13 @@ TEST_F(ListBox, TheHoveredRowIsLitAdditivelyAndTheCanvasStateIsPutBack) {
   EXPECT_EQ(oy, 0);
   EXPECT_EQ(canvas_->GetScaleX(), 1.0f);
   EXPECT_EQ(canvas_->GetSpriteCenter()[0], 0.0f);
-  // Row images replace the highlight: the selection image of the selected row.
+  // Row images replace the highlight: the selection image of the selected
+  // row. The first row's hover image sets every row's height (its height +
+  // 1) once it exists.
+  EXPECT_EQ(list->GetRowHeightM(), 18);
+  list->SetRowHoverImage(0, int32_t(ids::kHighlight + 1));
+  EXPECT_EQ(list->GetRowHeightM(), 17);
+  list->SetRowHoverImage(0, 0);
   list->SetRowSelectImage(2, int32_t(kIconImage));
   list->SetCurSelM(2, 0);
   Move(150, 100 + 36 + 5);

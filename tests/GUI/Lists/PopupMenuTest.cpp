@@ -13,7 +13,8 @@ protected:
   // Colour mode unless `withImages`: the menu pieces' pack "has not
   // arrived".
   void OpenMenus(bool withImages) {
-    Open({{kIcon, Plain(12, 12)}}, withImages ? std::set<uint32_t>{} : std::set<uint32_t>{GetResourceBucket(ids::kMenu)});
+    Open({{kIcon, Plain(12, 12)}},
+         withImages ? std::set<uint32_t>{} : std::set<uint32_t>{GetResourceBucket(ids::kMenu)});
   }
   static constexpr uint32_t kIcon = 300200000;
   // Shows the menu at (100, 100) and draws a frame (a shown menu lies
@@ -53,9 +54,9 @@ TEST_F(PopupMenu, ItemsGoUnderTheirParentItemWhereverItLies) {
   auto* menu = new RDWnd2DPopupMenuCL("menu", nullptr);
   menu->AddItem(1, "a", 0, 0, 0);
   menu->AddItem(2, "b", 0, 0, 0);
-  menu->AddItem(11, "a1", 0, 1, 0);  // a's sub-menu
+  menu->AddItem(11, "a1", 0, 1, 0);    // a's sub-menu
   menu->AddItem(111, "a11", 0, 11, 0); // under an item that lies in that sub-menu
-  menu->AddItem(3, "c", 0, 77, 0);   // no such parent: here
+  menu->AddItem(3, "c", 0, 77, 0);     // no such parent: here
   ASSERT_EQ(menu->GetItems().size(), 3u);
   RDWnd2DPopupMenuCL* sub = menu->FindItem(1)->subMenu;
   ASSERT_NE(sub, nullptr);
@@ -87,7 +88,8 @@ TEST_F(PopupMenu, WidthsInColourModeFollowTheLongestTextIconsAndSubMenus) {
     int32_t width;
     int32_t textOffset;
   };
-  const Case cases[] = {{"plain", 0, false, 110, 5}, {"icon", int32_t(kIcon), false, 130, 25},
+  const Case cases[] = {{"plain", 0, false, 110, 5},
+                        {"icon", int32_t(kIcon), false, 130, 25},
                         {"icon and sub-menu", int32_t(kIcon), true, 150, 25}};
   for (const Case& c : cases) {
     auto* menu = new RDWnd2DPopupMenuCL("menu", nullptr);
@@ -140,12 +142,9 @@ TEST_F(PopupMenu, SubMenusFollowTheHoveredItem) {
     bool subVisible;
   };
   const Case cases[] = {
-      {"on the item", 110, 110, true},
-      {"onto its sub-menu", 100 + w + 5, 110, true},
-      {"back on the item", 110, 110, true},
-      {"on the other item", 110, 130, false},
-      {"on the item again", 110, 110, true},
-      {"off both", 600, 500, false},
+      {"on the item", 110, 110, true},       {"onto its sub-menu", 100 + w + 5, 110, true},
+      {"back on the item", 110, 110, true},  {"on the other item", 110, 130, false},
+      {"on the item again", 110, 110, true}, {"off both", 600, 500, false},
   };
   for (const Case& c : cases) {
     Move(c.x, c.y);
@@ -199,8 +198,8 @@ TEST_F(PopupMenu, ImageModeDrawsTheFramePiecesAndStateImages) {
   const std::vector<Record> records = Frame();
   EXPECT_EQ(Texts(PiecesOf(records)),
             (std::vector<std::string>{At(ids::kMenu + 1, 100, 118), At(ids::kButton, 100, 118),
-                                      At(ids::kMenu + 1, 100, 136), At(ids::kButton, 100, 136),
-                                      At(kIcon, 106, 136), At(ids::kMenu, 100, 100), At(ids::kMenu + 2, 100, 154)}));
+                                      At(ids::kMenu + 1, 100, 136), At(ids::kButton, 100, 136), At(kIcon, 106, 136),
+                                      At(ids::kMenu, 100, 100), At(ids::kMenu + 2, 100, 154)}));
   // Centred text without an icon, at the offset with one; image-mode colours.
   EXPECT_EQ(ListTextsOf(records), (std::vector<std::string>{TextAt("a", 100 + 29, 118 + 3, 0xFFA6926Au),
                                                             TextAt("b", 100 + 0, 136 + 3, 0xFFA6926Au)}));

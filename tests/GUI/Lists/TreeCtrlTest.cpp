@@ -34,15 +34,15 @@ TEST_F(TreeCtrl, ShownAndHiddenRootsLayTheLevelsOut) {
   Add(a, "a1");
   Add(root, "b");
   // Root shown: level 1 at x = 17, its children at 32; a is collapsed.
-  EXPECT_EQ(DrawTexts(tree), (std::vector<std::string>{TextAt("top", 17, -1, 0xFFFFFFFFu),
-                                                       TextAt("a", 32, 17, 0xFFFFFFFFu),
-                                                       TextAt("b", 32, 35, 0xFFFFFFFFu)}));
+  EXPECT_EQ(DrawTexts(tree),
+            (std::vector<std::string>{TextAt("top", 17, -1, 0xFFFFFFFFu), TextAt("a", 32, 17, 0xFFFFFFFFu),
+                                      TextAt("b", 32, 35, 0xFFFFFFFFu)}));
   EXPECT_EQ(tree->GetLineCount(), 3);
   tree->SetShowRoot(false);
   EXPECT_EQ(tree->GetTopLine(), 1);
   // Hidden: the root's line 0 lies above the view, its children at x = 17.
-  EXPECT_EQ(DrawTexts(tree), (std::vector<std::string>{TextAt("a", 17, -1, 0xFFFFFFFFu),
-                                                       TextAt("b", 17, 17, 0xFFFFFFFFu)}));
+  EXPECT_EQ(DrawTexts(tree),
+            (std::vector<std::string>{TextAt("a", 17, -1, 0xFFFFFFFFu), TextAt("b", 17, 17, 0xFFFFFFFFu)}));
   EXPECT_EQ(tree->GetLineCount(), 2);
   for (int i = 0; i < 3; ++i)
     tree->MouseWheelM(WheelUp(), nullptr);
@@ -51,6 +51,15 @@ TEST_F(TreeCtrl, ShownAndHiddenRootsLayTheLevelsOut) {
   tree->SetTopLine(0);
   EXPECT_EQ(tree->GetTopLine(), 1);
   EXPECT_EQ(tree->GetScrollLine(), 0);
+  // With more lines than half a page but fewer than fit, the limit "first +
+  // lines - visible" lies above the first line: the top line stays at 1.
+  for (int i = 0; i < 6; ++i)
+    Add(root, "c" + std::to_string(i));
+  DrawTexts(tree);
+  ASSERT_EQ(tree->GetLineCount(), 8);
+  tree->ScrollToLine(1, true);
+  EXPECT_EQ(tree->GetTopLine(), 1);
+  EXPECT_EQ(DrawTexts(tree).front(), TextAt("a", 17, -1, 0xFFFFFFFFu));
 }
 
 TEST_F(TreeCtrl, IconsFollowChildrenAndExpansion) {
@@ -135,11 +144,11 @@ TEST_F(TreeCtrl, BodyLinesWrapOnceAtTheWidthAndShowWhileExpanded) {
   Frame();
   Down(30, 18 + 9);
   EXPECT_EQ(TakeLog(), std::vector<std::string>{"2200 0,30,27"});
-  EXPECT_EQ(DrawTexts(tree), (std::vector<std::string>{TextAt("root", 17, -1, 0xFFFFFFFFu),
-                                                       TextAt("note", 32, 17, 0xFFFFFF00u),
-                                                       TextAt(std::string(20, 'x'), 45, 36, 0xFF00FF00u),
-                                                       TextAt(std::string(10, 'x'), 45, 54, 0xFF00FF00u),
-                                                       TextAt("short", 45, 72, 0xFF00FF00u)}));
+  EXPECT_EQ(DrawTexts(tree),
+            (std::vector<std::string>{TextAt("root", 17, -1, 0xFFFFFFFFu), TextAt("note", 32, 17, 0xFFFFFF00u),
+                                      TextAt(std::string(20, 'x'), 45, 36, 0xFF00FF00u),
+                                      TextAt(std::string(10, 'x'), 45, 54, 0xFF00FF00u),
+                                      TextAt("short", 45, 72, 0xFF00FF00u)}));
   EXPECT_EQ(TakeLog(), std::vector<std::string>{"2201 0,0,0"}); // the line count changed
   EXPECT_EQ(note->lines.size(), 3u);
 }
