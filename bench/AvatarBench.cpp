@@ -36,6 +36,7 @@
 #include "tools/ImageRecordWriter.h"
 #include "tools/MpkWriter.h"
 
+#include "BenchSmoke.h"
 #include "ImagePackFolder.h"
 
 namespace {
@@ -47,8 +48,10 @@ constexpr int kParts = 6;
 constexpr uint32_t kFirstPart = 5101; // avatar image classes
 constexpr int kFrames = 8;            // frames of the stand action
 constexpr int kSide = 64;
-constexpr int kRoundFrames = 20;
-constexpr int kRounds = 7; // the best round counts: other work on the machine only slows a round
+// The best round counts: other work on the machine only slows a round. A
+// smoke run measures one short round.
+const int kRoundFrames = BenchSmokeRun() ? 2 : 20;
+const int kRounds = BenchSmokeRun() ? 1 : 7;
 
 GameTools::Picture Picture(uint32_t part, uint32_t seed) {
   GameTools::Picture p;
