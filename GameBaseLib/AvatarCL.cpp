@@ -87,6 +87,8 @@ void AvatarCL::ClearPart(int32_t slot) {
     return;
   partIds_[size_t(slot)] = 0;
   parts_[size_t(slot)] = nullptr;
+  // Picking and name placement must not keep the rectangle of a part gone.
+  RecomputeBounds();
 }
 
 int32_t AvatarCL::GetPartId(int32_t slot) const {

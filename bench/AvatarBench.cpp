@@ -9,7 +9,10 @@
 // (baseline time / avatar time), and the frames per second of both with
 // the draw thread's replay. The recording is timed while the draw thread is
 // idle; the best of several rounds counts (other work on the machine only
-// slows a round).
+// slows a round). The ratio is taken as a frame of the game meets it: right
+// after the replay of the previous frame, which leaves little of the
+// avatars' memory in the game thread's caches. A second figure times a
+// second recording pass of the same frame, with those caches warm.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,6 +39,7 @@
 #include "tools/ImageRecordWriter.h"
 #include "tools/MpkWriter.h"
 
+#include "BenchSmoke.h"
 #include "ImagePackFolder.h"
 
 namespace {
@@ -47,8 +51,10 @@ constexpr int kParts = 6;
 constexpr uint32_t kFirstPart = 5101; // avatar image classes
 constexpr int kFrames = 8;            // frames of the stand action
 constexpr int kSide = 64;
-constexpr int kRoundFrames = 20;
-constexpr int kRounds = 7; // the best round counts: other work on the machine only slows a round
+// The best round counts: other work on the machine only slows a round. A
+// smoke run measures one short round.
+const int kRoundFrames = BenchSmokeRun() ? 2 : 20;
+const int kRounds = BenchSmokeRun() ? 1 : 7;
 
 GameTools::Picture Picture(uint32_t part, uint32_t seed) {
   GameTools::Picture p;
@@ -102,17 +108,23 @@ struct Scene {
 // Records one frame and hands it to the draw thread. With `idle` the draw
 // thread has finished every earlier frame before the recording starts (the
 // recording is timed alone); otherwise at most one frame waits behind the
-// one being drawn (no frame is dropped). Returns the recording time in
-// seconds.
+// one being drawn (no frame is dropped). With `warm` the body is recorded
+// once untimed before the timed pass, which then finds in the game thread's
+// caches what the replay of the previous frame had pushed out (the frame
+// holds both passes). Returns the recording time in seconds.
 template <class Body>
-double RecordFrame(BenchCanvas& canvas, int& submitted, bool idle, Body body) {
+double RecordFrame(BenchCanvas& canvas, int& submitted, bool idle, Body body, bool warm = false) {
   while (canvas.executed.load() < submitted - (idle ? 0 : 1))
     Os::SleepMs(1);
   SetLogicClock(GetLogicClock() + 17);
   IncrementLogicFrame();
-  const auto t0 = Clock::now();
+  auto t0 = Clock::now();
   canvas.BeginFrame(1, 0xFF000000u);
   canvas.SpriteBegin();
+  if (warm) {
+    body();
+    t0 = Clock::now();
+  }
   body();
   canvas.SpriteEnd();
   canvas.EndFrame();
@@ -125,6 +137,7 @@ double RecordFrame(BenchCanvas& canvas, int& submitted, bool idle, Body body) {
 struct Round {
   double recordPerFrame = 0; // seconds
   double framesPerSecond = 0;
+  double warmRecordPerFrame = 0; // seconds, the second pass of a frame
 };
 
 template <class Body>
@@ -137,6 +150,9 @@ Round Run(BenchCanvas& canvas, Body body) {
   double recording = 0;
   for (int i = 0; i < kRoundFrames; ++i)
     recording += RecordFrame(canvas, submitted, true, body);
+  double warmRecording = 0;
+  for (int i = 0; i < kRoundFrames; ++i)
+    warmRecording += RecordFrame(canvas, submitted, true, body, true);
   // Frames through the draw thread, recorded while the previous one is drawn.
   while (canvas.executed.load() < submitted)
     Os::SleepMs(1);
@@ -146,7 +162,7 @@ Round Run(BenchCanvas& canvas, Body body) {
   while (canvas.executed.load() < submitted)
     Os::SleepMs(1);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return {recording / kRoundFrames, kRoundFrames / seconds};
+  return {recording / kRoundFrames, kRoundFrames / seconds, warmRecording / kRoundFrames};
 }
 
 } // namespace
@@ -226,7 +242,7 @@ int main() {
     }
   };
 
-  Round bestAvatar{1e300, 0}, bestDirect{1e300, 0};
+  Round bestAvatar{1e300, 0, 1e300}, bestDirect{1e300, 0, 1e300};
   for (int round = 0; round < kRounds; ++round) {
     const Round d = Run(*canvas, direct);
     const Round a = Run(*canvas, avatars);
@@ -234,6 +250,8 @@ int main() {
     bestDirect.framesPerSecond = std::max(bestDirect.framesPerSecond, d.framesPerSecond);
     bestAvatar.recordPerFrame = std::min(bestAvatar.recordPerFrame, a.recordPerFrame);
     bestAvatar.framesPerSecond = std::max(bestAvatar.framesPerSecond, a.framesPerSecond);
+    bestDirect.warmRecordPerFrame = std::min(bestDirect.warmRecordPerFrame, d.warmRecordPerFrame);
+    bestAvatar.warmRecordPerFrame = std::min(bestAvatar.warmRecordPerFrame, a.warmRecordPerFrame);
   }
   canvas.reset();
   InstallAvatarServices({});
@@ -243,6 +261,11 @@ int main() {
               bestDirect.recordPerFrame * 1e6, bestDirect.framesPerSecond);
   std::printf("avatars UpdateFrame + Draw:       %.1f us recording per frame, %.1f frames/s replayed\n",
               bestAvatar.recordPerFrame * 1e6, bestAvatar.framesPerSecond);
+  // The second pass of a frame: what is left of the gap once the avatars'
+  // and parts' own memory is back in the caches.
+  std::printf("second pass of a frame (caches warm): direct %.1f us, avatars %.1f us, ratio %.2f\n",
+              bestDirect.warmRecordPerFrame * 1e6, bestAvatar.warmRecordPerFrame * 1e6,
+              bestAvatar.warmRecordPerFrame > 0 ? bestDirect.warmRecordPerFrame / bestAvatar.warmRecordPerFrame : 0.0);
   std::printf("ratio: %.2f\n",
               bestAvatar.recordPerFrame > 0 ? bestDirect.recordPerFrame / bestAvatar.recordPerFrame : 0.0);
   return 0;

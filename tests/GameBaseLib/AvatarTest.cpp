@@ -583,4 +583,11 @@ TEST_F(AvatarTest, ScaleReachesThePartsAndTheBounds) {
   a->Draw(0, 0, 1, 0xFFFFFFFFu);
   for (const Call& c : canvas.Of(Kind::Draw))
     EXPECT_EQ(c.sx, 0.5f) << c.id;
+  // The body taken off, nothing with a box is left: the bounds are empty.
+  a->ClearPart(AvatarCL::kBody);
+  const CanvasRect cleared = a->GetBounds();
+  EXPECT_EQ(cleared.top, 10000);
+  EXPECT_EQ(cleared.left, 10000);
+  EXPECT_EQ(cleared.bottom, 0);
+  EXPECT_EQ(cleared.right, 0);
 }
