@@ -1,4 +1,4 @@
-#include "Platform/Render/FontFaces.h"
+#include "Platform/Fonts/FontFaces.h"
 
 #include <fontconfig/fontconfig.h>
 
