@@ -135,17 +135,13 @@ struct WebView::External {
   WebKitUserScript* script = nullptr;
 };
 
-namespace {
-
-struct QueuedCall {
-  std::shared_ptr<WebView::External> external;
-  std::string name;
-  std::vector<ScriptValue> args;
-};
-
-} // namespace
-
 struct WebView::Signals {
+  struct QueuedCall {
+    std::shared_ptr<External> external;
+    std::string name;
+    std::vector<ScriptValue> args;
+  };
+
   static void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer selfPtr) {
     auto* self = static_cast<WebView*>(selfPtr);
     const std::shared_ptr<External> external = self->external_;
