@@ -14,8 +14,8 @@
 
 namespace {
 
-PlainPorticoSteps& DefaultSteps() {
-  static PlainPorticoSteps steps;
+PorticoSteps& DefaultSteps() {
+  static PorticoSteps steps;
   return steps;
 }
 

@@ -147,13 +147,9 @@ bool SkinWindow::Create(std::string_view title, const SkinRect& rect, const Skin
   SetTitle(title);
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
   gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
-  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), !style.taskbar);
-  gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), !style.taskbar);
-  gtk_window_set_type_hint(GTK_WINDOW(window_),
-                           style.taskbar ? GDK_WINDOW_TYPE_HINT_NORMAL : GDK_WINDOW_TYPE_HINT_DIALOG);
   if (parent && parent->window_)
     gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(parent->window_));
-  gtk_window_set_modal(GTK_WINDOW(window_), style.modal);
+  SetStyle(style);
 
   fixed_ = gtk_fixed_new();
   canvas_ = gtk_drawing_area_new();
@@ -190,6 +186,16 @@ void SkinWindow::Gone() {
     handlers_.destroyed = nullptr;
     destroyed();
   }
+}
+
+void SkinWindow::SetStyle(const SkinWindowStyle& style) {
+  if (!window_)
+    return;
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), !style.taskbar);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), !style.taskbar);
+  gtk_window_set_type_hint(GTK_WINDOW(window_),
+                           style.taskbar ? GDK_WINDOW_TYPE_HINT_NORMAL : GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_window_set_modal(GTK_WINDOW(window_), style.modal);
 }
 
 void SkinWindow::SetTitle(std::string_view title) {

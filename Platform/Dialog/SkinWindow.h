@@ -69,6 +69,8 @@ public:
               Handlers handlers);
   bool Exists() const noexcept { return window_ != nullptr; }
   void Destroy();
+  // Changes the task-bar and modal settings (before the window is shown).
+  void SetStyle(const SkinWindowStyle& style);
 
   void SetTitle(std::string_view title);
   const std::string& Title() const noexcept { return title_; }

@@ -1,5 +1,7 @@
 #include "Platform/Http/CurlSetup.h"
 
+#include "Platform/Http/UrlStream.h"
+
 #include <mutex>
 
 namespace Http {
@@ -10,6 +12,8 @@ bool EnsureCurl() {
   std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
   return ok;
 }
+
+bool IsHttpAvailable() { return EnsureCurl(); }
 
 void ApplyCommonOptions(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -24,6 +24,9 @@
 
 namespace Http {
 
+// Whether the layer can make requests at all (the library could be set up).
+bool IsHttpAvailable();
+
 class UrlStream {
 public:
   UrlStream();

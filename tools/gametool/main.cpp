@@ -14,6 +14,7 @@
 #include "tools/PackageCommands.h"
 #include "tools/ProtocolCommands.h"
 #include "tools/TableCommands.h"
+#include "tools/launcherskin/LauncherSkinCommands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
       &GameTools::RunDBCheckCommand,
       &GameTools::RunMapCommand,
       &GameTools::RunGuiImageCommand,
+      &GameTools::RunLauncherSkinCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
                "          msg-encode, msg-decode\n"
                "          db-check\n"
                "          map, map-info\n"
-               "          gui-images\n";
+               "          gui-images\n"
+               "          launcher-skin\n";
   return 2;
 }

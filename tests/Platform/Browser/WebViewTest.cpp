@@ -99,8 +99,8 @@ protected:
   }
 
   void Evaluate(const std::string& script) {
-    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view_.Widget()), script.c_str(), -1, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view_.Widget()), script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
   }
 
   TestNginx nginx_;
@@ -279,8 +279,9 @@ TEST_F(WebViewTest, NewWindowsOpenWebAddressesInTheUsersBrowserOnly) {
   ASSERT_TRUE(WaitForTitle("ready"));
   // Clicks by script stand for the user's; the file link first, so that a
   // wrongly opened one would come before the awaited line.
-  Evaluate("document.getElementById('file').click(); window.open('ftp://example.test/x');"
-           "document.getElementById('web').click();");
+  Evaluate(
+      "document.getElementById('file').click(); window.open('ftp://example.test/x');"
+      "document.getElementById('web').click();");
   EXPECT_TRUE(RunLoopUntil([&] { return ReadText(log) == "http://example.test/news\n"; })) << ReadText(log);
   RunLoopUntil([] { return false; }, 300);
   EXPECT_EQ(ReadText(log), "http://example.test/news\n");
