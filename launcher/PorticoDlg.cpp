@@ -100,10 +100,8 @@ void CPorticoDlg::MoveBrowser(int32_t x, int32_t y, int32_t width, int32_t heigh
 }
 
 std::string CPorticoDlg::GameFileNameOf(const std::string& address) {
-  std::string name = FileNameOfPath(address);
-  const size_t end = name.find_first_of("?#");
-  if (end != std::string::npos)
-    name.resize(end);
+  const std::string path = address.substr(0, address.find_first_of("?#"));
+  const std::string name = FileNameOfPath(path);
   if (name.empty() || name[0] == '.' || !IsSafePathComponent(name))
     return {};
   if (LowerPathText(name) == LowerPathText(FileNameOfPath(GetModulePath())))
@@ -116,8 +114,8 @@ bool CPorticoDlg::FileMatchesMd5(const std::string& wantedDigest, const std::str
   const bool read = MD5::DigestFile(path.c_str(), digest);
   const std::string text = read ? DigestToHexText(digest) : std::string();
   const bool same = read && DigestTextsEqual(text, wantedDigest);
-  WriteLog("文件名:" + path + "    所对应的MD5码：" + text + "   新的MD5：" + wantedDigest +
-           "    比较结果：" + (same ? "1" : "0"));
+  WriteLog("文件名:" + path + "    所对应的MD5码：" + text + "   新的MD5：" + wantedDigest + "    比较结果：" +
+           (same ? "1" : "0"));
   return same;
 }
 
