@@ -63,8 +63,8 @@ struct TextItem {
 
 struct ImageItem {
   std::unique_ptr<Dialog::SkinImage> image;
-  uint16_t colourKey = 0;          // leave out the key colour
-  uint16_t constantAlpha = 0;      // blend with one alpha over what is below
+  uint16_t colourKey = 0;           // leave out the key colour
+  uint16_t constantAlpha = 0;       // blend with one alpha over what is below
   uint32_t colourWord = 0xFF000000; // low 24 bits: key colour 0x00BBGGRR; top 8: alpha
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };

@@ -44,8 +44,8 @@ std::string EscapeUrl(std::string_view text) {
   out.reserve(utf8.size() * 3);
   for (char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool escape = c < 0x21 || c > 0x7E || c == '#' || c == '%' || c == '^' || c == '`' || c == '[' ||
-                        c == ']' || c == '{' || c == '}' || c == ';';
+    const bool escape = c < 0x21 || c > 0x7E || c == '#' || c == '%' || c == '^' || c == '`' || c == '[' || c == ']' ||
+                        c == '{' || c == '}' || c == ';';
     if (escape) {
       out += '%';
       out += kHex[c >> 4];
