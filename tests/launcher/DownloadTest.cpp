@@ -7,9 +7,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "Platform/Dialog/SkinFont.h"
 #include "Platform/Dialog/SkinImage.h"
@@ -42,6 +42,8 @@ std::string Pattern(size_t n, uint32_t seed = 7) {
 std::vector<std::pair<uint64_t, uint64_t>> g_progress;
 void RecordProgress(uint64_t total, uint64_t received) { g_progress.emplace_back(total, received); }
 
+} // namespace
+
 class InetDownload : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -55,8 +57,6 @@ protected:
   TestProgramFolder folder_;
   CINetDownLoad downloader_;
 };
-
-} // namespace
 
 TEST(InetDownloadAddress, LowerCasedForwardSlashedAndEscaped) {
   struct Case {
@@ -153,7 +153,12 @@ TEST_F(InetDownload, ScriptedAnswersAndTheirAttempts) {
   const Case cases[] = {
       {"206 like 200", "HTTP/1.1 206 Partial Content\r\nContent-Length: 3\r\n\r\nabc", kDownloadComplete, 1, {}, false},
       {"no length, empty body", "HTTP/1.0 200 OK\r\n\r\n", kDownloadComplete, 1, {}, true},
-      {"no length, a body", "HTTP/1.0 200 OK\r\n\r\n" + half, kDownloadFailed, 3, {"尝试下载次数已到达3次，下载失败!"}, true},
+      {"no length, a body",
+       "HTTP/1.0 200 OK\r\n\r\n" + half,
+       kDownloadFailed,
+       3,
+       {"尝试下载次数已到达3次，下载失败!"},
+       true},
       {"cut short",
        "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + half,
        kDownloadFailed,
@@ -179,9 +184,9 @@ TEST_F(InetDownload, ScriptedAnswersAndTheirAttempts) {
       EXPECT_NE(Log().find(line), std::string::npos) << line;
     if (c.result == kDownloadFailed && c.logged.empty()) {
       EXPECT_EQ(Occurrences(Log(), "\r\n"), 1); // the attempt line alone
-    if (c.totalZero) {
-      ASSERT_FALSE(g_progress.empty());
-    }
+      if (c.totalZero) {
+        ASSERT_FALSE(g_progress.empty());
+      }
       for (const auto& p : g_progress)
         EXPECT_EQ(p.first, 0u);
     }
@@ -218,7 +223,8 @@ TEST_F(InetDownload, AWriteTheDiskRefusesFailsAtOnce) {
   // Files of this process may not grow beyond 200 KiB for a while.
   struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   struct rlimit small = old;
@@ -233,8 +239,6 @@ TEST_F(InetDownload, AWriteTheDiskRefusesFailsAtOnce) {
 }
 
 // ---- the dialog -------------------------------------------------------------
-
-namespace {
 
 class DownloadDialog : public ::testing::Test {
 protected:
@@ -251,8 +255,6 @@ protected:
   }
   TestProgramFolder folder_;
 };
-
-} // namespace
 
 TEST_F(DownloadDialog, EmptyAddressEndsAtOnceTouchingNothing) {
   WriteFile(folder_.System("PorticoTemp/keep.txt"), "kept");

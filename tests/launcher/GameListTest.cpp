@@ -27,6 +27,8 @@ std::string CallingPage(const std::string& calls, const std::string& title = "ca
          calls + "; document.title = '" + title + "'; };\n</script></body></html>";
 }
 
+} // namespace
+
 class GameList : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -75,8 +77,6 @@ protected:
   std::unique_ptr<CPorticoDlg> dialog_;
   RequestLog requests_;
 };
-
-} // namespace
 
 TEST_F(GameList, MainDialogShowsThePageInsideItsSkin) {
   // A page far larger than its view: still no scroll bar, all green.
@@ -141,7 +141,7 @@ TEST_F(GameList, DownDLQStartsALocalMatchOrALandedCheckedDownload) {
     const char* what;
     std::vector<std::string> local; // stubs beside the launcher
     std::string digest, address;
-    std::string started;            // whose marker appears; empty: none
+    std::string started; // whose marker appears; empty: none
     bool failedBox;
   };
   const Case cases[] = {
@@ -166,8 +166,8 @@ TEST_F(GameList, DownDLQStartsALocalMatchOrALandedCheckedDownload) {
     Show("case" + std::to_string(++page) + ".html", CallingPage(DownDLQ(c.digest, c.address)));
     if (!c.started.empty()) {
       ASSERT_TRUE(RunLoopUntil([&] { return fs::exists(folder_->System(c.started + ".marker")); }));
-      EXPECT_TRUE(RunLoopUntil(
-          [&] { return requests_.Count(Dialog::WindowRequest::Minimize) == minimisedBefore + 1; }));
+      EXPECT_TRUE(
+          RunLoopUntil([&] { return requests_.Count(Dialog::WindowRequest::Minimize) == minimisedBefore + 1; }));
       for (const std::string& other : c.local)
         if (other != c.started) {
           EXPECT_FALSE(fs::exists(folder_->System(other + ".marker"))) << other;
@@ -195,15 +195,14 @@ TEST_F(GameList, DownDLQStartsALocalMatchOrALandedCheckedDownload) {
 }
 
 TEST_F(GameList, PageCallsAreCheckedAndOtherOriginsCallNothing) {
-  Show("move.html", CallingPage("e.MoveWindow(10, 20, 300, 200); e.MoveWindow(1.5, 20, 300, 200);"
-                                "e.MoveWindow(1, 2, 3); e.MoveWindow('1', 2, 3, 4);"
-                                "e.DownDLQ(1, 2); e.DownDLQ('only one');"
-                                "try { e.movewindow(1, 2, 3, 4); } catch (x) { document.title = 'unknown'; }",
-                                "unknown"),
+  Show("move.html",
+       CallingPage("e.MoveWindow(10, 20, 300, 200); e.MoveWindow(1.5, 20, 300, 200);"
+                   "e.MoveWindow(1, 2, 3); e.MoveWindow('1', 2, 3, 4);"
+                   "e.DownDLQ(1, 2); e.DownDLQ('only one');"
+                   "try { e.movewindow(1, 2, 3, 4); } catch (x) { document.title = 'unknown'; }",
+                   "unknown"),
        "unknown");
-  ASSERT_TRUE(RunLoopUntil([&] {
-    return dialog_->Browser().View().Rect() == Dialog::SkinRect{10, 20, 310, 220};
-  }));
+  ASSERT_TRUE(RunLoopUntil([&] { return dialog_->Browser().View().Rect() == Dialog::SkinRect{10, 20, 310, 220}; }));
   RunLoopFor(300);
   EXPECT_EQ(dialog_->Browser().View().Rect(), (Dialog::SkinRect{10, 20, 310, 220}));
   GtkAllocation a;
@@ -287,8 +286,8 @@ TEST(GameListCandidates, ExecutableFilesUnder16MiBInNameOrder) {
   const Case cases[] = {
       {justUnder, true, "c_under"},
       {Lower(justUnder), true, "c_under"},
-      {exactly, false, ""},  // 16 MiB and more are never read
-      {plain, false, ""},    // no execute bit
+      {exactly, false, ""}, // 16 MiB and more are never read
+      {plain, false, ""},   // no execute bit
       {std::string(32, '0'), false, ""},
       {"", false, ""},
   };

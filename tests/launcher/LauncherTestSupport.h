@@ -170,9 +170,7 @@ inline std::vector<std::string> AnswerMessageBoxes() {
 // texts, for as long as it lives.
 class MessageBoxAnswerer {
 public:
-  MessageBoxAnswerer() {
-    source_ = g_timeout_add(20, &MessageBoxAnswerer::Tick, this);
-  }
+  MessageBoxAnswerer() { source_ = g_timeout_add(20, &MessageBoxAnswerer::Tick, this); }
   ~MessageBoxAnswerer() { g_source_remove(source_); }
   const std::vector<std::string>& Texts() const { return texts_; }
 

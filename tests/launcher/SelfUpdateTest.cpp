@@ -44,6 +44,8 @@ std::string Description(const std::string& md5, const std::string& url, const st
   return "MD5=" + md5 + "\r\nURL=" + url + "\r\n" + (shortcut.empty() ? "" : "KJFS=" + shortcut + "\r\n");
 }
 
+} // namespace
+
 class SelfUpdate : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -70,8 +72,6 @@ protected:
   std::unique_ptr<TestProgramFolder> folder_;
   TestNginx nginx_;
 };
-
-} // namespace
 
 TEST_F(SelfUpdate, ALauncherReplacesItselfByTheCheckedNewBuild) {
   const fs::path launcher = folder_->System("Portico");
@@ -112,10 +112,9 @@ TEST_F(SelfUpdate, ALauncherReplacesItselfByTheCheckedNewBuild) {
   const std::string oldPath = folder_->Path() + "\\Portico";
   const std::string aside = folder_->Path() + "\\Portico.exe.TMP";
   const std::string swapLog = LogOf(folder_->System() / "PorticoTemp");
-  for (const std::string& line :
-       {std::string("PtcTemp临时文件正在运行"), "对" + oldPath + "重命名为" + aside + "成功",
-        "将" + folder_->Path() + "\\PorticoTemp\\PtcTemp.exe复制到" + oldPath + "成功", "打开" + oldPath + "进程成功",
-        "删除临时文件" + aside + "成功"})
+  for (const std::string& line : {std::string("PtcTemp临时文件正在运行"), "对" + oldPath + "重命名为" + aside + "成功",
+                                  "将" + folder_->Path() + "\\PorticoTemp\\PtcTemp.exe复制到" + oldPath + "成功",
+                                  "打开" + oldPath + "进程成功", "删除临时文件" + aside + "成功"})
     EXPECT_TRUE(LogHasLine(swapLog, line)) << line << "\n" << swapLog;
   // The new launcher checked nothing: it wrote no line of its own.
   EXPECT_EQ(Occurrences(LogOf(folder_->System()), "本地MD5码："), 1);
@@ -219,7 +218,8 @@ TEST_F(SelfUpdate, AFailingSwapCopyLeavesTheOldLauncherInPlace) {
 
   // The temporary program may write small files only: its log goes, the
   // copy of itself fails. The refused write must fail, not kill it.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   const std::string out = folder_->System("swap.txt").string();
@@ -296,16 +296,20 @@ TEST(DesktopShortcut, KeptPointingAtTheRunningLauncher) {
   };
   struct Case {
     const char* what;
-    std::string name;                                  // KJFS
+    std::string name;                                        // KJFS
     std::vector<std::pair<std::string, std::string>> before; // file, target
-    std::vector<std::string> after;                    // the desktop's names
-    bool untouched;                                    // Tarnwick.desktop's bytes unchanged
-    bool keptComment;                                  // what was read of it stays
+    std::vector<std::string> after;                          // the desktop's names
+    bool untouched;                                          // Tarnwick.desktop's bytes unchanged
+    bool keptComment;                                        // what was read of it stays
   };
   const Case cases[] = {
       {"missing: made", "Tarnwick", {}, {"Tarnwick.desktop"}, false, false},
-      {"pointing elsewhere: rewritten", "Tarnwick", {{"Tarnwick.desktop", "\\usr\\bin\\true"}}, {"Tarnwick.desktop"},
-       false, true},
+      {"pointing elsewhere: rewritten",
+       "Tarnwick",
+       {{"Tarnwick.desktop", "\\usr\\bin\\true"}},
+       {"Tarnwick.desktop"},
+       false,
+       true},
       {"pointing here: left alone", "Tarnwick", {{"Tarnwick.desktop", module}}, {"Tarnwick.desktop"}, true, true},
       {"here under another name: renamed",
        "Tarnwick",

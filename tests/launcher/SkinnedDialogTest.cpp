@@ -79,6 +79,8 @@ std::string Hex(uint32_t v) {
   return text;
 }
 
+} // namespace
+
 class SkinnedDialog : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -92,8 +94,6 @@ protected:
     RunLoopFor(50);
   }
 };
-
-} // namespace
 
 TEST_F(SkinnedDialog, BackBufferHoldsFillBackgroundTextImagesAndButtons) {
   struct Case {
@@ -173,8 +173,8 @@ TEST_F(SkinnedDialog, BackBufferHoldsFillBackgroundTextImagesAndButtons) {
   auto reddish = [](uint32_t p) { return ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x80; };
   auto greenish = [](uint32_t p) { return ((p >> 8) & 0xFF) > 0xC0 && ((p >> 16) & 0xFF) < 0x80; };
   auto notWhite = [](uint32_t p) { return (p & 0xFFFFFF) < 0xFDFDFD; };
-  EXPECT_GT(count(5, 5 + w1, reddish), 10);            // the default colour
-  EXPECT_EQ(count(5 + w1, 5 + w1 + w2, notWhite), 0);  // all but invisible
+  EXPECT_GT(count(5, 5 + w1, reddish), 10);                      // the default colour
+  EXPECT_EQ(count(5 + w1, 5 + w1 + w2, notWhite), 0);            // all but invisible
   EXPECT_GT(count(5 + w1 + w2, 5 + w1 + w2 + w3, greenish), 10); // after the others
   EXPECT_EQ(Hex(back.Pixel(20, 50)), "FF0000FF");
   EXPECT_EQ(Hex(back.Pixel(50, 50)), "FFFFFFFF"); // key colour left out
@@ -340,10 +340,10 @@ TEST(SkinPictures, CarriedWithTheirSizesAndChannelsAsTheToolDrawsThem) {
     int id, width, height;
     bool alpha;
   };
-  const Case cases[] = {{128, 32, 32, true},    {400, 591, 601, false}, {401, 24, 23, false}, {402, 24, 23, false},
-                        {403, 24, 23, false},   {404, 24, 23, false},   {405, 24, 23, false}, {406, 24, 23, false},
-                        {407, 60, 23, false},   {408, 60, 23, false},   {409, 60, 23, false}, {410, 539, 125, true},
-                        {411, 454, 14, true},   {412, 454, 14, true},   {413, 28, 27, true},  {414, 28, 27, true},
+  const Case cases[] = {{128, 32, 32, true},  {400, 591, 601, false}, {401, 24, 23, false}, {402, 24, 23, false},
+                        {403, 24, 23, false}, {404, 24, 23, false},   {405, 24, 23, false}, {406, 24, 23, false},
+                        {407, 60, 23, false}, {408, 60, 23, false},   {409, 60, 23, false}, {410, 539, 125, true},
+                        {411, 454, 14, true}, {412, 454, 14, true},   {413, 28, 27, true},  {414, 28, 27, true},
                         {415, 28, 27, true}};
   TestProgramFolder folder;
   const fs::path drawn = folder.System("drawn");
@@ -356,7 +356,8 @@ TEST(SkinPictures, CarriedWithTheirSizesAndChannelsAsTheToolDrawsThem) {
     EXPECT_EQ(image->Height(), c.height);
     EXPECT_EQ(image->HasAlpha(), c.alpha);
     // What the program carries is what the tool draws.
-    const auto again = Dialog::SkinImage::FromPngFile(Os::FromSystemPath((drawn / (std::to_string(c.id) + ".png")).string()));
+    const auto again =
+        Dialog::SkinImage::FromPngFile(Os::FromSystemPath((drawn / (std::to_string(c.id) + ".png")).string()));
     ASSERT_TRUE(again);
     ASSERT_EQ(again->Width(), c.width);
     int differing = 0;
