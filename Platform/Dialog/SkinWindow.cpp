@@ -9,7 +9,17 @@
 #include "Platform/Os/TextCodec.h"
 
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 
 namespace Dialog {
 
@@ -30,14 +40,57 @@ struct PostedWork {
   std::function<void()> work;
 };
 
-gboolean RunPosted(gpointer data) {
-  auto* posted = static_cast<PostedWork*>(data);
-  if (*posted->alive)
-    posted->work();
-  return G_SOURCE_REMOVE;
+// Work on its way from any thread to the dialog thread. The queue's own
+// lock orders each hand-over, and an eventfd (one count per posted work)
+// wakes the main loop: GLib is only ever called on the dialog thread, so no
+// hand-over depends on locks inside GLib, which the thread sanitizer cannot
+// see. The loop's watch runs one work per dispatch and may recurse, so a
+// work that runs a modal loop does not hold back the ones after it.
+struct PostQueue {
+  std::mutex lock;
+  std::deque<std::unique_ptr<PostedWork>> items; // in order of posting
+  std::atomic<int> wakeFd{-1};                   // set once, on the dialog thread
+};
+
+PostQueue& ThePostQueue() {
+  static PostQueue queue;
+  return queue;
 }
 
-void FreePosted(gpointer data) { delete static_cast<PostedWork*>(data); }
+gboolean RunPosted(gint fd, GIOCondition, gpointer) {
+  uint64_t one = 0;
+  if (::read(fd, &one, sizeof one) != sizeof one)
+    return G_SOURCE_CONTINUE; // another dispatch took the count
+  std::unique_ptr<PostedWork> posted;
+  {
+    PostQueue& queue = ThePostQueue();
+    std::lock_guard<std::mutex> guard(queue.lock);
+    if (queue.items.empty())
+      return G_SOURCE_CONTINUE;
+    posted = std::move(queue.items.front());
+    queue.items.pop_front();
+  }
+  if (*posted->alive)
+    posted->work();
+  return G_SOURCE_CONTINUE;
+}
+
+// Made with the first window, on the dialog thread.
+void EnsurePostWatch() {
+  PostQueue& queue = ThePostQueue();
+  if (queue.wakeFd.load() >= 0)
+    return;
+  const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
+  if (fd < 0)
+    return;
+  GSource* source = g_unix_fd_source_new(fd, G_IO_IN);
+  g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&RunPosted)), nullptr,
+                        nullptr);
+  g_source_set_can_recurse(source, TRUE);
+  g_source_attach(source, nullptr);
+  g_source_unref(source); // the main context keeps it for the life of the process
+  queue.wakeFd.store(fd);
+}
 
 // Whether a window manager is there to carry out a move drag. GDK would
 // otherwise move the window itself under a pointer grab of its own, which
@@ -141,6 +194,7 @@ bool SkinWindow::Create(std::string_view title, const SkinRect& rect, const Skin
                         const SkinWindowStyle& style, Handlers handlers) {
   if (window_ || !IsDialogToolkitStarted())
     return false;
+  EnsurePostWatch();
   handlers_ = std::move(handlers);
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   token_->alive = true;
@@ -330,8 +384,17 @@ void SkinWindow::EndModal() {
 }
 
 void SkinWindow::Post(std::function<void()> work) const {
-  auto* posted = new PostedWork{token_, &token_->alive, std::move(work)};
-  g_idle_add_full(G_PRIORITY_DEFAULT, &RunPosted, posted, &FreePosted);
+  PostQueue& queue = ThePostQueue();
+  const int fd = queue.wakeFd.load();
+  if (fd < 0)
+    return; // no window was ever made: nothing could run it
+  auto posted = std::make_unique<PostedWork>(PostedWork{token_, &token_->alive, std::move(work)});
+  {
+    std::lock_guard<std::mutex> guard(queue.lock);
+    queue.items.push_back(std::move(posted));
+  }
+  const uint64_t one = 1;
+  while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {}
 }
 
 void SkinWindow::PlaceChild(GtkWidget* child, const SkinRect& rect) {

@@ -29,7 +29,9 @@ void ApplyCommonOptions(CURL* easy) {
   // Nothing received for 30 s ends the transfer.
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 128L * 1024L);
+  // Deliveries of the size the launcher reads (65,535 bytes) pass straight
+  // into its buffer.
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024L);
 }
 
 } // namespace Http

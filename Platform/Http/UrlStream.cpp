@@ -23,7 +23,11 @@ struct UrlStream::Impl {
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   // Where the write callback puts the body: the reader's buffer while a
-  // Read runs, everything beyond it into pending.
+  // Read runs, what a delivery brings beyond it into pending. Once the
+  // buffer is full (or no Read runs) the transfer is paused, so pending
+  // never holds more than one delivery and nothing piles up beyond the
+  // reader.
+  bool paused = false;
   char* target = nullptr;
   size_t room = 0;
   size_t filled = 0;
@@ -43,7 +47,7 @@ struct UrlStream::Impl {
       curl_multi_cleanup(multi);
       multi = nullptr;
     }
-    headDone = hasLocation = done = false;
+    headDone = hasLocation = done = paused = false;
     result = CURLE_OK;
     status = 0;
     length = -1;
@@ -93,18 +97,19 @@ struct UrlStream::Impl {
       impl->headDone = true;
       impl->TakeHeadFacts();
     }
-    size_t direct = 0;
-    if (impl->target && impl->filled < impl->room) {
-      direct = std::min(n, impl->room - impl->filled);
-      std::memcpy(impl->target + impl->filled, data, direct);
-      impl->filled += direct;
+    if (n == 0)
+      return 0;
+    if (!impl->target || impl->filled >= impl->room) {
+      impl->paused = true; // the library keeps this delivery until Read
+      return CURL_WRITEFUNC_PAUSE;
     }
+    const size_t direct = std::min(n, impl->room - impl->filled);
+    std::memcpy(impl->target + impl->filled, data, direct);
+    impl->filled += direct;
     if (direct < n) {
-      if (impl->pendingAt == impl->pending.size()) {
-        impl->pending.clear();
-        impl->pendingAt = 0;
-      }
-      impl->pending.insert(impl->pending.end(), data + direct, data + n);
+      // Read only lets deliveries in once pending has been handed out.
+      impl->pending.assign(data + direct, data + n);
+      impl->pendingAt = 0;
     }
     return n;
   }
@@ -206,9 +211,22 @@ int64_t UrlStream::Read(void* buffer, size_t size) {
     std::memcpy(out, s.pending.data() + s.pendingAt, got);
     s.pendingAt += got;
   }
+  // Served from what had arrived: the transfer is not moved on, or it
+  // would pile up beyond the reader.
+  if (got == size)
+    return static_cast<int64_t>(got);
   s.target = out + got;
   s.room = size - got;
   s.filled = 0;
+  if (s.paused) {
+    s.paused = false;
+    // Hands the kept delivery over at once (it may pause again).
+    if (curl_easy_pause(s.easy, CURLPAUSE_CONT) != CURLE_OK) {
+      s.done = true;
+      s.result = CURLE_RECV_ERROR;
+      s.error = "the transfer could not be resumed";
+    }
+  }
   for (s.Step(); s.filled < s.room && !s.done; s.Step())
     s.Wait();
   got += s.filled;
@@ -216,8 +234,6 @@ int64_t UrlStream::Read(void* buffer, size_t size) {
   s.room = s.filled = 0;
   if (got > 0)
     return static_cast<int64_t>(got);
-  if (s.pendingAt < s.pending.size())
-    return 0; // size was 0
   return s.done && s.result != CURLE_OK ? -1 : 0;
 }
 

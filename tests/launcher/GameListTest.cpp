@@ -34,6 +34,8 @@ protected:
   void SetUp() override {
     if (!HasDisplay())
       GTEST_SKIP() << "runs on the suite's display (tests/xvfb-suite.sh)";
+    if (kWebViewUnderThreadSanitizer)
+      GTEST_SKIP() << "hosts a web view, whose own threads the thread sanitizer cannot follow";
     folder_ = std::make_unique<TestProgramFolder>();
     WriteFile(nginx_->Root() / "index.html", CallingPage("", "start"));
     CopyProgram("tests/launcher/GameStub", nginx_->Root() / "games" / "gamestub");

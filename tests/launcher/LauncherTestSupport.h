@@ -86,6 +86,16 @@ inline std::string BuiltProgramsDir() {
 // shared by every process of the machine, and other runs may be going on.
 inline void UseSite(const std::string& site) { setenv("PORTICO_SITE", site.c_str(), 1); }
 
+// WebKit's own threads (its IPC, JavaScriptCore, GIO tasks) synchronise
+// where the thread sanitizer cannot see: a suite built for it leaves out the
+// tests that host a web view. The launcher's own hand-over between threads
+// (the download dialog) is tested there without one.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kWebViewUnderThreadSanitizer = true;
+#else
+constexpr bool kWebViewUnderThreadSanitizer = false;
+#endif
+
 inline bool HasDisplay() { return std::getenv("DISPLAY") != nullptr && Dialog::StartDialogToolkit(); }
 
 // The digest text of a file as the launcher writes it; empty when unreadable.

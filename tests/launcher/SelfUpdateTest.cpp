@@ -74,6 +74,8 @@ protected:
 };
 
 TEST_F(SelfUpdate, ALauncherReplacesItselfByTheCheckedNewBuild) {
+  if (kWebViewUnderThreadSanitizer)
+    GTEST_SKIP() << "the new launcher hosts a web view, whose own threads the thread sanitizer cannot follow";
   const fs::path launcher = folder_->System("Portico");
   CopyProgram("launcher/Portico", launcher);
   const std::string digestA = Md5Text(launcher);
