@@ -47,7 +47,8 @@ public:
   int64_t ContentLength() const noexcept;
 
   // Fills up to `size` bytes of the body, waiting until the buffer is full
-  // or the body has ended: the count, 0 once the whole body has been read,
+  // or the body has ended (the transfer goes only as fast as it is read: at
+  // most one delivery of 64 KiB waits beside the reader): the count, 0 once the whole body has been read,
   // -1 when the transfer failed (cut short, timed out, closed stream). Bytes
   // received before a failure are handed out first.
   int64_t Read(void* buffer, size_t size);
