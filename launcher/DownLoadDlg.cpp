@@ -16,20 +16,6 @@ namespace {
 
 std::atomic<CDownLoadDlg*> g_downloadDialog{nullptr};
 
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/'))
-    path.pop_back();
-  return path;
-}
-
-// The digest text of a file; empty when it cannot be read.
-std::string FileDigestText(const std::string& path) {
-  uint8_t digest[16];
-  if (!MD5::DigestFile(path.c_str(), digest))
-    return {};
-  return DigestToHexText(digest);
-}
-
 } // namespace
 
 CDownLoadDlg::CDownLoadDlg(CConfigDialogBase* parent) : CConfigDialogBase(parent) {

@@ -21,12 +21,6 @@ PorticoSteps& DefaultSteps() {
 
 bool SameNameNoCase(const std::string& a, const char* b) { return LowerPathText(a) == LowerPathText(b); }
 
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/'))
-    path.pop_back();
-  return path;
-}
-
 } // namespace
 
 std::string InstanceLockName() { return Desktop::UserScopedName(MakeInstanceMutexName(GetIdentityText())); }

@@ -110,10 +110,8 @@ std::string CPorticoDlg::GameFileNameOf(const std::string& address) {
 }
 
 bool CPorticoDlg::FileMatchesMd5(const std::string& wantedDigest, const std::string& path) {
-  uint8_t digest[16];
-  const bool read = MD5::DigestFile(path.c_str(), digest);
-  const std::string text = read ? DigestToHexText(digest) : std::string();
-  const bool same = read && DigestTextsEqual(text, wantedDigest);
+  const std::string text = FileDigestText(path);
+  const bool same = !text.empty() && DigestTextsEqual(text, wantedDigest);
   WriteLog("文件名:" + path + "    所对应的MD5码：" + text + "   新的MD5：" + wantedDigest + "    比较结果：" +
            (same ? "1" : "0"));
   return same;

@@ -23,14 +23,6 @@
 
 namespace {
 
-// The digest text of a file; empty when it cannot be read.
-std::string FileDigestText(const std::string& path) {
-  uint8_t digest[16];
-  if (!MD5::DigestFile(path.c_str(), digest))
-    return {};
-  return DigestToHexText(digest);
-}
-
 // The upper-case key's first value, else the lower-case key's.
 std::string ValueOf(const CKeyValueFile& file, const char* upper, const char* lower) {
   std::string value = file.GetValue(upper);
@@ -38,12 +30,6 @@ std::string ValueOf(const CKeyValueFile& file, const char* upper, const char* lo
 }
 
 bool SameFileName(const std::string& a, const std::string& b) { return LowerPathText(a) == LowerPathText(b); }
-
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/'))
-    path.pop_back();
-  return path;
-}
 
 bool SwapFailed(CPorticoApp& app, const std::string& reason) {
   WriteLog("替换登录器失败：" + reason);
