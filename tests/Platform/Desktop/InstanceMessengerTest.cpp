@@ -281,7 +281,7 @@ TEST(OpenAddress, OnlyWebAddressesReachTheOpenerAsOneArgument) {
     bool opened;
   };
   const Case cases[] = {
-      {"http://example.test/a?b=1&c=$(touch x)", true},
+      {"http://example.test/a?b=1&c=$(touch${IFS}x);touch${IFS}x", true}, // a shell would make x
       {"HTTPS://example.test/", true},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
