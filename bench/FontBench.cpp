@@ -36,9 +36,9 @@
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "PackDataServer/ReadPackInfo.h"
+#include "Platform/Fonts/FontFaces.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/Tick.h"
-#include "Platform/Render/FontFaces.h"
 #include "Platform/Window/MainWindow.h"
 #include "tools/ImageRecordWriter.h"
 

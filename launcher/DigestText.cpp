@@ -8,6 +8,13 @@ std::string DigestToHexText(const uint8_t digest[16]) {
   return std::string(text, 32);
 }
 
+std::string FileDigestText(const std::string& path) {
+  uint8_t digest[16];
+  if (!MD5::DigestFile(path.c_str(), digest))
+    return {};
+  return DigestToHexText(digest);
+}
+
 bool DigestTextsEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;

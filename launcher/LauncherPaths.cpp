@@ -28,6 +28,12 @@ std::string FileNameOfPath(std::string_view path) {
   return last == std::string_view::npos ? std::string() : std::string(path.substr(last + 1));
 }
 
+std::string WithoutTrailingSeparator(std::string path) {
+  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/'))
+    path.pop_back();
+  return path;
+}
+
 std::string GetExeFolder() { return GetExePath() + "\\"; }
 
 std::string GetModulePath() { return GetExeFolder() + FileNameOfPath(Os::ExecutablePath()); }

@@ -20,6 +20,8 @@ std::string DirectoryOfPath(std::string_view path);
 // The path after its last '\' or '/'; empty when it has neither. On an
 // address this is its last segment, query part included.
 std::string FileNameOfPath(std::string_view path);
+// The path without the '\' or '/' it ends with (a root stays).
+std::string WithoutTrailingSeparator(std::string path);
 std::string GetExeFolder();
 std::string GetTempFolder();
 std::string GetLogFilePath();

@@ -14,18 +14,12 @@
 
 namespace {
 
-PlainPorticoSteps& DefaultSteps() {
-  static PlainPorticoSteps steps;
+PorticoSteps& DefaultSteps() {
+  static PorticoSteps steps;
   return steps;
 }
 
 bool SameNameNoCase(const std::string& a, const char* b) { return LowerPathText(a) == LowerPathText(b); }
-
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/'))
-    path.pop_back();
-  return path;
-}
 
 } // namespace
 

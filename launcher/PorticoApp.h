@@ -35,7 +35,7 @@ enum class PorticoStartMode { Normal, AfterUpdate, Swap };
 class CPorticoApp {
 public:
   // Makes the temporary folder beside the program when it is missing (one
-  // level). steps must outlive the object; null uses the plain steps.
+  // level). steps must outlive the object; null uses the program's own.
   explicit CPorticoApp(IPorticoSteps* steps = nullptr);
   ~CPorticoApp();
   CPorticoApp(const CPorticoApp&) = delete;

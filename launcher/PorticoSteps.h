@@ -5,11 +5,8 @@
 // in the order of its start modes; a program or a test hands it the set to
 // use.
 //
-// PlainPorticoSteps is the set this program has until the skinned dialog,
-// the downloads and the self-update are built: the update check answers
-// "failed" (so no update is ever pending), there is nothing to download,
-// swap or renew, and the main window is a plain window titled
-// "Tarnwick游戏列表" that a second start can restore or close.
+// PorticoSteps is the program's own set: the update check, self-update,
+// swap and shortcut of PorticoUpdate.h and the game list of PorticoDlg.h.
 //
 // All steps run on the main thread.
 class CPorticoApp;
@@ -34,7 +31,7 @@ public:
   virtual void RunMainDialog(CPorticoApp& app) = 0;
 };
 
-class PlainPorticoSteps : public IPorticoSteps {
+class PorticoSteps : public IPorticoSteps {
 public:
   bool CheckUpdate(CPorticoApp& app) override;
   bool DownloadUpdate(CPorticoApp& app, bool tookOver) override;

@@ -27,6 +27,8 @@ PACKAGES=(
   nginx curl
   # the launcher: its dialogs, and the virtual display and tools its tests use
   libgtk-3-dev xvfb xauth desktop-file-utils x11-utils
+  # the launcher's downloads and its web game list
+  libcurl4-openssl-dev libwebkit2gtk-4.1-dev
   # code format: the major version is pinned, formats differ between versions
   clang-format-14
 )

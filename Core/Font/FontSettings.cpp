@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "Core/Base/FileHelpers.h"
+#include "Platform/Fonts/FontFaces.h"
 #include "Platform/Os/SystemPath.h"
-#include "Platform/Render/FontFaces.h"
 
 namespace {
 

@@ -44,8 +44,10 @@ PathInfo QueryPath(std::string_view programPath) {
   }
   info.isDirectory = S_ISDIR(st.st_mode);
   info.isRegularFile = S_ISREG(st.st_mode);
-  if (info.isRegularFile)
+  if (info.isRegularFile) {
     info.size = static_cast<uint64_t>(st.st_size);
+    info.isExecutable = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+  }
   return info;
 }
 
@@ -109,6 +111,18 @@ bool MakeWritable(std::string_view programPath) {
   if (S_ISLNK(st.st_mode))
     return true;
   mode_t want = st.st_mode | S_IWUSR | S_IRUSR | (S_ISDIR(st.st_mode) ? S_IXUSR : 0);
+  if (want == st.st_mode)
+    return true;
+  return chmod(sys.c_str(), want & 07777) == 0;
+}
+
+bool MakeExecutable(std::string_view programPath) {
+  std::string sys = ToSystemPath(programPath);
+  struct stat st;
+  if (sys.empty() || stat(sys.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  // Execute goes with read: whoever may read the program may run it.
+  const mode_t want = st.st_mode | ((st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2);
   if (want == st.st_mode)
     return true;
   return chmod(sys.c_str(), want & 07777) == 0;

@@ -16,6 +16,7 @@ struct PathInfo {
   bool isDirectory = false;   // a folder, or a link to one
   bool isRegularFile = false; // a plain file, or a link to one
   bool isSymlink = false;     // the entry itself is a symbolic link
+  bool isExecutable = false;  // a regular file with an execute bit set
   uint64_t size = 0;          // bytes of a regular file, else 0
 };
 
@@ -40,6 +41,11 @@ bool RenamePath(std::string_view fromProgramPath, std::string_view toProgramPath
 // the counterpart of clearing the read-only attribute. A symbolic link is
 // left alone, so this never changes something outside the walked tree.
 bool MakeWritable(std::string_view programPath);
+
+// Lets a regular file be run: adds the execute bit for everyone who may read
+// it (a link is followed). False when it is no regular file or the system
+// refuses.
+bool MakeExecutable(std::string_view programPath);
 
 struct DirectoryEntry {
   std::string name; // program form (GB2312)

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Fonts/FontFaces.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Render/Device.h"
-#include "Platform/Render/FontFaces.h"
 #include "Platform/Render/FreeTypeFace.h"
 #include "Platform/Render/Sprite.h"
 

@@ -16,6 +16,20 @@ struct CrashRecordsBeforeMain {
 
 } // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// A build for the thread sanitizer: the game list hosts WebKitGTK, whose own
+// threads (its IPC, JavaScriptCore, GIO tasks, GObject signals) synchronise
+// in code the sanitizer does not see. Reports inside those libraries are
+// theirs; the launcher's own threads are tested without a web view.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libwebkit2gtk-4.1.so\n"
+         "race:libjavascriptcoregtk-4.1.so\n"
+         "race:libgio-2.0.so\n"
+         "race:libgobject-2.0.so\n"
+         "race:libglib-2.0.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
   static CPorticoApp theApp;
   std::string arguments;

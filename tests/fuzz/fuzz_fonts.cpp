@@ -13,9 +13,9 @@
 #include "Core/Font/FTFontCL.h"
 #include "Core/Font/FontSettings.h"
 #include "Core/Font/RDCutString.h"
+#include "Platform/Fonts/FontFaces.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
-#include "Platform/Render/FontFaces.h"
 
 namespace {
 

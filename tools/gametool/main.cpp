@@ -17,6 +17,7 @@
 #include "tools/ProtocolCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
+#include "tools/launcherskin/LauncherSkinCommands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
       &GameTools::RunSoundCommand,
       &GameTools::RunNetSessionCommand,
       &GameTools::RunGuiShotCommand,
+      &GameTools::RunLauncherSkinCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
                "          gui-images\n"
                "          tone, sound-project, map-sound\n"
                "          net-session\n"
-               "          gui-shot\n";
+               "          gui-shot\n"
+               "          launcher-skin\n";
   return 2;
 }

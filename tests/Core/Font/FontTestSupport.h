@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Core/Font/RDFontCL.h"
+#include "Platform/Fonts/FontFaces.h"
 #include "Platform/Os/SystemPath.h"
-#include "Platform/Render/FontFaces.h"
 
 // Every character is a cell `advance` pixels wide (or its own width from
 // `widths`), placed the way the FreeType font places its glyphs.

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "Platform/Desktop/InstanceMessenger.h"
+#include "Platform/Desktop/OpenAddress.h"
 #include "Platform/Desktop/ProgramStart.h"
 #include "TestProgramFolder.h"
 
@@ -259,4 +260,53 @@ TEST(ProgramStart, WhatCannotRunIsNotStarted) {
   EXPECT_EQ(Desktop::StartProgram(folder.Path() + "\\missing", {}), 0);
   EXPECT_EQ(Desktop::StartProgram(folder.Path(), {}), 0);
   EXPECT_EQ(Desktop::StartProgram(folder.Path() + "\\plain.txt", {}), 0);
+}
+
+TEST(OpenAddress, OnlyWebAddressesReachTheOpenerAsOneArgument) {
+  TestProgramFolder folder;
+  // A stand-in opener first in PATH: it appends its arguments, one per line.
+  const std::string bin = folder.System("bin").string();
+  std::filesystem::create_directories(bin);
+  const std::string log = folder.System("opened.txt").string();
+  {
+    std::ofstream script(bin + "/xdg-open");
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log << "'; done\n";
+  }
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+
+  struct Case {
+    const char* address;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"http://example.test/a?b=1&c=$(touch${IFS}x);touch${IFS}x", true}, // a shell would make x
+      {"HTTPS://example.test/", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ftp://example.test/", false},
+      {"http://", false},
+      {"http://example.test/a b", false},
+      {"http://example.test/\nfile:///etc/passwd", false},
+      {"/usr/bin/xterm", false},
+      {"-e http://example.test/", false},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Desktop::IsOpenableAddress(c.address), c.opened) << c.address;
+    EXPECT_EQ(Desktop::OpenAddress(c.address), c.opened) << c.address;
+    if (c.opened) {
+      expected += std::string(c.address) + "\n";
+      // One at a time, so the lines come in order.
+      ASSERT_TRUE(RunLoopUntil([&] { return ReadText(log) == expected; })) << ReadText(log);
+    }
+  }
+  EXPECT_EQ(ReadText(log), expected);
+  EXPECT_FALSE(std::filesystem::exists(folder.System("x")));
+
+  // No opener: nothing to start.
+  setenv("PATH", folder.System("empty").string().c_str(), 1);
+  EXPECT_FALSE(Desktop::OpenAddress("http://example.test/"));
+  setenv("PATH", oldPath.c_str(), 1);
 }

@@ -1,9 +1,13 @@
+#include "OsScratchFolder.h"
 #include "OsTempDir.h"
 
 #include "Platform/Os/FileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -28,6 +32,36 @@ TEST(ReadWholeFile, ReadsEveryByteAndRefusesWhatCannotBeRead) {
   EXPECT_TRUE(empty->empty());
   EXPECT_FALSE(Os::ReadWholeFile(dir.Prog() + "\\missing.bin"));
   EXPECT_FALSE(Os::ReadWholeFile(dir.Prog() + "\\folder"));
+}
+
+TEST(MakeExecutable, ExecuteFollowsReadAndOnlyPlainFilesQualify) {
+  OsScratchFolder dir;
+  namespace fs = std::filesystem;
+  struct Case {
+    fs::perms before, after;
+  };
+  using P = fs::perms;
+  const Case cases[] = {
+      {P::owner_read | P::owner_write, P::owner_read | P::owner_write | P::owner_exec},
+      {P::owner_read | P::owner_write | P::group_read | P::others_read, P::owner_read | P::owner_write | P::owner_exec |
+                                                                            P::group_read | P::group_exec |
+                                                                            P::others_read | P::others_exec},
+      {P::owner_all, P::owner_all},
+  };
+  for (const auto& c : cases) {
+    const std::string sys = dir.Sys() + "/prog";
+    std::ofstream(sys) << "#!/bin/sh\n";
+    fs::permissions(sys, c.before);
+    EXPECT_EQ(Os::QueryPath(dir.Prog() + "\\prog").isExecutable, (c.before & P::owner_exec) != P::none);
+    EXPECT_TRUE(Os::MakeExecutable(dir.Prog() + "\\PROG"));
+    EXPECT_EQ(fs::status(sys).permissions(), c.after);
+    EXPECT_TRUE(Os::QueryPath(dir.Prog() + "\\prog").isExecutable);
+    fs::remove(sys);
+  }
+  fs::create_directory(dir.Sys() + "/folder");
+  EXPECT_FALSE(Os::MakeExecutable(dir.Prog() + "\\folder"));
+  EXPECT_FALSE(Os::QueryPath(dir.Prog() + "\\folder").isExecutable);
+  EXPECT_FALSE(Os::MakeExecutable(dir.Prog() + "\\missing"));
 }
 
 } // namespace

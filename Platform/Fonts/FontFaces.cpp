@@ -1,10 +1,9 @@
-#include "Platform/Render/FontFaces.h"
+#include "Platform/Fonts/FontFaces.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -22,13 +21,10 @@ std::mutex& FcMutex() {
 }
 
 bool FcReady() {
-  static const bool ok = [] {
-    if (FcInit() != FcTrue)
-      return false;
-    // fontconfig keeps its configuration until told to let go.
-    std::atexit([] { FcFini(); });
-    return true;
-  }();
+  // The configuration stays for the life of the process: other users of
+  // fontconfig in it (the dialogs' text layout) hold its caches until the
+  // end, so it is never finalised from here.
+  static const bool ok = FcInit() == FcTrue;
   return ok;
 }
 

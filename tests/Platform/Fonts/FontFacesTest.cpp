@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "Platform/Fonts/FontFaces.h"
 #include "Platform/Os/SystemPath.h"
-#include "Platform/Render/FontFaces.h"
 
 namespace {
 bool IsCjkFamily(const std::string& family) { return family.find("WenQuanYi") != std::string::npos; }

@@ -1,0 +1,136 @@
+// One 256 MiB GET from a loopback nginx through the launcher's downloader
+// (CINetDownLoad: 65,535-byte reads straight into the file, progress after
+// each), against `curl -s -o` of the same file in the same run. Both write
+// into the same folder and both end with one fsync of the file. Prints
+// "ratio: X" = curl time / downloader time (1.0 = as fast as curl).
+#include <benchmark/benchmark.h>
+
+#include "Core/Base/FileHandle.h"
+#include "Core/Base/FileHelpers.h"
+#include "MedianReporter.h"
+#include "Platform/Os/ChildProcess.h"
+#include "Platform/Os/SystemPath.h"
+#include "launcher/INetDownLoad.h"
+#include "tools/httpserver/NginxServer.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kFileSize = 256u << 20;
+
+struct Fixture {
+  fs::path folder;
+  std::unique_ptr<GameTools::NginxServer> nginx;
+  std::string url;
+  fs::path target;
+  bool ok = false;
+
+  Fixture() {
+    folder = fs::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "portico-download-bench";
+    nginx = std::make_unique<GameTools::NginxServer>(folder / "nginx");
+    {
+      std::ofstream out(nginx->Root() / "big.bin", std::ios::binary);
+      std::vector<char> block(1 << 20);
+      uint32_t x = 7;
+      for (size_t done = 0; done < kFileSize; done += block.size()) {
+        for (char& c : block) {
+          x = x * 1103515245u + 12345u;
+          c = static_cast<char>(x >> 23);
+        }
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+      }
+    }
+    fs::create_directories(folder / "out");
+    target = folder / "out" / "big.bin";
+    // The downloader's attempt lines go to the log of this folder.
+    SetProgramFolder(Os::FromSystemPath((folder / "out").string()));
+    ok = nginx->Start("sendfile on;");
+    if (!ok)
+      std::fprintf(stderr, "nginx: %s\n", nginx->Error().c_str());
+    url = nginx->Url("/big.bin");
+  }
+  ~Fixture() {
+    nginx.reset();
+    SetProgramFolder(std::string());
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+};
+
+Fixture& TheFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+// The one fsync both sides pay; false when the file is not all there.
+bool SyncAndCheck(const fs::path& file) {
+  FileHandle f;
+  if (!f.Open(Os::FromSystemPath(file.string()), false, false, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+              FILE_ATTRIBUTE_NORMAL))
+    return false;
+  return f.Sync() && f.GetSize() == static_cast<int64_t>(kFileSize);
+}
+
+void BM_CurlOutput(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  if (!f.ok) {
+    state.SkipWithError("nginx did not start");
+    return;
+  }
+  for (auto _ : state) {
+    fs::remove(f.target);
+    const int rc = Os::RunProgram({"curl", "-s", "-o", f.target.string(), f.url});
+    if (rc != 0 || !SyncAndCheck(f.target)) {
+      state.SkipWithError("curl failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
+}
+BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+// The download dialog's callback does this much: one store per block.
+std::atomic<uint64_t> g_received{0};
+void OnProgress(uint64_t, uint64_t received) { g_received.store(received, std::memory_order_relaxed); }
+
+void BM_INetDownLoad(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  if (!f.ok) {
+    state.SkipWithError("nginx did not start");
+    return;
+  }
+  const std::string target = Os::FromSystemPath(f.target.string());
+  for (auto _ : state) {
+    fs::remove(f.target);
+    CINetDownLoad downloader;
+    downloader.Init();
+    downloader.SetProgressCallback(&OnProgress);
+    if (downloader.DownLoad(f.url, target) != kDownloadComplete || !SyncAndCheck(f.target)) {
+      state.SkipWithError("the downloader failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
+}
+BENCHMARK(BM_INetDownLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+  TheFixture();
+  MedianReporter reporter;
+  RunWithMedians(&argc, argv, reporter);
+  const double ratio = reporter.Ratio("BM_CurlOutput", "BM_INetDownLoad");
+  if (ratio > 0)
+    std::printf("ratio: %.3f\n", ratio);
+  return 0;
+}
