@@ -88,7 +88,10 @@ run_fuzz() { # each target for GAME_FUZZ_SECONDS, as many at once as there are j
     echo "no fuzz targets built"
     return 1
   }
-  printf '%s\n' "${targets[@]}" | TMPDIR=$scratch XDG_RUNTIME_DIR=$scratch xargs -P "$JOBS" -I{} sh -c \
+  # Library-internal allocations kept for the process's life (fontconfig's
+  # configuration) are not the targets' leaks: the suites' suppressions apply.
+  printf '%s\n' "${targets[@]}" | TMPDIR=$scratch XDG_RUNTIME_DIR=$scratch \
+    LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" xargs -P "$JOBS" -I{} sh -c \
     'rm -f "$1.failed"
      "$1" -artifact_prefix=build-fuzz/ -max_total_time="$2" -rss_limit_mb=2048 -print_final_stats=0 > "$1.log" 2>&1 ||
        { touch "$1.failed"; exit 1; }' \
