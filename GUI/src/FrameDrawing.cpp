@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "Core/Canvas/ICanvas.h"
+#include "GUI/src/GuiColours.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 void DrawPiece(ICanvas* canvas, const RDSmartPtr<ITexture>& texture, int32_t x, int32_t y, const CanvasRect& source,
                uint32_t colour) {
@@ -233,7 +232,7 @@ void DrawStretched(ICanvas* canvas, uint32_t id, int32_t x, int32_t y, int32_t w
     return;
   RDSmartPtr<ITexture> texture = TextureOf(canvas, id);
   if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) {
-    canvas->DrawTexture(x, y, texture, kWhite, 0);
+    canvas->DrawTexture(x, y, texture, kGuiWhite, 0);
     return;
   }
   const float sx0 = canvas->GetScaleX(), sy0 = canvas->GetScaleY();
