@@ -2,7 +2,7 @@
 // What the run-time pack update tells the canvas: for every container it
 // changed, the merged index's bucket of that number and the pack numbers
 // merged into the container (the game's canvas hands those on to the
-// weapon-glow set).
+// avatar part index).
 #include <cstdint>
 #include <vector>
 

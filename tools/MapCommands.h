@@ -7,6 +7,12 @@
 //   map-info <file.map>
 //       reads a map as the client does and lists it in the description's
 //       syntax; a refused map exits 1 with the reason
+//   map-path <file.map> <fx> <fy> <tx> <ty> [--guide] [--budget N]
+//       reads a map as the client does, sets the cell search's budget
+//       (default 1000) and prints the walking track between two cells:
+//       "result <0|1>" and "track <x>,<y> ..." (nothing after "track" when
+//       empty); --guide lets it fall back on the guide route; a refused map
+//       exits 1 with the reason
 #include <ostream>
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "GameBaseLib/Terrain/TerrainDataServer.h"
 #include "Platform/Os/TextCodec.h"
 #include "tools/CommandLine.h"
+#include "tools/MapGuide.h"
 
 namespace GameTools {
 
@@ -99,6 +100,8 @@ public:
     if (gridRow_ < gridRows_)
       throw MapDescriptionError("the grid has " + std::to_string(gridRow_) + " of its " + std::to_string(gridRows_) +
                                 " rows");
+    if (guideAuto_)
+      ComputeGuideNodes(map_);
   }
 
 private:
@@ -192,6 +195,8 @@ private:
     } else if (keyword == "mover") {
       arguments(1);
       map_.GetMoveObjects().push_back(Mover(words));
+    } else if (keyword == "guide" && words.size() == 2 && words[1] == "auto") {
+      guideAuto_ = true;
     } else if (keyword == "guide") {
       arguments(2);
       GuideNode node{};
@@ -249,6 +254,7 @@ private:
 
   TerrainDataServer& map_;
   bool sized_ = false;
+  bool guideAuto_ = false;
   int gridRows_ = 0;
   int gridRow_ = 0;
 };

@@ -15,6 +15,9 @@
 //         stand=<base>,<range> points=<x>,<y>,<t>;... [texts=<a>|<b>]
 //         [a=N] [b=N]
 //   guide <col> <row> cell=<x>,<y> costs=<c0>,...,<c8>
+//   guide auto               computes every guide node from the cells once
+//                            the description is read (MapGuide.h), in place
+//                            of any guide line
 //   pack <name>              (listed only: saving rebuilds the pack names)
 // size comes first; later lines override earlier ones.
 // Mover names and texts hold no blanks (an empty name is written ""), texts

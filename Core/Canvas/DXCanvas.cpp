@@ -270,6 +270,7 @@ void DXCanvas::SetFontGrow(int32_t on) {
 
 void DXCanvas::SetFontSpacing(int32_t pixels) {
   TakeLoadedFonts();
+  fontSpacing_ = pixels;
   DrawRecords::Word(Current(), kOpSetFontSpacing, uint32_t(pixels));
   for (auto& f : fonts_)
     if (f)

@@ -125,6 +125,7 @@ public:
   void SaveSurface(uint32_t surfaceId, const char* path, const char* text) override;
   const uint16_t* ToWideChars(const uint8_t* text, int32_t* units, int32_t byteLength) override;
   void SetFontSpacing(int32_t pixels) override;
+  int32_t GetFontSpacing() override { return fontSpacing_; }
   int32_t GetLogicWidth() override { return device_.GetLogicWidth(); }
   int32_t GetLogicHeight() override { return device_.GetLogicHeight(); }
   int32_t DrawStandaloneFrame() override { return 0; }
@@ -266,6 +267,7 @@ protected:
   int32_t scaleEnabled_ = 0;
   int32_t counter_ = 0;
   int32_t fontGrow_ = 1;
+  int32_t fontSpacing_ = 0;
   uint32_t outlineColour_ = 0xFF000000u;
   int32_t drawCount_ = 0;
   int32_t useThread_ = 0;

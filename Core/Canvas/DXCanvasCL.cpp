@@ -19,7 +19,7 @@ RDSmartPtr<ITexture> DXCanvasCL::GetImageTexture(uint32_t id) {
   return texture;
 }
 
-bool DXCanvasCL::IsWeaponGlowBucket(uint32_t bucket) noexcept {
+bool DXCanvasCL::IsAvatarBucket(uint32_t bucket) noexcept {
   switch (bucket / 10) {
   case 5:
   case 6:
@@ -36,10 +36,10 @@ bool DXCanvasCL::IsWeaponGlowBucket(uint32_t bucket) noexcept {
 void DXCanvasCL::UpdataImageHashTable(uint32_t bucket, const boost::shared_array<FileHashRecord>& records,
                                       int32_t count, const std::vector<uint32_t>& packs) {
   DXCanvas::UpdataImageHashTable(bucket, records.get(), count > 0 ? uint32_t(count) : 0u);
-  if (!weaponGlowPacks_ || !IsWeaponGlowBucket(bucket))
+  if (!avatarPacks_ || !IsAvatarBucket(bucket))
     return;
   for (uint32_t pack : packs)
-    weaponGlowPacks_(pack);
+    avatarPacks_(pack);
 }
 
 void DXCanvasCL::RequestImagePack(uint32_t id) {

@@ -1,8 +1,8 @@
 #pragma once
 // The game's canvas: a 32-bit back buffer, its own log line for a failed
 // hardware device, the hook that asks for missing image packs, and the
-// receiver of the run-time pack update, which also tells the weapon-glow set
-// of the packs merged into the weapon image classes.
+// receiver of the run-time pack update, which also tells the avatar part
+// index of the packs merged into the avatar image classes.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,9 +27,9 @@ public:
   int32_t DrawStandaloneFrame() override { return 0; }
 
   using DXCanvas::UpdataImageHashTable;
-  // The canvas's own bucket install, then, for the weapon image classes
+  // The canvas's own bucket install, then, for the avatar image classes
   // (bucket / 10 of 5 to 9, 11, 12 or 15), every pack number in order to
-  // the weapon-glow handler.
+  // the avatar pack handler.
   void UpdataImageHashTable(uint32_t bucket, const boost::shared_array<FileHashRecord>& records, int32_t count,
                             const std::vector<uint32_t>& packs) override;
   // Hands the id to the pack download (set by the game shell once its pack
@@ -38,14 +38,14 @@ public:
   void RequestImagePack(uint32_t id) override;
 
   // Game thread, before the first pack update or image lookup.
-  void SetWeaponGlowPackHandler(PackHandler handler) { weaponGlowPacks_ = std::move(handler); }
+  void SetAvatarPackHandler(PackHandler handler) { avatarPacks_ = std::move(handler); }
   void SetImagePackRequester(ImagePackRequester requester) { packRequester_ = std::move(requester); }
 
-  // The image classes (id / 100,000,000) whose packs the weapon-glow set
-  // follows.
-  static bool IsWeaponGlowBucket(uint32_t bucket) noexcept;
+  // The image classes (id / 100,000,000) of avatar parts, whose packs the
+  // avatar pack handler hears of.
+  static bool IsAvatarBucket(uint32_t bucket) noexcept;
 
 private:
-  PackHandler weaponGlowPacks_;
+  PackHandler avatarPacks_;
   ImagePackRequester packRequester_;
 };

@@ -134,4 +134,7 @@ public:
   virtual int32_t DrawStandaloneFrame() = 0;
   virtual void UpdataImageHashTable(uint32_t bucket, const FileHashRecord* entries, uint32_t count) = 0;
   virtual void RequestImagePack(uint32_t id) = 0;
+  // The spacing the last SetFontSpacing gave every font (0 until then), so
+  // that a caller that changes it for a while can put it back.
+  virtual int32_t GetFontSpacing() { return 0; }
 };

@@ -1,6 +1,7 @@
 #include "GUI/src/GameGUIDataBridge.h"
 
 #include "Core/Base/FileHelpers.h"
+#include "GUI/src/RDWnd2DItemCtrl.h"
 
 namespace {
 
@@ -10,7 +11,10 @@ GameGUIDataBridge* g_bridge = nullptr;
 
 RDWndBaseCL* GameGUIDataBridge::CreateCustomCtrl(const std::string& name, RDWndBaseCL* parent, uint32_t imageId,
                                                  uint32_t colour, int32_t x, int32_t y, uint32_t style) {
-  return nullptr;
+  auto* parent2D = dynamic_cast<RDWnd2DBaseCL*>(parent);
+  if (parent2D == nullptr)
+    return nullptr;
+  return new RDWnd2DItemCtrl(name, parent2D, imageId, static_cast<int32_t>(colour), x, y, style);
 }
 
 std::string GameGUIDataBridge::GetLayoutPath() { return GetExePath() + "\\"; }

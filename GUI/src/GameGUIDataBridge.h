@@ -30,8 +30,9 @@ public:
 
   // The control of a layout element of type 13 (an item slot): the element's
   // name, its parent and the five values the layout loader passes (image id,
-  // 0xFFFFFFFF, x, y, style 0). The control joins the parent itself. Until
-  // the toolkit's item slot control exists the default makes nothing (null).
+  // 0xFFFFFFFF, x, y, style 0). The control joins the parent itself. The
+  // default makes the toolkit's item slot (RDWnd2DItemCtrl); null when the
+  // parent is not a 2D window.
   virtual RDWndBaseCL* CreateCustomCtrl(const std::string& name, RDWndBaseCL* parent, uint32_t imageId, uint32_t colour,
                                         int32_t x, int32_t y, uint32_t style);
   // An interface sound ("group/event") and the sound kind for the sound

@@ -11,3 +11,5 @@ void GuiPostMessage(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intpt
   if (hwnd != nullptr)
     hwnd->PostMessage(msg, wparam, lparam);
 }
+
+bool GuiIsKeyDown(Wnd::MainWindow* hwnd, uint32_t vk) { return hwnd != nullptr && hwnd->GetKeyState(vk) < 0; }

@@ -29,6 +29,7 @@
 // drawing, lost before reset. Nothing else is locked.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@
 #include "GUI/src/RDPoint.h"
 
 class ICanvas;
+struct UIWndProperty;
 class RDWndBaseCL;
 class RDWnd2DBaseCL;
 namespace Wnd {
@@ -152,6 +154,16 @@ public:
   // it: the window is being destroyed.
   void ForgetWindowM(RDWndBaseCL* wnd);
 
+  // The property record of a layout element of that UIType (its UIType set
+  // to it): a check box, combo box, static text or scroll bar record (9
+  // horizontal, 10 vertical) or the plain one (1, 2, 4, 6, 7, 11, 12, 13);
+  // null for any other value.
+  std::unique_ptr<UIWndProperty> CreateProperty(int32_t type);
+  // The control of the record's UIType, made with the record's values under
+  // `parent` (which owns it); null for a type without a control and for a
+  // parent the control cannot join (most controls need a 2D window). Type 13
+  // is made by the GUI bridge's CreateCustomCtrl.
+  RDWndBaseCL* CreateControl(UIWndProperty* record, RDWndBaseCL* parent);
   // Deletes the process's manager with its tree and makes a fresh one. For
   // tests only: the game never calls it.
   static void ResetForTest();

@@ -1,9 +1,13 @@
 #include "GUI/src/RDWnd2DBaseCL.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <unordered_set>
 
+#include "Core/Base/FileHelpers.h"
 #include "Core/Canvas/DXCanvas.h"
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Canvas/IRDFont.h"
@@ -11,14 +15,19 @@
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Shader/RenderTargetImage.h"
+#include "GUI/src/GUITip.h"
+#include "GUI/src/GameGUIDataBridge.h"
 #include "GUI/src/GuiMainWindowLink.h"
+#include "GUI/src/LayoutDocument.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/TooltipSupport.h"
+#include "GUI/src/UIWndProperty.h"
 #include "Platform/Window/InputMessage.h"
+#include "Platform/Window/MessageBox.h"
 
 namespace {
 
-TooltipSupport g_tooltips;
+TooltipSupport g_tooltips{&GUITip::MakeFor, &GUITip::Draw};
 
 // The windows that hold a background image, so that all of them can let go
 // of it before their canvas goes. Never destroyed: windows still go while the
@@ -169,6 +178,13 @@ void RDWnd2DBaseCL::CalSize() {
 
 // ---- fonts ----------------------------------------------------------------
 
+void RDWnd2DBaseCL::SetTextColor(uint32_t colour) {
+  RD_TRY
+  SetTextColorM(colour);
+  Invalidate();
+  RD_CATCH("RDWnd2DBaseCL::SetTextColor")
+}
+
 void RDWnd2DBaseCL::SetFontIDM(const std::string& name) {
   RD_TRY
   fontId_ = name;
@@ -273,10 +289,16 @@ void RDWnd2DBaseCL::RenderHintM(ICanvas* canvas) {
 }
 
 bool RDWnd2DBaseCL::MouseInM(uintptr_t wparam, RDPoint* point) {
-  if (tipEnabled_ && tooltips_.empty() && g_tooltips.make != nullptr)
-    if (std::shared_ptr<GUITip> tip = g_tooltips.make(*this, RDGetUICanvas()))
+  RD_TRY
+  if (tipEnabled_ && tooltips_.empty() && g_tooltips.make != nullptr) {
+    // Building raises 1100, whose handlers may delete this window.
+    const uint32_t self = GetHandle();
+    std::shared_ptr<GUITip> tip = g_tooltips.make(*this, RDGetUICanvas());
+    if (tip && FromHandle(self) == this)
       tooltips_.push_back(std::move(tip));
+  }
   return false;
+  RD_CATCH("RDWnd2DBaseCL::MouseInM")
 }
 
 bool RDWnd2DBaseCL::MouseOutM(uintptr_t wparam, RDPoint* point) {
@@ -571,7 +593,10 @@ bool RDWnd2DBaseCL::DispatchMouse(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t
       const uint32_t previousHandle = previous != nullptr ? previous->GetHandle() : 0;
       RDPoint point{cx, cy};
       if (!IsHaveChildM(previous)) {
+        // Making a tooltip raises 1100, whose handlers may delete this window.
         MouseInM(wparam, &point);
+        if (gone())
+          return false;
         RaiseEventM(GuiEvent::kMouseIn, EventDataD(this, flags, cx, cy));
         if (gone())
           return false;
@@ -579,7 +604,10 @@ bool RDWnd2DBaseCL::DispatchMouse(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t
       // The previous window may have gone in the handlers above.
       if (previous != nullptr && FromHandle(previousHandle) == previous && !IsHaveFatherM(previous)) {
         previous->MouseOutM(wparam, &point);
-        previous->RaiseEventM(GuiEvent::kMouseOut, EventDataD(previous, flags, cx, cy));
+        if (gone())
+          return false;
+        if (FromHandle(previousHandle) == previous)
+          previous->RaiseEventM(GuiEvent::kMouseOut, EventDataD(previous, flags, cx, cy));
         if (gone())
           return false;
       }
@@ -700,4 +728,69 @@ bool RDWnd2DBaseCL::DispatchMouse(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t
   if (gone())
     return false;
   return this == desktop || !IsMsgEnableM();
+}
+
+// ---- layouts ----------------------------------------------------------------
+
+void RDWnd2DBaseCL::SetPropertyM(UIWndProperty* property) {
+  RD_TRY
+  if (property == nullptr)
+    return;
+  if (property->ImageID != 0) {
+    SetPosM(property->PosX, property->PosY);
+    SetImageID(static_cast<uint32_t>(property->ImageID));
+  }
+  SetHint(property->UIHint);
+  RD_CATCH("RDWnd2DBaseCL::SetPropertyM")
+}
+
+void RDWnd2DBaseCL::LoadLayout(const std::string& name) {
+  RD_TRY
+  std::string path = RDGetGUIDataBridge()->GetLayoutPath() + name + ".lay";
+  if (!IsArchiveFile(path.c_str()))
+    path = GetExePath() + "\\GUILayout\\" + name + ".lay";
+  if (!IsArchiveFile(path.c_str())) {
+    char text[256];
+    FormatBounded(text, sizeof text, "%s 文件不存在，请确保更新到最新版本或者尝试资源修复", path.c_str());
+    Wnd::ShowMessageBox(text, "Warnning");
+    // The path is data, never a format.
+    RDLogCL::Instance()->LogException("%s", text);
+    throw 0;
+  }
+  LoadLayOut(path);
+  RD_CATCH("RDWnd2DBaseCL::LoadLayout")
+}
+
+bool RDWnd2DBaseCL::LoadLayOut(const std::string& path) {
+  RD_TRY
+  TiXmlDocument doc;
+  if (!LayoutDocument::LoadFile(path, doc)) {
+    RDLogCL::Instance()->LogException("%s 加载失败", path.c_str());
+    throw 0;
+  }
+  if (const TiXmlElement* window = LayoutDocument::WindowElement(doc)) {
+    if (!LayoutDocument::ApplyWindowElement(*window, *this) || !LayoutDocument::BuildControls(*window, *this)) {
+      RDLogCL::Instance()->LogException("%s 参数错误", path.c_str());
+      throw 0;
+    }
+  }
+  RDGetGUIDataBridge()->OnLoadLayOut(path, this);
+  return true;
+  RD_CATCH("RDWnd2DBaseCL::LoadLayOut")
+}
+
+bool RDWnd2DBaseCL::LoadLayOutString(const std::string& text) {
+  RD_TRY
+  if (text.empty())
+    throw std::runtime_error("RDWnd2DBaseCL::LoadLayOutString LoadFile Error!");
+  TiXmlDocument doc;
+  if (!LayoutDocument::ParseText(text, doc))
+    throw std::runtime_error("RDWnd2DBaseCL::LoadLayOutString Parse Error!");
+  if (const TiXmlElement* window = LayoutDocument::WindowElement(doc)) {
+    if (!LayoutDocument::ApplyWindowElement(*window, *this) || !LayoutDocument::BuildControls(*window, *this))
+      throw std::runtime_error("RDWnd2DBaseCL::LoadLayOutString UIType Attribute Error!");
+  }
+  RDGetGUIDataBridge()->OnLoadLayOut(GetNameM(), this);
+  return true;
+  RD_CATCH("RDWnd2DBaseCL::LoadLayOutString")
 }

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Canvas/CanvasRect.h"
@@ -80,6 +81,15 @@ public:
   // under its point, which then posts a mouse move to `hwnd` so that hover
   // states follow the scrolled content. false = consumed.
   bool PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) override;
+  // Loads a layout file into this window: the window element's image, then
+  // its position, then one control per child element (LayoutDocument), then
+  // the bridge's OnLoadLayOut(path, this). A file that does not load logs
+  // "<path> 加载失败", an element of UIType -1 "<path> 参数错误"; both then
+  // throw (int 0 after the catch-all line). True otherwise.
+  bool LoadLayOut(const std::string& path) override;
+  // Unless the record's ImageID is 0: SetPosM, then SetImageID; then the
+  // hint in every case.
+  void SetPropertyM(UIWndProperty* property) override;
 
   // Mouse dispatch: the children first (topmost first), then mouse in and
   // out, dragging, the handlers and events 1001-1009. false = consumed.
@@ -120,6 +130,25 @@ public:
   virtual void SetHintColorM(uint32_t colour) { hintColour_ = colour; }
   virtual void SetSizeToImageM() {}
   virtual void OnReservedBM() {}
+
+  // The window's text colour, then Invalidate.
+  void SetTextColor(uint32_t colour);
+  // Bind a callback to 1001 (left button down) and 1003 (left click).
+  void SetOnLButtonDown(EventCallback callback) { RegistEventM(GuiEvent::kLButtonDown, std::move(callback)); }
+  void AddLButtonClickCB(EventCallback callback) { RegistEventM(GuiEvent::kLButtonClick, std::move(callback)); }
+
+  // The layout "<name>.lay", looked for in the bridge's layout folder and
+  // then in the program's "\GUILayout\" folder (a layout in the bridge's
+  // folder wins). When neither has it, a message box (no owner, OK button,
+  // caption "Warnning") and the log say "<path> 文件不存在，请确保更新到最新
+  // 版本或者尝试资源修复" (cut to 255 bytes, never inside a character) and the
+  // load throws int 0.
+  void LoadLayout(const std::string& name);
+  // Loads a layout text (a script's), with an XML declaration put before it
+  // when it lacks one, as LoadLayOut does, then the bridge's
+  // OnLoadLayOut(window name, this). An empty text, a text that is not XML
+  // or an element of UIType -1 throws (int 0 after the catch-all line).
+  bool LoadLayOutString(const std::string& text);
 
   // Rescales the position (and with scaleSize the size) from the 1024 x 768
   // layout to the canvas's logic size; with keepCentre the window's centre

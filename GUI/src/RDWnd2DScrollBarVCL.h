@@ -24,6 +24,7 @@
 // on).
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "GUI/src/RDWnd2DBaseCL.h"
 
@@ -70,6 +71,8 @@ public:
   uint32_t GetTrackImage() const { return trackImage_; }
   // Deletes the arrow buttons; the thumb travels over the whole bar.
   void RemoveArrowButtons();
+  // Binds a callback to 2100 (the position changed).
+  void SetEventHandler2100(EventCallback callback) { RegistEventM(GuiEvent::kScrollPos, std::move(callback)); }
 
   bool IsVertical() const { return vertical_; }
   int32_t GetStep() const { return step_; }

@@ -1,12 +1,16 @@
 #include "GUI/src/RDWndBaseCL.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "Core/Log/CatchAll.h"
 #include "Core/Util/LogicClock.h"
 #include "Core/Util/StringHelpers.h"
 #include "GUI/src/GameGUIDataBridge.h"
+#include "GUI/src/LayoutDocument.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 
@@ -548,4 +552,16 @@ bool RDWndBaseCL::ChangeChildWnd(RDWndBaseCL* a, RDWndBaseCL* b) {
   std::iter_swap(ia, ib);
   return true;
   RD_CATCH("RDWndBaseCL::ChangeChildWnd")
+}
+
+bool RDWndBaseCL::LoadLayOut(const std::string& path) {
+  RD_TRY
+  TiXmlDocument doc;
+  if (!LayoutDocument::LoadFile(path, doc))
+    throw std::runtime_error("RDWndBaseCL::LoadLayOut LoadFile Error!");
+  if (const TiXmlElement* window = LayoutDocument::WindowElement(doc))
+    if (!LayoutDocument::BuildControls(*window, *this))
+      throw std::runtime_error("RDWndBaseCL::LoadLayOut UIType Attribute Error!");
+  return true;
+  RD_CATCH("RDWndBaseCL::LoadLayOut")
 }

@@ -209,8 +209,11 @@ public:
   virtual bool HasStyleM(uint32_t style) { return (style_ & style) != 0; }
   virtual void SetTextM(const std::string& text);
   virtual std::string GetTextM();
-  // Builds the window from a layout file (the layout loader overrides it).
-  virtual bool LoadLayOut(const std::string& path) { return false; }
+  // Builds the controls of a layout file under this window (the window
+  // element's own attributes are not applied and the bridge is not told).
+  // Throws (int 0 after the catch-all line) when the file does not load or
+  // an element's UIType is -1; controls made before stay. True otherwise.
+  virtual bool LoadLayOut(const std::string& path);
   virtual bool IsMouseButtonEventM(int32_t id) { return GuiEvent::IsMouseButtonEvent(id); }
   // Delivers the event: nothing for a button event (1001-1008) while the
   // window is disabled; else the callback of the id, then its script function
@@ -220,6 +223,8 @@ public:
   // Stores the callback of the id, replacing an earlier one; an empty
   // callback removes it.
   virtual void RegistEventM(int32_t id, EventCallback callback);
+  // A control takes its layout record (the 2D window and controls override
+  // it); nothing here.
   virtual void SetPropertyM(UIWndProperty* property) {}
 
   // Plain operations.

@@ -1,9 +1,10 @@
 #pragma once
 // The seam through which the tooltip library serves the 2D windows: it makes
 // the tooltip a window shows when the mouse enters it (from the window's tip
-// function or tip info) and draws a tooltip on top of the interface. Without
-// an installed support no tooltip is made and windows show their hints.
-// Game thread only.
+// function or tip info) and draws a tooltip on top of the interface. The
+// toolkit's own tooltips (GUITip::Support) serve from the start; a test may
+// install another, and with an empty one no tooltip is made and windows show
+// their hints. Game thread only.
 #include <memory>
 
 class GUITip;
@@ -16,7 +17,6 @@ struct TooltipSupport {
   void (*draw)(GUITip& tip, ICanvas* canvas) = nullptr;
 };
 
-// Installed once by the tooltip library's start-up; an empty support takes
-// it out again.
+// Replaces the support for every later tooltip.
 void SetTooltipSupport(const TooltipSupport& support) noexcept;
 const TooltipSupport& GetTooltipSupport() noexcept;

@@ -127,8 +127,10 @@ protected:
   int Sessions() const { return Iocp() ? CIOCPNetManager::kSessions : CAsyncNetManager::kSessions; }
 
   // Pumps until the predicate holds (or 10 s of real time pass).
+  // The deadline only ends a hang: a sanitizer build on a busy machine can
+  // take many seconds for the long bursts.
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
+    const auto end = std::chrono::steady_clock::now() + 120s;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end)
         return false;
@@ -397,7 +399,7 @@ TEST_P(NetManagerTest, PumpWithTheSmallestBudgetHandsOverOneEvent) {
   peer.Write(Join({Frame(8, 1), Frame(8, 2), Frame(8, 3)}));
   // 0 for kind 0; kind 2 reads its argument as a count, and -1 is one.
   const uint32_t smallest = Iocp() ? 0 : 0xFFFFFFFF;
-  const auto end = std::chrono::steady_clock::now() + 10s;
+  const auto end = std::chrono::steady_clock::now() + 120s; // ends a hang only
   while (sink.Count(Heard::Recv) < 3 && std::chrono::steady_clock::now() < end) {
     const size_t before = sink.heard.size();
     manager->Pump(smallest);
@@ -424,7 +426,7 @@ TEST_P(NetManagerTest, PumpEnteredAgainFromTheSinkLosesNothing) {
     // frame again.
     ++depth;
     const Bytes mine = h.frame;
-    const auto end = std::chrono::steady_clock::now() + 10s;
+    const auto end = std::chrono::steady_clock::now() + 120s; // ends a hang only
     while (sink.Count(Heard::Recv) < frames.size() && std::chrono::steady_clock::now() < end)
       manager->Pump(0xFFFFFFFF);
     outerIntact = mine == frames[0];
@@ -503,8 +505,10 @@ protected:
       manager->Release();
     Os::SetTickSource(nullptr);
   }
+  // The deadline only ends a hang: a sanitizer build on a busy machine can
+  // take many seconds for the long bursts.
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
+    const auto end = std::chrono::steady_clock::now() + 120s;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end)
         return false;
@@ -587,7 +591,7 @@ TEST_F(CompletionManagerTest, WorkersWaitAtNineThousandEventsTheGameThreadStillF
     stream.insert(stream.end(), f.begin(), f.end());
   }
   peer.Write(stream);
-  const auto end = std::chrono::steady_clock::now() + 10s;
+  const auto end = std::chrono::steady_clock::now() + 120s; // ends a hang only
   while (manager->QueuedEvents() < 9000 && std::chrono::steady_clock::now() < end)
     std::this_thread::yield();
   ASSERT_EQ(manager->QueuedEvents(), 9000);

@@ -131,3 +131,80 @@ TEST_F(MapCommands, RefusedMapsAndBadCommandLines) {
   EXPECT_EQ(Run({"map", Path("ok.txt"), Path("no-such-folder/ok.map")}), 1);
   EXPECT_EQ(Run({"maps"}), -1);
 }
+
+TEST_F(MapCommands, MapPathPrintsTheAnswerAndTheTrack) {
+  WriteText("walk.txt", "size 8 4\ngrid\n....#...\n....#...\n....#...\n........\n");
+  ASSERT_EQ(Run({"map", Path("walk.txt"), Path("walk.map")}), 0) << errors;
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"0", "0", "3", "0"}, "result 1\ntrack 0,0 1,0 2,0 3,0\n"},
+      {{"0", "0", "2", "2"}, "result 1\ntrack 0,0 1,1 2,2\n"},
+      {{"2", "2", "2", "2"}, "result 0\ntrack\n"},
+      // The goal is a wall cell: the track ends beside it.
+      {{"0", "0", "4", "0"}, "result 1\ntrack 0,0 1,0 2,0 3,0\n"},
+      // Round the wall's foot.
+      {{"2", "0", "6", "0"}, "result 1\ntrack 2,0 3,1 3,2 4,3 5,2 6,1 6,0\n"},
+      // A budget of 1 stops after the first expansion: towards the goal.
+      {{"0", "0", "7", "0", "--budget", "1"}, "result 0\ntrack 0,0 1,0\n"},
+      // No guide grid on so small a map: the direct search within 800.
+      {{"0", "0", "7", "0", "--guide"}, "result 1\ntrack 0,0 1,1 2,2 3,3 4,3 5,3 6,2 7,1 7,0\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"map-path", Path("walk.map")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Run(args), 0) << errors;
+    EXPECT_EQ(listing, c.out) << c.args[0] << "," << c.args[1] << " -> " << c.args[2] << "," << c.args[3];
+  }
+
+  // Bad command lines are usage errors; a refused map exits 1 with the reason.
+  EXPECT_EQ(Run({"map-path", Path("walk.map"), "0", "0", "1"}), 2);
+  EXPECT_EQ(Run({"map-path", Path("walk.map"), "0", "0", "1", "x"}), 2);
+  EXPECT_EQ(Run({"map-path", Path("walk.map"), "0", "0", "1", "1", "--fast"}), 2);
+  WriteText("bad.map", "not a map");
+  EXPECT_EQ(Run({"map-path", Path("bad.map"), "0", "0", "1", "1"}), 1);
+  EXPECT_NE(errors.find("map-path: "), std::string::npos) << errors;
+  EXPECT_EQ(Run({"map-path", Path("missing.map"), "0", "0", "1", "1"}), 1);
+}
+
+TEST_F(MapCommands, GuideAutoComputesNodesAndLinks) {
+  // 33 x 22 cells, 3 x 2 blocks. Block (0, 0): open. Block (1, 0): its
+  // centre (16, 5) is a wall, the nearest walkable cells tie and the first
+  // in row order (16, 4) is taken. Block (2, 0): all wall. Block (0, 1): cut
+  // from (0, 0) by a wall along row 11 except at x 0-1, so the walk between
+  // their cells bends round by the left edge (still 11 steps). Block (1, 1):
+  // a wall at x 11 cuts it from (0, 1), and the walls close the corners
+  // (10, 11) and (11, 11) that diagonal links would pass.
+  std::vector<std::string> rows(22, std::string(33, '.'));
+  rows[5][16] = '#';
+  for (int y = 0; y < 11; ++y)
+    for (int x = 22; x < 33; ++x)
+      rows[size_t(y)][size_t(x)] = '#';
+  for (int x = 2; x < 11; ++x)
+    rows[11][size_t(x)] = '#';
+  for (int y = 11; y < 22; ++y)
+    rows[size_t(y)][11] = '#';
+  std::string d = "size 33 22\ngrid\n";
+  for (const auto& r : rows)
+    d += r + "\n";
+  d += "guide 2 0 cell=30,5 costs=0,0,0,0,0,0,0,0,0\nguide auto\n";
+  WriteText("auto.txt", d);
+  ASSERT_EQ(Run({"map", Path("auto.txt"), Path("auto.map")}), 0) << errors;
+  ASSERT_EQ(Run({"map-info", Path("auto.map")}), 0) << errors;
+  const auto node = [this](int column, int row) {
+    const std::string head = "guide " + std::to_string(column) + " " + std::to_string(row) + " ";
+    const size_t at = listing.find(head);
+    return at == std::string::npos ? std::string() : listing.substr(at, listing.find('\n', at) - at);
+  };
+  // Costs index (dy+1)*3 + (dx+1): 0 up-left, 1 up, 3 left, 5 right, 7
+  // down, 8 down-right.
+  EXPECT_EQ(node(0, 0), "guide 0 0 cell=5,5 costs=0,0,0,0,0,11,0,11,0");
+  EXPECT_EQ(node(1, 0), "guide 1 0 cell=16,4 costs=0,0,0,11,0,0,0,12,12");
+  EXPECT_EQ(node(2, 0), ""); // no walkable cell; the explicit line is replaced
+  EXPECT_EQ(node(0, 1), "guide 0 1 cell=5,16 costs=0,11,0,0,0,0,0,0,0");
+  EXPECT_EQ(node(1, 1), "guide 1 1 cell=16,16 costs=0,12,0,0,0,11,0,0,0");
+  // Up-left through the open corner (21, 10)-(22, 11): 5 + 1 + 6 steps.
+  EXPECT_EQ(node(2, 1), "guide 2 1 cell=27,16 costs=12,0,0,11,0,0,0,0,0");
+}

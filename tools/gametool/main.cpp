@@ -8,6 +8,7 @@
 #include "tools/CodecCommands.h"
 #include "tools/DBCheckCommand.h"
 #include "tools/GuiImageCommands.h"
+#include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
       &GameTools::RunGuiImageCommand,
       &GameTools::RunSoundCommand,
       &GameTools::RunNetSessionCommand,
+      &GameTools::RunGuiShotCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -48,8 +50,10 @@ int main(int argc, char** argv) {
                "          msg-encode, msg-decode\n"
                "          db-check\n"
                "          map, map-info\n"
+               "          map-path\n"
                "          gui-images\n"
                "          tone, sound-project, map-sound\n"
-               "          net-session\n";
+               "          net-session\n"
+               "          gui-shot\n";
   return 2;
 }

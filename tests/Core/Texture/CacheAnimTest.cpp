@@ -168,19 +168,18 @@ TEST_F(CanvasTextureTest, GameCanvasTakesPackUpdatesAndAsksForMissingPacks) {
   Open(10000);
   DXCanvasCL canvas(nullptr, 0, 800, 600, 0, 0);
   canvas.Init(0);
-  std::vector<uint32_t> glowPacks, requested;
-  canvas.SetWeaponGlowPackHandler([&](uint32_t pack) { glowPacks.push_back(pack); });
+  std::vector<uint32_t> avatarPacks, requested;
+  canvas.SetAvatarPackHandler([&](uint32_t pack) { avatarPacks.push_back(pack); });
   canvas.SetImagePackRequester([&](uint32_t id) { requested.push_back(id); });
   std::shared_ptr<PackBucketView> view = index.GetIndexView();
   ASSERT_TRUE(view);
   IImageTableReceiver& receiver = canvas;
   for (uint32_t b : {10u, 50u, 150u})
     receiver.UpdataImageHashTable(b, view->buckets[b], view->counts[b], {b * 1000 + 1, b * 1000 + 2});
-  // Only the weapon image classes reach the weapon-glow set, packs in order.
-  EXPECT_EQ(glowPacks, (std::vector<uint32_t>{50001, 50002, 150001, 150002}));
+  // Only the avatar image classes reach the avatar pack handler, packs in order.
+  EXPECT_EQ(avatarPacks, (std::vector<uint32_t>{50001, 50002, 150001, 150002}));
   for (uint32_t b : {40u, 59u, 99u, 100u, 119u, 125u, 130u, 155u, 160u})
-    EXPECT_EQ(DXCanvasCL::IsWeaponGlowBucket(b),
-              b / 10 == 5 || b / 10 == 9 || b / 10 == 11 || b / 10 == 12 || b / 10 == 15)
+    EXPECT_EQ(DXCanvasCL::IsAvatarBucket(b), b / 10 == 5 || b / 10 == 9 || b / 10 == 11 || b / 10 == 12 || b / 10 == 15)
         << b;
   // The buckets were installed on both sides.
   EXPECT_TRUE(canvas.GetImageTexture(100000001));

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Core/Shader/RenderTargetImage.h"
+#include "GUI/src/GUITip.h"
 #include "GUI/src/TooltipSupport.h"
 
 namespace {
@@ -507,7 +508,8 @@ TEST_F(Wnd2D, TooltipFieldsAndTheirCallSites) {
     EXPECT_EQ(w.GetTipInfo(), c.info);
   }
 
-  // Without a tooltip library no tooltip is made: the hint shows.
+  // Without tooltip support no tooltip is made: the hint shows.
+  SetTooltipSupport({});
   auto* w = new Probe("w", Desktop(), 100, 100, 50, 20);
   w->SetTipInfo("hello");
   w->SetHint("abc");
@@ -536,7 +538,7 @@ TEST_F(Wnd2D, TooltipFieldsAndTheirCallSites) {
   Mouse(Wnd::kMsgMouseMove, 10, 10);
   EXPECT_TRUE(w->GetTooltips().empty());
   EXPECT_EQ(TooltipProbe::Made().size(), 1u);
-  SetTooltipSupport({});
+  SetTooltipSupport(GUITip::Support());
 }
 
 } // namespace

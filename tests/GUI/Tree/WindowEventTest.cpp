@@ -1,6 +1,7 @@
 // Events, timers and the GUI bridge: delivery order and rules, callbacks
 // that change their own registration or window, failures, timers on the
 // fake logic clock, and what reaches a bridge.
+#include "GUI/src/RDWnd2DItemCtrl.h"
 #include "TreeFixture.h"
 
 #include <filesystem>
@@ -252,7 +253,9 @@ TEST_F(Bridge, WithoutAnInstalledBridgeScriptsDoNothingAndLayoutsComeFromTheProg
   EXPECT_EQ(RDGetGUIDataBridge(), fallback) << "made once";
   EXPECT_EQ(fallback->GetLayoutPath(), folder.Path() + "\\");
   EXPECT_EQ(fallback->CallTipsLayoutFunc("f"), "");
-  EXPECT_EQ(fallback->CreateCustomCtrl("slot", Desktop(), 1, 0xFFFFFFFFu, 0, 0, 0), nullptr);
+  EXPECT_NE(dynamic_cast<RDWnd2DItemCtrl*>(fallback->CreateCustomCtrl("slot", Desktop(), 1, 0xFFFFFFFFu, 0, 0, 0)),
+            nullptr)
+      << "an item slot";
 
   auto* w = new ProbeWnd("w", Desktop());
   w->RegistScriptEvent(4000, "OnThing");

@@ -126,10 +126,10 @@ protected:
     CGameSettingMgr::Instance()->GetServerList()->m_ServerInfo = std::move(entries);
   }
 
-  // Runs the session manager's pass until the condition holds (10 s of
+  // Runs the session manager's pass until the condition holds (two minutes of
   // real time at most: the network is real, the tick is not).
   bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end)
         return false;

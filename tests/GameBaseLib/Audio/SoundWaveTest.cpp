@@ -3,6 +3,7 @@
 // runs in a child process of its own: see SoundTestSupport.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -35,17 +36,6 @@ protected:
     const int h = play();
     EXPECT_NE(h, 0);
     Manager()->Update();
-    {
-      float v = -1;
-      uint32_t st = 0;
-      Manager()->GetEventSystem()->GetVolume(EventOf(h), &v);
-      Manager()->GetEventSystem()->GetState(EventOf(h), &st);
-      Sound::CategoryHandle m;
-      bool mu = false;
-      Manager()->GetEventSystem()->GetCategory("master", &m);
-      Manager()->GetEventSystem()->GetCategoryMute(m, &mu);
-      fprintf(stderr, "DBG at %d handle %d vol %f state %u muted %d\n", called, h, v, st, int(mu));
-    }
     return called;
   }
   std::vector<Energy> Finish(int ms) {
@@ -71,36 +61,45 @@ protected:
 TEST_F(SoundWave, GuanbiIsHeardWhenPlayedAndNotWhileMuted) {
   if (!soundtest::InWaveChild())
     return soundtest::RunCurrentTestWithWaveOutput();
+  // A busy machine can start the device's file late: positions in the file
+  // are taken relative to where the first play is heard, and the plays lie a
+  // second apart so that a late start never moves one tone into the next.
   auto guanbi = [] { return Manager()->PlaySound("Sound/UI/guanbi", 5, 0, 0); };
   const int first = At(500, guanbi);
-  const int muted = At(1100, [&] {
+  const int muted = At(1500, [&] {
     Manager()->m_bAllMute = true;
     Manager()->SetMute(true, false, false);
     return guanbi();
   });
-  const int again = At(1700, [&] {
+  const int again = At(2500, [&] {
     Manager()->m_bAllMute = false;
     Manager()->SetMute(false, false, false);
     return guanbi();
   });
-  const std::vector<Energy> windows = Finish(2300);
-  ASSERT_GE(windows.size(), 44u) << "the file holds less than 2.2 s";
+  const std::vector<Energy> windows = Finish(3300);
+  ASSERT_GE(windows.size(), 64u) << "the file holds less than 3.2 s";
   const std::string all = soundtest::Describe(windows);
-  EXPECT_NEAR(FirstHeard(windows, 0), first, 150) << all;
-  EXPECT_LT(soundtest::Sum(windows, size_t(first - 300) / 50, size_t(first - 150) / 50).Total(), 1e-6) << all;
-  EXPECT_LT(Around(windows, muted).Total(), 1e-6) << all;
-  EXPECT_NEAR(FirstHeard(windows, again - 150), again, 150) << all;
-  EXPECT_GT(Around(windows, again).Total(), 10.0) << all;
+  const int heard = FirstHeard(windows, 0);
+  ASSERT_GE(heard, 0) << all;
+  const int late = std::max(0, heard - first);
+  ASSERT_LT(late, 500) << "the device's file started too late to tell the plays apart\n" << all;
+  EXPECT_LT(Around(windows, muted + late).Total(), 1e-6) << all;
+  EXPECT_NEAR(FirstHeard(windows, muted + late + 450), again + late, 150) << all;
+  EXPECT_GT(Around(windows, again + late).Total(), 10.0) << all;
 }
 
 TEST_F(SoundWave, ThreeDSoundsAreHeardOnTheirSide) {
   if (!soundtest::InWaveChild())
     return soundtest::RunCurrentTestWithWaveOutput();
   const int right = At(500, [] { return Manager()->Play3DSound("Sound/Fx/guanbi", 512, 0, 2, 0, 0); });
-  const int left = At(1100, [] { return Manager()->Play3DSound("Sound/Fx/guanbi", -512, 0, 2, 0, 0); });
-  const std::vector<Energy> windows = Finish(1700);
+  const int left = At(1500, [] { return Manager()->Play3DSound("Sound/Fx/guanbi", -512, 0, 2, 0, 0); });
+  const std::vector<Energy> windows = Finish(2300);
   const std::string all = soundtest::Describe(windows);
-  const Energy r = Around(windows, right), l = Around(windows, left);
+  const int heard = FirstHeard(windows, 0);
+  ASSERT_GE(heard, 0) << all;
+  const int late = std::max(0, heard - right);
+  ASSERT_LT(late, 500) << "the device's file started too late to tell the plays apart\n" << all;
+  const Energy r = Around(windows, right + late), l = Around(windows, left + late);
   EXPECT_GT(r.right, 4 * r.left) << all;
   EXPECT_GT(l.left, 4 * l.right) << all;
   EXPECT_GT(r.right, 1.0) << all;

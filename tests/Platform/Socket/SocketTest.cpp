@@ -296,7 +296,7 @@ TEST(TcpSocketTest, ReadinessAndNonBlockingMovesOnAPolledService) {
   peer.Accept();
   Sock::Completion c{};
   auto poll = [&](int op) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + 60s; // ends a hang only
     while (std::chrono::steady_clock::now() < end) {
       service.Poll();
       if (r.Count() > 0)

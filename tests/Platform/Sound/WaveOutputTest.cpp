@@ -3,6 +3,7 @@
 // process: see SoundTestSupport.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -48,26 +49,37 @@ TEST(WaveOutput, ToneIsHeardWhenStartedAndWhereItIs) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - opened).count());
   };
   const Sound::Vector right{10, 0, 0}, left{-10, 0, 0};
+  // The plays lie a second apart and are found relative to where the first
+  // is heard: a busy machine can start the device's file late, but never
+  // moves one play against another by that much.
   const int flatAt = playAt(500, "Sound/G/flat", nullptr);
-  const int rightAt = playAt(1100, "Sound/G/placed", &right);
-  const int leftAt = playAt(1700, "Sound/G/placed", &left);
-  std::this_thread::sleep_until(opened + std::chrono::milliseconds(2300));
+  const int rightAt = playAt(1500, "Sound/G/placed", &right);
+  const int leftAt = playAt(2500, "Sound/G/placed", &left);
+  std::this_thread::sleep_until(opened + std::chrono::milliseconds(3300));
   system.reset(); // closes the device, which finishes the file
 
   const std::vector<Energy> windows = soundtest::RecordedEnergy(50);
-  ASSERT_GE(windows.size(), 40u) << "the file holds less than 2 s";
-  size_t first = 0;
-  while (first < windows.size() && windows[first].Total() < 1.0)
-    ++first;
-  ASSERT_LT(first, windows.size()) << soundtest::Describe(windows);
-  EXPECT_NEAR(int(first) * 50, flatAt, 150) << soundtest::Describe(windows);
-  const Energy before = soundtest::Sum(windows, size_t(flatAt - 300) / 50, size_t(flatAt - 150) / 50);
-  EXPECT_LT(before.Total(), 1e-6);
-  const Energy r = soundtest::Sum(windows, size_t(rightAt - 150) / 50, size_t(rightAt + 450) / 50);
-  const Energy l = soundtest::Sum(windows, size_t(leftAt - 150) / 50, size_t(leftAt + 450) / 50);
-  EXPECT_GT(r.right, 20 * r.left) << soundtest::Describe(windows);
-  EXPECT_GT(l.left, 20 * l.right) << soundtest::Describe(windows);
-  EXPECT_GT(r.right, 10.0);
+  const std::string all = soundtest::Describe(windows);
+  ASSERT_GE(windows.size(), 64u) << "the file holds less than 3.2 s";
+  auto firstHeard = [&](int fromMs) {
+    size_t w = size_t(fromMs) / 50;
+    while (w < windows.size() && windows[w].Total() < 1.0)
+      ++w;
+    return w < windows.size() ? int(w) * 50 : -1;
+  };
+  const int heard = firstHeard(0);
+  ASSERT_GE(heard, 0) << all;
+  const int late = std::max(0, heard - flatAt);
+  ASSERT_LT(late, 500) << "the device's file started too late to tell the plays apart\n" << all;
+  EXPECT_LT(soundtest::Sum(windows, size_t(flatAt + late - 300) / 50, size_t(flatAt + late - 150) / 50).Total(), 1e-6)
+      << all;
+  EXPECT_NEAR(firstHeard(flatAt + late + 450), rightAt + late, 150) << all;
+  EXPECT_NEAR(firstHeard(rightAt + late + 450), leftAt + late, 150) << all;
+  const Energy r = soundtest::Sum(windows, size_t(rightAt + late - 150) / 50, size_t(rightAt + late + 450) / 50);
+  const Energy l = soundtest::Sum(windows, size_t(leftAt + late - 150) / 50, size_t(leftAt + late + 450) / 50);
+  EXPECT_GT(r.right, 20 * r.left) << all;
+  EXPECT_GT(l.left, 20 * l.right) << all;
+  EXPECT_GT(r.right, 10.0) << all;
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+// Layout texts (scripts hand them to LoadLayOutString) from arbitrary text:
+// whatever the text, the load builds controls or throws int 0, and the
+// window with whatever it built goes away cleanly.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Core/Log/RDLogCL.h"
+#include "GUI/src/RDUIManagerCL.h"
+#include "GUI/src/RDWnd2DBaseCL.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = [] {
+    // Every failed load writes its catch-all lines; nobody reads them here.
+    RDLogCL::Instance()->Close();
+    return true;
+  }();
+  (void)quiet;
+  if (size > 1u << 16)
+    return 0;
+  auto* window = new RDWnd2DBaseCL("fuzz", RDGetDeskTop(), 0);
+  try {
+    window->LoadLayOutString(std::string(reinterpret_cast<const char*>(data), size));
+  } catch (int code) {
+    if (code != 0)
+      __builtin_trap();
+  }
+  if (window->GetChildCountM() > int32_t(size))
+    __builtin_trap(); // at most one control per element
+  window->Release();
+  return 0;
+}
