@@ -142,7 +142,7 @@ if wanted tsan; then
   phase "thread suites under TSan" tsan_suites
 fi
 if wanted fuzz && [ -f tests/fuzz/CMakeLists.txt ]; then
-  # -O1: a fifth cheaper to compile than -O2 with the same instrumentation;
+  # -O1: cheaper to compile than -O2 with the same instrumentation, and
   # the runs are bounded by time, not by inputs.
   phase "build fuzz" build build-fuzz game_fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
