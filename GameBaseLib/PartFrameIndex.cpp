@@ -17,7 +17,7 @@ constexpr int kStandDirection = 4;
 
 // The picture frame f of (action, direction) shows; the extra frames repeat
 // the last real one (action 6's from action 5).
-uint32_t PictureId(uint32_t partId, int action, int direction, int frame, int promised) {
+uint32_t FramePictureId(uint32_t partId, int action, int direction, int frame, int promised) {
   const uint32_t base = partId * 100000u + uint32_t(direction) * 100u;
   if (frame >= promised && action == 7)
     return base + uint32_t(promised) + 6999u;
@@ -84,7 +84,7 @@ void PartFrameIndex::Build(ICanvas* canvas, uint32_t partId, PartFrameTable& tab
       int32_t count = 0;
       const bool takeBox = packMode && a == kStandAction && d == kStandDirection;
       for (int f = 0; f < total; ++f) {
-        const uint32_t id = PictureId(partId, a, d, f, promised);
+        const uint32_t id = FramePictureId(partId, a, d, f, promised);
         const bool available = canvas && canvas->IsImageAvailable(id) != 0;
         if (available)
           list[count++] = a * 1000 + d * 100 + f;

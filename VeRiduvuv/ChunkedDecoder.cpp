@@ -1,34 +1,26 @@
 #include "VeRiduvuv/ChunkedDecoder.h"
 
+#include "VeRiduvuv/HexDigit.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // The size in a complete size line (without its line end).
 bool ParseSizeLine(std::string_view line, int64_t* size) {
   size_t i = 0;
   int64_t value = 0;
-  for (; i < line.size() && HexValue(line[i]) >= 0; ++i) {
-    value = value * 16 + HexValue(line[i]);
+  for (; i < line.size() && HexDigitValue(line[i]) >= 0; ++i) {
+    value = value * 16 + HexDigitValue(line[i]);
     if (value > ChunkedDecoder::kMaxBody)
       return false;
   }
   if (i == 0)
     return false;
-  while (i < line.size() && IsBlank(line[i]))
+  while (i < line.size() && IsSpaceOrTab(line[i]))
     ++i;
   if (i < line.size() && line[i] != ';')
     return false;

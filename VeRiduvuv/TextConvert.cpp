@@ -1,5 +1,7 @@
 #include "VeRiduvuv/TextConvert.h"
 
+#include "VeRiduvuv/HexDigit.h"
+
 #include "Platform/Os/TextCodec.h"
 
 #include <cstring>
@@ -33,16 +35,6 @@ struct UrlSafeTable {
       safe[static_cast<uint8_t>(*p)] = false;
   }
 };
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 // Pending escaped bytes, as UTF-8, turned into program text; false when
 // they cannot be (they hold a NUL byte).
@@ -118,7 +110,7 @@ std::string UrlDecode(const std::string& text) {
     if (text[i] == '%') {
       if (text.size() - i < 3)
         return text;
-      const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
+      const int high = HexDigitValue(text[i + 1]), low = HexDigitValue(text[i + 2]);
       if (high < 0 || low < 0)
         return text;
       pending += static_cast<char>(high * 16 + low);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "BestTimeReporter.h"
 #include "Core/Base/FileHelpers.h"
 #include "Platform/Os/SystemPath.h"
@@ -36,7 +37,7 @@ using GameTools::TableContent;
 using GameTools::TableRow;
 using GameTools::TableRows;
 
-size_t RowCount(TableId id) {
+size_t FullRowCount(TableId id) {
   switch (id) {
   case TableId::Item: return 20000;
   case TableId::Skill: return 6000;
@@ -63,6 +64,10 @@ size_t RowCount(TableId id) {
   default: return 300; // regions, loading words, icons, maps
   }
 }
+
+// A smoke run loads a catalogue of a hundredth of the rows: the same tables
+// and code paths, without generating 60 MB first.
+size_t RowCount(TableId id) { return BenchSmokeRun() ? std::max<size_t>(1, FullRowCount(id) / 100) : FullRowCount(id); }
 
 // A text of about `length` bytes (GB2312 and ASCII), different per row.
 std::string Filler(size_t row, size_t length) {
@@ -254,14 +259,14 @@ void BM_ParseXml(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ReadAndCopyDb)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LoadAllDb)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ParseXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LoadAllXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ReadAndCopyDb)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LoadAllDb)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ParseXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LoadAllXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ReadAndCopyDb)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
+BENCHMARK(BM_LoadAllDb)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
+BENCHMARK(BM_ParseXml)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
+BENCHMARK(BM_LoadAllXml)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
+BENCHMARK(BM_ReadAndCopyDb)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
+BENCHMARK(BM_LoadAllDb)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
+BENCHMARK(BM_ParseXml)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
+BENCHMARK(BM_LoadAllXml)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
 
 } // namespace
 

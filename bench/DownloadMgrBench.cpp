@@ -10,6 +10,7 @@
 // end divided by the limit (1.0 = exact). Without it a run stays short.
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "Core/Base/FileHandle.h"
 #include "Core/Thread/WaitObject.h"
 #include "MedianReporter.h"
@@ -31,7 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kFileSize = 256u << 20;
+// A smoke run moves 4 MiB instead of 256.
+size_t FileSize() { return BenchSmokeRun() ? 4u << 20 : 256u << 20; }
 
 void WritePattern(const fs::path& path, size_t size) {
   std::ofstream out(path, std::ios::binary);
@@ -55,7 +57,7 @@ struct Fixture {
   Fixture() {
     folder = fs::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "downloadmgr-bench";
     nginx = std::make_unique<GameTools::NginxServer>(folder / "nginx");
-    WritePattern(nginx->Root() / "big.mpk", kFileSize);
+    WritePattern(nginx->Root() / "big.mpk", FileSize());
     fs::create_directories(folder / "out");
     target = folder / "out" / "big.mpk";
     ok = nginx->Start("sendfile on;\nadd_header Keep-Alive \"timeout=15, max=100\";");
@@ -93,14 +95,14 @@ void BM_CurlOutput(benchmark::State& state) {
     const bool synced = file.Open(Os::FromSystemPath(f.target.string()), false, false, GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL) &&
                         file.Sync();
-    if (rc != 0 || !synced || SizeOf(f.target) != static_cast<int64_t>(kFileSize)) {
+    if (rc != 0 || !synced || SizeOf(f.target) != static_cast<int64_t>(FileSize())) {
       state.SkipWithError("curl failed");
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize()));
 }
-BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
 // One request through a manager of its own; the manager syncs the file
 // before it signals.
@@ -125,12 +127,12 @@ void RunManager(benchmark::State& state, const HttpClientSetting& setting) {
     options.pool = &pool;
     HttpDownloadMgr manager(options);
     if (!Download(f.nginx->Url("/big.mpk"), f.target, setting, &manager) ||
-        SizeOf(f.target) != static_cast<int64_t>(kFileSize)) {
+        SizeOf(f.target) != static_cast<int64_t>(FileSize())) {
       state.SkipWithError("the download failed");
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize()));
 }
 
 void BM_ManagerNoSplit(benchmark::State& state) {
@@ -138,10 +140,18 @@ void BM_ManagerNoSplit(benchmark::State& state) {
   setting.splitLargeFiles = 0;
   RunManager(state, setting);
 }
-BENCHMARK(BM_ManagerNoSplit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_ManagerNoSplit)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(BenchRepetitions(5))
+    ->UseRealTime();
 
 void BM_ManagerDefault(benchmark::State& state) { RunManager(state, HttpClientSetting()); }
-BENCHMARK(BM_ManagerDefault)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_ManagerDefault)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(BenchRepetitions(5))
+    ->UseRealTime();
 
 // Downloads of at least 8 s at the limit; the achieved rate from the first
 // byte (the limiter's window start) to the end, over the limit.

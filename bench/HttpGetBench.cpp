@@ -5,6 +5,7 @@
 // fast as curl).
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "Core/Base/FileHandle.h"
 #include "MedianReporter.h"
 #include "Platform/Os/ChildProcess.h"
@@ -24,7 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kFileSize = 256u << 20;
+// A smoke run moves 4 MiB instead of 256.
+size_t FileSize() { return BenchSmokeRun() ? 4u << 20 : 256u << 20; }
 
 struct Fixture {
   fs::path folder;
@@ -40,7 +42,7 @@ struct Fixture {
       std::ofstream out(nginx->Root() / "big.mpk", std::ios::binary);
       std::vector<char> block(1 << 20);
       uint32_t x = 7;
-      for (size_t done = 0; done < kFileSize; done += block.size()) {
+      for (size_t done = 0; done < FileSize(); done += block.size()) {
         for (char& c : block) {
           x = x * 1103515245u + 12345u;
           c = static_cast<char>(x >> 23);
@@ -73,7 +75,7 @@ bool SyncAndCheck(const fs::path& file) {
   if (!f.Open(Os::FromSystemPath(file.string()), false, false, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
               FILE_ATTRIBUTE_NORMAL))
     return false;
-  return f.Sync() && f.GetSize() == static_cast<int64_t>(kFileSize);
+  return f.Sync() && f.GetSize() == static_cast<int64_t>(FileSize());
 }
 
 void BM_CurlOutput(benchmark::State& state) {
@@ -90,9 +92,9 @@ void BM_CurlOutput(benchmark::State& state) {
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize()));
 }
-BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
 void BM_HttpClient(benchmark::State& state) {
   Fixture& f = TheFixture();
@@ -115,9 +117,9 @@ void BM_HttpClient(benchmark::State& state) {
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize()));
 }
-BENCHMARK(BM_HttpClient)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_HttpClient)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
 } // namespace
 

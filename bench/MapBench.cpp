@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "Core/Base/FileHelpers.h"
 #include "GameBaseLib/Terrain/TerrainDataServer.h"
 #include "Platform/Os/FileSystem.h"
@@ -184,8 +185,8 @@ void BM_PlainRead(benchmark::State& state) {
 }
 void BM_PackedRead(benchmark::State& state) { Paired(state, MapFiles().packed, PackedBaseline); }
 
-BENCHMARK(BM_PlainRead)->Repetitions(7)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackedRead)->Repetitions(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Repetitions(BenchRepetitions(7))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackedRead)->Repetitions(BenchRepetitions(7))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeps the medians of the two counters of each benchmark as the times of
 // "<name>/baseline" and "<name>/read".

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "BestTimeReporter.h"
 #include "ItemTableFixture.h"
 #include "Platform/Os/FileSystem.h"
@@ -75,12 +76,12 @@ void BM_ReadAndCopy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations() * ItemTableFixture::kCount * sizeof(ItemRecord)));
 }
 
-BENCHMARK(BM_ReadAndCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_LoadFromBin)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_ReadAndCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_LoadFromBin)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_ReadAndCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_LoadFromBin)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ReadAndCopy)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_LoadFromBin)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_ReadAndCopy)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_LoadFromBin)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_ReadAndCopy)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BM_LoadFromBin)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 
 } // namespace
 

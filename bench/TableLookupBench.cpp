@@ -12,6 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "BenchSmoke.h"
 #include "BestTimeReporter.h"
 #include "ItemTableFixture.h"
 #include "data/Table/DBTable.h"
@@ -68,15 +69,15 @@ void BM_Array(benchmark::State& state) {
 
 // Alternating rounds: a burst of load on the machine does not fall on one
 // side only; each side's best round counts.
-BENCHMARK(BM_UnorderedMap)->MinTime(0.3);
-BENCHMARK(BM_Array)->MinTime(0.3);
-BENCHMARK(BM_FindByKey)->MinTime(0.3);
-BENCHMARK(BM_UnorderedMap)->MinTime(0.3);
-BENCHMARK(BM_Array)->MinTime(0.3);
-BENCHMARK(BM_FindByKey)->MinTime(0.3);
-BENCHMARK(BM_UnorderedMap)->MinTime(0.3);
-BENCHMARK(BM_Array)->MinTime(0.3);
-BENCHMARK(BM_FindByKey)->MinTime(0.3);
+BENCHMARK(BM_UnorderedMap)->MinTime(BenchMinTime(0.3));
+BENCHMARK(BM_Array)->MinTime(BenchMinTime(0.3));
+BENCHMARK(BM_FindByKey)->MinTime(BenchMinTime(0.3));
+BENCHMARK(BM_UnorderedMap)->MinTime(BenchMinTime(0.3));
+BENCHMARK(BM_Array)->MinTime(BenchMinTime(0.3));
+BENCHMARK(BM_FindByKey)->MinTime(BenchMinTime(0.3));
+BENCHMARK(BM_UnorderedMap)->MinTime(BenchMinTime(0.3));
+BENCHMARK(BM_Array)->MinTime(BenchMinTime(0.3));
+BENCHMARK(BM_FindByKey)->MinTime(BenchMinTime(0.3));
 
 } // namespace
 

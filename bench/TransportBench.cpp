@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "MedianReporter.h"
 #include "net/CIOCPNetManager.h"
 #include "net/CPacketParser.h"
@@ -31,11 +32,12 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kStreamBytes = 64u << 20;
-constexpr int kSendFrames = 200000;
+// A smoke run moves a sixty-fourth of the bytes and frames.
+size_t StreamBytes() { return BenchSmokeRun() ? 1u << 20 : 64u << 20; }
+int SendFrames() { return BenchSmokeRun() ? 3125 : 200000; }
 
 std::vector<uint8_t> Stream(uint32_t frameSize) {
-  std::vector<uint8_t> s(kStreamBytes / frameSize * frameSize);
+  std::vector<uint8_t> s(StreamBytes() / frameSize * frameSize);
   for (size_t at = 0; at < s.size(); at += frameSize) {
     std::memcpy(s.data() + at, &frameSize, 4);
     s[at + 4] = static_cast<uint8_t>(at);
@@ -167,13 +169,13 @@ void SendByManager(benchmark::State& state) {
     INetManager* manager = CreateNetManager(kNetManagerCompletion, &sink, 1);
     CPacketParser parser;
     Peer peer;
-    peer.Serve(nullptr, size_t{kSendFrames} * 32);
+    peer.Serve(nullptr, size_t(SendFrames()) * 32);
     // A send ring that holds the whole run: Send never waits.
-    manager->Connect("127.0.0.1", peer.Port(), 0x20000, kSendFrames * 32 + 1024, &parser);
+    manager->Connect("127.0.0.1", peer.Port(), 0x20000, SendFrames() * 32 + 1024, &parser);
     while (!sink.session)
       manager->Pump(0xFFFFFFFF);
     const auto start = Clock::now();
-    for (int i = 0; i < kSendFrames; ++i)
+    for (int i = 0; i < SendFrames(); ++i)
       if (!manager->Send(sink.session, frame, 32))
         state.SkipWithError("send refused");
     while (!peer.done)
@@ -190,13 +192,13 @@ void SendByBlockingCalls(benchmark::State& state) {
   uint8_t frame[32] = {32};
   for (auto _ : state) {
     Peer peer;
-    peer.Serve(nullptr, size_t{kSendFrames} * 32);
+    peer.Serve(nullptr, size_t(SendFrames()) * 32);
     asio::io_context io;
     tcp::socket socket(io);
     socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), peer.Port()));
     socket.set_option(tcp::no_delay(true));
     const auto start = Clock::now();
-    for (int i = 0; i < kSendFrames; ++i)
+    for (int i = 0; i < SendFrames(); ++i)
       asio::write(socket, asio::buffer(frame, 32));
     while (!peer.done)
       std::this_thread::yield();
@@ -213,7 +215,8 @@ void BM_Recv32_Manager(benchmark::State& s) { ReceiveByManager(s, 32); }
 void BM_Send32_Blocking(benchmark::State& s) { SendByBlockingCalls(s); }
 void BM_Send32_Manager(benchmark::State& s) { SendByManager(s); }
 
-#define TRANSPORT_BENCH(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime()
+#define TRANSPORT_BENCH(f) \
+  BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseManualTime()
 TRANSPORT_BENCH(BM_Recv256_Blocking);
 TRANSPORT_BENCH(BM_Recv256_Manager);
 TRANSPORT_BENCH(BM_Recv32_Blocking);

@@ -23,6 +23,12 @@ function(game_library target)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(GAME_UNITY_LIBS)
+    # As the suites (game_tests): helpers in the files' anonymous namespaces
+    # must have names distinct within the library.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${GAME_UNITY_BATCH})
+  endif()
 endfunction()
 
 # game_tests(<target> [GL] [DEPS <targets...>] [LABELS <labels...>] [ENV <VAR=value...>]
@@ -47,7 +53,7 @@ function(game_tests target)
     # compiled once per batch instead of once per file. Helpers in the
     # files' anonymous namespaces must have distinct names (or move to a
     # header of the folder).
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${GAME_UNITY_BATCH})
   endif()
   if(ARG_LAUNCHER)
     add_test(NAME ${target} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${target}> --gtest_color=no)

@@ -129,7 +129,9 @@ phase "install" bash scripts/install-deps.sh
 phase "format check" bash scripts/format.sh --check
 
 if wanted optimised; then
-  phase "build optimised" build build game_optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # No debug information: nobody debugs CI's optimised programs (a local
+  # build/ keeps GAME_DEBUG_INFO's line tables).
+  phase "build optimised" build build game_optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_DEBUG_INFO=-g0
   phase "benchmark smoke runs" run_ctest build -L '^bench$'
 fi
 if wanted asan; then
@@ -143,7 +145,10 @@ if wanted tsan; then
   phase "thread suites under TSan" tsan_suites
 fi
 if wanted fuzz && [ -f tests/fuzz/CMakeLists.txt ]; then
+  # -O1: cheaper to compile than -O2 with the same instrumentation, and
+  # the runs are bounded by time, not by inputs.
   phase "build fuzz" build build-fuzz game_fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DGAME_BUILD_FUZZ=ON -DGAME_BUILD_TESTS=OFF \
     -DGAME_BUILD_BENCH=OFF
   phase "fuzz runs" run_fuzz

@@ -13,18 +13,6 @@ namespace GameTools {
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = text.find(separator, from);
-    parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos)
-      return parts;
-    from = at + 1;
-  }
-}
-
 BlockCompression Compression(const std::string& text) {
   return static_cast<BlockCompression>(NumberOrHex(text, 0, 2, "compression"));
 }

@@ -67,6 +67,15 @@ std::pair<std::string, std::string> Pair(const std::string& text, char separator
   return {text.substr(0, at), text.substr(at + 1)};
 }
 
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+    parts.push_back(text.substr(start, at - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
 int RunNamedCommand(const std::vector<std::string>& args, std::ostream& err,
                     std::initializer_list<NamedCommand> commands, int usageStatus) {
   if (args.empty())

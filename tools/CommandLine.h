@@ -32,6 +32,10 @@ int64_t NumberOrHex(const std::string& text, int64_t min, int64_t max, const cha
 // `what` when there is none.
 std::pair<std::string, std::string> Pair(const std::string& text, char separator, const char* what);
 
+// The parts of `text` between separators, empty ones kept: "a,,b" -> {a, "", b},
+// "" -> {""}.
+std::vector<std::string> Split(const std::string& text, char separator);
+
 using SubCommand = int (*)(const std::vector<std::string>& args);
 struct NamedCommand {
   const char* name;

@@ -14,7 +14,7 @@ namespace GameTools {
 
 namespace {
 
-std::ostream* g_out = &std::cout;
+std::ostream* g_dbCheckOut = &std::cout;
 
 // A system path as the program names it, made absolute first: the program
 // folder is never taken relative to anything.
@@ -46,7 +46,7 @@ int DBCheck(const std::vector<std::string>& args) {
   manager.SetDBDir(args.size() == 3 ? ProgramPath(args[2]) : GetExePath() + "\\db");
   manager.LoadAll();
 
-  std::ostream& out = *g_out;
+  std::ostream& out = *g_dbCheckOut;
   for (const std::string& box : boxes)
     out << "box: " << Os::Utf8FromGbk(box) << "\n";
   for (const TableSpec& spec : TableCatalogue()) {
@@ -65,9 +65,9 @@ int DBCheck(const std::vector<std::string>& args) {
 } // namespace
 
 int RunDBCheckCommandTo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  g_out = &out;
+  g_dbCheckOut = &out;
   const int status = RunNamedCommand(args, err, {{"db-check", DBCheck}});
-  g_out = &std::cout;
+  g_dbCheckOut = &std::cout;
   return status;
 }
 

@@ -7,7 +7,7 @@ namespace GameTools {
 
 namespace {
 
-struct Options {
+struct ImageOptions {
   uint32_t id = 0;
   uint32_t format = 21;
   uint8_t tileExponent = 4;
@@ -18,8 +18,8 @@ struct Options {
   bool parts = false;
 };
 
-Options ParseOptions(const std::vector<std::string>& args, bool tiled) {
-  Options o;
+ImageOptions ParseOptions(const std::vector<std::string>& args, bool tiled) {
+  ImageOptions o;
   for (size_t i = 4; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (!tiled && option == "--parts") {
@@ -71,7 +71,7 @@ void WriteRecord(const std::vector<std::string>& args, ImageRecordData image, ui
 int ImageTiled(const std::vector<std::string>& args) {
   if (args.size() < 4)
     throw UsageError("usage: image-tiled <picture> <record-out> <data-out> [options]");
-  const Options o = ParseOptions(args, true);
+  const ImageOptions o = ParseOptions(args, true);
   const Picture picture = ReadPicture(args[1]);
   // A cell keeps its row and column in one byte each.
   const uint32_t side = 1u << o.tileExponent;
@@ -87,7 +87,7 @@ int ImageTiled(const std::vector<std::string>& args) {
 int ImageDxt5(const std::vector<std::string>& args) {
   if (args.size() < 4)
     throw UsageError("usage: image-dxt5 <picture> <record-out> <data-out> [options]");
-  const Options o = ParseOptions(args, false);
+  const ImageOptions o = ParseOptions(args, false);
   const Picture picture = ReadPicture(args[1]);
   WriteRecord(args,
               o.parts ? MakeDxt5PartsImage(o.id, picture, o.compression) : MakeDxt5Image(o.id, picture, o.compression),

@@ -32,18 +32,6 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = text.find(separator, from);
-    parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos)
-      return parts;
-    from = at + 1;
-  }
-}
-
 uint32_t U32(const std::string& text, const char* what) {
   return static_cast<uint32_t>(NumberOrHex(text, 0, UINT32_MAX, what));
 }

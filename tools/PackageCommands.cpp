@@ -15,7 +15,7 @@ namespace {
 
 // The fields of a diff-list line as the reader takes them: up to each
 // comma, then one skipped character.
-std::vector<std::string> Fields(const std::string& line) {
+std::vector<std::string> ListLineFields(const std::string& line) {
   std::vector<std::string> fields;
   size_t pos = 0;
   while (pos <= line.size() && fields.size() < 4) {
@@ -71,7 +71,7 @@ int RunPackageCommand(const std::vector<std::string>& args, std::ostream& err) {
         line.pop_back();
       if (line.empty())
         break;
-      const std::vector<std::string> f = Fields(line);
+      const std::vector<std::string> f = ListLineFields(line);
       const bool fileLine = f.size() == 4 && f[2] != "0" && StrToNum(f[3]) == 1;
       // A file line without a source file still counts, with no record.
       writer.AddRawLine(line, fileLine, fileLine ? Os::ReadWholeFile(source + f[0]) : std::nullopt);

@@ -52,15 +52,6 @@ int Tone(const std::vector<std::string>& args) {
   return 0;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
-    parts.push_back(text.substr(start, at - start));
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 TiXmlElement* Child(TiXmlElement* parent, const char* element, const std::string& name) {
   for (TiXmlElement* c = parent->FirstChildElement(element); c; c = c->NextSiblingElement(element))
     if (c->Attribute("name") && name == c->Attribute("name"))

@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "Core/Canvas/ICanvas.h"
+#include "Core/Font/FontMetric.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Platform/Render/Sprite.h"
 #include "Platform/Render/TextFont.h"
 
 namespace {
-
-int32_t Trunc(float v) noexcept { return int32_t(std::trunc(v)); }
 
 void CopyField(char* field, size_t size, const char* text) {
   std::memset(field, 0, size);
@@ -74,14 +73,14 @@ bool DXFontCL::OnResetDevice() {
   return true;
 }
 
-int32_t DXFontCL::GetHeight() { return Trunc(float(height_) * scaleY_); }
+int32_t DXFontCL::GetHeight() { return FontMetric(float(height_) * scaleY_); }
 
-int32_t DXFontCL::GetCharWidth() { return Trunc(float(width_ != 0 ? width_ : height_) * scaleX_); }
+int32_t DXFontCL::GetCharWidth() { return FontMetric(float(width_ != 0 ? width_ : height_) * scaleX_); }
 
 int32_t DXFontCL::GetTextWidth(const char* text) {
   if (!text || !*text || !font_)
     return 0;
-  return Trunc(float(font_->MeasureLine(text)) * scaleX_);
+  return FontMetric(float(font_->MeasureLine(text)) * scaleX_);
 }
 
 void DXFontCL::SetScale(float x, float y) {
@@ -115,16 +114,16 @@ bool DXFontCL::DrawTextEx(ICanvas* canvas, const char* text, int32_t x, int32_t 
     sprite->SetTransform(scaleMatrix_);
   Gfx::Rect rect;
   if (box) {
-    rect = {Trunc(float(box->left) / scaleX_), Trunc(float(box->top) / scaleY_), Trunc(float(box->right) / scaleX_),
-            Trunc(float(box->bottom) / scaleY_)};
+    rect = {FontMetric(float(box->left) / scaleX_), FontMetric(float(box->top) / scaleY_),
+            FontMetric(float(box->right) / scaleX_), FontMetric(float(box->bottom) / scaleY_)};
   } else {
-    rect = {Trunc(float(x) / scaleX_), Trunc(float(y) / scaleY_), Trunc(float(x + 1000) / scaleX_),
-            Trunc(float(y + height_) / scaleY_)};
+    rect = {FontMetric(float(x) / scaleX_), FontMetric(float(y) / scaleY_), FontMetric(float(x + 1000) / scaleX_),
+            FontMetric(float(y + height_) / scaleY_)};
     format = 0;
   }
   if (grow_) {
     const uint32_t outline = canvas ? canvas->GetTextOutlineColour() : 0xFF000000u;
-    const int32_t dx = Trunc(1.0f / scaleX_), dy = Trunc(1.0f / scaleY_);
+    const int32_t dx = FontMetric(1.0f / scaleX_), dy = FontMetric(1.0f / scaleY_);
     // Right, left, down, up, down-right, up-left, up-right, down-left.
     static constexpr int32_t kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
     for (const auto& step : kSteps) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Core/Canvas/ICanvas.h"
+#include "Core/Font/FontMetric.h"
 #include "Core/Font/GlyphPage.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Platform/Render/Sprite.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr uint32_t kFormatA4R4G4B4 = 26;
 constexpr uint32_t kPoolManaged = 1;
 
-int32_t Trunc(float v) noexcept { return int32_t(std::trunc(v)); }
 } // namespace
 
 RDFontCL::RDFontCL(ICanvas* canvas) : canvas_(canvas) {}
@@ -107,9 +107,9 @@ bool RDFontCL::DrawTextWEx(ICanvas* canvas, const uint16_t* units, int32_t x, in
   return DrawTextWImpl(canvas, units, x, y, colour, box, format, length);
 }
 
-int32_t RDFontCL::GetHeight() { return Trunc(float(height_) * scaleY_); }
+int32_t RDFontCL::GetHeight() { return FontMetric(float(height_) * scaleY_); }
 
-int32_t RDFontCL::GetCharWidth() { return Trunc(float(width_ > 0 ? width_ : height_) * scaleX_); }
+int32_t RDFontCL::GetCharWidth() { return FontMetric(float(width_ > 0 ? width_ : height_) * scaleX_); }
 
 void RDFontCL::SetScale(float x, float y) {
   scaleX_ = x;
@@ -128,7 +128,7 @@ int32_t RDFontCL::GetTextWidth(const char* text) {
     EnsureGlyph(code);
     sum += GetAdvance(code) + spacing_;
   }
-  return Trunc(float(sum) * scaleX_);
+  return FontMetric(float(sum) * scaleX_);
 }
 
 int32_t RDFontCL::GetTextWidthW(const uint16_t* units) {
@@ -139,7 +139,7 @@ int32_t RDFontCL::GetTextWidthW(const uint16_t* units) {
     EnsureGlyph(*u);
     sum += GetAdvance(*u) + spacing_;
   }
-  return Trunc(float(sum) * scaleX_);
+  return FontMetric(float(sum) * scaleX_);
 }
 
 void RDFontCL::Center(const char* text, int32_t& x, int32_t&, const CanvasRect* box, uint32_t align) {
@@ -234,10 +234,10 @@ int32_t RDFontCL::DrawGlyph(ICanvas* canvas, uint16_t code, int32_t x, int32_t y
 // that reaches its right edge is cut there and ends the text.
 template <class NextCode>
 void RDFontCL::DrawCodes(ICanvas* canvas, int32_t x, int32_t y, uint32_t colour, const CanvasRect* box, NextCode next) {
-  int32_t fx = Trunc(float(x) / scaleX_);
-  const int32_t fy = Trunc(float(y) / scaleY_);
+  int32_t fx = FontMetric(float(x) / scaleX_);
+  const int32_t fy = FontMetric(float(y) / scaleY_);
   const bool limited = box != nullptr;
-  const int32_t limit = limited ? Trunc(float(box->right - box->left) / scaleX_ + float(fx)) : 0;
+  const int32_t limit = limited ? FontMetric(float(box->right - box->left) / scaleX_ + float(fx)) : 0;
   uint16_t code = 0;
   while (next(code)) {
     EnsureGlyph(code);

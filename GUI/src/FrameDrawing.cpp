@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Core/Canvas/ICanvas.h"
+#include "GUI/src/GuiColours.h"
+#include "GUI/src/GuiTextures.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 void DrawPiece(ICanvas* canvas, const RDSmartPtr<ITexture>& texture, int32_t x, int32_t y, const CanvasRect& source,
                uint32_t colour) {
@@ -14,9 +14,6 @@ void DrawPiece(ICanvas* canvas, const RDSmartPtr<ITexture>& texture, int32_t x, 
 }
 
 // The texture of an id, null for 0.
-RDSmartPtr<ITexture> TextureOf(ICanvas* canvas, uint32_t id) {
-  return id != 0 ? canvas->GetTexture(id) : RDSmartPtr<ITexture>();
-}
 
 // One cap's share of a bar too short for both caps, truncated. Exact in
 // integers, where a floating-point quotient can fall just below a whole
@@ -84,7 +81,7 @@ void DrawTiledV(ICanvas* canvas, RDSmartPtr<ITexture> texture, int32_t x, int32_
 void DrawTiled(ICanvas* canvas, uint32_t id, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
   if (canvas == nullptr || width < 1 || height < 1)
     return;
-  RDSmartPtr<ITexture> texture = TextureOf(canvas, id);
+  RDSmartPtr<ITexture> texture = TextureOfImage(canvas, id);
   if (!texture)
     return;
   const int32_t tw = texture->GetWidth(), th = texture->GetHeight();
@@ -111,12 +108,12 @@ void DrawAroundImage(ICanvas* canvas, int32_t x, int32_t y, int32_t width, int32
     return;
   width += width & 1;
   height += height & 1;
-  RDSmartPtr<ITexture> tl = TextureOf(canvas, frame.ids[FrameImages::kTopLeft]);
+  RDSmartPtr<ITexture> tl = TextureOfImage(canvas, frame.ids[FrameImages::kTopLeft]);
   if (!tl)
     return;
   const int32_t cw = tl->GetWidth(), ch = tl->GetHeight();
   const uint32_t colour = frame.colour;
-  auto texture = [&](FrameImages::Piece piece) { return TextureOf(canvas, frame.ids[piece]); };
+  auto texture = [&](FrameImages::Piece piece) { return TextureOfImage(canvas, frame.ids[piece]); };
   RDSmartPtr<ITexture> tr = texture(FrameImages::kTopRight), bl = texture(FrameImages::kBottomLeft),
                        br = texture(FrameImages::kBottomRight);
   const bool wide = width > 2 * cw, high = height > 2 * ch;
@@ -165,7 +162,8 @@ void DrawBarH(ICanvas* canvas, uint32_t middle, uint32_t left, uint32_t right, i
               int32_t height, uint32_t colour) {
   if (canvas == nullptr || width <= 0 || height <= 0)
     return;
-  RDSmartPtr<ITexture> m = TextureOf(canvas, middle), l = TextureOf(canvas, left), r = TextureOf(canvas, right);
+  RDSmartPtr<ITexture> m = TextureOfImage(canvas, middle), l = TextureOfImage(canvas, left),
+                       r = TextureOfImage(canvas, right);
   if (!m || !l || !r)
     return;
   const int32_t lw = l->GetWidth(), rw = r->GetWidth();
@@ -187,7 +185,8 @@ void DrawBarV(ICanvas* canvas, uint32_t middle, uint32_t top, uint32_t bottom, i
               int32_t height, uint32_t colour) {
   if (canvas == nullptr || width <= 0 || height <= 0)
     return;
-  RDSmartPtr<ITexture> m = TextureOf(canvas, middle), t = TextureOf(canvas, top), b = TextureOf(canvas, bottom);
+  RDSmartPtr<ITexture> m = TextureOfImage(canvas, middle), t = TextureOfImage(canvas, top),
+                       b = TextureOfImage(canvas, bottom);
   if (!m || !t || !b)
     return;
   const int32_t th = t->GetHeight(), bh = b->GetHeight();
@@ -208,7 +207,7 @@ void DrawBarV(ICanvas* canvas, uint32_t middle, uint32_t top, uint32_t bottom, i
 void DrawGrid(ICanvas* canvas, int32_t width, int32_t height, const uint32_t ids[FrameImages::kPieces]) {
   if (canvas == nullptr || ids == nullptr)
     return;
-  RDSmartPtr<ITexture> tl = TextureOf(canvas, ids[FrameImages::kTopLeft]);
+  RDSmartPtr<ITexture> tl = TextureOfImage(canvas, ids[FrameImages::kTopLeft]);
   if (!tl)
     return;
   const int32_t tw = tl->GetWidth(), th = tl->GetHeight();
@@ -231,9 +230,9 @@ void DrawGrid(ICanvas* canvas, int32_t width, int32_t height, const uint32_t ids
 void DrawStretched(ICanvas* canvas, uint32_t id, int32_t x, int32_t y, int32_t width, int32_t height) {
   if (canvas == nullptr || width <= 0 || height <= 0)
     return;
-  RDSmartPtr<ITexture> texture = TextureOf(canvas, id);
+  RDSmartPtr<ITexture> texture = TextureOfImage(canvas, id);
   if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) {
-    canvas->DrawTexture(x, y, texture, kWhite, 0);
+    canvas->DrawTexture(x, y, texture, kGuiWhite, 0);
     return;
   }
   const float sx0 = canvas->GetScaleX(), sy0 = canvas->GetScaleY();

@@ -8,13 +8,12 @@
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/GameGUIDataBridge.h"
+#include "GUI/src/GuiColours.h"
 #include "GUI/src/GuiEvents.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 int32_t FontHeight(ICanvas* canvas) {
   IRDFont* font = canvas->GetCurrentFont();
@@ -250,7 +249,7 @@ std::string GUITip::SplitText(ICanvas* canvas, std::string& text, int32_t width)
 int32_t GUITip::LayoutRows(ICanvas* canvas, const std::vector<Row>& rows) {
   const int32_t mx = marginX_, my = marginY_, s = lineSpacing_, W = width_;
   canvas->SelectFont("system");
-  uint32_t colour = kWhite;
+  uint32_t colour = kGuiWhite;
   bool fontChanged = true;
   int32_t rowTop = my;
   for (const Row& row : rows) {
@@ -275,7 +274,7 @@ int32_t GUITip::LayoutRows(ICanvas* canvas, const std::vector<Row>& rows) {
         break;
       case kTipImg: {
         const bool fixed = e.Has(TipElement::kImgWidth) && e.Has(TipElement::kImgHeight);
-        AddImage(e.imgid, mx + c.x, c.y + c.extra + c.rowTop, e.Has(TipElement::kImgColor) ? e.color : kWhite,
+        AddImage(e.imgid, mx + c.x, c.y + c.extra + c.rowTop, e.Has(TipElement::kImgColor) ? e.color : kGuiWhite,
                  e.Has(TipElement::kImgGray) && e.gray, fixed ? e.width : 0, fixed ? e.height : 0);
         // An animated picture takes no room: it is drawn over what follows.
         if (e.Has(TipElement::kImgAnimate) && e.animate)

@@ -6,12 +6,9 @@
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/GameGUIDataBridge.h"
+#include "GUI/src/GuiColours.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "Platform/Render/RenderStates.h"
-
-namespace {
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-}
 
 RDWnd2DButtonCL::RDWnd2DButtonCL(const std::string& name, RDWnd2DBaseCL* parent, uint32_t imageId, int32_t x, int32_t y,
                                  int32_t, int32_t, uint32_t style)
@@ -133,7 +130,7 @@ bool RDWnd2DButtonCL::DrawM(ICanvas* canvas) {
   const uint32_t a = CurrentImage();
   auto either = [a](uint32_t image) { return image != 0 ? image : a; };
   if (a == 0) {
-    canvas->FillRectYX(0, 0, height_, width_, kWhite);
+    canvas->FillRectYX(0, 0, height_, width_, kGuiWhite);
   } else if (activePage_) {
     canvas->DrawImage(0, 0, either(stateImages_[kPressed]), 0);
   } else if (selected_) {

@@ -11,6 +11,7 @@
 #include "Core/Util/Clipboard.h"
 #include "Core/Util/LogicClock.h"
 #include "Core/Util/StringHelpers.h"
+#include "GUI/src/EditTextSupport.h"
 #include "GUI/src/GuiEvents.h"
 #include "GUI/src/GuiMainWindowLink.h"
 #include "GUI/src/RDUIManagerCL.h"
@@ -22,21 +23,13 @@ namespace {
 
 constexpr int32_t kNoFontLineStep = 14;
 
-int32_t Sat(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-size_t CharLength(std::string_view text, size_t i) {
-  return static_cast<uint8_t>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
-}
-
 bool AllDigits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int32_t CharCount(std::string_view text) {
   int32_t n = 0;
-  for (size_t i = 0; i < text.size(); i += CharLength(text, i))
+  for (size_t i = 0; i < text.size(); i += CharLengthAt(text, i))
     ++n;
   return n;
 }
@@ -46,7 +39,7 @@ int32_t CharCount(std::string_view text) {
 std::string_view WholeCharacters(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && !(static_cast<uint8_t>(text[i]) >= 0x80 && i + 1 == text.size()))
-    i += CharLength(text, i);
+    i += CharLengthAt(text, i);
   return text.substr(0, i);
 }
 
@@ -110,7 +103,7 @@ int32_t RDWnd2DEditCL::GetInt() {
   int64_t value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
     value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t(1) << 32);
-  return Sat(negative ? -value : value);
+  return SaturateToInt32(negative ? -value : value);
 }
 
 void RDWnd2DEditCL::SetInt(int32_t value) { SetTextM(IntToString(value)); }
@@ -268,7 +261,7 @@ std::vector<int32_t> RDWnd2DEditCL::PrefixWidths() {
       const char one[3] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8), 0};
       w = font->GetTextWidth(one);
     }
-    prefix[size_t(i) + 1] = Sat(int64_t(prefix[size_t(i)]) + w);
+    prefix[size_t(i) + 1] = SaturateToInt32(int64_t(prefix[size_t(i)]) + w);
   }
   return prefix;
 }
@@ -312,7 +305,7 @@ std::vector<RDWnd2DEditCL::Line> RDWnd2DEditCL::SplitLines(std::string_view text
       ++i;
       continue;
     }
-    const size_t n = CharLength(text, i);
+    const size_t n = CharLengthAt(text, i);
     if (font != nullptr) {
       const char one[3] = {text[i], n == 2 ? text[i + 1] : char(0), 0};
       int32_t w = font->GetTextWidth(one);
@@ -748,7 +741,7 @@ bool RDWnd2DEditCL::DrawM(ICanvas* canvas) {
       if (HasStyleM(kStyleCentreY))
         y /= 2;
       if (HasStyleM(kStyleCentreX))
-        x = Sat((int64_t(width_) - (prefix[size_t(length)] - prefix[size_t(start)])) / 2);
+        x = SaturateToInt32((int64_t(width_) - (prefix[size_t(length)] - prefix[size_t(start)])) / 2);
     }
     IRDFont* font = canvas->GetCurrentFont();
     const int32_t step = font != nullptr ? font->GetHeight() : kNoFontLineStep;
@@ -756,7 +749,7 @@ bool RDWnd2DEditCL::DrawM(ICanvas* canvas) {
     for (const Line& line : SplitLines(shown, isMultiLine_ != 0)) {
       const CanvasRect box{0, x, height_, width_};
       canvas->DrawTextRect(x, lineY, &box, line.text.c_str(), colour, 0);
-      lineY = Sat(int64_t(lineY) + step);
+      lineY = SaturateToInt32(int64_t(lineY) + step);
     }
   }
   RDUIManagerCL* manager = RDGetUIManager();
@@ -764,7 +757,8 @@ bool RDWnd2DEditCL::DrawM(ICanvas* canvas) {
     auto clampX = [this](int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, width_)); };
     const int32_t lo = std::min(caret, anchor), hi = std::max(caret, anchor);
     if (isMultiLine_ == 0) {
-      const RDPoint at = GetPosInScreenM(Sat(int64_t(x) + prefix[size_t(caret)] - prefix[size_t(start)]), y);
+      const RDPoint at =
+          GetPosInScreenM(SaturateToInt32(int64_t(x) + prefix[size_t(caret)] - prefix[size_t(start)]), y);
       manager->GetIMECtrlM()->SetPosM(at.x, at.y, kCaretHeight);
       if (lo != hi)
         canvas->FillRectYX(1, clampX(int64_t(x) + prefix[size_t(lo)] - prefix[size_t(start)]), height_ + 1,
@@ -776,8 +770,8 @@ bool RDWnd2DEditCL::DrawM(ICanvas* canvas) {
       while (k + 1 < lines.size() && lines[k + 1].start <= caret)
         ++k;
       // The caret stands after the characters of its line before it.
-      const RDPoint at =
-          GetPosInScreenM(prefix[size_t(caret)] - prefix[size_t(lines[k].start)], Sat(int64_t(k) * fontHeight));
+      const RDPoint at = GetPosInScreenM(prefix[size_t(caret)] - prefix[size_t(lines[k].start)],
+                                         SaturateToInt32(int64_t(k) * fontHeight));
       manager->GetIMECtrlM()->SetPosM(at.x, at.y, kCaretHeight);
       for (size_t i = 0; lo != hi && i < lines.size(); ++i) {
         const Line& line = lines[i];
@@ -787,8 +781,9 @@ bool RDWnd2DEditCL::DrawM(ICanvas* canvas) {
         const int32_t a = std::max(lo, line.start), b = std::min(hi, end);
         const int64_t top = int64_t(i) * fontHeight;
         const bool lastLine = hi <= end;
-        canvas->FillRectYX(Sat(std::min<int64_t>(top, height_)), clampX(prefix[size_t(a)] - prefix[size_t(line.start)]),
-                           Sat(std::min<int64_t>(top + fontHeight + (lastLine ? 1 : 0), height_)),
+        canvas->FillRectYX(SaturateToInt32(std::min<int64_t>(top, height_)),
+                           clampX(prefix[size_t(a)] - prefix[size_t(line.start)]),
+                           SaturateToInt32(std::min<int64_t>(top + fontHeight + (lastLine ? 1 : 0), height_)),
                            clampX(prefix[size_t(b)] - prefix[size_t(line.start)]), kSelectionColour);
       }
     }

@@ -7,12 +7,9 @@
 #include "Core/Shader/ShaderCodeFactory.h"
 #include "Core/Texture/IAnimTexture.h"
 #include "Core/Util/LogicClock.h"
+#include "GUI/src/GuiColours.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "Platform/Render/RenderStates.h"
-
-namespace {
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-}
 
 RDWnd2DImageCL::RDWnd2DImageCL(const std::string& name, RDWnd2DBaseCL* parent, uint32_t imageId, int32_t, int32_t x,
                                int32_t y, int32_t width, int32_t height, uint32_t style)
@@ -176,7 +173,7 @@ bool RDWnd2DImageCL::DrawM(ICanvas* canvas) {
     canvas->SpriteFlush();
     break;
   case kAnimation: DrawAnimation(canvas); break;
-  case kTiled: DrawTiled(canvas, imageId_, 0, 0, width_, height_, kWhite); break;
+  case kTiled: DrawTiled(canvas, imageId_, 0, 0, width_, height_, kGuiWhite); break;
   default: break;
   }
   return RDWnd2DBaseCL::DrawM(canvas);

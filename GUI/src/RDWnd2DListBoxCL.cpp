@@ -7,20 +7,14 @@
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/GUIStringParse.h"
+#include "GUI/src/GuiColours.h"
+#include "GUI/src/GuiTextures.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DScrollBarVCL.h"
 #include "Platform/Render/RenderStates.h"
 #include "Platform/Window/InputMessage.h"
 
-namespace {
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-
-RDSmartPtr<ITexture> TextureOf(ICanvas* canvas, int32_t imageId) {
-  if (canvas == nullptr || imageId == 0)
-    return {};
-  return canvas->GetTexture(uint32_t(imageId));
-}
-} // namespace
+namespace {} // namespace
 
 RDWnd2DListBoxCL::RDWnd2DListBoxCL(const std::string& name, RDWndBaseCL* parent, int32_t x, int32_t y, int32_t width,
                                    int32_t height, uint32_t style)
@@ -208,7 +202,7 @@ int32_t RDWnd2DListBoxCL::FontHeight() {
 }
 
 int32_t RDWnd2DListBoxCL::ImageHeight(int32_t imageId) {
-  RDSmartPtr<ITexture> texture = TextureOf(RDGetUICanvas(), imageId);
+  RDSmartPtr<ITexture> texture = TextureOfImage(RDGetUICanvas(), imageId);
   return texture ? int32_t(texture->GetHeight()) : -1;
 }
 
@@ -342,7 +336,7 @@ void RDWnd2DListBoxCL::SetFillImage(int32_t imageId, bool autoHeight) {
   RD_TRY
   fillImage_ = imageId;
   autoHeight_ = autoHeight ? 1 : 0;
-  RDSmartPtr<ITexture> texture = TextureOf(RDGetUICanvas(), imageId);
+  RDSmartPtr<ITexture> texture = TextureOfImage(RDGetUICanvas(), imageId);
   const int32_t rowHeight = GetRowHeightM();
   if (!texture || rowHeight <= 0)
     return;
@@ -496,7 +490,7 @@ bool RDWnd2DListBoxCL::DrawM(ICanvas* canvas) {
   drawRowHeight_ = rowHeight;
   const int32_t rows = int32_t(rows_.size());
   if (fillImage_ != 0) {
-    RDSmartPtr<ITexture> texture = TextureOf(canvas, fillImage_);
+    RDSmartPtr<ITexture> texture = TextureOfImage(canvas, fillImage_);
     int32_t fit = 0;
     if (texture && rowHeight > 0) {
       fit = int32_t(texture->GetHeight()) / rowHeight;
@@ -542,8 +536,8 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
 
   if (line.hoverImage != 0 || line.selectImage != 0) {
     const int32_t image = selected ? line.selectImage : hovered ? line.hoverImage : 0;
-    if (RDSmartPtr<ITexture> texture = TextureOf(canvas, image)) {
-      canvas->DrawImageEx(margin, baseY, uint32_t(image), kWhite, 0);
+    if (RDSmartPtr<ITexture> texture = TextureOfImage(canvas, image)) {
+      canvas->DrawImageEx(margin, baseY, uint32_t(image), kGuiWhite, 0);
       textOffset = (int32_t(texture->GetHeight()) - canvas->GetFontHeight()) / 2;
     }
   } else if (hovered || selected) {
@@ -584,8 +578,8 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
     const int32_t right = j + 1 < columnCount_ ? columnPos_[size_t(j) + 1] : rect.right;
     int32_t iconWidth = 0;
     if (cell.image != 0) {
-      if (RDSmartPtr<ITexture> icon = TextureOf(canvas, cell.image)) {
-        canvas->DrawImageEx(margin + left, baseY, uint32_t(cell.image), kWhite, 0);
+      if (RDSmartPtr<ITexture> icon = TextureOfImage(canvas, cell.image)) {
+        canvas->DrawImageEx(margin + left, baseY, uint32_t(cell.image), kGuiWhite, 0);
         iconWidth = int32_t(icon->GetWidth());
       }
     }
@@ -596,9 +590,9 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
       int32_t value = -1;
       GUIStringParse::ReadNumber(cell.text, &value);
       const uint32_t image = value == 1 ? kCheckedImage : value == 0 ? kUncheckedImage : 0;
-      if (RDSmartPtr<ITexture> mark = TextureOf(canvas, int32_t(image))) {
+      if (RDSmartPtr<ITexture> mark = TextureOfImage(canvas, int32_t(image))) {
         const int32_t x = left + (right - left - int32_t(mark->GetWidth())) / 2;
-        canvas->DrawImageEx(x, halfSpacingPlus(rect.top - 3 + textOffset), image, kWhite, 0);
+        canvas->DrawImageEx(x, halfSpacingPlus(rect.top - 3 + textOffset), image, kGuiWhite, 0);
       }
     } else if (cell.text[0] == '#' && GUIStringParse::IsLinkControl(cell.text.c_str(), "IMAGE")) {
       GUIStringParse::ControlCode code;
@@ -606,10 +600,10 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
       int32_t id = 0;
       if (const auto it = code.data.find("ID"); it == code.data.end() || !GUIStringParse::ReadNumber(it->second, &id))
         id = 0;
-      if (RDSmartPtr<ITexture> picture = TextureOf(canvas, id)) {
+      if (RDSmartPtr<ITexture> picture = TextureOfImage(canvas, id)) {
         canvas->SetSpriteCenter(float(picture->GetWidth()) * 0.5f, float(picture->GetHeight()) * 0.5f, 0.0f);
-        canvas->DrawImageEx((margin + rect.right + rect.left) / 2, (rect.top + rect.bottom) / 2, uint32_t(id), kWhite,
-                            0);
+        canvas->DrawImageEx((margin + rect.right + rect.left) / 2, (rect.top + rect.bottom) / 2, uint32_t(id),
+                            kGuiWhite, 0);
         canvas->SpriteFlush();
         canvas->SetSpriteCenter(0.0f, 0.0f, 0.0f);
       }

@@ -6,10 +6,11 @@
 
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/GuiColours.h"
+#include "GUI/src/GuiTextures.h"
 #include "GUI/src/RDUIManagerCL.h"
 
 namespace {
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr const char* kArrow = "->";
 constexpr uint32_t kArrowFormat = 4;
 constexpr uint32_t kIconStripColour = 0xFF969696u;
@@ -17,10 +18,6 @@ constexpr uint32_t kIconStripColour = 0xFF969696u;
 constexpr uint32_t kImageTextColours[4] = {0xFFA6926Au, 0xFFCEC69Cu, 0xFFA6926Au, 0xFFC8C8C8u};
 constexpr uint32_t kFillColours[4] = {0xFF3E2415u, 0xFFD3783Cu, 0xFF1F1510u, 0xFF646464u};
 constexpr uint32_t kFillTextColours[4] = {0xFFBAA67Eu, 0xFFECDABAu, 0xFFCEB29Cu, 0xFFC8C8C8u};
-
-RDSmartPtr<ITexture> TextureOf(ICanvas* canvas, int32_t id) {
-  return canvas != nullptr && id != 0 ? canvas->GetTexture(uint32_t(id)) : RDSmartPtr<ITexture>();
-}
 
 // At most size - 1 bytes of the text, never ending inside a two-byte
 // character.
@@ -45,7 +42,7 @@ RDWnd2DPupupMenuBtnCL::RDWnd2DPupupMenuBtnCL(const std::string& name, RDWnd2DBas
 
 void RDWnd2DPupupMenuBtnCL::SetStateImages(int32_t image) {
   RD_TRY
-  RDSmartPtr<ITexture> texture = TextureOf(RDGetUICanvas(), image);
+  RDSmartPtr<ITexture> texture = TextureOfImage(RDGetUICanvas(), image);
   if (!texture)
     return;
   for (int32_t k = 0; k < 4; ++k)
@@ -107,7 +104,7 @@ bool RDWnd2DPupupMenuBtnCL::DrawM(ICanvas* canvas) {
     if (textOffset > 20)
       canvas->FillRect(0, 0, 20, h, kIconStripColour);
     if (icon != 0)
-      canvas->DrawImageEx(3, 0, uint32_t(icon), kWhite, 0);
+      canvas->DrawImageEx(3, 0, uint32_t(icon), kGuiWhite, 0);
   }
   if (!text_.empty()) {
     const int32_t x = centreText ? (w - canvas->GetTextWidth(text_.c_str())) / 2 : textOffset;
@@ -117,7 +114,7 @@ bool RDWnd2DPupupMenuBtnCL::DrawM(ICanvas* canvas) {
   const CanvasRect arrowBox{0, 0, 20, 20};
   if (imageMode) {
     if (hasSubMenu)
-      canvas->DrawTextRect(w - 28, 0, &arrowBox, kArrow, kWhite, kArrowFormat);
+      canvas->DrawTextRect(w - 28, 0, &arrowBox, kArrow, kGuiWhite, kArrowFormat);
     if (icon != 0) {
       canvas->DrawImage(6, 0, uint32_t(icon), 0);
       canvas->SpriteFlush();
@@ -314,7 +311,7 @@ void RDWnd2DPopupMenuCL::LayoutItems() {
   MoveTempChildLstToChildLst();
   ICanvas* canvas = RDGetUICanvas();
   int32_t y = 0;
-  if (RDSmartPtr<ITexture> top = TextureOf(canvas, topImage_)) {
+  if (RDSmartPtr<ITexture> top = TextureOfImage(canvas, topImage_)) {
     menuWidth_ = int32_t(top->GetWidth());
     y = int32_t(top->GetHeight());
     int32_t w = menuWidth_, h = 0;
@@ -327,7 +324,7 @@ void RDWnd2DPopupMenuCL::LayoutItems() {
         continue;
       }
       button->SetVisibleM(true);
-      if (RDSmartPtr<ITexture> image = TextureOf(canvas, button->itemImage)) {
+      if (RDSmartPtr<ITexture> image = TextureOfImage(canvas, button->itemImage)) {
         w = int32_t(image->GetWidth());
         h = int32_t(image->GetHeight());
       }
@@ -358,7 +355,7 @@ void RDWnd2DPopupMenuCL::LayoutItems() {
     if (anySub)
       menuWidth_ += 20;
     if (!items_.empty() && items_[0].button != nullptr)
-      if (RDSmartPtr<ITexture> normal = TextureOf(canvas, items_[0].button->stateImages[0])) {
+      if (RDSmartPtr<ITexture> normal = TextureOfImage(canvas, items_[0].button->stateImages[0])) {
         menuWidth_ = std::max(menuWidth_, int32_t(normal->GetWidth()));
         itemHeight_ = std::max(itemHeight_, int32_t(normal->GetHeight()));
       }
@@ -409,7 +406,7 @@ void RDWnd2DPopupMenuCL::OnItemPressed(const std::string& buttonName) {
 
 void RDWnd2DPopupMenuCL::DrawPostM(ICanvas* canvas) {
   RD_TRY
-  if (canvas != nullptr && TextureOf(canvas, topImage_)) {
+  if (canvas != nullptr && TextureOfImage(canvas, topImage_)) {
     canvas->DrawImage(0, 0, uint32_t(topImage_), 0);
     canvas->DrawImage(0, menuHeight_, uint32_t(bottomImage_), 0);
   }

@@ -9,6 +9,8 @@
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Font/RDCutString.h"
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/EditTextSupport.h"
+#include "GUI/src/GuiColours.h"
 #include "GUI/src/GuiEvents.h"
 #include "GUI/src/RDStringCL.h"
 #include "GUI/src/RDUIManagerCL.h"
@@ -21,11 +23,6 @@ namespace {
 
 constexpr const char* kDefaultFont = "system";
 constexpr int32_t kNoFontHeight = 12;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-
-int32_t Sat(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // A pen coordinate: far beyond any screen, and far enough inside the
 // integers that adding a width, an origin or a line to it cannot overflow.
@@ -44,9 +41,6 @@ const std::string* InternFontName(const std::string& name) {
 }
 
 // Bytes of the character at text[i] (a lead byte at the end stands alone).
-size_t CharLength(std::string_view text, size_t i) {
-  return static_cast<uint8_t>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
-}
 
 } // namespace
 
@@ -99,7 +93,7 @@ void RDWnd2DRichEditCL::ImageItem::Draw(ICanvas* canvas) {
     canvas->PopRenderState(Gfx::kRsDestBlend);
   }
   if (isClicked)
-    canvas->DrawRect(y - 2, x - 1, y + height, x + width, kWhite);
+    canvas->DrawRect(y - 2, x - 1, y + height, x + width, kGuiWhite);
 }
 
 void RDWnd2DRichEditCL::FONTDisItem::Draw(ICanvas* canvas) { canvas->SetFontSpacing(spacing); }
@@ -112,7 +106,7 @@ RDWnd2DRichEditCL::RDWnd2DRichEditCL(const std::string& name, RDWndBaseCL* paren
   RD_TRY
   itemFont_ = InternFontName(fontName_);
   UpdateStopBytes();
-  SetTextColorM(kWhite);
+  SetTextColorM(kGuiWhite);
   SetPosM(x, y);
   SetSizeM(width, height);
   lineHeight_ = ItemFont() != nullptr ? FontHeight() + lineSpacing_ : kNoFontHeight;
@@ -194,11 +188,11 @@ void RDWnd2DRichEditCL::AddWrapped(const std::string& text, uint32_t colour, boo
   std::string head, next, left;
   int32_t linesMade = 0;
   for (;;) {
-    RDCutString(font, rest->c_str(), Sat(int64_t(textViewWidth_) - penX_), head, next);
+    RDCutString(font, rest->c_str(), SaturateToInt32(int64_t(textViewWidth_) - penX_), head, next);
     if (head.empty() && CurrentLineEmpty()) {
       // Not even one character fits an empty line: it stands alone, so
       // that the text moves on.
-      const size_t n = CharLength(*rest, 0);
+      const size_t n = CharLengthAt(*rest, 0);
       head = rest->substr(0, n);
       next = rest->substr(n);
     }
@@ -358,7 +352,7 @@ void RDWnd2DRichEditCL::AlignLine(int32_t fontHeight) {
   const int32_t lineHeight = std::max(fontHeight, lineMaxHeight_);
   for (size_t i = currentLineFirst_; i < items_.size(); ++i) {
     RenderItem& item = *items_[i];
-    item.layoutY = Sat(int64_t(item.layoutLineTop) + lineHeight - item.height);
+    item.layoutY = SaturateToInt32(int64_t(item.layoutLineTop) + lineHeight - item.height);
   }
 }
 
@@ -381,7 +375,7 @@ void RDWnd2DRichEditCL::EndLine(bool force) {
   // The top line is about to be dropped: the view follows what it shows.
   if (GetLineCount() >= maxLines_)
     scrollPos_ = std::max(0, scrollPos_ - lineHeight_);
-  lineNumber_ = Sat(int64_t(lineNumber_) + 1);
+  lineNumber_ = SaturateToInt32(int64_t(lineNumber_) + 1);
   lineMaxHeight_ = 0;
   if (!items_.empty()) {
     const RenderItem& last = *items_.back();
@@ -457,13 +451,13 @@ void RDWnd2DRichEditCL::SetScrollPos(int32_t pos) {
 
 bool RDWnd2DRichEditCL::ChangeScroll(int64_t pos) {
   const int32_t before = scrollPos_;
-  SetScrollPos(Sat(pos));
+  SetScrollPos(SaturateToInt32(pos));
   return scrollPos_ != before;
 }
 
 void RDWnd2DRichEditCL::SetLineSpacing(int32_t spacing) {
   RD_TRY
-  lineHeight_ = Sat(int64_t(spacing) + FontHeight());
+  lineHeight_ = SaturateToInt32(int64_t(spacing) + FontHeight());
   if (lineHeight_ > 0)
     textViewHeight_ = textViewHeight_ / lineHeight_ * lineHeight_;
   RDWnd2DBaseCL::SetSizeM(width_, textViewHeight_);
@@ -482,12 +476,12 @@ int32_t RDWnd2DRichEditCL::GetTextHeight() const {
   int64_t height = int64_t(GetLineCount() - int32_t(imageLines.size())) * lineHeight_;
   for (const auto& [line, tallest] : imageLines)
     height += int64_t(tallest) + lineSpacing_;
-  return Sat(height);
+  return SaturateToInt32(height);
 }
 
 void RDWnd2DRichEditCL::SetContentRect(int32_t top, int32_t left, int32_t bottom, int32_t right) {
-  textViewWidth_ = Sat(int64_t(right) - left);
-  textViewHeight_ = Sat(int64_t(bottom) - top);
+  textViewWidth_ = SaturateToInt32(int64_t(right) - left);
+  textViewHeight_ = SaturateToInt32(int64_t(bottom) - top);
   contentLeft_ = left;
   contentTop_ = top;
 }
@@ -562,7 +556,7 @@ void RDWnd2DRichEditCL::SetTipFrame(uint32_t topLeft, uint32_t top, uint32_t top
   const uint32_t ids[FrameImages::kPieces] = {topLeft, top,        topRight, left,       centre,
                                               right,   bottomLeft, bottom,   bottomRight};
   std::copy(std::begin(ids), std::end(ids), tipFrame_->ids);
-  tipFrame_->colour = kWhite;
+  tipFrame_->colour = kGuiWhite;
   Invalidate();
 }
 
@@ -631,7 +625,7 @@ bool RDWnd2DRichEditCL::DrawM(ICanvas* canvas) {
   if (fontGrow_ == 0)
     canvas->SetFontGrow(0);
   if (!HasStyleM(kStyleTipFrame) && backImageId_ != 0) {
-    const CanvasRect back{0, 0, Sat(int64_t(GetLineCount()) * 13 + 13), textViewWidth_};
+    const CanvasRect back{0, 0, SaturateToInt32(int64_t(GetLineCount()) * 13 + 13), textViewWidth_};
     canvas->DrawImageRect(0, 0, &back, backImageId_);
   } else if (tipFrame_) {
     DrawAroundImage(canvas, 0, 0, textViewWidth_, textViewHeight_, *tipFrame_);
@@ -642,7 +636,7 @@ bool RDWnd2DRichEditCL::DrawM(ICanvas* canvas) {
   drawFont_ = InternFontName(canvas->GetFontName());
   drawManager_ = RDGetUIManager();
   drawLastHot_ = -1;
-  const int32_t dx = contentLeft_, dy = Sat(int64_t(contentTop_) - scrollPos_ - TopY());
+  const int32_t dx = contentLeft_, dy = SaturateToInt32(int64_t(contentTop_) - scrollPos_ - TopY());
   canvas->MoveOrigin(dx, dy);
   for (const std::unique_ptr<RenderItem>& item : items_)
     item->Draw(canvas);
@@ -663,12 +657,12 @@ void RDWnd2DRichEditCL::PlaceImeCaret() {
   RDUIManagerCL* manager = RDGetUIManager();
   if (manager == nullptr)
     return;
-  const RDPoint at =
-      GetPosInScreenM(Sat(int64_t(penX_) + contentLeft_), Sat(int64_t(GetContentHeight()) + contentTop_ - scrollPos_));
+  const RDPoint at = GetPosInScreenM(SaturateToInt32(int64_t(penX_) + contentLeft_),
+                                     SaturateToInt32(int64_t(GetContentHeight()) + contentTop_ - scrollPos_));
   int32_t height = kNoFontHeight;
   if (!items_.empty()) {
     const RenderItem& last = *items_.back();
-    height = Sat(int64_t(last.height) + last.layoutY - last.layoutLineTop);
+    height = SaturateToInt32(int64_t(last.height) + last.layoutY - last.layoutLineTop);
   }
   manager->GetIMECtrlM()->SetPosM(at.x, at.y, height);
 }
@@ -818,7 +812,8 @@ bool RDWnd2DRichEditCL::OnParentSizeChangeM(RDWndBaseCL* wnd) {
   if (fitToParent_ != 0)
     if (auto* parent = dynamic_cast<RDWnd2DBaseCL*>(wnd)) {
       const RDSize size = parent->GetSizeM();
-      SetSizeM(std::max(0, Sat(int64_t(size.width) - x_)), std::max(0, Sat(int64_t(size.height) - y_)));
+      SetSizeM(std::max(0, SaturateToInt32(int64_t(size.width) - x_)),
+               std::max(0, SaturateToInt32(int64_t(size.height) - y_)));
     }
   return true;
   RD_CATCH("RDWnd2DRichEditCL::OnParentSizeChangeM")

@@ -8,10 +8,10 @@
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Font/RDCutString.h"
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/GuiColours.h"
 #include "Platform/Window/InputMessage.h"
 
 namespace {
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // The image of a caption made of "#IMAGE", a number and "#"; 0 for any
 // other caption.
@@ -247,7 +247,7 @@ void RDWnd2DTreeCtrlCL::DrawNode(Pass& pass, TreeNode* node, int32_t level) {
         canvas->SpriteFlush();
         canvas->SetScale(float(w) / float(tw), float(kLineHeight) / float(th));
         canvas->SetScaleEnabled(1);
-        canvas->DrawImageEx(x - 1, y - 2, kHoverImage, kWhite, 0);
+        canvas->DrawImageEx(x - 1, y - 2, kHoverImage, kGuiWhite, 0);
         canvas->SpriteFlush();
         canvas->SetScale(1.0f, 1.0f);
         canvas->SetScaleEnabled(0);

@@ -11,7 +11,7 @@
 namespace {
 
 // atoi's reading, saturated instead of undefined when out of range.
-int32_t ReadInt(const char* text) {
+int32_t ParseIntText(const char* text) {
   if (text == nullptr)
     return 0;
   while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
@@ -37,7 +37,7 @@ void SetInt(TiXmlElement& element, const char* name, int32_t value) {
 } // namespace
 
 int32_t UIWndProperty::IntAttribute(const TiXmlElement& element, const char* name) {
-  return ReadInt(element.Attribute(name));
+  return ParseIntText(element.Attribute(name));
 }
 
 std::string UIWndProperty::TextAttribute(const TiXmlElement& element, const char* name) {

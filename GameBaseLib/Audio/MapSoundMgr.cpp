@@ -18,7 +18,7 @@
 
 namespace {
 
-std::unique_ptr<CMapSoundMgr>& Holder() {
+std::unique_ptr<CMapSoundMgr>& MapSoundHolder() {
   static std::unique_ptr<CMapSoundMgr> manager;
   return manager;
 }
@@ -33,12 +33,12 @@ void SeedFromTime() { Os::SRand(uint32_t(Os::Time())); }
 } // namespace
 
 CMapSoundMgr* CMapSoundMgr::Instance() {
-  if (!Holder())
-    Holder().reset(new CMapSoundMgr());
-  return Holder().get();
+  if (!MapSoundHolder())
+    MapSoundHolder().reset(new CMapSoundMgr());
+  return MapSoundHolder().get();
 }
 
-void CMapSoundMgr::ResetForTest() { Holder().reset(); }
+void CMapSoundMgr::ResetForTest() { MapSoundHolder().reset(); }
 
 void CMapSoundMgr::LoadMapSound(const std::string& mapPath) {
   const std::string path = MapSoundPath(mapPath);

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::unique_ptr<CSoundManagerCL>& Holder() {
+std::unique_ptr<CSoundManagerCL>& SoundManagerHolder() {
   static std::unique_ptr<CSoundManagerCL> manager;
   return manager;
 }
@@ -26,12 +26,12 @@ bool ValidHandle(uint32_t handle) { return handle >= 1 && handle < uint32_t(CSou
 } // namespace
 
 CSoundManagerCL* CSoundManagerCL::Instance() {
-  if (!Holder())
-    Holder().reset(new CSoundManagerCL());
-  return Holder().get();
+  if (!SoundManagerHolder())
+    SoundManagerHolder().reset(new CSoundManagerCL());
+  return SoundManagerHolder().get();
 }
 
-void CSoundManagerCL::ResetForTest() { Holder().reset(); }
+void CSoundManagerCL::ResetForTest() { SoundManagerHolder().reset(); }
 
 CSoundManagerCL::CSoundManagerCL() : m_strExePath(GetExePath()) {
   // The sound layer reports the manifest entries it leaves out and the

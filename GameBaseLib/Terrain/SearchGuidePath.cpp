@@ -8,7 +8,7 @@ namespace {
 // Direction index i of a guide node's costs -> (dx, dy); 4 is the node itself.
 constexpr int32_t kGuideDx[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
 constexpr int32_t kGuideDy[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
-constexpr int32_t kNoBound = 1000000;
+constexpr int32_t kNoGuideBound = 1000000;
 
 bool HasNode(const GuideNode& node) { return node.row != -1 && node.column != -1; }
 
@@ -143,7 +143,7 @@ bool SearchGuidePath::GetGuideTrack(TerrainCL* terrain, int32_t fromX, int32_t f
   while (!AStarFindNode()) {}
 
   if (m_result.empty()) {
-    int32_t best = -1, bestH = kNoBound;
+    int32_t best = -1, bestH = kNoGuideBound;
     for (int32_t i = 0; i < m_count; ++i)
       if (m_pool[size_t(i)].H < bestH) {
         bestH = m_pool[size_t(i)].H;

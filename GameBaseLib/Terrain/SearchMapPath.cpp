@@ -13,7 +13,7 @@ struct Move {
 constexpr Move kMoves[8] = {{1, 0, 10}, {0, -1, 10}, {-1, 0, 10},  {0, 1, 10},
                             {1, 1, 14}, {-1, 1, 14}, {-1, -1, 14}, {1, -1, 14}};
 constexpr int32_t kTurnPenalty = 50;
-constexpr int32_t kNoBound = 1000000;
+constexpr int32_t kNoMapBound = 1000000;
 
 } // namespace
 
@@ -172,7 +172,7 @@ bool SearchMapPath::GetTrack(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
 
   if (m_result.empty()) {
     // No path within the budget: towards the node nearest the goal.
-    int32_t best = -1, bestH = kNoBound;
+    int32_t best = -1, bestH = kNoMapBound;
     for (int32_t i = 0; i < m_count; ++i)
       if (m_pool[size_t(i)].H < bestH) {
         bestH = m_pool[size_t(i)].H;

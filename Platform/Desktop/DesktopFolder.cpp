@@ -24,7 +24,7 @@ std::string HomeFolder() {
   return {};
 }
 
-std::string_view TrimBlanks(std::string_view s) {
+std::string_view TrimLineBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
     s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
@@ -41,15 +41,15 @@ std::string DesktopDirFromUserDirs(std::string_view text, std::string_view home)
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos)
       end = text.size();
-    std::string_view line = TrimBlanks(text.substr(pos, end - pos));
+    std::string_view line = TrimLineBlanks(text.substr(pos, end - pos));
     pos = end + 1;
     constexpr std::string_view kKey = "XDG_DESKTOP_DIR";
     if (line.substr(0, kKey.size()) != kKey)
       continue;
-    line = TrimBlanks(line.substr(kKey.size()));
+    line = TrimLineBlanks(line.substr(kKey.size()));
     if (line.empty() || line.front() != '=')
       continue;
-    line = TrimBlanks(line.substr(1));
+    line = TrimLineBlanks(line.substr(1));
     if (line.size() < 2 || line.front() != '"')
       continue;
     std::string value;

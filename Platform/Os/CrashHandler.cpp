@@ -1,4 +1,5 @@
 #include "Platform/Os/CrashHandler.h"
+#include "Platform/Os/FdWrite.h"
 
 #include "Platform/Os/SystemPath.h"
 
@@ -73,18 +74,7 @@ private:
   size_t len_ = 0;
 };
 
-void WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR)
-      continue;
-    if (w <= 0)
-      return;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-void WriteAll(int fd, const SafeText& t) { WriteAll(fd, t.c_str(), t.size()); }
+void WriteAll(int fd, const SafeText& t) { WriteAllToFd(fd, t.c_str(), t.size()); }
 
 // ---- local time without the C library's time-zone lock -------------------
 
@@ -278,7 +268,7 @@ void WriteLogLine(const CrashInfo& info, const CivilTime& c, const char* recordP
     if (fd < 0)
       return;
     own = true;
-    WriteAll(fd, tpl->header.data(), tpl->header.size());
+    WriteAllToFd(fd, tpl->header.data(), tpl->header.size());
   }
   SafeText line;
   line.Add("Crash: signal ");

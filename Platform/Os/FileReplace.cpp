@@ -1,5 +1,6 @@
 #include "Platform/Os/FileReplace.h"
 
+#include "Platform/Os/FdWrite.h"
 #include "Platform/Os/SystemPath.h"
 
 #include <fcntl.h>
@@ -39,7 +40,7 @@ bool SyncSystemPath(const std::string& sys, bool folder) {
   return synced;
 }
 
-std::string ParentOf(const std::string& sys) {
+std::string SyncParentOf(const std::string& sys) {
   const size_t slash = sys.rfind('/');
   if (slash == std::string::npos)
     return ".";
@@ -58,19 +59,6 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0)
     return false;
   ::unlink(from.c_str());
-  return true;
-}
-
-bool WriteAll(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    bytes += n;
-    count -= size_t(n);
-  }
   return true;
 }
 
@@ -95,7 +83,7 @@ bool CommitReplacement(std::string_view temporary, std::string_view target, bool
   }
   ForgetParentListing(from);
   ForgetParentListing(to);
-  SyncSystemPath(ParentOf(to), true);
+  SyncSystemPath(SyncParentOf(to), true);
   return true;
 }
 
@@ -129,7 +117,7 @@ bool CopyFile(std::string_view from, std::string_view to, bool overwrite) {
       continue;
     if (n < 0)
       copied = false;
-    if (n <= 0 || !(copied = WriteAll(out, chunk, size_t(n))))
+    if (n <= 0 || !(copied = WriteAllToFd(out, chunk, size_t(n))))
       break;
   }
   ::close(in);

@@ -18,7 +18,7 @@ namespace {
 
 // A real clock: the wait must end even while tests fake the game tick.
 // (<chrono> cannot be used here: it does not build with the GB2312 literals.)
-int64_t MonotonicMs() {
+int64_t LockClockMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
@@ -94,13 +94,13 @@ LockFile::WaitResult LockFile::Wait(uint32_t timeoutMs) {
     return WaitResult::Failed;
   if (held_)
     return WaitResult::Acquired;
-  const int64_t deadline = MonotonicMs() + timeoutMs;
+  const int64_t deadline = LockClockMs() + timeoutMs;
   for (;;) {
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0)
       return TakeOwnership();
     if (errno != EWOULDBLOCK && errno != EINTR)
       return WaitResult::Failed;
-    int64_t left = deadline - MonotonicMs();
+    int64_t left = deadline - LockClockMs();
     if (left <= 0)
       return WaitResult::TimedOut;
     usleep(static_cast<useconds_t>(std::min<int64_t>(left, 2) * 1000));

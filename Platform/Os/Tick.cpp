@@ -14,14 +14,14 @@ uint32_t RealTick() {
   return static_cast<uint32_t>(ms);
 }
 
-std::atomic<TickSource> g_source{&RealTick};
+std::atomic<TickSource> g_tickSource{&RealTick};
 
 } // namespace
 
-uint32_t GetTickCount() noexcept { return g_source.load(std::memory_order_relaxed)(); }
+uint32_t GetTickCount() noexcept { return g_tickSource.load(std::memory_order_relaxed)(); }
 
 void SetTickSource(TickSource source) noexcept {
-  g_source.store(source ? source : &RealTick, std::memory_order_relaxed);
+  g_tickSource.store(source ? source : &RealTick, std::memory_order_relaxed);
 }
 
 void SleepMs(uint32_t ms) noexcept {

@@ -6,17 +6,17 @@
 
 namespace Gfx {
 namespace {
-LogSink& Sink() {
+LogSink& RenderLogSink() {
   static LogSink sink;
   return sink;
 }
 } // namespace
 
-void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
+void SetLogSink(LogSink sink) { RenderLogSink() = std::move(sink); }
 
 void Log(std::string_view line) {
-  if (Sink()) {
-    Sink()(line);
+  if (RenderLogSink()) {
+    RenderLogSink()(line);
     return;
   }
   std::string text(line);
