@@ -51,39 +51,39 @@ void AppendQuoted(std::string& out, const char* text, size_t length) {
 
 void AppendFields(std::string& out, const RecordDesc& desc, const uint8_t* record, const std::string& prefix) {
   for (uint32_t i = 0; i < desc.fieldCount; ++i) {
-    const FieldDesc& f = desc.fields[i];
+    const WireFieldDesc& f = desc.fields[i];
     const std::string path = prefix + "f" + std::to_string(f.number);
     const uint8_t* at = record + f.offset;
     switch (f.kind) {
-    case FieldKind::Int: {
+    case WireFieldKind::Int: {
       const uint64_t raw = ReadUnsigned(at, f.width);
       out += path + "=" + (f.isSigned ? std::to_string(SignExtend(raw, f.width)) : std::to_string(raw)) + "\n";
       break;
     }
-    case FieldKind::Str:
+    case WireFieldKind::Str:
       // As far as the encoder sends it.
       out += path + "=";
       AppendQuoted(out, reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), f.capacity - 1));
       out += "\n";
       break;
-    case FieldKind::Bytes:
+    case WireFieldKind::Bytes:
       out += path + "=";
       AppendHex(out, at, f.capacity);
       out += "\n";
       break;
-    case FieldKind::Block:
-    case FieldKind::Text:
+    case WireFieldKind::Block:
+    case WireFieldKind::Text:
       out += path + "=";
       AppendHex(out, at, size_t(CarriedOf(record, f)) * f.width);
       out += "\n";
       break;
-    case FieldKind::Array: {
+    case WireFieldKind::Array: {
       const int carried = CarriedOf(record, f);
       for (int e = 0; e < carried; ++e)
         AppendFields(out, *f.record, at + size_t(e) * f.record->size, path + "[" + std::to_string(e) + "].");
       break;
     }
-    case FieldKind::Record: AppendFields(out, *f.record, at, path + "."); break;
+    case WireFieldKind::Record: AppendFields(out, *f.record, at, path + "."); break;
     }
   }
 }
@@ -148,7 +148,7 @@ public:
       uint64_t number = 0;
       if (!ParseNumber(path.substr(1, digits - 1), &number))
         return Fail("bad field path " + whole);
-      const FieldDesc* field = nullptr;
+      const WireFieldDesc* field = nullptr;
       for (uint32_t i = 0; i < current->fieldCount; ++i)
         if (current->fields[i].number == number)
           field = &current->fields[i];
@@ -159,17 +159,17 @@ public:
       if (!path.empty() && path[0] == '[') {
         const size_t close = path.find(']');
         uint64_t index = 0;
-        if (field->kind != FieldKind::Array || close == std::string_view::npos ||
+        if (field->kind != WireFieldKind::Array || close == std::string_view::npos ||
             !ParseNumber(path.substr(1, close - 1), &index))
           return Fail("bad element in " + whole);
         if (index >= field->capacity)
           return Fail(whole + ": the array holds " + std::to_string(field->capacity) + " elements");
         at += size_t(index) * field->record->size;
         path.remove_prefix(close + 1);
-      } else if (field->kind == FieldKind::Array) {
+      } else if (field->kind == WireFieldKind::Array) {
         return Fail(whole + " is an array: name an element's fields");
       }
-      if (field->kind == FieldKind::Array || field->kind == FieldKind::Record) {
+      if (field->kind == WireFieldKind::Array || field->kind == WireFieldKind::Record) {
         if (path.size() < 2 || path[0] != '.')
           return Fail(whole + " is a record: name its fields");
         path.remove_prefix(1);
@@ -189,10 +189,10 @@ private:
     return false;
   }
 
-  bool Store(const FieldDesc& f, uint8_t* at, const std::string& path, std::string_view value) {
+  bool Store(const WireFieldDesc& f, uint8_t* at, const std::string& path, std::string_view value) {
     switch (f.kind) {
-    case FieldKind::Int: return StoreInt(f, at, path, value);
-    case FieldKind::Str: {
+    case WireFieldKind::Int: return StoreInt(f, at, path, value);
+    case WireFieldKind::Str: {
       std::string text;
       if (!Unquote(value, &text, path))
         return false;
@@ -203,14 +203,14 @@ private:
       at[text.size()] = 0;
       return true;
     }
-    case FieldKind::Bytes: return StoreHex(at, f.capacity, path, value);
-    case FieldKind::Block: return StoreHex(at, size_t(f.capacity) * f.width, path, value);
-    case FieldKind::Text: return StoreHex(at, f.capacity, path, value);
+    case WireFieldKind::Bytes: return StoreHex(at, f.capacity, path, value);
+    case WireFieldKind::Block: return StoreHex(at, size_t(f.capacity) * f.width, path, value);
+    case WireFieldKind::Text: return StoreHex(at, f.capacity, path, value);
     default: return Fail("bad field path " + path);
     }
   }
 
-  bool StoreInt(const FieldDesc& f, uint8_t* at, const std::string& path, std::string_view value) {
+  bool StoreInt(const WireFieldDesc& f, uint8_t* at, const std::string& path, std::string_view value) {
     const bool negative = !value.empty() && value[0] == '-';
     uint64_t magnitude = 0;
     if (!ParseNumber(negative ? value.substr(1) : value, &magnitude))

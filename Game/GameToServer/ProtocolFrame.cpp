@@ -8,13 +8,13 @@
 #include "Game/GameToServer/CGlobal.h"
 #include "net/CNetData.h"
 
-uint64_t RawCountOf(const void* record, const FieldDesc& field) {
+uint64_t RawCountOf(const void* record, const WireFieldDesc& field) {
   uint64_t raw = 0;
   std::memcpy(&raw, static_cast<const uint8_t*>(record) + field.countOffset, field.countWidth);
   return raw;
 }
 
-int CarriedOf(const void* record, const FieldDesc& field) {
+int CarriedOf(const void* record, const WireFieldDesc& field) {
   return CarriedFromRaw(RawCountOf(record, field), field.countWidth, field.countSigned, field.capacity);
 }
 

@@ -72,7 +72,7 @@ struct BlockUnitOf<8> {
 template <int K>
 using BlockUnit = typename BlockUnitOf<K>::type;
 
-enum class FieldKind : uint8_t {
+enum class WireFieldKind : uint8_t {
   Int,    // 1, 2, 4 or 8 bytes
   Str,    // str(N): u16 length, then the text
   Bytes,  // bytes(N): N raw bytes
@@ -84,9 +84,9 @@ enum class FieldKind : uint8_t {
 
 struct RecordDesc;
 
-struct FieldDesc {
+struct WireFieldDesc {
   uint16_t number = 0; // in the record's table, from 1
-  FieldKind kind = FieldKind::Int;
+  WireFieldKind kind = WireFieldKind::Int;
   uint8_t width = 0; // Int: bytes; Block, Text: bytes per unit
   bool isSigned = false;
   uint8_t countWidth = 0; // Block, Text, Array: the count field's width
@@ -99,15 +99,15 @@ struct FieldDesc {
 
 struct RecordDesc {
   const char* name;
-  const FieldDesc* fields;
+  const WireFieldDesc* fields;
   uint32_t fieldCount;
   uint32_t size; // of the struct in memory
 };
 
 // Reads the count field of a counted field from a record in memory.
-uint64_t RawCountOf(const void* record, const FieldDesc& field);
+uint64_t RawCountOf(const void* record, const WireFieldDesc& field);
 // The number of units or elements a counted field of a record carries.
-int CarriedOf(const void* record, const FieldDesc& field);
+int CarriedOf(const void* record, const WireFieldDesc& field);
 
 // One message id of a module: its record and codecs. The encoder writes the
 // whole record (header first) at the cursor and returns the position after

@@ -15,19 +15,19 @@ struct RecordSchema;
 namespace SchemaDescriptors {
 
 template <class T>
-constexpr FieldDesc IntField(int number, size_t offset) {
+constexpr WireFieldDesc IntField(int number, size_t offset) {
   static_assert(std::is_integral_v<T>, "an integer field");
-  FieldDesc f;
+  WireFieldDesc f;
   f.number = uint16_t(number);
-  f.kind = FieldKind::Int;
+  f.kind = WireFieldKind::Int;
   f.width = uint8_t(sizeof(T));
   f.isSigned = std::is_signed_v<T>;
   f.offset = uint32_t(offset);
   return f;
 }
 
-constexpr FieldDesc SizedField(FieldKind kind, int number, size_t offset, size_t capacity) {
-  FieldDesc f;
+constexpr WireFieldDesc SizedField(WireFieldKind kind, int number, size_t offset, size_t capacity) {
+  WireFieldDesc f;
   f.number = uint16_t(number);
   f.kind = kind;
   f.width = 1;
@@ -37,10 +37,10 @@ constexpr FieldDesc SizedField(FieldKind kind, int number, size_t offset, size_t
 }
 
 template <class C>
-constexpr FieldDesc CountedField(FieldKind kind, int number, size_t offset, int unit, size_t clamp, size_t countOffset,
-                                 const RecordDesc* record = nullptr) {
+constexpr WireFieldDesc CountedField(WireFieldKind kind, int number, size_t offset, int unit, size_t clamp,
+                                     size_t countOffset, const RecordDesc* record = nullptr) {
   static_assert(std::is_integral_v<C>, "a count field is an integer");
-  FieldDesc f;
+  WireFieldDesc f;
   f.number = uint16_t(number);
   f.kind = kind;
   f.width = uint8_t(unit);
@@ -53,21 +53,21 @@ constexpr FieldDesc CountedField(FieldKind kind, int number, size_t offset, int 
   return f;
 }
 
-constexpr FieldDesc RecordField(int number, size_t offset, const RecordDesc* record) {
-  FieldDesc f;
+constexpr WireFieldDesc RecordField(int number, size_t offset, const RecordDesc* record) {
+  WireFieldDesc f;
   f.number = uint16_t(number);
-  f.kind = FieldKind::Record;
+  f.kind = WireFieldKind::Record;
   f.offset = uint32_t(offset);
   f.record = record;
   return f;
 }
 
-constexpr bool WellFormed(const FieldDesc* fields, size_t count) {
+constexpr bool WellFormed(const WireFieldDesc* fields, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     if (fields[i].number != i + 1)
       return false;
-    const bool counted =
-        fields[i].kind == FieldKind::Block || fields[i].kind == FieldKind::Text || fields[i].kind == FieldKind::Array;
+    const bool counted = fields[i].kind == WireFieldKind::Block || fields[i].kind == WireFieldKind::Text ||
+                         fields[i].kind == WireFieldKind::Array;
     if (counted && (fields[i].countOffset >= fields[i].offset || fields[i].capacity == 0))
       return false;
   }
@@ -94,12 +94,14 @@ namespace SchemaDescriptors {
 
 // Runs of fixed-size fields (integers and raw bytes), which a codec tests
 // for room once: the message header counts as a fixed field before field 1.
-constexpr bool IsFixedSize(const FieldDesc& f) { return f.kind == FieldKind::Int || f.kind == FieldKind::Bytes; }
-constexpr int FixedSize(const FieldDesc& f) { return f.kind == FieldKind::Int ? f.width : int(f.capacity); }
+constexpr bool IsFixedSize(const WireFieldDesc& f) {
+  return f.kind == WireFieldKind::Int || f.kind == WireFieldKind::Bytes;
+}
+constexpr int FixedSize(const WireFieldDesc& f) { return f.kind == WireFieldKind::Int ? f.width : int(f.capacity); }
 
 // The bytes of fixed-size fields from field `index` (0-based) on, up to the
 // first field that is not.
-constexpr int RunBytes(const FieldDesc* fields, size_t count, size_t index) {
+constexpr int RunBytes(const WireFieldDesc* fields, size_t count, size_t index) {
   int bytes = 0;
   for (; index < count && IsFixedSize(fields[index]); ++index)
     bytes += FixedSize(fields[index]);
@@ -107,7 +109,7 @@ constexpr int RunBytes(const FieldDesc* fields, size_t count, size_t index) {
 }
 
 // Whether field `index` is fixed-size and begins its run.
-constexpr bool StartsRun(const FieldDesc* fields, size_t index, bool message) {
+constexpr bool StartsRun(const WireFieldDesc* fields, size_t index, bool message) {
   if (!IsFixedSize(fields[index]))
     return false;
   return index == 0 ? !message : !IsFixedSize(fields[index - 1]);

@@ -17,38 +17,38 @@ public:
   void Fill(const RecordDesc& desc, void* record) {
     auto* base = static_cast<uint8_t*>(record);
     for (uint32_t i = 0; i < desc.fieldCount; ++i) {
-      const FieldDesc& f = desc.fields[i];
+      const WireFieldDesc& f = desc.fields[i];
       uint8_t* at = base + f.offset;
       switch (f.kind) {
-      case FieldKind::Int: {
+      case WireFieldKind::Int: {
         const uint64_t v = Next();
         std::memcpy(at, &v, f.width);
         break;
       }
-      case FieldKind::Str: {
+      case WireFieldKind::Str: {
         std::string text = "t\"\\\xB2\xE2" + std::to_string(Next() % 100000);
         text.resize(std::min<size_t>(text.size(), f.capacity - 1));
         std::memcpy(at, text.c_str(), text.size() + 1);
         break;
       }
-      case FieldKind::Bytes:
+      case WireFieldKind::Bytes:
         for (uint32_t b = 0; b < f.capacity; ++b)
           at[b] = uint8_t(Next());
         break;
-      case FieldKind::Block:
-      case FieldKind::Text: {
+      case WireFieldKind::Block:
+      case WireFieldKind::Text: {
         const int carried = SetCount(base, f);
         for (size_t b = 0; b < size_t(carried) * f.width; ++b)
           at[b] = uint8_t(Next());
         break;
       }
-      case FieldKind::Array: {
+      case WireFieldKind::Array: {
         const int carried = SetCount(base, f);
         for (int e = 0; e < carried; ++e)
           Fill(*f.record, at + size_t(e) * f.record->size);
         break;
       }
-      case FieldKind::Record: Fill(*f.record, at); break;
+      case WireFieldKind::Record: Fill(*f.record, at); break;
       }
     }
   }
@@ -60,7 +60,7 @@ private:
   }
   // Sets the count field (shared counts keep the first value set) and
   // returns what it carries.
-  int SetCount(uint8_t* base, const FieldDesc& f) {
+  int SetCount(uint8_t* base, const WireFieldDesc& f) {
     const uint64_t raw = RawCountOf(base, f);
     const uint32_t want = uint32_t(1 + Next() % 3);
     uint64_t count = want < f.capacity ? want : f.capacity;
