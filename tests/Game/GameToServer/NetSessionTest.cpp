@@ -106,6 +106,10 @@ TEST_F(SessionTest, AWrongHandshakeReplyKeepsStateOne) {
     // The bad reply and a message: both dropped, nothing goes out.
     for (int i = 0; i < 200 && net->GetHandshakeState() == 1; ++i) {
       net->Run();
+      // On a slow machine the right reply can arrive in this very pass: a
+      // keep-alive after it would rightly go out.
+      if (net->GetHandshakeState() != 1)
+        break;
       net->SendKeepAlive();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       if (gate.Lines().size() > 1 && i > 100)
