@@ -13,6 +13,7 @@
 #include "BenchSmoke.h"
 #include "Core/Base/FileHandle.h"
 #include "Core/Thread/WaitObject.h"
+#include "CurlBaseline.h"
 #include "MedianReporter.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
@@ -84,23 +85,7 @@ int64_t SizeOf(const fs::path& file) {
 
 void BM_CurlOutput(benchmark::State& state) {
   Fixture& f = TheFixture();
-  if (!f.ok) {
-    state.SkipWithError("nginx did not start");
-    return;
-  }
-  for (auto _ : state) {
-    fs::remove(f.target);
-    const int rc = Os::RunProgram({"curl", "-s", "-o", f.target.string(), f.nginx->Url("/big.mpk")});
-    FileHandle file;
-    const bool synced = file.Open(Os::FromSystemPath(f.target.string()), false, false, GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL) &&
-                        file.Sync();
-    if (rc != 0 || !synced || SizeOf(f.target) != static_cast<int64_t>(FileSize())) {
-      state.SkipWithError("curl failed");
-      return;
-    }
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize()));
+  RunCurlBaseline(state, f.ok, f.target, f.nginx->Url("/big.mpk"), int64_t(FileSize()));
 }
 BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 

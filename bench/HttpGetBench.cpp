@@ -7,6 +7,7 @@
 
 #include "BenchSmoke.h"
 #include "Core/Base/FileHandle.h"
+#include "CurlBaseline.h"
 #include "MedianReporter.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
@@ -69,30 +70,9 @@ Fixture& TheFixture() {
   return fixture;
 }
 
-// The one fsync both sides pay; false when the file is not all there.
-bool SyncAndCheck(const fs::path& file) {
-  FileHandle f;
-  if (!f.Open(Os::FromSystemPath(file.string()), false, false, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-              FILE_ATTRIBUTE_NORMAL))
-    return false;
-  return f.Sync() && f.GetSize() == static_cast<int64_t>(FileSize());
-}
-
 void BM_CurlOutput(benchmark::State& state) {
   Fixture& f = TheFixture();
-  if (!f.ok) {
-    state.SkipWithError("nginx did not start");
-    return;
-  }
-  for (auto _ : state) {
-    fs::remove(f.target);
-    const int rc = Os::RunProgram({"curl", "-s", "-o", f.target.string(), f.url});
-    if (rc != 0 || !SyncAndCheck(f.target)) {
-      state.SkipWithError("curl failed");
-      return;
-    }
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize()));
+  RunCurlBaseline(state, f.ok, f.target, f.url, int64_t(FileSize()));
 }
 BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
@@ -112,7 +92,7 @@ void BM_HttpClient(benchmark::State& state) {
     client->SetSetting(setting);
     client->GetRemoteFile(f.url, target);
     client->Run();
-    if (client->ResultCode() != 0 || !SyncAndCheck(f.target)) {
+    if (client->ResultCode() != 0 || !SyncAndCheck(f.target, int64_t(FileSize()))) {
       state.SkipWithError("the client failed");
       return;
     }

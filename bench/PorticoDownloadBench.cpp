@@ -5,8 +5,10 @@
 // "ratio: X" = curl time / downloader time (1.0 = as fast as curl).
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "Core/Base/FileHandle.h"
 #include "Core/Base/FileHelpers.h"
+#include "CurlBaseline.h"
 #include "MedianReporter.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
@@ -25,7 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kFileSize = 256u << 20;
+// A smoke run moves 4 MiB instead of 256.
+size_t FileSize() { return BenchSmokeRun() ? 4u << 20 : 256u << 20; }
 
 struct Fixture {
   fs::path folder;
@@ -41,7 +44,7 @@ struct Fixture {
       std::ofstream out(nginx->Root() / "big.bin", std::ios::binary);
       std::vector<char> block(1 << 20);
       uint32_t x = 7;
-      for (size_t done = 0; done < kFileSize; done += block.size()) {
+      for (size_t done = 0; done < FileSize(); done += block.size()) {
         for (char& c : block) {
           x = x * 1103515245u + 12345u;
           c = static_cast<char>(x >> 23);
@@ -71,32 +74,11 @@ Fixture& TheFixture() {
   return fixture;
 }
 
-// The one fsync both sides pay; false when the file is not all there.
-bool SyncAndCheck(const fs::path& file) {
-  FileHandle f;
-  if (!f.Open(Os::FromSystemPath(file.string()), false, false, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-              FILE_ATTRIBUTE_NORMAL))
-    return false;
-  return f.Sync() && f.GetSize() == static_cast<int64_t>(kFileSize);
-}
-
 void BM_CurlOutput(benchmark::State& state) {
   Fixture& f = TheFixture();
-  if (!f.ok) {
-    state.SkipWithError("nginx did not start");
-    return;
-  }
-  for (auto _ : state) {
-    fs::remove(f.target);
-    const int rc = Os::RunProgram({"curl", "-s", "-o", f.target.string(), f.url});
-    if (rc != 0 || !SyncAndCheck(f.target)) {
-      state.SkipWithError("curl failed");
-      return;
-    }
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
+  RunCurlBaseline(state, f.ok, f.target, f.url, int64_t(FileSize()));
 }
-BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
 // The download dialog's callback does this much: one store per block.
 std::atomic<uint64_t> g_received{0};
@@ -114,14 +96,18 @@ void BM_INetDownLoad(benchmark::State& state) {
     CINetDownLoad downloader;
     downloader.Init();
     downloader.SetProgressCallback(&OnProgress);
-    if (downloader.DownLoad(f.url, target) != kDownloadComplete || !SyncAndCheck(f.target)) {
+    if (downloader.DownLoad(f.url, target) != kDownloadComplete || !SyncAndCheck(f.target, int64_t(FileSize()))) {
       state.SkipWithError("the downloader failed");
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize()));
 }
-BENCHMARK(BM_INetDownLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_INetDownLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(BenchRepetitions(5))
+    ->UseRealTime();
 
 } // namespace
 
