@@ -81,30 +81,30 @@ std::string Filler(size_t row, size_t length) {
 // Rows in which every field has a value: keys as the table's index wants
 // them, numbers small, texts up to a third of their field (at most 60
 // bytes), as real tables fill them.
-TableRows MakeRows(const TableSpec& spec) {
-  const RecordLayout& layout = *spec.layout;
-  const size_t count = RowCount(spec.id);
+TableRows MakeRows(const TableSpec& tableSpec) {
+  const RecordLayout& layout = *tableSpec.layout;
+  const size_t count = RowCount(tableSpec.id);
   TableRows rows(count);
   for (size_t r = 0; r < count; ++r) {
     for (int f = 0; f < int(layout.fieldCount); ++f) {
       const FieldDesc& field = layout.fields[f];
       std::string value;
-      if (f == spec.keyField || f == spec.nameField) {
-        switch (spec.keyKind) {
+      if (f == tableSpec.keyField || f == tableSpec.nameField) {
+        switch (tableSpec.keyKind) {
         case KeyKind::Number: value = std::to_string(field.size == 1 ? r % 255 + 1 : r + 1); break;
         case KeyKind::NumberPair: value = std::to_string(r / 20 + 1); break;
         case KeyKind::Group: value = "map" + std::to_string(r % 50); break;
         default: value = "key" + std::to_string(r); break;
         }
-        if (field.IsText() && spec.keyKind != KeyKind::Group && f == spec.nameField)
+        if (field.IsText() && tableSpec.keyKind != KeyKind::Group && f == tableSpec.nameField)
           value = "name" + std::to_string(r);
-      } else if (f == spec.secondKeyField) {
-        value = std::to_string(spec.keyKind == KeyKind::TextNumberPair ? r + 1 : r % 20);
+      } else if (f == tableSpec.secondKeyField) {
+        value = std::to_string(tableSpec.keyKind == KeyKind::TextNumberPair ? r + 1 : r % 20);
         if (field.IsText())
           value = "map" + std::to_string(r % 40);
       } else if (field.IsText()) {
         value = Filler(r, std::min<size_t>(field.size / 3, 60));
-      } else if (spec.id == TableId::Item && std::strcmp(field.name, "Suit") == 0) {
+      } else if (tableSpec.id == TableId::Item && std::strcmp(field.name, "Suit") == 0) {
         value = std::to_string(r % 20 == 0 ? r / 100 + 1 : 0); // one item in twenty belongs to a suit
       } else {
         value = std::to_string((r * 31 + size_t(f) * 7) % 200);
@@ -130,25 +130,25 @@ struct Catalogue {
       CreateDirectories(game + "\\db\\", false);
     }
     std::map<TableId, TableRows> rows;
-    for (const TableSpec& spec : TableCatalogue())
-      rows[spec.id] = MakeRows(spec);
+    for (const TableSpec& tableSpec : TableCatalogue())
+      rows[tableSpec.id] = MakeRows(tableSpec);
     const TableSpec& prompt = GetTableSpec(TableId::Prompt);
     rows[TableId::Prompt] = MakeRows(prompt);
 
     // ".db": one file per table.
-    for (const TableSpec& spec : TableCatalogue()) {
-      const std::vector<uint8_t> bytes = GameTools::TableDbBytes(spec, rows[spec.id]);
-      dbFiles.push_back(dbGame + "\\db\\" + spec.dbBase + ".db");
+    for (const TableSpec& tableSpec : TableCatalogue()) {
+      const std::vector<uint8_t> bytes = GameTools::TableDbBytes(tableSpec, rows[tableSpec.id]);
+      dbFiles.push_back(dbGame + "\\db\\" + tableSpec.dbBase + ".db");
       Write(dbFiles.back(), std::string(bytes.begin(), bytes.end()));
       dbBytes += bytes.size();
     }
     // ".xml": the region tables share their file.
     std::map<std::string, std::vector<TableContent>> byFile;
     std::vector<std::string> order;
-    for (const TableSpec& spec : TableCatalogue()) {
-      if (!byFile.count(spec.xmlBase))
-        order.push_back(spec.xmlBase);
-      byFile[spec.xmlBase].push_back({&spec, &rows[spec.id]});
+    for (const TableSpec& tableSpec : TableCatalogue()) {
+      if (!byFile.count(tableSpec.xmlBase))
+        order.push_back(tableSpec.xmlBase);
+      byFile[tableSpec.xmlBase].push_back({&tableSpec, &rows[tableSpec.id]});
     }
     for (const std::string& base : order) {
       xmlFiles.push_back(xmlGame + "\\db\\" + base + ".xml");
@@ -186,8 +186,8 @@ const Catalogue& GetCatalogue() {
 
 // Frees every table, so that the next load has nothing to retire.
 void FreeTables() {
-  for (const TableSpec& spec : TableCatalogue())
-    DestroyTable(spec.id);
+  for (const TableSpec& tableSpec : TableCatalogue())
+    DestroyTable(tableSpec.id);
   DestroyTable(TableId::Prompt);
 }
 

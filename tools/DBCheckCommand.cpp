@@ -49,14 +49,14 @@ int DBCheck(const std::vector<std::string>& args) {
   std::ostream& out = *g_dbCheckOut;
   for (const std::string& box : boxes)
     out << "box: " << Os::Utf8FromGbk(box) << "\n";
-  for (const TableSpec& spec : TableCatalogue()) {
-    const std::string source = manager.GetLoadSource(spec.name);
+  for (const TableSpec& tableSpec : TableCatalogue()) {
+    const std::string source = manager.GetLoadSource(tableSpec.name);
     size_t count = 0;
-    if (spec.id == TableId::LoadingWords)
+    if (tableSpec.id == TableId::LoadingWords)
       count = manager.GetLoadingWordsTable() ? manager.GetLoadingWordsTable()->Size() : 0;
     else
-      count = GetTable(spec.id) ? GetTable(spec.id)->Size() : 0;
-    out << spec.name << " " << (source.empty() ? "-" : source) << " " << count << "\n";
+      count = GetTable(tableSpec.id) ? GetTable(tableSpec.id)->Size() : 0;
+    out << tableSpec.name << " " << (source.empty() ? "-" : source) << " " << count << "\n";
   }
   out << "prompt " << (GetPromptTable() ? GetPromptTable()->Size() : 0) << "\n";
   return 0;

@@ -80,14 +80,14 @@ int SoundProject(const std::vector<std::string>& args) {
   rootElement.SetAttribute("name", project);
   TiXmlElement* root = doc.InsertEndChild(rootElement)->ToElement();
   for (const std::string& text : events) {
-    const auto [path, spec] = Pair(Os::GbkFromUtf8(text), '=', "event (PATH=FILE)");
+    const auto [path, fileList] = Pair(Os::GbkFromUtf8(text), '=', "event (PATH=FILE)");
     const std::vector<std::string> steps = Split(path, '/');
     if (steps.size() < 2)
       throw UsageError("an event path needs a group: " + text);
     for (const std::string& step : steps)
       if (step.empty())
         throw UsageError("empty name in " + text);
-    const std::vector<std::string> options = Split(spec, ',');
+    const std::vector<std::string> options = Split(fileList, ',');
     if (options[0].empty())
       throw UsageError("no file for " + text);
     TiXmlElement* group = root;

@@ -48,10 +48,10 @@ Form FormOfPath(const std::string& path) {
 }
 
 const TableSpec& Spec(const std::string& name) {
-  const TableSpec* spec = FindTableSpec(name);
-  if (!spec)
+  const TableSpec* tableSpec = FindTableSpec(name);
+  if (!tableSpec)
     throw UsageError("unknown table " + name);
-  return *spec;
+  return *tableSpec;
 }
 
 std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -64,18 +64,18 @@ std::vector<uint8_t> FileBytes(std::span<const TableContent> tables, Form form) 
   case Form::Dbe: return BuildSingleFilePackage(AsBytes(TableXmlText(tables)));
   case Form::Db: break;
   }
-  return TableDbBytes(*tables.front().spec, *tables.front().rows);
+  return TableDbBytes(*tables.front().tableSpec, *tables.front().rows);
 }
 
 int Table(const std::vector<std::string>& args) {
   if (args.size() != 4)
     throw UsageError("usage: table <Name> <rows.json> <out.xml|out.dbe|out.db>");
-  const TableSpec& spec = Spec(args[1]);
+  const TableSpec& tableSpec = Spec(args[1]);
   const Form form = FormOfPath(args[3]);
-  if (spec.id == TableId::Prompt && form != Form::Xml)
+  if (tableSpec.id == TableId::Prompt && form != Form::Xml)
     throw UsageError("the Prompt table has only an .xml form");
-  const TableRows rows = ParseTableRows(spec, Text(ReadAllBytes(args[2])));
-  const TableContent content{&spec, &rows};
+  const TableRows rows = ParseTableRows(tableSpec, Text(ReadAllBytes(args[2])));
+  const TableContent content{&tableSpec, &rows};
   WriteAllBytes(args[3], FileBytes(std::span<const TableContent>(&content, 1), form));
   return 0;
 }
@@ -88,19 +88,20 @@ int Tables(const std::vector<std::string>& args) {
   // One file per file name: the region tables share theirs in the XML forms.
   std::map<std::string, std::vector<TableContent>> files;
   std::vector<std::string> order;
-  for (const auto& [spec, rows] : tables) {
-    const Form tableForm = spec->id == TableId::Prompt ? Form::Xml : form;
-    std::string name = tableForm == Form::Db ? std::string(spec->dbBase) + ".db"
-                                             : std::string(spec->xmlBase) + (tableForm == Form::Xml ? ".xml" : ".dbe");
+  for (const auto& [tableSpec, rows] : tables) {
+    const Form tableForm = tableSpec->id == TableId::Prompt ? Form::Xml : form;
+    std::string name = tableForm == Form::Db
+                           ? std::string(tableSpec->dbBase) + ".db"
+                           : std::string(tableSpec->xmlBase) + (tableForm == Form::Xml ? ".xml" : ".dbe");
     if (!files.count(name))
       order.push_back(name);
-    files[name].push_back({spec, &rows});
+    files[name].push_back({tableSpec, &rows});
   }
   std::error_code ec;
   std::filesystem::create_directories(args[2], ec);
   for (const std::string& name : order) {
     const std::vector<TableContent>& contents = files[name];
-    const Form fileForm = contents.front().spec->id == TableId::Prompt ? Form::Xml : form;
+    const Form fileForm = contents.front().tableSpec->id == TableId::Prompt ? Form::Xml : form;
     WriteAllBytes((std::filesystem::path(args[2]) / name).string(), FileBytes(contents, fileForm));
   }
   return 0;
@@ -185,24 +186,24 @@ int Print(const RecordLayout& layout, const std::vector<const void*>& records) {
 int TableDump(const std::vector<std::string>& args) {
   if (args.size() != 3 && args.size() != 4)
     throw UsageError("usage: table-dump <Name> <file> [<key>]");
-  const TableSpec& spec = Spec(args[1]);
-  if (spec.id == TableId::LoadingWords) {
+  const TableSpec& tableSpec = Spec(args[1]);
+  if (tableSpec.id == TableId::LoadingWords) {
     if (args.size() == 4)
       throw UsageError("the LoadingWords table has no key");
     LoadingWordsTable words;
     ReadTable(args[2], words);
-    return Print(*spec.layout, std::vector<const void*>(words.Texts().begin(), words.Texts().end()));
+    return Print(*tableSpec.layout, std::vector<const void*>(words.Texts().begin(), words.Texts().end()));
   }
-  DBTable table(spec);
+  DBTable table(tableSpec);
   ReadTable(args[2], table);
   if (args.size() == 3)
-    return Print(*spec.layout, std::vector<const void*>(table.Records().begin(), table.Records().end()));
+    return Print(*tableSpec.layout, std::vector<const void*>(table.Records().begin(), table.Records().end()));
   const std::vector<const void*> found = LookUp(table, args[3]);
   if (found.empty()) {
     *g_err << "table-dump: no record for key " << args[3] << "\n";
     return 3;
   }
-  return Print(*spec.layout, found);
+  return Print(*tableSpec.layout, found);
 }
 
 } // namespace

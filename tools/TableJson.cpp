@@ -43,18 +43,18 @@ std::string AttributeText(const Json::Value& value, std::string_view json, const
   throw std::runtime_error(where + " must be a number or a string");
 }
 
-TableRows RowsFromValue(const TableSpec& spec, const Json::Value& rows, std::string_view json) {
+TableRows RowsFromValue(const TableSpec& tableSpec, const Json::Value& rows, std::string_view json) {
   if (!rows.isArray())
-    throw std::runtime_error(std::string("the rows of ") + spec.name + " must be an array");
+    throw std::runtime_error(std::string("the rows of ") + tableSpec.name + " must be an array");
   TableRows out;
   for (Json::ArrayIndex i = 0; i < rows.size(); ++i) {
     const Json::Value& row = rows[i];
-    const std::string where = std::string(spec.name) + " row " + std::to_string(i);
+    const std::string where = std::string(tableSpec.name) + " row " + std::to_string(i);
     if (!row.isObject())
       throw std::runtime_error(where + " must be an object");
     TableRow values;
     for (const std::string& key : row.getMemberNames()) {
-      const int field = spec.layout->FieldIndex(key);
+      const int field = tableSpec.layout->FieldIndex(key);
       if (field < 0)
         throw std::runtime_error("unknown attribute " + key + " in " + where);
       values.emplace_back(field, AttributeText(row[key], json, where + " " + key));
@@ -85,8 +85,8 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 
 } // namespace
 
-TableRows ParseTableRows(const TableSpec& spec, std::string_view json) {
-  return RowsFromValue(spec, ParseJson(json), json);
+TableRows ParseTableRows(const TableSpec& tableSpec, std::string_view json) {
+  return RowsFromValue(tableSpec, ParseJson(json), json);
 }
 
 std::vector<std::pair<const TableSpec*, TableRows>> ParseTableDescription(std::string_view json) {
@@ -95,10 +95,10 @@ std::vector<std::pair<const TableSpec*, TableRows>> ParseTableDescription(std::s
     throw std::runtime_error("a table description must be an object of tables");
   std::vector<std::pair<const TableSpec*, TableRows>> tables;
   for (const std::string& name : root.getMemberNames()) {
-    const TableSpec* spec = FindTableSpec(name);
-    if (!spec)
+    const TableSpec* tableSpec = FindTableSpec(name);
+    if (!tableSpec)
       throw std::runtime_error("unknown table " + name);
-    tables.emplace_back(spec, RowsFromValue(*spec, root[name], json));
+    tables.emplace_back(tableSpec, RowsFromValue(*tableSpec, root[name], json));
   }
   std::sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) { return a.first->id < b.first->id; });
   return tables;

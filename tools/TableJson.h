@@ -24,7 +24,7 @@ using TableRow = std::vector<std::pair<int, std::string>>;
 using TableRows = std::vector<TableRow>;
 
 // std::runtime_error for bad JSON or a row the table cannot take.
-TableRows ParseTableRows(const TableSpec& spec, std::string_view json);
+TableRows ParseTableRows(const TableSpec& tableSpec, std::string_view json);
 
 // {"Name": rows, ...}: the tables in catalogue order (the prompt table last).
 std::vector<std::pair<const TableSpec*, TableRows>> ParseTableDescription(std::string_view json);

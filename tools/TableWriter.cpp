@@ -34,12 +34,12 @@ void AppendEscaped(std::string& out, const std::string& text) {
   }
 }
 
-void AppendRows(std::string& out, const TableSpec& spec, const TableRows& rows, const char* indent) {
-  const RecordLayout& layout = *spec.layout;
+void AppendRows(std::string& out, const TableSpec& tableSpec, const TableRows& rows, const char* indent) {
+  const RecordLayout& layout = *tableSpec.layout;
   for (const TableRow& row : rows) {
     out += indent;
     out += '<';
-    out += spec.firstRow;
+    out += tableSpec.firstRow;
     const std::string* elementText = nullptr;
     for (const auto& [field, text] : row) {
       if (layout.fields[field].kind == FieldKind::ElementText) {
@@ -56,7 +56,7 @@ void AppendRows(std::string& out, const TableSpec& spec, const TableRows& rows, 
       out += '>';
       AppendEscaped(out, *elementText);
       out += "</";
-      out += spec.firstRow;
+      out += tableSpec.firstRow;
       out += ">\n";
     } else {
       out += " />\n";
@@ -65,9 +65,9 @@ void AppendRows(std::string& out, const TableSpec& spec, const TableRows& rows, 
 }
 
 template <class Table>
-void ReadBack(const TableSpec& spec, const TableRows& rows, Table& table) {
-  if (!LoadFromDbe(TableXmlText(spec, rows), table))
-    throw std::logic_error(std::string("the rows of ") + spec.name + " do not read back");
+void ReadBack(const TableSpec& tableSpec, const TableRows& rows, Table& table) {
+  if (!LoadFromDbe(TableXmlText(tableSpec, rows), table))
+    throw std::logic_error(std::string("the rows of ") + tableSpec.name + " do not read back");
 }
 
 std::vector<uint8_t> DbHeader(size_t count) {
@@ -87,20 +87,20 @@ void AppendRecord(std::vector<uint8_t>& bytes, const void* record, size_t size) 
 std::string TableXmlText(std::span<const TableContent> tables) {
   if (tables.empty())
     throw std::logic_error("no table to write");
-  const TableSpec& first = *tables.front().spec;
+  const TableSpec& first = *tables.front().tableSpec;
   std::string out = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<";
   out += first.root;
   out += ">\n";
   for (const TableContent& table : tables) {
-    const TableSpec& spec = *table.spec;
-    if (std::strcmp(spec.xmlBase, first.xmlBase) != 0 || std::strcmp(spec.root, first.root) != 0)
-      throw std::logic_error(std::string(spec.name) + " does not share the file of " + first.name);
-    if (spec.group) {
-      out += std::string("  <") + spec.group + ">\n";
-      AppendRows(out, spec, *table.rows, "    ");
-      out += std::string("  </") + spec.group + ">\n";
+    const TableSpec& tableSpec = *table.tableSpec;
+    if (std::strcmp(tableSpec.xmlBase, first.xmlBase) != 0 || std::strcmp(tableSpec.root, first.root) != 0)
+      throw std::logic_error(std::string(tableSpec.name) + " does not share the file of " + first.name);
+    if (tableSpec.group) {
+      out += std::string("  <") + tableSpec.group + ">\n";
+      AppendRows(out, tableSpec, *table.rows, "    ");
+      out += std::string("  </") + tableSpec.group + ">\n";
     } else {
-      AppendRows(out, spec, *table.rows, "  ");
+      AppendRows(out, tableSpec, *table.rows, "  ");
     }
   }
   out += "</";
@@ -109,25 +109,25 @@ std::string TableXmlText(std::span<const TableContent> tables) {
   return out;
 }
 
-std::string TableXmlText(const TableSpec& spec, const TableRows& rows) {
-  const TableContent content{&spec, &rows};
+std::string TableXmlText(const TableSpec& tableSpec, const TableRows& rows) {
+  const TableContent content{&tableSpec, &rows};
   return TableXmlText(std::span<const TableContent>(&content, 1));
 }
 
-std::vector<uint8_t> TableDbBytes(const TableSpec& spec, const TableRows& rows) {
-  if (spec.id == TableId::LoadingWords) {
+std::vector<uint8_t> TableDbBytes(const TableSpec& tableSpec, const TableRows& rows) {
+  if (tableSpec.id == TableId::LoadingWords) {
     LoadingWordsTable words;
-    ReadBack(spec, rows, words);
+    ReadBack(tableSpec, rows, words);
     std::vector<uint8_t> bytes = DbHeader(words.Size());
     for (const char* text : words.Texts())
       AppendRecord(bytes, text, LoadingWordsTable::kTextSize);
     return bytes;
   }
-  DBTable table(spec);
-  ReadBack(spec, rows, table);
+  DBTable table(tableSpec);
+  ReadBack(tableSpec, rows, table);
   std::vector<uint8_t> bytes = DbHeader(table.Size());
   for (const void* record : table.Records())
-    AppendRecord(bytes, record, spec.layout->size);
+    AppendRecord(bytes, record, tableSpec.layout->size);
   return bytes;
 }
 

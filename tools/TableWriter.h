@@ -16,14 +16,14 @@
 namespace GameTools {
 
 struct TableContent {
-  const TableSpec* spec;
+  const TableSpec* tableSpec;
   const TableRows* rows;
 };
 
 // All tables must share their XML file (xmlBase and root).
 std::string TableXmlText(std::span<const TableContent> tables);
-std::string TableXmlText(const TableSpec& spec, const TableRows& rows);
+std::string TableXmlText(const TableSpec& tableSpec, const TableRows& rows);
 
-std::vector<uint8_t> TableDbBytes(const TableSpec& spec, const TableRows& rows);
+std::vector<uint8_t> TableDbBytes(const TableSpec& tableSpec, const TableRows& rows);
 
 } // namespace GameTools

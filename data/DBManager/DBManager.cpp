@@ -65,16 +65,16 @@ std::string CDBManager::TablePath(const std::string& folder, const std::string& 
 }
 
 template <class Table>
-void CDBManager::LoadTable(const TableSpec& spec, const std::string& folder) {
-  std::string& source = m_LoadSource[spec.name];
-  const std::string xmlBase = spec.xmlBase;
-  const std::string dbBase = spec.dbBase;
+void CDBManager::LoadTable(const TableSpec& tableSpec, const std::string& folder) {
+  std::string& source = m_LoadSource[tableSpec.name];
+  const std::string xmlBase = tableSpec.xmlBase;
+  const std::string dbBase = tableSpec.dbBase;
   // The table of an earlier load may still be read through pointers taken
   // from it: it is retired, not freed.
-  RetireTable(spec.id);
+  RetireTable(tableSpec.id);
 
   try {
-    Table& table = FreshHolder<Table>(spec.id);
+    Table& table = FreshHolder<Table>(tableSpec.id);
     std::string text;
     if (ReadDbeText(TablePath(folder, xmlBase + ".dbe"), text) && (text.empty() || LoadFromDbe(text, table)))
       source = kFromDbe;
@@ -83,7 +83,7 @@ void CDBManager::LoadTable(const TableSpec& spec, const std::string& folder) {
     return;
 
   try {
-    Table& table = FreshHolder<Table>(spec.id);
+    Table& table = FreshHolder<Table>(tableSpec.id);
     const std::string path = TablePath(folder, xmlBase + ".xml");
     if (FileExists(path) && LoadFromXml(path, table))
       source = kFromXml;
@@ -94,7 +94,7 @@ void CDBManager::LoadTable(const TableSpec& spec, const std::string& folder) {
   // Caught like the steps before it: a failed allocation here must not end
   // the start-up.
   try {
-    Table& table = FreshHolder<Table>(spec.id);
+    Table& table = FreshHolder<Table>(tableSpec.id);
     const std::string path = TablePath(folder, dbBase + ".db");
     if (FileExists(path) && LoadFromBin(path, table, m_bShowLoadError))
       source = kFromBin;
@@ -102,19 +102,19 @@ void CDBManager::LoadTable(const TableSpec& spec, const std::string& folder) {
   if (source == kFromBin)
     return;
   // Whatever a failed step left behind goes; the table stays, empty.
-  DestroyTable(spec.id);
-  CreateTable(spec.id);
+  DestroyTable(tableSpec.id);
+  CreateTable(tableSpec.id);
   if (m_bShowLoadError)
     Wnd::ShowMessageBox("DB加载失败: " + dbBase, "错误");
 }
 
 void CDBManager::LoadTables(const std::string& folder) {
   m_LoadSource.clear();
-  for (const TableSpec& spec : TableCatalogue()) {
-    if (spec.id == TableId::LoadingWords)
-      LoadTable<LoadingWordsTable>(spec, folder);
+  for (const TableSpec& tableSpec : TableCatalogue()) {
+    if (tableSpec.id == TableId::LoadingWords)
+      LoadTable<LoadingWordsTable>(tableSpec, folder);
     else
-      LoadTable<DBTable>(spec, folder);
+      LoadTable<DBTable>(tableSpec, folder);
   }
   m_bLoaded = true;
 }
@@ -140,9 +140,9 @@ void CDBManager::UnloadTables() {
     return;
   m_bLoaded = false;
   // The loading words stay until the next load replaces them.
-  for (const TableSpec& spec : TableCatalogue())
-    if (spec.id != TableId::LoadingWords)
-      RetireTable(spec.id);
+  for (const TableSpec& tableSpec : TableCatalogue())
+    if (tableSpec.id != TableId::LoadingWords)
+      RetireTable(tableSpec.id);
 }
 
 void CDBManager::ReloadAll() {

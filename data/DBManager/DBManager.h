@@ -149,7 +149,7 @@ private:
   // program's "DB" folder.
   std::string TablePath(const std::string& folder, const std::string& fileName) const;
   template <class Table>
-  void LoadTable(const TableSpec& spec, const std::string& folder);
+  void LoadTable(const TableSpec& tableSpec, const std::string& folder);
   void BuildSuitItemIndex();
   void BuildAchievementGroups();
   std::string FindQuestNpc(int questId, bool accomplish) const;

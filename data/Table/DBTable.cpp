@@ -4,9 +4,9 @@
 
 #include "data/Table/FieldConversion.h"
 
-DBTable::DBTable(const TableSpec& spec) : spec_(&spec) {
-  if (spec.keyKind == KeyKind::Number && spec.layout->fields[spec.keyField].size <= 2)
-    denseKeyMask_ = spec.layout->fields[spec.keyField].size == 1 ? 0xFF : 0xFFFF;
+DBTable::DBTable(const TableSpec& tableSpec) : spec_(&tableSpec) {
+  if (tableSpec.keyKind == KeyKind::Number && tableSpec.layout->fields[tableSpec.keyField].size <= 2)
+    denseKeyMask_ = tableSpec.layout->fields[tableSpec.keyField].size == 1 ? 0xFF : 0xFFFF;
 }
 
 DBTable::~DBTable() { Release(); }
@@ -43,11 +43,11 @@ void DBTable::InsertBlock(std::unique_ptr<uint8_t[]> block, size_t count) {
 }
 
 void DBTable::File(void* record) {
-  const TableSpec& spec = *spec_;
-  switch (spec.keyKind) {
+  const TableSpec& tableSpec = *spec_;
+  switch (tableSpec.keyKind) {
   case KeyKind::None: break;
   case KeyKind::Number: {
-    const uint32_t key = NumberKey(spec.keyField, record);
+    const uint32_t key = NumberKey(tableSpec.keyField, record);
     if (denseKeyMask_ != 0) {
       if (key >= byDenseId_.size())
         byDenseId_.resize(size_t(key) + 1);
@@ -57,25 +57,25 @@ void DBTable::File(void* record) {
     }
     break;
   }
-  case KeyKind::Text: byText_[TextKey(spec.keyField, record)] = record; break;
+  case KeyKind::Text: byText_[TextKey(tableSpec.keyField, record)] = record; break;
   case KeyKind::Group: {
-    std::string key(TextKey(spec.keyField, record));
-    if (spec.secondKeyField >= 0) {
+    std::string key(TextKey(tableSpec.keyField, record));
+    if (tableSpec.secondKeyField >= 0) {
       key += '_';
-      key += TextKey(spec.secondKeyField, record);
+      key += TextKey(tableSpec.secondKeyField, record);
     }
     groups_[std::move(key)].push_back(record);
     break;
   }
   case KeyKind::NumberPair:
-    byNumberPair_[NumberKey(spec.keyField, record)][NumberKey(spec.secondKeyField, record)] = record;
+    byNumberPair_[NumberKey(tableSpec.keyField, record)][NumberKey(tableSpec.secondKeyField, record)] = record;
     break;
   case KeyKind::TextNumberPair:
-    byTextPair_[TextKey(spec.keyField, record)][NumberKey(spec.secondKeyField, record)] = record;
+    byTextPair_[TextKey(tableSpec.keyField, record)][NumberKey(tableSpec.secondKeyField, record)] = record;
     break;
   }
-  if (spec.nameField >= 0)
-    byName_[TextKey(spec.nameField, record)] = record;
+  if (tableSpec.nameField >= 0)
+    byName_[TextKey(tableSpec.nameField, record)] = record;
 }
 
 void* DBTable::FindByWideKey(int64_t key) const {
@@ -105,8 +105,8 @@ const std::vector<void*>* DBTable::FindGroup(std::string_view key) const {
 namespace {
 
 // The second level keeps the second key field's width.
-uint32_t SecondKey(const TableSpec& spec, int64_t key) {
-  switch (spec.layout->fields[spec.secondKeyField].size) {
+uint32_t SecondKey(const TableSpec& tableSpec, int64_t key) {
+  switch (tableSpec.layout->fields[tableSpec.secondKeyField].size) {
   case 1: return uint8_t(key);
   case 2: return uint16_t(key);
   default: return uint32_t(key);

@@ -40,7 +40,7 @@
 
 class DBTable {
 public:
-  explicit DBTable(const TableSpec& spec);
+  explicit DBTable(const TableSpec& tableSpec);
   ~DBTable();
   DBTable(const DBTable&) = delete;
   DBTable& operator=(const DBTable&) = delete;

@@ -108,8 +108,8 @@ const TableSpec& GetTableSpec(TableId id) {
 }
 
 const TableSpec* FindTableSpec(std::string_view name) {
-  for (const TableSpec& spec : kCatalogue)
-    if (name == spec.name)
-      return &spec;
+  for (const TableSpec& tableSpec : kCatalogue)
+    if (name == tableSpec.name)
+      return &tableSpec;
   return name == kPrompt.name ? &kPrompt : nullptr;
 }

@@ -24,13 +24,13 @@ const TableSpec& SpecOf(const LoadingWordsTable&) { return GetTableSpec(TableId:
 
 // The first row, after finding the root (and group) element; false when
 // one of those is missing.
-bool FindFirstRow(const TiXmlDocument& doc, const TableSpec& spec, const TiXmlElement*& firstRow) {
-  const TiXmlElement* parent = doc.FirstChildElement(spec.root);
-  if (parent && spec.group)
-    parent = parent->FirstChildElement(spec.group);
+bool FindFirstRow(const TiXmlDocument& doc, const TableSpec& tableSpec, const TiXmlElement*& firstRow) {
+  const TiXmlElement* parent = doc.FirstChildElement(tableSpec.root);
+  if (parent && tableSpec.group)
+    parent = parent->FirstChildElement(tableSpec.group);
   if (!parent)
     return false;
-  firstRow = parent->FirstChildElement(spec.firstRow);
+  firstRow = parent->FirstChildElement(tableSpec.firstRow);
   return true;
 }
 

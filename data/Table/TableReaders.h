@@ -5,7 +5,7 @@
 // are laid out and filed.
 //
 // XML (TinyXML, GB2312 passed through untouched): the rows are the first
-// element named as the spec's first row under its root (and group) element,
+// element named as the tableSpec's first row under its root (and group) element,
 // and every following sibling element whatever its name; comments and text
 // between them are skipped. Each row becomes one zero-filled record whose
 // fields are read from the attributes of the same name (FieldConversion.h);
@@ -27,7 +27,7 @@ class DBTable;
 class LoadingWordsTable;
 
 // Raised by LoadFromXml for a file that cannot be loaded or parsed, for the
-// tables whose spec says so: the path, three blanks and the parser's
+// tables whose tableSpec says so: the path, three blanks and the parser's
 // description of the failure.
 struct TableLoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -40,7 +40,7 @@ bool LoadFromDbe(const std::string& text, DBTable& table);
 bool LoadFromDbe(const std::string& text, LoadingWordsTable& table);
 
 // An XML file (program path). As LoadFromDbe, except that a file that cannot
-// be loaded or parsed raises TableLoadError for the tables whose spec asks
+// be loaded or parsed raises TableLoadError for the tables whose tableSpec asks
 // for it (all but the region, jump, monster and NPC placement tables, which
 // answer false).
 bool LoadFromXml(const std::string& path, DBTable& table);

@@ -39,14 +39,14 @@ protected:
   // load and every other shows its box.
   static std::string Expected(const std::vector<std::pair<std::string, std::string>>& loaded, int prompts) {
     std::string boxes, tables;
-    for (const TableSpec& spec : TableCatalogue()) {
+    for (const TableSpec& tableSpec : TableCatalogue()) {
       std::string line = "- 0";
       for (const auto& [name, sourceAndCount] : loaded)
-        if (name == spec.name)
+        if (name == tableSpec.name)
           line = sourceAndCount;
       if (line == "- 0")
-        boxes += U8(u8"box: DB加载失败: ") + spec.dbBase + "\n";
-      tables += std::string(spec.name) + " " + line + "\n";
+        boxes += U8(u8"box: DB加载失败: ") + tableSpec.dbBase + "\n";
+      tables += std::string(tableSpec.name) + " " + line + "\n";
     }
     return boxes + tables + "prompt " + std::to_string(prompts) + "\n";
   }

@@ -66,12 +66,12 @@ protected:
 // Two rows for the table in which every attribute is given: numbers out of
 // their field's range, texts longer than their field (Chinese in the first
 // row, markup characters in the second).
-std::string RowsOfEveryAttribute(const TableSpec& spec) {
+std::string RowsOfEveryAttribute(const TableSpec& tableSpec) {
   std::string json = "[";
   for (int row = 0; row < 2; ++row) {
     json += row ? ", {" : "{";
-    for (size_t f = 0; f < spec.layout->fieldCount; ++f) {
-      const FieldDesc& field = spec.layout->fields[f];
+    for (size_t f = 0; f < tableSpec.layout->fieldCount; ++f) {
+      const FieldDesc& field = tableSpec.layout->fields[f];
       json += (f ? ", " : "") + JsonString(field.name) + ": ";
       switch (field.kind) {
       case FieldKind::U8: json += std::to_string(300 + row); break;
@@ -95,8 +95,8 @@ std::string RowsOfEveryAttribute(const TableSpec& spec) {
 
 TEST_F(TableCommands, EveryTableWrittenInEachFormDumpsTheSame) {
   std::string description = "{";
-  for (const TableSpec& spec : TableCatalogue())
-    description += JsonString(spec.name) + ": " + RowsOfEveryAttribute(spec) + ",\n";
+  for (const TableSpec& tableSpec : TableCatalogue())
+    description += JsonString(tableSpec.name) + ": " + RowsOfEveryAttribute(tableSpec) + ",\n";
   description += "\"Prompt\": " + RowsOfEveryAttribute(*FindTableSpec("Prompt")) + "}";
   WriteFile("all.json", description);
 
@@ -112,11 +112,11 @@ TEST_F(TableCommands, EveryTableWrittenInEachFormDumpsTheSame) {
   for (const char* prompt : {"out-xml/prompt.xml", "out-dbe/prompt.xml", "out-db/prompt.xml"})
     EXPECT_TRUE(std::filesystem::exists(folder.System(prompt))) << prompt;
 
-  for (const TableSpec& spec : TableCatalogue()) {
-    SCOPED_TRACE(spec.name);
-    const std::string xml = Dump(spec.name, "out-xml/" + std::string(spec.xmlBase) + ".xml");
-    EXPECT_EQ(Dump(spec.name, "out-dbe/" + std::string(spec.xmlBase) + ".dbe"), xml);
-    EXPECT_EQ(Dump(spec.name, "out-db/" + std::string(spec.dbBase) + ".db"), xml);
+  for (const TableSpec& tableSpec : TableCatalogue()) {
+    SCOPED_TRACE(tableSpec.name);
+    const std::string xml = Dump(tableSpec.name, "out-xml/" + std::string(tableSpec.xmlBase) + ".xml");
+    EXPECT_EQ(Dump(tableSpec.name, "out-dbe/" + std::string(tableSpec.xmlBase) + ".dbe"), xml);
+    EXPECT_EQ(Dump(tableSpec.name, "out-db/" + std::string(tableSpec.dbBase) + ".db"), xml);
     // Two records (one line each) between the brackets.
     EXPECT_EQ(std::count(xml.begin(), xml.end(), '\n'), 4) << xml.substr(0, 200);
   }

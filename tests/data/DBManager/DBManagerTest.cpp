@@ -77,14 +77,14 @@ protected:
   }
   // One table in one form, in the table folder or the program's "DB".
   void WriteTable(TableId id, const TableRows& rows, Form form, const std::string& dir = kTableDir) {
-    const TableSpec& spec = GetTableSpec(id);
-    const std::string xml = GameTools::TableXmlText(spec, rows);
+    const TableSpec& tableSpec = GetTableSpec(id);
+    const std::string xml = GameTools::TableXmlText(tableSpec, rows);
     switch (form) {
-    case Form::Xml: WriteFile(dir + "/" + spec.xmlBase + ".xml", xml); break;
-    case Form::Dbe: WriteFile(dir + "/" + spec.xmlBase + ".dbe", Packed(xml)); break;
+    case Form::Xml: WriteFile(dir + "/" + tableSpec.xmlBase + ".xml", xml); break;
+    case Form::Dbe: WriteFile(dir + "/" + tableSpec.xmlBase + ".dbe", Packed(xml)); break;
     case Form::Db: {
-      const std::vector<uint8_t> bytes = GameTools::TableDbBytes(spec, rows);
-      WriteFile(dir + "/" + spec.dbBase + ".db", std::string(bytes.begin(), bytes.end()));
+      const std::vector<uint8_t> bytes = GameTools::TableDbBytes(tableSpec, rows);
+      WriteFile(dir + "/" + tableSpec.dbBase + ".db", std::string(bytes.begin(), bytes.end()));
       break;
     }
     }
@@ -95,15 +95,16 @@ protected:
   }
   // Every catalogue table as ".db" with one row.
   void WriteEveryTableAsDb(const std::string& dir = kTableDir) {
-    for (const TableSpec& spec : TableCatalogue()) {
-      const FieldDesc& first = spec.layout->fields[0];
-      WriteTable(spec.id, {TableRow{{0, first.IsText() ? std::string(spec.name) : std::string("1")}}}, Form::Db, dir);
+    for (const TableSpec& tableSpec : TableCatalogue()) {
+      const FieldDesc& first = tableSpec.layout->fields[0];
+      WriteTable(tableSpec.id, {TableRow{{0, first.IsText() ? std::string(tableSpec.name) : std::string("1")}}},
+                 Form::Db, dir);
     }
   }
   std::vector<std::string> Sources() {
     std::vector<std::string> sources;
-    for (const TableSpec& spec : TableCatalogue())
-      sources.push_back(manager.GetLoadSource(spec.name));
+    for (const TableSpec& tableSpec : TableCatalogue())
+      sources.push_back(manager.GetLoadSource(tableSpec.name));
     return sources;
   }
 
@@ -156,9 +157,9 @@ TEST_F(DBManagerTest, OnlyDbFilesLoadEveryTableSilently) {
   manager.LoadAll();
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   EXPECT_EQ(Sources(), std::vector<std::string>(kCatalogueTableCount, "LoadFromBin"));
-  for (const TableSpec& spec : TableCatalogue()) {
-    if (spec.id != TableId::LoadingWords) {
-      EXPECT_EQ(GetTable(spec.id)->Size(), 1u) << spec.name;
+  for (const TableSpec& tableSpec : TableCatalogue()) {
+    if (tableSpec.id != TableId::LoadingWords) {
+      EXPECT_EQ(GetTable(tableSpec.id)->Size(), 1u) << tableSpec.name;
     }
   }
   EXPECT_EQ(manager.GetLoadingWordsTable()->Size(), 1u);
@@ -226,12 +227,12 @@ TEST_F(DBManagerTest, EachTableTakesTheFirstSourceThatFillsIt) {
   // The boxes of the tables nothing filled, in catalogue order; the ".db"
   // reader's own box comes right before the buff table's.
   std::vector<std::string> expected;
-  for (const TableSpec& spec : TableCatalogue()) {
-    const std::string source = manager.GetLoadSource(spec.name);
-    if (spec.id == TableId::Buff)
+  for (const TableSpec& tableSpec : TableCatalogue()) {
+    const std::string source = manager.GetLoadSource(tableSpec.name);
+    if (tableSpec.id == TableId::Buff)
       expected.push_back("DB文件格式错误: " + tableFolder + "\\buff.db");
     if (source.empty())
-      expected.push_back(std::string("DB加载失败: ") + spec.dbBase);
+      expected.push_back(std::string("DB加载失败: ") + tableSpec.dbBase);
   }
   EXPECT_EQ(boxes, expected);
   EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "DB加载失败: buff"), 1);
@@ -333,9 +334,9 @@ TEST_F(DBManagerTest, AReloadKeepsWhatWasHandedOutReadableAndLoadsTheSameTables)
   WriteTable(TableId::Prompt, {Row(TableId::Prompt, {{"Content", "提示"}, {"Code", "9"}})}, Form::Xml);
   manager.LoadAll();
   std::vector<std::string> once;
-  for (const TableSpec& spec : TableCatalogue())
-    once.push_back(spec.id == TableId::LoadingWords ? std::string(manager.GetLoadingWordsTable()->Texts().at(0))
-                                                    : Bytes(GetTable(spec.id)));
+  for (const TableSpec& tableSpec : TableCatalogue())
+    once.push_back(tableSpec.id == TableId::LoadingWords ? std::string(manager.GetLoadingWordsTable()->Texts().at(0))
+                                                         : Bytes(GetTable(tableSpec.id)));
   const std::vector<std::string> sources = Sources();
   const ItemRecord* sword = manager.FindItem(3);
   const std::list<int>* suit = manager.GetSuitItems(4);
@@ -348,11 +349,11 @@ TEST_F(DBManagerTest, AReloadKeepsWhatWasHandedOutReadableAndLoadsTheSameTables)
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(Sources(), sources);
   for (size_t i = 0; i < kCatalogueTableCount; ++i) {
-    const TableSpec& spec = TableCatalogue()[i];
-    EXPECT_EQ(spec.id == TableId::LoadingWords ? std::string(manager.GetLoadingWordsTable()->Texts().at(0))
-                                               : Bytes(GetTable(spec.id)),
+    const TableSpec& tableSpec = TableCatalogue()[i];
+    EXPECT_EQ(tableSpec.id == TableId::LoadingWords ? std::string(manager.GetLoadingWordsTable()->Texts().at(0))
+                                                    : Bytes(GetTable(tableSpec.id)),
               once[i])
-        << spec.name;
+        << tableSpec.name;
   }
   // The getters give the new tables; what was taken before still reads.
   EXPECT_NE(manager.FindItem(3), sword);

@@ -389,11 +389,11 @@ protected:
 
   // Items 1 and 3 are offered; 2 is not.
   static void LoadItemTable() {
-    const TableSpec& spec = GetTableSpec(TableId::Item);
-    auto row = [&spec](std::initializer_list<std::pair<const char*, const char*>> fields) {
+    const TableSpec& tableSpec = GetTableSpec(TableId::Item);
+    auto row = [&tableSpec](std::initializer_list<std::pair<const char*, const char*>> fields) {
       GameTools::TableRow r;
       for (const auto& [name, text] : fields)
-        r.emplace_back(spec.layout->FieldIndex(name), text);
+        r.emplace_back(tableSpec.layout->FieldIndex(name), text);
       std::sort(r.begin(), r.end());
       return r;
     };
@@ -413,7 +413,7 @@ protected:
              {"WhetherAcuraTip", "0"}}),
     };
     ASSERT_TRUE(CreateTable(TableId::Item));
-    ASSERT_TRUE(LoadFromDbe(GameTools::TableXmlText(spec, rows), *GetTable(TableId::Item)));
+    ASSERT_TRUE(LoadFromDbe(GameTools::TableXmlText(tableSpec, rows), *GetTable(TableId::Item)));
   }
   std::string File() const { return f.User("extra\\0\\Config\\GameItemSettingData.xml"); }
 };

@@ -430,18 +430,18 @@ TEST_F(TableFixture, ReleaseFreesEveryRecordOnceWhateverTheSource) {
 }
 
 TEST(TableHolders, CreateMakesAnEmptyHolderOnceAndDestroyFreesIt) {
-  for (const TableSpec& spec : TableCatalogue()) {
-    SCOPED_TRACE(spec.name);
-    EXPECT_EQ(GetTable(spec.id), nullptr);
-    ASSERT_TRUE(CreateTable(spec.id));
-    if (spec.id == TableId::LoadingWords) {
+  for (const TableSpec& tableSpec : TableCatalogue()) {
+    SCOPED_TRACE(tableSpec.name);
+    EXPECT_EQ(GetTable(tableSpec.id), nullptr);
+    ASSERT_TRUE(CreateTable(tableSpec.id));
+    if (tableSpec.id == TableId::LoadingWords) {
       ASSERT_NE(GetLoadingWordsTable(), nullptr);
-      EXPECT_EQ(GetTable(spec.id), nullptr);
+      EXPECT_EQ(GetTable(tableSpec.id), nullptr);
       continue;
     }
-    DBTable* table = GetTable(spec.id);
+    DBTable* table = GetTable(tableSpec.id);
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(&table->Spec(), &spec);
+    EXPECT_EQ(&table->Spec(), &tableSpec);
     EXPECT_TRUE(table->Empty());
   }
   DBTable* item = GetTable(TableId::Item);
@@ -456,8 +456,8 @@ TEST(TableHolders, CreateMakesAnEmptyHolderOnceAndDestroyFreesIt) {
 
   for (TableId id = TableId::SafeRegion; id <= TableId::Prompt; id = TableId(size_t(id) + 1))
     DestroyTable(id); // frees what the holder still holds
-  for (const TableSpec& spec : TableCatalogue())
-    EXPECT_EQ(GetTable(spec.id), nullptr);
+  for (const TableSpec& tableSpec : TableCatalogue())
+    EXPECT_EQ(GetTable(tableSpec.id), nullptr);
   EXPECT_EQ(GetLoadingWordsTable(), nullptr);
   EXPECT_EQ(GetPromptTable(), nullptr);
 }

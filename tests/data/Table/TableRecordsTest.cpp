@@ -196,10 +196,11 @@ TEST(TableRecords, AttributeTextsBecomeFieldValues) {
       {TableId::MonsInfo, "map_name=\"m\"", "map_name", 0, "m"},
   };
   for (const Case& c : cases) {
-    const TableSpec& spec = GetTableSpec(c.table);
-    SCOPED_TRACE(std::string(spec.name) + ": " + c.attributes.substr(0, 40) + " -> " + c.field);
-    DBTable table(spec);
-    ASSERT_TRUE(LoadFromDbe(TableXml(spec, "<" + std::string(spec.firstRow) + " " + c.attributes + "/>"), table));
+    const TableSpec& tableSpec = GetTableSpec(c.table);
+    SCOPED_TRACE(std::string(tableSpec.name) + ": " + c.attributes.substr(0, 40) + " -> " + c.field);
+    DBTable table(tableSpec);
+    ASSERT_TRUE(
+        LoadFromDbe(TableXml(tableSpec, "<" + std::string(tableSpec.firstRow) + " " + c.attributes + "/>"), table));
     ASSERT_EQ(table.Size(), 1u);
     if (c.text)
       EXPECT_EQ(Text(table, table.Records()[0], c.field), *c.text);

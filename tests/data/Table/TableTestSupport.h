@@ -15,14 +15,14 @@
 #include "data/Table/DBTable.h"
 #include "data/Table/FieldConversion.h"
 
-// A document with the rows placed where the table's spec looks for them.
-inline std::string TableXml(const TableSpec& spec, const std::string& rows) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<" + std::string(spec.root) + ">";
-  if (spec.group)
-    xml += "<" + std::string(spec.group) + ">" + rows + "</" + spec.group + ">";
+// A document with the rows placed where the table's tableSpec looks for them.
+inline std::string TableXml(const TableSpec& tableSpec, const std::string& rows) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<" + std::string(tableSpec.root) + ">";
+  if (tableSpec.group)
+    xml += "<" + std::string(tableSpec.group) + ">" + rows + "</" + tableSpec.group + ">";
   else
     xml += rows;
-  return xml + "</" + spec.root + ">\n";
+  return xml + "</" + tableSpec.root + ">\n";
 }
 
 // [u32 0][u32 count][body]
