@@ -794,3 +794,12 @@ bool RDWnd2DBaseCL::LoadLayOutString(const std::string& text) {
   return true;
   RD_CATCH("RDWnd2DBaseCL::LoadLayOutString")
 }
+
+bool RDWnd2DBaseCL::IsImeCaretInside() {
+  RDUIManagerCL* manager = RDGetUIManager();
+  if (manager == nullptr)
+    return false;
+  const RDPoint caret = manager->GetIMECtrlM()->GetPosM();
+  const RDPoint p = ChangeScreenToClientM(caret.x, caret.y);
+  return p.x >= 0 && p.x <= width_ && p.y >= 0 && p.y <= height_;
+}

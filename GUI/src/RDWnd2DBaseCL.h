@@ -187,6 +187,10 @@ public:
   static void ReleaseAllBkBuffers();
 
 protected:
+  // True when the UI manager's IME caret lies inside this window's client
+  // area (the edit controls show their cursor only then).
+  bool IsImeCaretInside();
+
   int32_t x_ = 0;
   int32_t y_ = 0;
   RDPoint leftAnchor_{kNoAnchor, kNoAnchor};

@@ -697,12 +697,9 @@ bool RDWnd2DEditCL::OnActiveM(bool active) {
 
 bool RDWnd2DEditCL::IsShowCursor() {
   RD_TRY
-  RDUIManagerCL* manager = RDGetUIManager();
-  if (manager == nullptr || !IsEnableM() || !IsActiveM() || canEdit_ == 0)
+  if (!IsEnableM() || !IsActiveM() || canEdit_ == 0)
     return false;
-  const RDPoint caret = manager->GetIMECtrlM()->GetPosM();
-  const RDPoint p = ChangeScreenToClientM(caret.x, caret.y);
-  return p.x >= 0 && p.x <= width_ && p.y >= 0 && p.y <= height_;
+  return IsImeCaretInside();
   RD_CATCH("RDWnd2DEditCL::IsShowCursor")
 }
 

@@ -798,12 +798,9 @@ bool RDWnd2DRichEditCL::OnActiveM(bool active) {
 
 bool RDWnd2DRichEditCL::IsShowCursor() {
   RD_TRY
-  RDUIManagerCL* manager = RDGetUIManager();
-  if (manager == nullptr || !IsEnableM() || !IsActiveM() || isEditable_ == 0)
+  if (!IsEnableM() || !IsActiveM() || isEditable_ == 0)
     return false;
-  const RDPoint caret = manager->GetIMECtrlM()->GetPosM();
-  const RDPoint p = ChangeScreenToClientM(caret.x, caret.y);
-  return p.x >= 0 && p.x <= width_ && p.y >= 0 && p.y <= height_;
+  return IsImeCaretInside();
   RD_CATCH("RDWnd2DRichEditCL::IsShowCursor")
 }
 
