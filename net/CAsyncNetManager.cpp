@@ -7,6 +7,7 @@
 #include "Platform/Socket/Ipv4Address.h"
 #include "Platform/Socket/TcpSocket.h"
 #include "net/FrameCutter.h"
+#include "net/SessionBuffers.h"
 
 namespace {
 
@@ -84,37 +85,13 @@ int32_t CAsyncNetManager::GetSessionState(void* session) {
 }
 
 bool CAsyncNetManager::SetupBuffers(AsyncSession* s, int recvSize, int sendSize) {
-  if (recvSize <= 0 || sendSize <= 0 || recvSize == INT32_MAX || sendSize == INT32_MAX)
+  if (!SetupSessionBuffers(m_Pool, s, recvSize, sendSize))
     return false;
-  s->recvSize = recvSize;
-  s->sendSize = sendSize;
-  s->recvBuffer = m_Pool.Allocate(static_cast<uint32_t>(recvSize));
-  s->recvRingStorage = m_Pool.Allocate(static_cast<uint32_t>(recvSize) + 1);
-  s->sendBuffer = m_Pool.Allocate(static_cast<uint32_t>(sendSize));
-  s->sendRingStorage = m_Pool.Allocate(static_cast<uint32_t>(sendSize) + 1);
-  if (!s->recvBuffer || !s->recvRingStorage || !s->sendBuffer || !s->sendRingStorage) {
-    ReleaseBuffers(s);
-    return false;
-  }
-  s->recvRing.Init(s->recvRingStorage, recvSize + 1);
-  s->sendRing.Init(s->sendRingStorage, sendSize + 1);
-  s->held = 0;
   s->queuedBytes = 0;
   return true;
 }
 
-void CAsyncNetManager::ReleaseBuffers(AsyncSession* s) {
-  const auto r = static_cast<uint32_t>(s->recvSize);
-  const auto w = static_cast<uint32_t>(s->sendSize);
-  m_Pool.Release(s->recvBuffer, r);
-  m_Pool.Release(s->recvRingStorage, r + 1);
-  m_Pool.Release(s->sendBuffer, w);
-  m_Pool.Release(s->sendRingStorage, w + 1);
-  s->recvBuffer = s->sendBuffer = s->recvRingStorage = s->sendRingStorage = nullptr;
-  s->recvRing.Free();
-  s->sendRing.Free();
-  s->recvSize = s->sendSize = 0;
-}
+void CAsyncNetManager::ReleaseBuffers(AsyncSession* s) { ReleaseSessionBuffers(m_Pool, s); }
 
 void CAsyncNetManager::FreeSession(AsyncSession* s) {
   ++s->generation;
