@@ -14,6 +14,7 @@
 #include "Core/Font/FontLoading.h"
 #include "Core/Font/FontSettings.h"
 #include "Core/Shader/ShaderCodeFactory.h"
+#include "GUI/GlGuiSupport.h"
 #include "GUI/src/FrameDrawing.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
@@ -67,23 +68,13 @@ protected:
   void SetUp() override {
     ControlTest::SetUp();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    FontSettings::Instance().Clear();
-    FontSetting system;
-    system.FontUseName = "system";
-    system.FontName = "wqy-microhei.ttc";
-    system.FontType = 1;
-    system.FontHeight = 12;
-    FontSettings::Instance().Add(system);
-    InstallFontSupport();
+    InstallGlTestFont();
   }
   void TearDown() override {
-    Manager()->SetMainWindowM(nullptr);
-    Manager()->SetCanvas(nullptr);
-    RDUIManagerCL::ResetForTest();
+    DetachUiManagerFromGl();
     gl_.reset();
     window_.reset();
-    SetCanvasFontLoader(nullptr);
-    FontSettings::Instance().Clear();
+    RemoveGlTestFont();
     ControlTest::TearDown();
   }
   void OpenGl(const std::vector<GameTools::GuiImage>& extra = {}) {

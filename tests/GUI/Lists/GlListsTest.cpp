@@ -15,6 +15,7 @@
 #include "Core/Font/FontLoading.h"
 #include "Core/Font/FontSettings.h"
 #include "Core/Shader/ShaderCodeFactory.h"
+#include "GUI/GlGuiSupport.h"
 #include "ListFixture.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/Device.h"
@@ -43,23 +44,13 @@ protected:
   void SetUp() override {
     ListTest::SetUp();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    FontSettings::Instance().Clear();
-    FontSetting system;
-    system.FontUseName = "system";
-    system.FontName = "wqy-microhei.ttc";
-    system.FontType = 1;
-    system.FontHeight = 12;
-    FontSettings::Instance().Add(system);
-    InstallFontSupport();
+    InstallGlTestFont();
   }
   void TearDown() override {
-    Manager()->SetMainWindowM(nullptr);
-    Manager()->SetCanvas(nullptr);
-    RDUIManagerCL::ResetForTest();
+    DetachUiManagerFromGl();
     gl_.reset();
     window_.reset();
-    SetCanvasFontLoader(nullptr);
-    FontSettings::Instance().Clear();
+    RemoveGlTestFont();
     ListTest::TearDown();
   }
   void OpenGl() {
