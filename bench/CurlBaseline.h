@@ -1,16 +1,34 @@
 #pragma once
-// The baseline of the download benchmarks: curl writing the same file from
-// the same server into the same place, and the one fsync and size check that
+// What the download benchmarks share: the file they serve (a fixed
+// pseudo-random pattern), and their baseline, curl writing the same file from
+// the same server into the same place, with the one fsync and size check that
 // both sides of each comparison pay.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "Core/Base/FileHandle.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
+
+// Writes `size` bytes of the benchmarks' pseudo-random pattern to `path`.
+inline void WritePattern(const std::filesystem::path& path, size_t size) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  uint32_t x = 7;
+  for (size_t done = 0; done < size; done += block.size()) {
+    for (char& c : block) {
+      x = x * 1103515245u + 12345u;
+      c = static_cast<char>(x >> 23);
+    }
+    out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
+  }
+}
 
 // Syncs `file` to disk; false when it cannot be opened or is not `size` bytes.
 inline bool SyncAndCheck(const std::filesystem::path& file, int64_t size) {

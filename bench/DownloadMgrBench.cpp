@@ -36,19 +36,6 @@ namespace {
 // A smoke run moves 4 MiB instead of 256.
 size_t FileSize() { return BenchSmokeRun() ? 4u << 20 : 256u << 20; }
 
-void WritePattern(const fs::path& path, size_t size) {
-  std::ofstream out(path, std::ios::binary);
-  std::vector<char> block(1 << 20);
-  uint32_t x = 7;
-  for (size_t done = 0; done < size; done += block.size()) {
-    for (char& c : block) {
-      x = x * 1103515245u + 12345u;
-      c = static_cast<char>(x >> 23);
-    }
-    out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
-  }
-}
-
 struct Fixture {
   fs::path folder;
   std::unique_ptr<GameTools::NginxServer> nginx;

@@ -39,18 +39,7 @@ struct Fixture {
   Fixture() {
     folder = fs::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "httpget-bench";
     nginx = std::make_unique<GameTools::NginxServer>(folder / "nginx");
-    {
-      std::ofstream out(nginx->Root() / "big.mpk", std::ios::binary);
-      std::vector<char> block(1 << 20);
-      uint32_t x = 7;
-      for (size_t done = 0; done < FileSize(); done += block.size()) {
-        for (char& c : block) {
-          x = x * 1103515245u + 12345u;
-          c = static_cast<char>(x >> 23);
-        }
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-      }
-    }
+    WritePattern(nginx->Root() / "big.mpk", FileSize());
     fs::create_directories(folder / "out");
     target = folder / "out" / "big.mpk";
     ok = nginx->Start("sendfile on;");
