@@ -23,6 +23,7 @@
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Sound/PcmFile.h"
+#include "tests/TestFiles.h"
 
 namespace soundtest {
 
@@ -80,10 +81,7 @@ inline void WriteText(const std::filesystem::path& file, const std::string& text
   std::ofstream(file, std::ios::binary) << text;
 }
 
-inline std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadText(const std::filesystem::path& file) { return TestFiles::ReadText(file); }
 
 // True in the child that runs a test against the wave backend.
 inline bool InWaveChild() { return std::getenv("GAME_WAVE_OUTPUT") != nullptr; }

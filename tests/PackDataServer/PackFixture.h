@@ -9,6 +9,7 @@
 
 #include "PackDataServer/PackLayout.h"
 #include "Platform/Os/SystemPath.h"
+#include "tests/TestFiles.h"
 #include "tools/MpkWriter.h"
 #include "tools/PackRecordWriter.h"
 #include "tools/ResContainerWriter.h"
@@ -78,10 +79,7 @@ private:
   std::filesystem::path sys_;
 };
 
-inline std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+inline std::vector<uint8_t> ReadAll(const std::filesystem::path& p) { return TestFiles::ReadBytes(p); }
 
 inline void WriteAll(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/TestFiles.h"
 
 namespace httpget {
 
@@ -69,10 +70,7 @@ struct Run {
   const Event& Last() const { return events.back(); }
 };
 
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadFile(const std::filesystem::path& p) { return TestFiles::ReadText(p); }
 
 inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
   std::filesystem::create_directories(p.parent_path());

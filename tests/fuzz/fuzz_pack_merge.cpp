@@ -18,6 +18,7 @@
 #include "PackDataServer/PackLayout.h"
 #include "PackDataServer/PackUpdater.h"
 #include "Platform/Os/SystemPath.h"
+#include "tests/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -32,10 +33,7 @@ void Write(const fs::path& p, const uint8_t* data, size_t size) {
   std::fclose(f);
 }
 
-std::vector<uint8_t> Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<uint8_t> Read(const fs::path& p) { return TestFiles::ReadBytes(p); }
 
 // Whether 055.res has a used entry for pack 55005 holding exactly `pack`.
 bool Held(const fs::path& res, const std::vector<uint8_t>& pack) {

@@ -10,6 +10,7 @@
 #include "GameBaseLib/Terrain/MapBytes.h"
 #include "GameBaseLib/Terrain/TownMap.h"
 #include "TestProgramFolder.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ protected:
   void WriteText(const std::string& name, const std::string& text) const {
     std::ofstream(folder.System(name), std::ios::binary) << text;
   }
-  std::vector<uint8_t> Bytes(const std::string& name) const {
-    std::ifstream in(folder.System(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::vector<uint8_t> Bytes(const std::string& name) const { return TestFiles::ReadBytes(folder.System(name)); }
   int Run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int status = GameTools::RunMapCommandTo(args, out, err);

@@ -14,6 +14,7 @@
 #include "Platform/Os/SystemPath.h"
 #include "TestProgramFolder.h"
 #include "data/Table/TableCatalogue.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ protected:
     std::filesystem::create_directories(folder.System(name).parent_path());
     std::ofstream(folder.System(name), std::ios::binary) << text;
   }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(folder.System(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string ReadFile(const std::string& name) const { return TestFiles::ReadText(folder.System(name)); }
   int Run(std::vector<std::string> args) {
     std::ostringstream out, err;
     const int status = GameTools::RunTableCommandTo(args, out, err);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "tests/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -35,10 +36,7 @@ protected:
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
   }
-  static std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static std::string ReadAll(const fs::path& p) { return TestFiles::ReadText(p); }
 
   std::string prog_;
 };

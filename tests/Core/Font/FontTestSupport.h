@@ -13,6 +13,7 @@
 #include "Core/Font/RDFontCL.h"
 #include "Platform/Fonts/FontFaces.h"
 #include "Platform/Os/SystemPath.h"
+#include "tests/TestFiles.h"
 
 // Every character is a cell `advance` pixels wide (or its own width from
 // `widths`), placed the way the FreeType font places its glyphs.
@@ -54,8 +55,7 @@ private:
 };
 
 inline std::vector<uint8_t> ReadFileBytes(const std::string& programPath) {
-  std::ifstream in(Os::ToSystemPath(programPath), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return TestFiles::ReadBytes(Os::ToSystemPath(programPath));
 }
 
 // The font file of the first face that draws `faceName` on this system.

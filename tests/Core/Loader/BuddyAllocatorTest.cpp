@@ -4,13 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// The loader's big cache geometry: 128 MiB, 14 levels, 8 KiB leaves.
+// The loader's big cache geometry: 128 MiB, 14 levels, 8 KiB leaves. The
+// allocator never touches the arena's bytes, so they are left unwritten (a
+// zero-filled 128 MiB costs seconds under the thread sanitizer).
+struct ArenaOf128MiB {
+  static constexpr size_t kSize = 134217728;
+  std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(kSize);
+  uint8_t* data() const { return bytes.get(); }
+  size_t size() const { return kSize; }
+};
 struct BigCache : ::testing::Test {
-  std::vector<uint8_t> arena = std::vector<uint8_t>(134217728);
+  ArenaOf128MiB arena;
   BuddyAllocator a;
   void SetUp() override { a.Init(arena.data(), static_cast<uint32_t>(arena.size()), 14); }
   const MemoryBlock* NodeOf(uint8_t* p, uint32_t key) {

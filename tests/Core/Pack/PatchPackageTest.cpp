@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/TestFiles.h"
 
 using namespace GameTools;
 using namespace PackageFormat;
@@ -27,10 +28,7 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadText(const fs::path& path) { return TestFiles::ReadText(path); }
 
 std::string Data(const PatchEntry& entry) { return std::string(entry.data, entry.size); }
 

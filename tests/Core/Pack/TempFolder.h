@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Os/SystemPath.h"
+#include "tests/TestFiles.h"
 
 class TempFolder {
 public:
@@ -35,10 +36,7 @@ public:
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return ProgramPath(name);
   }
-  std::vector<uint8_t> ReadFile(const std::string& name) const {
-    std::ifstream in(m_path / name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::vector<uint8_t> ReadFile(const std::string& name) const { return TestFiles::ReadBytes(m_path / name); }
 
 private:
   std::filesystem::path m_path;

@@ -21,6 +21,7 @@
 #include "Core/Texture/RenderStatistics.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/ImageDecode.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
@@ -191,10 +192,7 @@ TEST_F(SurfaceTest, AResetGivesSurfacesNewEmptyTexturesOfTheirFormat) {
   EXPECT_EQ(after->GetFormat(), 26u);
   EXPECT_EQ(SurfacePixels(2000000012u), std::vector<uint32_t>(32, 0u));
   // A surface the device cannot make is kept, and draws nothing.
-  auto logText = [] {
-    std::ifstream log(Os::ToSystemPath(Os::ExecutableDirectory() + "\\OALog.txt"), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  };
+  auto logText = [] { return TestFiles::ReadText(Os::ToSystemPath(Os::ExecutableDirectory() + "\\OALog.txt")); };
   const size_t logged = logText().size();
   canvas_->CreateOffScreenSurface(2000000013u, 9000, 8, 1);
   ASSERT_TRUE(canvas_->FindOffScreenSurface(2000000013u));
@@ -237,8 +235,7 @@ TEST_F(SurfaceTest, PictureInATargetShowsInTheFrameUpright) {
   const std::vector<uint32_t> surface = SurfacePixels(2000000800u);
   EXPECT_EQ(surface.at(0), kRed);
   EXPECT_EQ(surface.at(32 * 15 + 31), kBlue);
-  std::ifstream file(Os::ToSystemPath(saved), std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes = TestFiles::ReadBytes(Os::ToSystemPath(saved));
   std::vector<uint32_t> decoded;
   uint32_t w = 0, h = 0;
   ASSERT_TRUE(Gfx::DecodeImage(bytes.data(), bytes.size(), decoded, w, h));

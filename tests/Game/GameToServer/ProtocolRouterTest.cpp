@@ -234,17 +234,21 @@ TEST_F(Router, EncodesModules123IntoItsBuffer) {
   ASSERT_NE(buffer, nullptr);
   EXPECT_TRUE(InsideRouter(buffer));
   uint64_t seed = 7;
+  // One encoding area for every message: a fresh megabyte per message made
+  // this test crawl under the sanitizers.
+  std::vector<uint8_t> area(ProtocolRouter::kEncodeBufferSize);
   for (const ProtocolModule* module : {&CClientDB::Module(), &CClientCS::Module(), &CClientGS::Module()}) {
     for (uint16_t id = 0; id < module->messageCount; ++id) {
       SCOPED_TRACE(std::to_string(module->id) + ":" + std::to_string(id));
       MessageRecord record(*module, id);
       RecordFiller(seed++).Fill(*record.Message().record, record.Data());
-      std::vector<uint8_t> expected(ProtocolRouter::kEncodeBufferSize);
-      expected.resize(size_t(EncodeModuleMessage(*module, record.Data(), expected.data(), int(expected.size()))));
+      const int length = EncodeModuleMessage(*module, record.Data(), area.data(), int(area.size()));
+      ASSERT_GE(length, 0);
+      const std::vector<uint8_t> expected(area.begin(), area.begin() + length);
       uint8_t* out = nullptr;
-      ASSERT_EQ(router->Encode(record.Data(), &out), int(expected.size()));
+      ASSERT_EQ(router->Encode(record.Data(), &out), length);
       EXPECT_EQ(out, buffer);
-      EXPECT_EQ(std::vector<uint8_t>(out, out + expected.size()), expected);
+      EXPECT_EQ(std::vector<uint8_t>(out, out + length), expected);
     }
   }
 

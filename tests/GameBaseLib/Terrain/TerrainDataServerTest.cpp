@@ -15,6 +15,7 @@
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "TestProgramFolder.h"
+#include "tests/TestFiles.h"
 #include "tools/MapDescription.h"
 
 namespace {
@@ -33,10 +34,7 @@ protected:
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return Path(name);
   }
-  std::vector<uint8_t> Read(const std::string& name) const {
-    std::ifstream in(folder.System(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::vector<uint8_t> Read(const std::string& name) const { return TestFiles::ReadBytes(folder.System(name)); }
   static std::string Listing(const TerrainDataServer& map) { return GameTools::DescribeMap(map); }
   static std::vector<uint8_t> PlainBytes(TerrainDataServer& map) {
     RDBufferStream plain(0, nullptr);

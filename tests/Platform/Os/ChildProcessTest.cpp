@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include "tests/TestFiles.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ TEST(ChildProcess, RunsStopsAndReportsExitCodes) {
     SCOPED_TRACE(c.args[0]);
     EXPECT_EQ(c.exitCode, Os::RunProgram(c.args, out, out));
   }
-  std::ifstream in(out);
-  EXPECT_EQ("hello\noops\n", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  EXPECT_EQ("hello\noops\n", TestFiles::ReadText(out));
 
   // A long-running child ends on request, and the object forgets it.
   Os::ChildProcess sleeper;

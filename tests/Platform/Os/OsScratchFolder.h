@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/Os/SystemPath.h"
+#include "tests/TestFiles.h"
 
 class OsScratchFolder {
 public:
@@ -35,10 +36,7 @@ public:
   void Write(const std::string& rel, const std::string& bytes) const {
     std::ofstream(Sys(rel), std::ios::binary) << bytes;
   }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(Sys(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Read(const std::string& rel) const { return TestFiles::ReadText(Sys(rel)); }
 
 private:
   std::string sys_;

@@ -18,6 +18,7 @@
 #include "Platform/Os/DebugOutput.h"
 #include "Shared/XmlGenCode/EnumMgr.h"
 #include "TestProgramFolder.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
@@ -126,10 +127,7 @@ struct BareSettings {
 
 std::string U8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadBytes(const std::filesystem::path& path) { return TestFiles::ReadText(path); }
 
 class ClassInfoTest : public testing::Test {
 protected:

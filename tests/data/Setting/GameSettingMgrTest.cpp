@@ -10,6 +10,7 @@
 #include "Platform/Os/UserFolders.h"
 #include "SettingTestFolders.h"
 #include "data/Table/TableReaders.h"
+#include "tests/TestFiles.h"
 #include "tools/TableWriter.h"
 
 namespace {
@@ -26,10 +27,7 @@ std::string LogText() {
   return SettingTestFolders::Read(Os::ExecutableDirectory() + "\\OALog.txt").value_or(std::string());
 }
 
-std::string GoldenStartSetting() {
-  std::ifstream in(fs::path(GOLDEN_DIR) / "GameStartSetting.golden.xml", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string GoldenStartSetting() { return TestFiles::ReadText(fs::path(GOLDEN_DIR) / "GameStartSetting.golden.xml"); }
 
 GameProtectSettingData ProtectWithLists(std::initializer_list<std::pair<size_t, std::vector<int32_t>>> lists) {
   GameProtectSettingData data;

@@ -21,6 +21,7 @@
 #include "data/Setting/GameSettingMgr.h"
 #include "data/Setting/PlayerSelfName.h"
 #include "data/Table/TableHolders.h"
+#include "tests/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -74,10 +75,7 @@ public:
     std::ofstream(Sys(programPath), std::ios::binary) << bytes;
   }
   static std::optional<std::string> Read(const std::string& programPath) {
-    std::ifstream in(Sys(programPath), std::ios::binary);
-    if (!in)
-      return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return TestFiles::TryReadText(Sys(programPath));
   }
   static bool Exists(const std::string& programPath) { return fs::exists(Sys(programPath)); }
   // Saves a described object as a settings file would be written.
