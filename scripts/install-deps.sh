@@ -22,7 +22,7 @@ PACKAGES=(
   # Lua 5.1, linked as its C++ build
   liblua5.1-0-dev
   # tests, benchmarks, fuzzing
-  googletest libgtest-dev libgmock-dev libbenchmark-dev clang
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang lld
   # the downloader's test server and benchmark baseline
   nginx curl
   # the launcher: its dialogs, and the virtual display and tools its tests use
