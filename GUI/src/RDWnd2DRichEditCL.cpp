@@ -23,6 +23,10 @@ namespace {
 
 constexpr const char* kDefaultFont = "system";
 constexpr int32_t kNoFontHeight = 12;
+constexpr size_t kTextRoom = 63; // bytes a new text piece has room for
+// How far ahead drawing fetches pieces and their texts.
+constexpr ptrdiff_t kPiecesAhead = 4;
+constexpr ptrdiff_t kTextsAhead = 2;
 
 // A pen coordinate: far beyond any screen, and far enough inside the
 // integers that adding a width, an origin or a line to it cannot overflow.
@@ -136,8 +140,13 @@ RDWnd2DRichEditCL::RDWnd2DRichEditCL(const std::string& name, RDWndBaseCL* paren
 RDWnd2DRichEditCL::~RDWnd2DRichEditCL() = default;
 
 std::unique_ptr<RDWnd2DRichEditCL::TextItem> RDWnd2DRichEditCL::NewTextItem() {
-  if (spareTextItems_.empty())
-    return std::make_unique<TextItem>();
+  if (spareTextItems_.empty()) {
+    // Room for a line's text at once: the text then lies next to its piece
+    // (drawing reads both) and stays there when the piece is reused.
+    auto fresh = std::make_unique<TextItem>();
+    fresh->text.reserve(kTextRoom);
+    return fresh;
+  }
   std::unique_ptr<TextItem> item = std::move(spareTextItems_.back());
   spareTextItems_.pop_back();
   // As new, but the text keeps its room.
@@ -661,7 +670,23 @@ bool RDWnd2DRichEditCL::DrawM(ICanvas* canvas) {
   int32_t lastHot = -1;
   const int32_t dx = contentLeft_, dy = SaturateToInt32(int64_t(contentTop_) - scrollPos_ - TopY());
   canvas->MoveOrigin(dx, dy);
+  // Pieces are objects of their own and long texts lie apart from them:
+  // while one piece is drawn the piece four ahead and the text two ahead
+  // are fetched, so that the canvas's calls hide the wait for them.
+  const auto end = items_.end();
+  const ptrdiff_t count = ptrdiff_t(items_.size());
+  auto pieceAhead = items_.begin() + std::min<ptrdiff_t>(kPiecesAhead, count);
+  auto textAhead = items_.begin() + std::min<ptrdiff_t>(kTextsAhead, count);
   for (const std::unique_ptr<RenderItem>& item : items_) {
+    if (pieceAhead != end) {
+      __builtin_prefetch(pieceAhead->get());
+      ++pieceAhead;
+    }
+    if (textAhead != end) {
+      if ((*textAhead)->pieceType == RenderItem::kText)
+        __builtin_prefetch(static_cast<const TextItem&>(**textAhead).text.data());
+      ++textAhead;
+    }
     if (item->pieceType == RenderItem::kText) {
       const auto& text = static_cast<const TextItem&>(*item);
       // Most pieces of a log: the canvas's font, no background; drawn here
