@@ -23,6 +23,10 @@ namespace {
 
 constexpr const char* kDefaultFont = "system";
 constexpr int32_t kNoFontHeight = 12;
+constexpr size_t kTextRoom = 63; // bytes a new text piece has room for
+// How far ahead drawing fetches pieces and their texts.
+constexpr ptrdiff_t kPiecesAhead = 4;
+constexpr ptrdiff_t kTextsAhead = 2;
 
 // A pen coordinate: far beyond any screen, and far enough inside the
 // integers that adding a width, an origin or a line to it cannot overflow.
@@ -40,40 +44,58 @@ const std::string* InternFontName(const std::string& name) {
   return &*names->insert(name).first;
 }
 
-// Bytes of the character at text[i] (a lead byte at the end stands alone).
+// The lines of a text piece: underlined when its style is not plain, struck
+// through when it is struck text and not hot.
+void DrawTextRules(ICanvas* canvas, const RDWnd2DRichEditCL::TextItem& item) {
+  const int32_t x = item.x, y = item.layoutY;
+  if (item.style != RDWnd2DRichEditCL::kStylePlain)
+    canvas->DrawLine(x, y + item.height, x + item.width, y + item.height, item.colour);
+  if (!item.isHot && item.kind == RDWnd2DRichEditCL::kKindDelLine)
+    canvas->DrawLine(x, y + item.height / 2, x + item.width, y + item.height / 2, item.colour);
+}
+
+bool HasTextRules(const RDWnd2DRichEditCL::TextItem& item) {
+  return item.style != RDWnd2DRichEditCL::kStylePlain || item.kind == RDWnd2DRichEditCL::kKindDelLine;
+}
+
+uint32_t TextColour(const RDWnd2DRichEditCL::TextItem& item, uint32_t hoverColour) {
+  return item.isHot && item.isSelected ? hoverColour : item.colour;
+}
+
+// A text piece where the control put the canvas origin: the running layout
+// coordinates of its kept text. Positions and sizes are bounded (the pen by
+// kPenLimit, sizes by ClampSize), so these sums stay in range. `canvasFont`
+// is the canvas's font name as the pieces share it; a piece in another font
+// selects its own and puts the canvas's back.
+void DrawTextPiece(ICanvas* canvas, const RDWnd2DRichEditCL::TextItem& item, const std::string* canvasFont,
+                   uint32_t hoverColour) {
+  const int32_t x = item.x, y = item.layoutY;
+  const bool switchFont = item.font != canvasFont && !item.font->empty();
+  if (switchFont)
+    canvas->SelectFont(item.font->c_str());
+  int32_t grow = 0;
+  if (item.backColour != 0) {
+    canvas->FillRectYX(y - 1, x - 1, y + item.height + 1, x + item.width + 11, item.backColour);
+    grow = canvas->GetFontGrow();
+    canvas->SetFontGrow(0);
+  }
+  canvas->DrawText(x, y, item.text.c_str(), TextColour(item, hoverColour));
+  DrawTextRules(canvas, item);
+  if (item.backColour != 0)
+    canvas->SetFontGrow(grow);
+  if (switchFont)
+    canvas->SelectFont(canvasFont != nullptr ? canvasFont->c_str() : "");
+}
 
 } // namespace
 
 // ---- items ------------------------------------------------------------------
 
 void RDWnd2DRichEditCL::TextItem::Draw(ICanvas* canvas) {
-  // Drawn where the control put the canvas origin: the running layout
-  // coordinates of its kept text. Positions and sizes are bounded (the pen
-  // by kPenLimit, sizes by ClampSize), so these sums stay in range.
-  const int32_t y = layoutY;
-  // The canvas's font is the same for every piece (each puts it back).
-  const std::string* current = owner->drawFont_;
-  const bool switchFont = font != current && !font->empty();
-  if (switchFont)
-    canvas->SelectFont(font->c_str());
-  int32_t grow = 0;
-  if (backColour != 0) {
-    canvas->FillRectYX(y - 1, x - 1, y + height + 1, x + width + 11, backColour);
-    grow = canvas->GetFontGrow();
-    canvas->SetFontGrow(0);
-  }
-  canvas->DrawText(x, y, text.c_str(), isHot && isSelected ? owner->hoverColour_ : colour);
-  if (style != kStylePlain)
-    canvas->DrawLine(x, y + height, x + width, y + height, colour);
-  if (!isHot && kind == kKindDelLine)
-    canvas->DrawLine(x, y + height / 2, x + width, y + height / 2, colour);
-  if (backColour != 0)
-    canvas->SetFontGrow(grow);
-  // Every text piece tells the UI manager whether it is hot; only the last
-  // one's word stays, and DrawM passes it on once.
-  owner->drawLastHot_ = isHot ? 1 : 0;
-  if (switchFont)
-    canvas->SelectFont(current != nullptr ? current->c_str() : "");
+  DrawTextPiece(canvas, *this, InternFontName(canvas->GetFontName()),
+                owner != nullptr ? owner->hoverColour_ : kHoverColour);
+  if (RDUIManagerCL* manager = RDGetUIManager())
+    manager->SetUserValueM(isHot ? 1 : 0);
 }
 
 void RDWnd2DRichEditCL::ImageItem::Draw(ICanvas* canvas) {
@@ -118,8 +140,13 @@ RDWnd2DRichEditCL::RDWnd2DRichEditCL(const std::string& name, RDWndBaseCL* paren
 RDWnd2DRichEditCL::~RDWnd2DRichEditCL() = default;
 
 std::unique_ptr<RDWnd2DRichEditCL::TextItem> RDWnd2DRichEditCL::NewTextItem() {
-  if (spareTextItems_.empty())
-    return std::make_unique<TextItem>();
+  if (spareTextItems_.empty()) {
+    // Room for a line's text at once: the text then lies next to its piece
+    // (drawing reads both) and stays there when the piece is reused.
+    auto fresh = std::make_unique<TextItem>();
+    fresh->text.reserve(kTextRoom);
+    return fresh;
+  }
   std::unique_ptr<TextItem> item = std::move(spareTextItems_.back());
   spareTextItems_.pop_back();
   // As new, but the text keeps its room.
@@ -633,16 +660,53 @@ bool RDWnd2DRichEditCL::DrawM(ICanvas* canvas) {
   // A spacing item acts on the items after it, never on what the frame
   // draws after this control.
   const int32_t spacing = canvas->GetFontSpacing();
-  drawFont_ = InternFontName(canvas->GetFontName());
-  drawManager_ = RDGetUIManager();
-  drawLastHot_ = -1;
+  const std::string canvasFont = canvas->GetFontName();
+  if (drawFont_ == nullptr || *drawFont_ != canvasFont)
+    drawFont_ = InternFontName(canvasFont);
+  const std::string* const drawFont = drawFont_;
+  const uint32_t hoverColour = hoverColour_;
+  // Every text piece tells the UI manager whether it is hot; only the last
+  // one's word stays, so it is passed on once.
+  int32_t lastHot = -1;
   const int32_t dx = contentLeft_, dy = SaturateToInt32(int64_t(contentTop_) - scrollPos_ - TopY());
   canvas->MoveOrigin(dx, dy);
-  for (const std::unique_ptr<RenderItem>& item : items_)
-    item->Draw(canvas);
+  // Pieces are objects of their own and long texts lie apart from them:
+  // while one piece is drawn the piece four ahead and the text two ahead
+  // are fetched, so that the canvas's calls hide the wait for them.
+  const auto end = items_.end();
+  const ptrdiff_t count = ptrdiff_t(items_.size());
+  auto pieceAhead = items_.begin() + std::min<ptrdiff_t>(kPiecesAhead, count);
+  auto textAhead = items_.begin() + std::min<ptrdiff_t>(kTextsAhead, count);
+  for (const std::unique_ptr<RenderItem>& item : items_) {
+    if (pieceAhead != end) {
+      __builtin_prefetch(pieceAhead->get());
+      ++pieceAhead;
+    }
+    if (textAhead != end) {
+      if ((*textAhead)->pieceType == RenderItem::kText)
+        __builtin_prefetch(static_cast<const TextItem&>(**textAhead).text.data());
+      ++textAhead;
+    }
+    if (item->pieceType == RenderItem::kText) {
+      const auto& text = static_cast<const TextItem&>(*item);
+      // Most pieces of a log: the canvas's font, no background; drawn here
+      // without a call of their own.
+      if (text.font == drawFont && text.backColour == 0) {
+        canvas->DrawText(text.x, text.layoutY, text.text.c_str(), TextColour(text, hoverColour));
+        if (HasTextRules(text))
+          DrawTextRules(canvas, text);
+      } else {
+        DrawTextPiece(canvas, text, drawFont, hoverColour);
+      }
+      lastHot = text.isHot ? 1 : 0;
+    } else {
+      item->Draw(canvas);
+    }
+  }
   canvas->MoveOrigin(-dx, -dy);
-  if (drawLastHot_ >= 0 && drawManager_ != nullptr)
-    drawManager_->SetUserValueM(drawLastHot_);
+  if (lastHot >= 0)
+    if (RDUIManagerCL* manager = RDGetUIManager())
+      manager->SetUserValueM(lastHot);
   if (canvas->GetFontSpacing() != spacing)
     canvas->SetFontSpacing(spacing);
   if (fontGrow_ == 0)

@@ -82,6 +82,7 @@ public:
   class RenderItem {
   public:
     enum Type : int32_t { kText = 0, kImage = 1, kSpacing = 2 };
+    explicit RenderItem(Type type) : pieceType(type) {}
     virtual ~RenderItem() = default;
     virtual void Draw(ICanvas* canvas) = 0;
     virtual int32_t GetType() const = 0;
@@ -94,8 +95,11 @@ public:
 
     RDWnd2DRichEditCL* owner = nullptr;
     const std::string* font = nullptr; // one shared copy per name
-    bool isSingle = false;             // made as one piece: links, titles, images
-    bool isHot = false;                // clickable
+    // GetType without a virtual call: the control draws its text pieces in
+    // its own loop, the other pieces through Draw.
+    const Type pieceType;
+    bool isSingle = false; // made as one piece: links, titles, images
+    bool isHot = false;    // clickable
     bool isSelected = false;
     bool isClicked = false;
     int32_t x = 0;
@@ -114,17 +118,22 @@ public:
 
   class TextItem : public RenderItem {
   public:
+    TextItem() : RenderItem(kText) {}
+    // Alone (not from the control's drawing): the font compared with the
+    // canvas's, and the hot word passed to the UI manager at once.
     void Draw(ICanvas* canvas) override;
     int32_t GetType() const override { return kText; }
     void GetText(std::string& out) const override { out = text; }
 
+    // Beside the fields above, read for every piece of every frame.
     uint32_t colour = 0xFFFFFFFF;
-    std::string text;
     uint32_t backColour = 0; // 0: none
+    std::string text;
   };
 
   class ImageItem : public RenderItem {
   public:
+    ImageItem() : RenderItem(kImage) {}
     void Draw(ICanvas* canvas) override;
     int32_t GetType() const override { return kImage; }
     void GetText(std::string& out) const override { out.clear(); }
@@ -135,6 +144,7 @@ public:
 
   class FONTDisItem : public RenderItem {
   public:
+    FONTDisItem() : RenderItem(kSpacing) {}
     void Draw(ICanvas* canvas) override;
     int32_t GetType() const override { return kSpacing; }
     void GetText(std::string& out) const override { out.clear(); }
@@ -355,11 +365,9 @@ private:
   int32_t widestLine_ = 0;
   std::string fontName_ = "system";
   const std::string* itemFont_ = nullptr; // fontName_ as the pieces share it
-  // While DrawM runs: the canvas's font name as the pieces share it, and
-  // the UI manager (pieces tell it whether they are hot).
+  // The canvas's font name as the pieces share it, kept from one frame to
+  // the next (the name rarely changes).
   const std::string* drawFont_ = nullptr;
-  RDUIManagerCL* drawManager_ = nullptr;
-  int32_t drawLastHot_ = -1; // the last text piece drawn was hot (1) or not (0); -1: none
   std::string savedFontName_ = "system";
   int32_t stickySelect_ = 0;
   uint32_t hoverColour_ = kHoverColour;

@@ -613,15 +613,27 @@ TEST_F(RichEditTest, PiecesKeepTheirFont) {
   EXPECT_EQ(Pieces(*rich), (std::vector<std::string>{"ab@0,0 #FFFFFFFF", "cd@16,4 #FFFFFFFF"}));
   EXPECT_EQ(rich->GetItem(0)->height, 16);
   // Drawn in its own font, the canvas's put back after it.
+  const auto fontsAndTexts = [&canvas] {
+    std::vector<std::string> sequence;
+    for (const Record& r : canvas.FrameRecords())
+      if (r.op == kOpSelectFont)
+        sequence.push_back("font " + std::string(reinterpret_cast<const char*>(r.payload.data())));
+      else if (r.op == kOpDrawText)
+        sequence.push_back("text " + TextsOf({r})[0].text);
+    return sequence;
+  };
+  const std::vector<std::string> ownFonts{"font big", "text ab", "font system", "text cd"};
   canvas.ResetFrame();
   rich->RenderM(&canvas);
-  std::vector<std::string> sequence;
-  for (const Record& r : canvas.FrameRecords())
-    if (r.op == kOpSelectFont)
-      sequence.push_back("font " + std::string(reinterpret_cast<const char*>(r.payload.data())));
-    else if (r.op == kOpDrawText)
-      sequence.push_back("text " + TextsOf({r})[0].text);
-  EXPECT_EQ(sequence, (std::vector<std::string>{"font big", "text ab", "font system", "text cd"}));
+  EXPECT_EQ(fontsAndTexts(), ownFonts);
+  // A piece drawn on its own, outside the control's drawing, does the same
+  // and gives the UI manager its hot word at once.
+  canvas.ResetFrame();
+  Manager()->SetUserValueM(1);
+  for (int32_t i = 0; i < 2; ++i)
+    const_cast<RDWnd2DRichEditCL::RenderItem*>(rich->GetItem(i))->Draw(&canvas);
+  EXPECT_EQ(fontsAndTexts(), ownFonts);
+  EXPECT_FALSE(Manager()->HasUserValueM());
   // A font the canvas does not have lays out nothing.
   rich->SetCurFont("nosuch");
   rich->AppendString("ef#LINK<STR:g>#");
