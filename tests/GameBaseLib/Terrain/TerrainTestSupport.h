@@ -5,6 +5,7 @@
 // terrain whose pool blocks can be made to run out.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,10 @@
 // The map file bytes (plain container) of a description.
 inline std::vector<uint8_t> MapFileBytes(std::string_view description) {
   TerrainDataServer map;
-  std::vector<GuideNode> table(kGuideTableSize);
+  // One guide table (8 MB) for every map the suite writes, emptied per map:
+  // a fresh one per map made the maze tests crawl under the sanitizers.
+  static std::vector<GuideNode> table(kGuideTableSize);
+  std::memset(static_cast<void*>(table.data()), 0, table.size() * sizeof(GuideNode));
   map.SetGuideTable(table.data());
   GameTools::BuildMap(description, map);
   RDBufferStream plain(0, nullptr);
