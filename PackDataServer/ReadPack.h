@@ -137,8 +137,8 @@ private:
 
   // Fills `out` from a record's stored bytes; false when they are malformed.
   bool Decode(const BucketGuide::Slot& slot, const uint8_t* bytes, PackRecord& out) const;
-  // ReadRecord where the fast path fails: refuses with the log line that
-  // says why, or reads a record the fast path could not.
+  // ReadRecord where the fast path fails: checks again in order and
+  // refuses with the log line that says why.
   bool ReadRecordSlow(const BucketGuide::Slot& slot, PackRecord& out);
   void CloseAll();
   // Takes every record of container n out of the buckets.
