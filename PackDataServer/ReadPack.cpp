@@ -39,12 +39,6 @@ bool ReadPack::ContainerFile::Open(const std::string& path) {
   return true;
 }
 
-const uint8_t* ReadPack::ContainerFile::At(uint64_t offset, size_t count) const {
-  if (offset > size_ || count > size_ - offset)
-    return nullptr;
-  return data_ + offset;
-}
-
 bool ReadPack::ContainerFile::ReadAt(uint64_t offset, void* dest, size_t count) const {
   const uint8_t* p = At(offset, count);
   if (!p)
@@ -276,7 +270,7 @@ void ReadPack::ReadContainer(const std::string& folder, uint32_t n) {
         ++j;
       }
     }
-    nb.guide.Build(nb.records.get(), nb.count);
+    nb.guide.Build(nb.records.get(), nb.count, nb.baseOffsets.data(), nb.versions.data());
     buckets_[b] = std::move(nb);
     containerBuckets_[n].set(b);
   }
@@ -304,7 +298,7 @@ void ReadPack::DropContainer(uint32_t n) {
         nb.versions.push_back(old.versions[k]);
       }
     }
-    nb.guide.Build(nb.records.get(), nb.count);
+    nb.guide.Build(nb.records.get(), nb.count, nb.baseOffsets.data(), nb.versions.data());
     buckets_[b] = std::move(nb);
   }
   containerBuckets_[n].reset();
@@ -337,10 +331,27 @@ std::unique_ptr<PackRecord> ReadPack::FindPackRecordAt(uint32_t b, int32_t idx) 
 }
 
 bool ReadPack::ReadRecordAt(uint32_t b, int32_t idx, const FileHashRecord& e, PackRecord& out) {
-  RD_TRY
   if (b >= kResourceBucketCount || idx < 0 || idx >= buckets_[b].count)
     return false;
   const Bucket& bk = buckets_[b];
+  const size_t i = static_cast<size_t>(idx);
+  BucketGuide::Slot slot{e.id,           idx,         e.recordOffset, e.recordSize, bk.baseOffsets[i],
+                         bk.versions[i], e.container, e.secondFolder};
+  return ReadRecord(slot, out);
+}
+
+bool ReadPack::Decode(const BucketGuide::Slot& e, const uint8_t* bytes, PackRecord& out) const {
+  out.baseOffset = e.baseOffset;
+  out.version = e.version > 2 ? 0 : e.version;
+  out.containerNumber = e.container;
+  if (!out.ReadFromBuffer(bytes, e.recordSize))
+    return false;
+  out.secondFolder = secondFolder_;
+  return true;
+}
+
+bool ReadPack::ReadRecordSlow(const BucketGuide::Slot& e, PackRecord& out) {
+  RD_TRY
   const uint32_t id = e.id;
   const ContainerFile* f = e.container < files_.size() ? files_[e.container].get() : nullptr;
   if (!f)
@@ -351,22 +362,15 @@ bool ReadPack::ReadRecordAt(uint32_t b, int32_t idx, const FileHashRecord& e, Pa
             kRecordBufferSize);
     return false;
   }
-  uint16_t version = bk.versions[static_cast<size_t>(idx)];
-  if (version > 2)
-    version = 0;
   const uint8_t* bytes = f->At(e.recordOffset, e.recordSize);
   if (!bytes) {
     PackLog("image %u: record cut short in container %u, refused", id, static_cast<uint32_t>(e.container));
     return false;
   }
-  out.baseOffset = bk.baseOffsets[static_cast<size_t>(idx)];
-  out.version = version;
-  out.containerNumber = e.container;
-  if (!out.ReadFromBuffer(bytes, e.recordSize)) {
+  if (!Decode(e, bytes, out)) {
     PackLog("image %u: record of %u bytes is malformed (tables past its end), refused", id, e.recordSize);
     return false;
   }
-  out.secondFolder = secondFolder_;
   return true;
   RD_CATCH("ReadPack::FindPackRecord")
 }

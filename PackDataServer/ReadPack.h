@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Log/CatchAll.h"
 #include "PackDataServer/BucketGuide.h"
 #include "PackDataServer/FileHashRecord.h"
 #include "Platform/Os/FileMapping.h"
@@ -70,6 +71,19 @@ public:
   // then holds no valid record) where the others give null. `entry` is the
   // record at `index` of bucket b, or a copy of it.
   bool ReadRecordAt(uint32_t b, int32_t index, const FileHashRecord& entry, PackRecord& out);
+  // The same for the record a guide slot describes (a slot of this folder's
+  // records, from its own or the merged index). Inline: this is the record
+  // lookup's path past the cache; anything unusual goes to ReadRecordSlow.
+  bool ReadRecord(const BucketGuide::Slot& slot, PackRecord& out) {
+    RD_TRY
+    const ContainerFile* f = slot.container < files_.size() ? files_[slot.container].get() : nullptr;
+    const uint8_t* bytes =
+        f != nullptr && slot.recordSize <= kRecordBufferSize ? f->At(slot.recordOffset, slot.recordSize) : nullptr;
+    if (bytes == nullptr || !Decode(slot, bytes, out))
+      return ReadRecordSlow(slot, out);
+    return true;
+    RD_CATCH("ReadPack::FindPackRecord")
+  }
 
   bool Contains(uint32_t id) const;
 
@@ -82,6 +96,9 @@ public:
   const boost::shared_array<FileHashRecord>& BucketRecords(uint32_t b) const { return buckets_[b].records; }
   int32_t BucketCount(uint32_t b) const { return buckets_[b].count; }
   const BucketGuide& Guide(uint32_t b) const { return buckets_[b].guide; }
+  // Base offset and version of the pack of each record of bucket b.
+  const uint32_t* BucketBaseOffsets(uint32_t b) const { return buckets_[b].baseOffsets.data(); }
+  const uint16_t* BucketVersions(uint32_t b) const { return buckets_[b].versions.data(); }
   // Index of `id` in bucket b (its own bucket), or -1.
   int32_t IndexOf(uint32_t b, uint32_t id) const {
     return buckets_[b].guide.Find(id, buckets_[b].records.get(), buckets_[b].count);
@@ -106,7 +123,11 @@ private:
     uint64_t Size() const { return size_; }
     // False when [offset, offset + count) is not all inside the file.
     bool ReadAt(uint64_t offset, void* dest, size_t count) const;
-    const uint8_t* At(uint64_t offset, size_t count) const;
+    const uint8_t* At(uint64_t offset, size_t count) const {
+      if (offset > size_ || count > size_ - offset)
+        return nullptr;
+      return data_ + offset;
+    }
 
   private:
     Os::FileMapping mapping_;
@@ -114,6 +135,11 @@ private:
     uint64_t size_ = 0;
   };
 
+  // Fills `out` from a record's stored bytes; false when they are malformed.
+  bool Decode(const BucketGuide::Slot& slot, const uint8_t* bytes, PackRecord& out) const;
+  // ReadRecord where the fast path fails: checks again in order and
+  // refuses with the log line that says why.
+  bool ReadRecordSlow(const BucketGuide::Slot& slot, PackRecord& out);
   void CloseAll();
   // Takes every record of container n out of the buckets.
   void DropContainer(uint32_t n);

@@ -99,8 +99,16 @@ void ReadPackInfo::BuildIndex() {
     }
     const FileHashRecord* area = area_.BucketRecords(b).get();
     const int32_t areaCount = area_.BucketCount(b);
+    const uint32_t* areaBase = area_.BucketBaseOffsets(b);
+    const uint16_t* areaVersion = area_.BucketVersions(b);
+    const uint32_t* mainBase = main_.BucketBaseOffsets(b);
+    const uint16_t* mainVersion = main_.BucketVersions(b);
     std::vector<FileHashRecord> out;
+    std::vector<uint32_t> bases;
+    std::vector<uint16_t> versions;
     out.reserve(static_cast<size_t>(areaCount + mainCount));
+    bases.reserve(out.capacity());
+    versions.reserve(out.capacity());
     int32_t i = 0;
     int32_t j = 0;
     auto mainKept = [&](const FileHashRecord& r) {
@@ -112,16 +120,21 @@ void ReadPackInfo::BuildIndex() {
         ++j;
         continue;
       }
-      if (j >= mainCount || (i < areaCount && area[i].id <= mainRecs[static_cast<size_t>(j)].id))
+      if (j >= mainCount || (i < areaCount && area[i].id <= mainRecs[static_cast<size_t>(j)].id)) {
+        bases.push_back(areaBase[i]);
+        versions.push_back(areaVersion[i]);
         out.push_back(area[i++]);
-      else
+      } else {
+        bases.push_back(mainBase[j]);
+        versions.push_back(mainVersion[j]);
         out.push_back(mainRecs[static_cast<size_t>(j++)]);
+      }
     }
     boost::shared_array<FileHashRecord> arr(new FileHashRecord[out.size() ? out.size() : 1]);
     std::copy(out.begin(), out.end(), arr.get());
     merged_.buckets[b] = arr;
     merged_.counts[b] = static_cast<int32_t>(out.size());
-    guides_[b].Build(arr.get(), merged_.counts[b]);
+    guides_[b].Build(arr.get(), merged_.counts[b], bases.data(), versions.data());
   }
 }
 
@@ -132,26 +145,27 @@ const PackRecord* ReadPackInfo::FindRecord(uint32_t id) {
   const uint32_t b = GetResourceBucket(id);
   if (b >= kResourceBucketCount)
     return nullptr;
-  const FileHashRecord* records = merged_.buckets[b].get();
   const int32_t count = merged_.counts[b];
-  // The guide's slot carries the record, so its bytes are fetched without
-  // waiting for the bucket array.
-  const FileHashRecord* entry;
-  int32_t idx;
+  // Read straight into the cache's spare record: a miss allocates nothing.
+  // The guide's slot carries all the read needs but the record's bytes.
   if (const BucketGuide::Slot* slot = guides_[b].FindSlot(id, count)) {
-    entry = &slot->record;
-    idx = slot->at;
-  } else {
-    idx = guides_[b].HasSlots() ? -1 : BinarySearch(id, records, count);
-    if (idx < 0)
+    ReadPack& pack = slot->secondFolder ? area_ : main_;
+    if (!pack.ReadRecord(*slot, cache_.Scratch()))
       return nullptr;
-    entry = &records[idx];
+    return cache_.Commit(id);
   }
-  ReadPack& pack = entry->secondFolder ? area_ : main_;
+  if (guides_[b].HasSlots())
+    return nullptr;
+  // A small bucket: binary search over the merged array.
+  const FileHashRecord* records = merged_.buckets[b].get();
+  const int32_t idx = BinarySearch(id, records, count);
+  if (idx < 0)
+    return nullptr;
+  const FileHashRecord& entry = records[idx];
+  ReadPack& pack = entry.secondFolder ? area_ : main_;
   // Where the merged bucket is the folder's own array the index is known.
   const int32_t own = pack.BucketRecords(b).get() == records ? idx : pack.IndexOf(b, id);
-  // Read straight into the cache's spare record: a miss allocates nothing.
-  if (own < 0 || !pack.ReadRecordAt(b, own, *entry, cache_.Scratch()))
+  if (own < 0 || !pack.ReadRecordAt(b, own, entry, cache_.Scratch()))
     return nullptr;
   return cache_.Commit(id);
 }

@@ -276,6 +276,28 @@ void BM_UnorderedMap20k(benchmark::State& state) {
     benchmark::DoNotOptimize(l.map.find(l.ids[i++ % 20000]));
 }
 
+// The same two with each lookup waiting for the one before (the next id
+// depends on a field of the record found): the latency of one lookup, where
+// the loops above let the processor overlap independent lookups.
+void BM_FindRecord100kChained(benchmark::State& state) {
+  LookupFixture& l = L();
+  size_t i = 0;
+  for (auto _ : state) {
+    const PackRecord* r = l.index.FindRecord(l.ids[i % l.ids.size()]);
+    benchmark::DoNotOptimize(r);
+    i += 1 + (r->width >> 15);
+  }
+}
+void BM_UnorderedMap100kChained(benchmark::State& state) {
+  LookupFixture& l = L();
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto it = l.map.find(l.ids[i % l.ids.size()]);
+    benchmark::DoNotOptimize(it);
+    i += 1 + (it->second.recordSize >> 31);
+  }
+}
+
 BENCHMARK(BM_FetchDecodeWarm)->MinTime(BenchMinTime(2.0));
 BENCHMARK(BM_FetchDecodeCold)->MinTime(BenchMinTime(2.0));
 BENCHMARK(BM_FindRecord100k);
@@ -283,6 +305,8 @@ BENCHMARK(BM_FindRecordCached);
 BENCHMARK(BM_IndexSearch100k);
 BENCHMARK(BM_UnorderedMap100k);
 BENCHMARK(BM_UnorderedMap20k);
+BENCHMARK(BM_FindRecord100kChained);
+BENCHMARK(BM_UnorderedMap100kChained);
 
 // Collects the time per iteration of every run to print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -322,6 +346,9 @@ int main(int argc, char** argv) {
   ratio("BM_FindRecord100k", "BM_UnorderedMap100k");
   ratio("BM_FindRecordCached", "BM_UnorderedMap20k");
   ratio("BM_IndexSearch100k", "BM_UnorderedMap100k");
+  latency("BM_FindRecord100kChained");
+  latency("BM_UnorderedMap100kChained");
+  ratio("BM_FindRecord100kChained", "BM_UnorderedMap100kChained");
   benchmark::Shutdown();
   return 0;
 }

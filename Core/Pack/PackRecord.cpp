@@ -1,7 +1,27 @@
 #include "Core/Pack/PackRecord.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "Core/Base/LittleEndian.h"
 #include "Core/Log/CatchAll.h"
+
+namespace {
+
+// The stored header's first 36 bytes (id to raw size) are laid out as the
+// members from `id` to `rawSize`: on a little-endian machine one copy reads
+// them all.
+constexpr size_t kSharedHeaderBytes = 36;
+constexpr bool kHeaderCopies = std::endian::native == std::endian::little && offsetof(PackRecord, id) == 0 &&
+                               offsetof(PackRecord, format) == 4 && offsetof(PackRecord, width) == 8 &&
+                               offsetof(PackRecord, height) == 10 && offsetof(PackRecord, storedWidth) == 12 &&
+                               offsetof(PackRecord, storedHeight) == 14 && offsetof(PackRecord, partCount) == 16 &&
+                               offsetof(PackRecord, offsetX) == 18 && offsetof(PackRecord, offsetY) == 20 &&
+                               offsetof(PackRecord, reserved1) == 22 && offsetof(PackRecord, dataOffset) == 24 &&
+                               offsetof(PackRecord, packedSize) == 28 && offsetof(PackRecord, rawSize) == 32;
+
+} // namespace
 
 uint32_t PackRecord::StoredSize(uint16_t version, uint32_t format, uint16_t partCount) {
   const uint32_t header = version == 2 ? kHeaderSizeV2 : kHeaderSize;
@@ -26,18 +46,22 @@ bool PackRecord::ReadFromBuffer(const uint8_t* data, uint32_t length) {
     return false;
 
   ClearFrames();
-  id = LoadU32(data);
-  format = newFormat;
-  width = LoadU16(data + 8);
-  height = LoadU16(data + 10);
-  storedWidth = LoadU16(data + 12);
-  storedHeight = LoadU16(data + 14);
-  partCount = newPartCount;
-  offsetX = static_cast<int16_t>(LoadU16(data + 18));
-  offsetY = static_cast<int16_t>(LoadU16(data + 20));
-  reserved1 = LoadU16(data + 22);
-  packedSize = LoadU32(data + 28);
-  rawSize = LoadU32(data + 32);
+  if constexpr (kHeaderCopies) {
+    std::memcpy(&id, data, kSharedHeaderBytes);
+  } else {
+    id = LoadU32(data);
+    format = newFormat;
+    width = LoadU16(data + 8);
+    height = LoadU16(data + 10);
+    storedWidth = LoadU16(data + 12);
+    storedHeight = LoadU16(data + 14);
+    partCount = newPartCount;
+    offsetX = static_cast<int16_t>(LoadU16(data + 18));
+    offsetY = static_cast<int16_t>(LoadU16(data + 20));
+    reserved1 = LoadU16(data + 22);
+    packedSize = LoadU32(data + 28);
+    rawSize = LoadU32(data + 32);
+  }
   if (version == 2) {
     embeddedOffset = static_cast<int32_t>(LoadU32(data + 36));
     embeddedSize = LoadU32(data + 40);

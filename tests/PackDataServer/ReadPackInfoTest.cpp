@@ -224,9 +224,15 @@ TEST(ReadPackInfo, RecordCacheKeepsTheNewest20000) {
 // from a small range so that hits, misses, evictions and the table's probe
 // runs (deletions inside them) all happen, with a small capacity and with
 // Clear in between. A record handed out keeps its content until pushed out.
+// The crowded tables (one or two buckets for many records) make entries
+// live far past their home bucket and leave it again.
 TEST(RecordCache, FirstInFirstOutAgreesWithAModel) {
-  for (uint32_t capacity : {1u, 7u, 64u, 1000u}) {
-    RecordCache cache(capacity);
+  struct {
+    uint32_t capacity;
+    uint32_t buckets;
+  } cases[] = {{1, 0}, {7, 0}, {64, 0}, {1000, 0}, {40, 1}, {100, 2}, {300, 64}};
+  for (const auto [capacity, buckets] : cases) {
+    RecordCache cache(capacity, buckets);
     std::deque<uint32_t> order;
     std::unordered_map<uint32_t, const PackRecord*> model;
     std::mt19937 rng(capacity);
@@ -240,7 +246,7 @@ TEST(RecordCache, FirstInFirstOutAgreesWithAModel) {
       const uint32_t id = step % 3 == 0 ? (rng() % (3 * capacity + 5)) << 16 : rng() % (3 * capacity + 5);
       const PackRecord* hit = cache.Find(id);
       const auto m = model.find(id);
-      ASSERT_EQ(hit != nullptr, m != model.end()) << "capacity " << capacity << " step " << step;
+      ASSERT_EQ(hit != nullptr, m != model.end()) << "capacity " << capacity << "/" << buckets << " step " << step;
       if (hit) {
         ASSERT_EQ(hit, m->second);
         ASSERT_EQ(hit->id, id);
@@ -259,6 +265,72 @@ TEST(RecordCache, FirstInFirstOutAgreesWithAModel) {
     }
     for (const auto& [id, record] : model)
       EXPECT_EQ(record->id, id); // nothing still cached was overwritten
+  }
+}
+
+// Buckets large enough for a hash guide, in the merged index and in a
+// folder's own: every record is found with its own pack's version and base
+// offset (its stored bytes are read back through the data offset), from the
+// folder that holds it, also where several packs and both folders mix.
+TEST(ReadPackInfo, GuidedBucketsFindEveryRecordOfEveryPack) {
+  TempFolder tmp("guided");
+  const std::string mainDir = tmp.Path("resource2");
+  const std::string areaDir = tmp.Path("extra\\7\\resource2");
+  auto run = [](uint32_t first, uint32_t n) {
+    std::vector<uint32_t> ids;
+    for (uint32_t k = 0; k < n; ++k)
+      ids.push_back(first + k);
+    return ids;
+  };
+  const auto replaced = run(512305000, 20); // main, group 5123: the area's
+  const auto mainV0 = run(512405000, 40);   // pack 50005, version 0
+  const auto mainV2 = run(512505000, 40);   // pack 50015, version 2
+  const auto mainV1 = run(512605000, 40);   // pack 50025, version 1
+  const auto area = run(512305100, 40);     // area pack 55005, version 2
+  std::vector<uint32_t> first = replaced;
+  first.insert(first.end(), mainV0.begin(), mainV0.end());
+  ASSERT_EQ(GameTools::WriteResourceFolder(
+                mainDir, {{50005, SimplePack(first)}, {50015, SimplePack(mainV2, 2)}, {50025, SimplePack(mainV1, 1)}}),
+            (std::vector<uint32_t>{55}));
+  ASSERT_EQ(GameTools::WriteResourceFolder(areaDir, {{55005, SimplePack(area, 2)}}), (std::vector<uint32_t>{55}));
+
+  struct Expect {
+    const std::vector<uint32_t>* ids;
+    uint16_t version;
+    bool secondFolder;
+  };
+  auto check = [](ReadPackInfo& index, const std::vector<Expect>& expect, int round) {
+    for (const Expect& e : expect)
+      for (uint32_t id : *e.ids) {
+        const PackRecord* r = index.FindRecord(id);
+        ASSERT_NE(r, nullptr) << id << " round " << round;
+        EXPECT_EQ(r->id, id);
+        EXPECT_EQ(r->width, 32);
+        EXPECT_EQ(r->version, e.version) << id;
+        EXPECT_EQ(r->secondFolder, e.secondFolder) << id;
+        EXPECT_EQ(r->containerNumber, 55);
+        EXPECT_EQ(StoredOf(index, *r), StoredBytes(id, 64)) << id << " round " << round;
+      }
+  };
+
+  {
+    // The main folder alone: the merged index takes its bucket whole.
+    ReadPackInfo index;
+    index.Init(mainDir.c_str(), nullptr);
+    EXPECT_EQ(index.GetIndexView()->buckets[55].get(), index.MainPack().BucketRecords(55).get());
+    for (int round = 0; round < 2; ++round) // misses, then cache hits
+      check(index, {{&replaced, 0, false}, {&mainV0, 0, false}, {&mainV2, 2, false}, {&mainV1, 1, false}}, round);
+  }
+  {
+    ReadPackInfo index;
+    index.Init(mainDir.c_str(), areaDir.c_str());
+    ASSERT_EQ(index.GetIndexView()->counts[55], 160);
+    for (int round = 0; round < 2; ++round)
+      check(index, {{&area, 2, true}, {&mainV0, 0, false}, {&mainV2, 2, false}, {&mainV1, 1, false}}, round);
+    for (uint32_t id : replaced)
+      EXPECT_EQ(index.FindRecord(id), nullptr) << id;
+    EXPECT_EQ(index.FindRecord(512305099), nullptr);
+    EXPECT_EQ(index.FindRecord(512405040), nullptr);
   }
 }
 
