@@ -13,7 +13,8 @@
 
 namespace TestFiles {
 
-template <typename Bytes> bool ReadInto(const std::filesystem::path& path, Bytes& out) {
+template <typename Bytes>
+bool ReadInto(const std::filesystem::path& path, Bytes& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
     return false;
