@@ -1,0 +1,62 @@
+#include "Platform/Os/BackgroundCloser.h"
+
+#include <system_error>
+
+namespace Os {
+
+BackgroundCloser::BackgroundCloser(size_t maxWaiting) : maxWaiting_(maxWaiting == 0 ? 1 : maxWaiting) {
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread: Close closes on the caller's thread.
+  }
+}
+
+BackgroundCloser::~BackgroundCloser() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable())
+    thread_.join();
+  for (std::FILE* f : waiting_)
+    std::fclose(f);
+}
+
+void BackgroundCloser::Close(std::FILE* f) {
+  if (!f)
+    return;
+  if (!thread_.joinable()) {
+    std::fclose(f);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return waiting_.size() < maxWaiting_; });
+  waiting_.push_back(f);
+  // The thread sleeps only on an empty queue: a wake-up costs a system
+  // call, so it is sent only then.
+  const bool wake = waiting_.size() == 1;
+  lock.unlock();
+  if (wake)
+    changed_.notify_all();
+}
+
+void BackgroundCloser::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+    if (waiting_.empty())
+      return; // stopped, nothing left
+    std::FILE* f = waiting_.front();
+    const bool wasFull = waiting_.size() == maxWaiting_;
+    waiting_.pop_front();
+    lock.unlock();
+    if (wasFull)
+      changed_.notify_all(); // a Close may wait for room
+    std::fclose(f);
+    lock.lock();
+  }
+}
+
+} // namespace Os
