@@ -1,6 +1,9 @@
 #include "Platform/Os/BackgroundCloser.h"
 
+#include <algorithm>
 #include <system_error>
+
+#include "Platform/Os/OsThread.h"
 
 namespace Os {
 
@@ -34,15 +37,17 @@ void BackgroundCloser::Close(std::FILE* f) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return waiting_.size() < maxWaiting_; });
   waiting_.push_back(f);
-  // The thread sleeps only on an empty queue: a wake-up costs a system
-  // call, so it is sent only then.
-  const bool wake = waiting_.size() == 1;
+  // The thread sleeps only on an empty queue, and is woken once a few
+  // streams wait (a wake-up costs the caller a system call; the destructor
+  // wakes it for the rest).
+  const bool wake = waiting_.size() == std::min(kWakeAt, maxWaiting_);
   lock.unlock();
   if (wake)
     changed_.notify_all();
 }
 
 void BackgroundCloser::Run() {
+  SetCurrentThreadPriority(ThreadPriority::Background);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return stop_ || !waiting_.empty(); });

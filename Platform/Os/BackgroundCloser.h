@@ -8,7 +8,9 @@
 // Only streams with nothing left to write are handed over (read-only ones,
 // or ones written through FileRange.h): a failing close is not reported.
 // At most `maxWaiting` streams wait; Close blocks the caller while that many
-// do, so a long loop never runs out of descriptors. Without a thread (it
+// do, so a long loop never runs out of descriptors. Streams are closed in
+// bursts (the thread is woken once a few wait), at the latest when the
+// closer is destroyed. Without a thread (it
 // could not be started) Close closes at once, on the caller's thread.
 //
 // Threads: Close from any thread. The destructor closes every stream still
@@ -35,6 +37,7 @@ public:
 private:
   void Run();
 
+  static constexpr size_t kWakeAt = 8;
   const size_t maxWaiting_;
   std::mutex mutex_;
   std::condition_variable changed_;
