@@ -1,18 +1,16 @@
 #include "Platform/Os/BackgroundCloser.h"
 
 #include <algorithm>
-#include <system_error>
-
-#include "Platform/Os/OsThread.h"
 
 namespace Os {
 
+namespace {
+constexpr size_t kStack = 256 << 10; // it only closes files
+}
+
 BackgroundCloser::BackgroundCloser(size_t maxWaiting) : maxWaiting_(maxWaiting == 0 ? 1 : maxWaiting) {
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    // No thread: Close closes on the caller's thread.
-  }
+  // Without a thread Close closes on the caller's thread.
+  running_ = thread_.Create(&BackgroundCloser::Entry, this, kStack, ThreadPriority::Background);
 }
 
 BackgroundCloser::~BackgroundCloser() {
@@ -21,8 +19,7 @@ BackgroundCloser::~BackgroundCloser() {
     stop_ = true;
   }
   changed_.notify_all();
-  if (thread_.joinable())
-    thread_.join();
+  thread_.Join();
   for (std::FILE* f : waiting_)
     std::fclose(f);
 }
@@ -30,7 +27,7 @@ BackgroundCloser::~BackgroundCloser() {
 void BackgroundCloser::Close(std::FILE* f) {
   if (!f)
     return;
-  if (!thread_.joinable()) {
+  if (!running_) {
     std::fclose(f);
     return;
   }
@@ -47,7 +44,6 @@ void BackgroundCloser::Close(std::FILE* f) {
 }
 
 void BackgroundCloser::Run() {
-  SetCurrentThreadPriority(ThreadPriority::Background);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return stop_ || !waiting_.empty(); });

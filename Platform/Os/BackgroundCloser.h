@@ -13,14 +13,16 @@
 // closer is destroyed. Without a thread (it
 // could not be started) Close closes at once, on the caller's thread.
 //
-// Threads: Close from any thread. The destructor closes every stream still
-// waiting and joins the thread.
+// Threads: Close from any thread. The closing thread runs below the
+// process's priority (ThreadPriority::Background) on a small stack. The
+// destructor closes every stream still waiting and joins the thread.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <deque>
 #include <mutex>
-#include <thread>
+
+#include "Platform/Os/OsThread.h"
 
 namespace Os {
 
@@ -35,6 +37,7 @@ public:
   void Close(std::FILE* f);
 
 private:
+  static void Entry(void* self) { static_cast<BackgroundCloser*>(self)->Run(); }
   void Run();
 
   static constexpr size_t kWakeAt = 8;
@@ -43,7 +46,8 @@ private:
   std::condition_variable changed_;
   std::deque<std::FILE*> waiting_;
   bool stop_ = false;
-  std::thread thread_;
+  bool running_ = false;
+  Thread thread_;
 };
 
 } // namespace Os
