@@ -220,6 +220,7 @@ bool PackUpdater::ValidateMpk(uint32_t pack, const std::string& path) {
 }
 
 void PackUpdater::MergeUpdates(const std::string& folder, std::atomic<int32_t>* progress) {
+  closer_.reset();
   newPacks_.clear();
   newIndex_.clear();
   const std::vector<uint32_t> found = ListPacks(folder);
@@ -269,7 +270,10 @@ void PackUpdater::MergeUpdates(const std::string& folder, std::atomic<int32_t>* 
     if (newIndex_.count(pack) == 0 || !MergeMpkIntoRes(folder, pack))
       waiting.push_back(pack);
   RebuildContainers(folder, waiting, listed.size(), progress);
-  closer_.reset();
+  // The merge is done once the last pack file is deleted: freeing the
+  // deleted files' pages goes on without it (joined by the next merge or
+  // the destructor).
+  closer_->Finish();
   digester_.reset();
   copyBuffer_.reset();
 }

@@ -13,8 +13,10 @@
 //
 // A merge hashes the packs on worker threads (PackDigester) while it copies
 // them, and leaves the last close of each deleted pack file, which frees its
-// cached pages, to a thread of its own (Os::BackgroundCloser); both end with
-// the merge.
+// cached pages, to a thread of its own (Os::BackgroundCloser). The workers
+// end with the merge; the closing thread may still free pages after the
+// merge returns (every file is deleted by then), and is joined by the next
+// merge or the destructor.
 //
 // Also here: the one-time unpacking of the older "\resource" folder into
 // ".mpk" files of "\resource2".
@@ -155,5 +157,5 @@ private:
   std::unordered_set<uint32_t> registered_;       // containers read into knownPacks_ this pass
   std::unique_ptr<uint8_t[]> copyBuffer_;
   std::unique_ptr<PackDigester> digester_;       // digests of the listed packs, in listing order
-  std::unique_ptr<Os::BackgroundCloser> closer_; // during a merge: closes the deleted pack files
+  std::unique_ptr<Os::BackgroundCloser> closer_; // closes the deleted pack files of the last merge
 };

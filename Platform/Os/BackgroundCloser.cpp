@@ -14,29 +14,34 @@ BackgroundCloser::BackgroundCloser(size_t maxWaiting) : maxWaiting_(maxWaiting =
 }
 
 BackgroundCloser::~BackgroundCloser() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  changed_.notify_all();
+  Finish();
   thread_.Join();
   for (std::FILE* f : waiting_)
     std::fclose(f);
 }
 
+void BackgroundCloser::Finish() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+}
+
 void BackgroundCloser::Close(std::FILE* f) {
   if (!f)
     return;
-  if (!running_) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!running_ || stop_) {
+    lock.unlock();
     std::fclose(f);
     return;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return waiting_.size() < maxWaiting_; });
   waiting_.push_back(f);
   // The thread sleeps only on an empty queue, and is woken once a few
-  // streams wait (a wake-up costs the caller a system call; the destructor
-  // wakes it for the rest).
+  // streams wait (a wake-up costs the caller a system call; Finish wakes
+  // it for the rest).
   const bool wake = waiting_.size() == std::min(kWakeAt, maxWaiting_);
   lock.unlock();
   if (wake)

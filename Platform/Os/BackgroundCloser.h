@@ -9,13 +9,12 @@
 // or ones written through FileRange.h): a failing close is not reported.
 // At most `maxWaiting` streams wait; Close blocks the caller while that many
 // do, so a long loop never runs out of descriptors. Streams are closed in
-// bursts (the thread is woken once a few wait), at the latest when the
-// closer is destroyed. Without a thread (it
+// bursts (the thread is woken once a few wait), the last ones after Finish. Without a thread (it
 // could not be started) Close closes at once, on the caller's thread.
 //
-// Threads: Close from any thread. The closing thread runs below the
-// process's priority (ThreadPriority::Background) on a small stack. The
-// destructor closes every stream still waiting and joins the thread.
+// Threads: Close and Finish from any thread. The closing thread runs below
+// the process's priority (ThreadPriority::Background) on a small stack. The
+// destructor finishes and joins the thread.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
@@ -33,8 +32,12 @@ public:
   BackgroundCloser(const BackgroundCloser&) = delete;
   BackgroundCloser& operator=(const BackgroundCloser&) = delete;
 
-  // Takes the stream (null is ignored) and closes it later.
+  // Takes the stream (null is ignored) and closes it later; after Finish,
+  // or without a thread, closes it at once.
   void Close(std::FILE* f);
+  // The thread closes what waits and ends, without being waited for: the
+  // caller goes on at once, and the destructor only joins.
+  void Finish();
 
 private:
   static void Entry(void* self) { static_cast<BackgroundCloser*>(self)->Run(); }

@@ -212,6 +212,18 @@ TEST(BackgroundCloser, EveryStreamHandedOverIsClosedByTheEnd) {
       EXPECT_TRUE(ClosedEverywhere(p)) << p << ", room " << room;
     }
   }
+
+  // Finished: the thread closes what waits without being waited for, and
+  // a stream handed over afterwards is closed at once.
+  Os::BackgroundCloser closer;
+  std::FILE* early = OpenLocked(paths[0]);
+  ASSERT_NE(early, nullptr);
+  closer.Close(early);
+  closer.Finish();
+  std::FILE* late = OpenLocked(paths[1]);
+  ASSERT_NE(late, nullptr);
+  closer.Close(late);
+  EXPECT_TRUE(ClosedEverywhere(paths[1]));
 }
 
 } // namespace
