@@ -150,6 +150,9 @@ void PackDigester::HashBatch(std::unique_lock<std::mutex>& lock, uint8_t* buffer
 }
 
 void PackDigester::Work() {
+  // The merge's own thread copies the packs, and it alone bounds the
+  // merge's time while the workers keep ahead: they run on what it leaves.
+  Os::SetCurrentThreadPriority(Os::ThreadPriority::Background);
   // Buffers per worker for all its files: no allocation, zeroing or fresh
   // pages per file.
   const auto buffers = std::make_unique_for_overwrite<uint8_t[]>(kLanePiece * MD5Lanes::kLanes);

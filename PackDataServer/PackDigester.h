@@ -8,7 +8,9 @@
 // hashes it itself as it copies it, in one pass over its bytes.
 //
 // Threads: the merge's thread calls Claim and Get; the workers hand each
-// digest over under the one lock, and Get waits for it there.
+// digest over under the one lock, and Get waits for it there. Workers run
+// below the process's priority (Os::ThreadPriority::Background): the merge's
+// own thread bounds its time, and they keep ahead of it on what it leaves.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>

@@ -10,6 +10,8 @@
 #include "PackDataServer/MPKFileData.h"
 #include "PackDataServer/PackDigester.h"
 #include "PackDataServer/PackLog.h"
+#include "Platform/Os/BackgroundCloser.h"
+#include "Platform/Os/FileRange.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 
@@ -30,23 +32,15 @@ bool CloseWritten(File& f) {
   return raw && std::fclose(raw) == 0;
 }
 
-int64_t FileLength(std::FILE* f) {
-  if (std::fseek(f, 0, SEEK_END) != 0)
-    return -1;
-  const long end = std::ftell(f);
-  return end < 0 ? -1 : static_cast<int64_t>(end);
-}
+// Every read and write of the merge goes to a given offset straight through
+// the stream's descriptor (no seek, no stream buffer): what reaches the file,
+// and when, is what each call writes.
+int64_t FileLength(std::FILE* f) { return Os::StreamLength(f); }
 
-bool ReadAt(std::FILE* f, uint64_t offset, void* dest, size_t size) {
-  if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0)
-    return false;
-  return std::fread(dest, 1, size, f) == size;
-}
+bool ReadAt(std::FILE* f, uint64_t offset, void* dest, size_t size) { return Os::ReadStreamAt(f, offset, dest, size); }
 
 bool WriteAt(std::FILE* f, uint64_t offset, const void* src, size_t size) {
-  if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0)
-    return false;
-  return std::fwrite(src, 1, size, f) == size && std::fflush(f) == 0;
+  return Os::WriteStreamAt(f, offset, src, size);
 }
 
 // A container's header and entry table, read within the file's length.
@@ -92,12 +86,8 @@ bool Contains(const std::unordered_set<uint32_t>& set, uint32_t v) { return set.
 
 // Plain files of a folder, in listing order.
 std::vector<std::string> ListFiles(const std::string& folder) {
-  std::vector<Os::DirectoryEntry> entries;
-  Os::ListDirectory(folder, true, entries);
   std::vector<std::string> names;
-  for (const auto& e : entries)
-    if (!e.isDirectory)
-      names.push_back(e.name);
+  Os::ListFileNames(folder, names);
   return names;
 }
 
@@ -230,17 +220,33 @@ bool PackUpdater::ValidateMpk(uint32_t pack, const std::string& path) {
 }
 
 void PackUpdater::MergeUpdates(const std::string& folder, std::atomic<int32_t>* progress) {
-  // Validate.
+  closer_.reset();
   newPacks_.clear();
   newIndex_.clear();
-  for (uint32_t pack : ListPacks(folder)) {
+  const std::vector<uint32_t> found = ListPacks(folder);
+  if (found.empty())
+    return;
+  // Hashing starts at once, in listing order, while the packs are checked:
+  // the first digests are ready by the time the first copy needs them. A
+  // pack found invalid here is hashed for nothing.
+  std::unordered_map<uint32_t, size_t> digestIndex;
+  std::vector<std::string> paths;
+  for (uint32_t pack : found)
+    if (digestIndex.emplace(pack, paths.size()).second)
+      paths.push_back(PackFileName(folder, pack));
+  digester_ = std::make_unique<PackDigester>(std::move(paths), PackDigester::DefaultThreads());
+
+  // Validate.
+  for (uint32_t pack : found) {
     if (newIndex_.count(pack) == 0 && ValidateMpk(pack, PackFileName(folder, pack))) {
-      newIndex_[pack] = newPacks_.size();
+      newIndex_[pack] = digestIndex[pack];
       newPacks_.push_back(pack);
     }
   }
-  if (newPacks_.empty())
+  if (newPacks_.empty()) {
+    digester_.reset();
     return;
+  }
 
   const std::string cache = folder + "\\TABLEFILE.cache";
   if (Os::QueryPath(cache).exists)
@@ -253,15 +259,21 @@ void PackUpdater::MergeUpdates(const std::string& folder, std::atomic<int32_t>* 
   for (uint32_t pack : listed)
     RegisterContainer(folder, pack);
 
-  copyBuffer_ = std::make_unique<uint8_t[]>(kCopyBufferSize);
-  std::vector<std::string> paths;
-  for (uint32_t pack : newPacks_)
-    paths.push_back(PackFileName(folder, pack));
-  digester_ = std::make_unique<PackDigester>(std::move(paths), PackDigester::DefaultThreads());
-  for (uint32_t pack : ListPacks(folder))
-    if (newIndex_.count(pack) != 0)
-      MergeMpkIntoRes(folder, pack);
-  RebuildContainers(folder, ListPacks(folder), listed.size(), progress);
+  copyBuffer_ = std::make_unique_for_overwrite<uint8_t[]>(kCopyBufferSize);
+  closer_ = std::make_unique<Os::BackgroundCloser>();
+  // The folder is listed once for both steps: the packs still waiting for
+  // the rebuild are those of the listing that no in-place merge deleted
+  // (a listing of the same folder would give exactly these, in this order).
+  std::vector<uint32_t> waiting;
+  waiting.reserve(listed.size());
+  for (uint32_t pack : listed)
+    if (newIndex_.count(pack) == 0 || !MergeMpkIntoRes(folder, pack))
+      waiting.push_back(pack);
+  RebuildContainers(folder, waiting, listed.size(), progress);
+  // The merge is done once the last pack file is deleted: freeing the
+  // deleted files' pages goes on without it (joined by the next merge or
+  // the destructor).
+  closer_->Finish();
   digester_.reset();
   copyBuffer_.reset();
 }
@@ -284,23 +296,21 @@ void PackUpdater::RegisterContainer(const std::string& folder, uint32_t pack) {
 bool PackUpdater::CopyBytes(std::FILE* src, uint64_t from, std::FILE* dst, uint64_t to, uint64_t length,
                             uint8_t* digest) {
   MD5 md5;
-  if (std::fseek(src, static_cast<long>(from), SEEK_SET) != 0 || std::fseek(dst, static_cast<long>(to), SEEK_SET) != 0)
-    return false;
   uint8_t* buffer = copyBuffer_.get();
-  for (uint64_t left = length; left != 0;) {
-    const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(left, kCopyBufferSize));
-    if (std::fread(buffer, 1, piece, src) != piece)
+  for (uint64_t done = 0; done != length;) {
+    const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(length - done, kCopyBufferSize));
+    if (!ReadAt(src, from + done, buffer, piece))
       return false;
     if (digest)
       MD5::Update(md5, buffer, piece);
-    if (std::fwrite(buffer, 1, piece, dst) != piece)
+    if (!WriteAt(dst, to + done, buffer, piece))
       return false;
-    left -= piece;
+    done += piece;
     Hit(Step::CopyChunk);
   }
   if (digest)
     MD5::Final(md5, digest);
-  return std::fflush(dst) == 0;
+  return true;
 }
 
 bool PackUpdater::CopyPack(const std::string& folder, uint32_t pack, std::FILE* mpk, uint64_t length, std::FILE* dst,
@@ -324,33 +334,33 @@ bool PackUpdater::CopyPack(const std::string& folder, uint32_t pack, std::FILE* 
   return true;
 }
 
-void PackUpdater::MergeMpkIntoRes(const std::string& folder, uint32_t pack) {
+bool PackUpdater::MergeMpkIntoRes(const std::string& folder, uint32_t pack) {
   if (Contains(knownPacks_, pack))
-    return; // replaces a pack: the container is rebuilt
+    return false; // replaces a pack: the container is rebuilt
   const uint32_t c = ContainerOfPack(pack);
   const std::string packPath = PackFileName(folder, pack);
   File res = Open(ContainerFileName(folder, c), "r+b");
   if (!res)
-    return; // no container yet: made through its temporary file
+    return false; // no container yet: made through its temporary file
   File mpk = Open(packPath, "rb");
   if (!mpk)
-    return;
+    return false;
 
   const int64_t resLength = FileLength(res.get());
   const int64_t mpkLength = FileLength(mpk.get());
   ContainerTable table;
   if (resLength < 0 || mpkLength < 0 || !ReadTable(res.get(), static_cast<uint64_t>(resLength), table))
-    return;
+    return false;
   // A table that runs past the end would take appended bytes for entries.
   if (!table.Complete())
-    return;
+    return false;
   const auto free =
       std::find_if(table.entries.begin(), table.entries.end(), [](const ContainerEntry& e) { return e.IsFree(); });
   if (free == table.entries.end())
-    return; // full: the container is rebuilt with room
+    return false; // full: the container is rebuilt with room
   if (static_cast<uint64_t>(resLength) + static_cast<uint64_t>(mpkLength) > kMaxOffset) {
     PackLog("pack %u does not fit into container %u (4 GiB), left waiting", pack, c);
-    return;
+    return false;
   }
 
   ContainerEntry e;
@@ -362,19 +372,30 @@ void PackUpdater::MergeMpkIntoRes(const std::string& folder, uint32_t pack) {
   if (!CopyPack(folder, pack, mpk.get(), static_cast<uint64_t>(mpkLength), res.get(), static_cast<uint64_t>(resLength),
                 e.md5)) {
     PackLog("pack %u: copy into container %u failed, left waiting", pack, c);
-    return;
+    return false;
   }
   uint8_t raw[kEntrySize];
   EncodeEntry(e, raw);
   const uint64_t at = kContainerHeaderSize + static_cast<uint64_t>(free - table.entries.begin()) * kEntrySize;
   if (!WriteAt(res.get(), at, raw, sizeof raw) || !CloseWritten(res)) {
     PackLog("pack %u: entry of container %u not written, left waiting", pack, c);
-    return;
+    return false;
   }
   Hit(Step::InPlaceEntry);
-  mpk.reset();
-  Os::RemoveFile(packPath);
+  const bool deleted = DeleteMergedPack(packPath, std::move(mpk));
   Hit(Step::PackDeleted);
+  return deleted;
+}
+
+bool PackUpdater::DeleteMergedPack(const std::string& path, UniqueFile open) {
+  // Deleted while still open: the last close, which frees the file's cached
+  // pages, then costs the closer's thread and not the merge.
+  if (!open)
+    open = Open(path, "rb");
+  const bool deleted = Os::RemoveFile(path);
+  if (closer_)
+    closer_->Close(open.release());
+  return deleted;
 }
 
 bool PackUpdater::OpenTemp(const std::string& folder, uint32_t container, const std::vector<uint32_t>& news,
@@ -476,7 +497,7 @@ bool PackUpdater::RenameTemp(const std::string& folder, TempContainer& temp) {
     return false;
   Hit(Step::Replaced);
   for (uint32_t pack : temp.merged) {
-    Os::RemoveFile(PackFileName(folder, pack));
+    DeleteMergedPack(PackFileName(folder, pack), nullptr);
     Hit(Step::PackDeleted);
   }
   return true;
@@ -599,15 +620,13 @@ void PackUpdater::ExtractPacks(const std::string& containerPath, const std::stri
       continue;
     // Digest first; only a pack that matches the list is written.
     MD5 md5;
-    if (std::fseek(f.get(), static_cast<long>(e.offset), SEEK_SET) != 0)
-      continue;
     bool read = true;
-    for (uint32_t left = e.size; left != 0 && read;) {
-      const uint32_t piece = std::min(left, kCopyBufferSize);
-      read = std::fread(copyBuffer_.get(), 1, piece, f.get()) == piece;
+    for (uint32_t done = 0; done != e.size && read;) {
+      const uint32_t piece = std::min(e.size - done, kCopyBufferSize);
+      read = ReadAt(f.get(), uint64_t{e.offset} + done, copyBuffer_.get(), piece);
       if (read)
         MD5::Update(md5, copyBuffer_.get(), piece);
-      left -= piece;
+      done += piece;
     }
     if (!read)
       continue;

@@ -11,6 +11,13 @@
 // replaced whole. A pass stopped at any point leaves every pack readable,
 // in a container or as a waiting file, and the next pass finishes the work.
 //
+// A merge hashes the packs on worker threads (PackDigester) while it copies
+// them, and leaves the last close of each deleted pack file, which frees its
+// cached pages, to a thread of its own (Os::BackgroundCloser). The workers
+// end with the merge; the closing thread may still free pages after the
+// merge returns (every file is deleted by then), and is joined by the next
+// merge or the destructor.
+//
 // Also here: the one-time unpacking of the older "\resource" folder into
 // ".mpk" files of "\resource2".
 #include <atomic>
@@ -25,9 +32,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Core/Base/FileCloser.h"
 #include "PackDataServer/PackLayout.h"
 
 class PackDigester;
+namespace Os {
+class BackgroundCloser;
+}
 
 class PackUpdater {
 public:
@@ -101,7 +112,13 @@ private:
   // Adds the numbers of every entry of the pack's container (once per
   // container and pass) to the known packs.
   void RegisterContainer(const std::string& folder, uint32_t pack);
-  void MergeMpkIntoRes(const std::string& folder, uint32_t pack);
+  // Appends a waiting pack to its container in place; true when it was
+  // merged and its file deleted.
+  bool MergeMpkIntoRes(const std::string& folder, uint32_t pack);
+  // Deletes a pack file that a container now holds (opening it first when
+  // `open` is null); its last close is left to closer_. False when the file
+  // could not be deleted.
+  bool DeleteMergedPack(const std::string& path, UniqueFile open);
   void RebuildContainers(const std::string& folder, const std::vector<uint32_t>& packs, size_t listed,
                          std::atomic<int32_t>* progress);
   // Copies a waiting pack into the temporary container of its container
@@ -135,9 +152,10 @@ private:
   StepHook stepHook_;
   std::string programFolder_;
   std::vector<uint32_t> newPacks_;                // valid pack files of the current pass, listing order
-  std::unordered_map<uint32_t, size_t> newIndex_; // pack -> its place in newPacks_
+  std::unordered_map<uint32_t, size_t> newIndex_; // valid pack -> its place in the digester's files
   std::unordered_set<uint32_t> knownPacks_;       // numbers in the entry tables of their containers
   std::unordered_set<uint32_t> registered_;       // containers read into knownPacks_ this pass
   std::unique_ptr<uint8_t[]> copyBuffer_;
-  std::unique_ptr<PackDigester> digester_; // digests of newPacks_, in that order
+  std::unique_ptr<PackDigester> digester_;       // digests of the listed packs, in listing order
+  std::unique_ptr<Os::BackgroundCloser> closer_; // closes the deleted pack files of the last merge
 };

@@ -165,4 +165,37 @@ bool ListDirectory(std::string_view programPath, bool followLinks, std::vector<D
   return true;
 }
 
+bool ListFileNames(std::string_view programPath, std::vector<std::string>& out) {
+  out.clear();
+  std::string sys = ToSystemPath(programPath);
+  if (sys.empty())
+    return false;
+  DIR* d = opendir(sys.c_str());
+  if (!d)
+    return false;
+  std::string base = sys;
+  if (base.back() != '/')
+    base += '/';
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+      continue;
+    bool folder = e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      const std::string full = base + e->d_name;
+      struct stat st;
+      if (lstat(full.c_str(), &st) != 0)
+        continue; // vanished meanwhile
+      struct stat target;
+      if (S_ISLNK(st.st_mode) && stat(full.c_str(), &target) == 0)
+        st = target;
+      folder = S_ISDIR(st.st_mode);
+    }
+    if (!folder)
+      out.push_back(FromSystemPath(e->d_name));
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end(), LessWithoutCase);
+  return true;
+}
+
 } // namespace Os

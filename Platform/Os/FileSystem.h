@@ -60,4 +60,11 @@ struct DirectoryEntry {
 // empty list and false.
 bool ListDirectory(std::string_view programPath, bool followLinks, std::vector<DirectoryEntry>& out);
 
+// Names of the entries of a folder that are not folders (a link counts as
+// what it points to), in ListDirectory's order: what ListDirectory with
+// `followLinks` gives, less the folders. Cheaper for a large folder: the kind
+// of an entry comes with the listing where the file system gives it, so
+// only links and entries of unknown kind are looked at one by one.
+bool ListFileNames(std::string_view programPath, std::vector<std::string>& out);
+
 } // namespace Os

@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -99,6 +100,9 @@ bool SetCurrentThreadPriority(ThreadPriority priority) noexcept {
   int wanted = base;
   if (priority == ThreadPriority::AboveNormal && base > -20) {
     wanted = base - 1;
+  }
+  if (priority == ThreadPriority::Background) {
+    wanted = std::min(base + 5, 19);
   }
   return setpriority(PRIO_PROCESS, static_cast<id_t>(CurrentThreadId()), wanted) == 0;
 }

@@ -14,6 +14,10 @@ enum class ThreadPriority {
   // privilege most desktop sessions lack; without it the request is ignored
   // and the thread runs at normal priority.
   AboveNormal,
+  // Five steps below the process's base priority (needs no privilege): for
+  // helpers that should run on what the process's other threads leave
+  // rather than slow down the thread they serve.
+  Background,
 };
 
 class Thread {

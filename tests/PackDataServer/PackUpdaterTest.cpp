@@ -117,6 +117,33 @@ TEST_F(Merge, NewPacksAreAppendedIntoFreeEntries) {
   EXPECT_TRUE(Unreadable(dir, {{Id(55, 1), 64}, {Id(55, 2), 100}, {Id(55, 3), 30}, {Id(55, 4), 30}}).empty());
 }
 
+// Invalid packs listed before valid ones (hashing starts with the listing,
+// while the pass still checks and deletes them): every merged pack's entry
+// carries the digest of its own bytes, in place and in a new container.
+TEST_F(Merge, InvalidPacksListedFirstLeaveEveryDigestWithItsPack) {
+  PutContainer(dir, 55, {{50005, {Id(55, 1)}}}, 2);
+  WriteAll(tmp.System() / "resource2" / "015005.mpk", std::vector<uint8_t>(23, 1));
+  WriteAll(tmp.System() / "resource2" / "025005.mpk", std::vector<uint8_t>(40, 2));
+  const TestPack a{55015, {Id(55, 2)}, 100};
+  const TestPack b{150005, {Id(155, 1)}, 3000};
+  PutWaiting(dir, a);
+  PutWaiting(dir, b);
+
+  Run();
+  EXPECT_EQ(invalid, (std::vector<uint32_t>{15005, 25005}));
+  for (uint32_t c : {55u, 155u}) {
+    const DiskTable t = ReadDiskTable(ContainerFileName(dir, c));
+    ASSERT_EQ(t.UsedPacks().size(), c == 55 ? 2u : 1u) << c;
+    for (const auto& e : t.entries) {
+      if (e.IsUsed()) {
+        EXPECT_TRUE(t.DigestMatches(e)) << e.pack;
+      }
+    }
+  }
+  EXPECT_TRUE(FilesEndingWith(tmp, "resource2", ".mpk").empty());
+  EXPECT_TRUE(Unreadable(dir, {{Id(55, 1), 64}, {Id(55, 2), 100}, {Id(155, 1), 3000}}).empty());
+}
+
 TEST_F(Merge, ReplacedPackRebuildsTheContainerWithTheNewPackFirst) {
   PutContainer(dir, 55, {{50005, {Id(55, 1)}}, {55005, {Id(55, 2)}}, {50015, {Id(55, 3)}}}, 5);
   const TestPack replacement{55005, {Id(55, 7)}, 90};

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -60,6 +61,32 @@ TEST(OsThread, StackSizeIdAndPriority) {
   ASSERT_TRUE(t.Create(&Observe, &again, 0, Os::ThreadPriority::AboveNormal));
   t.Join();
   EXPECT_NE(0u, again.id);
+}
+
+// Lowering needs no privilege: five steps below the process's base, at
+// most to the lowest priority there is, asked for by the thread itself or
+// at its start.
+TEST(OsThread, BackgroundPriorityIsFiveStepsBelowTheBase) {
+  const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  struct Seen {
+    bool lowered = false;
+    int asked = 0;
+    int atStart = 0;
+  } seen;
+  Os::Thread t;
+  ASSERT_TRUE(t.Create(
+      [](void* p) {
+        auto* s = static_cast<Seen*>(p);
+        s->atStart = getpriority(PRIO_PROCESS, Os::CurrentThreadId());
+        s->lowered = Os::SetCurrentThreadPriority(Os::ThreadPriority::Background);
+        s->asked = getpriority(PRIO_PROCESS, Os::CurrentThreadId());
+      },
+      &seen, 256 << 10, Os::ThreadPriority::Background));
+  t.Join();
+  EXPECT_TRUE(seen.lowered);
+  EXPECT_EQ(seen.atStart, std::min(base + 5, 19));
+  EXPECT_EQ(seen.asked, std::min(base + 5, 19));                     // from the base, not from where it stands
+  EXPECT_EQ(getpriority(PRIO_PROCESS, Os::CurrentThreadId()), base); // the caller's own is unchanged
 }
 
 TEST(OsThread, DestructorJoins) {

@@ -1,0 +1,63 @@
+#include "Platform/Os/FileRange.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <climits>
+
+namespace Os {
+
+namespace {
+
+// Offsets beyond what the system's file offset holds are refused rather
+// than wrapped.
+bool FitsOffset(uint64_t offset, size_t size) {
+  return offset <= static_cast<uint64_t>(LLONG_MAX) && size <= static_cast<uint64_t>(LLONG_MAX) - offset;
+}
+
+} // namespace
+
+int64_t StreamLength(std::FILE* f) {
+  struct stat st;
+  if (!f || fstat(fileno(f), &st) != 0)
+    return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool ReadStreamAt(std::FILE* f, uint64_t offset, void* dest, size_t size) {
+  if (!f || !FitsOffset(offset, size))
+    return false;
+  const int fd = fileno(f);
+  auto* p = static_cast<char*>(dest);
+  while (size != 0) {
+    const ssize_t n = ::pread(fd, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    p += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool WriteStreamAt(std::FILE* f, uint64_t offset, const void* src, size_t size) {
+  if (!f || !FitsOffset(offset, size) || std::fflush(f) != 0)
+    return false;
+  const int fd = fileno(f);
+  auto* p = static_cast<const char*>(src);
+  while (size != 0) {
+    const ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    p += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+} // namespace Os
