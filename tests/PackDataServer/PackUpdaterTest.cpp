@@ -177,9 +177,11 @@ TEST_F(Merge, PackAppendedInPlaceSurvivesARebuildInTheSamePass) {
   Run();
   const DiskTable t = ReadDiskTable(ContainerFileName(dir, 55));
   EXPECT_EQ(t.UsedPacks(), (std::vector<uint32_t>{55005, 50005, 55015}));
-  for (const auto& e : t.entries)
-    if (e.IsUsed())
+  for (const auto& e : t.entries) {
+    if (e.IsUsed()) {
       EXPECT_TRUE(t.DigestMatches(e)) << e.pack;
+    }
+  }
   EXPECT_TRUE(FilesEndingWith(tmp, "resource2", ".mpk").empty());
   EXPECT_TRUE(Unreadable(dir, {{Id(55, 1), 64}, {Id(55, 3), 64}, {Id(55, 7), 90}}).empty());
 }

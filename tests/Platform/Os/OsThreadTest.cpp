@@ -38,14 +38,18 @@ TEST(OsThread, StackSizeIdAndPriority) {
   Seen seen;
   Os::Thread t;
   EXPECT_FALSE(t.Joinable());
-  ASSERT_TRUE(t.Create(&Observe, &seen, 0x200000));
+  // Larger than the default stack: the C library hands a new thread a
+  // cached stack of an earlier one when it is at least the size asked for,
+  // so only a size above the default shows that the request was honoured.
+  constexpr size_t kStack = 0x1000000;
+  ASSERT_TRUE(t.Create(&Observe, &seen, kStack));
   EXPECT_TRUE(t.Joinable());
   EXPECT_FALSE(t.Create(&Observe, &seen)); // still holds a thread
   t.Join();
   EXPECT_FALSE(t.Joinable());
   t.Join(); // harmless
 
-  EXPECT_EQ(0x200000u, seen.stack);
+  EXPECT_GE(seen.stack, kStack);
   EXPECT_NE(0u, seen.id);
   EXPECT_NE(Os::CurrentThreadId(), seen.id);
   // Raising needs a privilege: either it worked by exactly one step, or it
