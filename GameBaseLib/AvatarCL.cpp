@@ -55,6 +55,7 @@ bool AvatarCL::SetPart(int32_t slot, int32_t partId, int32_t glowLevel) {
   RDSmartPtr<AvatarPartCL>& part = parts_[size_t(slot)];
   if (partId == 0) {
     part = nullptr;
+    textures_[size_t(slot)] = nullptr;
     presentMask_ &= uint8_t(~(1u << slot));
     Invalidate();
     RecomputeBounds();
@@ -90,6 +91,7 @@ void AvatarCL::ClearPart(int32_t slot) {
   if (!ValidSlot(slot))
     return;
   parts_[size_t(slot)] = nullptr;
+  textures_[size_t(slot)] = nullptr;
   presentMask_ &= uint8_t(~(1u << slot));
   Invalidate();
   // Picking and name placement must not keep the rectangle of a part gone.
@@ -340,7 +342,10 @@ void AvatarCL::UpdateFrame() {
   ResolveCounts();
   if (clockFrames_ <= 0)
     return;
+  const int32_t before = frame_;
   StepFrame(clockFrames_, false);
+  if (frame_ != before)
+    PrefetchParts(); // they choose the new frame's pictures at the next draw
 }
 
 // ---- drawing --------------------------------------------------------------
@@ -416,6 +421,7 @@ void AvatarCL::ChooseSlot(int32_t slot, int32_t action, int32_t frame, bool fall
   else
     drawsMask_ &= uint8_t(~bit);
   pictures_[size_t(slot)] = picture;
+  textures_[size_t(slot)] = nullptr;
   const float sx = part->GetScaleX(), sy = part->GetScaleY();
   if (sx != 1.0f || sy != 1.0f)
     scaledMask_ |= bit;
@@ -445,17 +451,28 @@ void AvatarCL::DrawPart(int32_t slot, int32_t x, int32_t y, int32_t action, int3
     sy = slotScales_[size_t(slot)][1];
   }
   const bool draws = (drawsMask_ & bit) != 0;
-  const uint32_t picture = pictures_[size_t(slot)];
-  if (draws)
-    AvatarPartCL::DrawPicture(*canvas_, picture, step, x, y, colour, sx, sy);
+  RDSmartPtr<ITexture>& texture = textures_[size_t(slot)];
+  if (draws) {
+    uint32_t id = pictures_[size_t(slot)];
+    if (step > 1)
+      id -= id % uint32_t(step);
+    if (!texture || textureIds_[size_t(slot)] != id) {
+      texture = canvas_->GetTexture(id);
+      textureIds_[size_t(slot)] = id;
+    }
+    if (texture)
+      AvatarPartCL::DrawScaled(*canvas_, texture, x, y, colour, sx, sy, canvasScaled_);
+  }
   canvas_->SpriteFlush();
   if (glowLevel_ <= 0)
     return;
   // The glow: the same picture once more, added onto what is there.
   canvas_->PushRenderState(Gfx::kRsSrcBlend, Gfx::kBlendOne);
   canvas_->PushRenderState(Gfx::kRsDestBlend, Gfx::kBlendOne);
-  if (draws)
-    AvatarPartCL::DrawPicture(*canvas_, picture, step, x, y, uint32_t(glowLevel_) * 0x01010101u, sx, sy);
+  if (draws && !texture) // asked for again, as a second draw would
+    texture = canvas_->GetTexture(textureIds_[size_t(slot)]);
+  if (draws && texture)
+    AvatarPartCL::DrawScaled(*canvas_, texture, x, y, uint32_t(glowLevel_) * 0x01010101u, sx, sy, canvasScaled_);
   canvas_->PopRenderState(Gfx::kRsDestBlend);
   canvas_->PopRenderState(Gfx::kRsSrcBlend);
 }
@@ -507,6 +524,9 @@ void AvatarCL::Draw(int32_t x, int32_t y, int32_t frameStep, uint32_t colour) {
   if (!orderChosen_)
     ResolveOrder(shown);
 
+  // Only the parts' own draws change the canvas's scale (and set it back to
+  // 1): one look at it serves the whole avatar.
+  canvasScaled_ = canvas_->GetScaleX() != 1.0f || canvas_->GetScaleY() != 1.0f;
   const int32_t left = x - pictureSize_ / 2;
   const int32_t top = y - pictureSize_ / 2;
   DrawPart(kShadow, left, top, action_, shown, frameStep, colour, (fallbackMask_ & (1u << kShadow)) != 0);

@@ -225,7 +225,7 @@ private:
   int32_t countedSize_ = 0; // picture size of the part that counted (when sizeCounted_)
   int32_t wingStandFrames_ = 0;
   int32_t weaponId_ = 0; // the weapon's part id, for the draw order
-  // Pictures (before rounding to the frame step) and order chosen for the
+  // Pictures (before rounding to the frame step), textures and order chosen for the
   // action and frame shown under look version chosenVersion_; the wing's for
   // its own action and frame. A slot's bit in chosenMask_ says its picture
   // is chosen, in drawsMask_ that it shows one.
@@ -235,6 +235,11 @@ private:
   int32_t wingAction_ = -1;
   int32_t wingFrame_ = -1;
   std::array<uint32_t, kSlots> pictures_{};
+  // The texture of each slot's picture as last drawn (rounded to the frame
+  // step), fetched once per picture; a missing one is asked for at every
+  // draw, as the canvas fetches what is asked for.
+  std::array<uint32_t, kSlots> textureIds_{};
+  std::array<RDSmartPtr<ITexture>, kSlots> textures_;
   AvatarOrder order_{};
   uint8_t presentMask_ = 0;  // slots with a part
   uint8_t fallbackMask_ = 0; // slots drawing fallback pictures
@@ -249,6 +254,7 @@ private:
   bool reverse_ = false;
   bool translucent_ = false;
   bool frameFromOutside_ = false;
+  bool canvasScaled_ = false; // during a draw: the canvas's scale may be other than 1
 
   // ---- read when something changes.
   std::array<RDSmartPtr<AvatarPartCL>, kSlots> parts_;

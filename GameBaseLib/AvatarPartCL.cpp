@@ -150,8 +150,9 @@ int32_t AvatarPartCL::FrameCountEx(int32_t action, bool& viaFallback) const {
 
 void AvatarPartCL::Draw(const AvatarPartDrawParam& param) {
   uint32_t id = 0;
+  bool canvasScaled = true;
   if (ChoosePicture(param, id))
-    DrawPicture(*canvas_, id, param.step, param.x, param.y, param.colour, scaleX_, scaleY_);
+    DrawPicture(*canvas_, id, param.step, param.x, param.y, param.colour, scaleX_, scaleY_, canvasScaled);
 }
 
 bool AvatarPartCL::ChoosePicture(const AvatarPartDrawParam& param, uint32_t& id) {
@@ -181,16 +182,19 @@ bool AvatarPartCL::ChoosePicture(const AvatarPartDrawParam& param, uint32_t& id)
 }
 
 void AvatarPartCL::DrawPicture(ICanvas& canvas, uint32_t id, int32_t step, int32_t x, int32_t y, uint32_t colour,
-                               float sx, float sy) {
+                               float sx, float sy, bool& canvasScaled) {
   if (step > 1)
     id -= id % uint32_t(step);
-  RDSmartPtr<ITexture> texture = canvas.GetTexture(id);
-  if (!texture)
-    return;
+  if (const RDSmartPtr<ITexture> texture = canvas.GetTexture(id))
+    DrawScaled(canvas, texture, x, y, colour, sx, sy, canvasScaled);
+}
+
+void AvatarPartCL::DrawScaled(ICanvas& canvas, const RDSmartPtr<ITexture>& texture, int32_t x, int32_t y,
+                              uint32_t colour, float sx, float sy, bool& canvasScaled) {
   const bool scaled = sx != 1.0f || sy != 1.0f;
   // The canvas's scale is set for every draw; skipping the identity keeps
   // unscaled avatars free of transform records.
-  const bool setScale = scaled || canvas.GetScaleX() != 1.0f || canvas.GetScaleY() != 1.0f;
+  const bool setScale = scaled || (canvasScaled && (canvas.GetScaleX() != 1.0f || canvas.GetScaleY() != 1.0f));
   if (setScale)
     canvas.SetScale(sx, sy);
   if (scaled) {
@@ -198,10 +202,12 @@ void AvatarPartCL::DrawPicture(ICanvas& canvas, uint32_t id, int32_t step, int32
     x = int32_t(float(x) + (1.0f - sx) * float(texture->GetWidth()) / 2.0f);
     y = int32_t(float(y) + (1.0f - sy) * float(texture->GetHeight()) / 2.0f);
   }
-  canvas.DrawTexture(x, y, std::move(texture), colour, 0);
+  canvas.DrawTexture(x, y, texture, colour, 0);
   canvas.SpriteFlush();
-  if (setScale)
+  if (setScale) {
     canvas.SetScale(1.0f, 1.0f);
+    canvasScaled = false;
+  }
 }
 
 bool AvatarPartCL::HitTest(int32_t x, int32_t y, int32_t action, int32_t direction, int32_t frame) {

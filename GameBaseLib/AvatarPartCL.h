@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "Core/Canvas/CanvasRect.h"
+#include "Core/Canvas/ITexture.h"
 #include "Core/Thread/RDSmartPtr.h"
 #include "GameBaseLib/AvatarLookVersion.h"
 #include "GameBaseLib/PartFrameIndex.h"
@@ -97,9 +98,14 @@ public:
   bool ChoosePicture(const AvatarPartDrawParam& param, uint32_t& id);
   // The second half: picture `id` rounded down to `step`, at (x, y) scaled by
   // (sx, sy) about its centre, then the sprite batch flushed. Nothing when the
-  // canvas has no such picture.
+  // canvas has no such picture. `canvasScaled` says whether the canvas's own
+  // scale may be other than 1 (then it is asked); false once a draw has set
+  // it back to 1.
   static void DrawPicture(ICanvas& canvas, uint32_t id, int32_t step, int32_t x, int32_t y, uint32_t colour, float sx,
-                          float sy);
+                          float sy, bool& canvasScaled);
+  // The same with the picture's texture in hand.
+  static void DrawScaled(ICanvas& canvas, const RDSmartPtr<ITexture>& texture, int32_t x, int32_t y, uint32_t colour,
+                         float sx, float sy, bool& canvasScaled);
   // The point (picture coordinates) lies inside the picture's rectangle.
   bool HitTest(int32_t x, int32_t y, int32_t action, int32_t direction, int32_t frame);
   // The point lies on a visible pixel of the picture drawn at the part's
@@ -132,16 +138,17 @@ private:
   void DestroyAttachments();
   void ReleaseTables();
 
-  // What a draw of the part's own pictures reads fills its first cache line.
+  // What a draw of the part's own pictures reads fills its first cache line
+  // (an avatar's new frame reads it too).
   int32_t partId_ = 0;
   int32_t fallbackId_ = 0;
+  float scaleX_ = 1.0f;
   ICanvas* canvas_ = nullptr;
   RDSmartPtr<PartFrameTable> table_;
   RDSmartPtr<PartFrameInfo> info_;
   int32_t lastAction_ = -1;
   int32_t lastFrame_ = -1;
   int32_t frameChanges_ = 0;
-  float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;
   RDSmartPtr<PartFrameTable> fallbackTable_;
   RDSmartPtr<PartFrameInfo> fallbackInfo_;

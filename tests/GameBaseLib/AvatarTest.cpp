@@ -642,4 +642,14 @@ TEST_F(AvatarTest, WhatADrawChoseFollowsLaterChangesOfTablesPartsAndDirection) {
   EXPECT_EQ(drawn(*a), Ids{other * 100000u + 600u});
   a->ClearPart(AvatarCL::kBody);
   EXPECT_TRUE(drawn(*a).empty());
+  // A picture listed but not in the canvas yet is asked for at every draw
+  // and drawn once it is there.
+  const uint32_t late = Part({{0, 1}});
+  a->SetPart(AvatarCL::kBody, int32_t(late), 0);
+  a->SetFrame(0);
+  canvas.available.erase(late * 100000u + 600u);
+  EXPECT_TRUE(drawn(*a).empty());
+  EXPECT_TRUE(drawn(*a).empty());
+  canvas.available.insert(late * 100000u + 600u);
+  EXPECT_EQ(drawn(*a), Ids{late * 100000u + 600u});
 }
