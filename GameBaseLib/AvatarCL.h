@@ -14,11 +14,14 @@
 // found). Parts have actions 0 to 24 only.
 //
 // Cost: what a frame needs (frame counts, the draw order, each part's
-// picture id) is resolved when the action, direction, shown frame or a part
-// changes, or when AvatarLookVersion moves, and kept in the avatar's first
-// cache lines; a steady frame reads nothing else but the canvas's textures.
-// The avatar's parts are drawn through it only (it notes what each part
-// showed last).
+// picture id and texture) is resolved when the action, direction, shown
+// frame or a part changes, or when AvatarLookVersion moves, and kept in the
+// avatar's first cache lines; a steady frame reads neither the parts nor the
+// frame tables nor the draw-order table, and asks the canvas for a texture
+// only while it is missing. A texture once fetched is drawn until the picture
+// changes (the canvas's recency list sees it once per picture). An avatar's
+// parts are drawn through it only: it hands each part the frames it shows,
+// once per change, which is what the part's frame-change count sees.
 //
 // Limits and bad input: directions are kept in 0..7 (others are reduced);
 // actions outside 0..98 and slots outside 0..5 are ignored; interval lists
@@ -175,8 +178,8 @@ private:
   void PrefetchHot() const {
     __builtin_prefetch(&countsVersion_);
     __builtin_prefetch(&pictures_);
-    __builtin_prefetch(&frameFromOutside_);
-    __builtin_prefetch(&parts_);
+    __builtin_prefetch(&textures_);
+    __builtin_prefetch(&frameFromOutside_); // and the part pointers after it
   }
   // Starts fetching the parts side by side before they choose pictures for
   // a new frame.
@@ -256,7 +259,7 @@ private:
   bool frameFromOutside_ = false;
   bool canvasScaled_ = false; // during a draw: the canvas's scale may be other than 1
 
-  // ---- read when something changes.
+  // ---- read when the frame shown or something else changes.
   std::array<RDSmartPtr<AvatarPartCL>, kSlots> parts_;
   const AvatarDrawOrder* drawOrder_;
   float speedFactor_ = 1.0f;
