@@ -15,9 +15,9 @@
 // outside draws nothing and hits nothing. A zero scale hits nothing. Drawing
 // and hit tests ask the canvas each time; counts are array lookups. An
 // avatar resolves its parts' pictures once per frame shown (ChoosePicture)
-// and draws them itself (DrawPicture); every change of what a draw would
-// choose moves AvatarLookVersion. Game thread only. Allocated with the
-// ordinary allocator.
+// and draws them itself with the textures it keeps (DrawScaled); every
+// change of what a draw would choose moves AvatarLookVersion. Game thread
+// only. Allocated with the ordinary allocator.
 #include <array>
 #include <cstdint>
 
