@@ -44,6 +44,7 @@ const std::vector<int32_t>* FindSpeeds(int32_t key, int32_t* usedKey) {
 AvatarCL::AvatarCL(ICanvas* canvas, const AvatarDrawOrder* order) : canvas_(canvas), drawOrder_(order) {
   intervals_.fill(kDefaultInterval);
   LoadActionSpeeds(0);
+  RefreshInterval();
 }
 
 // ---- parts ----------------------------------------------------------------
@@ -54,12 +55,16 @@ bool AvatarCL::SetPart(int32_t slot, int32_t partId, int32_t glowLevel) {
   RDSmartPtr<AvatarPartCL>& part = parts_[size_t(slot)];
   if (partId == 0) {
     part = nullptr;
+    textures_[size_t(slot)] = nullptr;
+    presentMask_ &= uint8_t(~(1u << slot));
+    Invalidate();
     RecomputeBounds();
     return false;
   }
   if (part && part->GetId() == partId)
     return false;
-  partIds_[size_t(slot)] = partId;
+  Invalidate();
+  presentMask_ |= uint8_t(1u << slot);
   if (part) {
     part->Clear();
     part->SetId(partId);
@@ -85,8 +90,10 @@ bool AvatarCL::SetPart(int32_t slot, int32_t partId, int32_t glowLevel) {
 void AvatarCL::ClearPart(int32_t slot) {
   if (!ValidSlot(slot))
     return;
-  partIds_[size_t(slot)] = 0;
   parts_[size_t(slot)] = nullptr;
+  textures_[size_t(slot)] = nullptr;
+  presentMask_ &= uint8_t(~(1u << slot));
+  Invalidate();
   // Picking and name placement must not keep the rectangle of a part gone.
   RecomputeBounds();
 }
@@ -98,8 +105,11 @@ int32_t AvatarCL::GetPartId(int32_t slot) const {
 int32_t AvatarCL::GetFallbackId(int32_t slot) const { return ValidSlot(slot) ? fallbackIds_[size_t(slot)] : 0; }
 
 void AvatarCL::SetFallbackId(int32_t slot, int32_t id) {
-  if (ValidSlot(slot))
-    fallbackIds_[size_t(slot)] = id;
+  if (!ValidSlot(slot))
+    return;
+  fallbackIds_[size_t(slot)] = id;
+  // The clock counts by the body's fallback id while the body has no frames.
+  Invalidate();
 }
 
 AvatarPartCL* AvatarCL::GetPart(int32_t slot) const { return ValidSlot(slot) ? parts_[size_t(slot)].get() : nullptr; }
@@ -123,6 +133,7 @@ void AvatarCL::SetColourFactors(const std::array<float, 4>& factors) {
 void AvatarCL::SetScale(float sx, float sy) {
   scaleX_ = sx;
   scaleY_ = sy;
+  Invalidate();
   for (const RDSmartPtr<AvatarPartCL>& part : parts_)
     if (part)
       part->SetScale(sx, sy);
@@ -169,6 +180,8 @@ void AvatarCL::SetAction(int32_t action) {
   actionStart_ = animClock_;
   action_ = shown;
   frame_ = -1;
+  RefreshInterval();
+  Invalidate();
   RefreshAvailability();
 }
 
@@ -177,6 +190,7 @@ void AvatarCL::SetDir(int32_t direction) {
   if (d == direction_)
     return;
   direction_ = d;
+  Unchoose();
   RefreshAvailability();
 }
 
@@ -232,11 +246,12 @@ int32_t AvatarCL::GetInterval(int32_t action) const {
   return action >= 0 && action < kActionNumbers ? intervals_[size_t(action)] : 0;
 }
 
-int32_t AvatarCL::Interval() const {
+void AvatarCL::RefreshInterval() {
   const float ms = float(intervals_[size_t(action_)]) / speedFactor_;
   if (!(ms >= 1.0f)) // also a factor of 0 or NaN
-    return 0;
-  return ms >= 2147483520.0f ? INT32_MAX : int32_t(ms);
+    interval_ = 0;
+  else
+    interval_ = ms >= 2147483520.0f ? INT32_MAX : int32_t(ms);
 }
 
 void AvatarCL::LoadActionSpeeds(int32_t key) {
@@ -247,6 +262,7 @@ void AvatarCL::LoadActionSpeeds(int32_t key) {
   speedKey_ = usedKey;
   const size_t n = std::min(list->size(), size_t(kActionNumbers));
   std::copy_n(list->begin(), n, intervals_.begin());
+  RefreshInterval();
 }
 
 int32_t AvatarCL::SetMoveSpeed(float factor) {
@@ -258,6 +274,7 @@ int32_t AvatarCL::SetMoveSpeed(float factor) {
     return 0;
   const float ms = float((*list)[2]) / factor;
   intervals_[2] = ms >= 2147483520.0f ? INT32_MAX : ms <= -2147483648.0f ? INT32_MIN : int32_t(ms);
+  RefreshInterval();
   return intervals_[2];
 }
 
@@ -272,7 +289,7 @@ int32_t AvatarCL::ResetFrame(int32_t startFrame) {
   if (count <= 0)
     return 0;
   frame_ = startFrame % count;
-  const int32_t interval = Interval();
+  const int32_t interval = interval_;
   if (interval < 1)
     return frame_;
   targetFrame_ = ClockTarget(count, interval);
@@ -288,7 +305,7 @@ int32_t AvatarCL::ClockTarget(int32_t count, int32_t interval) const {
 }
 
 void AvatarCL::StepFrame(int32_t count, bool fromDraw) {
-  const int32_t interval = Interval();
+  const int32_t interval = interval_;
   if (hold_ || pause_ || interval < 1)
     return;
   const int32_t target = ClockTarget(count, interval);
@@ -313,7 +330,7 @@ void AvatarCL::StepFrame(int32_t count, bool fromDraw) {
 }
 
 void AvatarCL::UpdateFrame() {
-  PrefetchParts();
+  PrefetchHot();
   const uint32_t now = GetLogicClock();
   if (!clockStarted_) {
     animClock_ = now;
@@ -322,31 +339,41 @@ void AvatarCL::UpdateFrame() {
     animClock_ += now - lastTick_;
   }
   lastTick_ = now;
-  const int32_t count = ClockFrameCount();
-  if (count <= 0)
+  ResolveCounts();
+  if (clockFrames_ <= 0)
     return;
-  StepFrame(count, false);
+  const int32_t before = frame_;
+  StepFrame(clockFrames_, false);
+  if (frame_ != before)
+    PrefetchParts(); // they choose the new frame's pictures at the next draw
 }
 
 // ---- drawing --------------------------------------------------------------
 
-void AvatarCL::PrefetchParts() const {
-  for (const RDSmartPtr<AvatarPartCL>& part : parts_)
-    __builtin_prefetch(part.get());
+void AvatarCL::TakeCounts() {
+  clockFrames_ = ClockFrameCount();
+  drawFrames_ = DrawFrameCount(fallbackMask_, countedSize_);
+  sizeCounted_ = presentMask_ != 0;
+  wingStandFrames_ = parts_[kWing] ? parts_[kWing]->FrameCount(0) : 0;
+  weaponId_ = GetPartId(kWeapon);
+  countsVersion_ = AvatarLookVersion::Current();
+  countsValid_ = true;
+  // Slots may now draw from other pictures (their own or the fallback's).
+  Unchoose();
 }
 
-int32_t AvatarCL::DrawFrameCount() {
-  PrefetchParts();
+int32_t AvatarCL::DrawFrameCount(uint8_t& fallbackMask, int32_t& size) const {
   int32_t count = 0;
   const AvatarPartCL* sized = nullptr;
+  fallbackMask = 0;
   for (int slot = 0; slot < kSlots; ++slot) {
     const AvatarPartCL* part = parts_[size_t(slot)].get();
-    drawsFallback_[size_t(slot)] = false;
     if (!part)
       continue;
     bool viaFallback = false;
     const int32_t own = part->FrameCountEx(action_, viaFallback);
-    drawsFallback_[size_t(slot)] = viaFallback;
+    if (viaFallback)
+      fallbackMask |= uint8_t(1u << slot);
     if (count != 0)
       continue;
     sized = part;
@@ -354,8 +381,7 @@ int32_t AvatarCL::DrawFrameCount() {
     // of its fallback id until a part with frames of its own has spoken.
     count = viaFallback ? AvatarDrawOrder::GetActionFrames(fallbackIds_[size_t(slot)], action_) : own;
   }
-  if (sized)
-    pictureSize_ = sized->PictureSize();
+  size = sized ? sized->PictureSize() : 0;
   return count;
 }
 
@@ -371,19 +397,82 @@ void AvatarCL::CheckOwnPictures(int32_t slot) {
     canvas_->RequestImagePack(first);
 }
 
-void AvatarCL::DrawPart(int32_t slot, AvatarPartDrawParam param) {
+void AvatarCL::ResolveOrder(int32_t shown) {
+  orderChosen_ = true;
+  const AvatarOrder* order = drawOrder_ ? drawOrder_->Find(direction_, shown, 0, action_) : nullptr;
+  if (!order && drawOrder_)
+    order = drawOrder_->Find(direction_, 0, weaponId_, action_);
+  if (!order)
+    order = &AvatarDrawOrder::DefaultOrder(direction_);
+  order_ = *order;
+}
+
+void AvatarCL::ChooseSlot(int32_t slot, int32_t action, int32_t frame, bool fallback) {
   AvatarPartCL* part = parts_[size_t(slot)].get();
-  if (!part)
+  const auto bit = uint8_t(1u << slot);
+  AvatarPartDrawParam param;
+  param.action = action;
+  param.direction = direction_;
+  param.frame = frame;
+  param.fallback = fallback;
+  uint32_t picture = 0;
+  if (part->ChoosePicture(param, picture))
+    drawsMask_ |= bit;
+  else
+    drawsMask_ &= uint8_t(~bit);
+  pictures_[size_t(slot)] = picture;
+  textures_[size_t(slot)] = nullptr;
+  const float sx = part->GetScaleX(), sy = part->GetScaleY();
+  if (sx != 1.0f || sy != 1.0f)
+    scaledMask_ |= bit;
+  else
+    scaledMask_ &= uint8_t(~bit);
+  slotScales_[size_t(slot)] = {sx, sy};
+  chosenMask_ |= bit;
+  if (slot == kWing) {
+    wingAction_ = action;
+    wingFrame_ = frame;
+  }
+}
+
+void AvatarCL::DrawPart(int32_t slot, int32_t x, int32_t y, int32_t action, int32_t frame, int32_t step,
+                        uint32_t colour, bool fallback) {
+  const auto bit = uint8_t(1u << slot);
+  if (!(presentMask_ & bit))
     return;
-  part->Draw(param);
+  bool chosen = (chosenMask_ & bit) != 0;
+  if (chosen && slot == kWing)
+    chosen = wingAction_ == action && wingFrame_ == frame; // the wing keeps its own pace
+  if (!chosen)
+    ChooseSlot(slot, action, frame, fallback);
+  float sx = 1.0f, sy = 1.0f;
+  if (scaledMask_ & bit) {
+    sx = slotScales_[size_t(slot)][0];
+    sy = slotScales_[size_t(slot)][1];
+  }
+  const bool draws = (drawsMask_ & bit) != 0;
+  RDSmartPtr<ITexture>& texture = textures_[size_t(slot)];
+  if (draws) {
+    uint32_t id = pictures_[size_t(slot)];
+    if (step > 1)
+      id -= id % uint32_t(step);
+    if (!texture || textureIds_[size_t(slot)] != id) {
+      texture = canvas_->GetTexture(id);
+      textureIds_[size_t(slot)] = id;
+    }
+    if (texture)
+      AvatarPartCL::DrawScaled(*canvas_, texture, x, y, colour, sx, sy, canvasScaled_);
+  }
   canvas_->SpriteFlush();
   if (glowLevel_ <= 0)
     return;
   // The glow: the same picture once more, added onto what is there.
   canvas_->PushRenderState(Gfx::kRsSrcBlend, Gfx::kBlendOne);
   canvas_->PushRenderState(Gfx::kRsDestBlend, Gfx::kBlendOne);
-  param.colour = uint32_t(glowLevel_) * 0x01010101u;
-  part->Draw(param);
+  if (draws && !texture) // asked for again, as a second draw would
+    texture = canvas_->GetTexture(textureIds_[size_t(slot)]);
+  if (draws && texture)
+    AvatarPartCL::DrawScaled(*canvas_, texture, x, y, uint32_t(glowLevel_) * 0x01010101u, sx, sy, canvasScaled_);
   canvas_->PopRenderState(Gfx::kRsDestBlend);
   canvas_->PopRenderState(Gfx::kRsSrcBlend);
 }
@@ -391,13 +480,17 @@ void AvatarCL::DrawPart(int32_t slot, AvatarPartDrawParam param) {
 void AvatarCL::Draw(int32_t x, int32_t y, int32_t frameStep, uint32_t colour) {
   if (!canvas_)
     return;
+  PrefetchHot();
   ++drawCount_;
-  const int32_t count = DrawFrameCount();
+  ResolveCounts();
+  if (sizeCounted_)
+    pictureSize_ = countedSize_;
+  const int32_t count = drawFrames_;
   if (count <= 0)
     return;
-  if (drawCount_ % kOwnPictureCheckEvery == 0)
+  if (drawCount_ % kOwnPictureCheckEvery == 0 && fallbackMask_ != 0)
     for (int slot = 0; slot < kSlots; ++slot)
-      if (drawsFallback_[size_t(slot)])
+      if (fallbackMask_ & (1u << slot))
         CheckOwnPictures(slot);
   if (!frameFromOutside_)
     StepFrame(count, true);
@@ -412,36 +505,44 @@ void AvatarCL::Draw(int32_t x, int32_t y, int32_t frameStep, uint32_t colour) {
 
   glowLevel_ = glowOn_ ? std::min(glowLevel_ + 15, 100) : std::max(glowLevel_ - 10, 0);
 
-  weaponId_ = GetPartId(kWeapon);
-  const AvatarOrder* order = drawOrder_ ? drawOrder_->Find(direction_, shown, 0, action_) : nullptr;
-  if (!order && drawOrder_)
-    order = drawOrder_->Find(direction_, 0, weaponId_, action_);
-  if (!order)
-    order = &AvatarDrawOrder::DefaultOrder(direction_);
+  if (chosenVersion_ != AvatarLookVersion::Current()) {
+    // Something changed since the pictures were chosen; a part's own
+    // pictures may have arrived this very draw (the counts follow at the
+    // next draw, as they were taken before).
+    Unchoose();
+    chosenVersion_ = AvatarLookVersion::Current();
+    wingStandFrames_ = parts_[kWing] ? parts_[kWing]->FrameCount(0) : 0;
+    weaponId_ = GetPartId(kWeapon);
+  }
+  if (chosenFrame_ != shown || chosenAction_ != action_) {
+    Unchoose();
+    chosenFrame_ = shown;
+    chosenAction_ = action_;
+  }
+  if (chosenMask_ == 0)
+    PrefetchParts();
+  if (!orderChosen_)
+    ResolveOrder(shown);
 
-  AvatarPartDrawParam param;
-  param.x = x - pictureSize_ / 2;
-  param.y = y - pictureSize_ / 2;
-  param.action = action_;
-  param.direction = direction_;
-  param.frame = shown;
-  param.step = frameStep;
-  param.colour = colour;
-
-  param.fallback = drawsFallback_[kShadow];
-  DrawPart(kShadow, param);
-  for (const uint8_t slot : order->slots) {
+  // Only the parts' own draws change the canvas's scale (and set it back to
+  // 1): one look at it serves the whole avatar.
+  canvasScaled_ = canvas_->GetScaleX() != 1.0f || canvas_->GetScaleY() != 1.0f;
+  const int32_t left = x - pictureSize_ / 2;
+  const int32_t top = y - pictureSize_ / 2;
+  DrawPart(kShadow, left, top, action_, shown, frameStep, colour, (fallbackMask_ & (1u << kShadow)) != 0);
+  for (const uint8_t slot : order_.slots) {
     if (slot >= kShadow) // kNoSlot
       continue;
-    AvatarPartDrawParam p = param;
-    p.fallback = drawsFallback_[slot];
+    int32_t action = action_, frame = shown, step = frameStep, partTop = top;
+    uint32_t partColour = colour;
+    bool fallback = (fallbackMask_ & (1u << slot)) != 0;
     if (slot == kHair) {
-      p.colour = (hairColour_ & 0x00FFFFFFu) | (colour & 0xFF000000u);
+      partColour = (hairColour_ & 0x00FFFFFFu) | (colour & 0xFF000000u);
     } else if (slot == kWing) {
-      if (action_ == 4 || action_ == 24 || !parts_[kWing])
+      if (action_ == 4 || action_ == 24 || !(presentMask_ & (1u << kWing)))
         continue;
-      p.fallback = false;
-      p.step = 1;
+      fallback = false;
+      step = 1;
       if (action_ != 2 && action_ != 6) {
         // The wing floats at its own pace in its stand pose.
         const uint32_t now = GetLogicClock();
@@ -449,15 +550,14 @@ void AvatarCL::Draw(int32_t x, int32_t y, int32_t frameStep, uint32_t colour) {
           ++wingStep_;
           wingTick_ = now;
         }
-        const int32_t wingFrames = parts_[kWing]->FrameCount(0);
-        p.action = 0;
-        p.frame = wingFrames > 0 ? int32_t(uint32_t(wingStep_) % uint32_t(wingFrames)) : 0;
+        action = 0;
+        frame = wingStandFrames_ > 0 ? int32_t(uint32_t(wingStep_) % uint32_t(wingStandFrames_)) : 0;
       }
       if (action_ >= 20 && action_ <= 24)
-        p.y -= kWingLift;
-      p.y += kWingFloat[uint32_t(wingStep_) % 12u];
+        partTop -= kWingLift;
+      partTop += kWingFloat[uint32_t(wingStep_) % 12u];
     }
-    DrawPart(slot, p);
+    DrawPart(slot, left, partTop, action, frame, step, partColour, fallback);
   }
 }
 

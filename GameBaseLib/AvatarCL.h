@@ -13,6 +13,16 @@
 // has its own interval, from the avatar settings (100 ms until a list is
 // found). Parts have actions 0 to 24 only.
 //
+// Cost: what a frame needs (frame counts, the draw order, each part's
+// picture id and texture) is resolved when the action, direction, shown
+// frame or a part changes, or when AvatarLookVersion moves, and kept in the
+// avatar's first cache lines; a steady frame reads neither the parts nor the
+// frame tables nor the draw-order table, and asks the canvas for a texture
+// only while it is missing. A texture once fetched is drawn until the picture
+// changes (the canvas's recency list sees it once per picture). An avatar's
+// parts are drawn through it only: it hands each part the frames it shows,
+// once per change, which is what the part's frame-change count sees.
+//
 // Limits and bad input: directions are kept in 0..7 (others are reduced);
 // actions outside 0..98 and slots outside 0..5 are ignored; interval lists
 // longer than 99 are cut. Every role owns its avatar through an RDSmartPtr;
@@ -25,9 +35,10 @@
 #include "Core/Canvas/CanvasRect.h"
 #include "Core/Memory/MemoryNewBase.h"
 #include "Core/Thread/RDSmartPtr.h"
+#include "GameBaseLib/AvatarDrawOrder.h"
+#include "GameBaseLib/AvatarLookVersion.h"
 #include "GameBaseLib/AvatarPartCL.h"
 
-class AvatarDrawOrder;
 class ICanvas;
 struct SRoleProp;
 
@@ -102,16 +113,19 @@ public:
 
   // Modes the role code sets.
   void SetPause(int32_t on) { pause_ = on; }
-  void SetReverse(int32_t on) { reverse_ = on; }
-  void SetTranslucent(int32_t on) { translucent_ = on; }
+  void SetReverse(int32_t on) { reverse_ = on != 0; }
+  void SetTranslucent(int32_t on) { translucent_ = on != 0; }
   // While set, drawing shows `SetFrame`'s frame and does not step it.
-  void SetFrameFromOutside(int32_t on) { frameFromOutside_ = on; }
+  void SetFrameFromOutside(int32_t on) { frameFromOutside_ = on != 0; }
   void SetFrame(int32_t frame) { frame_ = frame; }
   void SetColourFactors(const std::array<float, 4>& factors);
   void SetHairColour(uint32_t argb) { hairColour_ = argb; }
-  void SetGlow(int32_t on) { glowOn_ = on; }
+  void SetGlow(int32_t on) { glowOn_ = on != 0; }
   void SetMounted(int32_t on) { mounted_ = on; }
-  void SetSpeedFactor(float factor) { speedFactor_ = factor; }
+  void SetSpeedFactor(float factor) {
+    speedFactor_ = factor;
+    RefreshInterval();
+  }
   void SetAnimate(int32_t on) { animate_ = on; }
 
   int32_t GetFrame() const { return frame_; }
@@ -134,29 +148,60 @@ private:
   // Frames of the current action by the animation clock's rule: the first
   // part that has some, else the action table's count of slot 0's fallback.
   int32_t ClockFrameCount() const;
-  // Frames of the current action for drawing; marks the parts that draw
-  // from fallback pictures and takes the picture size.
-  int32_t DrawFrameCount();
-  int32_t Interval() const;
+  // Frames of the current action for drawing; notes the parts that draw
+  // from fallback pictures and the picture size of the part that counted.
+  int32_t DrawFrameCount(uint8_t& fallbackMask, int32_t& size) const;
+  // The counts above, the slots that draw from fallback pictures and the
+  // wing's stand frames, taken again when stale.
+  void ResolveCounts() {
+    if (!countsValid_ || countsVersion_ != AvatarLookVersion::Current())
+      TakeCounts();
+  }
+  void TakeCounts();
+  // The interval of the current action from the list and the speed factor.
+  void RefreshInterval();
   // The frame the animation clock points at (start frame included).
   int32_t ClockTarget(int32_t count, int32_t interval) const;
   // Steps the frame toward the clock (at most once per logic frame).
   void StepFrame(int32_t count, bool fromDraw);
   void RefreshAvailability();
-  // Starts fetching the parts' memory side by side rather than one after the
-  // other: a crowd's avatars are rarely all in the cache.
-  void PrefetchParts() const;
   void RecomputeBounds();
-  void DrawPart(int32_t slot, AvatarPartDrawParam param);
+  // Something the counts depend on changed on this avatar.
+  void Invalidate() { countsValid_ = false; }
+  // The slots choose their pictures, and the order is found, again.
+  void Unchoose() {
+    chosenMask_ = 0;
+    orderChosen_ = false;
+  }
+  // Starts fetching the avatar's other hot lines side by side with the
+  // first: after a frame's replay little of a crowd is left in the caches.
+  void PrefetchHot() const {
+    __builtin_prefetch(&countsVersion_);
+    __builtin_prefetch(&pictures_);
+    __builtin_prefetch(&textures_);
+    __builtin_prefetch(&frameFromOutside_); // and the part pointers after it
+  }
+  // Starts fetching the parts side by side before they choose pictures for
+  // a new frame.
+  void PrefetchParts() const {
+    for (const RDSmartPtr<AvatarPartCL>& part : parts_)
+      __builtin_prefetch(part.get());
+  }
+  // The order list of the frame shown.
+  void ResolveOrder(int32_t shown);
+  // The picture the slot's part shows for (action, frame); the part counts
+  // the frame change as a draw of it would.
+  void ChooseSlot(int32_t slot, int32_t action, int32_t frame, bool fallback);
+  // Draws the slot's part showing (action, frame), then its glow pass.
+  void DrawPart(int32_t slot, int32_t x, int32_t y, int32_t action, int32_t frame, int32_t step, uint32_t colour,
+                bool fallback);
   // The fallback pictures stay while the part's own are missing; every 16th
   // draw the own first picture is looked for (and fetched when missing).
   void CheckOwnPictures(int32_t slot);
 
-  // What every update and draw reads comes first, so it shares few cache
-  // lines; a crowd draws hundreds of avatars a frame.
+  // ---- read by every update and draw, kept together: a crowd draws
+  // hundreds of avatars a frame.
   ICanvas* canvas_;
-  std::array<RDSmartPtr<AvatarPartCL>, kSlots> parts_;
-  const AvatarDrawOrder* drawOrder_;
   int32_t action_ = 0;
   int32_t direction_ = 4;
   int32_t frame_ = -1;
@@ -167,26 +212,60 @@ private:
   uint32_t lastTick_ = 0;
   uint32_t animClock_ = 0;
   uint32_t drawCount_ = 0;
+  int32_t interval_ = kDefaultInterval; // of the current action, speed factor applied
   int32_t hold_ = 0;
   int32_t pause_ = 0;
   int32_t pictureSize_ = AvatarPartCL::kDefaultPictureSize;
-  float speedFactor_ = 1.0f;
-  int32_t glowOn_ = 0;
   int32_t glowLevel_ = 0;
-  int32_t reverse_ = 0;
-  int32_t translucent_ = 0;
-  int32_t frameFromOutside_ = 0;
   uint32_t hairColour_ = 0xFF0000FFu;
   uint32_t wingTick_ = 0;
   int32_t wingStep_ = 0;
-  int32_t weaponId_ = 0;
+  // Resolved counts, valid while countsValid_ and the look version is
+  // countsVersion_.
+  uint32_t countsVersion_ = 0;
+  int32_t clockFrames_ = 0;
+  int32_t drawFrames_ = 0;
+  int32_t countedSize_ = 0; // picture size of the part that counted (when sizeCounted_)
+  int32_t wingStandFrames_ = 0;
+  int32_t weaponId_ = 0; // the weapon's part id, for the draw order
+  // Pictures (before rounding to the frame step), textures and order chosen for the
+  // action and frame shown under look version chosenVersion_; the wing's for
+  // its own action and frame. A slot's bit in chosenMask_ says its picture
+  // is chosen, in drawsMask_ that it shows one.
+  uint32_t chosenVersion_ = 0;
+  int32_t chosenAction_ = -1;
+  int32_t chosenFrame_ = -1;
+  int32_t wingAction_ = -1;
+  int32_t wingFrame_ = -1;
+  std::array<uint32_t, kSlots> pictures_{};
+  // The texture of each slot's picture as last drawn (rounded to the frame
+  // step), fetched once per picture; a missing one is asked for at every
+  // draw, as the canvas fetches what is asked for.
+  std::array<uint32_t, kSlots> textureIds_{};
+  std::array<RDSmartPtr<ITexture>, kSlots> textures_;
+  AvatarOrder order_{};
+  uint8_t presentMask_ = 0;  // slots with a part
+  uint8_t fallbackMask_ = 0; // slots drawing fallback pictures
+  uint8_t chosenMask_ = 0;
+  uint8_t drawsMask_ = 0;
+  uint8_t scaledMask_ = 0; // slots whose part has a scale other than 1
+  bool countsValid_ = false;
+  bool sizeCounted_ = false;
+  bool orderChosen_ = false;
   bool clockStarted_ = false;
-  std::array<bool, kSlots> drawsFallback_{};
+  bool glowOn_ = false;
+  bool reverse_ = false;
+  bool translucent_ = false;
+  bool frameFromOutside_ = false;
+  bool canvasScaled_ = false; // during a draw: the canvas's scale may be other than 1
+
+  // ---- read when the frame shown or something else changes.
+  std::array<RDSmartPtr<AvatarPartCL>, kSlots> parts_;
+  const AvatarDrawOrder* drawOrder_;
+  float speedFactor_ = 1.0f;
   std::array<int32_t, kSlots> fallbackIds_{};
+  std::array<std::array<float, 2>, kSlots> slotScales_{}; // the scale of each slot's part when chosen
   std::array<float, 4> colourFactors_{1.0f, 1.0f, 1.0f, 1.0f};
-  // Read one entry at a time.
-  std::array<int32_t, kActionNumbers> intervals_;
-  // Rarely read.
   int32_t requestedAction_ = 0;
   int32_t animate_ = 1;
   int32_t mounted_ = 0;
@@ -194,8 +273,8 @@ private:
   float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;
   int32_t speedKey_ = 0; // the settings key the intervals came from
-  std::array<int32_t, kSlots> partIds_{};
+  std::array<int32_t, kActionNumbers> intervals_;
   // One bit per slot, action and direction: it keeps the avatar small enough
-  // for the small-object pool, so a crowd's avatars lie close together.
+  // for the small-object pool.
   std::bitset<kSlots * kActionNumbers * kDirections> availability_;
 };

@@ -4,6 +4,7 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Log/RDLogCL.h"
+#include "GameBaseLib/AvatarLookVersion.h"
 #include "GameBaseLib/WorldXmlFile.h"
 
 namespace {
@@ -40,6 +41,8 @@ AvatarDrawOrder* AvatarDrawOrder::Instance() {
 }
 
 bool AvatarDrawOrder::Load(const std::string& programPath) {
+  // Avatars keep copies of the orders they found.
+  AvatarLookVersion::Changed();
   index_.clear();
   orders_.clear();
   TiXmlDocument document;
@@ -61,7 +64,7 @@ bool AvatarDrawOrder::Load(const std::string& programPath) {
 
 const AvatarOrder* AvatarDrawOrder::Find(int32_t direction, int32_t frame, int32_t weapon, int32_t action) const {
   if (direction < 0 || direction > 7 || action < 0 || action >= kActionLimit || weapon < 0 || weapon >= kWeaponLimit ||
-      frame < 0)
+      frame < 0 || index_.empty())
     return nullptr;
   const int64_t key = int64_t(direction) * 1000000 + int64_t(action) * 10000 + int64_t(weapon) * 100 + frame;
   if (key > INT32_MAX)
@@ -88,6 +91,8 @@ bool AvatarDrawOrder::LoadActionTable(const std::string& programPath) {
   if (!root)
     return false;
   std::map<int32_t, int32_t>& table = ActionTable();
+  // Avatars keep the counts they took from the table.
+  AvatarLookVersion::Changed();
   for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
     table[ActionKey(uint32_t(WorldXmlInt(e, "ID")) / 10u, WorldXmlInt(e, "Action"))] = WorldXmlInt(e, "FrameNumber");
   return true;

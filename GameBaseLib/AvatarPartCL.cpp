@@ -28,6 +28,7 @@ AvatarPartCL::~AvatarPartCL() { DestroyAttachments(); }
 void AvatarPartCL::SetId(int32_t partId) {
   if (partId == partId_)
     return;
+  AvatarLookVersion::Changed();
   colourFactors_.fill(1.0f);
   SetScale(1.0f, 1.0f);
   fallbackId_ = 0;
@@ -75,6 +76,7 @@ void AvatarPartCL::ReleaseTables() {
 }
 
 void AvatarPartCL::Clear() {
+  AvatarLookVersion::Changed();
   ReleaseTables();
   DestroyAttachments();
   colourFactors_.fill(1.0f);
@@ -90,10 +92,12 @@ void AvatarPartCL::Clear() {
 int32_t AvatarPartCL::Load() {
   PartFrameIndex* index = PartFrameIndex::Instance();
   if (!table_ || !info_) {
+    AvatarLookVersion::Changed();
     table_ = index->GetFrameTable(canvas_, uint32_t(partId_));
     info_ = index->GetFrameInfo(uint32_t(partId_));
   }
   if ((!fallbackTable_ || !fallbackInfo_) && fallbackId_ != 0) {
+    AvatarLookVersion::Changed();
     fallbackTable_ = index->GetFrameTable(canvas_, uint32_t(fallbackId_));
     fallbackInfo_ = index->GetFrameInfo(uint32_t(fallbackId_));
   }
@@ -109,6 +113,7 @@ int32_t AvatarPartCL::PictureSize() const {
 }
 
 void AvatarPartCL::Reload() {
+  AvatarLookVersion::Changed();
   table_ = nullptr;
   info_ = nullptr;
   if (partId_ >= 0 && uint32_t(partId_) < PartFrameIndex::kPartCount)
@@ -144,8 +149,15 @@ int32_t AvatarPartCL::FrameCountEx(int32_t action, bool& viaFallback) const {
 }
 
 void AvatarPartCL::Draw(const AvatarPartDrawParam& param) {
+  uint32_t id = 0;
+  bool canvasScaled = true;
+  if (ChoosePicture(param, id))
+    DrawPicture(*canvas_, id, param.step, param.x, param.y, param.colour, scaleX_, scaleY_, canvasScaled);
+}
+
+bool AvatarPartCL::ChoosePicture(const AvatarPartDrawParam& param, uint32_t& id) {
   if (!table_ || !info_ || !canvas_ || !ValidAction(param.action) || !ValidDirection(param.direction))
-    return;
+    return false;
   if (param.action != lastAction_)
     frameChanges_ = -1;
   if (param.frame != lastFrame_)
@@ -158,35 +170,44 @@ void AvatarPartCL::Draw(const AvatarPartDrawParam& param) {
   int32_t base = partId_;
   if (param.fallback) {
     if (!fallbackTable_ || !fallbackInfo_)
-      return;
+      return false;
     table = fallbackTable_.get();
     info = fallbackInfo_.get();
     base = fallbackId_;
   }
   if (param.frame < 0 || param.frame >= info->count[param.action][param.direction])
-    return;
-  uint32_t id = PictureId(base, table->codes[param.action][param.direction][param.frame]);
-  if (param.step > 1)
-    id -= id % uint32_t(param.step);
-  RDSmartPtr<ITexture> texture = canvas_->GetTexture(id);
-  if (!texture)
-    return;
-  const bool scaled = scaled_;
+    return false;
+  id = PictureId(base, table->codes[param.action][param.direction][param.frame]);
+  return true;
+}
+
+void AvatarPartCL::DrawPicture(ICanvas& canvas, uint32_t id, int32_t step, int32_t x, int32_t y, uint32_t colour,
+                               float sx, float sy, bool& canvasScaled) {
+  if (step > 1)
+    id -= id % uint32_t(step);
+  if (const RDSmartPtr<ITexture> texture = canvas.GetTexture(id))
+    DrawScaled(canvas, texture, x, y, colour, sx, sy, canvasScaled);
+}
+
+void AvatarPartCL::DrawScaled(ICanvas& canvas, const RDSmartPtr<ITexture>& texture, int32_t x, int32_t y,
+                              uint32_t colour, float sx, float sy, bool& canvasScaled) {
+  const bool scaled = sx != 1.0f || sy != 1.0f;
   // The canvas's scale is set for every draw; skipping the identity keeps
   // unscaled avatars free of transform records.
-  const bool setScale = scaled || canvas_->GetScaleX() != 1.0f || canvas_->GetScaleY() != 1.0f;
+  const bool setScale = scaled || (canvasScaled && (canvas.GetScaleX() != 1.0f || canvas.GetScaleY() != 1.0f));
   if (setScale)
-    canvas_->SetScale(scaleX_, scaleY_);
-  int32_t x = param.x, y = param.y;
+    canvas.SetScale(sx, sy);
   if (scaled) {
     // Scaling keeps the picture's centre where it was.
-    x = int32_t(float(param.x) + (1.0f - scaleX_) * float(texture->GetWidth()) / 2.0f);
-    y = int32_t(float(param.y) + (1.0f - scaleY_) * float(texture->GetHeight()) / 2.0f);
+    x = int32_t(float(x) + (1.0f - sx) * float(texture->GetWidth()) / 2.0f);
+    y = int32_t(float(y) + (1.0f - sy) * float(texture->GetHeight()) / 2.0f);
   }
-  canvas_->DrawTexture(x, y, std::move(texture), param.colour, 0);
-  canvas_->SpriteFlush();
-  if (setScale)
-    canvas_->SetScale(1.0f, 1.0f);
+  canvas.DrawTexture(x, y, texture, colour, 0);
+  canvas.SpriteFlush();
+  if (setScale) {
+    canvas.SetScale(1.0f, 1.0f);
+    canvasScaled = false;
+  }
 }
 
 bool AvatarPartCL::HitTest(int32_t x, int32_t y, int32_t action, int32_t direction, int32_t frame) {

@@ -13,13 +13,18 @@
 //
 // Limits: actions 0 to 24, directions 0 to 7, at most 30 frames; anything
 // outside draws nothing and hits nothing. A zero scale hits nothing. Drawing
-// and hit tests ask the canvas each time; counts are array lookups. Game
-// thread only. Allocated with the ordinary allocator.
+// and hit tests ask the canvas each time; counts are array lookups. An
+// avatar resolves its parts' pictures once per frame shown (ChoosePicture)
+// and draws them itself with the textures it keeps (DrawScaled); every
+// change of what a draw would choose moves AvatarLookVersion. Game thread
+// only. Allocated with the ordinary allocator.
 #include <array>
 #include <cstdint>
 
 #include "Core/Canvas/CanvasRect.h"
+#include "Core/Canvas/ITexture.h"
 #include "Core/Thread/RDSmartPtr.h"
+#include "GameBaseLib/AvatarLookVersion.h"
 #include "GameBaseLib/PartFrameIndex.h"
 
 class ICanvas;
@@ -53,7 +58,11 @@ public:
   void SetId(int32_t partId);
   int32_t GetId() const { return partId_; }
   // The fallback id takes effect at the next Load.
-  void SetFallbackId(int32_t id) { fallbackId_ = id; }
+  void SetFallbackId(int32_t id) {
+    if (id != fallbackId_)
+      AvatarLookVersion::Changed();
+    fallbackId_ = id;
+  }
   int32_t GetFallbackId() const { return fallbackId_; }
   // Makes the glow effects of (id, level) when the row exists.
   void SetGlowLevel(int32_t level);
@@ -83,6 +92,20 @@ public:
   // Draws the frame's picture with the part's scale about the picture's
   // centre, then flushes the sprite batch.
   void Draw(const AvatarPartDrawParam& param);
+  // The first half of Draw: the picture id `param` shows (before rounding to
+  // the frame step), counting the frame change as Draw does. False when the
+  // draw shows nothing (no tables, frame not there, fallback without tables).
+  bool ChoosePicture(const AvatarPartDrawParam& param, uint32_t& id);
+  // The second half: picture `id` rounded down to `step`, at (x, y) scaled by
+  // (sx, sy) about its centre, then the sprite batch flushed. Nothing when the
+  // canvas has no such picture. `canvasScaled` says whether the canvas's own
+  // scale may be other than 1 (then it is asked); false once a draw has set
+  // it back to 1.
+  static void DrawPicture(ICanvas& canvas, uint32_t id, int32_t step, int32_t x, int32_t y, uint32_t colour, float sx,
+                          float sy, bool& canvasScaled);
+  // The same with the picture's texture in hand.
+  static void DrawScaled(ICanvas& canvas, const RDSmartPtr<ITexture>& texture, int32_t x, int32_t y, uint32_t colour,
+                         float sx, float sy, bool& canvasScaled);
   // The point (picture coordinates) lies inside the picture's rectangle.
   bool HitTest(int32_t x, int32_t y, int32_t action, int32_t direction, int32_t frame);
   // The point lies on a visible pixel of the picture drawn at the part's
@@ -93,9 +116,10 @@ public:
   CanvasRect GetRect() const;
 
   void SetScale(float sx, float sy) {
+    if (sx != scaleX_ || sy != scaleY_)
+      AvatarLookVersion::Changed();
     scaleX_ = sx;
     scaleY_ = sy;
-    scaled_ = sx != 1.0f || sy != 1.0f;
   }
   float GetScaleX() const { return scaleX_; }
   float GetScaleY() const { return scaleY_; }
@@ -114,18 +138,17 @@ private:
   void DestroyAttachments();
   void ReleaseTables();
 
-  // What a draw of the part's own pictures reads fills its first cache line;
-  // a crowd draws hundreds of parts a frame.
+  // What a draw of the part's own pictures reads fills its first cache line
+  // (an avatar's new frame reads it too).
   int32_t partId_ = 0;
   int32_t fallbackId_ = 0;
+  float scaleX_ = 1.0f;
   ICanvas* canvas_ = nullptr;
   RDSmartPtr<PartFrameTable> table_;
   RDSmartPtr<PartFrameInfo> info_;
   int32_t lastAction_ = -1;
   int32_t lastFrame_ = -1;
   int32_t frameChanges_ = 0;
-  bool scaled_ = false; // a scale other than 1 in either direction
-  float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;
   RDSmartPtr<PartFrameTable> fallbackTable_;
   RDSmartPtr<PartFrameInfo> fallbackInfo_;

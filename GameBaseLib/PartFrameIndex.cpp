@@ -9,6 +9,7 @@
 #include "Core/Pack/PackRecord.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "GameBaseLib/AvatarDrawOrder.h"
+#include "GameBaseLib/AvatarLookVersion.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ void PartFrameIndex::FollowPackUpdates(DXCanvasCL& canvas) {
 }
 
 void PartFrameIndex::Build(ICanvas* canvas, uint32_t partId, PartFrameTable& table, PartFrameInfo& info, bool rebuild) {
+  // Avatars holding pictures resolved from the old lists resolve again.
+  AvatarLookVersion::Changed();
   const bool packMode = TextureEnvironment::Loader()->IsPackMode() == 1;
   for (int a = 0; a < PartFrameTable::kActions; ++a) {
     const int promised = std::max(AvatarDrawOrder::GetActionFrames(int32_t(partId), a), 0);

@@ -591,3 +591,65 @@ TEST_F(AvatarTest, ScaleReachesThePartsAndTheBounds) {
   EXPECT_EQ(cleared.bottom, 0);
   EXPECT_EQ(cleared.right, 0);
 }
+
+TEST_F(AvatarTest, WhatADrawChoseFollowsLaterChangesOfTablesPartsAndDirection) {
+  const uint32_t body = FreshPartId();
+  Promise(body, {{0, 4}});
+  canvas.AddFrames(body, 0, 4, {0, 1, 3}); // frame 2's picture has not arrived
+  RDSmartPtr<AvatarCL> a = Make();
+  a->SetPart(AvatarCL::kBody, int32_t(body), 0);
+  a->SetFrameFromOutside(1);
+  a->SetFrame(2);
+  auto drawn = [&](AvatarCL& avatar) {
+    canvas.calls.clear();
+    avatar.Draw(0, 0, 1, 0xFFFFFFFFu);
+    return canvas.DrawnIds();
+  };
+  using Ids = std::vector<uint32_t>;
+  EXPECT_EQ(drawn(*a), Ids{body * 100000u + 403u}); // the list's third entry
+  EXPECT_EQ(drawn(*a), Ids{body * 100000u + 403u});
+  // A pack brings frame 2: the list rebuilt in place counts from the next draw.
+  canvas.AddFrames(body, 0, 4, {2});
+  PartFrameIndex::Instance()->RebuildPart(&canvas, body * 10u);
+  EXPECT_EQ(drawn(*a), Ids{body * 100000u + 402u});
+  // A scale set on the part itself.
+  a->GetPart(AvatarCL::kBody)->SetScale(0.5f, 0.5f);
+  drawn(*a);
+  ASSERT_EQ(canvas.Of(Kind::Draw).size(), 1u);
+  EXPECT_EQ(canvas.Of(Kind::Draw)[0].sx, 0.5f);
+  a->GetPart(AvatarCL::kBody)->SetScale(1.0f, 1.0f);
+  drawn(*a);
+  EXPECT_EQ(canvas.Of(Kind::Draw)[0].sx, 1.0f);
+  // The part counts the frames shown through the avatar as its own draws
+  // would: 2 (first), 3, 0.
+  for (int f : {3, 3, 0, 0}) {
+    a->SetFrame(f);
+    drawn(*a);
+  }
+  EXPECT_EQ(a->GetPart(AvatarCL::kBody)->GetFrameChanges(), 2);
+  // A second avatar of the same part keeps its own frame, and so does the first.
+  RDSmartPtr<AvatarCL> b = Make();
+  b->SetPart(AvatarCL::kBody, int32_t(body), 0);
+  b->SetFrameFromOutside(1);
+  b->SetFrame(1);
+  EXPECT_EQ(drawn(*b), Ids{body * 100000u + 401u});
+  EXPECT_EQ(drawn(*a), Ids{body * 100000u + 400u});
+  // Another part in the slot, another direction, then no part.
+  const uint32_t other = Part({{0, 4}});
+  a->SetPart(AvatarCL::kBody, int32_t(other), 0);
+  EXPECT_EQ(drawn(*a), Ids{other * 100000u + 400u});
+  a->SetDir(6);
+  EXPECT_EQ(drawn(*a), Ids{other * 100000u + 600u});
+  a->ClearPart(AvatarCL::kBody);
+  EXPECT_TRUE(drawn(*a).empty());
+  // A picture listed but not in the canvas yet is asked for at every draw
+  // and drawn once it is there.
+  const uint32_t late = Part({{0, 1}});
+  a->SetPart(AvatarCL::kBody, int32_t(late), 0);
+  a->SetFrame(0);
+  canvas.available.erase(late * 100000u + 600u);
+  EXPECT_TRUE(drawn(*a).empty());
+  EXPECT_TRUE(drawn(*a).empty());
+  canvas.available.insert(late * 100000u + 600u);
+  EXPECT_EQ(drawn(*a), Ids{late * 100000u + 600u});
+}
