@@ -54,6 +54,9 @@ function(game_tests target)
     # files' anonymous namespaces must have distinct names (or move to a
     # header of the folder).
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${GAME_UNITY_BATCH})
+    # g++ takes a batched file for a header and warns about every fixture of
+    # an anonymous namespace; in a test file that is intended.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(ARG_LAUNCHER)
     add_test(NAME ${target} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${target}> --gtest_color=no)
