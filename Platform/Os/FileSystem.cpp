@@ -128,26 +128,40 @@ bool MakeExecutable(std::string_view programPath) {
   return chmod(sys.c_str(), want & 07777) == 0;
 }
 
-bool ListDirectory(std::string_view programPath, bool followLinks, std::vector<DirectoryEntry>& out) {
-  out.clear();
-  std::string sys = ToSystemPath(programPath);
-  if (sys.empty())
+namespace {
+
+// Calls visit(entry, base) for every entry of the folder but "." and "..",
+// base being the folder's system path with a closing '/'. False when the
+// folder cannot be opened.
+template <typename Visit>
+bool ForEachEntry(std::string_view programPath, Visit&& visit) {
+  std::string base = ToSystemPath(programPath);
+  if (base.empty())
     return false;
-  DIR* d = opendir(sys.c_str());
+  DIR* d = opendir(base.c_str());
   if (!d)
     return false;
-  std::string base = sys;
   if (base.back() != '/')
     base += '/';
   while (dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-      continue;
-    std::string full = base + e->d_name;
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      visit(*e, base);
+  }
+  closedir(d);
+  return true;
+}
+
+} // namespace
+
+bool ListDirectory(std::string_view programPath, bool followLinks, std::vector<DirectoryEntry>& out) {
+  out.clear();
+  const bool listed = ForEachEntry(programPath, [&](const dirent& e, const std::string& base) {
+    const std::string full = base + e.d_name;
     struct stat st;
     if (lstat(full.c_str(), &st) != 0)
-      continue; // vanished meanwhile
+      return; // vanished meanwhile
     DirectoryEntry entry;
-    entry.name = FromSystemPath(e->d_name);
+    entry.name = FromSystemPath(e.d_name);
     entry.isSymlink = S_ISLNK(st.st_mode);
     if (entry.isSymlink && followLinks) {
       struct stat target;
@@ -158,8 +172,9 @@ bool ListDirectory(std::string_view programPath, bool followLinks, std::vector<D
     if (S_ISREG(st.st_mode))
       entry.size = static_cast<uint64_t>(st.st_size);
     out.push_back(std::move(entry));
-  }
-  closedir(d);
+  });
+  if (!listed)
+    return false;
   std::sort(out.begin(), out.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return LessWithoutCase(a.name, b.name); });
   return true;
@@ -167,33 +182,23 @@ bool ListDirectory(std::string_view programPath, bool followLinks, std::vector<D
 
 bool ListFileNames(std::string_view programPath, std::vector<std::string>& out) {
   out.clear();
-  std::string sys = ToSystemPath(programPath);
-  if (sys.empty())
-    return false;
-  DIR* d = opendir(sys.c_str());
-  if (!d)
-    return false;
-  std::string base = sys;
-  if (base.back() != '/')
-    base += '/';
-  while (dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-      continue;
-    bool folder = e->d_type == DT_DIR;
-    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-      const std::string full = base + e->d_name;
+  const bool listed = ForEachEntry(programPath, [&](const dirent& e, const std::string& base) {
+    bool folder = e.d_type == DT_DIR;
+    if (e.d_type == DT_LNK || e.d_type == DT_UNKNOWN) {
+      const std::string full = base + e.d_name;
       struct stat st;
       if (lstat(full.c_str(), &st) != 0)
-        continue; // vanished meanwhile
+        return; // vanished meanwhile
       struct stat target;
       if (S_ISLNK(st.st_mode) && stat(full.c_str(), &target) == 0)
         st = target;
       folder = S_ISDIR(st.st_mode);
     }
     if (!folder)
-      out.push_back(FromSystemPath(e->d_name));
-  }
-  closedir(d);
+      out.push_back(FromSystemPath(e.d_name));
+  });
+  if (!listed)
+    return false;
   std::sort(out.begin(), out.end(), LessWithoutCase);
   return true;
 }
