@@ -71,11 +71,11 @@ public:
   bool IsShowCursor() override;
   bool PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) override;
 
-  // The text (these hide the window's own text).
-  std::string GetTextM();
+  // The text (the edit keeps its own in place of the window's).
+  std::string GetTextM() override;
   // Replaces the text (pushing the old one into the history first); the
   // digits, fit and size rules apply; no event.
-  void SetTextM(const std::string& text);
+  void SetTextM(const std::string& text) override;
   // The number the text begins with (blanks and a sign first); 0 without
   // one; a number beyond the 32-bit range gives the nearest end of it.
   int32_t GetInt();
