@@ -1,20 +1,27 @@
 #pragma once
 // What the download benchmarks share: the file they serve (a fixed
-// pseudo-random pattern), and their baseline, curl writing the same file from
-// the same server into the same place, with the one fsync and size check that
-// both sides of each comparison pay.
+// pseudo-random pattern) from a loopback nginx, and their baseline, curl
+// writing the same file from the same server into the same place, with the
+// one fsync and size check that both sides of each comparison pay.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "Core/Base/FileHandle.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
+#include "tools/httpserver/NginxServer.h"
+
+// The served file's size: a smoke run moves 4 MiB instead of 256.
+inline size_t ServedFileSize() { return BenchSmokeRun() ? 4u << 20 : 256u << 20; }
 
 // Writes `size` bytes of the benchmarks' pseudo-random pattern to `path`.
 inline void WritePattern(const std::filesystem::path& path, size_t size) {
@@ -39,6 +46,37 @@ inline bool SyncAndCheck(const std::filesystem::path& file, int64_t size) {
   return f.Sync() && f.GetSize() == size;
 }
 
+// A loopback nginx (started with `serverConfig`) serving `fileName`, a pattern
+// of ServedFileSize() bytes, from <program folder>/<benchFolder>/nginx; both
+// sides of a comparison write it to `target` in <benchFolder>/out. The
+// folder goes with the object.
+struct ServedFile {
+  std::filesystem::path folder;
+  std::unique_ptr<GameTools::NginxServer> nginx;
+  std::string url;
+  std::filesystem::path target;
+  bool ok = false;
+
+  ServedFile(const std::string& benchFolder, const std::string& fileName, const std::string& serverConfig) {
+    folder = std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / benchFolder;
+    nginx = std::make_unique<GameTools::NginxServer>(folder / "nginx");
+    WritePattern(nginx->Root() / fileName, ServedFileSize());
+    std::filesystem::create_directories(folder / "out");
+    target = folder / "out" / fileName;
+    ok = nginx->Start(serverConfig);
+    if (!ok)
+      std::fprintf(stderr, "nginx: %s\n", nginx->Error().c_str());
+    url = nginx->Url("/" + fileName);
+  }
+  ~ServedFile() {
+    nginx.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  ServedFile(const ServedFile&) = delete;
+  ServedFile& operator=(const ServedFile&) = delete;
+};
+
 // One `curl -s -o target url` per iteration, each synced and checked.
 inline void RunCurlBaseline(benchmark::State& state, bool serverReady, const std::filesystem::path& target,
                             const std::string& url, int64_t size) {
@@ -55,4 +93,8 @@ inline void RunCurlBaseline(benchmark::State& state, bool serverReady, const std
     }
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * size);
+}
+
+inline void RunCurlBaseline(benchmark::State& state, const ServedFile& served) {
+  RunCurlBaseline(state, served.ok, served.target, served.url, int64_t(ServedFileSize()));
 }

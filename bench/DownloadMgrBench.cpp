@@ -33,30 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A smoke run moves 4 MiB instead of 256.
-size_t FileSize() { return BenchSmokeRun() ? 4u << 20 : 256u << 20; }
-
-struct Fixture {
-  fs::path folder;
-  std::unique_ptr<GameTools::NginxServer> nginx;
-  fs::path target;
-  bool ok = false;
-
-  Fixture() {
-    folder = fs::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "downloadmgr-bench";
-    nginx = std::make_unique<GameTools::NginxServer>(folder / "nginx");
-    WritePattern(nginx->Root() / "big.mpk", FileSize());
-    fs::create_directories(folder / "out");
-    target = folder / "out" / "big.mpk";
-    ok = nginx->Start("sendfile on;\nadd_header Keep-Alive \"timeout=15, max=100\";");
-    if (!ok)
-      std::fprintf(stderr, "nginx: %s\n", nginx->Error().c_str());
-  }
-  ~Fixture() {
-    nginx.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+struct Fixture : ServedFile {
+  Fixture()
+      : ServedFile("downloadmgr-bench", "big.mpk", "sendfile on;\nadd_header Keep-Alive \"timeout=15, max=100\";") {}
 };
 
 Fixture& TheFixture() {
@@ -70,10 +49,7 @@ int64_t SizeOf(const fs::path& file) {
   return ec ? -1 : static_cast<int64_t>(size);
 }
 
-void BM_CurlOutput(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  RunCurlBaseline(state, f.ok, f.target, f.nginx->Url("/big.mpk"), int64_t(FileSize()));
-}
+void BM_CurlOutput(benchmark::State& state) { RunCurlBaseline(state, TheFixture()); }
 BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
 // One request through a manager of its own; the manager syncs the file
@@ -98,13 +74,12 @@ void RunManager(benchmark::State& state, const HttpClientSetting& setting) {
     HttpDownloadMgr::Options options;
     options.pool = &pool;
     HttpDownloadMgr manager(options);
-    if (!Download(f.nginx->Url("/big.mpk"), f.target, setting, &manager) ||
-        SizeOf(f.target) != static_cast<int64_t>(FileSize())) {
+    if (!Download(f.url, f.target, setting, &manager) || SizeOf(f.target) != static_cast<int64_t>(ServedFileSize())) {
       state.SkipWithError("the download failed");
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ServedFileSize()));
 }
 
 void BM_ManagerNoSplit(benchmark::State& state) {

@@ -26,32 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A smoke run moves 4 MiB instead of 256.
-size_t FileSize() { return BenchSmokeRun() ? 4u << 20 : 256u << 20; }
-
-struct Fixture {
-  fs::path folder;
-  std::unique_ptr<GameTools::NginxServer> nginx;
-  std::string url;
-  fs::path target;
-  bool ok = false;
-
-  Fixture() {
-    folder = fs::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "httpget-bench";
-    nginx = std::make_unique<GameTools::NginxServer>(folder / "nginx");
-    WritePattern(nginx->Root() / "big.mpk", FileSize());
-    fs::create_directories(folder / "out");
-    target = folder / "out" / "big.mpk";
-    ok = nginx->Start("sendfile on;");
-    if (!ok)
-      std::fprintf(stderr, "nginx: %s\n", nginx->Error().c_str());
-    url = nginx->Url("/big.mpk");
-  }
-  ~Fixture() {
-    nginx.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+struct Fixture : ServedFile {
+  Fixture() : ServedFile("httpget-bench", "big.mpk", "sendfile on;") {}
 };
 
 Fixture& TheFixture() {
@@ -59,10 +35,7 @@ Fixture& TheFixture() {
   return fixture;
 }
 
-void BM_CurlOutput(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  RunCurlBaseline(state, f.ok, f.target, f.url, int64_t(FileSize()));
-}
+void BM_CurlOutput(benchmark::State& state) { RunCurlBaseline(state, TheFixture()); }
 BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
 void BM_HttpClient(benchmark::State& state) {
@@ -81,12 +54,12 @@ void BM_HttpClient(benchmark::State& state) {
     client->SetSetting(setting);
     client->GetRemoteFile(f.url, target);
     client->Run();
-    if (client->ResultCode() != 0 || !SyncAndCheck(f.target, int64_t(FileSize()))) {
+    if (client->ResultCode() != 0 || !SyncAndCheck(f.target, int64_t(ServedFileSize()))) {
       state.SkipWithError("the client failed");
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ServedFileSize()));
 }
 BENCHMARK(BM_HttpClient)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 

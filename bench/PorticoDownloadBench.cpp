@@ -27,35 +27,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A smoke run moves 4 MiB instead of 256.
-size_t FileSize() { return BenchSmokeRun() ? 4u << 20 : 256u << 20; }
-
-struct Fixture {
-  fs::path folder;
-  std::unique_ptr<GameTools::NginxServer> nginx;
-  std::string url;
-  fs::path target;
-  bool ok = false;
-
-  Fixture() {
-    folder = fs::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "portico-download-bench";
-    nginx = std::make_unique<GameTools::NginxServer>(folder / "nginx");
-    WritePattern(nginx->Root() / "big.bin", FileSize());
-    fs::create_directories(folder / "out");
-    target = folder / "out" / "big.bin";
+struct Fixture : ServedFile {
+  Fixture() : ServedFile("portico-download-bench", "big.bin", "sendfile on;") {
     // The downloader's attempt lines go to the log of this folder.
     SetProgramFolder(Os::FromSystemPath((folder / "out").string()));
-    ok = nginx->Start("sendfile on;");
-    if (!ok)
-      std::fprintf(stderr, "nginx: %s\n", nginx->Error().c_str());
-    url = nginx->Url("/big.bin");
   }
-  ~Fixture() {
-    nginx.reset();
-    SetProgramFolder(std::string());
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  ~Fixture() { SetProgramFolder(std::string()); }
 };
 
 Fixture& TheFixture() {
@@ -63,10 +40,7 @@ Fixture& TheFixture() {
   return fixture;
 }
 
-void BM_CurlOutput(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  RunCurlBaseline(state, f.ok, f.target, f.url, int64_t(FileSize()));
-}
+void BM_CurlOutput(benchmark::State& state) { RunCurlBaseline(state, TheFixture()); }
 BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
 // The download dialog's callback does this much: one store per block.
@@ -85,12 +59,12 @@ void BM_INetDownLoad(benchmark::State& state) {
     CINetDownLoad downloader;
     downloader.Init();
     downloader.SetProgressCallback(&OnProgress);
-    if (downloader.DownLoad(f.url, target) != kDownloadComplete || !SyncAndCheck(f.target, int64_t(FileSize()))) {
+    if (downloader.DownLoad(f.url, target) != kDownloadComplete || !SyncAndCheck(f.target, int64_t(ServedFileSize()))) {
       state.SkipWithError("the downloader failed");
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ServedFileSize()));
 }
 BENCHMARK(BM_INetDownLoad)
     ->Unit(benchmark::kMillisecond)
