@@ -80,18 +80,8 @@ protected:
   void OpenGl(const std::vector<GameTools::GuiImage>& extra = {}) {
     WriteImages(extra);
     OpenPacks();
-    std::string error;
-    window_ = Wnd::MainWindow::Create({"controls", kW, kH, false, true}, &error);
-    ASSERT_TRUE(window_) << error;
-    gl_ = std::make_unique<DXCanvasCL>(window_.get(), 0, kW, kH, 0, 0);
-    gl_->Init(0);
-    ASSERT_TRUE(gl_->Device().GetDevice());
-    ShaderCodeFactory::Instance()->Init(gl_.get());
-    InstallBuckets(*gl_);
-    Manager()->SetCanvas(gl_.get());
-    window_->PumpEvents();
-    window_->Messages().Clear();
-    RDPostMessageGUI(window_.get(), Wnd::kMsgSize, 0, 0);
+    OpenGlScreen("controls", kW, kH, window_, gl_, [this](DXCanvasCL& canvas) { InstallBuckets(canvas); });
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(Desktop()->GetSizeM(), (RDSize{kW, kH}));
   }
 
