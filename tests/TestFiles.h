@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace TestFiles {
@@ -18,6 +19,10 @@ bool ReadInto(const std::filesystem::path& path, Bytes& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
     return false;
+  std::error_code sizeUnknown;
+  const auto size = std::filesystem::file_size(path, sizeUnknown);
+  if (!sizeUnknown)
+    out.reserve(out.size() + size);
   char block[1 << 16];
   while (in.read(block, sizeof block) || in.gcount() > 0)
     out.insert(out.end(), block, block + in.gcount());

@@ -55,7 +55,17 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view programPath) 
   std::FILE* file = OpenFile(programPath, "rb");
   if (!file)
     return std::nullopt;
+  // The size the file has now, read straight into place: font files of
+  // megabytes are read at start-up, and growing the buffer chunk by chunk
+  // copies them over and over.
   std::vector<uint8_t> bytes;
+  struct stat st {};
+  if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+      static_cast<uint64_t>(st.st_size) <= bytes.max_size()) {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  }
+  // Whatever the size did not tell: a file that grew meanwhile, a pipe.
   uint8_t chunk[65536];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
     bytes.insert(bytes.end(), chunk, chunk + n);

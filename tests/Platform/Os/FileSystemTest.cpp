@@ -7,6 +7,7 @@
 #include "Platform/Os/FileRange.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/OsThread.h"
+#include "Platform/Os/SystemPath.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,10 @@ TEST(ReadWholeFile, ReadsEveryByteAndRefusesWhatCannotBeRead) {
   EXPECT_TRUE(empty->empty());
   EXPECT_FALSE(Os::ReadWholeFile(dir.Prog() + "\\missing.bin"));
   EXPECT_FALSE(Os::ReadWholeFile(dir.Prog() + "\\folder"));
+  // A file whose size says nothing of its content is read to its end.
+  const auto proc = Os::ReadWholeFile(Os::FromSystemPath("/proc/self/status"));
+  ASSERT_TRUE(proc);
+  EXPECT_NE(std::string(proc->begin(), proc->end()).find("VmRSS:"), std::string::npos);
 }
 
 TEST(MakeExecutable, ExecuteFollowsReadAndOnlyPlainFilesQualify) {
