@@ -1,5 +1,6 @@
 #include "Platform/Os/FileSystem.h"
 
+#include "Platform/Os/FileRange.h"
 #include "Platform/Os/SystemPath.h"
 
 #include <dirent.h>
@@ -59,10 +60,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view programPath) 
   // megabytes are read at start-up, and growing the buffer chunk by chunk
   // copies them over and over.
   std::vector<uint8_t> bytes;
-  struct stat st {};
-  if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-      static_cast<uint64_t>(st.st_size) <= bytes.max_size()) {
-    bytes.resize(static_cast<size_t>(st.st_size));
+  if (const int64_t length = StreamLength(file); length > 0 && static_cast<uint64_t>(length) <= bytes.max_size()) {
+    bytes.resize(static_cast<size_t>(length));
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
   }
   // Whatever the size did not tell: a file that grew meanwhile, a pipe.
