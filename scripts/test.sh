@@ -13,11 +13,12 @@
 #
 # GAME_TEST_PHASES picks phases (default: "optimised asan tsan fuzz");
 # GAME_FUZZ_SECONDS is each fuzz target's run (default 10).
+# JOBS sets the parallel jobs of builds, suites and fuzz runs (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
 PHASES_WANTED=" ${GAME_TEST_PHASES:-optimised asan tsan fuzz} "
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
