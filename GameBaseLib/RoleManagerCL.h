@@ -12,6 +12,7 @@
 //
 // Game thread only. An item's Draw may call back into the manager: rows are
 // walked by index and each item is held while it draws.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
