@@ -354,7 +354,7 @@ TEST(PingHostsLiveTest, LoopbackAnswers) {
   const std::atomic<int32_t> stop{0};
   std::atomic<int> answered{0};
   auto probe = [&] {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 20; ++i) {
       const auto r = PingHosts(stop, {"127.0.0.1"}, kTimeout);
       if (r.size() == 1 && r[0] >= 0 && r[0] < kTimeout)
         ++answered;
@@ -363,7 +363,7 @@ TEST(PingHostsLiveTest, LoopbackAnswers) {
   std::thread other(probe);
   probe();
   other.join();
-  EXPECT_EQ(answered.load(), 10);
+  EXPECT_EQ(answered.load(), 40);
 }
 
 } // namespace
