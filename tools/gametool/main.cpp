@@ -14,7 +14,9 @@
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
+#include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/RouteCommand.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
       &GameTools::RunNetSessionCommand,
       &GameTools::RunGuiShotCommand,
       &GameTools::RunLauncherSkinCommand,
+      &GameTools::RunRouteCommand,
+      &GameTools::RunPingCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
                "          tone, sound-project, map-sound\n"
                "          net-session\n"
                "          gui-shot\n"
-               "          launcher-skin\n";
+               "          launcher-skin\n"
+               "          map-route\n"
+               "          ping\n";
   return 2;
 }
