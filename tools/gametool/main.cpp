@@ -14,7 +14,9 @@
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
+#include "tools/ParticleCommands.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/RandomCommand.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
       &GameTools::RunNetSessionCommand,
       &GameTools::RunGuiShotCommand,
       &GameTools::RunLauncherSkinCommand,
+      &GameTools::RunParticleCommand,
+      &GameTools::RunRandomCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
                "          tone, sound-project, map-sound\n"
                "          net-session\n"
                "          gui-shot\n"
-               "          launcher-skin\n";
+               "          launcher-skin\n"
+               "          particles\n"
+               "          random\n";
   return 2;
 }
