@@ -31,16 +31,6 @@ int32_t DataBatch::Load(const std::string& path) {
   return 1;
 }
 
-int32_t DataBatch::LoadFromMemory(const char* bytes, size_t size) {
-  const std::string text(bytes, size); // TinyXML reads up to a NUL
-  document_->Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-  if (document_->Error())
-    document_->Clear();
-  root_ = BatchRoot(*document_);
-  Parse();
-  return 1;
-}
-
 ParticleData* DataBatch::Find(std::string_view key) const {
   const auto it = params_.find(key);
   return it == params_.end() ? nullptr : it->second.get();

@@ -34,8 +34,6 @@ public:
   // Reads the file at a program path and parses it (see above). The result
   // is always 1.
   int32_t Load(const std::string& path);
-  // The same for a file's bytes already in memory (the fuzzing entry).
-  int32_t LoadFromMemory(const char* bytes, size_t size);
 
   // The parameter of the key, or null.
   ParticleData* Find(std::string_view key) const;

@@ -19,11 +19,12 @@ constexpr uint32_t kRenderStateSrcBlend = 19;
 constexpr uint32_t kRenderStateDestBlend = 20;
 // Room for the live list kept ahead; an emitter may still go past it.
 constexpr int32_t kEmitterReserve = 4096;
+// Live particles of one emitter at most, whatever its file asks: a count
+// near 2^31 would otherwise take the process's memory in one batch.
+constexpr int32_t kMaxLiveParticles = 65536;
 
 // X + a random part of range r (none when r is 0).
-int32_t EmitterRandomized(int32_t x, int32_t r) {
-  return r == 0 ? x : WrapAdd32(x, GameRandom::Instance().Next(r));
-}
+int32_t EmitterRandomized(int32_t x, int32_t r) { return r == 0 ? x : WrapAdd32(x, GameRandom::Instance().Next(r)); }
 
 int32_t IntParam(const ParticleData& data) { return *static_cast<const int32_t*>(data.GetValue()); }
 
@@ -39,8 +40,7 @@ bool Emitter::Init(ObjectListPool<ParticleUnit>* pool, const EmitterParams& para
   return particle && Init(pool, params, *particle);
 }
 
-bool Emitter::Init(ObjectListPool<ParticleUnit>* pool, const EmitterParams& params,
-                   const ParticleDataBatch& particle) {
+bool Emitter::Init(ObjectListPool<ParticleUnit>* pool, const EmitterParams& params, const ParticleDataBatch& particle) {
   params_ = params;
   pool_ = pool;
   wrap_ = 1;
@@ -103,7 +103,7 @@ int32_t Emitter::Emit(uint32_t time) {
 void Emitter::EmitBatch(uint32_t time) {
   // A negative maximum counts as none: compared unsigned it would lift the
   // cap altogether.
-  const int64_t max = std::max(params_.PaticleMaxCount, 0);
+  const int64_t max = std::clamp(params_.PaticleMaxCount, 0, kMaxLiveParticles);
   if (int64_t(liveCount_) >= max)
     return;
   int64_t n = std::max(EmitterRandomized(params_.EmitterCount, params_.RandomEmitterCount), 0);
@@ -118,10 +118,9 @@ void Emitter::EmitBatch(uint32_t time) {
     prepared_.sizeX = EmitterRandomized(CurveValueAt(params_.ParticleXSize, s, wrap),
                                         CurveValueAt(params_.RandomParticleXSize, s, wrap));
     prepared_.LockRation = params_.LockRation;
-    prepared_.sizeY = prepared_.LockRation != 0
-                          ? prepared_.sizeX
-                          : EmitterRandomized(CurveValueAt(params_.ParticleYSize, s, wrap),
-                                              CurveValueAt(params_.RandomParticleYSize, s, wrap));
+    prepared_.sizeY = prepared_.LockRation != 0 ? prepared_.sizeX
+                                                : EmitterRandomized(CurveValueAt(params_.ParticleYSize, s, wrap),
+                                                                    CurveValueAt(params_.RandomParticleYSize, s, wrap));
     prepared_.speed = EmitterRandomized(params_.EmitterSpeed, params_.RandomEmitterSpeed);
     prepared_.dirX = EmitterRandomized(params_.SpeedX, params_.RandomSpeedX);
     prepared_.dirY = EmitterRandomized(params_.SpeedY, params_.RandomSpeedY);

@@ -8,7 +8,8 @@
 // active (a batch whenever its interval has passed), draining (particles
 // live on, none emitted) and finished, which Emit answers with 0. An end
 // before the start makes the active window wrap round: once started it
-// stays active.
+// stays active. An emitter keeps at most PaticleMaxCount particles alive
+// (none when it is negative, and never more than 65536).
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "GameBaseLib/particle/ParticleDefaultData.h"
 
 ParticleDefaultData::ParticleDefaultData() {
-#define EMITTER_PARAM(key, label, type, flag, hasDefault, value)                                                      \
-  if (hasDefault)                                                                                                      \
+#define EMITTER_PARAM(key, label, type, flag, hasDefault, value) \
+  if (hasDefault)                                                \
     defaults_[#key] = value;
 #define PARTICLE_PARAM EMITTER_PARAM
 #include "GameBaseLib/particle/ParticleParamRows.def"

@@ -41,7 +41,8 @@ int32_t CurveValueAt(std::span<const ParticleKey> keys, int32_t t, bool wrap) {
 }
 
 void CurveAddKey(ParticleCurve& keys, int32_t t, int32_t value) {
-  const auto at = std::lower_bound(keys.begin(), keys.end(), t, [](const ParticleKey& k, int32_t v) { return k.time < v; });
+  const auto at =
+      std::lower_bound(keys.begin(), keys.end(), t, [](const ParticleKey& k, int32_t v) { return k.time < v; });
   if (at != keys.end() && at->time == t) {
     at->value = value;
     return;

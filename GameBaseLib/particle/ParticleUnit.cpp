@@ -37,7 +37,8 @@ void ParticleUnit::Init(const ParticleParams& prepared, int32_t wrap, uint32_t t
 
   // The direction's length in 64 bits: the squares of two hostile values
   // would leave 32.
-  const uint64_t g = uint64_t(int64_t(prepared.dirX) * prepared.dirX) + uint64_t(int64_t(prepared.dirY) * prepared.dirY);
+  const uint64_t g =
+      uint64_t(int64_t(prepared.dirX) * prepared.dirX) + uint64_t(int64_t(prepared.dirY) * prepared.dirY);
   const float k = g == 0 ? 0.0f : float(prepared.speed) / std::sqrt(float(g));
   vx_ = TruncToInt32(double(float(prepared.dirX) * k));
   vy_ = TruncToInt32(double(float(prepared.dirY) * k));
@@ -76,8 +77,7 @@ int32_t ParticleUnit::Update(uint32_t time) {
 
   angle_ += float(double(rotSpeed_) * double(d) * Curve(kCurveCirSpeedChange, p, false) / 100.0);
   scaleX_ = float(double(sizePctX_) * Curve(kCurveXSizeChange, p, false) / 10000.0);
-  scaleY_ =
-      params_.LockRation != 0 ? scaleX_ : float(double(sizePctY_) * Curve(kCurveYSizeChange, p, false) / 10000.0);
+  scaleY_ = params_.LockRation != 0 ? scaleX_ : float(double(sizePctY_) * Curve(kCurveYSizeChange, p, false) / 10000.0);
   red_ = Curve(kCurveColorR, p, false);
   green_ = Curve(kCurveColorG, p, false);
   blue_ = Curve(kCurveColorB, p, false);

@@ -44,13 +44,14 @@ TEST_F(ParticleCommands, ParticlesListsTheLibraryInNameOrder) {
   Write("Setting/ParticleEffect/Particle/dot.xml", "<Root/>");
   const std::string program = folder.System().string();
   ASSERT_EQ(Capture(RunParticleCommandTo, {"particles", program}), 0) << errors;
-  EXPECT_EQ(listing, "effect aura\n"
-                     "effect fire sparks@0:500 smoke@-5:7\n"
-                     "emitter sparks EmitterObjectID=dot ParticleXSize=0:4,10:-8 SrcBlend=2\n"
-                     "particle dot Alpha=1:100 ParticleAliveTime=1000 ParticleCirSpeedChange=1:100 ParticleColorB=1:100 "
-                     "ParticleColorG=1:100 ParticleColorR=1:100 ParticleRandomAliveTime=0 "
-                     "ParticleSpeedChange=1:100 ParticleXOffsetChange=1:0 ParticleXSizeChange=1:100 "
-                     "ParticleYOffsetChange=1:0 ParticleYSizeChange=1:100 ResourceID=1095200100\n");
+  EXPECT_EQ(listing,
+            "effect aura\n"
+            "effect fire sparks@0:500 smoke@-5:7\n"
+            "emitter sparks EmitterObjectID=dot ParticleXSize=0:4,10:-8 SrcBlend=2\n"
+            "particle dot Alpha=1:100 ParticleAliveTime=1000 ParticleCirSpeedChange=1:100 ParticleColorB=1:100 "
+            "ParticleColorG=1:100 ParticleColorR=1:100 ParticleRandomAliveTime=0 "
+            "ParticleSpeedChange=1:100 ParticleXOffsetChange=1:0 ParticleXSizeChange=1:100 "
+            "ParticleYOffsetChange=1:0 ParticleYSizeChange=1:100 ResourceID=1095200100\n");
   EXPECT_EQ(Capture(RunParticleCommandTo, {"particles", program + "/none"}), 2);
   EXPECT_NE(errors.find("no such folder"), std::string::npos);
   EXPECT_EQ(Capture(RunParticleCommandTo, {"other"}), -1);

@@ -96,6 +96,13 @@ TEST_F(EmitterTest, BatchesComeEveryIntervalUpToTheMaximum) {
   capped->Emit(1000);
   EXPECT_EQ(capped->LiveCount(), 5u);
 
+  // A file asking for 2^31 gets 65536 at most.
+  auto huge = Make(Window(0, 100000, INT32_MAX, INT32_MAX));
+  huge->Emit(0);
+  EXPECT_EQ(huge->LiveCount(), 65536u);
+  huge->Update(5000);
+  EXPECT_EQ(huge->LiveCount(), 0u);
+
   // A negative maximum is no maximum to compare unsigned against: nothing.
   auto negative = Make(Window(0, 100000, 3, -1));
   negative->Emit(0);
@@ -210,7 +217,7 @@ TEST_F(EmitterTest, EffectsTakeTheEmittersTheLibraryHoldsAndStepThem) {
 
   RDSmartPtr<ParticleEffect> effect(new ParticleEffect);
   EXPECT_EQ(effect->Init(*Library().FindEffect("fx")), 1);
-  ASSERT_EQ(effect->Emitters().size(), 2u); // the missing and the orphan left out
+  ASSERT_EQ(effect->Emitters().size(), 2u);    // the missing and the orphan left out
   EXPECT_EQ(effect->Pool()->MadeCount(), 15u); // 6 + 3 + 6, made up front
   EXPECT_EQ(effect->StartTick(), 100000u);
 

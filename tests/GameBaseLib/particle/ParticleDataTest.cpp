@@ -42,10 +42,18 @@ TEST_F(ParticleDataTest, CurvesInterpolateHoldAndWrap) {
     bool wrap;
     int32_t want;
   } cases[] = {
-      {&rising, 50, false, 100},   {&rising, -5, false, 0},     {&rising, 150, false, 200},
-      {&rising, 150, true, 100},   {&rising, 100, true, 0},     {&rising, 100, false, 200},
-      {&rising, 333, true, 66},    {&one, -1000, false, 7},     {&one, 10, true, 7},
-      {&one, 5000, true, 7},       {&one, 5000, false, 7},      {&extreme, 0, false, 0},
+      {&rising, 50, false, 100},
+      {&rising, -5, false, 0},
+      {&rising, 150, false, 200},
+      {&rising, 150, true, 100},
+      {&rising, 100, true, 0},
+      {&rising, 100, false, 200},
+      {&rising, 333, true, 66},
+      {&one, -1000, false, 7},
+      {&one, 10, true, 7},
+      {&one, 5000, true, 7},
+      {&one, 5000, false, 7},
+      {&extreme, 0, false, 0},
       {&extreme, INT32_MAX, true, INT32_MIN},
   };
   for (const Case& c : cases)
@@ -127,22 +135,23 @@ TEST_F(ParticleDataTest, ARootAloneGivesEveryEmitterRowItsDefaultAndItsOwnPartic
 }
 
 TEST_F(ParticleDataTest, ElementsThatCannotBeReadAreSkippedAndTheLaterOfTwoKeysWins) {
-  const std::string xml = "<Root>"
-                          "<A DataType=\"Particle\">"
-                          "  <ParticleAliveTime DataType=\"3\"><ParamData Data=\"10\"/></ParticleAliveTime>"
-                          "  <ParticleAliveTime DataType=\"3\"><ParamData Time=\"4\" Data=\"20\"/></ParticleAliveTime>"
-                          "  <ResourceID DataType=\"9\"><ParamData Data=\"5\"/></ResourceID>"
-                          "  <Alpha><ParamData Time=\"0\" Data=\"5\"/></Alpha>"
-                          "  <Name DataType=\"6\"><ParamData Time=\"0\"/></Name>"
-                          "  <Empty DataType=\"6\"/>"
-                          "  <Count DataType=\"3\"/>"
-                          "  <Bare DataType=\"1\"/>"
-                          "  <Keys DataType=\"5\"><K Data=\"7\"/><K Time=\"50\"/><K Time=\"50\" Data=\"9\"/></Keys>"
-                          "</A>"
-                          "<B><ParticleColorR DataType=\"3\"><ParamData Data=\"1\"/></ParticleColorR></B>"
-                          "<C DataType=\"particle\"><ParticleColorG DataType=\"3\"><P Data=\"1\"/></ParticleColorG></C>"
-                          "<D DataType=\"Emitter\"><Text DataType=\"6\"><P Data=\"x y\"/><P Data=\"z\"/></Text></D>"
-                          "</Root>";
+  const std::string xml =
+      "<Root>"
+      "<A DataType=\"Particle\">"
+      "  <ParticleAliveTime DataType=\"3\"><ParamData Data=\"10\"/></ParticleAliveTime>"
+      "  <ParticleAliveTime DataType=\"3\"><ParamData Time=\"4\" Data=\"20\"/></ParticleAliveTime>"
+      "  <ResourceID DataType=\"9\"><ParamData Data=\"5\"/></ResourceID>"
+      "  <Alpha><ParamData Time=\"0\" Data=\"5\"/></Alpha>"
+      "  <Name DataType=\"6\"><ParamData Time=\"0\"/></Name>"
+      "  <Empty DataType=\"6\"/>"
+      "  <Count DataType=\"3\"/>"
+      "  <Bare DataType=\"1\"/>"
+      "  <Keys DataType=\"5\"><K Data=\"7\"/><K Time=\"50\"/><K Time=\"50\" Data=\"9\"/></Keys>"
+      "</A>"
+      "<B><ParticleColorR DataType=\"3\"><ParamData Data=\"1\"/></ParticleColorR></B>"
+      "<C DataType=\"particle\"><ParticleColorG DataType=\"3\"><P Data=\"1\"/></ParticleColorG></C>"
+      "<D DataType=\"Emitter\"><Text DataType=\"6\"><P Data=\"x y\"/><P Data=\"z\"/></Text></D>"
+      "</Root>";
   auto batch = LoadBatch<ParticleDataBatch>("bad", xml);
   std::vector<std::string> keys;
   for (const auto& [key, data] : batch->Params())

@@ -68,8 +68,8 @@ TEST_F(ParticleUnitTest, MotionFollowsDirectionSpeedAndItsChangeInWholeSteps) {
       {3, 4, 500, nullptr, 175, 3000, 4000}, // a part step moves nothing
       {3, 4, 500, &half, 160, 1500, 2000},
       {-1, 0, 250, nullptr, 32, -500, 0},
-      {0, 0, 100000, nullptr, 800, 0, 0},              // no direction: never moves
-      {50000, 50000, 2147483647, nullptr, 16, 0, 0},   // squares past 32 bits
+      {0, 0, 100000, nullptr, 800, 0, 0},            // no direction: never moves
+      {50000, 50000, 2147483647, nullptr, 16, 0, 0}, // squares past 32 bits
   };
   for (const Case& c : cases) {
     ParticleParams p = Kind(5000);

@@ -6,8 +6,8 @@
 #include "GameBaseLib/particle/ParticleEffect.h"
 #include "GameBaseLib/particle/WeaponGlowSource.h"
 #include "GameBaseLib/particle/WeaponMagicSet.h"
-#include "Platform/Window/MessageBox.h"
 #include "ParticleTestSupport.h"
+#include "Platform/Window/MessageBox.h"
 
 namespace {
 
