@@ -49,6 +49,11 @@ thread_local bool t_countAllocations = false;
 std::atomic<uint64_t> g_allocations{0};
 } // namespace
 
+// g++ cannot see that the replacements pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(size_t size) {
   if (t_countAllocations)
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -56,7 +61,7 @@ void* operator new(size_t size) {
     return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); } // NOLINT: pairs with the malloc above
+void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
@@ -82,8 +87,8 @@ public:
 
 // The ten curves every particle reads, a few keys each.
 std::vector<std::vector<std::pair<int32_t, int32_t>>> BenchCurves() {
-  return {{{0, 100}, {50, 60}, {100, 20}},  {{0, 100}, {100, 300}},          {{0, 80}, {30, 140}, {100, 60}},
-          {{0, 80}, {30, 140}, {100, 60}},  {{0, 0}, {40, 3}, {100, -3}},    {{0, 0}, {60, -4}, {100, 2}},
+  return {{{0, 100}, {50, 60}, {100, 20}},  {{0, 100}, {100, 300}},           {{0, 80}, {30, 140}, {100, 60}},
+          {{0, 80}, {30, 140}, {100, 60}},  {{0, 0}, {40, 3}, {100, -3}},     {{0, 0}, {60, -4}, {100, 2}},
           {{0, 255}, {50, 200}, {100, 90}}, {{0, 180}, {50, 120}, {100, 40}}, {{0, 60}, {100, 10}},
           {{0, 255}, {20, 220}, {100, 0}}};
 }
@@ -98,10 +103,11 @@ void WriteBenchEffect(const std::filesystem::path& dir) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   };
-  static const char* const kCurveKeys[] = {"ParticleSpeedChange", "ParticleCirSpeedChange", "ParticleXSizeChange",
-                                           "ParticleYSizeChange", "ParticleXOffsetChange",  "ParticleYOffsetChange",
-                                           "ParticleColorR",      "ParticleColorG",         "ParticleColorB",
-                                           "Alpha"};
+  static const char* const kCurveKeys[] = {"ParticleSpeedChange",   "ParticleCirSpeedChange",
+                                           "ParticleXSizeChange",   "ParticleYSizeChange",
+                                           "ParticleXOffsetChange", "ParticleYOffsetChange",
+                                           "ParticleColorR",        "ParticleColorG",
+                                           "ParticleColorB",        "Alpha"};
   const auto curves = BenchCurves();
   std::vector<std::string> particle = {ParticleConstXml("ResourceID", int32_t(kImageId)),
                                        ParticleConstXml("ParticleAliveTime", 2000000000)};
@@ -111,18 +117,18 @@ void WriteBenchEffect(const std::filesystem::path& dir) {
   std::vector<EffectEntry> entries;
   for (int e = 0; e < kEmitters; ++e) {
     const std::string name = "e" + std::to_string(e);
-    write("Setting/ParticleEffect/Emitter/" + name + ".xml",
-          ParticleBatchXml("Emitter", {ParticleTextXml("EmitterObjectID", "dot"), ParticleConstXml("EndEmitterTime", -1),
-                                       ParticleConstXml("PaticleMaxCount", kPerEmitter),
-                                       ParticleConstXml("EmitterCount", kPerEmitter),
-                                       ParticleConstXml("EmitterAbi", 30000), ParticleConstXml("RandomEmitterAbi", 20000),
-                                       ParticleConstXml("RandomEmitterX", 100), ParticleConstXml("RandomEmitterYR", 100),
-                                       ParticleConstXml("EmitterSpeed", 20), ParticleConstXml("RandomSpeedX", 50),
-                                       ParticleConstXml("RandomSpeedY", 50), ParticleConstXml("ParticleCirSpeed", 3),
-                                       ParticleCurveXml("ParticleXSize", {{0, 12}, {60, 20}}),
-                                       ParticleCurveXml("RandomParticleXSize", {{0, 4}}),
-                                       ParticleConstXml("LockRation", 1), ParticleConstXml("SrcBlend", 5),
-                                       ParticleConstXml("DecBlend", 2)}));
+    write(
+        "Setting/ParticleEffect/Emitter/" + name + ".xml",
+        ParticleBatchXml(
+            "Emitter",
+            {ParticleTextXml("EmitterObjectID", "dot"), ParticleConstXml("EndEmitterTime", -1),
+             ParticleConstXml("PaticleMaxCount", kPerEmitter), ParticleConstXml("EmitterCount", kPerEmitter),
+             ParticleConstXml("EmitterAbi", 30000), ParticleConstXml("RandomEmitterAbi", 20000),
+             ParticleConstXml("RandomEmitterX", 100), ParticleConstXml("RandomEmitterYR", 100),
+             ParticleConstXml("EmitterSpeed", 20), ParticleConstXml("RandomSpeedX", 50),
+             ParticleConstXml("RandomSpeedY", 50), ParticleConstXml("ParticleCirSpeed", 3),
+             ParticleCurveXml("ParticleXSize", {{0, 12}, {60, 20}}), ParticleCurveXml("RandomParticleXSize", {{0, 4}}),
+             ParticleConstXml("LockRation", 1), ParticleConstXml("SrcBlend", 5), ParticleConstXml("DecBlend", 2)}));
     entries.push_back({name, 0, 0});
   }
   write("Setting/ParticleEffect/Effect/bench.xml", ParticleEffectXml("bench", entries));

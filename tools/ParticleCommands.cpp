@@ -35,7 +35,7 @@ void ListBatches(const char* kind, const Batches& batches) {
   }
 }
 
-int Particles(const std::vector<std::string>& args) {
+int ParticlesCommandRun(const std::vector<std::string>& args) {
   if (args.size() != 2)
     throw UsageError("usage: particles <program-folder>");
   const std::string folder = Os::FromSystemPath(args[1]);
@@ -61,7 +61,7 @@ int Particles(const std::vector<std::string>& args) {
 
 int RunParticleCommandTo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   g_particleListing = &out;
-  const int status = RunNamedCommand(args, err, {{"particles", Particles}});
+  const int status = RunNamedCommand(args, err, {{"particles", ParticlesCommandRun}});
   g_particleListing = nullptr;
   return status;
 }

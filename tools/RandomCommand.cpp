@@ -11,16 +11,16 @@ namespace GameTools {
 namespace {
 
 std::ostream* g_randomListing = nullptr;
-uint32_t g_fixedTick = 0;
-uint32_t FixedTick() { return g_fixedTick; }
+uint32_t g_randomCommandTick = 0;
+uint32_t RandomCommandTick() { return g_randomCommandTick; }
 
-int Random(const std::vector<std::string>& args) {
+int RandomCommandRun(const std::vector<std::string>& args) {
   if (args.size() != 4)
     throw UsageError("usage: random <tick> <n> <count>");
-  g_fixedTick = uint32_t(Number(args[1], 0, UINT32_MAX, "tick"));
+  g_randomCommandTick = uint32_t(Number(args[1], 0, UINT32_MAX, "tick"));
   const int32_t n = int32_t(Number(args[2], INT32_MIN, INT32_MAX, "n"));
   const int64_t count = Number(args[3], 0, 100000000, "count");
-  Os::SetTickSource(&FixedTick);
+  Os::SetTickSource(&RandomCommandTick);
   GameRandom random;
   Os::SetTickSource(nullptr);
   for (int64_t i = 0; i < count; ++i)
@@ -32,7 +32,7 @@ int Random(const std::vector<std::string>& args) {
 
 int RunRandomCommandTo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   g_randomListing = &out;
-  const int status = RunNamedCommand(args, err, {{"random", Random}});
+  const int status = RunNamedCommand(args, err, {{"random", RandomCommandRun}});
   g_randomListing = nullptr;
   return status;
 }
