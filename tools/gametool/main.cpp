@@ -14,8 +14,10 @@
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
+#include "tools/ParticleCommands.h"
 #include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
       &GameTools::RunLauncherSkinCommand,
       &GameTools::RunRouteCommand,
       &GameTools::RunPingCommand,
+      &GameTools::RunParticleCommand,
+      &GameTools::RunRandomCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
                "          gui-shot\n"
                "          launcher-skin\n"
                "          map-route\n"
-               "          ping\n";
+               "          ping\n"
+               "          particles\n"
+               "          random\n";
   return 2;
 }
