@@ -14,12 +14,22 @@ set(GAME_TEST_SCRATCH_DIR ${CMAKE_BINARY_DIR}/test-scratch)
 file(MAKE_DIRECTORY ${GAME_TEST_SCRATCH_DIR})
 set(GAME_TEST_ENV "TMPDIR=${GAME_TEST_SCRATCH_DIR}" "XDG_RUNTIME_DIR=${GAME_TEST_SCRATCH_DIR}")
 
-# game_library(<target> [DEPS <targets...>])
+# game_library(<target> [DEPS <targets...>] [SOURCES <files...>] [EXCLUDE <files...>])
 # One static library from the .cpp files of the calling folder (not its
 # subfolders). Headers are included from the source root: "Core/Base/X.h".
+# A folder holding two libraries (one below a neighbour folder, one above
+# it) names the first one's files in SOURCES and leaves them out of the
+# second with EXCLUDE.
 function(game_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE srcs)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
+  endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})

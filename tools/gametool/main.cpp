@@ -21,6 +21,7 @@
 #include "tools/RouteCommand.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
+#include "tools/WndPosCommand.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
 
 int main(int argc, char** argv) {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
       &GameTools::RunPingCommand,
       &GameTools::RunParticleCommand,
       &GameTools::RunRandomCommand,
+      &GameTools::RunWndPosCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
                "          map-route\n"
                "          ping\n"
                "          particles\n"
-               "          random\n";
+               "          random\n"
+               "          wndpos\n";
   return 2;
 }
