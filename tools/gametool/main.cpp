@@ -7,6 +7,7 @@
 
 #include "tools/CodecCommands.h"
 #include "tools/DBCheckCommand.h"
+#include "tools/GameWindowCommands.h"
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
       &GameTools::RunParticleCommand,
       &GameTools::RunRandomCommand,
       &GameTools::RunWndPosCommand,
+      &GameTools::RunGameWindowCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
                "          ping\n"
                "          particles\n"
                "          random\n"
-               "          wndpos\n";
+               "          wndpos\n"
+               "          window-layouts, window-images\n";
   return 2;
 }
