@@ -16,6 +16,7 @@
 #include "Core/Log/RDLogCL.h"
 #include "Core/Util/LogicClock.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 
 namespace {
 
@@ -399,7 +400,7 @@ void DXCanvas::LoadAnimSetting(const char* path) {
   if (!file)
     return;
   TiXmlDocument doc;
-  const bool loaded = doc.LoadFile(file);
+  const bool loaded = Os::XmlFileNestingWithin(file) && doc.LoadFile(file);
   std::fclose(file);
   if (!loaded)
     return;

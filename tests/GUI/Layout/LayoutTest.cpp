@@ -290,7 +290,11 @@ TEST_F(Layout, EmptyRootsUnknownTypesAndBrokenElements) {
   EXPECT_TRUE(ChildNames(fifth).empty());
 
   // Texts that are empty or not XML.
-  for (const char* text : {"", "<Root><Window", "<?xml version=\"1.0\"?><Root><a></b></Root>"}) {
+  std::string deep = "<Root>";
+  for (int i = 0; i < 100000; ++i)
+    deep += "<W UIType=\"2\">";
+  for (const std::string& text : {std::string(), std::string("<Root><Window"),
+                                  std::string("<?xml version=\"1.0\"?><Root><a></b></Root>"), deep}) {
     EXPECT_THROW(form->LoadLayOutString(text), int) << text;
   }
   // Elements other than the first under Root and deeper ones are not read.

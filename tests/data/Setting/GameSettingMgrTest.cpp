@@ -69,6 +69,18 @@ TEST_F(SettingStoreTest, MissingFilesGiveTheInitialValuesAndWriteNothing) {
   EXPECT_FALSE(SettingTestFolders::Exists(f.UserFolder()));
 }
 
+TEST_F(SettingStoreTest, AFileNestedTooDeepGivesTheInitialValues) {
+  // A damaged file of a hundred thousand nested elements, at every start.
+  std::string deep = "<root ver=\"1\">";
+  for (int i = 0; i < 100000; ++i)
+    deep += "<class name=\"GameStartSetting\">";
+  SettingTestFolders::Write(f.Program("Setting\\GameStartSetting.xml"), deep);
+  const GameStartSetting* start = store.GetStartSetting();
+  ASSERT_NE(start, nullptr);
+  EXPECT_FALSE(start->m_IsFullScreen);
+  EXPECT_TRUE(start->m_SaveLoginName);
+}
+
 TEST_F(SettingStoreTest, AFileNamingSomeMembersLeavesTheOthersAtTheirInitialValues) {
   // No m_LoginName: the name stays empty, never the description's "2001".
   SettingTestFolders::Write(f.Program("Setting\\GameStartSetting.xml"),
