@@ -40,8 +40,8 @@ TEST(XmlNesting, RefusesWhatTheParserWouldNestBeyondTheLimit) {
       // what follows the declaration is read as the parser reads it.
       {"comment opener in a version", "<?xml version=\"<!--\"?>" + Nested(kLimit + 1) + "-->", false},
       {"quote in another attribute", "<?xml other=\"a>\"" + Nested(kLimit + 1), false},
-      {"byte-order mark before the version",
-       "<?xml \xEF\xBB\xBFversion=\"<!--\"?>" + Nested(kLimit + 1) + "-->", false},
+      {"byte-order mark before the version", "<?xml \xEF\xBB\xBFversion=\"<!--\"?>" + Nested(kLimit + 1) + "-->",
+       false},
       {"not XML", "plain text < 3 > 2", true},
       {"empty", "", true},
   };
