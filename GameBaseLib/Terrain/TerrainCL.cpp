@@ -164,6 +164,11 @@ void TerrainCL::MakeTerrainEffectLst() {
 void TerrainCL::MakeMoveObjects() {
   m_moveObjects.clear();
   for (const TerrainMoveObjectRecord& record : m_server->GetMoveObjects()) {
+    if (record.wayPoints.size() > 1 && !TerrainMoveObjectCL::IsPathValid(record.wayPoints)) {
+      RDLogCL::Instance()->LogF("Terrain: the moving object of part %u has way-point stamps that do not grow; left out",
+                                record.partId);
+      continue;
+    }
     void* block = TakePoolBlock(sizeof(TerrainMoveObjectCL));
     if (!block) {
       RDLogCL::Instance()->LogF("Terrain: no pool memory for the moving object of part %u; left out", record.partId);
