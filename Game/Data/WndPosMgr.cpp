@@ -9,6 +9,7 @@
 #include "Core/Base/SafeSave.h"
 #include "Core/Log/CatchAll.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool LoadDocumentAt(const std::string& path, TiXmlDocument& doc) {
   std::FILE* file = Os::OpenFile(path, "rb");
   if (file == nullptr)
     return false;
-  const bool parsed = doc.LoadFile(file);
+  const bool parsed = Os::XmlFileNestingWithin(file) && doc.LoadFile(file);
   std::fclose(file);
   return parsed;
 }

@@ -20,7 +20,8 @@
 // save replaces the file in one step, so a crash or a full disk leaves the
 // previous file. Every change reaches the file at once.
 //
-// Bad input: an unreadable or malformed file leaves the table empty (windows
+// Bad input: an unreadable or malformed file (nesting deeper than XML files
+// may, among them) leaves the table empty (windows
 // get their defaults and the first GetWndPos writes a new file); an entry
 // without one of its five numbers is skipped; of two entries of one name the
 // first counts. A failed save is not reported.

@@ -141,6 +141,23 @@ TEST_F(WndPosMgr, LoadingSkipsEntriesWithoutNumbersAndKeepsTheFirstOfAName) {
   EXPECT_EQ(Store()->LoadXml(), 0) << "only into an empty table";
 }
 
+TEST_F(WndPosMgr, AFileThatDoesNotReadGivesDefaultsAndIsWrittenAnew) {
+  std::string nested;
+  for (int i = 0; i < 100000; ++i)
+    nested += "<a>";
+  for (const std::string& bad : {std::string("<root><wnd name=\"A\" x=\"1"), nested}) {
+    Store()->ResetForTest();
+    Store()->UseStandardPaths();
+    Store()->SetMainWndSize(1024, 768);
+    Write(UserFile(), bad);
+    EXPECT_EQ(Store()->LoadXml(), 0);
+    int32_t x = 0, y = 0;
+    Store()->GetWndPos("A", x, y, 10, 10, 7, 8, 0);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(UserElements(), std::vector<std::string>{Wnd("A", 7, 8, 7, 8, 0)});
+  }
+}
+
 TEST_F(WndPosMgr, UnknownNamesChangeNothing) {
   Store()->SetWndPos("Nobody", 10, 10, 10, 10);
   EXPECT_FALSE(Read(UserFile())) << "nothing written";
