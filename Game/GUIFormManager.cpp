@@ -342,6 +342,9 @@ void GUIFormManager::CloseAllSenceGUI() {
       order[static_cast<size_t>(place - 1)] = static_cast<GUIFormWindow>(i);
   for (const GUIFormWindow cls : order)
     Close(cls);
+  // What the world leaves behind goes next, each by its owner as the owner
+  // is built: the item the mouse carries, the title list, the web boxes,
+  // the guide bubbles.
   CloseAllWindowByESC();
   RD_CATCH("GUIFormManager::CloseAllSenceGUI")
 }
