@@ -10,6 +10,7 @@
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
+#include "tools/MagicCommands.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
       &GameTools::RunNetSessionCommand,
       &GameTools::RunGuiShotCommand,
       &GameTools::RunLauncherSkinCommand,
+      &GameTools::RunMagicCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
                "          tone, sound-project, map-sound\n"
                "          net-session\n"
                "          gui-shot\n"
-               "          launcher-skin\n";
+               "          launcher-skin\n"
+               "          magic-enum, magic-template, magic-list\n";
   return 2;
 }
