@@ -56,15 +56,9 @@ int MagicList(const std::vector<std::string>& args) {
   const CMagicTemplateManagerCL& manager = CMagicTemplateManagerCL::Instance();
   std::ostream& out = *g_magicListing;
   switch (manager.GetLoadSource()) {
-  case CMagicTemplateManagerCL::LoadSource::Packed:
-    out << "source db\n";
-    break;
-  case CMagicTemplateManagerCL::LoadSource::Folders:
-    out << "source xml\n";
-    break;
-  default:
-    out << "source none\n";
-    break;
+  case CMagicTemplateManagerCL::LoadSource::Packed: out << "source db\n"; break;
+  case CMagicTemplateManagerCL::LoadSource::Folders: out << "source xml\n"; break;
+  default: out << "source none\n"; break;
   }
   for (const auto& [id, tpl] : manager.GetTemplates())
     out << id << " " << tpl->m_AniID << " " << tpl->m_CreateStyle << " " << tpl->m_AniType << " "

@@ -134,30 +134,18 @@ const std::vector<MagicEnumType>& MagicEnumTypes() {
       {"enum",
        "eUseSkillAction",
        "使用技能时的动作",
-       {{0, "SKILL_AVATARACTION_NONE", "无"},
-        {1, "SKILL_AVATARACTION_1", "动作1"},
-        {2, "SKILL_AVATARACTION_MOVE", "移动"},
-        {3, "SKILL_AVATARACTION_HURT", "受击"},
-        {4, "SKILL_AVATARACTION_DIE", "死亡"},
-        {5, "SKILL_AVATARACTION_5", "动作5"},
-        {6, "SKILL_AVATARACTION_ATTACK", "攻击"},
-        {7, "SKILL_AVATARACTION_7", "动作7"},
-        {8, "SKILL_AVATARACTION_8", "动作8"},
-        {9, "SKILL_AVATARACTION_9", "动作9"},
-        {10, "SKILL_AVATARACTION_10", "动作10"},
-        {11, "SKILL_AVATARACTION_11", "动作11"},
-        {12, "SKILL_AVATARACTION_12", "动作12"},
-        {13, "SKILL_AVATARACTION_13", "动作13"},
-        {14, "SKILL_AVATARACTION_14", "动作14"},
-        {15, "SKILL_AVATARACTION_15", "动作15"},
-        {16, "SKILL_AVATARACTION_16", "动作16"},
-        {17, "SKILL_AVATARACTION_17", "动作17"},
-        {18, "SKILL_AVATARACTION_18", "动作18"},
-        {19, "SKILL_AVATARACTION_19", "动作19"},
-        {20, "SKILL_AVATARACTION_20", "动作20"},
-        {21, "SKILL_AVATARACTION_21", "动作21"},
-        {22, "SKILL_AVATARACTION_22", "动作22"},
-        {23, "SKILL_AVATARACTION_23", "动作23"},
+       {{0, "SKILL_AVATARACTION_NONE", "无"},     {1, "SKILL_AVATARACTION_1", "动作1"},
+        {2, "SKILL_AVATARACTION_MOVE", "移动"},   {3, "SKILL_AVATARACTION_HURT", "受击"},
+        {4, "SKILL_AVATARACTION_DIE", "死亡"},    {5, "SKILL_AVATARACTION_5", "动作5"},
+        {6, "SKILL_AVATARACTION_ATTACK", "攻击"}, {7, "SKILL_AVATARACTION_7", "动作7"},
+        {8, "SKILL_AVATARACTION_8", "动作8"},     {9, "SKILL_AVATARACTION_9", "动作9"},
+        {10, "SKILL_AVATARACTION_10", "动作10"},  {11, "SKILL_AVATARACTION_11", "动作11"},
+        {12, "SKILL_AVATARACTION_12", "动作12"},  {13, "SKILL_AVATARACTION_13", "动作13"},
+        {14, "SKILL_AVATARACTION_14", "动作14"},  {15, "SKILL_AVATARACTION_15", "动作15"},
+        {16, "SKILL_AVATARACTION_16", "动作16"},  {17, "SKILL_AVATARACTION_17", "动作17"},
+        {18, "SKILL_AVATARACTION_18", "动作18"},  {19, "SKILL_AVATARACTION_19", "动作19"},
+        {20, "SKILL_AVATARACTION_20", "动作20"},  {21, "SKILL_AVATARACTION_21", "动作21"},
+        {22, "SKILL_AVATARACTION_22", "动作22"},  {23, "SKILL_AVATARACTION_23", "动作23"},
         {24, "SKILL_AVATARACTION_24", "动作24"}}},
   };
   return types;
@@ -180,7 +168,8 @@ bool MagicEnumValue(const std::string& type, const std::string& text, int32_t* v
   CEnumMgr& enums = CEnumMgr::Instance();
   if (IsWholeNumber(text)) {
     const int64_t n = std::stoll(text);
-    if (n >= INT32_MIN && n <= INT32_MAX && enums.GetEnumNameOrDescFromValue(type, int32_t(n), false) != kEnumNotFound) {
+    if (n >= INT32_MIN && n <= INT32_MAX &&
+        enums.GetEnumNameOrDescFromValue(type, int32_t(n), false) != kEnumNotFound) {
       *value = int32_t(n);
       return true;
     }

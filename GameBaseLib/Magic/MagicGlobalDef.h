@@ -7,10 +7,10 @@
 namespace MagicDef {
 
 // m_AniType
-constexpr int32_t kAniOnceHold = 0;     // play once, hold the last frame
-constexpr int32_t kAniLoop = 1;         // loop
-constexpr int32_t kAniOnceFinish = 2;   // play once, then finish
-constexpr int32_t kAniOnceFadeOut = 3;  // as 2, the finishing frame half transparent
+constexpr int32_t kAniOnceHold = 0;    // play once, hold the last frame
+constexpr int32_t kAniLoop = 1;        // loop
+constexpr int32_t kAniOnceFinish = 2;  // play once, then finish
+constexpr int32_t kAniOnceFadeOut = 3; // as 2, the finishing frame half transparent
 
 // m_AniSortType: which drawing pass draws the effect.
 constexpr int32_t kSortAmongRoles = 0;
@@ -59,12 +59,12 @@ constexpr int32_t kMoveHoming = 4;
 
 // m_CollideType
 constexpr int32_t kCollideNone = 0;
-constexpr int32_t kCollideRole = 1;          // the target, else a role in the cell but the caster
-constexpr int32_t kCollideFlyBlock = 2;      // cells that block flying magic
-constexpr int32_t kCollideFlyBlockRole = 3;  // 2, else 1
+constexpr int32_t kCollideRole = 1;         // the target, else a role in the cell but the caster
+constexpr int32_t kCollideFlyBlock = 2;     // cells that block flying magic
+constexpr int32_t kCollideFlyBlockRole = 3; // 2, else 1
 constexpr int32_t kCollideLocalPlayer = 4;
-constexpr int32_t kCollideAnyRole = 6;       // as 1, the caster included
-constexpr int32_t kCollideScope = 7;         // the target or the destination within the scope
+constexpr int32_t kCollideAnyRole = 6; // as 1, the caster included
+constexpr int32_t kCollideScope = 7;   // the target or the destination within the scope
 
 // m_CollideResult
 constexpr int32_t kResultNone = 0;

@@ -86,8 +86,7 @@ TEST_F(MagicCommands, TemplatesListFromFoldersAndFromThePackage) {
   EXPECT_EQ(listing, "source xml\n3 200 3 1 0 \"\"\n12 100000100 5 3 2 \"" + kFireUtf8 + "\"\n");
 
   // The same two files packed by the patch command.
-  std::ofstream(folder.System("list.txt"), std::ios::binary)
-      << "\\fire.xml, 1, a, 1\r\n\\ice.xml, 2, b, 1\r\n";
+  std::ofstream(folder.System("list.txt"), std::ios::binary) << "\\fire.xml, 1, a, 1\r\n\\ice.xml, 2, b, 1\r\n";
   std::ostringstream err;
   ASSERT_EQ(GameTools::RunPackageCommand({"patch", Path("Setting/Magic.db"), folder.System("list.txt").string(),
                                           folder.System("Setting/Magic").string()},

@@ -38,7 +38,8 @@ inline CMagicTemplateCL MakeMagicTemplate(const MagicMembers& members) {
 // The template's file text as the project's writer saves it.
 inline std::string MagicTemplateText(const MagicMembers& members) {
   CMagicTemplateCL tpl = MakeMagicTemplate(members);
-  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("magic-template-" + std::to_string(::getpid()) + ".xml");
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("magic-template-" + std::to_string(::getpid()) + ".xml");
   EXPECT_TRUE(GameTools::WriteMagicTemplate(tpl, Os::FromSystemPath(scratch.string())));
   std::string text = TestFiles::ReadText(scratch);
   std::filesystem::remove(scratch);
