@@ -138,19 +138,11 @@ bool CMagicCL::Setup(MagicRequest& request) {
 
 bool CMagicCL::AdvanceState() {
   switch (m_State) {
-  case 0:
-    m_State = 1;
-    return true;
-  case 2:
-    m_State = 3;
-    return true;
-  case 3:
-    m_State = 4;
-    return true;
-  case 4:
-    return false;
-  default:
-    return true;
+  case 0: m_State = 1; return true;
+  case 2: m_State = 3; return true;
+  case 3: m_State = 4; return true;
+  case 4: return false;
+  default: return true;
   }
 }
 
@@ -242,12 +234,8 @@ void CMagicCL::UpdateFrame() {
   const uint32_t t = m_Elapsed, s = uint32_t(m_AniSpeed), n = uint32_t(m_FrameCount);
   int32_t frame;
   switch (m_AniType) {
-  case MagicDef::kAniOnceHold:
-    frame = t < s * n ? int32_t(t / s) : int32_t(n - 1);
-    break;
-  case MagicDef::kAniLoop:
-    frame = int32_t((t / s) % n);
-    break;
+  case MagicDef::kAniOnceHold: frame = t < s * n ? int32_t(t / s) : int32_t(n - 1); break;
+  case MagicDef::kAniLoop: frame = int32_t((t / s) % n); break;
   case MagicDef::kAniOnceFinish:
   case MagicDef::kAniOnceFadeOut:
     if (t < s * n) {
@@ -257,9 +245,7 @@ void CMagicCL::UpdateFrame() {
       m_State = 2;
     }
     break;
-  default:
-    frame = -1;
-    break;
+  default: frame = -1; break;
   }
   m_Frame = frame;
   if (m_CrowdLevel > 1)
@@ -317,20 +303,11 @@ void CMagicCL::Draw(int x, int y, uint32_t) {
 
   uint32_t srcBlend = 0, destBlend = 0;
   switch (m_Template->m_AniBlendType) {
-  case 1:
-    srcBlend = Gfx::kBlendOne, destBlend = Gfx::kBlendOne;
-    break;
-  case 2:
-    srcBlend = Gfx::kBlendSrcAlpha, destBlend = Gfx::kBlendOne;
-    break;
-  case 3:
-    srcBlend = Gfx::kBlendOne, destBlend = Gfx::kBlendInvSrcAlpha;
-    break;
-  case 4:
-    srcBlend = Gfx::kBlendSrcAlpha, destBlend = Gfx::kBlendInvSrcAlpha;
-    break;
-  default:
-    break;
+  case 1: srcBlend = Gfx::kBlendOne, destBlend = Gfx::kBlendOne; break;
+  case 2: srcBlend = Gfx::kBlendSrcAlpha, destBlend = Gfx::kBlendOne; break;
+  case 3: srcBlend = Gfx::kBlendOne, destBlend = Gfx::kBlendInvSrcAlpha; break;
+  case 4: srcBlend = Gfx::kBlendSrcAlpha, destBlend = Gfx::kBlendInvSrcAlpha; break;
+  default: break;
   }
   if (srcBlend) {
     m_Canvas->PushRenderState(Gfx::kRsSrcBlend, srcBlend);

@@ -28,9 +28,7 @@ Point ParseMagicOffset(const std::vector<std::string>& list, size_t i) {
   return {std::atoi(parts[0].c_str()), std::atoi(parts[1].c_str())};
 }
 
-bool IsMagicRole(const CMagicCL::RoleHandle& role) {
-  return role && role->GetRoleType() != kRoleTypeTargetPoint;
-}
+bool IsMagicRole(const CMagicCL::RoleHandle& role) { return role && role->GetRoleType() != kRoleTypeTargetPoint; }
 
 MagicPointF MagicRolePos(const CMagicCL::RoleHandle& role) {
   float x = 0, y = 0;
@@ -66,10 +64,8 @@ MagicPointF CMagicCL::GetPosition(int32_t kind, bool forSource) {
     const Point p = m_Points[forSource ? 0 : 1];
     return {float(p.x), float(p.y)};
   }
-  case MagicDef::kPosTargetPoint:
-    return {float(m_Points[1].x), float(m_Points[1].y)};
-  case MagicDef::kPosSourcePoint:
-    return {float(m_Points[0].x), float(m_Points[0].y)};
+  case MagicDef::kPosTargetPoint: return {float(m_Points[1].x), float(m_Points[1].y)};
+  case MagicDef::kPosSourcePoint: return {float(m_Points[0].x), float(m_Points[0].y)};
   case MagicDef::kPosSourceRole:
   case MagicDef::kPosTargetRole: {
     const RoleHandle& role = m_Roles[(kind & 0xFF) == MagicDef::kPosSourceRole ? 0 : 1];
@@ -84,8 +80,7 @@ MagicPointF CMagicCL::GetPosition(int32_t kind, bool forSource) {
     const Point p = m_Points[1];
     return {float((p.x / 64) * 64 + 32), float((p.y / 32) * 32 + 16)};
   }
-  default:
-    return {};
+  default: return {};
   }
 }
 
@@ -144,10 +139,10 @@ void CMagicCL::SetupMotion() {
                                    : nullptr;
     if (offsetStyle) {
       MagicStyleContext context;
-        context.m_MagicID = m_MagicID;
-        context.m_CreateStyle = MagicDef::kStyleOffsetPoint;
-        context.m_CreateParam = m_Template->m_CreateParam;
-        context.m_Points = {MagicTrunc(m_Src), MagicTrunc(m_Dst)};
+      context.m_MagicID = m_MagicID;
+      context.m_CreateStyle = MagicDef::kStyleOffsetPoint;
+      context.m_CreateParam = m_Template->m_CreateParam;
+      context.m_Points = {MagicTrunc(m_Src), MagicTrunc(m_Dst)};
       context.m_Roles = m_Roles;
       offsetStyle->AdjustPoints(context, m_Src, m_Dst);
     }
@@ -178,7 +173,7 @@ bool CMagicCL::UpdateMove() {
     const MagicPointF f = {p.x + float(off.x), p.y + float(off.y)};
     const Point t = {MagicTrunc(m_Dst.x) + off.x, MagicTrunc(m_Dst.y) + off.y};
     const bool arrived = IsMagicRole(m_Roles[1]) ? CheckArrival(m_Roles[1], false, true, f, t)
-                                                  : CheckArrival(RoleHandle(), true, false, f, t);
+                                                 : CheckArrival(RoleHandle(), true, false, f, t);
     if (!arrived)
       CheckCollision();
     return true;
@@ -218,8 +213,7 @@ bool CMagicCL::UpdateMove() {
       SetMoveTarget(m_Dst, m_Template->m_Speed, p);
     return true;
   }
-  default:
-    return true;
+  default: return true;
   }
 }
 
@@ -273,12 +267,8 @@ void CMagicCL::CheckCollision() {
     }
   };
   switch (m_Template->m_CollideType) {
-  case MagicDef::kCollideRole:
-    targetOrCellRole(false);
-    break;
-  case MagicDef::kCollideFlyBlock:
-    blockHit = IsOnFlyBlock();
-    break;
+  case MagicDef::kCollideRole: targetOrCellRole(false); break;
+  case MagicDef::kCollideFlyBlock: blockHit = IsOnFlyBlock(); break;
   case MagicDef::kCollideFlyBlockRole:
     blockHit = IsOnFlyBlock();
     if (!blockHit)
@@ -289,9 +279,7 @@ void CMagicCL::CheckCollision() {
       hitRole = scene->GetPlayerSelf();
     roleHit = TryHitRole(hitRole);
     break;
-  case MagicDef::kCollideAnyRole:
-    targetOrCellRole(true);
-    break;
+  case MagicDef::kCollideAnyRole: targetOrCellRole(true); break;
   case MagicDef::kCollideScope: {
     const MagicPointF pos = {float(m_Pos.x), float(m_Pos.y)};
     hitRole = m_Roles[1];
@@ -306,8 +294,7 @@ void CMagicCL::CheckCollision() {
     m_Arrived = roleHit || blockHit;
     break;
   }
-  default:
-    return;
+  default: return;
   }
   if (roleHit && m_MoveType == MagicDef::kMoveStraight) {
     // A straight flight that meets a role homes in on its target from here.
@@ -366,16 +353,9 @@ void CMagicCL::OnCollide(bool hitRole) {
   ProcessSubMagics(m_Points, m_Roles, m_GroupID);
   m_HitRole = m_HitPoint = false;
   switch (m_Template->m_CollideResult) {
-  case MagicDef::kResultFinish:
-    m_State = 2;
-    break;
-  case MagicDef::kResultStop:
-    m_State = 5;
-    break;
-  case MagicDef::kResultNoMoreTests:
-    m_NoCollide = true;
-    break;
-  default:
-    break;
+  case MagicDef::kResultFinish: m_State = 2; break;
+  case MagicDef::kResultStop: m_State = 5; break;
+  case MagicDef::kResultNoMoreTests: m_NoCollide = true; break;
+  default: break;
   }
 }

@@ -141,8 +141,7 @@ int32_t CMagicManagerCL::CreateByStyle(MagicRequest& request, MagicStyleContext&
   if (!request.m_Magic)
     return 0;
   const CMagicCL& prototype = *request.m_Magic;
-  if (prototype.GetTemplate() && StartDelay(*prototype.GetTemplate(), request.m_IsSelf) > 0 &&
-      request.m_GroupID == -1)
+  if (prototype.GetTemplate() && StartDelay(*prototype.GetTemplate(), request.m_IsSelf) > 0 && request.m_GroupID == -1)
     request.m_GroupID = NextInstanceID();
 
   int32_t result = 0;
@@ -249,8 +248,7 @@ bool CMagicManagerCL::PassesOncePerCell(const CMagicCL& magic) {
 
 void CMagicManagerCL::DrawPass(int32_t sortType) {
   for (const auto& [id, magic] : m_LiveMagics)
-    if (magic && magic->GetTemplate() && magic->GetTemplate()->m_AniSortType == sortType &&
-        PassesOncePerCell(*magic))
+    if (magic && magic->GetTemplate() && magic->GetTemplate()->m_AniSortType == sortType && PassesOncePerCell(*magic))
       magic->Draw(0, 0, 0xFFFFFFFFu);
 }
 
@@ -281,9 +279,8 @@ void CMagicManagerCL::DelMagic(int32_t groupId) {
 }
 
 void CMagicManagerCL::DelLiveMagic(int32_t groupId) {
-  std::erase_if(m_LiveMagics, [groupId](const auto& entry) {
-    return !entry.second || entry.second->GetGroupID() == groupId;
-  });
+  std::erase_if(m_LiveMagics,
+                [groupId](const auto& entry) { return !entry.second || entry.second->GetGroupID() == groupId; });
 }
 
 void CMagicManagerCL::DelDelayedMagic(int32_t groupId) {

@@ -14,7 +14,7 @@
 struct MagicStyleContext {
   int32_t m_MagicID = 0;
   int32_t m_CreateStyle = 0;
-  std::string m_CreateParam; // a copy of the template's; a style may rewrite it
+  std::string m_CreateParam;                        // a copy of the template's; a style may rewrite it
   std::vector<Point> m_Points;                      // source, target
   std::vector<RDSmartPtr<AttacAbleObject>> m_Roles; // source, target
   std::list<std::vector<Point>> m_PointPairs;       // the output: {source, target} each

@@ -303,10 +303,11 @@ TEST_F(MagicManagerTest, StatisticsGoToTheUserFolder) {
     return std::regex_replace(t, std::regex(R"(\[\d\d:\d\d:\d\d\]\[0\]: )"), "");
   };
   Magics().DumpStatistics();
-  EXPECT_EQ(text(), "活动特效个数: 0\r\n延迟特效个数: 0\r\n"
-                    "-------------------活动特效统计----------------------\r\n"
-                    "-------------------延迟特效统计----------------------\r\n"
-                    "-----------------------------------------------------\r\n\r\n");
+  EXPECT_EQ(text(),
+            "活动特效个数: 0\r\n延迟特效个数: 0\r\n"
+            "-------------------活动特效统计----------------------\r\n"
+            "-------------------延迟特效统计----------------------\r\n"
+            "-----------------------------------------------------\r\n\r\n");
   std::filesystem::remove(Os::ToSystemPath(user + "\\magic_log.txt"));
 
   Still(81, 7);
@@ -319,13 +320,14 @@ TEST_F(MagicManagerTest, StatisticsGoToTheUserFolder) {
   AtPoint(82, 640, 320);
   CMagicTemplateManagerCL::Instance().AddTemplate(MakeMagicTemplate({{"m_MagicID", "90"}}));
   Magics().DumpStatistics();
-  EXPECT_EQ(text(), "活动特效个数: 3\r\n延迟特效个数: 2\r\n"
-                    "-------------------活动特效统计----------------------\r\n"
-                    "特效ID: 80, 名字: [火], 个数: 1\r\n"
-                    "特效ID: 81, 名字: [m81], 个数: 2\r\n"
-                    "-------------------延迟特效统计----------------------\r\n"
-                    "特效ID: 82, 名字: [m82], 个数: 2\r\n"
-                    "-----------------------------------------------------\r\n\r\n");
+  EXPECT_EQ(text(),
+            "活动特效个数: 3\r\n延迟特效个数: 2\r\n"
+            "-------------------活动特效统计----------------------\r\n"
+            "特效ID: 80, 名字: [火], 个数: 1\r\n"
+            "特效ID: 81, 名字: [m81], 个数: 2\r\n"
+            "-------------------延迟特效统计----------------------\r\n"
+            "特效ID: 82, 名字: [m82], 个数: 2\r\n"
+            "-----------------------------------------------------\r\n\r\n");
   EXPECT_FALSE(std::filesystem::exists(folder.System("magic_log.txt")));
   unsetenv("GAME_USER_DIR");
 }

@@ -110,7 +110,6 @@ TEST(MagicTemplateTest, UnequalSubMagicListsGiveNone) {
                                             {"m_CreateOccasions", "3,3,3"},
                                             {"m_TimeOfCreateOccasions", "0,0,0"},
                                             {"m_CreateInPlaces", "true,false"}});
-  tpl.BuildSubMagicList();
   EXPECT_TRUE(tpl.GetSubMagics().empty());
   CMagicTemplateCL loaded;
   ASSERT_TRUE(loaded.LoadFromXmlText(SavedMembers(tpl)));

@@ -24,7 +24,8 @@
 
 using MagicMembers = std::vector<std::pair<std::string, std::string>>;
 
-// A template with the members set from text (GB2312 values).
+// A template with the members set from text (GB2312 values) and its
+// sub-magic list built, as a load leaves it.
 inline CMagicTemplateCL MakeMagicTemplate(const MagicMembers& members) {
   EXPECT_TRUE(GameTools::LoadMagicEnumHelp());
   CMagicTemplateCL tpl;
@@ -32,6 +33,7 @@ inline CMagicTemplateCL MakeMagicTemplate(const MagicMembers& members) {
     std::string error;
     EXPECT_TRUE(GameTools::SetMagicMember(tpl, name, value, &error)) << name << ": " << error;
   }
+  tpl.BuildSubMagicList();
   return tpl;
 }
 

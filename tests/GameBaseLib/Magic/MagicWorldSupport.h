@@ -202,6 +202,7 @@ protected:
   static RDSmartPtr<CMagicCL> Live(int32_t id) { return Magics().FindLiveMagic(id); }
 
   StandInScene scene;
+  AvatarDrawOrder order;
   MagicCanvas screen; // what the effects draw on
 };
 
