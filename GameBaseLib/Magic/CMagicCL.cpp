@@ -262,8 +262,7 @@ int CMagicCL::UpdateFollow() {
     (*role)->GetPos(x, y);
     m_Anchor = {MagicTrunc(x), MagicTrunc(y)};
   }
-  const Point offset = m_CenterOffsets[size_t(m_Dir)];
-  m_Pos = {m_Anchor.x + offset.x, m_Anchor.y + offset.y};
+  m_Pos = MagicOffset(m_Anchor, m_CenterOffsets[size_t(m_Dir)]);
   return 1;
 }
 
@@ -292,8 +291,8 @@ void CMagicCL::Draw(int x, int y, uint32_t) {
   const double sx = m_Template->m_AniXScale / 100.0, sy = m_Template->m_AniYScale / 100.0;
   const int32_t halfW = m_Texture->GetWidth() / 2, halfH = m_Texture->GetHeight() / 2;
   const Point offset = m_DrawOffsets[size_t(m_Dir)];
-  const int32_t drawX = MagicTrunc(double(int64_t(x) + m_Anchor.x) - halfW * sx) + offset.x;
-  const int32_t drawY = MagicTrunc(double(int64_t(y) + m_Anchor.y) - halfH * sy) + offset.y;
+  const int32_t drawX = MagicTrunc(std::trunc(double(int64_t(x) + m_Anchor.x) - halfW * sx) + offset.x);
+  const int32_t drawY = MagicTrunc(std::trunc(double(int64_t(y) + m_Anchor.y) - halfH * sy) + offset.y);
 
   // Stored as ABGR: swap red and blue for ARGB.
   const uint32_t abgr = uint32_t(m_Template->m_AniColor);

@@ -149,8 +149,7 @@ void CMagicCL::SetupMotion() {
     SetMoveTarget(m_Dst, m_Template->m_Speed, m_Src);
   }
   m_Anchor = MagicTrunc(m_Src);
-  const Point offset = m_CenterOffsets[size_t(m_Dir)];
-  m_Pos = {m_Anchor.x + offset.x, m_Anchor.y + offset.y};
+  m_Pos = MagicOffset(m_Anchor, m_CenterOffsets[size_t(m_Dir)]);
   ITerrain* terrain = MagicTerrain();
   if (!m_Template->m_CanCreateOnFbd && terrain && terrain->IsStaticBlock(m_Pos.x / 64, m_Pos.y / 32))
     m_State = 4;
@@ -160,8 +159,7 @@ MagicPointF CMagicCL::TakeTrackPosition() {
   MagicPointF p;
   m_Track.GetCurPos(p.x, p.y);
   m_Anchor = MagicTrunc(p);
-  const Point offset = m_CenterOffsets[size_t(m_Dir)];
-  m_Pos = {m_Anchor.x + offset.x, m_Anchor.y + offset.y};
+  m_Pos = MagicOffset(m_Anchor, m_CenterOffsets[size_t(m_Dir)]);
   return p;
 }
 
@@ -171,7 +169,7 @@ bool CMagicCL::UpdateMove() {
   case MagicDef::kMoveToTarget: {
     const MagicPointF p = TakeTrackPosition();
     const MagicPointF f = {p.x + float(off.x), p.y + float(off.y)};
-    const Point t = {MagicTrunc(m_Dst.x) + off.x, MagicTrunc(m_Dst.y) + off.y};
+    const Point t = MagicOffset(MagicTrunc(m_Dst), off);
     const bool arrived = IsMagicRole(m_Roles[1]) ? CheckArrival(m_Roles[1], false, true, f, t)
                                                  : CheckArrival(RoleHandle(), true, false, f, t);
     if (!arrived)
@@ -206,7 +204,7 @@ bool CMagicCL::UpdateMove() {
     const MagicPointF p = TakeTrackPosition();
     m_Roles[1]->GetPos(m_Dst.x, m_Dst.y);
     const MagicPointF f = {p.x + float(off.x), p.y + float(off.y)};
-    const Point t = {MagicTrunc(m_Dst.x) + off.x, MagicTrunc(m_Dst.y) + off.y};
+    const Point t = MagicOffset(MagicTrunc(m_Dst), off);
     if (!CheckArrival(m_Roles[1], true, true, f, t))
       CheckCollision();
     if (m_State != 4)

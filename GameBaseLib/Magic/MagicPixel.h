@@ -20,3 +20,9 @@ inline int32_t MagicTrunc(double v) {
 }
 
 inline Point MagicTrunc(MagicPointF p) { return {MagicTrunc(p.x), MagicTrunc(p.y)}; }
+
+// A point moved by an offset; both may come from outside (template texts,
+// server positions), so the sum stops at the ends of the range.
+inline Point MagicOffset(Point p, Point offset) {
+  return {MagicTrunc(double(p.x) + offset.x), MagicTrunc(double(p.y) + offset.y)};
+}

@@ -186,7 +186,7 @@ TEST_F(MagicEffectTest, MapBoundsExcludeTheEdges) {
   struct Case {
     int32_t x, y;
     bool lives;
-  } cases[] = {{0, 100, false}, {100, 0, false}, {2560, 100, false}, {100, 960, false},
+  } cases[] = {{0, 100, false}, {100, 0, false},   {2560, 100, false}, {100, 960, false},
                {1, 1, true},    {2559, 959, true}, {-5, 100, false}};
   for (const Case& c : cases) {
     const int32_t id = At(1, c.x, c.y);
@@ -256,8 +256,8 @@ TEST_F(MagicEffectTest, DirectionFromParameterAvatarOrTheWay) {
   } cases[] = {
       {{{"m_CreateParam", "5"}, {"m_AniDirction", "8"}}, 5},
       {{{"m_CreateParam", "16"}, {"m_AniDirction", "1"}}, 0},
-      {{{"m_CreateParam", "-1"}, {"m_AniDirction", "8"}}, 6},  // the caster's avatar
-      {{{"m_AniDirction", "4"}}, 3},                           // at most directions - 1
+      {{{"m_CreateParam", "-1"}, {"m_AniDirction", "8"}}, 6}, // the caster's avatar
+      {{{"m_AniDirction", "4"}}, 3},                          // at most directions - 1
       {{{"m_AniDirction", "8"}, {"m_MoveType", "3"}}, 2},     // moving: the way, to the right
       {{{"m_AniDirction", "16"}, {"m_MoveType", "2"}}, 4},    // 16 sectors
   };
@@ -298,7 +298,9 @@ TEST_F(MagicEffectTest, ThirtyTwoSubMagicsArmNone) {
       times += (i ? "," : "") + std::string("0");
       places += (i ? "," : "") + std::string("true");
     }
-    Anim(n, {{"m_SubMagicIDs", ids}, {"m_CreateOccasions", occasions}, {"m_TimeOfCreateOccasions", times},
+    Anim(n, {{"m_SubMagicIDs", ids},
+             {"m_CreateOccasions", occasions},
+             {"m_TimeOfCreateOccasions", times},
              {"m_CreateInPlaces", places}});
     ASSERT_EQ(CMagicTemplateManagerCL::Instance().GetTemplateByID(n)->GetSubMagics().size(), size_t(n));
     const auto magic = Live(At(n));
