@@ -152,12 +152,12 @@ TEST_F(MagicFrameTest, GroundSortedTopAndFlyingEffects) {
 
   At(1, 96, 48); // two in cell (1, 1): one is drawn
   At(1, 100, 50);
-  At(1, 224, 48);                  // cell (3, 1), with an additive top effect over it
-  At(2, 352, 48);                  // drawn twice: no once-per-cell rule
-  At(2, 352, 48);                  //
-  At(3, 224, 48);                  // over the ground effect
-  At(3, 480, 48);                  // over black
-  At(4, 96, 176);                  // among the roles, by the rows
+  At(1, 224, 48); // cell (3, 1), with an additive top effect over it
+  At(2, 352, 48); // drawn twice: no once-per-cell rule
+  At(2, 352, 48); //
+  At(3, 224, 48); // over the ground effect
+  At(3, 480, 48); // over black
+  At(4, 96, 176); // among the roles, by the rows
   const int32_t fade = At(6, 480, 176);
   MagicRequest fly;
   fly.m_Canvas = canvas_.get();
