@@ -15,7 +15,11 @@
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
+#include "tools/ParticleCommands.h"
+#include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/RandomCommand.h"
+#include "tools/RouteCommand.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
@@ -39,6 +43,10 @@ int main(int argc, char** argv) {
       &GameTools::RunNetSessionCommand,
       &GameTools::RunGuiShotCommand,
       &GameTools::RunLauncherSkinCommand,
+      &GameTools::RunRouteCommand,
+      &GameTools::RunPingCommand,
+      &GameTools::RunParticleCommand,
+      &GameTools::RunRandomCommand,
       &GameTools::RunMagicCommand,
   };
   // clang-format on
@@ -60,6 +68,10 @@ int main(int argc, char** argv) {
                "          net-session\n"
                "          gui-shot\n"
                "          launcher-skin\n"
+               "          map-route\n"
+               "          ping\n"
+               "          particles\n"
+               "          random\n"
                "          magic-enum, magic-template, magic-list\n";
   return 2;
 }
