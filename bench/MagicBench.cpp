@@ -205,8 +205,7 @@ int main() {
     for (uint32_t d = 0; d < 8; ++d)
       for (uint32_t f = 0; f < uint32_t(kFrames); ++f) {
         const uint32_t id = kFirstPicture + uint32_t(t) * 1000u + d * 100u + f;
-        images.push_back(
-            GameTools::MakeTiledImage(id, EffectPicture(id), 21, 5, GameTools::BlockCompression::Deflate));
+        images.push_back(GameTools::MakeTiledImage(id, EffectPicture(id), 21, 5, GameTools::BlockCompression::Deflate));
       }
   if (!InstallImagePackFolder(dir / "resource2", images))
     return 1;
@@ -293,9 +292,8 @@ int main() {
   RecordBenchFrame(*canvas, submitted, false, frame);
   canvas->capture = false;
   const std::vector<CanvasOp> ops = canvas->ops;
-  const size_t draws = size_t(std::count_if(ops.begin(), ops.end(), [](const CanvasOp& op) {
-    return op.kind == CanvasOp::Draw;
-  }));
+  const size_t draws =
+      size_t(std::count_if(ops.begin(), ops.end(), [](const CanvasOp& op) { return op.kind == CanvasOp::Draw; }));
   if (magics.GetLiveMagics().size() != size_t(kTemplates * kEffectsPerTemplate) ||
       draws != size_t(kTemplates * kEffectsPerTemplate)) {
     std::fprintf(stderr, "%zu effects live, %zu drawn; want %d\n", magics.GetLiveMagics().size(), draws,
@@ -306,24 +304,12 @@ int main() {
   auto byHand = [&] {
     for (const CanvasOp& op : ops) {
       switch (op.kind) {
-      case CanvasOp::Push:
-        plain->PushRenderState(op.a, op.b);
-        break;
-      case CanvasOp::Pop:
-        plain->PopRenderState(op.a);
-        break;
-      case CanvasOp::Scale:
-        plain->SetScale(op.sx, op.sy);
-        break;
-      case CanvasOp::Transform:
-        plain->SetScaleEnabled(int32_t(op.a));
-        break;
-      case CanvasOp::Draw:
-        plain->DrawImageEx(op.x, op.y, op.a, op.b, 0);
-        break;
-      case CanvasOp::Flush:
-        plain->SpriteFlush();
-        break;
+      case CanvasOp::Push: plain->PushRenderState(op.a, op.b); break;
+      case CanvasOp::Pop: plain->PopRenderState(op.a); break;
+      case CanvasOp::Scale: plain->SetScale(op.sx, op.sy); break;
+      case CanvasOp::Transform: plain->SetScaleEnabled(int32_t(op.a)); break;
+      case CanvasOp::Draw: plain->DrawImageEx(op.x, op.y, op.a, op.b, 0); break;
+      case CanvasOp::Flush: plain->SpriteFlush(); break;
       }
     }
   };
@@ -351,8 +337,9 @@ int main() {
     std::fprintf(stderr, "only %zu effects lived through the run\n", live);
     return 1;
   }
-  std::printf("by hand (pushes, scale, DrawImageEx, flush, pops): %.1f us recording per frame, %.1f frames/s replayed\n",
-              bestHand.recordPerFrame * 1e6, bestHand.framesPerSecond);
+  std::printf(
+      "by hand (pushes, scale, DrawImageEx, flush, pops): %.1f us recording per frame, %.1f frames/s replayed\n",
+      bestHand.recordPerFrame * 1e6, bestHand.framesPerSecond);
   std::printf("effect manager (passes, rows, update):            %.1f us recording per frame, %.1f frames/s replayed\n",
               bestMagic.recordPerFrame * 1e6, bestMagic.framesPerSecond);
   std::printf("second pass of a frame (caches warm): by hand %.1f us, effects %.1f us, ratio %.2f\n",
