@@ -1,4 +1,4 @@
-#include "PackDataServer/BucketGuide.h"
+#include "Core/PackIndex/BucketGuide.h"
 
 #include <bit>
 #include <new>

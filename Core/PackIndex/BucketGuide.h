@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "PackDataServer/FileHashRecord.h"
+#include "Core/PackIndex/FileHashRecord.h"
 
 class BucketGuide {
 public:

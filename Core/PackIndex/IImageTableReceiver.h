@@ -8,7 +8,7 @@
 
 #include <boost/shared_array.hpp>
 
-#include "PackDataServer/FileHashRecord.h"
+#include "Core/PackIndex/FileHashRecord.h"
 
 class IImageTableReceiver {
 public:

@@ -1,4 +1,4 @@
-#include "PackDataServer/MPKFileData.h"
+#include "Core/PackIndex/MPKFileData.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PackDataServer/MPKInfoTable.h"
+#include "Core/PackIndex/MPKInfoTable.h"
 
 // Reads "<folder>\MPKFileData.xml" into the process's table, adding or
 // replacing entries. False, with the table unchanged, when the file cannot

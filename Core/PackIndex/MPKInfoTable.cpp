@@ -1,4 +1,4 @@
-#include "PackDataServer/MPKInfoTable.h"
+#include "Core/PackIndex/MPKInfoTable.h"
 
 namespace {
 MPKInfoTable table;

@@ -1,4 +1,4 @@
-#include "PackDataServer/PackInitLock.h"
+#include "Core/PackIndex/PackInitLock.h"
 
 #include "Platform/Os/SystemPath.h"
 

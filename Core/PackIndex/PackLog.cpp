@@ -1,4 +1,4 @@
-#include "PackDataServer/PackLog.h"
+#include "Core/PackIndex/PackLog.h"
 
 #include <cstdarg>
 #include <cstdio>

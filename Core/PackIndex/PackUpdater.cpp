@@ -1,4 +1,4 @@
-#include "PackDataServer/PackUpdater.h"
+#include "Core/PackIndex/PackUpdater.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,9 +7,9 @@
 #include "Core/Base/FileCloser.h"
 #include "Core/Base/FileHelpers.h"
 #include "Core/Pack/MD5.h"
-#include "PackDataServer/MPKFileData.h"
-#include "PackDataServer/PackDigester.h"
-#include "PackDataServer/PackLog.h"
+#include "Core/PackIndex/MPKFileData.h"
+#include "Core/PackIndex/PackDigester.h"
+#include "Core/PackIndex/PackLog.h"
 #include "Platform/Os/BackgroundCloser.h"
 #include "Platform/Os/FileRange.h"
 #include "Platform/Os/FileSystem.h"

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "Core/Base/FileCloser.h"
-#include "PackDataServer/PackLayout.h"
+#include "Core/PackIndex/PackLayout.h"
 
 class PackDigester;
 namespace Os {

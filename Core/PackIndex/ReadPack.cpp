@@ -1,4 +1,4 @@
-#include "PackDataServer/ReadPack.h"
+#include "Core/PackIndex/ReadPack.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 
 #include "Core/Log/CatchAll.h"
 #include "Core/Pack/PackRecord.h"
-#include "PackDataServer/PackLayout.h"
-#include "PackDataServer/PackLog.h"
+#include "Core/PackIndex/PackLayout.h"
+#include "Core/PackIndex/PackLog.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Core/Log/CatchAll.h"
-#include "PackDataServer/BucketGuide.h"
-#include "PackDataServer/FileHashRecord.h"
+#include "Core/PackIndex/BucketGuide.h"
+#include "Core/PackIndex/FileHashRecord.h"
 #include "Platform/Os/FileMapping.h"
 
 class PackRecord;

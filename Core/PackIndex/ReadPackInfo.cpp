@@ -1,11 +1,11 @@
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Pack/PackRecord.h"
-#include "PackDataServer/IImageTableReceiver.h"
-#include "PackDataServer/PackInitLock.h"
-#include "PackDataServer/PackUpdater.h"
+#include "Core/PackIndex/IImageTableReceiver.h"
+#include "Core/PackIndex/PackInitLock.h"
+#include "Core/PackIndex/PackUpdater.h"
 
 ReadPackInfo* ReadPackInfo::Instance() {
   static ReadPackInfo* const instance = new ReadPackInfo(); // lives for the process

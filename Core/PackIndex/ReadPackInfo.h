@@ -16,10 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "PackDataServer/BucketGuide.h"
-#include "PackDataServer/FileHashRecord.h"
-#include "PackDataServer/ReadPack.h"
-#include "PackDataServer/RecordCache.h"
+#include "Core/PackIndex/BucketGuide.h"
+#include "Core/PackIndex/FileHashRecord.h"
+#include "Core/PackIndex/ReadPack.h"
+#include "Core/PackIndex/RecordCache.h"
 
 class IImageTableReceiver;
 class PackInitLock;

@@ -1,4 +1,4 @@
-#include "PackDataServer/RecordCache.h"
+#include "Core/PackIndex/RecordCache.h"
 
 #include <algorithm>
 #include <bit>

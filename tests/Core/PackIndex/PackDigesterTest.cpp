@@ -1,4 +1,4 @@
-#include "PackDataServer/PackDigester.h"
+#include "Core/PackIndex/PackDigester.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PackDataServer/PackLayout.h"
+#include "Core/PackIndex/PackLayout.h"
 #include "Platform/Os/SystemPath.h"
 #include "tests/TestFiles.h"
 #include "tools/MpkWriter.h"

@@ -1,10 +1,10 @@
-#include "PackDataServer/PackInitLock.h"
+#include "Core/PackIndex/PackInitLock.h"
 
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
 #include "Core/Base/FileHelpers.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "PackFixture.h"
 
 using namespace packfixture;

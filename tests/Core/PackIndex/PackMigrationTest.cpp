@@ -1,8 +1,8 @@
-#include "PackDataServer/PackUpdater.h"
+#include "Core/PackIndex/PackUpdater.h"
 
 #include <gtest/gtest.h>
 
-#include "PackDataServer/MPKFileData.h"
+#include "Core/PackIndex/MPKFileData.h"
 #include "PackUpdateFixture.h"
 
 using namespace packupdate;

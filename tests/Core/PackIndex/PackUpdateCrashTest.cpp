@@ -1,4 +1,4 @@
-#include "PackDataServer/PackUpdater.h"
+#include "Core/PackIndex/PackUpdater.h"
 
 #include <gtest/gtest.h>
 

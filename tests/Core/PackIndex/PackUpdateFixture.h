@@ -9,9 +9,9 @@
 
 #include "Core/Pack/MD5.h"
 #include "Core/Pack/PackRecord.h"
-#include "PackDataServer/PackLayout.h"
-#include "PackDataServer/PackUpdater.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/PackLayout.h"
+#include "Core/PackIndex/PackUpdater.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "PackFixture.h"
 
 namespace packupdate {

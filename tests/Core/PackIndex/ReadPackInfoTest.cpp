@@ -1,4 +1,4 @@
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <random>
 #include <unordered_map>
 
-#include "PackDataServer/RecordCache.h"
+#include "Core/PackIndex/RecordCache.h"
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Pack/PackRecord.h"
-#include "PackDataServer/FileHashRecord.h"
-#include "PackDataServer/PackFixture.h"
-#include "PackDataServer/PackLayout.h"
+#include "Core/PackIndex/FileHashRecord.h"
+#include "Core/PackIndex/PackFixture.h"
+#include "Core/PackIndex/PackLayout.h"
 
 using namespace packfixture;
 using GameTools::ContainerPack;

@@ -1,8 +1,8 @@
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 
 #include <gtest/gtest.h>
 
-#include "PackDataServer/IImageTableReceiver.h"
+#include "Core/PackIndex/IImageTableReceiver.h"
 #include "PackUpdateFixture.h"
 
 using namespace packupdate;

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "PackDataServer/PackInitLock.h"
-#include "PackDataServer/PackUpdater.h"
+#include "Core/PackIndex/PackInitLock.h"
+#include "Core/PackIndex/PackUpdater.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/Tick.h"
