@@ -4,6 +4,7 @@
 
 #include "VeRiduvuv/HttpClientCatch.h"
 
+#include "Core/Util/StrToNum.h"
 #include "Platform/Os/Tick.h"
 #include "VeRiduvuv/BodyDecoders.h"
 #include "VeRiduvuv/DownloaderLog.h"
@@ -20,11 +21,11 @@ namespace {
 
 constexpr size_t kBodyReadSize = 256 * 1024;
 
-// A whole decimal number that fits 63 bits; anything else is no number (the
-// caller's catch turns it into a failed request).
+// Digits only (the header reader dropped the blanks around a value); anything
+// else is no number (the caller's catch turns it into a failed request).
 int64_t ParseDecimal(const std::string& text) {
   int64_t value = 0;
-  if (text.empty() || !ReadDecimalText(text, &value) || text.front() == ' ' || text.back() == ' ')
+  if (!ReadDecimal(text, &value))
     throw std::invalid_argument("not a number");
   return value;
 }
@@ -492,7 +493,7 @@ void HttpClient::BeginRecvUntilEof(const ErrorCode& error, size_t tail) {
     fileSize_.store(task_.isRange ? rangeTotal_ : 0, std::memory_order_release);
     int64_t announced = -1;
     bodyLimit_ = task_.isRange ? rangeLength
-                 : ReadDecimalText(responseHead_.Header("Content-Length"), &announced)
+                 : ReadDecimal(responseHead_.Header("Content-Length"), &announced)
                      ? announced
                      : static_cast<int64_t>(kMaxDecodedBody);
     expected_ = task_.isRange ? rangeLength : announced;

@@ -10,6 +10,7 @@
 #include "Core/PackIndex/MPKFileData.h"
 #include "Core/PackIndex/PackDigester.h"
 #include "Core/PackIndex/PackLog.h"
+#include "Core/Util/StringHelpers.h"
 #include "Platform/Os/BackgroundCloser.h"
 #include "Platform/Os/FileRange.h"
 #include "Platform/Os/FileSystem.h"
@@ -67,18 +68,6 @@ bool ReadTable(std::FILE* f, uint64_t length, ContainerTable& out) {
   out.entries.reserve(count);
   for (uint32_t i = 0; i < count; ++i)
     out.entries.push_back(DecodeEntry(table.data() + size_t{i} * kEntrySize));
-  return true;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-  if (text.size() < tail.size())
-    return false;
-  text.remove_prefix(text.size() - tail.size());
-  for (size_t i = 0; i < tail.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(text[i]) != lower(tail[i]))
-      return false;
-  }
   return true;
 }
 
