@@ -12,7 +12,55 @@ add_custom_target(game_fuzz_targets)
 # system temporary folder) below this folder of the build, never in /tmp.
 set(GAME_TEST_SCRATCH_DIR ${CMAKE_BINARY_DIR}/test-scratch)
 file(MAKE_DIRECTORY ${GAME_TEST_SCRATCH_DIR})
-set(GAME_TEST_ENV "TMPDIR=${GAME_TEST_SCRATCH_DIR}" "XDG_RUNTIME_DIR=${GAME_TEST_SCRATCH_DIR}")
+
+# Test binaries see only the fonts scripts/install-deps.sh installs (the
+# packages below), whatever else the machine has: with a second Chinese face
+# installed fontconfig may pick it, and every picture of text changes. The
+# configuration keeps the system's rules (aliases, preferences) but not a
+# user's own, and its cache lives in the build. The programs keep the
+# system's configuration.
+set(GAME_TEST_FONT_PACKAGES fonts-wqy-microhei fonts-dejavu-core)
+function(_game_write_test_fontconfig out)
+  set(root ${CMAKE_BINARY_DIR}/test-fonts)
+  file(REMOVE_RECURSE ${root}/files)
+  file(MAKE_DIRECTORY ${root}/files)
+  execute_process(COMMAND dpkg-query -L ${GAME_TEST_FONT_PACKAGES} RESULT_VARIABLE rc OUTPUT_VARIABLE listed
+                  ERROR_VARIABLE error)
+  if(NOT rc EQUAL 0)
+    message(WARNING "The test fonts (${GAME_TEST_FONT_PACKAGES}) are not all installed: ${error}"
+                    "Run scripts/install-deps.sh; the font tests fail without them.")
+  endif()
+  string(REPLACE "\n" ";" listed "${listed}")
+  foreach(path IN LISTS listed)
+    if(path MATCHES "\\.(ttf|ttc|otf)$" AND EXISTS ${path})
+      get_filename_component(name ${path} NAME)
+      file(CREATE_LINK ${path} ${root}/files/${name} SYMBOLIC)
+    endif()
+  endforeach()
+  file(GLOB rules /etc/fonts/conf.d/*.conf)
+  set(includes "")
+  foreach(rule IN LISTS rules)
+    get_filename_component(name ${rule} NAME)
+    # 50-user.conf and 51-local.conf read a user's and a site's own settings.
+    if(NOT name MATCHES "^5[01]-(user|local)\\.conf$")
+      string(APPEND includes "  <include ignore_missing=\"yes\">${rule}</include>\n")
+    endif()
+  endforeach()
+  file(WRITE ${root}/fonts.conf "<?xml version=\"1.0\"?>
+<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
+<!-- Written by cmake/GameModule.cmake: the fonts the tests may see. -->
+<fontconfig>
+${includes}  <reset-dirs/>
+  <dir>${root}/files</dir>
+  <cachedir>${root}/cache</cachedir>
+</fontconfig>
+")
+  set(${out} ${root}/fonts.conf PARENT_SCOPE)
+endfunction()
+_game_write_test_fontconfig(GAME_TEST_FONTCONFIG_FILE)
+
+set(GAME_TEST_ENV "TMPDIR=${GAME_TEST_SCRATCH_DIR}" "XDG_RUNTIME_DIR=${GAME_TEST_SCRATCH_DIR}"
+                  "FONTCONFIG_FILE=${GAME_TEST_FONTCONFIG_FILE}")
 
 # game_library(<target> [DEPS <targets...>])
 # One static library from the .cpp files of the calling folder (not its
