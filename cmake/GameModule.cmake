@@ -62,6 +62,19 @@ _game_write_test_fontconfig(GAME_TEST_FONTCONFIG_FILE)
 set(GAME_TEST_ENV "TMPDIR=${GAME_TEST_SCRATCH_DIR}" "XDG_RUNTIME_DIR=${GAME_TEST_SCRATCH_DIR}"
                   "FONTCONFIG_FILE=${GAME_TEST_FONTCONFIG_FILE}")
 
+# What a sanitizer build's suites need, carried by each CTest entry so that a
+# plain `ctest` in any build folder runs them as the test command does: the
+# leak checker's and the thread checker's suppressions (system libraries'
+# own allocations and races).
+set(GAME_TEST_SANITIZER_ENV "")
+if(GAME_SANITIZE STREQUAL "address")
+  set(GAME_TEST_SANITIZER_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1"
+                              "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+elseif(GAME_SANITIZE STREQUAL "thread")
+  set(GAME_TEST_SANITIZER_ENV
+      "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp")
+endif()
+
 # game_library(<target> [DEPS <targets...>])
 # One static library from the .cpp files of the calling folder (not its
 # subfolders). Headers are included from the source root: "Core/Base/X.h".
@@ -111,9 +124,10 @@ function(game_tests target)
   else()
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   endif()
-  set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" ${GAME_TEST_ENV})
+  set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" ${GAME_TEST_ENV}
+          ${GAME_TEST_SANITIZER_ENV})
   if(ARG_GL)
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
   endif()
   list(APPEND env ${ARG_ENV})
   set_tests_properties(${target} PROPERTIES
