@@ -85,7 +85,8 @@ void PlainLzma(const Blocks& b, std::vector<uint8_t>& out) {
   options.dict_size = 1u << 20;
   lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
   lzma_stream s = LZMA_STREAM_INIT;
-  lzma_raw_decoder(&s, filters);
+  if (lzma_raw_decoder(&s, filters) != LZMA_OK)
+    return; // nothing decoded: the caller's comparison reports it
   s.next_in = b.lzma.data() + 5;
   s.avail_in = b.lzma.size() - 5;
   s.next_out = out.data();
