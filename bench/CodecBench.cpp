@@ -169,6 +169,9 @@ BENCHMARK(BM_LzmaUncompressBlock) CODEC_SIZES;
 // Keeps the median time of each benchmark and size for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  // Plain text: a reporter of the program's own does not follow
+  // --benchmark_color.
+  RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)

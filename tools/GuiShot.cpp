@@ -309,7 +309,12 @@ bool RenderGuiShot(const std::string& outPath, const std::string& layoutPath, st
 int RunGuiShotCommand(const std::vector<std::string>& args, std::ostream& err) {
   return RunNamedCommand(args, err, {{"gui-shot", [](const std::vector<std::string>& a) {
                                         if (a.size() < 2 || a.size() > 3)
-                                          throw UsageError("usage: gui-shot <out.png> [<layout.lay>]");
+                                          throw UsageError(
+                                              "usage: gui-shot <out.png> [<layout.lay>]  (the "
+                                              "showcase window without a layout)");
+                                        // Headless unless told otherwise: without this SDL would try
+                                        // the desktop drivers first, and each one missing complains.
+                                        setenv("SDL_VIDEODRIVER", "offscreen", 0);
                                         std::string error;
                                         const std::string layout =
                                             a.size() == 3 ? Os::FromSystemPath(a[2]) : std::string();
