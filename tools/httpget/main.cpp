@@ -45,7 +45,7 @@ const char* EventMeaning(uint32_t kind, uint32_t detail) {
   case 0: return "done";
   case 1: return "failed";
   case 2: return "bad address";
-  case 3: return "host name not resolved";
+  case 3: return "host not found or not reachable";
   case 4: return "file not found (404)";
   case 5: return "redirect without a Location";
   case 6: return "too many redirects";
