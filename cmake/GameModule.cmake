@@ -96,7 +96,7 @@ endfunction()
 #            [LAUNCHER <command...>])
 # One GoogleTest binary from the .cpp files of the calling tests folder,
 # registered with CTest as a single test. Label "thread" marks suites that
-# the ThreadSanitizer pass runs. GL marks suites that open a GL context: the
+# the ThreadSanitizer pass runs (a TSan build registers only those). GL marks suites that open a GL context: the
 # Mesa driver keeps allocations the leak checker cannot attribute (its JIT
 # code has no module), so they run without leak checking; the driver's
 # internal races are suppressed for every suite by scripts/tsan.supp.
@@ -119,6 +119,18 @@ function(game_tests target)
     # an anonymous namespace; in a test file that is intended.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
+  add_dependencies(game_suites ${target})
+  foreach(label IN LISTS ARG_LABELS)
+    if(NOT TARGET game_suites_${label})
+      add_custom_target(game_suites_${label})
+    endif()
+    add_dependencies(game_suites_${label} ${target})
+  endforeach()
+  # A ThreadSanitizer build is for the thread suites: only they are known to
+  # CTest there, so a plain ctest runs what that build compiled.
+  if(GAME_SANITIZE STREQUAL "thread" AND NOT "thread" IN_LIST ARG_LABELS)
+    return()
+  endif()
   if(ARG_LAUNCHER)
     add_test(NAME ${target} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${target}> --gtest_color=no)
   else()
@@ -135,13 +147,6 @@ function(game_tests target)
     LABELS "${ARG_LABELS}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     TIMEOUT 600)
-  add_dependencies(game_suites ${target})
-  foreach(label IN LISTS ARG_LABELS)
-    if(NOT TARGET game_suites_${label})
-      add_custom_target(game_suites_${label})
-    endif()
-    add_dependencies(game_suites_${label} ${target})
-  endforeach()
 endfunction()
 
 # game_bench(<target> <source> [DEPS <targets...>])

@@ -143,7 +143,10 @@ phase "include check" bash scripts/check-includes.sh
 if wanted optimised; then
   # No debug information: nobody debugs CI's optimised programs (a local
   # build/ keeps GAME_DEBUG_INFO's line tables).
-  phase "build optimised" build build game_optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_DEBUG_INFO=-g0
+  # No suites there (they run in the sanitizer builds): a plain ctest in
+  # build/ runs the benchmarks' smoke runs.
+  phase "build optimised" build build game_optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_DEBUG_INFO=-g0 \
+    -DGAME_BUILD_TESTS=OFF
   phase "benchmark smoke runs" run_ctest build -L '^bench$'
 fi
 if wanted asan; then
