@@ -29,9 +29,10 @@ constexpr int kUsage = 2;
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() < 2)
-    throw GameTools::UsageError("usage: soundplay MEDIA EVENT [--at X,Y] [--ms N]\n"
-                                "  MEDIA: the folder of Sound.events.xml; EVENT: \"Sound/group/event\"; --at: scene\n"
-                                "  pixel of a 3D event (the listener at 0,0); --ms: play time, else to the end");
+    throw GameTools::UsageError(
+        "usage: soundplay MEDIA EVENT [--at X,Y] [--ms N]\n"
+        "  MEDIA: the folder of Sound.events.xml; EVENT: \"Sound/group/event\"; --at: scene\n"
+        "  pixel of a 3D event (the listener at 0,0); --ms: play time, else to the end");
   bool placed = false;
   int x = 0, y = 0;
   int64_t ms = -1;
