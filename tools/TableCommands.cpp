@@ -213,6 +213,8 @@ int TableDump(const std::vector<std::string>& args) {
 
 } // namespace
 
+void ReadTableFile(const std::string& systemPath, DBTable& table) { ReadTable(systemPath, table); }
+
 int RunTableCommandTo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   g_out = &out;
   g_err = &err;
