@@ -10,6 +10,7 @@
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
+#include "tools/MagicCommands.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
       &GameTools::RunPingCommand,
       &GameTools::RunParticleCommand,
       &GameTools::RunRandomCommand,
+      &GameTools::RunMagicCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
                "          map-route\n"
                "          ping\n"
                "          particles\n"
-               "          random\n";
+               "          random\n"
+               "          magic-enum, magic-template, magic-list\n";
   return 2;
 }
