@@ -13,6 +13,11 @@
 
 namespace {
 
+// Bytes as they stand, whatever the declaration says: read as UTF-8, a text
+// that ends inside a multi-byte character made the parser step over the
+// terminating NUL and read past the buffer.
+constexpr TiXmlEncoding kMPKFileDataEncoding = TIXML_ENCODING_LEGACY;
+
 // Copies the entries of a parsed document into `table`; false when it has
 // no top-level "MPKFiles" element (other elements before it are passed by).
 bool TakeEntries(const TiXmlDocument& doc, MPKInfoTable& table) {
@@ -43,7 +48,7 @@ bool TakeEntries(const TiXmlDocument& doc, MPKInfoTable& table) {
 bool ParseMPKFileData(const char* text, size_t length, MPKInfoTable& table) {
   const std::string copy(text, length); // TinyXML wants a terminated text
   TiXmlDocument doc;
-  doc.Parse(copy.c_str());
+  doc.Parse(copy.c_str(), nullptr, kMPKFileDataEncoding);
   if (doc.Error())
     return false;
   return TakeEntries(doc, table);
@@ -55,7 +60,7 @@ bool ReadMPKFileData(const char* folder) {
   if (!file)
     return false;
   TiXmlDocument doc;
-  if (!doc.LoadFile(file.get()))
+  if (!doc.LoadFile(file.get(), kMPKFileDataEncoding))
     return false;
   MPKInfoTable read;
   if (!TakeEntries(doc, read))
