@@ -102,12 +102,14 @@ function(game_bench target source)
 endfunction()
 
 # game_fuzz(<name> [DEPS <targets...>])
-# A libFuzzer target fuzz_<name> from fuzz_<name>.cpp of the calling folder.
+# A libFuzzer target fuzz_<name> from fuzz_<name>.cpp of the calling folder,
+# with the folder's GameFuzzHost object (crashes left to libFuzzer). Its seed
+# inputs are tests/fuzz/corpus/<name>/.
 function(game_fuzz name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(fuzz_${name} fuzz_${name}.cpp)
   target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS} GameFuzzHost)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(game_fuzz_targets fuzz_${name})
 endfunction()
