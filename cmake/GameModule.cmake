@@ -14,12 +14,18 @@ set(GAME_TEST_SCRATCH_DIR ${CMAKE_BINARY_DIR}/test-scratch)
 file(MAKE_DIRECTORY ${GAME_TEST_SCRATCH_DIR})
 set(GAME_TEST_ENV "TMPDIR=${GAME_TEST_SCRATCH_DIR}" "XDG_RUNTIME_DIR=${GAME_TEST_SCRATCH_DIR}")
 
-# game_library(<target> [DEPS <targets...>])
+# game_library(<target> [SOURCES <files...>] [DEPS <targets...>])
 # One static library from the .cpp files of the calling folder (not its
-# subfolders). Headers are included from the source root: "Core/Base/X.h".
+# subfolders), or from the files SOURCES names where a folder holds a lower
+# library beside its own. Headers are included from the source root:
+# "Core/Base/X.h".
 function(game_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
