@@ -54,7 +54,7 @@ function(game_tests target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   if(GAME_UNITY_TESTS)
-    # The files of a suite compile in batches of sixteen, one translation
+    # The files of a suite compile in batches (GAME_UNITY_BATCH), one translation
     # unit each: the GoogleTest and standard templates they share are then
     # compiled once per batch instead of once per file. Helpers in the
     # files' anonymous namespaces must have distinct names (or move to a
