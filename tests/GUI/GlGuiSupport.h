@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Canvas/CanvasFontSupport.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Font/FontLoading.h"
 #include "Core/Font/FontSettings.h"
