@@ -14,7 +14,11 @@
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
+#include "tools/ParticleCommands.h"
+#include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/RandomCommand.h"
+#include "tools/RouteCommand.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
@@ -38,6 +42,10 @@ int main(int argc, char** argv) {
       &GameTools::RunNetSessionCommand,
       &GameTools::RunGuiShotCommand,
       &GameTools::RunLauncherSkinCommand,
+      &GameTools::RunRouteCommand,
+      &GameTools::RunPingCommand,
+      &GameTools::RunParticleCommand,
+      &GameTools::RunRandomCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -45,7 +53,9 @@ int main(int argc, char** argv) {
     if (status >= 0)
       return status;
   }
-  std::cerr << "usage: gametool <command> ...\n"
+  if (!args.empty())
+    std::cerr << "gametool: unknown command " << args[0] << "\n";
+  std::cerr << "usage: gametool <command> ...  (a command without arguments prints its usage)\n"
                "commands: record-stream, block, unblock, pack-record, package, patch, mpk, res, loose,\n"
                "          image-tiled, image-dxt5\n"
                "          table, tables, table-dump\n"
@@ -57,6 +67,10 @@ int main(int argc, char** argv) {
                "          tone, sound-project, map-sound\n"
                "          net-session\n"
                "          gui-shot\n"
-               "          launcher-skin\n";
+               "          launcher-skin\n"
+               "          map-route\n"
+               "          ping\n"
+               "          particles\n"
+               "          random\n";
   return 2;
 }
