@@ -235,6 +235,40 @@ seed avatar_files actions.bin < <(bytes 1; printf '<AvatarParts>\n<Part ID="1000
 seed avatar_files rectangles.bin < <(bytes 2; printf '<Root>\n<R id="500100402" left="-20" top="-60" width="40" height="70"/>\n</Root>\n')
 seed avatar_files built.bin < <(bytes 3 0x14 0 0 1 5 0x37 0x34 9)
 
+# particle_files: kind (0 emitter, 1 particle, 2 weapon glow table, 3 a
+# ".wea" file; 4 to 6 build a document from the bytes that follow).
+seed particle_files emitter.bin < <(
+  bytes 0
+  printf '<?xml version="1.0" encoding="GB2312" ?>\n<Root>\n  <Group DataType="Emitter">\n'
+  printf '    <EndEmitterTime DataType="3" DataCount="1"><ParamData Data="-1"/></EndEmitterTime>\n'
+  printf '    <EmitterCount DataType="3" DataCount="1"><ParamData Data="3"/></EmitterCount>\n'
+  printf '    <EmitterSpeed DataType="1" DataCount="2"><ParamData Time="0" Data="10"/><ParamData Time="500" Data="40"/></EmitterSpeed>\n'
+  printf '  </Group>\n</Root>\n'
+)
+seed particle_files particle.bin < <(
+  bytes 1
+  printf '<?xml version="1.0" encoding="GB2312" ?>\n<Root>\n  <Group DataType="Particle">\n'
+  printf '    <ParticleAliveTime DataType="3" DataCount="1"><ParamData Data="400"/></ParticleAliveTime>\n'
+  printf '  </Group>\n</Root>\n'
+)
+seed particle_files glow-table.bin < <(
+  bytes 2
+  printf '<?xml version="1.0" encoding="GB2312" ?>\n<WeapMagicSet>\n'
+  printf '<Weap WeapID="1001" HeadPointNum="2" TailPointNum="3" BaldeHaloMagic="1" TailHaloMagic="0" CenterPointNum="1" '
+  printf 'ConvexPointNum="0" CenterParticleID="p1" HeadParticleID="p2" TailParticleID="p3" ConvexParticleID="p4" />\n'
+  printf '</WeapMagicSet>\n'
+)
+seed particle_files weapon.wea < <(bytes 3; le32 1; le32 2; bytes 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16)
+seed particle_files built.bin < <(bytes 4 0x12 1 2 0x21 0x40 0x33 5 1 9)
+
+# icmp_reply: flags (1 with an IP header, 2 from the host), identifier,
+# sequence, a tick offset, then the datagram (an echo reply: type 0, code,
+# checksum, identifier, sequence, the echoed tick after one byte).
+echo_reply() { bytes 0 0 0 0 0x34 0x12 7 0; bytes 0; le32 123000; bytes 1 2 3 4 5 6 7 8; }
+seed icmp_reply reply.bin < <(bytes 2 0x34 0x12 7 0 9; echo_reply)
+seed icmp_reply with-ip-header.bin < <(bytes 3 0x34 0x12 7 0 9; bytes 0x45 0 0 40 0 0 0 0 64 1 0 0 127 0 0 1 127 0 0 1; echo_reply)
+seed icmp_reply other-host.bin < <(bytes 0 0x34 0x12 7 0 9; echo_reply)
+
 # --- descriptions -------------------------------------------------------------------
 seed enum_file two-enums.xml <<'EOF'
 <?xml version="1.0" encoding="GB2312"?>
