@@ -98,10 +98,9 @@ public:
   static void Close() { Holder().reset(); }
 
   ~GlSuiteScreen() {
-    if (TextureEnvironment::Loader() == loader_.get()) {
-      TextureEnvironment::SetLoader(nullptr);
-      TextureEnvironment::SetBridge(nullptr);
-    }
+    // Asking the environment for its loader would make the process's own.
+    TextureEnvironment::SetLoader(nullptr);
+    TextureEnvironment::SetBridge(nullptr);
     gl_.reset(); // before the loader it reads through
     loader_.reset();
     std::error_code ec;
