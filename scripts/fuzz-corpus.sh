@@ -351,5 +351,14 @@ seed edit_input typing.bin < <(bytes 0x01 60 20 0 65 0 66 1 0 1 6 4 0 1 6 4 0 7 
 seed edit_input paste.bin < <(bytes 0x0C 100 16; bytes 6 5; printf '12345'; bytes 0x26 3; printf 'abc'; bytes 5 40 14 40 23 40 7 0)
 seed edit_input password.bin < <(bytes 0x62 80 20 0 120 0 121 1 1 1 6 6 0)
 
+# magic_template: an odd first byte takes the rest as a template document
+# (its second half then places the effects); an even one reads the members
+# and the effects' places from the bytes.
+gametool magic-template template.xml m_MagicID=7 m_AniID=100000100 m_CreateStyle=3 m_AniType=1 \
+  m_SubMagicIDs=7,8 m_CreateOccasions=3,10 m_TimeOfCreateOccasions=0,200 m_CreateInPlaces=true,false
+seed magic_template template.bin < <(bytes 1; cat template.xml)
+seed magic_template members.bin < <(bytes 0 3 1 2 0x10 0x21 0x32 0x43 0x54 0x65 0x76 0x87 9 8 7 6 5 4 3 2 1 0 0x80 0xff 0x7f)
+
 count=$(find "$OUT" -type f | wc -l)
 echo "wrote $count seeds for $(find "$OUT" -mindepth 1 -maxdepth 1 -type d | wc -l) targets into tests/fuzz/corpus/"
+
