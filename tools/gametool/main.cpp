@@ -10,6 +10,7 @@
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
+#include "tools/MagicCommands.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
       &GameTools::RunLauncherSkinCommand,
       &GameTools::RunRouteCommand,
       &GameTools::RunPingCommand,
+      &GameTools::RunMagicCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
                "          gui-shot\n"
                "          launcher-skin\n"
                "          map-route\n"
-               "          ping\n";
+               "          ping\n"
+               "          magic-enum, magic-template, magic-list\n";
   return 2;
 }

@@ -1,0 +1,139 @@
+#pragma once
+// The one owner of every live magic effect of the scene. A caller fills a
+// request (or calls a shortcut that fills one) and gets back an id: the
+// manager looks the template up, holds the request back for the template's
+// start delay, lays it out through the template's create style, sets up
+// each effect and files it under its instance id. Once per frame the scene
+// calls SetCrowdLevel and Update (last), and while it draws, RenderGround,
+// RenderSorted and RenderTop.
+//
+// Ids: instance ids and group ids come from one counter that starts at 1
+// and starts again at 1 with Clear. Results: an instance id (one effect), a
+// group id (a queued request), 0 when nothing was made (no template, a
+// failed set-up, or no room in the pool for the effect object), -1 when the
+// create style gave no points.
+//
+// Drawing passes (instance-id order): RenderGround draws sort type 7,
+// RenderSorted files sort types 0 and 5 into the role manager's rows
+// (IGameSence::GetRoleManager), RenderTop draws sort type 6. Sort types 1 to
+// 4 are handed to their role when set up (the role draws them through
+// FindLiveMagic); 8 and up are never drawn. A template that draws once per
+// cell has at most one effect drawn per cell and frame, over all passes.
+//
+// Statistics: DumpStatistics appends the counts per template to
+// "magic_log.txt" in the user folder (GetUserPath).
+//
+// The manager is made on first use and lives until the process ends. It
+// logs nothing and throws nothing of its own. Game thread only.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameBaseLib/Magic/CMagicCL.h"
+#include "GameBaseLib/Magic/IMagicStyle.h"
+#include "GameBaseLib/Magic/MagicRequest.h"
+
+class ICanvas;
+
+class CMagicManagerCL {
+public:
+  // Makes the object of an effect, or yields null; the manager's own
+  // source takes a block of the small-object pool.
+  using MagicFactory = CMagicCL* (*)(int32_t templateId);
+
+  // The manager; first makes sure the templates are loaded (up to three
+  // tries while they stay unloaded).
+  static CMagicManagerCL& Instance();
+  // The same object without the template check, for the effects' calls.
+  static CMagicManagerCL& GetManager();
+
+  CMagicManagerCL(const CMagicManagerCL&) = delete;
+  CMagicManagerCL& operator=(const CMagicManagerCL&) = delete;
+  virtual ~CMagicManagerCL() = default;
+
+  // Shortcuts: one point (both request points), or one role (both roles,
+  // both points its position).
+  int32_t AddMagicToPoint(ICanvas* canvas, int32_t magicId, int32_t x, int32_t y, int32_t aniSpeed, int32_t lifeCycle,
+                          bool isSelf);
+  int32_t AddMagicToRole(ICanvas* canvas, int32_t magicId, const RDSmartPtr<AttacAbleObject>& role, int32_t aniSpeed,
+                         int32_t lifeCycle, bool isSelf);
+  int32_t CreateMagic(MagicRequest& request);
+  int32_t CreateByStyle(MagicRequest& request, MagicStyleContext& context);
+
+  // Removes the live effects of the group and its queued requests.
+  void DelMagic(int32_t groupId);
+  void DelLiveMagic(int32_t groupId);
+  void DelDelayedMagic(int32_t groupId);
+  // The first live effect of the template anchored at the point (with its
+  // whole group when asked), else the first queued request of the id aimed
+  // at the point. True when something went.
+  bool DelMagicFromPoint(int32_t magicId, int32_t x, int32_t y, bool wholeGroup);
+  // The same for the first effect or request whose target role is `role`.
+  bool DelMagicFromRole(int32_t magicId, const RDSmartPtr<AttacAbleObject>& role, bool wholeGroup);
+  int32_t DelLiveMagicAtPoint(int32_t magicId, bool wholeGroup, int32_t x, int32_t y);
+  int32_t DelLiveMagicFromRole(int32_t magicId, const RDSmartPtr<AttacAbleObject>& role, bool wholeGroup);
+  bool DelDelayedMagicAtPoint(int32_t magicId, int32_t x, int32_t y);
+  bool DelDelayedMagicFromRole(int32_t magicId, const RDSmartPtr<AttacAbleObject>& role);
+
+  RDSmartPtr<CMagicCL> FindLiveMagic(int32_t instanceId) const;
+  // Drops every effect and queued request; ids start again at 1.
+  void Clear();
+
+  virtual void DoNothing() {}
+  // Updates every live effect (also those made during the walk) and starts
+  // the queued requests that are due; 1.
+  virtual int32_t Update();
+  // 1 while fewer than 41 players and monsters are in view, else 2; every
+  // live effect takes it (at least 1).
+  void SetCrowdLevel(int32_t level);
+  int32_t GetCrowdLevel() const { return m_CrowdLevel; }
+
+  void RenderGround();
+  void RenderSorted();
+  void RenderTop();
+
+  void DumpStatistics();
+
+  // The next instance or group id.
+  int32_t NextInstanceID() { return m_nInstanceCounter++; }
+  // Files a set-up effect under its instance id (unless the id is taken)
+  // and hands it to its role by its sort type.
+  void FileMagic(const RDSmartPtr<CMagicCL>& magic);
+
+  const std::map<int32_t, RDSmartPtr<CMagicCL>>& GetLiveMagics() const { return m_LiveMagics; }
+  const std::list<MagicRequest>& GetDelayedMagics() const { return m_DelayQueue; }
+
+  // Where effect objects come from; null restores the pool. For tests.
+  void SetMagicFactory(MagicFactory factory) { m_Factory = factory; }
+  // A new effect object, or null when there is no room for one.
+  RDSmartPtr<CMagicCL> NewMagic(int32_t templateId) const;
+
+private:
+  CMagicManagerCL() = default;
+
+  // The once-per-cell rule: false when an effect of a once-per-cell
+  // template was drawn in this cell earlier in the frame.
+  bool PassesOncePerCell(const CMagicCL& magic);
+  // Draws the live effects of a sort type (ground and top passes).
+  void DrawPass(int32_t sortType);
+  // The start delay the request waits for with this template.
+  static int32_t StartDelay(const CMagicTemplateCL& tpl, bool isSelf);
+  void WriteStatistics(std::string& path, const char* title, const std::map<int32_t, int32_t>& counts);
+
+  struct DrawnCell {
+    int32_t magicId;
+    int32_t cellX;
+    int32_t cellY;
+  };
+
+  std::map<int32_t, RDSmartPtr<CMagicCL>> m_LiveMagics;
+  std::list<MagicRequest> m_DelayQueue;
+  int32_t m_CrowdLevel = 1;
+  // Emptied by RenderGround; keeps its memory from frame to frame.
+  std::vector<DrawnCell> m_DrawnCells;
+  int32_t m_nInstanceCounter = 1;
+  int32_t m_nDelayCounter = 1;
+  MagicFactory m_Factory = nullptr;
+};
