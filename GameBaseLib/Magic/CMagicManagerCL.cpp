@@ -14,11 +14,7 @@
 
 namespace {
 
-// Loads the templates while they stay unloaded, at most `attempts` times.
-void LoadMagicTemplates(int attempts) {
-  for (int i = 0; i < attempts && !CMagicTemplateManagerCL::Instance().IsLoaded(); ++i)
-    CMagicTemplateManagerCL::EnsureLoaded(false);
-}
+void LoadMagicTemplates(int attempts) { CMagicTemplateManagerCL::EnsureLoadedTries(attempts); }
 
 } // namespace
 
