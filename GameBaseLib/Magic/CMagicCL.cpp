@@ -146,7 +146,7 @@ bool CMagicCL::AdvanceState() {
   }
 }
 
-void CMagicCL::MapSize(int64_t& width, int64_t& height) const {
+void CMagicCL::MapSize(int64_t& width, int64_t& height) {
   IGameSence* scene = GetGameSence();
   ITerrain* terrain = scene ? scene->GetTerrain() : nullptr;
   width = terrain ? int64_t(terrain->GetWidth()) * 64 : 0;

@@ -11,6 +11,7 @@
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
 #include "tools/MagicCommands.h"
+#include "tools/MagicStyleCommand.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -18,6 +19,7 @@
 #include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
 #include "tools/RouteCommand.h"
+#include "tools/SkillCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
       &GameTools::RunRouteCommand,
       &GameTools::RunPingCommand,
       &GameTools::RunMagicCommand,
+      &GameTools::RunSkillCommand,
+      &GameTools::RunMagicStyleCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
                "          launcher-skin\n"
                "          map-route\n"
                "          ping\n"
-               "          magic-enum, magic-template, magic-list\n";
+               "          magic-enum, magic-template, magic-list\n"
+               "          skill-template, skill-list, magic-style\n";
   return 2;
 }

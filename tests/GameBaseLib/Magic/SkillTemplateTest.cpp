@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
+#include "Core/Log/RDLogCL.h"
 #include "FailingAllocationsControl.h"
 #include "GameBaseLib/Magic/SkillTemplateManagerCL.h"
 #include "MagicTestSupport.h"
-#include "Core/Log/RDLogCL.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "Shared/XmlGenCode/EnumMgr.h"
@@ -89,9 +89,9 @@ TEST(SkillTemplateRecord, WrittenFileHoldsTheDescription) {
   for (const TiXmlElement* e = root->FirstChildElement("global")->FirstChildElement("data"); e;
        e = e->NextSiblingElement("data"))
     includes.push_back(Attribute(e, "type") + " " + Attribute(e, "name") + " " + Attribute(e, "desc"));
-  EXPECT_EQ(includes, (std::vector<std::string>{"include MagicGlobalDef.h 枚举定义文件", "include GlobalDefs.h 公用函数",
-                                                "include ClassInfo.h 类自生成所需", "includestd string ",
-                                                "using std::string 使用std中的名字string"}));
+  EXPECT_EQ(includes, (std::vector<std::string>{"include MagicGlobalDef.h 枚举定义文件",
+                                                "include GlobalDefs.h 公用函数", "include ClassInfo.h 类自生成所需",
+                                                "includestd string ", "using std::string 使用std中的名字string"}));
 
   // group name|desc, then type name value per member
   std::vector<std::string> members;
@@ -100,20 +100,11 @@ TEST(SkillTemplateRecord, WrittenFileHoldsTheDescription) {
     for (const TiXmlElement* d = g->FirstChildElement("data"); d; d = d->NextSiblingElement("data"))
       members.push_back(Attribute(d, "type") + " " + Attribute(d, "name") + " " + Attribute(d, "value"));
   }
-  EXPECT_EQ(members, (std::vector<std::string>{"basic|技能",
-                                               "int m_nID 12",
-                                               "string m_strName 技能",
-                                               "magic|特效",
-                                               "int m_nStartMagic 0",
-                                               "int m_nSendMagic 0",
-                                               "int m_nRecvMagic 0",
-                                               "int m_nBeAtkMagic 0",
-                                               "misc|杂项",
-                                               "bool m_bMultiTarAttack false",
-                                               "bool m_bMultiSendMagic true",
-                                               "bool m_bDestRoleCanInv false",
-                                               "enum m_nUseSkillAction SKILL_AVATARACTION_NONE",
-                                               "int m_nUseSkillActionCount 0"}));
+  EXPECT_EQ(members, (std::vector<std::string>{
+                         "basic|技能", "int m_nID 12", "string m_strName 技能", "magic|特效", "int m_nStartMagic 0",
+                         "int m_nSendMagic 0", "int m_nRecvMagic 0", "int m_nBeAtkMagic 0", "misc|杂项",
+                         "bool m_bMultiTarAttack false", "bool m_bMultiSendMagic true", "bool m_bDestRoleCanInv false",
+                         "enum m_nUseSkillAction SKILL_AVATARACTION_NONE", "int m_nUseSkillActionCount 0"}));
 }
 
 TEST_F(SkillTemplateTest, HandWrittenFileLoadsMemberByMember) {
@@ -208,8 +199,9 @@ TEST_F(SkillTemplateTest, FileThatThrowsIsSkippedAndLogged) {
   EXPECT_EQ(NameOf(3), "three");
   const auto log = Os::ReadWholeFile(Os::ExecutableDirectory() + "\\OALog.txt");
   ASSERT_TRUE(log);
-  EXPECT_NE(std::string(log->begin(), log->end()).find("skill template file " + ClientEnvCL::Instance().GetSettingDir() +
-                                                       "\\Skill\\b.xml failed to load; skipped"),
+  EXPECT_NE(std::string(log->begin(), log->end())
+                .find("skill template file " + ClientEnvCL::Instance().GetSettingDir() +
+                      "\\Skill\\b.xml failed to load; skipped"),
             std::string::npos);
 
   WritePackedTemplates("Setting/Skill.db", {{"\\x.xml", throwing}, {"\\y.xml", Named(4, "four")}});
@@ -234,9 +226,9 @@ TEST(SkillTemplateEnums, SkillsReadTheEnumerationFileThemselves) {
   TestProgramFolder folder;
   std::filesystem::create_directories(folder.System("Setting/Skill"));
   std::ofstream(folder.System("Setting/MagicEnumHelp.xml"), std::ios::binary) << GameTools::MagicEnumHelpText();
-  std::ofstream(folder.System("Setting/Skill/s.xml"), std::ios::binary)
-      << SkillDocument("<group name=\"misc\"><data type=\"int\" name=\"m_nID\" value=\"3\"/>"
-                       "<data type=\"enum\" name=\"m_nUseSkillAction\" value=\"SKILL_AVATARACTION_HURT\"/></group>");
+  std::ofstream(folder.System("Setting/Skill/s.xml"), std::ios::binary) << SkillDocument(
+      "<group name=\"misc\"><data type=\"int\" name=\"m_nID\" value=\"3\"/>"
+      "<data type=\"enum\" name=\"m_nUseSkillAction\" value=\"SKILL_AVATARACTION_HURT\"/></group>");
   ClientEnvCL::ResetForTest();
   ClientEnvCL::Instance().InitOverrideDirs();
   EXPECT_EXIT(
