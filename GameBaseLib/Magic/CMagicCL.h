@@ -98,7 +98,8 @@ public:
   // own. Both are made through CMagicManagerCL::CreateMagic, so their start
   // delays and create styles apply. Creations nested inside creations (a
   // template that starts itself at its set-up) stop at kMaxSubMagicNesting
-  // levels, with one log line per template.
+  // levels: the entry that would go deeper is disarmed, with one log line
+  // per template.
   void ProcessSubMagics(const std::vector<Point>& points, const std::vector<RoleHandle>& roles, int32_t groupId);
   // True when the entry is done: created on a once-only occasion (a style
   // that lays out no effect counts as created), fired on a collision

@@ -48,19 +48,7 @@ protected:
     EXPECT_EQ(destination.x, float(t.x));
     return {int32_t(source.x), int32_t(source.y)};
   }
-  static std::string LogText() {
-    const auto log = Os::ReadWholeFile(Os::ExecutableDirectory() + "\\OALog.txt");
-    return log ? std::string(log->begin(), log->end()) : std::string();
-  }
 };
-
-// The process log, opened beside the test program before any test folder
-// becomes the program folder.
-class StyleLogPin : public testing::Environment {
-public:
-  void SetUp() override { RDLogCL::Instance(); }
-};
-[[maybe_unused]] testing::Environment* const kStyleLogPin = testing::AddGlobalTestEnvironment(new StyleLogPin);
 
 constexpr Point kS = {1000, 500};
 
@@ -74,8 +62,8 @@ Pairs From(Point s, std::initializer_list<Point> targets) {
 } // namespace
 
 TEST_F(MagicStyleTest, StylesLayOutTheirPairs) {
-  const Point t = {1640, 500}; // 640 pixels right of the source
-  const double b = 3.1415925 / 4; // half the fan's spread
+  const Point t = {1640, 500};                    // 640 pixels right of the source
+  const double b = 3.1415925 / 4;                 // half the fan's spread
   const int32_t c45 = int32_t(std::cos(b) * 192); // 135
   const struct Case {
     const char* what;
@@ -85,11 +73,7 @@ TEST_F(MagicStyleTest, StylesLayOutTheirPairs) {
     int32_t result;
     Pairs pairs;
   } cases[] = {
-      {"circle R 2: a column per cell, both halves",
-       1,
-       "2|0|0",
-       t,
-       0,
+      {"circle R 2: a column per cell, both halves", 1, "2|0|0", t, 0,
        From(kS, {{t.x - 128, t.y},
                  {t.x - 64, t.y - 55},
                  {t.x - 64, t.y + 55},
@@ -98,17 +82,9 @@ TEST_F(MagicStyleTest, StylesLayOutTheirPairs) {
                  {t.x + 64, t.y - 55},
                  {t.x + 64, t.y + 55},
                  {t.x + 128, t.y}})},
-      {"circle R -2: the upper half",
-       1,
-       "-2",
-       t,
-       0,
+      {"circle R -2: the upper half", 1, "-2", t, 0,
        From(kS, {{t.x - 128, t.y}, {t.x - 64, t.y - 55}, {t.x, t.y - 64}, {t.x + 64, t.y - 55}, {t.x + 128, t.y}})},
-      {"circle R 1 with rings: the ring, then the centre",
-       1,
-       "1|0|1",
-       t,
-       0,
+      {"circle R 1 with rings: the ring, then the centre", 1, "1|0|1", t, 0,
        From(kS, {{t.x - 64, t.y}, {t.x, t.y - 32}, {t.x, t.y + 32}, {t.x + 64, t.y}, t})},
       {"circle R 0", 1, "0|5|1", t, 0, From(kS, {t})},
       {"line L 5 N 3: three starts toward the far point",
@@ -135,20 +111,12 @@ TEST_F(MagicStyleTest, StylesLayOutTheirPairs) {
         {{kS.x, kS.y + 128}, {kS.x, kS.y + 320 + 2560}}}},
       {"line to the source's own cell", 2, "5|3", {kS.x + 40, kS.y + 10}, 0, From(kS, {{kS.x + 40, kS.y + 10}})},
       {"line N 0", 2, "5|0", t, 0, {}},
-      {"region 4 x 4 by 2: column by column",
-       4,
-       "4|4|2",
-       t,
-       0,
+      {"region 4 x 4 by 2: column by column", 4, "4|4|2", t, 0,
        From(kS, {{t.x - 64, t.y - 32}, {t.x - 64, t.y + 32}, {t.x + 64, t.y - 32}, {t.x + 64, t.y + 32}})},
       {"region narrower than its blocks", 4, "1|1|2", t, -1, {}},
       {"region without a block size", 4, "4|4", t, -1, {}},
       {"region over the map's left edge", 4, "4|4|2", {40, 500}, -1, {}},
-      {"fan R 3 A 90 N 3 toward the right",
-       5,
-       "3|90|3",
-       t,
-       0,
+      {"fan R 3 A 90 N 3 toward the right", 5, "3|90|3", t, 0,
        From(kS, {{kS.x + c45, int32_t(kS.y - std::sin(b) * 192)},
                  {kS.x + 192, kS.y},
                  {kS.x + c45, int32_t(kS.y + std::sin(b) * 192)}})},
@@ -193,12 +161,12 @@ TEST_F(MagicStyleTest, OffsetPointMovesTheStartAlongItsDirection) {
   } cases[] = {
       {"-1|0|0", t, kS}, // no offset: unchanged
       {"0|0|0", t, kS},
-      {"0|20|30", t, {kS.x + 30, kS.y - 10}}, // up: forward is up by half, right is right
-      {"-1|20|0", t, {kS.x + 19, kS.y}}, // facing the target on the right (a hair short of 20)
+      {"0|20|30", t, {kS.x + 30, kS.y - 10}},             // up: forward is up by half, right is right
+      {"-1|20|0", t, {kS.x + 19, kS.y}},                  // facing the target on the right (a hair short of 20)
       {"-1|20|0", {kS.x, kS.y - 300}, {kS.x, kS.y - 10}}, // facing up
-      {"-1|20|0", kS, {kS.x, kS.y - 10}},   // source on the target: up
-      {"4|20|0", t, {kS.x, kS.y + 9}},      // down (half a turn is a hair short of pi)
-      {"9|20|30", t, kS},                   // no such direction
+      {"-1|20|0", kS, {kS.x, kS.y - 10}},                 // source on the target: up
+      {"4|20|0", t, {kS.x, kS.y + 9}},                    // down (half a turn is a hair short of pi)
+      {"9|20|30", t, kS},                                 // no such direction
   };
   for (const Case& c : cases) {
     const Point got = Adjusted(c.param, kS, c.target);
@@ -230,7 +198,7 @@ TEST_F(MagicStyleTest, HugeExpansionsStopAtTheCap) {
     EXPECT_EQ(Expand(c.style, c.param, kS, c.target, id).pairs.size(), kMaxStylePairs);
     const std::string line = "magic " + std::to_string(id) + ": create style " + std::to_string(c.style) +
                              " asks for more than 4096 effects";
-    const std::string log = LogText();
+    const std::string log = MagicLogText();
     const size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << line;
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line;
@@ -242,7 +210,8 @@ TEST_F(MagicStyleTest, ManagerMakesOneEffectPerPairAndNoneWithoutAStyle) {
   Pictures(3000000, 1, 4);
   const MagicMembers still = {{"m_AniID", "3000000"}, {"m_FramePerDir", "4"}, {"m_AniType", "1"}};
   MagicMembers ring = still, none = still, offset = still;
-  ring.insert(ring.end(), {{"m_MagicID", "1"}, {"m_CreateStyle", "1"}, {"m_CreateParam", "2"}, {"m_SourcePosition", "1"}});
+  ring.insert(ring.end(),
+              {{"m_MagicID", "1"}, {"m_CreateStyle", "1"}, {"m_CreateParam", "2"}, {"m_SourcePosition", "1"}});
   none.insert(none.end(), {{"m_MagicID", "6"}});
   offset.insert(offset.end(), {{"m_MagicID", "7"}, {"m_CreateStyle", "7"}, {"m_CreateParam", "0|20|30"}});
   Template(ring);
@@ -257,8 +226,9 @@ TEST_F(MagicStyleTest, ManagerMakesOneEffectPerPairAndNoneWithoutAStyle) {
   std::vector<Point> anchors;
   for (const auto& [id, magic] : Magics().GetLiveMagics())
     anchors.push_back(magic->GetAnchor());
-  EXPECT_EQ(anchors, (std::vector<Point>{{512, 320}, {576, 265}, {576, 375}, {640, 256}, {640, 384}, {704, 265},
-                                         {704, 375}, {768, 320}}));
+  EXPECT_EQ(anchors,
+            (std::vector<Point>{
+                {512, 320}, {576, 265}, {576, 375}, {640, 256}, {640, 384}, {704, 265}, {704, 375}, {768, 320}}));
 
   EXPECT_EQ(Magics().AddMagicToPoint(&screen, 6, 640, 320, 0, 0, true), -1);
   EXPECT_EQ(Magics().GetLiveMagics().size(), 8u);

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "Core/Env/ClientEnvCL.h"
+#include "Core/Log/RDLogCL.h"
 #include "GameBaseLib/Magic/MagicTemplateManagerCL.h"
 #include "GameBaseLib/Magic/SkillTemplateManagerCL.h"
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "TestProgramFolder.h"
 #include "tests/TestFiles.h"
@@ -25,6 +27,27 @@
 #include "tools/SkillTemplateWriter.h"
 
 using MagicMembers = std::vector<std::pair<std::string, std::string>>;
+
+// The process log, opened beside the test program before any test folder
+// becomes the program folder.
+class MagicLogPin : public testing::Environment {
+public:
+  void SetUp() override { RDLogCL::Instance(); }
+};
+inline testing::Environment* const kMagicLogPin = testing::AddGlobalTestEnvironment(new MagicLogPin);
+
+// Every line the process log has written: after the first error line of the
+// run the information lines go to the exception log.
+inline std::string MagicLogText() {
+  std::string text;
+  for (const std::string& path : {Os::ExecutableDirectory() + "\\OALog.txt", RDLogCL::Instance()->GetExceptLogPath()}) {
+    if (path.empty())
+      continue;
+    if (const auto bytes = Os::ReadWholeFile(path))
+      text.append(bytes->begin(), bytes->end());
+  }
+  return text;
+}
 
 // A template with the members set from text (GB2312 values) and its
 // sub-magic list built, as a load leaves it.

@@ -17,14 +17,6 @@
 
 namespace {
 
-// The process log, opened beside the test program before any test folder
-// becomes the program folder.
-class SkillLogPin : public testing::Environment {
-public:
-  void SetUp() override { RDLogCL::Instance(); }
-};
-[[maybe_unused]] testing::Environment* const kSkillLogPin = testing::AddGlobalTestEnvironment(new SkillLogPin);
-
 std::string SkillDocument(const std::string& groups) {
   return "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<root desc=\"x\" ver=\"5\">\n<class "
          "name=\"CSkillTemplateBaseCL\">\n" +
@@ -197,11 +189,8 @@ TEST_F(SkillTemplateTest, FileThatThrowsIsSkippedAndLogged) {
   EXPECT_EQ(NameOf(1), "one");
   EXPECT_EQ(NameOf(2), "<none>");
   EXPECT_EQ(NameOf(3), "three");
-  const auto log = Os::ReadWholeFile(Os::ExecutableDirectory() + "\\OALog.txt");
-  ASSERT_TRUE(log);
-  EXPECT_NE(std::string(log->begin(), log->end())
-                .find("skill template file " + ClientEnvCL::Instance().GetSettingDir() +
-                      "\\Skill\\b.xml failed to load; skipped"),
+  EXPECT_NE(MagicLogText().find("skill template file " + ClientEnvCL::Instance().GetSettingDir() +
+                                "\\Skill\\b.xml failed to load; skipped"),
             std::string::npos);
 
   WritePackedTemplates("Setting/Skill.db", {{"\\x.xml", throwing}, {"\\y.xml", Named(4, "four")}});
