@@ -55,6 +55,8 @@ public:
   // LoadFromDB, and LoadFromXml with the same path when that gives false.
   bool Load(const std::string& path);
 
+  // Stores a copy under its m_nID unless that id has a template already.
+  void AddTemplate(const CSkillTemplateCL& tpl);
   // The template of the skill id, or null.
   const CSkillTemplateCL* GetTemplateByID(int32_t id) const;
   // Drops every template and clears the loaded flag.
@@ -70,8 +72,6 @@ public:
 private:
   CSkillTemplateManagerCL() = default;
 
-  // Stores the template under its id unless the id has one already.
-  void AddTemplate(const CSkillTemplateCL& tpl);
   // One file's template, stored; a throw is logged and the file skipped.
   template <typename Read>
   void LoadOne(const std::string& name, Read read);
