@@ -12,7 +12,6 @@
 #include "GameBaseLib/Magic/MagicPixel.h"
 #include "GameBaseLib/Terrain/ITerrain.h"
 #include "GameBaseLib/ViewCamera.h"
-#include "Platform/Os/Tick.h"
 #include "Platform/Render/RenderStates.h"
 
 namespace {
@@ -66,6 +65,8 @@ int32_t CMagicCL::CountImages(uint32_t step) const {
 }
 
 void CMagicCL::InitAnimation() {
+  m_DrawScaleX = m_Template->m_AniXScale / 100.0;
+  m_DrawScaleY = m_Template->m_AniYScale / 100.0;
   m_ImageBase = int32_t((uint32_t(m_Template->m_AniID) / 100u) * 100u);
   m_DirCount = m_Template->m_AniDirction;
   if (m_DirCount <= 0 || m_DirCount > kMaxDirections)
@@ -103,6 +104,12 @@ bool CMagicCL::Setup(MagicRequest& request) {
     return false;
 
   InitAnimation();
+  m_FollowType = m_Template->m_FollowType;
+  m_BlendType = m_Template->m_AniBlendType;
+  // Stored as ABGR: red and blue change places for ARGB.
+  const uint32_t abgr = uint32_t(m_Template->m_AniColor);
+  m_Argb = (abgr & 0xFF00FF00u) | ((abgr & 0xFFu) << 16) | ((abgr >> 16) & 0xFFu);
+  m_OncePerCell = m_Template->m_DrawOncePerGrid;
   m_AniType = m_Template->m_AniType;
   m_DestroyFlags = m_Template->m_DestroyOccasion;
   m_MoveType = m_Template->m_MoveType;
@@ -156,12 +163,14 @@ void CMagicCL::MapSize(int64_t& width, int64_t& height) {
 bool CMagicCL::Update() {
   if (m_MagicID == 0 || !AdvanceState())
     return false;
-  const uint32_t now = Os::GetTickCount();
+  const uint32_t now = CMagicManagerCL::GetManager().Now();
   m_Elapsed = now - m_StartTick;
   const bool result = m_State == 3 || m_State == 4 || UpdateLiving(now);
   if (m_State == 3 || m_State == 4)
     StopMagicSound();
-  CSoundManagerCL::Instance()->SetSoundPosition(uint16_t(m_SoundHandle), m_Pos.x, m_Pos.y);
+  // (The sound manager takes no handle 0: an effect without a sound skips it.)
+  if (m_SoundHandle != 0)
+    CSoundManagerCL::Instance()->SetSoundPosition(uint16_t(m_SoundHandle), m_Pos.x, m_Pos.y);
   SpawnSuccessor(m_MagicID);
   ProcessSubMagics(m_Points, m_Roles, m_GroupID);
   m_LastTick = now;
@@ -195,7 +204,7 @@ bool CMagicCL::UpdateLiving(uint32_t now) {
   if (m_State == 5)
     return true;
   UpdateFollow();
-  if (m_Template->m_FollowType == MagicDef::kFollowNone && !UpdateMove())
+  if (m_FollowType == MagicDef::kFollowNone && !UpdateMove())
     return false;
   if (m_MoveType == MagicDef::kMoveNone || m_MoveType == MagicDef::kMoveStay)
     return true;
@@ -253,7 +262,7 @@ void CMagicCL::UpdateFrame() {
 }
 
 int CMagicCL::UpdateFollow() {
-  const int32_t follow = m_Template ? m_Template->m_FollowType : MagicDef::kFollowNone;
+  const int32_t follow = m_FollowType;
   const RoleHandle* role = follow == MagicDef::kFollowSource   ? &m_Roles[0]
                            : follow == MagicDef::kFollowTarget ? &m_Roles[1]
                                                                : nullptr;
@@ -262,7 +271,7 @@ int CMagicCL::UpdateFollow() {
     (*role)->GetPos(x, y);
     m_Anchor = {MagicTrunc(x), MagicTrunc(y)};
   }
-  m_Pos = MagicOffset(m_Anchor, m_CenterOffsets[size_t(m_Dir)]);
+  m_Pos = MagicOffset(m_Anchor, m_PosOffset);
   return 1;
 }
 
@@ -286,22 +295,22 @@ void CMagicCL::Draw(int x, int y, uint32_t) {
     m_Texture = m_Canvas->GetTexture(id);
     if (!m_Texture)
       return;
+    m_TextureHalfW = m_Texture->GetWidth() / 2;
+    m_TextureHalfH = m_Texture->GetHeight() / 2;
   }
   UpdateFollow();
-  const double sx = m_Template->m_AniXScale / 100.0, sy = m_Template->m_AniYScale / 100.0;
-  const int32_t halfW = m_Texture->GetWidth() / 2, halfH = m_Texture->GetHeight() / 2;
-  const Point offset = m_DrawOffsets[size_t(m_Dir)];
+  const double sx = m_DrawScaleX, sy = m_DrawScaleY;
+  const int32_t halfW = m_TextureHalfW, halfH = m_TextureHalfH;
+  const Point offset = m_DrawOffset;
   const int32_t drawX = MagicTrunc(std::trunc(double(int64_t(x) + m_Anchor.x) - halfW * sx) + offset.x);
   const int32_t drawY = MagicTrunc(std::trunc(double(int64_t(y) + m_Anchor.y) - halfH * sy) + offset.y);
 
-  // Stored as ABGR: swap red and blue for ARGB.
-  const uint32_t abgr = uint32_t(m_Template->m_AniColor);
-  uint32_t colour = (abgr & 0xFF00FF00u) | ((abgr & 0xFFu) << 16) | ((abgr >> 16) & 0xFFu);
+  uint32_t colour = m_Argb;
   if (m_AniType == MagicDef::kAniOnceFadeOut && m_State == 2)
     colour = (colour & 0x00FFFFFFu) | 0x7F000000u;
 
   uint32_t srcBlend = 0, destBlend = 0;
-  switch (m_Template->m_AniBlendType) {
+  switch (m_BlendType) {
   case 1: srcBlend = Gfx::kBlendOne, destBlend = Gfx::kBlendOne; break;
   case 2: srcBlend = Gfx::kBlendSrcAlpha, destBlend = Gfx::kBlendOne; break;
   case 3: srcBlend = Gfx::kBlendOne, destBlend = Gfx::kBlendInvSrcAlpha; break;
@@ -333,7 +342,7 @@ void CMagicCL::StartMagicSound() {
   CSoundManagerCL* sound = CSoundManagerCL::Instance();
   if (m_Template->m_SoundDelayTime != 0) {
     DelayedSound entry;
-    entry.startTick = Os::GetTickCount();
+    entry.startTick = CMagicManagerCL::GetManager().Now();
     entry.delay = uint32_t(m_Template->m_SoundDelayTime);
     entry.record.eventPath = m_Template->m_SoundName;
     entry.record.positional = 1;

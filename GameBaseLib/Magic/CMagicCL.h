@@ -187,6 +187,7 @@ public:
   const RoleHandle& GetLastHitRole() const { return m_LastHitRole; }
   const RoleMoveTrack& GetTrack() const { return m_Track; }
   ICanvas* GetCanvas() const { return m_Canvas; }
+  bool DrawsOncePerCell() const { return m_OncePerCell; }
 
 private:
   void InitAnimation();
@@ -203,50 +204,67 @@ private:
   // The position of the track and the anchor and position that go with it.
   MagicPointF TakeTrackPosition();
 
-  std::array<const SubMagicInfo*, MagicDef::kMaxSubMagics> m_SubMagics{};
-  int32_t m_SubMagicCount = 0;
-  std::vector<Point> m_Points = std::vector<Point>(2);
-  std::vector<RoleHandle> m_Roles = std::vector<RoleHandle>(2);
-  RoleMoveTrack m_Track;
+  // What every frame reads comes first, in as few cache lines as will do.
+  const CMagicTemplateCL* m_Template = nullptr;
   ICanvas* m_Canvas = nullptr;
   int32_t m_MagicID;
-  const CMagicTemplateCL* m_Template = nullptr;
-  // Keeps m_Template and its sub-magic entries alive.
-  CMagicTemplateManagerCL::TemplateHandle m_TemplateHold;
-  int32_t m_NextMagicID = 0;
-  int32_t m_GroupID = -1;
-  int32_t m_SoundHandle = 0;
-  int32_t m_CrowdLevel = 1;
   uint8_t m_State = 0;
-  int32_t m_AniSpeed = 0;
-  int32_t m_LifeCycle = 0;
-  bool m_IsSelf = true;
-  int32_t m_DestroyFlags = 0;
-  int32_t m_AniType = 0;
-  int32_t m_MoveType = 0;
-  int32_t m_TargetPosKind = 0;
-  int32_t m_DirCount = 0;
-  int32_t m_FrameCount = 0;
-  int32_t m_ImageBase = 0;
-  RDSmartPtr<ITexture> m_Texture;
-  bool m_HitRole = false;
-  bool m_HitPoint = false;
   bool m_NoCollide = false;
   bool m_Arrived = false;
-  RoleHandle m_LastHitRole;
-  uint32_t m_StartTick = 0;
-  uint32_t m_LastTick = 0;
-  uint32_t m_Elapsed = 0;
-  uint32_t m_NextPeriodic = 0;
-  int32_t m_FixedDir = -1;
+  bool m_IsSelf = true;
+  int32_t m_AniType = 0;
+  int32_t m_AniSpeed = 0;
+  int32_t m_FrameCount = 0;
   int32_t m_Frame = 0;
   int32_t m_Dir = 0;
+  int32_t m_CrowdLevel = 1;
+  int32_t m_DestroyFlags = 0;
+  int32_t m_LifeCycle = 0;
+  int32_t m_MoveType = 0;
+  uint32_t m_StartTick = 0;
+  uint32_t m_Elapsed = 0;
+  uint32_t m_LastTick = 0;
   Point m_Anchor;
   Point m_Pos;
+  // The centre and drawing offsets of m_Dir.
+  Point m_PosOffset;
+  Point m_DrawOffset;
+  int32_t m_ImageBase = 0;
+  // Half the kept texture's width and height, read once with it.
+  int32_t m_TextureHalfW = 0;
+  int32_t m_TextureHalfH = 0;
+  int32_t m_SoundHandle = 0;
+  // Copied from the template at set-up: what each frame asks of it.
+  int32_t m_FollowType = 0;
+  int32_t m_BlendType = 0;
+  uint32_t m_Argb = 0xFFFFFFFFu; // m_AniColor, ABGR turned into ARGB
+  bool m_OncePerCell = false;
+  // The template's drawing scale as factors.
+  double m_DrawScaleX = 1.0;
+  double m_DrawScaleY = 1.0;
+  RDSmartPtr<ITexture> m_Texture;
+  int32_t m_GroupID = -1;
+  int32_t m_InstanceID = -1;
+  RoleMoveTrack m_Track;
+
+  // Set up once, or read now and then.
+  int32_t m_TargetPosKind = 0;
+  int32_t m_DirCount = 0;
+  int32_t m_NextMagicID = 0;
+  int32_t m_FixedDir = -1;
+  bool m_HitRole = false;
+  bool m_HitPoint = false;
+  uint32_t m_NextPeriodic = 0;
+  uint32_t m_CollideCount = 0;
   MagicPointF m_Src;
   MagicPointF m_Dst;
+  std::vector<Point> m_Points = std::vector<Point>(2);
+  std::vector<RoleHandle> m_Roles = std::vector<RoleHandle>(2);
+  RoleHandle m_LastHitRole;
+  // Keeps m_Template and its sub-magic entries alive.
+  CMagicTemplateManagerCL::TemplateHandle m_TemplateHold;
+  int32_t m_SubMagicCount = 0;
+  std::array<const SubMagicInfo*, MagicDef::kMaxSubMagics> m_SubMagics{};
   std::array<Point, MagicDef::kOffsetDirections> m_DrawOffsets{};
   std::array<Point, MagicDef::kOffsetDirections> m_CenterOffsets{};
-  int32_t m_InstanceID = -1;
-  uint32_t m_CollideCount = 0;
 };

@@ -10,11 +10,11 @@
 #include "GameBaseLib/AvatarCL.h"
 #include "GameBaseLib/IGameSence.h"
 #include "GameBaseLib/Magic/CMagicCL.h"
+#include "GameBaseLib/Magic/CMagicManagerCL.h"
 #include "GameBaseLib/Magic/MagicPixel.h"
 #include "GameBaseLib/Magic/MagicStyleTable.h"
 #include "GameBaseLib/Terrain/GameUtilty.h"
 #include "GameBaseLib/Terrain/ITerrain.h"
-#include "Platform/Os/Tick.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void CMagicCL::SetMoveTarget(MagicPointF destination, int32_t speed, MagicPointF
 }
 
 void CMagicCL::SetupMotion() {
-  m_StartTick = m_LastTick = Os::GetTickCount();
+  m_StartTick = m_LastTick = CMagicManagerCL::GetManager().Now();
   for (size_t i = 0; i < size_t(MagicDef::kOffsetDirections); ++i) {
     m_DrawOffsets[i] = ParseMagicOffset(m_Template->m_DrawOffsets, i);
     m_CenterOffsets[i] = ParseMagicOffset(m_Template->m_CenterOffsets, i);
@@ -130,8 +130,10 @@ void CMagicCL::SetupMotion() {
                                                   MagicTrunc(m_Dst.y), directions);
   // Offsets and pictures exist for 16 directions.
   m_Dir = std::clamp(m_Dir, 0, MagicDef::kOffsetDirections - 1);
+  m_PosOffset = m_CenterOffsets[size_t(m_Dir)];
+  m_DrawOffset = m_DrawOffsets[size_t(m_Dir)];
 
-  if (m_Template->m_FollowType == MagicDef::kFollowNone) {
+  if (m_FollowType == MagicDef::kFollowNone) {
     if (m_MoveType == MagicDef::kMoveStraight)
       m_Dst = ExtendLine(FlightLength(), m_Src, m_Dst);
     IMagicStyle* offsetStyle = m_Template->m_CreateStyle == MagicDef::kStyleOffsetPoint
@@ -149,7 +151,7 @@ void CMagicCL::SetupMotion() {
     SetMoveTarget(m_Dst, m_Template->m_Speed, m_Src);
   }
   m_Anchor = MagicTrunc(m_Src);
-  m_Pos = MagicOffset(m_Anchor, m_CenterOffsets[size_t(m_Dir)]);
+  m_Pos = MagicOffset(m_Anchor, m_PosOffset);
   ITerrain* terrain = MagicTerrain();
   if (!m_Template->m_CanCreateOnFbd && terrain && terrain->IsStaticBlock(m_Pos.x / 64, m_Pos.y / 32))
     m_State = 4;
@@ -159,12 +161,12 @@ MagicPointF CMagicCL::TakeTrackPosition() {
   MagicPointF p;
   m_Track.GetCurPos(p.x, p.y);
   m_Anchor = MagicTrunc(p);
-  m_Pos = MagicOffset(m_Anchor, m_CenterOffsets[size_t(m_Dir)]);
+  m_Pos = MagicOffset(m_Anchor, m_PosOffset);
   return p;
 }
 
 bool CMagicCL::UpdateMove() {
-  const Point off = m_CenterOffsets[size_t(m_Dir)];
+  const Point off = m_PosOffset;
   switch (m_MoveType) {
   case MagicDef::kMoveToTarget: {
     const MagicPointF p = TakeTrackPosition();

@@ -14,6 +14,23 @@
 
 namespace {
 
+// Effects lie apart in the pool and a frame meets them with cold caches:
+// the walks ask for the lines an effect's frame reads a few effects ahead.
+constexpr size_t kPrefetchAhead = 4;
+void PrefetchMagicObject(const CMagicCL* magic) {
+  if (!magic)
+    return;
+  const char* p = reinterpret_cast<const char*>(magic);
+  for (size_t line = 0; line < 4; ++line)
+    __builtin_prefetch(p + line * 64);
+}
+void PrefetchMagic(const std::vector<CMagicCL*>& list, size_t i) {
+  if (i < list.size())
+    PrefetchMagicObject(list[i]);
+}
+
+bool LiveIdBelow(const std::pair<int32_t, RDSmartPtr<CMagicCL>>& entry, int32_t id) { return entry.first < id; }
+
 void LoadMagicTemplates(int attempts) { CMagicTemplateManagerCL::EnsureLoadedTries(attempts); }
 
 } // namespace
@@ -95,7 +112,7 @@ int32_t CMagicManagerCL::CreateMagic(MagicRequest& request) {
         request.m_GroupID = NextInstanceID();
       request.m_NextMagicID = request.m_Magic ? request.m_Magic->GetNextMagicID() : 0;
       request.m_DelaySeq = m_nDelayCounter++;
-      request.m_QueueTick = Os::GetTickCount();
+      request.m_QueueTick = Now();
       request.m_Delay = delay;
       request.m_Magic = nullptr;
       m_DelayQueue.push_back(request);
@@ -168,7 +185,13 @@ int32_t CMagicManagerCL::CreateByStyle(MagicRequest& request, MagicStyleContext&
 void CMagicManagerCL::FileMagic(const RDSmartPtr<CMagicCL>& magic) {
   if (!magic)
     return;
-  m_LiveMagics.emplace(magic->GetInstanceID(), magic);
+  // Ids come from a rising counter: a new effect goes to the end as a rule.
+  const int32_t id = magic->GetInstanceID();
+  const auto at = std::lower_bound(m_LiveMagics.begin(), m_LiveMagics.end(), id, LiveIdBelow);
+  if (at == m_LiveMagics.end() || at->first != id) {
+    m_LiveMagics.insert(at, {id, magic});
+    m_PassListsStale = true;
+  }
   const CMagicTemplateCL* tpl = magic->GetTemplate();
   if (!tpl)
     return;
@@ -188,20 +211,29 @@ void CMagicManagerCL::FileMagic(const RDSmartPtr<CMagicCL>& magic) {
 
 // ---- per frame ----
 
+uint32_t CMagicManagerCL::Now() const { return m_Walking ? m_WalkTick : Os::GetTickCount(); }
+
 int32_t CMagicManagerCL::Update() {
-  // Walked by key: effects filed by the updates (sub-magics, successors)
-  // have higher ids and are reached in the same walk.
-  for (auto it = m_LiveMagics.begin(); it != m_LiveMagics.end();) {
-    const int32_t id = it->first;
-    const RDSmartPtr<CMagicCL> magic = it->second;
-    const bool keep = magic && magic->GetTemplate() && magic->Update();
-    it = m_LiveMagics.lower_bound(id);
-    if (it != m_LiveMagics.end() && it->first == id)
-      it = keep || it->second != magic ? std::next(it) : m_LiveMagics.erase(it);
+  const uint32_t now = Os::GetTickCount();
+  m_WalkTick = now;
+  ++m_Walking;
+  // An effect's update can only add effects (sub-magics and successors,
+  // with higher ids, at the end), which the walk then reaches too: walked
+  // by index, as the list may grow under it.
+  for (size_t i = 0; i < m_LiveMagics.size();) {
+    if (i + kPrefetchAhead < m_LiveMagics.size())
+      PrefetchMagicObject(m_LiveMagics[i + kPrefetchAhead].second.get());
+    CMagicCL* magic = m_LiveMagics[i].second.get();
+    if (magic && magic->GetTemplate() && magic->Update()) {
+      ++i;
+    } else {
+      m_LiveMagics.erase(m_LiveMagics.begin() + ptrdiff_t(i));
+      m_PassListsStale = true;
+    }
   }
+  --m_Walking;
 
   // Requests the walk's own creations queue are not due in it.
-  const uint32_t now = Os::GetTickCount();
   size_t waiting = m_DelayQueue.size();
   for (auto it = m_DelayQueue.begin(); waiting > 0 && it != m_DelayQueue.end(); --waiting) {
     if (!(now - it->m_QueueTick > uint32_t(it->m_Delay))) {
@@ -231,7 +263,7 @@ void CMagicManagerCL::SetCrowdLevel(int32_t level) {
 }
 
 bool CMagicManagerCL::PassesOncePerCell(const CMagicCL& magic) {
-  if (!magic.GetTemplate()->m_DrawOncePerGrid)
+  if (!magic.DrawsOncePerCell())
     return true;
   const Point pos = magic.GetPosPoint();
   const DrawnCell cell = {magic.GetMagicID(), pos.x / 64, pos.y / 32};
@@ -242,30 +274,53 @@ bool CMagicManagerCL::PassesOncePerCell(const CMagicCL& magic) {
   return true;
 }
 
-void CMagicManagerCL::DrawPass(int32_t sortType) {
-  for (const auto& [id, magic] : m_LiveMagics)
-    if (magic && magic->GetTemplate() && magic->GetTemplate()->m_AniSortType == sortType && PassesOncePerCell(*magic))
-      magic->Draw(0, 0, 0xFFFFFFFFu);
+void CMagicManagerCL::RefreshPassLists() {
+  if (!m_PassListsStale)
+    return;
+  for (std::vector<CMagicCL*>& list : m_PassLists)
+    list.clear();
+  for (const auto& [id, magic] : m_LiveMagics) {
+    if (!magic || !magic->GetTemplate())
+      continue;
+    switch (magic->GetTemplate()->m_AniSortType) {
+    case MagicDef::kSortGround: m_PassLists[kGroundPass].push_back(magic.get()); break;
+    case MagicDef::kSortAmongRoles:
+    case MagicDef::kSortAmongRoles2: m_PassLists[kSortedPass].push_back(magic.get()); break;
+    case MagicDef::kSortTop: m_PassLists[kTopPass].push_back(magic.get()); break;
+    default: break; // drawn by their role, or by nobody
+    }
+  }
+  m_PassListsStale = false;
+}
+
+void CMagicManagerCL::DrawPass(size_t pass) {
+  RefreshPassLists();
+  const std::vector<CMagicCL*>& list = m_PassLists[pass];
+  for (size_t i = 0; i < list.size(); ++i) {
+    PrefetchMagic(list, i + kPrefetchAhead);
+    if (PassesOncePerCell(*list[i]))
+      list[i]->Draw(0, 0, 0xFFFFFFFFu);
+  }
 }
 
 void CMagicManagerCL::RenderGround() {
   m_DrawnCells.clear();
-  DrawPass(MagicDef::kSortGround);
+  DrawPass(kGroundPass);
 }
 
 void CMagicManagerCL::RenderSorted() {
+  RefreshPassLists();
   IGameSence* scene = GetGameSence();
   RoleManagerCL* rows = scene ? scene->GetRoleManager() : nullptr;
-  for (const auto& [id, magic] : m_LiveMagics) {
-    if (!magic || !magic->GetTemplate())
-      continue;
-    const int32_t sort = magic->GetTemplate()->m_AniSortType;
-    if ((sort == MagicDef::kSortAmongRoles || sort == MagicDef::kSortAmongRoles2) && PassesOncePerCell(*magic) && rows)
-      rows->AddRole(RoleManagerCL::ItemHandle(magic));
+  const std::vector<CMagicCL*>& list = m_PassLists[kSortedPass];
+  for (size_t i = 0; i < list.size(); ++i) {
+    PrefetchMagic(list, i + kPrefetchAhead);
+    if (PassesOncePerCell(*list[i]) && rows)
+      rows->AddRole(RoleManagerCL::ItemHandle(list[i]));
   }
 }
 
-void CMagicManagerCL::RenderTop() { DrawPass(MagicDef::kSortTop); }
+void CMagicManagerCL::RenderTop() { DrawPass(kTopPass); }
 
 // ---- removal ----
 
@@ -275,6 +330,7 @@ void CMagicManagerCL::DelMagic(int32_t groupId) {
 }
 
 void CMagicManagerCL::DelLiveMagic(int32_t groupId) {
+  m_PassListsStale = true;
   std::erase_if(m_LiveMagics,
                 [groupId](const auto& entry) { return !entry.second || entry.second->GetGroupID() == groupId; });
 }
@@ -296,6 +352,7 @@ int32_t CMagicManagerCL::DelLiveMagicAtPoint(int32_t magicId, bool wholeGroup, i
       DelDelayedMagic(group);
     } else {
       m_LiveMagics.erase(it);
+      m_PassListsStale = true;
     }
     return group;
   }
@@ -314,6 +371,7 @@ int32_t CMagicManagerCL::DelLiveMagicFromRole(int32_t magicId, const RDSmartPtr<
       DelDelayedMagic(group);
     } else {
       m_LiveMagics.erase(it);
+      m_PassListsStale = true;
     }
     return group;
   }
@@ -351,12 +409,13 @@ bool CMagicManagerCL::DelMagicFromRole(int32_t magicId, const RDSmartPtr<AttacAb
 }
 
 RDSmartPtr<CMagicCL> CMagicManagerCL::FindLiveMagic(int32_t instanceId) const {
-  const auto it = m_LiveMagics.find(instanceId);
-  return it == m_LiveMagics.end() ? RDSmartPtr<CMagicCL>() : it->second;
+  const auto it = std::lower_bound(m_LiveMagics.begin(), m_LiveMagics.end(), instanceId, LiveIdBelow);
+  return it == m_LiveMagics.end() || it->first != instanceId ? RDSmartPtr<CMagicCL>() : it->second;
 }
 
 void CMagicManagerCL::Clear() {
   m_LiveMagics.clear();
+  m_PassListsStale = true;
   m_DelayQueue.clear();
   m_nInstanceCounter = 1;
 }

@@ -29,6 +29,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameBaseLib/Magic/CMagicCL.h"
@@ -98,11 +99,17 @@ public:
 
   // The next instance or group id.
   int32_t NextInstanceID() { return m_nInstanceCounter++; }
+  // The system tick the effects count with: read once for a whole update
+  // walk (every effect of a frame, those made in it included, sees one
+  // time), else read anew.
+  uint32_t Now() const;
   // Files a set-up effect under its instance id (unless the id is taken)
   // and hands it to its role by its sort type.
   void FileMagic(const RDSmartPtr<CMagicCL>& magic);
 
-  const std::map<int32_t, RDSmartPtr<CMagicCL>>& GetLiveMagics() const { return m_LiveMagics; }
+  // The live effects by instance id, ascending.
+  using LiveMagics = std::vector<std::pair<int32_t, RDSmartPtr<CMagicCL>>>;
+  const LiveMagics& GetLiveMagics() const { return m_LiveMagics; }
   const std::list<MagicRequest>& GetDelayedMagics() const { return m_DelayQueue; }
 
   // Where effect objects come from; null restores the pool. For tests.
@@ -116,8 +123,12 @@ private:
   // The once-per-cell rule: false when an effect of a once-per-cell
   // template was drawn in this cell earlier in the frame.
   bool PassesOncePerCell(const CMagicCL& magic);
-  // Draws the live effects of a sort type (ground and top passes).
-  void DrawPass(int32_t sortType);
+  enum Pass : size_t { kGroundPass, kSortedPass, kTopPass, kPassCount };
+  // The live effects of each pass in instance-id order, made again from the
+  // live map after it changed.
+  void RefreshPassLists();
+  // Draws the live effects of the ground or the top pass.
+  void DrawPass(size_t pass);
   // The start delay the request waits for with this template.
   static int32_t StartDelay(const CMagicTemplateCL& tpl, bool isSelf);
   void WriteStatistics(std::string& path, const char* title, const std::map<int32_t, int32_t>& counts);
@@ -128,12 +139,20 @@ private:
     int32_t cellY;
   };
 
-  std::map<int32_t, RDSmartPtr<CMagicCL>> m_LiveMagics;
+  // Sorted by id: the walks of every frame read it in one sweep.
+  LiveMagics m_LiveMagics;
   std::list<MagicRequest> m_DelayQueue;
   int32_t m_CrowdLevel = 1;
   // Emptied by RenderGround; keeps its memory from frame to frame.
   std::vector<DrawnCell> m_DrawnCells;
+  // Borrowed from the live map, which holds the effects while they are
+  // listed: every change of the map marks the lists stale.
+  std::vector<CMagicCL*> m_PassLists[kPassCount];
+  bool m_PassListsStale = true;
   int32_t m_nInstanceCounter = 1;
+  // The tick of the update walk under way; 0 walks at a time.
+  uint32_t m_WalkTick = 0;
+  int32_t m_Walking = 0;
   int32_t m_nDelayCounter = 1;
   MagicFactory m_Factory = nullptr;
 };

@@ -23,6 +23,7 @@ inline Point MagicTrunc(MagicPointF p) { return {MagicTrunc(p.x), MagicTrunc(p.y
 
 // A point moved by an offset; both may come from outside (template texts,
 // server positions), so the sum stops at the ends of the range.
+inline int32_t MagicClamp(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
 inline Point MagicOffset(Point p, Point offset) {
-  return {MagicTrunc(double(p.x) + offset.x), MagicTrunc(double(p.y) + offset.y)};
+  return {MagicClamp(int64_t(p.x) + offset.x), MagicClamp(int64_t(p.y) + offset.y)};
 }

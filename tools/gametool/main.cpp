@@ -16,8 +16,10 @@
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
+#include "tools/ParticleCommands.h"
 #include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
 #include "tools/SkillCommands.h"
 #include "tools/SoundCommands.h"
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
       &GameTools::RunLauncherSkinCommand,
       &GameTools::RunRouteCommand,
       &GameTools::RunPingCommand,
+      &GameTools::RunParticleCommand,
+      &GameTools::RunRandomCommand,
       &GameTools::RunMagicCommand,
       &GameTools::RunSkillCommand,
       &GameTools::RunMagicStyleCommand,
@@ -70,6 +74,8 @@ int main(int argc, char** argv) {
                "          launcher-skin\n"
                "          map-route\n"
                "          ping\n"
+               "          particles\n"
+               "          random\n"
                "          magic-enum, magic-template, magic-list\n"
                "          skill-template, skill-list, magic-style\n";
   return 2;
