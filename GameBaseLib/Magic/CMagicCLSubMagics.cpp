@@ -74,60 +74,47 @@ void CMagicCL::ProcessSubMagics(const std::vector<Point>& points, const std::vec
 
 bool CMagicCL::TryCreateSubMagic(const SubMagicInfo& entry, const std::vector<Point>& points,
                                  const std::vector<RoleHandle>& roles, int32_t groupId) {
-  const CMagicTemplateCL* tpl = CMagicTemplateManagerCL::Instance().GetTemplateByID(entry.m_MagicID);
-  if (!tpl)
-    return false;
-
-  bool done = false;
-  switch (entry.m_Occasion) {
-  case MagicDef::kOccasionAfterTime:
-    if (int64_t(m_Elapsed) < int64_t(entry.m_Time))
-      return false;
-    break;
-  case MagicDef::kOccasionCreate:
-    if (m_State != 0)
-      return false;
-    break;
-  case MagicDef::kOccasionEnd:
-    if (m_State != 3)
-      return false;
-    break;
-  case MagicDef::kOccasionHitRoleOnce:
-    if (!m_HitRole)
-      return false;
-    done = true;
-    break;
-  case MagicDef::kOccasionHitPointOnce:
-    if (!m_HitPoint)
-      return false;
-    done = true;
-    break;
+  // Whether the occasion holds now, decided before the template is looked
+  // up: every armed entry is asked every frame, and most are not due.
+  const int32_t occasion = entry.m_Occasion;
+  const bool periodic = occasion == MagicDef::kOccasionPeriodic;
+  bool now = false, done = false;
+  switch (occasion) {
+  case MagicDef::kOccasionAfterTime: now = int64_t(m_Elapsed) >= int64_t(entry.m_Time); break;
+  case MagicDef::kOccasionCreate: now = m_State == 0; break;
+  case MagicDef::kOccasionEnd: now = m_State == 3; break;
+  case MagicDef::kOccasionHitRoleOnce: now = done = m_HitRole; break;
+  case MagicDef::kOccasionHitPointOnce: now = done = m_HitPoint; break;
   case MagicDef::kOccasionCreateAndEnd:
-    if (m_State != 0 && m_State != 3)
-      return false;
+    now = m_State == 0 || m_State == 3;
     done = m_State == 3;
     break;
   case MagicDef::kOccasionPeriodic: {
-    // One due time for all the effect's periodic entries. An update that
-    // comes a whole period late misses the window for good.
-    if (m_State == 0)
-      m_NextPeriodic = uint32_t(entry.m_Time);
-    const int64_t due = m_NextPeriodic, elapsed = m_Elapsed;
-    if (!(due < elapsed && elapsed < due + entry.m_Time))
-      return false;
-    m_NextPeriodic = uint32_t(elapsed + entry.m_Time);
+    // One due time for all the effect's periodic entries, set at the
+    // set-up. An update that comes a whole period late misses the window
+    // for good.
+    const int64_t due = m_State == 0 ? int64_t(entry.m_Time) : int64_t(m_NextPeriodic), elapsed = m_Elapsed;
+    now = due < elapsed && elapsed < due + entry.m_Time;
     break;
   }
-  case MagicDef::kOccasionHitRole:
-    if (!m_HitRole)
-      return false;
-    break;
-  case MagicDef::kOccasionHitPoint:
-    if (!m_HitPoint)
-      return false;
-    break;
+  case MagicDef::kOccasionHitRole: now = m_HitRole; break;
+  case MagicDef::kOccasionHitPoint: now = m_HitPoint; break;
   default: return false;
   }
+  if (!now && !(periodic && m_State == 0))
+    return false;
+  // Missing: the entry stays armed and is tried again.
+  const CMagicTemplateCL* tpl = CMagicTemplateManagerCL::Instance().GetTemplateByID(entry.m_MagicID);
+  if (!tpl)
+    return false;
+  if (periodic) {
+    if (m_State == 0)
+      m_NextPeriodic = uint32_t(entry.m_Time);
+    if (now)
+      m_NextPeriodic = uint32_t(int64_t(m_Elapsed) + entry.m_Time);
+  }
+  if (!now)
+    return false;
 
   std::vector<Point> at = points;
   std::vector<RoleHandle> with = roles;
