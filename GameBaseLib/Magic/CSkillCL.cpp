@@ -43,8 +43,7 @@ bool CSkillCL::Release(ICanvas* canvas, int32_t skillId, RoleHandle source, std:
   }
   roles[0] = source;
 
-  if (targets.size() == 1 && targets[0] && targets[0]->GetRoleType() == kRoleTypeTargetPoint &&
-      tpl->m_bDestRoleCanInv)
+  if (targets.size() == 1 && targets[0] && targets[0]->GetRoleType() == kRoleTypeTargetPoint && tpl->m_bDestRoleCanInv)
     targets.push_back(source);
 
   if (!noStartMagic) {

@@ -37,8 +37,8 @@ public:
   // in the pool for the cast's effect objects; a missing magic template
   // fails only its own effect. Each successful release takes the next
   // value of the release counter.
-  bool Release(ICanvas* canvas, int32_t skillId, RoleHandle source, std::vector<RoleHandle>& targets,
-               bool noStartMagic, bool isSelf);
+  bool Release(ICanvas* canvas, int32_t skillId, RoleHandle source, std::vector<RoleHandle>& targets, bool noStartMagic,
+               bool isSelf);
 
   ICanvas* GetCanvas() const { return m_Canvas; }
   const CSkillTemplateCL* GetTemplate() const { return m_Template; }

@@ -46,8 +46,8 @@ protected:
 
 TEST_F(SkillCommands, TemplatesListFromFoldersAndFromThePackage) {
   ASSERT_EQ(Run({"skill-template", Path("Setting/Skill/slash.xml"), "m_nID=1010", "m_strName=" + kSlashUtf8,
-                 "m_nStartMagic=1", "m_nSendMagic=2", "m_nRecvMagic=3", "m_nBeAtkMagic=0x10",
-                 "m_bMultiTarAttack=true", "m_nUseSkillAction=SKILL_AVATARACTION_ATTACK"}),
+                 "m_nStartMagic=1", "m_nSendMagic=2", "m_nRecvMagic=3", "m_nBeAtkMagic=0x10", "m_bMultiTarAttack=true",
+                 "m_nUseSkillAction=SKILL_AVATARACTION_ATTACK"}),
             0)
       << errors;
   ASSERT_EQ(Run({"skill-template", Path("Setting/Skill/plain.xml"), "m_nID=25", "m_bMultiSendMagic=false"}), 0)
@@ -87,7 +87,8 @@ TEST_F(SkillCommands, StylesLayOutTheirPairs) {
       {{"magic-style", "2", "5|3", "1000,500", "1640,500", "--map", "10,300"}, // 9600 pixels high
        "result 0 pairs 3\n1000,500 11240,500\n1160,500 11240,500\n1320,500 11240,500\n"},
       {{"magic-style", "4", "1|1|2", "0,0", "640,320"}, "result -1 pairs 0\n"},
-      {{"magic-style", "7", "0|20|30", "1000,500", "1640,500"}, "result 0 pairs 1\n1000,500 1640,500\nadjusted 1030,490\n"},
+      {{"magic-style", "7", "0|20|30", "1000,500", "1640,500"},
+       "result 0 pairs 1\n1000,500 1640,500\nadjusted 1030,490\n"},
       {{"magic-style", "6", "1", "0,0", "640,320"}, "result -1 pairs 0\n"},
   };
   for (const auto& c : cases) {

@@ -32,8 +32,7 @@ protected:
     // Start, closing and hit effects play 400 ms once; the send effect
     // flies to its target role at a cell per 200 ms and ends there.
     Effect(101, "start", {{"m_AniType", "2"}});
-    Effect(102, "send",
-           {{"m_MoveType", "2"}, {"m_CollideType", "1"}, {"m_CollideResult", "1"}, {"m_Speed", "200"}});
+    Effect(102, "send", {{"m_MoveType", "2"}, {"m_CollideType", "1"}, {"m_CollideResult", "1"}, {"m_Speed", "200"}});
     Effect(103, "closing", {{"m_AniType", "2"}});
     Effect(104, "hit", {{"m_AniType", "2"}, {"m_SourcePosition", "4"}});
   }
@@ -185,11 +184,11 @@ TEST_F(SkillReleaseTest, TargetPositions) {
     Role target;
     Point aim;
   } cases[] = {
-      {GroundPoint(100, 50), {96, 48}},   // a point: its cell's centre
-      {GroundPoint(64, 32), {96, 48}},    //
-      {GroundPoint(0, 0), {32, 16}},      //
-      {near, {832, 320}},                 // a role: where it stands
-      {Role(), {0, 0}},                   // nothing
+      {GroundPoint(100, 50), {96, 48}}, // a point: its cell's centre
+      {GroundPoint(64, 32), {96, 48}},  //
+      {GroundPoint(0, 0), {32, 16}},    //
+      {near, {832, 320}},               // a role: where it stands
+      {Role(), {0, 0}},                 // nothing
   };
   for (const Case& c : cases)
     EXPECT_EQ(CMagicCL::GetTargetPosition(c.target), c.aim);
@@ -299,8 +298,8 @@ TEST(PhysicalAttackSkills, SeventeenIdsInTheirOrder) {
   std::vector<int32_t> ids;
   for (const PhysicalAttackSkill& row : PhysicalAttackSkillTable())
     ids.push_back(row.m_SkillID);
-  EXPECT_EQ(ids, (std::vector<int32_t>{25, 1010, 1011, 1012, 1013, 1020, 1021, 1022, 1023, 1030, 1031, 1032, 1033,
-                                       1050, 1051, 1052, 1053}));
+  EXPECT_EQ(ids, (std::vector<int32_t>{25, 1010, 1011, 1012, 1013, 1020, 1021, 1022, 1023, 1030, 1031, 1032, 1033, 1050,
+                                       1051, 1052, 1053}));
   EXPECT_STREQ(PhysicalAttackSkillTable()[0].m_Name, "普通物理攻击");
   EXPECT_STREQ(PhysicalAttackSkillTable()[16].m_Name, "烈焰斩");
   for (int32_t id : {25, 1010, 1033, 1053})

@@ -94,8 +94,8 @@ protected:
 TEST_F(SubMagicTest, CreationTimedAndEndOccasions) {
   for (int32_t id = 20; id <= 25; ++id)
     Magic(id);
-  Magic(10, Once(), {{20, 3, 0, true}, {21, 9, 0, true}, {22, 2, 200, true}, {23, 4, 0, true}, {24, 5, 0, true},
-                     {25, 0, 0, true}});
+  Magic(10, Once(),
+        {{20, 3, 0, true}, {21, 9, 0, true}, {22, 2, 200, true}, {23, 4, 0, true}, {24, 5, 0, true}, {25, 0, 0, true}});
   const int32_t parent = Magics().AddMagicToPoint(&screen, 10, 640, 320, 0, 0, true);
   ASSERT_EQ(parent, 1);
   // At the set-up: occasions 3 and 9.
@@ -141,8 +141,8 @@ TEST_F(SubMagicTest, PeriodicFiresWithinEachPeriodAndStopsForGoodWhenAPeriodIsMi
 
 TEST_F(SubMagicTest, RoleCollisionOccasions) {
   ViewCamera::Instance().MoveTo(800, 336, 1);
-  const auto first = scene.Add(kRoleTypeMonster, 2ull << 60 | 1, 416, 336);   // cell 6
-  const auto second = scene.Add(kRoleTypeMonster, 2ull << 60 | 2, 928, 336);  // cell 14
+  const auto first = scene.Add(kRoleTypeMonster, 2ull << 60 | 1, 416, 336);  // cell 6
+  const auto second = scene.Add(kRoleTypeMonster, 2ull << 60 | 2, 928, 336); // cell 14
   Magic(61);
   CMagicTemplateCL broken = MakeMagicTemplate({{"m_MagicID", "62"}}); // no pictures: its set-up fails
   CMagicTemplateManagerCL::Instance().AddTemplate(broken);
@@ -165,7 +165,7 @@ TEST_F(SubMagicTest, RoleCollisionOccasions) {
   ASSERT_TRUE(Live(shot->GetInstanceID()));
   EXPECT_GT(shot->GetCollideCount(), firstHits);
   EXPECT_EQ(Count(61), shot->GetCollideCount());
-  ASSERT_EQ(Count(60), 1u); // at the first collision after the template came
+  ASSERT_EQ(Count(60), 1u);                             // at the first collision after the template came
   EXPECT_EQ(Of(60)[0]->GetAnchor(), (Point{928, 336})); // in place: on the role hit
   EXPECT_EQ(Of(60)[0]->GetRoles()[1], RDSmartPtr<AttacAbleObject>(second));
   EXPECT_EQ(Count(62), 0u);
