@@ -207,6 +207,20 @@ TEST_F(SkillTemplateTest, FileThatThrowsIsSkippedAndLogged) {
   EXPECT_EQ(NameOf(2), longName);
 }
 
+// A load that throws as a whole (here the listing of 37 files cannot be
+// stored) still leaves the version check on.
+TEST_F(SkillTemplateTest, LoadThatThrowsLeavesTheVersionCheckOn) {
+  for (int i = 0; i < 37; ++i)
+    WriteFile("Setting/Skill/s" + std::to_string(i) + ".xml", Named(i + 1, "s"));
+  {
+    FailAllocationsOfSize fail(37 * sizeof(std::string));
+    EXPECT_THROW(Skills().LoadFromXml(std::string()), int);
+  }
+  EXPECT_TRUE(g_bCheckClassVer);
+  EXPECT_TRUE(Skills().LoadFromXml(std::string()));
+  EXPECT_EQ(Skills().GetTemplates().size(), 37u);
+}
+
 // Skill files name their actions from the magic enumeration file; a load in
 // a process that has not read it yet (no magic templates loaded) reads it
 // itself. Run in a fresh process, where nothing has loaded the file.
