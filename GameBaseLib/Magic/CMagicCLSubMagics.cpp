@@ -8,8 +8,8 @@
 
 namespace {
 
-// How deep creations nest inside creations on this thread (a sub-magic set
-// up while its parent is set up, and so on).
+// How deep creations nest inside creations (a sub-magic set up while its
+// parent is set up, and so on); effects live on the game thread only.
 int32_t g_subMagicNesting = 0;
 
 class SubMagicNesting {
