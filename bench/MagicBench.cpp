@@ -69,7 +69,7 @@ constexpr uint32_t kFirstPicture = 100000000; // pack 10000
 // The camera's centre; the view is kW x kH around it, on a 32 x 32 map.
 constexpr int32_t kCameraX = 1024, kCameraY = 512;
 const int kRoundFrames = BenchSmokeRun() ? 2 : 20;
-const int kRounds = BenchSmokeRun() ? 1 : 7;
+const int kRounds = BenchSmokeRun() ? 1 : 15;
 
 GameTools::Picture EffectPicture(uint32_t seed) {
   GameTools::Picture p;

@@ -153,12 +153,7 @@ bool CMagicCL::AdvanceState() {
   }
 }
 
-void CMagicCL::MapSize(int64_t& width, int64_t& height) {
-  IGameSence* scene = GetGameSence();
-  ITerrain* terrain = scene ? scene->GetTerrain() : nullptr;
-  width = terrain ? int64_t(terrain->GetWidth()) * 64 : 0;
-  height = terrain ? int64_t(terrain->GetHeight()) * 32 : 0;
-}
+void CMagicCL::MapSize(int64_t& width, int64_t& height) { CMagicManagerCL::GetManager().MapSize(width, height); }
 
 bool CMagicCL::Update() {
   if (m_MagicID == 0 || !AdvanceState())
@@ -298,7 +293,9 @@ void CMagicCL::Draw(int x, int y, uint32_t) {
     m_TextureHalfW = m_Texture->GetWidth() / 2;
     m_TextureHalfH = m_Texture->GetHeight() / 2;
   }
-  UpdateFollow();
+  // Only a following effect can have moved since its update.
+  if (m_FollowType != MagicDef::kFollowNone)
+    UpdateFollow();
   const double sx = m_DrawScaleX, sy = m_DrawScaleY;
   const int32_t halfW = m_TextureHalfW, halfH = m_TextureHalfH;
   const Point offset = m_DrawOffset;

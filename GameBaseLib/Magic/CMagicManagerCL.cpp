@@ -10,13 +10,14 @@
 #include "GameBaseLib/Magic/MagicPixel.h"
 #include "GameBaseLib/Magic/MagicStyleTable.h"
 #include "GameBaseLib/RoleManagerCL.h"
+#include "GameBaseLib/Terrain/ITerrain.h"
 #include "Platform/Os/Tick.h"
 
 namespace {
 
 // Effects lie apart in the pool and a frame meets them with cold caches:
 // the walks ask for the lines an effect's frame reads a few effects ahead.
-constexpr size_t kPrefetchAhead = 4;
+constexpr size_t kPrefetchAhead = 8;
 void PrefetchMagicObject(const CMagicCL* magic) {
   if (!magic)
     return;
@@ -213,9 +214,22 @@ void CMagicManagerCL::FileMagic(const RDSmartPtr<CMagicCL>& magic) {
 
 uint32_t CMagicManagerCL::Now() const { return m_Walking ? m_WalkTick : Os::GetTickCount(); }
 
+void CMagicManagerCL::MapSize(int64_t& width, int64_t& height) const {
+  if (m_Walking) {
+    width = m_WalkMapWidth;
+    height = m_WalkMapHeight;
+    return;
+  }
+  IGameSence* scene = GetGameSence();
+  ITerrain* terrain = scene ? scene->GetTerrain() : nullptr;
+  width = terrain ? int64_t(terrain->GetWidth()) * 64 : 0;
+  height = terrain ? int64_t(terrain->GetHeight()) * 32 : 0;
+}
+
 int32_t CMagicManagerCL::Update() {
   const uint32_t now = Os::GetTickCount();
   m_WalkTick = now;
+  MapSize(m_WalkMapWidth, m_WalkMapHeight);
   ++m_Walking;
   // An effect's update can only add effects (sub-magics and successors,
   // with higher ids, at the end), which the walk then reaches too: walked

@@ -103,6 +103,9 @@ public:
   // walk (every effect of a frame, those made in it included, sees one
   // time), else read anew.
   uint32_t Now() const;
+  // The scene's terrain in pixels (0 x 0 without a scene or terrain); read
+  // once for a whole update walk, else anew.
+  void MapSize(int64_t& width, int64_t& height) const;
   // Files a set-up effect under its instance id (unless the id is taken)
   // and hands it to its role by its sort type.
   void FileMagic(const RDSmartPtr<CMagicCL>& magic);
@@ -152,6 +155,8 @@ private:
   int32_t m_nInstanceCounter = 1;
   // The tick of the update walk under way; 0 walks at a time.
   uint32_t m_WalkTick = 0;
+  int64_t m_WalkMapWidth = 0;
+  int64_t m_WalkMapHeight = 0;
   int32_t m_Walking = 0;
   int32_t m_nDelayCounter = 1;
   MagicFactory m_Factory = nullptr;
