@@ -96,10 +96,13 @@ public:
   // own points, roles and group, and disarms for good those that are done.
   // Sub-magics join the group passed in; a successor gets a group of its
   // own. Both are made through CMagicManagerCL::CreateMagic, so their start
-  // delays and create styles apply. Creations nested inside creations (a
-  // template that starts itself at its set-up) stop at kMaxSubMagicNesting
-  // levels: the entry that would go deeper is disarmed, with one log line
-  // per template.
+  // delays and create styles apply. An effect made by an effect's sub-magic
+  // or successor is one generation younger; one of generation
+  // kMaxSubMagicGenerations makes none (the entry is disarmed, with one log
+  // line per template), so a template that starts itself (at its set-up, or
+  // at each collision of its copies within one update walk) cannot recurse
+  // until the stack ends or walk without end. A request that waits out a
+  // start delay starts a lineage afresh.
   void ProcessSubMagics(const std::vector<Point>& points, const std::vector<RoleHandle>& roles, int32_t groupId);
   // True when the entry is done: created on a once-only occasion (a style
   // that lays out no effect counts as created), fired on a collision
@@ -122,7 +125,10 @@ public:
   // Where a skill's effects aim at a target: its position truncated; for a
   // plain target point the centre of its cell; (0, 0) without a target.
   static Point GetTargetPosition(const RoleHandle& target);
-  static constexpr int32_t kMaxSubMagicNesting = 16;
+  static constexpr int32_t kMaxSubMagicGenerations = 16;
+  // The generation a set-up effect takes: 0 unless an effect is making it.
+  static int32_t CreatingGeneration();
+  int32_t GetGeneration() const { return m_Generation; }
 
   // Motion and collision.
   void SetupMotion();
@@ -245,6 +251,8 @@ private:
   RDSmartPtr<ITexture> m_Texture;
   int32_t m_GroupID = -1;
   int32_t m_InstanceID = -1;
+  // How many sub-magics and successors lie between the effect and a caller.
+  int32_t m_Generation = 0;
   RoleMoveTrack m_Track;
 
   // Set up once, or read now and then.

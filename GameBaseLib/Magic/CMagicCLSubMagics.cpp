@@ -8,28 +8,33 @@
 
 namespace {
 
-// How deep creations nest inside creations (a sub-magic set up while its
-// parent is set up, and so on); effects live on the game thread only.
-int32_t g_subMagicNesting = 0;
+// The generation of the effects being made now: 0 unless an effect's
+// sub-magic or successor is being made. Game thread only.
+int32_t g_creatingGeneration = 0;
 
-class SubMagicNesting {
+// Makes what an effect of `generation` creates one generation younger.
+class SubMagicLineage {
 public:
-  SubMagicNesting() { ++g_subMagicNesting; }
-  ~SubMagicNesting() { --g_subMagicNesting; }
-  SubMagicNesting(const SubMagicNesting&) = delete;
-  SubMagicNesting& operator=(const SubMagicNesting&) = delete;
+  explicit SubMagicLineage(int32_t generation) : saved_(g_creatingGeneration) { g_creatingGeneration = generation + 1; }
+  ~SubMagicLineage() { g_creatingGeneration = saved_; }
+  SubMagicLineage(const SubMagicLineage&) = delete;
+  SubMagicLineage& operator=(const SubMagicLineage&) = delete;
+
+private:
+  int32_t saved_;
 };
 
-// False, logged once per magic id, when a creation would nest too deep: a
+// False, logged once per magic id, for an effect of the last generation: a
 // template that starts itself (or a ring of templates that start each other)
-// at its set-up would otherwise recurse until the stack ends.
-bool SubMagicNestingAllows(int32_t magicId) {
-  if (g_subMagicNesting < CMagicCL::kMaxSubMagicNesting)
+// would otherwise recurse until the stack ends, or keep one update walk
+// going for ever.
+bool SubMagicLineageAllows(int32_t generation, int32_t magicId) {
+  if (generation < CMagicCL::kMaxSubMagicGenerations)
     return true;
   static std::set<int32_t> reported;
   if (reported.insert(magicId).second)
-    RDLogCL::Instance()->LogF("magic %d: sub-magics nest more than %d deep; the deeper ones are not made", magicId,
-                              CMagicCL::kMaxSubMagicNesting);
+    RDLogCL::Instance()->LogF("magic %d: sub-magics and successors %d generations deep; no more are made", magicId,
+                              CMagicCL::kMaxSubMagicGenerations);
   return false;
 }
 
@@ -40,6 +45,8 @@ Point SubMagicRolePos(const CMagicCL::RoleHandle& role) {
 }
 
 } // namespace
+
+int32_t CMagicCL::CreatingGeneration() { return g_creatingGeneration; }
 
 Point CMagicCL::GetTargetPosition(const RoleHandle& target) {
   if (!target)
@@ -132,9 +139,9 @@ bool CMagicCL::TryCreateSubMagic(const SubMagicInfo& entry, const std::vector<Po
       return true;
   }
 
-  if (!SubMagicNestingAllows(entry.m_MagicID))
+  if (!SubMagicLineageAllows(m_Generation, entry.m_MagicID))
     return true; // for good: armed, it would try again on the next update
-  SubMagicNesting nesting;
+  const SubMagicLineage lineage(m_Generation);
   MagicRequest request;
   request.m_Canvas = m_Canvas;
   request.m_MagicID = entry.m_MagicID;
@@ -164,9 +171,9 @@ void CMagicCL::SpawnSuccessor(int32_t ownTemplateId) {
   } else if (next->m_FollowType == MagicDef::kFollowTarget && RoleAtPoint(at[1].x, at[1].y) != with[1]) {
     return;
   }
-  if (!SubMagicNestingAllows(m_NextMagicID))
+  if (!SubMagicLineageAllows(m_Generation, m_NextMagicID))
     return;
-  SubMagicNesting nesting;
+  const SubMagicLineage lineage(m_Generation);
   MagicRequest request;
   request.m_Canvas = m_Canvas;
   request.m_MagicID = m_NextMagicID;

@@ -344,18 +344,35 @@ TEST_F(SubMagicTest, StyleThatLaysOutNothingCountsAsCreated) {
   EXPECT_EQ(Count(95), 4u);
 }
 
-TEST_F(SubMagicTest, TemplateThatStartsItselfStopsNesting) {
+// A template that starts itself makes at most 16 generations of itself:
+// nested in its set-up, or in one update walk when each copy collides as
+// soon as it is made.
+TEST_F(SubMagicTest, TemplateThatStartsItselfStopsAfterSixteenGenerations) {
+  const size_t lineage = 1 + CMagicCL::kMaxSubMagicGenerations;
   Magic(97, {}, {{97, 3, 0, true}});
   Magics().AddMagicToPoint(&screen, 97, 640, 320, 0, 0, true);
-  EXPECT_EQ(Count(97), size_t(1 + CMagicCL::kMaxSubMagicNesting));
+  EXPECT_EQ(Count(97), lineage);
+  EXPECT_EQ(Of(97).back()->GetGeneration(), CMagicCL::kMaxSubMagicGenerations);
   Frame(40);
   Frame(40);
-  EXPECT_EQ(Count(97), size_t(1 + CMagicCL::kMaxSubMagicNesting));
+  EXPECT_EQ(Count(97), lineage);
   Magics().AddMagicToPoint(&screen, 97, 640, 320, 0, 0, true);
-  EXPECT_EQ(Count(97), size_t(2 + 2 * CMagicCL::kMaxSubMagicNesting));
-  const std::string line = "magic 97: sub-magics nest more than 16 deep";
+  EXPECT_EQ(Count(97), 2 * lineage);
+
+  // A collider that starts itself at every role hit, over a monster: every
+  // copy hits at once, in the walk that made it.
+  ViewCamera::Instance().MoveTo(800, 336, 1);
+  scene.Add(kRoleTypeMonster, 2ull << 60 | 9, 416, 336);
+  Magic(98, Projectile(1, 0, 320), {{98, 13, 0, true}});
+  ASSERT_TRUE(Cast(98, {416, 336}, {900, 336}));
+  Frame(20);
+  EXPECT_EQ(Count(98), lineage);
+
   const std::string log = MagicLogText();
-  const size_t at = log.find(line);
-  EXPECT_NE(at, std::string::npos);
-  EXPECT_EQ(log.find(line, at + 1), std::string::npos);
+  for (const char* line : {"magic 97: sub-magics and successors 16 generations deep; no more are made",
+                           "magic 98: sub-magics and successors 16 generations deep; no more are made"}) {
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line;
+  }
 }
