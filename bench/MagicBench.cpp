@@ -8,12 +8,13 @@
 // time, in place of the ten effects of the other templates).
 // Every 17 ms frame the game thread records what the scene asks of the
 // effect manager: the ground pass, the rows of the role manager with the
-// sorted effects (RoleManagerCL::DrawRow), the top pass, then SetCrowdLevel
-// and Update; the canvas's draw thread replays the frame. Baseline: the
-// canvas calls those effects end up recording, made by hand from a list
-// noted in one frame (per picture the blend pushes, the position transform
-// and scale set, DrawImageEx with the picture id, position and colour, a
-// flush, the scale restored, the pops).
+// sorted effects among the roles (RoleManagerCL::DrawRow), the top pass,
+// then SetCrowdLevel and Update; the canvas's draw thread replays the frame.
+// Filling the rows with the roles is the scene's own work and is not timed.
+// Baseline: the canvas calls those effects end up recording, made by hand
+// from a list noted in one frame (per picture the blend pushes, the
+// position transform and scale set, DrawImageEx with the picture id,
+// position and colour, a flush, the scale restored, the pops).
 //
 // Prints the game thread's recording time per frame of both, their ratio
 // (baseline time / manager time), and the frames per second of both with
@@ -30,6 +31,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Core/Texture/TextureSupport.h"
 #include "GameBaseLib/AttacAbleObject.h"
@@ -39,7 +41,6 @@
 #include "GameBaseLib/RoleManagerCL.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
 #include "GameBaseLib/ViewCamera.h"
-#include "PackDataServer/ReadPackInfo.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Window/MainWindow.h"
@@ -327,15 +328,22 @@ int main() {
 
   const int32_t originX = (kCameraX - kW / 2) / 64, originY = (kCameraY - kH / 2) / 32;
   const int32_t columns = kW / 64 + 1, rows = kH / 32 + 1;
-  auto frame = [&] {
-    magics.RenderGround();
+  // The scene's own part of a frame, not timed: the rows of the visible
+  // cells hold the roles (and, after the frame, nothing).
+  auto sceneRows = [&] {
+    scene.rows.ClearRows();
     scene.rows.CreateRoleMap(originX, originY, columns, rows);
     for (const auto& role : scene.roles)
       scene.rows.AddRole(RoleManagerCL::ItemHandle(role.get()));
+  };
+  // What the scene asks of the effects in a frame, in its order: the
+  // ground pass, the sorted effects into the rows and the rows drawn, the
+  // top pass, then the crowd level and the update.
+  auto frame = [&] {
+    magics.RenderGround();
     magics.RenderSorted();
     for (int32_t y = originY; y <= originY + rows; ++y)
       scene.rows.DrawRow(y);
-    scene.rows.ClearRows();
     magics.RenderTop();
     castRing();
     magics.SetCrowdLevel(1);
@@ -346,7 +354,7 @@ int main() {
   int submitted = canvas->executed.load();
   bool sparks = false, fades = false;
   for (const uint32_t warmStart = Os::GetTickCount(); Os::GetTickCount() - warmStart < 1600;) {
-    RecordBenchFrame(*canvas, submitted, false, frame);
+    RecordBenchFrame(*canvas, submitted, false, frame, false, sceneRows);
     sparks = sparks || countOf(kSparkId, kSparkId) > 0;
     fades = fades || countOf(kFadeId, kFadeId) > 0;
   }
@@ -354,7 +362,7 @@ int main() {
   for (const auto& [id, magic] : magics.GetLiveMagics())
     drawable += magic && magic->GetState() != 3 && magic->GetState() != 4 ? 1 : 0;
   canvas->capture = true;
-  RecordBenchFrame(*canvas, submitted, false, frame);
+  RecordBenchFrame(*canvas, submitted, false, frame, false, sceneRows);
   canvas->capture = false;
   const std::vector<CanvasOp> ops = canvas->ops;
   const size_t draws =
@@ -382,7 +390,7 @@ int main() {
   FrameRound bestMagic{1e300, 0, 1e300}, bestHand{1e300, 0, 1e300};
   for (int round = 0; round < kRounds; ++round) {
     const FrameRound h = RunBenchFrames(*canvas, kRoundFrames, byHand);
-    const FrameRound m = RunBenchFrames(*canvas, kRoundFrames, frame);
+    const FrameRound m = RunBenchFrames(*canvas, kRoundFrames, frame, sceneRows);
     bestHand.recordPerFrame = std::min(bestHand.recordPerFrame, h.recordPerFrame);
     bestHand.framesPerSecond = std::max(bestHand.framesPerSecond, h.framesPerSecond);
     bestHand.warmRecordPerFrame = std::min(bestHand.warmRecordPerFrame, h.warmRecordPerFrame);

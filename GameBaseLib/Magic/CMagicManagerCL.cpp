@@ -36,10 +36,7 @@ void LoadMagicTemplates(int attempts) { CMagicTemplateManagerCL::EnsureLoadedTri
 
 } // namespace
 
-CMagicManagerCL& CMagicManagerCL::GetManager() {
-  static CMagicManagerCL manager;
-  return manager;
-}
+CMagicManagerCL CMagicManagerCL::s_Manager;
 
 CMagicManagerCL& CMagicManagerCL::Instance() {
   CMagicManagerCL& manager = GetManager();
@@ -212,14 +209,7 @@ void CMagicManagerCL::FileMagic(const RDSmartPtr<CMagicCL>& magic) {
 
 // ---- per frame ----
 
-uint32_t CMagicManagerCL::Now() const { return m_Walking ? m_WalkTick : Os::GetTickCount(); }
-
-void CMagicManagerCL::MapSize(int64_t& width, int64_t& height) const {
-  if (m_Walking) {
-    width = m_WalkMapWidth;
-    height = m_WalkMapHeight;
-    return;
-  }
+void CMagicManagerCL::SceneMapSize(int64_t& width, int64_t& height) {
   IGameSence* scene = GetGameSence();
   ITerrain* terrain = scene ? scene->GetTerrain() : nullptr;
   width = terrain ? int64_t(terrain->GetWidth()) * 64 : 0;
@@ -229,7 +219,7 @@ void CMagicManagerCL::MapSize(int64_t& width, int64_t& height) const {
 int32_t CMagicManagerCL::Update() {
   const uint32_t now = Os::GetTickCount();
   m_WalkTick = now;
-  MapSize(m_WalkMapWidth, m_WalkMapHeight);
+  SceneMapSize(m_WalkMapWidth, m_WalkMapHeight);
   ++m_Walking;
   // An effect's update can only add effects (sub-magics and successors,
   // with higher ids, at the end), which the walk then reaches too: walked

@@ -35,6 +35,7 @@
 #include "GameBaseLib/Magic/CMagicCL.h"
 #include "GameBaseLib/Magic/IMagicStyle.h"
 #include "GameBaseLib/Magic/MagicRequest.h"
+#include "Platform/Os/Tick.h"
 
 class ICanvas;
 
@@ -48,7 +49,7 @@ public:
   // tries while they stay unloaded).
   static CMagicManagerCL& Instance();
   // The same object without the template check, for the effects' calls.
-  static CMagicManagerCL& GetManager();
+  static CMagicManagerCL& GetManager() { return s_Manager; }
 
   CMagicManagerCL(const CMagicManagerCL&) = delete;
   CMagicManagerCL& operator=(const CMagicManagerCL&) = delete;
@@ -102,10 +103,17 @@ public:
   // The system tick the effects count with: read once for a whole update
   // walk (every effect of a frame, those made in it included, sees one
   // time), else read anew.
-  uint32_t Now() const;
+  uint32_t Now() const { return m_Walking ? m_WalkTick : Os::GetTickCount(); }
   // The scene's terrain in pixels (0 x 0 without a scene or terrain); read
   // once for a whole update walk, else anew.
-  void MapSize(int64_t& width, int64_t& height) const;
+  void MapSize(int64_t& width, int64_t& height) const {
+    if (m_Walking) {
+      width = m_WalkMapWidth;
+      height = m_WalkMapHeight;
+    } else {
+      SceneMapSize(width, height);
+    }
+  }
   // Files a set-up effect under its instance id (unless the id is taken)
   // and hands it to its role by its sort type.
   void FileMagic(const RDSmartPtr<CMagicCL>& magic);
@@ -122,6 +130,12 @@ public:
 
 private:
   CMagicManagerCL() = default;
+
+  static void SceneMapSize(int64_t& width, int64_t& height);
+
+  // The manager, made by static initialisation (it needs nothing of
+  // anyone to be made).
+  static CMagicManagerCL s_Manager;
 
   // The once-per-cell rule: false when an effect of a once-per-cell
   // template was drawn in this cell earlier in the frame.
