@@ -400,7 +400,7 @@ void DXCanvas::LoadAnimSetting(const char* path) {
   if (!file)
     return;
   TiXmlDocument doc;
-  const bool loaded = Os::XmlFileNestingWithin(file) && doc.LoadFile(file);
+  const bool loaded = Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_ENCODING_LEGACY);
   std::fclose(file);
   if (!loaded)
     return;

@@ -58,7 +58,7 @@ EnumFileInfo* CEnumMgr::LoadXML(std::string path, bool reload) {
   }
   TiXmlDocument doc;
   FILE* file = Os::OpenFile(path, "rb");
-  const bool parsed = file && Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_DEFAULT_ENCODING);
+  const bool parsed = file && Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_ENCODING_LEGACY);
   if (file)
     std::fclose(file);
   const TiXmlElement* root = parsed ? doc.FirstChildElement() : nullptr;
