@@ -358,6 +358,14 @@ gametool magic-template template.xml m_MagicID=7 m_AniID=100000100 m_CreateStyle
   m_SubMagicIDs=7,8 m_CreateOccasions=3,10 m_TimeOfCreateOccasions=0,200 m_CreateInPlaces=true,false
 seed magic_template template.bin < <(bytes 1; cat template.xml)
 seed magic_template members.bin < <(bytes 0 3 1 2 0x10 0x21 0x32 0x43 0x54 0x65 0x76 0x87 9 8 7 6 5 4 3 2 1 0 0x80 0xff 0x7f)
+# magic_styles: the style, the source and target points (4 x i32), then the
+# parameter text.
+styles() { bytes "$1"; le32 1000; le32 500; le32 1640; le32 500; printf '%s' "$2"; }
+seed magic_styles ring.bin < <(styles 1 '2|0|1')
+seed magic_styles line.bin < <(styles 2 '5|3')
+seed magic_styles region.bin < <(styles 4 '4|4|2')
+seed magic_styles fan.bin < <(styles 5 '3|90|3')
+seed magic_styles offset.bin < <(styles 7 '-1|20|30')
 
 count=$(find "$OUT" -type f | wc -l)
 echo "wrote $count seeds for $(find "$OUT" -mindepth 1 -maxdepth 1 -type d | wc -l) targets into tests/fuzz/corpus/"
