@@ -99,6 +99,9 @@ public:
   // Interval of action 2 = that list's entry 2 / factor. Answers the new
   // interval, 0 when nothing changed (no list of three, factor not above 0).
   int32_t SetMoveSpeed(float factor);
+  // The frame interval of one action (ms, before the speed factor); nothing
+  // for an action outside 0..98.
+  void SetInterval(int32_t action, int32_t ms);
 
   // Once per logic step: advances the animation clock and steps the frame.
   void UpdateFrame();
