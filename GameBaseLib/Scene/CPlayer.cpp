@@ -114,11 +114,11 @@ void CPlayer::SetCastleName(const std::string& text) {
   RD_CATCH("CPlayer::SetCastleName")
 }
 
-#define PLAYER_TEXT_FIELD(Getter, Setter, member)                                                                 \
+#define PLAYER_TEXT_FIELD(Getter, Setter, member)                                                                      \
   std::string CPlayer::Getter() const { return m_property ? FieldText(m_property->GetProp().member) : std::string(); } \
-  void CPlayer::Setter(const std::string& text) {                                                                  \
-    if (m_property)                                                                                                \
-      CopyTextField(m_property->GetProp().member, sizeof m_property->GetProp().member, text);                      \
+  void CPlayer::Setter(const std::string& text) {                                                                      \
+    if (m_property)                                                                                                    \
+      CopyTextField(m_property->GetProp().member, sizeof m_property->GetProp().member, text);                          \
   }
 
 PLAYER_TEXT_FIELD(GetFamilyName, SetFamilyName, familyName)

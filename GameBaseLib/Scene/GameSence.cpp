@@ -66,9 +66,7 @@ GameSence* GameSence::Instance() {
 
 // ---- local player -----------------------------------------------------------
 
-std::string GameSence::GetPlayerSelfName() const {
-  return m_playerSelf ? m_playerSelf->GetRoleName() : std::string();
-}
+std::string GameSence::GetPlayerSelfName() const { return m_playerSelf ? m_playerSelf->GetRoleName() : std::string(); }
 
 void GameSence::SetPlayerSelfID(uint64_t id) {
   m_playerSelfId = id;
@@ -272,8 +270,7 @@ void GameSence::BuildRegion(DBTable* table, std::vector<SceneRect>& rects, std::
     return;
   for (const void* r : *rows) {
     const RegionRecord* row = static_cast<const RegionRecord*>(r);
-    const SceneRect rect{row->left, row->top, SaturatedSum(row->left, row->width),
-                         SaturatedSum(row->top, row->height)};
+    const SceneRect rect{row->left, row->top, SaturatedSum(row->left, row->width), SaturatedSum(row->top, row->height)};
     rects.push_back(rect);
     if (!borders || !m_terrain)
       continue;

@@ -40,6 +40,7 @@
 class ICanvas;
 class TerrainCL;
 class RoleManagerCL;
+class DBTable;
 
 // An item lying on the ground.
 struct GroundItemRecord {

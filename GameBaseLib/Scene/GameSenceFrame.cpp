@@ -57,8 +57,7 @@ void GameSence::UpdateDelayedBeAttack() {
       if (RDSmartPtr<CMonster> monster = GetMonster(hit.target); monster && monster->IsAlive())
         monster->BeAttack(lo, hi, hit.hurtValue, hit.hurtKind, hit.skillId);
       break;
-    default:
-      break;
+    default: break;
     }
   }
 }

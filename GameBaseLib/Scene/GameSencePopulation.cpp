@@ -287,14 +287,10 @@ RDSmartPtr<RoleCL> GameSence::GetRoleByID(uint64_t id) {
   if (m_playerSelf && id == m_playerSelf->GetID())
     return m_playerSelf;
   switch (RoleKindOf(id)) {
-  case kRoleKindPlayer:
-    return id != 0 ? RDSmartPtr<RoleCL>(GetPlayer(id)) : RDSmartPtr<RoleCL>();
-  case kRoleKindMonster:
-    return GetMonster(id);
-  case kRoleKindNpc:
-    return GetNpc(id);
-  default:
-    return {};
+  case kRoleKindPlayer: return id != 0 ? RDSmartPtr<RoleCL>(GetPlayer(id)) : RDSmartPtr<RoleCL>();
+  case kRoleKindMonster: return GetMonster(id);
+  case kRoleKindNpc: return GetNpc(id);
+  default: return {};
   }
   RD_CATCH("GameSence::GetRoleByID")
 }

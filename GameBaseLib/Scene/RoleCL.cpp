@@ -23,16 +23,11 @@ constexpr int32_t kPlainAttackSkill = 25;
 // The state sound slot of a sound kind; -1 for kinds without one.
 int StateSoundSlot(int32_t kind) {
   switch (kind) {
-  case 0:
-    return 0;
-  case 7:
-    return 1;
-  case 8:
-    return 2;
-  case 9:
-    return 3;
-  default:
-    return -1;
+  case 0: return 0;
+  case 7: return 1;
+  case 8: return 2;
+  case 9: return 3;
+  default: return -1;
   }
 }
 
@@ -319,10 +314,8 @@ int32_t RoleCL::GetAvatarDrawLevel() {
   switch (m_nRoleType) {
   case kRoleTypePlayer:
     return GameSence::Instance()->IsPlayerSelf(this) ? 1 : ClientStateCL::Instance().playerAvatarLevel.load();
-  case kRoleTypeMonster:
-    return ClientStateCL::Instance().monsterAvatarLevel.load();
-  default:
-    return 1;
+  case kRoleTypeMonster: return ClientStateCL::Instance().monsterAvatarLevel.load();
+  default: return 1;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/SceneCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
       &GameTools::RunNetSessionCommand,
       &GameTools::RunGuiShotCommand,
       &GameTools::RunLauncherSkinCommand,
+      &GameTools::RunSceneCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
                "          tone, sound-project, map-sound\n"
                "          net-session\n"
                "          gui-shot\n"
-               "          launcher-skin\n";
+               "          launcher-skin\n"
+               "          scene-fixture, scene\n";
   return 2;
 }
