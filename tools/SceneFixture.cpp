@@ -41,9 +41,11 @@ std::string TablesJson() {
   const std::string map = R"({"Id": 1, "KeyName": "town", "Logic": "town", "Name": "Town", "BackPic": )" +
                           std::to_string(Ids::kBackground) + "}";
   const std::string voidMap = R"({"Id": 2, "KeyName": "void", "Logic": "void", "Name": "Void"})";
+  // A Logic name that would leave the map folder.
+  const std::string escapeMap = R"({"Id": 3, "KeyName": "escape", "Logic": "..\\map\\town", "Name": "Escape"})";
   auto region = [](int l, int t, int w, int h) {
-    return R"([{"KeyName": "town", "left": )" + std::to_string(l) + R"(, "top": )" + std::to_string(t) +
-           R"(, "width": )" + std::to_string(w) + R"(, "height": )" + std::to_string(h) + "}]";
+    return R"({"KeyName": "town", "left": )" + std::to_string(l) + R"(, "top": )" + std::to_string(t) +
+           R"(, "width": )" + std::to_string(w) + R"(, "height": )" + std::to_string(h) + "}";
   };
   const std::string jumps = R"([{"from_map": "town", "from_left": )" + std::to_string(Ids::kJumpLeft) +
                             R"(, "from_top": )" + std::to_string(Ids::kJumpTop) + R"(, "from_width": )" +
@@ -58,12 +60,21 @@ std::string TablesJson() {
                               std::to_string(Ids::kMonsterBody) +
                               R"(, "MoveSpeed": 440, "BodySize": 100, "Direction": 8, "StandSound": "0",)"
                               R"( "AttackSound": "0", "DamageSound": "0", "DieSound": "0", "Dig": "0"}])";
+  // Monster 2: a large unturning boss with a mark of its own.
+  const std::string boss = R"({"Id": 2, "Name": "Boss", "KeyName": "boss", "Type": 2, "Model": )" +
+                           std::to_string(Ids::kMonsterBody) +
+                           R"(, "MoveSpeed": 300, "BodySize": 150, "Direction": 3, "CanTalk": 1, "StandSound": "stand",)"
+                           R"( "AttackSound": "0", "DamageSound": "hurt", "DieSound": "0", "Dig": "0"})";
   const std::string npc = R"([{"Id": 1, "Name": "Elder", "KeyName": "elder", "Model": )" +
                           std::to_string(Ids::kNpcBody) + "}]";
-  return "{\"Map\": [" + map + ", " + voidMap + "], \"Jump\": " + jumps +
-         ", \"SafeRegion\": " + region(Ids::kSafeLeft, Ids::kSafeTop, Ids::kSafeWidth, Ids::kSafeHeight) +
-         ", \"AthleticsRegion\": " + region(Ids::kArenaLeft, Ids::kArenaTop, Ids::kArenaWidth, Ids::kArenaHeight) +
-         ", \"Monster\": " + monster + ", \"Npc\": " + npc + "}";
+  const std::string skill = R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" +
+                            std::to_string(Ids::kPlainAttackStiff) + "}]";
+  // The second safe region touches the blocked edge of the map.
+  return "{\"Map\": [" + map + ", " + voidMap + ", " + escapeMap + "], \"Jump\": " + jumps + ", \"SafeRegion\": [" +
+         region(Ids::kSafeLeft, Ids::kSafeTop, Ids::kSafeWidth, Ids::kSafeHeight) + ", " + region(0, 0, 2, 1) +
+         "], \"AthleticsRegion\": [" + region(Ids::kArenaLeft, Ids::kArenaTop, Ids::kArenaWidth, Ids::kArenaHeight) +
+         "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": " + npc +
+         ", \"Skill\": " + skill + "}";
 }
 
 std::string TownDescription() {
@@ -75,6 +86,8 @@ std::string TownDescription() {
       d += "cell " + std::to_string(x) + " " + std::to_string(y) + " l1=" + std::to_string(Ids::kGround);
       if (edge || wall)
         d += " flags=1";
+      else if (x == Ids::kFlyBlockX && y == Ids::kFlyBlockY)
+        d += " flags=2";
       if (wall)
         d += " obj=" + std::to_string(Ids::kWall) + " yoff=" + std::to_string(Ids::kWallHeight);
       d += "\n";
@@ -82,6 +95,9 @@ std::string TownDescription() {
   // Flags 3: drawn additively, and made an item of the terrain.
   d += "effect " + std::to_string(Ids::kEffectX) + " " + std::to_string(Ids::kEffectY) + " " +
        std::to_string(Ids::kEffect) + " 3 0\n";
+  // Flags 1: drawn additively by the terrain itself.
+  d += "effect " + std::to_string(Ids::kTerrainEffectX) + " " + std::to_string(Ids::kTerrainEffectY) + " " +
+       std::to_string(Ids::kEffect) + " 1 0\n";
   d += "mover boat part=" + std::to_string(Ids::kMoverPart) + " stand-ms=100 move-ms=100 speed=1000" +
        " move=1000,0 stand=0,0 points=" + std::to_string(Ids::kMoverFromX) + "," + std::to_string(Ids::kMoverY) +
        ",0;" + std::to_string(Ids::kMoverToX) + "," + std::to_string(Ids::kMoverY) + "," +
@@ -143,6 +159,16 @@ void WriteSceneFixture(const std::string& systemFolder) {
   if (WriteResourceFolder(Os::FromSystemPath(resources.string()), built).empty())
     throw std::runtime_error("cannot write the pictures into " + resources.string());
   WriteAllBytes((resources / "AvatarPartData.xml").string(), std::vector<uint8_t>(actions.begin(), actions.end()));
+
+  // The default avatar speeds: attack frames of kAttackFrameTime, walking
+  // steps of kWalkStep.
+  std::string speeds = "<Root><ActionSpeed ID=\"0\"><Action>";
+  for (int action = 0; action <= 6; ++action)
+    speeds += "<A ActionIndex=\"" + std::to_string(action) + "\" ActionSpeed=\"" +
+              std::to_string(action == 6 ? Ids::kAttackFrameTime : 120) + "\"/>";
+  speeds += "</Action><Speed Walk=\"" + std::to_string(Ids::kWalkStep) + "\" Run=\"200\"/></ActionSpeed></Root>\n";
+  std::filesystem::create_directories(root / "Setting");
+  WriteAllBytes((root / "Setting" / "ActionSpeed.xml").string(), std::vector<uint8_t>(speeds.begin(), speeds.end()));
 }
 
 } // namespace GameTools

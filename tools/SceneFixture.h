@@ -2,13 +2,18 @@
 // The game folder the scene's tests and the `scene` command run on: tables,
 // one map and flat-coloured pictures, written by the project's writers.
 //
-//   db\       Map rows "town" and "void" (Logic is the key; "void" has no map
-//             file), Jump rows from town (the first shows its effect), a safe
-//             and an athletics region on town, Monster row 1, Npc row 1; all
-//             ".xml"
+//   db\       Map rows "town", "void" (Logic is the key; "void" has no map
+//             file) and "escape" (a Logic name leaving the folder), Jump rows
+//             from town (the first shows its effect), two safe regions (one
+//             on the blocked edge) and an athletics region on town, Monster
+//             rows 1 and 2 (a big unturning boss of Type 2), Npc row 1, Skill
+//             row 25; all ".xml"
 //   map\      town.map: 40 x 30 cells blocked on the edge; a wall of objects
-//             96 pixels high on columns 20-22, rows 10-12; one additive
-//             effect item; one moving object going between two way-points
+//             96 pixels high on columns 20-22, rows 10-12; a cell that only
+//             blocks flight; one additive effect item, one additive effect
+//             the terrain draws itself; one moving object going between two
+//             way-points
+//   Setting\  ActionSpeed.xml: the default entry's attack and walk times
 //   resource2\  one pack of pictures (below) and AvatarPartData.xml, the
 //             frame counts of the body parts
 //
@@ -51,6 +56,10 @@ struct SceneFixtureIds {
   static constexpr int32_t kSafeLeft = 4, kSafeTop = 4, kSafeWidth = 3, kSafeHeight = 2;
   static constexpr int32_t kArenaLeft = 10, kArenaTop = 4, kArenaWidth = 3, kArenaHeight = 2;
   static constexpr int32_t kJumpLeft = 30, kJumpTop = 5, kJumpWidth = 2, kJumpHeight = 2;
+  static constexpr int32_t kFlyBlockX = 25, kFlyBlockY = 15;          // a cell that blocks flight only
+  static constexpr int32_t kTerrainEffectX = 1800, kTerrainEffectY = 300; // drawn by the terrain
+  // Avatar speeds and the plain attack.
+  static constexpr int32_t kAttackFrameTime = 150, kWalkStep = 400, kPlainAttackStiff = 250;
   // Frames of the body parts per action.
   static constexpr int32_t kStandFrames = 4, kDieFrames = 4, kAttackFrames = 3;
 };
