@@ -34,8 +34,8 @@ Picture FixturePicture(int w, int h, uint32_t colour, int left = 0, int top = 0,
 }
 
 // The actions of the body parts and their frames.
-constexpr std::pair<int, int> kBodyActions[] = {
-    {0, Ids::kStandFrames}, {1, 4}, {2, 4}, {3, 2}, {4, Ids::kDieFrames}, {6, Ids::kAttackFrames}};
+constexpr std::pair<int, int> kBodyActions[] = {{0, Ids::kStandFrames}, {1, 4}, {2, 4}, {3, 2}, {4, Ids::kDieFrames},
+                                                {6, Ids::kAttackFrames}};
 
 std::string TablesJson() {
   const std::string map = R"({"Id": 1, "KeyName": "town", "Logic": "town", "Name": "Town", "BackPic": )" +
@@ -61,14 +61,14 @@ std::string TablesJson() {
                               R"(, "MoveSpeed": 440, "BodySize": 100, "Direction": 8, "StandSound": "0",)"
                               R"( "AttackSound": "0", "DamageSound": "0", "DieSound": "0", "Dig": "0"}])";
   // Monster 2: a large unturning boss with a mark of its own.
-  const std::string boss = R"({"Id": 2, "Name": "Boss", "KeyName": "boss", "Type": 2, "Model": )" +
-                           std::to_string(Ids::kMonsterBody) +
-                           R"(, "MoveSpeed": 300, "BodySize": 150, "Direction": 3, "CanTalk": 1, "StandSound": "stand",)"
-                           R"( "AttackSound": "0", "DamageSound": "hurt", "DieSound": "0", "Dig": "0"})";
-  const std::string npc = R"([{"Id": 1, "Name": "Elder", "KeyName": "elder", "Model": )" +
-                          std::to_string(Ids::kNpcBody) + "}]";
-  const std::string skill = R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" +
-                            std::to_string(Ids::kPlainAttackStiff) + "}]";
+  const std::string boss =
+      R"({"Id": 2, "Name": "Boss", "KeyName": "boss", "Type": 2, "Model": )" + std::to_string(Ids::kMonsterBody) +
+      R"(, "MoveSpeed": 300, "BodySize": 150, "Direction": 3, "CanTalk": 1, "StandSound": "stand",)"
+      R"( "AttackSound": "0", "DamageSound": "hurt", "DieSound": "0", "Dig": "0"})";
+  const std::string npc =
+      R"([{"Id": 1, "Name": "Elder", "KeyName": "elder", "Model": )" + std::to_string(Ids::kNpcBody) + "}]";
+  const std::string skill =
+      R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + "}]";
   // The second safe region touches the blocked edge of the map.
   return "{\"Map\": [" + map + ", " + voidMap + ", " + escapeMap + "], \"Jump\": " + jumps + ", \"SafeRegion\": [" +
          region(Ids::kSafeLeft, Ids::kSafeTop, Ids::kSafeWidth, Ids::kSafeHeight) + ", " + region(0, 0, 2, 1) +
@@ -124,8 +124,9 @@ void WriteSceneFixture(const std::string& systemFolder) {
   add(Ids::kEffect, FixturePicture(64, 32, Ids::kEffectColour), 4);
   add(Ids::kBackground, FixturePicture(256, 192, Ids::kBackgroundColour), 4);
   std::string actions = "<AvatarParts>\n";
-  const std::pair<int32_t, uint32_t> bodies[] = {
-      {Ids::kPlayerBody, Ids::kPlayerColour}, {Ids::kMonsterBody, Ids::kMonsterColour}, {Ids::kNpcBody, Ids::kNpcColour}};
+  const std::pair<int32_t, uint32_t> bodies[] = {{Ids::kPlayerBody, Ids::kPlayerColour},
+                                                 {Ids::kMonsterBody, Ids::kMonsterColour},
+                                                 {Ids::kNpcBody, Ids::kNpcColour}};
   // A 512 x 512 picture whose 24 x 56 block stands on the centre, where the
   // avatar puts the foot point.
   for (const auto& [part, colour] : bodies) {

@@ -56,7 +56,7 @@ struct SceneFixtureIds {
   static constexpr int32_t kSafeLeft = 4, kSafeTop = 4, kSafeWidth = 3, kSafeHeight = 2;
   static constexpr int32_t kArenaLeft = 10, kArenaTop = 4, kArenaWidth = 3, kArenaHeight = 2;
   static constexpr int32_t kJumpLeft = 30, kJumpTop = 5, kJumpWidth = 2, kJumpHeight = 2;
-  static constexpr int32_t kFlyBlockX = 25, kFlyBlockY = 15;          // a cell that blocks flight only
+  static constexpr int32_t kFlyBlockX = 25, kFlyBlockY = 15;              // a cell that blocks flight only
   static constexpr int32_t kTerrainEffectX = 1800, kTerrainEffectY = 300; // drawn by the terrain
   // Avatar speeds and the plain attack.
   static constexpr int32_t kAttackFrameTime = 150, kWalkStep = 400, kPlainAttackStiff = 250;

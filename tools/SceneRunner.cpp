@@ -123,9 +123,8 @@ bool SceneRunner::Open(const std::string& systemFolder, std::string* error) {
   Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});
   CDBManager::Instance()->SetDBDir(s.folder + "\\db");
   CDBManager::Instance()->LoadAll();
-  Wnd::SetMessageBoxSink([this](std::string_view text, std::string_view) {
-    m_state->boxes.push_back(Os::Utf8FromGbk(text));
-  });
+  Wnd::SetMessageBoxSink(
+      [this](std::string_view text, std::string_view) { m_state->boxes.push_back(Os::Utf8FromGbk(text)); });
   ClientEnvCL::Instance().InitOverrideDirs();
   AvatarDrawOrder::LoadActionTable(s.folder + "\\resource2\\AvatarPartData.xml");
 
@@ -162,14 +161,11 @@ bool SceneRunner::Open(const std::string& systemFolder, std::string* error) {
     static const char* const kinds[] = {"dead", "live", "ghost"};
     std::ostringstream line;
     switch (e.kind) {
-    case SceneDrawEvent::Kind::GroundEffect:
-      line << "ground effect " << e.screenX << " " << e.screenY;
-      break;
-    case SceneDrawEvent::Kind::Mover:
-      line << "ground mover " << e.screenX << " " << e.screenY;
-      break;
+    case SceneDrawEvent::Kind::GroundEffect: line << "ground effect " << e.screenX << " " << e.screenY; break;
+    case SceneDrawEvent::Kind::Mover: line << "ground mover " << e.screenX << " " << e.screenY; break;
     default:
-      line << "draw 0x" << std::hex << e.id << std::dec << " " << kinds[int(e.kind)] << " " << e.row << " " << e.screenX << " " << e.screenY;
+      line << "draw 0x" << std::hex << e.id << std::dec << " " << kinds[int(e.kind)] << " " << e.row << " " << e.screenX
+           << " " << e.screenY;
     }
     m_state->drawLines.push_back(line.str());
   });
@@ -296,17 +292,10 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
     scene.OnNPCAppear(record);
   } else if (verb == "remove" && words.size() == 2 && ParseId(words[1], id)) {
     switch (RoleKindOf(id)) {
-    case kRoleKindPlayer:
-      scene.RemovePlayer(id);
-      break;
-    case kRoleKindMonster:
-      scene.RemoveMonster(id);
-      break;
-    case kRoleKindNpc:
-      scene.RemoveNpc(id);
-      break;
-    default:
-      return fail("not a role id");
+    case kRoleKindPlayer: scene.RemovePlayer(id); break;
+    case kRoleKindMonster: scene.RemoveMonster(id); break;
+    case kRoleKindNpc: scene.RemoveNpc(id); break;
+    default: return fail("not a role id");
     }
   } else if (verb == "mouse" && words.size() == 3 && ParseInt(words[1], -100000, 100000, a) &&
              ParseInt(words[2], -100000, 100000, b)) {

@@ -48,9 +48,10 @@ TEST_F(LoadMapTest, ATownLoadsWithItsNamesRegionsAndJumpMarks) {
     int32_t x, y;
     bool safe, arena, arenaInclusive;
   };
-  for (const Case& c : {Case{4, 4, true, false, false}, Case{6, 5, true, false, false}, Case{7, 4, false, false, false},
-                        Case{4, 6, false, false, false}, Case{13, 4, false, false, true}, Case{12, 5, false, true, true},
-                        Case{13, 6, false, false, true}, Case{14, 6, false, false, false}}) {
+  for (const Case& c :
+       {Case{4, 4, true, false, false}, Case{6, 5, true, false, false}, Case{7, 4, false, false, false},
+        Case{4, 6, false, false, false}, Case{13, 4, false, false, true}, Case{12, 5, false, true, true},
+        Case{13, 6, false, false, true}, Case{14, 6, false, false, false}}) {
     EXPECT_EQ(scene->IsInSafeRegion(c.x, c.y), c.safe) << c.x << "," << c.y;
     EXPECT_EQ(scene->IsInAthleticsRegion(c.x, c.y), c.arena) << c.x << "," << c.y;
     EXPECT_EQ(scene->IsInAthleticsRegionInclusive(c.x, c.y), c.arenaInclusive) << c.x << "," << c.y;

@@ -39,10 +39,10 @@ using FixtureIds = GameTools::SceneFixtureIds;
 class SceneCanvas : public RecordingCanvas {
 public:
   SceneCanvas() {
-    SetLogicSize(1024, 768);
     SetCullEnabled(0);
-    const std::pair<int, int> bodyActions[] = {{0, FixtureIds::kStandFrames}, {1, 4}, {2, 4}, {3, 2},
-                                               {4, FixtureIds::kDieFrames},  {6, FixtureIds::kAttackFrames}};
+    const std::pair<int, int> bodyActions[] = {
+        {0, FixtureIds::kStandFrames}, {1, 4}, {2, 4}, {3, 2}, {4, FixtureIds::kDieFrames},
+        {6, FixtureIds::kAttackFrames}};
     for (int part : {FixtureIds::kPlayerBody, FixtureIds::kMonsterBody, FixtureIds::kNpcBody})
       for (const auto& [action, frames] : bodyActions)
         for (int d = 0; d < 8; ++d)
@@ -50,7 +50,7 @@ public:
             const uint32_t id = uint32_t(part) * 100000u + uint32_t(action) * 1000u + uint32_t(d) * 100u + uint32_t(f);
             available.insert(id);
             // The 24 x 56 block standing on the centre of a 512 x 512 picture.
-            pictures[id] = FakePicture{512, 512, {244, 200, 268, 256}};
+            pictures[id] = FakePicture{512, 512, {200, 244, 256, 268}}; // top, left, bottom, right
           }
     for (int action = 0; action < 2; ++action)
       for (int d = 0; d < 8; ++d)
@@ -66,6 +66,10 @@ public:
   }
 
   std::vector<std::string> ops;
+
+  // The game's logical size (the windowless device keeps its own).
+  int32_t GetLogicWidth() override { return 1024; }
+  int32_t GetLogicHeight() override { return 768; }
 
   bool DrawTexture(int32_t x, int32_t y, RDSmartPtr<ITexture> texture, uint32_t colour, int32_t frame) override {
     std::ostringstream s;
