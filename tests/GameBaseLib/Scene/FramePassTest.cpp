@@ -159,7 +159,7 @@ TEST_F(FramePassTest, DeadThenLivingThenGhostsThenTheTerrainsEffects) {
     if (e.kind == K::Dead || e.kind == K::Live || e.kind == K::Ghost)
       roles.push_back({e.kind, e.id, e.row});
   const std::vector<std::tuple<K, uint64_t, int32_t>> want{
-      {K::Dead, kMonsterIdBase | 2, 9}, {K::Dead, 3, 10},  {K::Live, 1, 10}, {K::Live, 2, 10},
+      {K::Dead, kMonsterIdBase | 2, 9},  {K::Dead, 3, 10}, {K::Live, 1, 10}, {K::Live, 2, 10},
       {K::Live, kMonsterIdBase | 1, 12}, {K::Ghost, 1, 0}, {K::Ghost, 2, 0}};
   ASSERT_EQ(roles.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
