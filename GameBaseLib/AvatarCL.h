@@ -72,6 +72,8 @@ public:
   void SetPartsFromProp(const SRoleProp& prop);
   // Scale of every part; the bounds follow.
   void SetScale(float sx, float sy);
+  float GetScaleX() const { return scaleX_; }
+  float GetScaleY() const { return scaleY_; }
 
   // Asks for an action: while mounted 7 shows as 6, 5 as 0 and 1 as 2. The
   // action already shown keeps running (hold stays as it was); a new one
@@ -123,6 +125,7 @@ public:
   void SetFrame(int32_t frame) { frame_ = frame; }
   void SetColourFactors(const std::array<float, 4>& factors);
   void SetHairColour(uint32_t argb) { hairColour_ = argb; }
+  uint32_t GetHairColour() const { return hairColour_; }
   void SetGlow(int32_t on) { glowOn_ = on != 0; }
   void SetMounted(int32_t on) { mounted_ = on; }
   void SetSpeedFactor(float factor) {

@@ -50,9 +50,9 @@ TEST_F(RoleTest, ADeadRoleRefusesToMoveAttackOrBeHurt) {
     bool accepted;
     int32_t after;
   };
-  for (const Case& c : {Case{9, 9, true, 9}, Case{9, 5, false, 9}, Case{9, 4, false, 9}, Case{9, 8, false, 9},
-                        Case{9, 0, true, 0}, Case{9, 3, true, 3}, Case{9, 10, true, 10}, Case{0, 5, true, 5},
-                        Case{7, 9, true, 9}}) {
+  for (const Case& c :
+       {Case{9, 9, true, 9}, Case{9, 5, false, 9}, Case{9, 4, false, 9}, Case{9, 8, false, 9}, Case{9, 0, true, 0},
+        Case{9, 3, true, 3}, Case{9, 10, true, 10}, Case{0, 5, true, 5}, Case{7, 9, true, 9}}) {
     role->SetState(c.from);
     EXPECT_EQ(role->SetState(c.to), c.accepted) << c.from << " -> " << c.to;
     EXPECT_EQ(role->GetState(), c.after) << c.from << " -> " << c.to;
@@ -93,9 +93,9 @@ TEST_F(RoleTest, AttackTimingStretchesToTheAttackInterval) {
     bool changes;
     int32_t wantPause, wantFrameTime;
   };
-  for (const Case& c : {Case{1000, 100, 100, true, 250, 250}, Case{400, 100, 100, true, 100, 100},
-                        Case{0, 100, 100, false}, Case{1000, 0, 0, false}, Case{1000, -100, 200, false},
-                        Case{1000, -100, 300, false}}) {
+  for (const Case& c :
+       {Case{1000, 100, 100, true, 250, 250}, Case{400, 100, 100, true, 100, 100}, Case{0, 100, 100, false},
+        Case{1000, 0, 0, false}, Case{1000, -100, 200, false}, Case{1000, -100, 300, false}}) {
     SCOPED_TRACE(std::to_string(c.interval) + " " + std::to_string(c.frameTime) + " " + std::to_string(c.pause));
     avatar->SetInterval(6, 77);
     monster->SetAttackTiming(c.frameTime, c.pause);

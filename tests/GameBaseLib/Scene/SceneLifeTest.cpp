@@ -113,8 +113,8 @@ TEST_F(SceneLifeTest, DelayedHitsLandAfterThreeHundredMilliseconds) {
   AddMonster(kMonsterIdBase | 2, 9, 6);
   AddNpc(kNpcIdBase | 1, 10, 6);
   const uint64_t source = 0x0000000500000007ull;
-  for (uint64_t target : {uint64_t(2), uint64_t(3), kMonsterIdBase | 1, kMonsterIdBase | 2, kNpcIdBase | 1,
-                          uint64_t(0), uint64_t(99)})
+  for (uint64_t target :
+       {uint64_t(2), uint64_t(3), kMonsterIdBase | 1, kMonsterIdBase | 2, kNpcIdBase | 1, uint64_t(0), uint64_t(99)})
     scene->AddDelayedBeAttack(source, target, -12, 1, 25);
   scene->RemovePlayer(3);
   scene->GetMonster(kMonsterIdBase | 2)->SetAlive(0);
