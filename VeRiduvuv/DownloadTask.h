@@ -46,6 +46,7 @@ struct DownloadTask {
   int64_t first = -1; // first byte of the range, -1 for a whole file
   int64_t last = -1;  // last byte, inclusive, -1 for a whole file
   int32_t index = 0;  // 0 for a whole file, 1..rangeCount for the ranges of a split
+  int64_t total = -1; // a range's whole file as the split or resume planned it, -1 unknown
 };
 
 // Kinds in the high 16 bits of `code`; the detail is in the low 16 bits.

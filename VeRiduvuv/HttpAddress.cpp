@@ -166,8 +166,9 @@ std::string GetRedirectUrl(const std::string& location, const std::string& curre
   try {
     if (location.empty())
       return {};
+    // The fragment names a place inside the page, never sent.
     if (HasProtoPrefix(location))
-      return location;
+      return location.substr(0, location.find('#'));
     // A scheme of its own: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":".
     if (std::isalpha(static_cast<unsigned char>(location[0]))) {
       size_t i = 1;
@@ -177,7 +178,6 @@ std::string GetRedirectUrl(const std::string& location, const std::string& curre
       if (i < location.size() && location[i] == ':')
         return {};
     }
-    // The fragment names a place inside the page, never sent.
     const std::string ref = location.substr(0, location.find('#'));
     if (ref.size() >= 2 && ref[0] == '/' && ref[1] == '/')
       return ref.size() > 2 && ref[2] != '/' ? "http:" + ref : std::string();

@@ -261,9 +261,7 @@ void HttpClient::AbortIfRunning(const boost::asio::io_context* io) {
 
 void HttpClient::Reset() {
   timedOut_ = false;
-  chunked_ = false;
-  untilEof_ = false;
-  sizeUnknown_ = false;
+  framing_ = BodyFraming::Counted;
   interrupted_.store(false, std::memory_order_release);
   statusCode_ = 0;
   fileSize_.store(0, std::memory_order_release);

@@ -16,13 +16,19 @@
 // 11 target file not opened or not written, 19 interrupted). An error event
 // closes the socket, so a failed client never leaves a half-read connection.
 //
-// Bodies: counted (a known length; never more than announced or asked is
-// kept), until the server closes (HTTP/1.0), or chunked (framed as it
-// arrives, so a kept-alive connection is used again after the last chunk).
-// A bad chunk framing or size ends with detail 12, a body cut before its end
-// with detail 9 (a counted one of known size is then marked resumable: what
-// arrived stays in the file). A range must be answered by 206 with exactly
-// that range, or it fails with detail 7 and nothing is written. Redirects
+// Bodies, framed once from the head: chunked (framed as it arrives, so a
+// kept-alive connection is used again after the last chunk), counted (a
+// Content-Length; never more than announced or asked is kept; lengths that
+// disagree end with detail 12 before anything is written), or, for any
+// version and any Connection value, until the server closes (every byte is
+// kept; one that is never closed ends with the stage time-out, one beyond
+// the decoded-size cap with detail 12). A bad chunk framing or size ends
+// with detail 12, a body cut before its end with detail 9 (a counted one of
+// known size is then marked resumable: what arrived stays in the file). A
+// range must be answered by 206 with exactly that range of a file of the
+// size it was planned from, or it fails with detail 7 and nothing is
+// written. While a speed limit is set, each body read asks for about a
+// tenth of a second of it (at least 1 KiB), so the limiter can hold it. Redirects
 // (300-307) are followed up to maxRedirects + 1 times (event 18, then a new
 // resolve; another host or port gets a connection of its own); a Location
 // that is not an http address gives detail 5, too many detail 6. A whole
@@ -34,6 +40,7 @@
 // belongs to the thread that runs the client. The connection goes back to
 // the pool only after Run has stopped running its service.
 #include "Core/Base/FileHandle.h"
+#include "VeRiduvuv/BodyDecoders.h"
 #include "VeRiduvuv/ChunkedDecoder.h"
 #include "VeRiduvuv/ConnectPool.h"
 #include "VeRiduvuv/DownloadTask.h"
@@ -75,6 +82,9 @@ public:
   // For tests: a stage time-out in milliseconds in place of the setting's
   // seconds (0 goes back to the setting).
   void SetStageTimeoutMs(uint32_t milliseconds) { stageTimeoutMs_ = milliseconds; }
+  // For tests: the most bytes a body without a length may bring (the
+  // decoded-size cap, 2^31 - 1, unless set).
+  void SetBodyCapForTest(int64_t bytes) { bodyCap_ = bytes; }
   // The pool connections are taken from and given back to (the process's
   // pool unless another is given; it must outlive the client).
   void SetConnectPool(ConnectPool* pool) { pool_ = pool; }
@@ -167,6 +177,8 @@ private:
   void ReadBody(void (HttpClient::*handler)(const ErrorCode&, size_t));
 
   // Counted body and the end.
+  size_t BodyReadSize() const;
+  int64_t RangeLength() const { return task_.last - task_.first + 1; }
   void RecvMsgBody();
   void RecvMsgBodyHandler(const ErrorCode& error, size_t bytes);
   bool StoreBody(const char* data, size_t count);
@@ -204,15 +216,14 @@ private:
   boost::asio::ip::tcp::endpoint endpoint_;
   FileHandle file_;
   bool timedOut_ = false;
-  bool chunked_ = false;
   std::string contentEncoding_;
   std::string httpVersion_;
-  bool untilEof_ = false;
   int32_t statusCode_ = 0;
   std::atomic<int64_t> fileSize_{0};
   std::atomic<int64_t> received_{0};
-  int64_t expected_ = 0;
-  bool sizeUnknown_ = false;
+  // How the body ends, set once from the head; every later step reads it.
+  BodyFraming framing_ = BodyFraming::Counted;
+  int64_t expected_ = 0; // a counted body: the bytes it must reach
   std::map<std::string, std::string> requestHeaders_;
   HttpResponseHead responseHead_;
   std::atomic<int32_t> resultCode_{-1};
@@ -227,7 +238,8 @@ private:
   bool poolOnExit_ = false;      // give the connection back once Run stops
   ConnectPool* pool_ = nullptr;
   std::atomic<bool> bodyCut_{false};
-  int64_t bodyLimit_ = 0;  // most body bytes this request keeps
+  int64_t bodyLimit_ = 0; // most body bytes this request keeps
+  int64_t bodyCap_ = static_cast<int64_t>(kMaxDecodedBody);
   int64_t rangeTotal_ = 0; // the whole resource's size from a 206's Content-Range
   std::unique_ptr<ChunkedDecoder> chunkDecoder_;
   int sinkError_ = 0;     // 1: a write failed (reported), 2: more than asked

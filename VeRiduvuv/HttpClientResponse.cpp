@@ -19,6 +19,7 @@
 namespace {
 
 constexpr size_t kBodyReadSize = 256 * 1024;
+constexpr size_t kSmallestLimitedRead = 1024;
 
 // A whole decimal number that fits 63 bits; anything else is no number (the
 // caller's catch turns it into a failed request).
@@ -70,9 +71,7 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
         connection_->lastUseTick = Os::GetTickCount();
       }
     }
-    const std::string& connectionValue = responseHead_.Header("Connection");
     const std::string& contentLength = responseHead_.Header("Content-Length");
-    untilEof_ = httpVersion_ == "HTTP/1.0" && (connectionValue == "close" || contentLength.empty());
     contentEncoding_ = responseHead_.Header("Content-Encoding");
     statusCode_ = static_cast<int32_t>(std::min<int64_t>(ParseDecimal(responseHead_.statusText), 0x7FFFFFFF));
 
@@ -92,30 +91,29 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
     }
     if (!CheckRangeAnswer())
       return;
-    if (untilEof_) {
+    const BodyFramingOfHead framing = FramingOf(responseHead_);
+    if (framing.conflicting) {
+      // Which length holds cannot be known: nothing of the body is taken.
+      Log(8, "Content-Length Conflicting: " + contentLength);
+      FireEvent("Content-Length Conflicting.", kEventError, 12, 0);
+      EndDownload("Framing Error to Stop.", true);
+      return;
+    }
+    framing_ = framing.framing;
+    if (framing_ == BodyFraming::UntilClose) {
       Log(256, "RecvUntilEof");
       BeginRecvUntilEof(error, tail);
       return;
     }
-    if (HeaderHasToken(responseHead_.Header("Transfer-Encoding"), "chunked")) {
+    if (framing_ == BodyFraming::Chunked) {
       Log(256, "RecvChunked");
       BeginRecvChunked(error, tail);
       return;
     }
-    std::string lengthText;
     const std::string& contentRange = responseHead_.Header("Content-Range");
     const size_t slash = contentRange.find('/');
-    lengthText = !contentRange.empty() && slash != std::string::npos ? contentRange.substr(slash + 1) : contentLength;
-    if (lengthText.empty()) {
-      if (connectionValue == "close") {
-        Log(256, "FileSize Invalid.RecvUntilEof");
-        BeginRecvUntilEof(error, tail);
-        return;
-      }
-      Log(256, "FileSize Invalid.");
-      lengthText = std::to_string(tail);
-      sizeUnknown_ = true;
-    }
+    const std::string lengthText =
+        !contentRange.empty() && slash != std::string::npos ? contentRange.substr(slash + 1) : framing.lengthText;
     if (statusCode_ == 206)
       Log(4, "206 SupportResume.");
     const int64_t fileSize = ParseDecimal(lengthText);
@@ -129,7 +127,7 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
     // Never more than announced: bytes behind the body belong to nobody, and
     // a connection that carried them is not used again.
     size_t keep = tail;
-    if (!sizeUnknown_ && static_cast<int64_t>(tail) > expected_) {
+    if (static_cast<int64_t>(tail) > expected_) {
       keep = static_cast<size_t>(std::max<int64_t>(expected_, 0));
       connection_->keepAlive = false;
       Log(128, " ** Body longer than announced. TaskSize(" + std::to_string(expected_) + "),TailLen(" +
@@ -159,16 +157,14 @@ void HttpClient::RecvHeaderHandler(const ErrorCode& error, size_t headerLength) 
 
     const std::string tailText = std::to_string(tail) + ", FileSize: " + std::to_string(fileSize);
     const bool eof = error == boost::asio::error::eof;
-    if (sizeUnknown_)
-      Log(4, "RecvHeader: FileSize Is Unknown. Download Abort.");
-    else if (eof)
+    if (eof)
       Log(256, "RecvHeader: Finish, error::eof. TailLen: " + tailText);
     else if (fileSize == 0)
       Log(256, "RecvHeader: Finish, FileSize Is 0. TailLen: " + tailText);
     else if (Received() >= expected_)
       Log(256, "RecvHeader: WillFinish, Downloaded>=TaskSize. TailLen: " + tailText);
 
-    if (sizeUnknown_ || fileSize == 0 || Received() >= expected_) {
+    if (fileSize == 0 || Received() >= expected_) {
       EndDownload("", false);
       return;
     }
@@ -289,15 +285,18 @@ void HttpClient::RecvErrTailHandler(const ErrorCode& error, size_t bytes) {
   HC_CATCH("RecvErrTailHandler")
 }
 
+size_t HttpClient::BodyReadSize() const {
+  // Under a speed limit a read is about a tenth of a second of it: the
+  // limiter then holds each worker back in short steps, and the limit holds
+  // at a few KB/s as well as at megabytes.
+  if (setting_.speedLimit <= 0)
+    return kBodyReadSize;
+  return std::clamp<size_t>(static_cast<size_t>(setting_.speedLimit) / 10, kSmallestLimitedRead, kBodyReadSize);
+}
+
 void HttpClient::RecvMsgBody() {
   try {
-    response_.consume(response_.size());
-    if (bodyBuffer_.empty())
-      bodyBuffer_.resize(kBodyReadSize);
-    ArmTimer(kStageBody);
-    connection_->Socket()->async_read_some(
-        boost::asio::buffer(bodyBuffer_),
-        [self = shared_from_this()](const ErrorCode& error, size_t bytes) { self->RecvMsgBodyHandler(error, bytes); });
+    ReadBody(&HttpClient::RecvMsgBodyHandler);
     Log(1, "RecvMsgBody out");
   }
   HC_CATCH("RecvMsgBody")
@@ -372,8 +371,9 @@ void HttpClient::BodyCutShort(bool resumable) {
   // The server closed the connection before the body's end: what arrived
   // stays in the file, and the request fails; a counted body of known size
   // can then be resumed from there.
-  bodyCut_.store(resumable && !chunked_ && !untilEof_ && !sizeUnknown_ && FileSize() > 0, std::memory_order_release);
-  Log(8, "socket is closed. Body cut short at " + std::to_string(Received()) + " of " + std::to_string(expected_));
+  bodyCut_.store(resumable && framing_ == BodyFraming::Counted && FileSize() > 0, std::memory_order_release);
+  const int64_t whole = framing_ == BodyFraming::Counted ? expected_ : task_.isRange ? RangeLength() : -1;
+  Log(8, "socket is closed. Body cut short at " + std::to_string(Received()) + " of " + std::to_string(whole));
   FireEvent("socket is closed.", kEventError, 9, 0);
   EndDownload("Body Cut Short.", true);
 }
@@ -382,7 +382,7 @@ void HttpClient::EndDownload(const std::string& message, bool noEvent) {
   file_.Close();
   Log(2, "HttpClient End," + RangeText(",") + message + "TimeElapsed: " + ElapsedText(startTick_) + " s");
   if (!noEvent) {
-    if ((chunked_ || untilEof_) && !task_.isRange)
+    if (framing_ != BodyFraming::Counted && !task_.isRange)
       fileSize_.store(Received(), std::memory_order_release);
     FireEvent("", kEventEnded, 0, 0);
   }
@@ -399,9 +399,11 @@ bool HttpClient::CheckRangeAnswer() {
   int64_t first = 0, last = 0, total = 0;
   const bool parsed = ParseContentRange(contentRange, &first, &last, &total);
   bool ok = true;
+  // A range also belongs to the file it was planned from: another size
+  // means the file changed, and its bytes would mix two versions.
   if (task_.isRange)
     ok = statusCode_ == 206 && parsed && first == task_.first && last == task_.last &&
-         total <= static_cast<int64_t>(kMaxDecodedBody);
+         total <= static_cast<int64_t>(kMaxDecodedBody) && (task_.total < 0 || total == task_.total);
   else if (statusCode_ == 206)
     ok = parsed && first == 0 && total <= static_cast<int64_t>(kMaxDecodedBody);
   if (ok) {
@@ -480,7 +482,7 @@ void HttpClient::ReadBody(void (HttpClient::*handler)(const ErrorCode&, size_t))
     bodyBuffer_.resize(kBodyReadSize);
   ArmTimer(kStageBody);
   connection_->Socket()->async_read_some(
-      boost::asio::buffer(bodyBuffer_),
+      boost::asio::buffer(bodyBuffer_.data(), BodyReadSize()),
       [self = shared_from_this(), handler](const ErrorCode& error, size_t bytes) { ((*self).*handler)(error, bytes); });
 }
 
@@ -488,14 +490,8 @@ void HttpClient::BeginRecvUntilEof(const ErrorCode& error, size_t tail) {
   try {
     // The server ends this body by closing: the connection is not used again.
     connection_->keepAlive = false;
-    const int64_t rangeLength = task_.last - task_.first + 1;
     fileSize_.store(task_.isRange ? rangeTotal_ : 0, std::memory_order_release);
-    int64_t announced = -1;
-    bodyLimit_ = task_.isRange ? rangeLength
-                 : ReadDecimalText(responseHead_.Header("Content-Length"), &announced)
-                     ? announced
-                     : static_cast<int64_t>(kMaxDecodedBody);
-    expected_ = task_.isRange ? rangeLength : announced;
+    bodyLimit_ = task_.isRange ? RangeLength() : bodyCap_;
     if (!OpenTarget(FileSize()))
       return;
     const std::string bytes(BufferBytes(response_), tail);
@@ -524,7 +520,8 @@ void HttpClient::RecvMsgBodyHandlerUntilEof(const ErrorCode& error, size_t bytes
 
 void HttpClient::ConsumeUntilEof(const char* data, size_t count, const ErrorCode& error) {
   connection_->Touch();
-  const size_t keep = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), bodyLimit_ - Received()));
+  const size_t keep = static_cast<size_t>(
+      std::max<int64_t>(0, std::min<int64_t>(static_cast<int64_t>(count), bodyLimit_ - Received())));
   if (keep > 0) {
     if (!StoreBody(data, keep))
       return;
@@ -533,13 +530,26 @@ void HttpClient::ConsumeUntilEof(const char* data, size_t count, const ErrorCode
   }
   const int64_t received = Received();
   const bool eof = error == boost::asio::error::eof;
-  if (eof || received >= bodyLimit_) {
-    Log(256, "RecvMsgBodyUntilEof: Finish, error::eof. ThisRecv:" + std::to_string(keep) +
-                 ", Downloaded:" + std::to_string(received) + ", FileSize:" + std::to_string(FileSize()));
+  const std::string finish = "RecvMsgBodyUntilEof: Finish, error::eof. ThisRecv:" + std::to_string(keep) +
+                             ", Downloaded:" + std::to_string(received) + ", FileSize:" + std::to_string(FileSize());
+  if (task_.isRange && received >= bodyLimit_) {
+    Log(256, finish);
     if (!eof)
-      CloseSocket(); // all that was announced or asked is here; the rest is not wanted
-    if (expected_ >= 0 && received < expected_)
-      BodyCutShort(false);
+      CloseSocket(); // all that was asked is here; the rest is not wanted
+    EndDownload("", false);
+    return;
+  }
+  if (keep < count) {
+    // More than a file may hold: the body is not whole, and never a success.
+    Log(8, "Body Longer Than Allowed. Downloaded:" + std::to_string(received));
+    FireEvent("Body Longer Than Allowed.", kEventError, 12, 0);
+    EndDownload("Body Too Long to Stop.", true);
+    return;
+  }
+  if (eof) {
+    Log(256, finish);
+    if (task_.isRange)
+      BodyCutShort(false); // the close came before the range's last byte
     else
       EndDownload("", false);
     return;
@@ -557,11 +567,8 @@ void HttpClient::ConsumeUntilEof(const char* data, size_t count, const ErrorCode
 
 void HttpClient::BeginRecvChunked(const ErrorCode& error, size_t tail) {
   try {
-    chunked_ = true;
-    const int64_t rangeLength = task_.last - task_.first + 1;
     fileSize_.store(task_.isRange ? rangeTotal_ : 0, std::memory_order_release);
-    bodyLimit_ = task_.isRange ? rangeLength : static_cast<int64_t>(kMaxDecodedBody);
-    expected_ = task_.isRange ? rangeLength : -1;
+    bodyLimit_ = task_.isRange ? RangeLength() : bodyCap_;
     if (!OpenTarget(FileSize()))
       return;
     sinkError_ = 0;
@@ -629,7 +636,7 @@ void HttpClient::ConsumeChunked(const char* data, size_t count, const ErrorCode&
       connection_->keepAlive = false;
     Log(256, "RecvMsgBodyHandlerChunked: Finish. ThisRecv:" + std::to_string(count) +
                  ", Downloaded:" + std::to_string(Received()) + ", FileSize:" + std::to_string(FileSize()));
-    if (expected_ >= 0 && Received() < expected_)
+    if (task_.isRange && Received() < RangeLength())
       BodyCutShort(false);
     else
       EndDownload("", false);

@@ -114,6 +114,7 @@ bool HttpDownloadMgr::Resume(const std::shared_ptr<HttpClient>& client) {
     rest.first = received;
     rest.last = size - 1;
     rest.index = 0;
+    rest.total = size;
   }
   if (rest.first > rest.last || received <= 0)
     return false;
@@ -147,6 +148,7 @@ bool HttpDownloadMgr::BeginRangeTask(int64_t start, const DownloadTask& task, in
       range.first = start;
       range.last = last;
       range.index = i;
+      range.total = size;
       AddTask(range, task.waiter);
       start = last + 1;
     }

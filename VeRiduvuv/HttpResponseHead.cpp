@@ -16,6 +16,11 @@ std::string_view TrimBlanks(std::string_view v) {
   return v;
 }
 
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
 // The next line without its LF and a CR before it; advances `text`.
 std::string_view NextLine(std::string_view& text) {
   const size_t lf = text.find('\n');
@@ -68,18 +73,14 @@ void ParseResponseHead(std::string_view text, HttpResponseHead& out) {
     const std::string_view name = line.substr(0, colon);
     if (std::any_of(name.begin(), name.end(), IsBlank))
       continue;
-    out.headers[std::string(name)] = std::string(TrimBlanks(line.substr(colon + 1)));
+    const std::string value(TrimBlanks(line.substr(colon + 1)));
+    std::string& kept = out.headers[std::string(name)];
+    if (!kept.empty() && EqualNoCase(name, "Content-Length"))
+      kept += ", " + value;
+    else
+      kept = value;
   }
 }
-
-namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-} // namespace
 
 bool ReadDecimalText(std::string_view text, int64_t* value) {
   text = TrimBlanks(text);
@@ -125,4 +126,39 @@ bool HeaderHasToken(std::string_view value, std::string_view token) {
     value.remove_prefix(comma + 1);
   }
   return false;
+}
+
+BodyFramingOfHead FramingOf(const HttpResponseHead& head) {
+  BodyFramingOfHead out;
+  const std::string& transfer = head.Header("Transfer-Encoding");
+  if (!transfer.empty()) {
+    // A transfer coding overrides any length; only chunked ends by itself.
+    out.framing = HeaderHasToken(transfer, "chunked") ? BodyFraming::Chunked : BodyFraming::UntilClose;
+    return out;
+  }
+  std::string_view lengths = head.Header("Content-Length");
+  if (TrimBlanks(lengths).empty())
+    return out;
+  out.framing = BodyFraming::Counted;
+  // One value, or several that all say the same (RFC 9110 section 8.6).
+  bool first = true, firstIsNumber = false;
+  int64_t firstValue = 0;
+  for (;;) {
+    const size_t comma = lengths.find(',');
+    const std::string_view item = TrimBlanks(lengths.substr(0, comma));
+    int64_t value = 0;
+    const bool isNumber = ReadDecimalText(item, &value);
+    if (first) {
+      out.lengthText = std::string(item);
+      firstValue = value;
+      firstIsNumber = isNumber;
+      first = false;
+    } else if (!isNumber || !firstIsNumber || value != firstValue) {
+      out.conflicting = true;
+      return out;
+    }
+    if (comma == std::string_view::npos)
+      return out;
+    lengths.remove_prefix(comma + 1);
+  }
 }

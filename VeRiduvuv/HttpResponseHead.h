@@ -28,8 +28,26 @@ struct HttpResponseHead {
 // (a CR before it is dropped). A header line is "Name:value"; blanks around
 // the value are dropped, a line without a colon or with a blank inside the
 // name gives nothing, and a line that begins with a blank (or an empty line)
-// ends the header lines, keeping those before it.
+// ends the header lines, keeping those before it. Repeated Content-Length
+// lines are kept together as one list ("5, 3"), so that lengths that
+// disagree can be told; of any other name the later line counts.
 void ParseResponseHead(std::string_view text, HttpResponseHead& out);
+
+// How the body of a 200 or 206 answer is delimited, decided once from its
+// head (RFC 9112 section 6.3).
+enum class BodyFraming {
+  Counted,    // a Content-Length (one value, or a list of equal ones)
+  Chunked,    // Transfer-Encoding names chunked
+  UntilClose, // any other Transfer-Encoding, or no Content-Length: the close ends it
+};
+
+struct BodyFramingOfHead {
+  BodyFraming framing = BodyFraming::UntilClose;
+  std::string lengthText;   // Counted: the length as written (maybe no number)
+  bool conflicting = false; // Content-Length values that differ: no framing at all
+};
+
+BodyFramingOfHead FramingOf(const HttpResponseHead& head);
 
 // A decimal number of at most 18 digits, blanks around it allowed, that is
 // the whole text. False for anything else.

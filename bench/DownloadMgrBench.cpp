@@ -6,8 +6,10 @@
 // which split the file into ranges fetched by several workers.
 //
 // With --long it also measures the speed limit: downloads of at least 8 s
-// at 1 MiB/s and at 8 MiB/s, the rate achieved from the first byte to the
-// end divided by the limit (1.0 = exact). Without it a run stays short.
+// at 16 KiB/s and 64 KiB/s (on one connection, and split into ranges) and
+// at 1 MiB/s and 8 MiB/s (split, as the default settings do), the rate
+// achieved from the first byte to the end divided by the limit (1.0 =
+// exact). Without it a run stays short.
 #include <benchmark/benchmark.h>
 
 #include "BenchSmoke.h"
@@ -21,6 +23,7 @@
 #include "VeRiduvuv/HttpDownloadMgr.h"
 #include "tools/httpserver/NginxServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -101,8 +104,9 @@ BENCHMARK(BM_ManagerDefault)
     ->UseRealTime();
 
 // Downloads of at least 8 s at the limit; the achieved rate from the first
-// byte (the limiter's window start) to the end, over the limit.
-double SpeedLimitAccuracy(int32_t limit) {
+// byte (the limiter's window start) to the end, over the limit. Split: the
+// file is larger than the split threshold (lowered for small files).
+double SpeedLimitAccuracy(int32_t limit, bool split) {
   Fixture& f = TheFixture();
   if (!f.ok)
     return 0;
@@ -116,12 +120,16 @@ double SpeedLimitAccuracy(int32_t limit) {
   HttpDownloadMgr manager(options);
   HttpClientSetting setting;
   setting.speedLimit = limit;
+  setting.splitLargeFiles = split ? 1 : 0;
+  if (split)
+    setting.splitThreshold = std::min<int32_t>(setting.splitThreshold, static_cast<int32_t>(size / 4));
   const bool ok = Download(f.nginx->Url("/" + source.filename().string()), f.target, setting, &manager);
   const double seconds = manager.Limiter().Elapsed();
   fs::remove(source);
   if (!ok || SizeOf(f.target) != static_cast<int64_t>(size) || seconds <= 0)
     return 0;
-  std::printf("speed limit %d B/s: %zu bytes in %.3f s\n", limit, size, seconds);
+  std::printf("speed limit %d B/s%s: %zu bytes in %.3f s\n", limit, split ? ", split" : ", one connection", size,
+              seconds);
   return static_cast<double>(size) / seconds / limit;
 }
 
@@ -146,8 +154,18 @@ int main(int argc, char** argv) {
     std::printf("ratio: %.3f\n", noSplit);
   if (split > 0)
     std::printf("ratio (default settings, split into ranges): %.3f\n", split);
-  if (longRuns)
-    for (const int32_t limit : {1 << 20, 8 << 20})
-      std::printf("ratio (speed limit %d MiB/s, achieved / limit): %.3f\n", limit >> 20, SpeedLimitAccuracy(limit));
+  if (longRuns) {
+    struct Row {
+      int32_t limit;
+      bool split;
+    };
+    for (const Row row : {Row{16 << 10, false}, Row{16 << 10, true}, Row{64 << 10, false}, Row{64 << 10, true},
+                          Row{1 << 20, true}, Row{8 << 20, true}}) {
+      const bool kib = row.limit < (1 << 20);
+      std::printf("ratio (speed limit %d %s/s, %s, achieved / limit): %.3f\n", kib ? row.limit >> 10 : row.limit >> 20,
+                  kib ? "KiB" : "MiB", row.split ? "split" : "one connection",
+                  SpeedLimitAccuracy(row.limit, row.split));
+    }
+  }
   return 0;
 }

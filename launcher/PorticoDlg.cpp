@@ -15,6 +15,8 @@
 #include "launcher/LauncherResources.h"
 #include "launcher/PorticoApp.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -95,8 +97,15 @@ void CPorticoDlg::OnDestroy() {
 }
 
 void CPorticoDlg::MoveBrowser(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (m_browser.IsWindow())
-    m_browser.View().Place({x, y, x + width, y + height});
+  if (!m_browser.IsWindow())
+    return;
+  // The page's values may be anything: the far edges are taken in 64 bits,
+  // and the view moves inside the dialog, which itself never changes.
+  auto edge = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  const Dialog::SkinRect asked{x, y, edge(int64_t{x} + width), edge(int64_t{y} + height)};
+  m_browser.View().Place(asked.ClampedTo({0, 0, m_windowRect.Width(), m_windowRect.Height()}));
 }
 
 std::string CPorticoDlg::GameFileNameOf(const std::string& address) {

@@ -5,6 +5,10 @@
 // titled "Tarnwick游戏列表" on the task bar. While it lives, a second start
 // of this user reaches it (restore, or close when that start updates).
 //
+// The page's MoveWindow moves the web view inside the dialog, cut to its
+// client area (any values: the far edges are taken in 64 bits); the dialog
+// itself never moves or grows.
+//
 // The game start (the page's DownDLQ with a digest and an address): a
 // program beside the launcher with that digest is started; else the
 // address is downloaded with the download dialog, which lands the file

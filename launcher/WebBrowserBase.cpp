@@ -1,6 +1,7 @@
 #include "launcher/WebBrowserBase.h"
 
 #include "Platform/Dialog/SkinWindow.h"
+#include "launcher/LauncherPaths.h"
 
 CWebBrowserBase::~CWebBrowserBase() {
   DetachWebSite();
@@ -9,7 +10,8 @@ CWebBrowserBase::~CWebBrowserBase() {
 
 bool CWebBrowserBase::AttachWebSite(Dialog::SkinWindow& window, const Dialog::SkinRect& rect,
                                     const std::string& siteOrigin, JsExternal::Host& host) {
-  if (!m_view.Exists() && !m_view.Create(window, rect))
+  // What the view keeps of the site stays in the launcher's own folder.
+  if (!m_view.Exists() && !m_view.Create(window, rect, GetTempFolder() + "Web"))
     return false;
   m_external = std::make_unique<JsExternal>(host);
   JsExternal* external = m_external.get();

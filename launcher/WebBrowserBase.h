@@ -2,8 +2,9 @@
 // The web browser inside the main dialog: the web view (Platform/Browser)
 // with the game list's window.external attached for the site's origin only.
 //
-// AttachWebSite makes the view in the dialog's window and gives pages of the
-// site's origin the page script object; DetachWebSite takes it away again
+// AttachWebSite makes the view in the dialog's window, keeping what it
+// stores of sites in "PorticoTemp\Web\" (data and cache), and gives pages of
+// the site's origin the page script object; DetachWebSite takes it away again
 // (a second call does nothing); the view itself goes with Destroy or with
 // the dialog's window. Dialog thread only.
 #include "Platform/Browser/WebView.h"

@@ -6,17 +6,13 @@
 
 #include "Platform/Socket/Ipv4Address.h"
 #include "Platform/Socket/TcpSocket.h"
+#include "net/CompletionOp.h"
 #include "net/FrameCutter.h"
 #include "net/SessionBuffers.h"
 
 namespace {
 
 constexpr int kEntrySize = static_cast<int>(sizeof(NetEvent));
-
-// A completion's op carries the socket generation it was started for.
-int MakeOp(int kind, uint32_t generation) { return kind | static_cast<int>((generation & 0x7FFFFFu) << 4); }
-int OpKind(int op) { return op & 0xF; }
-uint32_t OpGeneration(int op) { return (static_cast<uint32_t>(op) >> 4) & 0x7FFFFFu; }
 
 } // namespace
 
@@ -115,7 +111,7 @@ void CAsyncNetManager::QueueCommand(const NetEvent& command) {
   if (!m_CommandOverflow.empty() || !m_CommandRing.Push(kEntrySize, &command))
     m_CommandOverflow.push_back(command);
   if (!m_CommandsPosted) {
-    m_CommandsPosted = m_Service->Post(nullptr, MakeOp(kOpCommands, 0), 0);
+    m_CommandsPosted = m_Service->Post(nullptr, MakeCompletionOp(kOpCommands, 0), 0);
   }
 }
 
@@ -202,7 +198,9 @@ bool CAsyncNetManager::Send(void* session, const void* bytes, int length) {
 
 void CAsyncNetManager::Close(void* session) {
   AsyncSession* s = Valid(session);
-  if (!s || s->state != 3)
+  // A pending connect is given up as well: its socket is closed when the
+  // command runs, and a connect command not yet run does nothing.
+  if (!s || (s->state != 3 && s->state != 1))
     return;
   s->state = 5;
   QueueCommand(NetEvent{kNetCommandClose, 0, 0, s, nullptr});
@@ -261,13 +259,13 @@ uint16_t CAsyncNetManager::GetLocalPort(void* session) {
 // ---- the reactor ------------------------------------------------------------
 
 void CAsyncNetManager::OnCompletion(const Sock::Completion& c) {
-  const int kind = OpKind(c.op);
+  const int kind = CompletionOpKind(c.op);
   if (kind == kOpCommands) {
     RunCommands();
     return;
   }
   auto* s = static_cast<AsyncSession*>(c.key);
-  if (OpGeneration(c.op) != (s->generation & 0x7FFFFFu))
+  if (CompletionOpGeneration(c.op) != (s->generation & kCompletionGenerationMask))
     return; // a socket closed since
   switch (kind) {
   case kOpConnect: OnConnected(s, c.error); break;
@@ -287,14 +285,14 @@ void CAsyncNetManager::ArmRead(AsyncSession* s) {
   if (s->readArmed)
     return;
   s->readArmed = true;
-  s->socket->AsyncWaitReadable(s, MakeOp(kOpReadable, s->generation));
+  s->socket->AsyncWaitReadable(s, MakeCompletionOp(kOpReadable, s->generation));
 }
 
 void CAsyncNetManager::ArmWrite(AsyncSession* s) {
   if (s->writeArmed)
     return;
   s->writeArmed = true;
-  s->socket->AsyncWaitWritable(s, MakeOp(kOpWritable, s->generation));
+  s->socket->AsyncWaitWritable(s, MakeCompletionOp(kOpWritable, s->generation));
 }
 
 void CAsyncNetManager::DoConnect(AsyncSession* s, uint32_t address, uint16_t port) {
@@ -306,10 +304,11 @@ void CAsyncNetManager::DoConnect(AsyncSession* s, uint32_t address, uint16_t por
     if (error == 0)
       error = s->socket->PendingError();
     s->socket->Close();
+    s->state = 5; // failed: a Close now has nothing to end
     QueueEvent(NetEvent{kNetEventError, kNetConnectFailure, error, s, nullptr});
     return;
   }
-  s->socket->AsyncConnect(address, port, s, MakeOp(kOpConnect, s->generation));
+  s->socket->AsyncConnect(address, port, s, MakeCompletionOp(kOpConnect, s->generation));
 }
 
 void CAsyncNetManager::OnConnected(AsyncSession* s, int error) {

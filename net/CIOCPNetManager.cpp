@@ -9,6 +9,7 @@
 #include "Platform/Socket/Ipv4Address.h"
 #include "Platform/Socket/TcpListener.h"
 #include "Platform/Socket/TcpSocket.h"
+#include "net/CompletionOp.h"
 #include "net/FrameCutter.h"
 #include "net/SessionBuffers.h"
 
@@ -77,6 +78,10 @@ void CIOCPNetManager::Release() {
     }
     m_Acceptors.clear();
   }
+  // The workers have ended: no accept of a retired acceptor can still run.
+  for (IOCPAcceptor* a : m_RetiredAcceptors)
+    delete a;
+  m_RetiredAcceptors.clear();
   m_DeferredAccepts.clear();
   m_Scratch.clear();
   if (m_Sessions) {
@@ -150,6 +155,9 @@ bool CIOCPNetManager::SetupBuffers(IOCPSession* s, int recvSize, int sendSize) {
 void CIOCPNetManager::ReleaseBuffers(IOCPSession* s) { ReleaseSessionBuffers(m_Pool, s); }
 
 void CIOCPNetManager::FreeSession(IOCPSession* s) {
+  // Whatever of the old life might still complete is stale from here on.
+  s->generation.fetch_add(1, std::memory_order_acq_rel);
+  s->ended = false;
   s->socket->Close();
   ReleaseBuffers(s);
   s->owner = nullptr;
@@ -250,10 +258,14 @@ void* CIOCPNetManager::Connect(const char* ip, uint16_t port, int recvSize, int 
   s->remotePort = netPort;
   int error = 0;
   if (!s->socket->Open(&error)) {
+    s->state.store(5, std::memory_order_release); // failed: a Close has nothing to end
     QueueEvent(NetEvent{kNetEventError, kNetConnectFailure, error, s, nullptr}, false);
     return s;
   }
-  s->socket->AsyncConnect(address, netPort, s, kOpConnect);
+  // The connect counts as a pending receive: the record is not freed under
+  // the worker that completes it.
+  s->pendingRecv.fetch_add(1, std::memory_order_acq_rel);
+  s->socket->AsyncConnect(address, netPort, s, Op(kOpConnect, s));
   return s;
 }
 
@@ -274,7 +286,7 @@ bool CIOCPNetManager::Send(void* session, const void* bytes, int length) {
   if (s->queuedBytes.fetch_add(length, std::memory_order_acq_rel) == 0) {
     // Nothing in flight: a kick makes a worker start the send.
     s->pendingSend.fetch_add(1, std::memory_order_acq_rel);
-    if (!m_Service->Post(s, kOpSend, -1)) {
+    if (!m_Service->Post(s, Op(kOpSend, s), -1)) {
       s->pendingSend.fetch_sub(1, std::memory_order_acq_rel);
       CloseWithError(s, kNetSocketFailure, 0, false);
       return false;
@@ -285,8 +297,24 @@ bool CIOCPNetManager::Send(void* session, const void* bytes, int length) {
 
 void CIOCPNetManager::Close(void* session) {
   IOCPSession* s = Valid(session);
-  if (!s || !ChangeState(s->state, 3, 5))
+  if (!s)
     return;
+  int32_t state = s->state.load(std::memory_order_acquire);
+  for (;;) {
+    if (state == 3) {
+      if (s->state.compare_exchange_weak(state, 5, std::memory_order_acq_rel))
+        break;
+    } else if (state == 1) {
+      if (s->state.compare_exchange_weak(state, 5, std::memory_order_acq_rel)) {
+        // A pending connect is given up: closing the socket ends it (its
+        // completion then finds the session closed and says nothing).
+        s->socket->Close();
+        break;
+      }
+    } else {
+      return;
+    }
+  }
   s->closeTick = Os::GetTickCount();
   QueueEvent(NetEvent{kNetEventTerminated, 0, 0, s, nullptr}, false);
 }
@@ -352,8 +380,14 @@ uint8_t* CIOCPNetManager::ScratchFor(int depth, int length) {
 void CIOCPNetManager::HandleEvent(const NetEvent& e, int depth) {
   auto* s = static_cast<IOCPSession*>(e.session);
   switch (e.type) {
-  case kNetEventEstablished: m_pSink->OnEstablish(e.owner, s); break;
+  case kNetEventEstablished:
+    // A Close that came while the worker was queueing this event has ended
+    // the session already: nobody hears of it being established.
+    if (!s->ended)
+      m_pSink->OnEstablish(e.owner, s);
+    break;
   case kNetEventTerminated:
+    s->ended = true;
     m_pSink->OnTerminate(s);
     m_Closing.push_back(s);
     break;
@@ -361,7 +395,7 @@ void CIOCPNetManager::HandleEvent(const NetEvent& e, int depth) {
     if (e.a == -1) {
       // The receive ring had no room; its frames are handed over now.
       s->pendingRecv.fetch_add(1, std::memory_order_acq_rel);
-      if (!m_Service->Post(s, kOpRecv, -1))
+      if (!m_Service->Post(s, Op(kOpRecv, s), -1))
         s->pendingRecv.fetch_sub(1, std::memory_order_acq_rel);
       break;
     }
@@ -375,6 +409,7 @@ void CIOCPNetManager::HandleEvent(const NetEvent& e, int depth) {
     }
     break;
   case kNetEventError:
+    s->ended = true;
     m_pSink->OnError(s->owner, s, e.a, e.b);
     if (e.a != kNetConnectFailure)
       m_pSink->OnTerminate(s);
@@ -411,6 +446,8 @@ bool CIOCPNetManager::Pump(uint32_t budgetMs) {
     int& d;
     ~DepthGuard() { --d; }
   } guard{m_PumpDepth};
+  if (!m_RetiredAcceptors.empty())
+    DeleteRetiredAcceptors();
   RetryDeferredAccept();
   ServiceClosing();
   NetEvent e;
@@ -435,7 +472,11 @@ bool CIOCPNetManager::Pump(uint32_t budgetMs) {
 
 void CIOCPNetManager::OnCompletion(const Sock::Completion& c) {
   auto* s = static_cast<IOCPSession*>(c.key);
-  switch (c.op) {
+  // Pending operations keep a record from being freed, so this is only a
+  // guard: a completion of an earlier life never touches the present one.
+  if (CompletionOpGeneration(c.op) != (s->generation.load(std::memory_order_acquire) & kCompletionGenerationMask))
+    return;
+  switch (CompletionOpKind(c.op)) {
   case kOpRecv: OnReceived(s, c.bytes, c.error); break;
   case kOpSend: OnSent(s, c.bytes, c.error); break;
   case kOpConnect: OnConnected(s, c.error); break;
@@ -444,15 +485,31 @@ void CIOCPNetManager::OnCompletion(const Sock::Completion& c) {
   }
 }
 
+int CIOCPNetManager::Op(int kind, const IOCPSession* s) const {
+  return MakeCompletionOp(kind, s->generation.load(std::memory_order_acquire));
+}
+
 void CIOCPNetManager::PostReceive(IOCPSession* s) {
   s->pendingRecv.fetch_add(1, std::memory_order_acq_rel);
-  s->socket->AsyncReceive(s->recvBuffer + s->held, s->recvSize - s->held, s, kOpRecv);
+  StartReceive(s);
+}
+
+void CIOCPNetManager::StartReceive(IOCPSession* s) {
+  s->socket->AsyncReceive(s->recvBuffer + s->held, s->recvSize - s->held, s, Op(kOpRecv, s));
 }
 
 void CIOCPNetManager::OnConnected(IOCPSession* s, int error) {
+  struct Done { // the connect, counted by Connect
+    std::atomic<int32_t>& pending;
+    ~Done() { pending.fetch_sub(1, std::memory_order_acq_rel); }
+  } done{s->pendingRecv};
   if (error != 0) {
-    s->socket->Close();
-    QueueEvent(NetEvent{kNetEventError, kNetConnectFailure, error, s, nullptr}, true);
+    // Unless the owner closed it meanwhile (which ended the connect), the
+    // failure is reported; no termination follows it.
+    if (ChangeState(s->state, 1, 5)) {
+      s->socket->Close();
+      QueueEvent(NetEvent{kNetEventError, kNetConnectFailure, error, s, nullptr}, true);
+    }
     return;
   }
   uint32_t address = 0;
@@ -461,9 +518,15 @@ void CIOCPNetManager::OnConnected(IOCPSession* s, int error) {
     s->localAddress = address;
     s->localPort = port;
   }
-  s->state.store(3, std::memory_order_release);
+  if (!ChangeState(s->state, 1, 3))
+    return; // closed while connecting: the closing queue shuts the socket
+  // The first receive is counted before anyone can hear of the session and
+  // close it, so the record cannot be freed (and reused) under this worker.
+  s->pendingRecv.fetch_add(1, std::memory_order_acq_rel);
   QueueEvent(NetEvent{kNetEventEstablished, 0, 0, s, s->owner}, true);
-  PostReceive(s);
+  if (m_EstablishedHook)
+    m_EstablishedHook(s);
+  StartReceive(s);
 }
 
 void CIOCPNetManager::OnReceived(IOCPSession* s, int32_t bytes, int error) {
@@ -546,7 +609,7 @@ void CIOCPNetManager::OnSent(IOCPSession* s, int32_t bytes, int error) {
     s->sendChunk -= n;
   }
   s->pendingSend.fetch_add(1, std::memory_order_acq_rel);
-  s->socket->AsyncSend(s->sendBuffer, s->sendChunk, s, kOpSend);
+  s->socket->AsyncSend(s->sendBuffer, s->sendChunk, s, Op(kOpSend, s));
 }
 
 // ---- listening --------------------------------------------------------------
@@ -590,7 +653,7 @@ bool CIOCPNetManager::PostAccept(IOCPAcceptor* a, int slot) {
   s->acceptor = a;
   s->acceptSlot = slot;
   a->acceptsInFlight.fetch_add(1, std::memory_order_acq_rel);
-  a->listener->AsyncAccept(*s->socket, s, kOpAccept);
+  a->listener->AsyncAccept(*s->socket, s, Op(kOpAccept, s));
   return true;
 }
 
@@ -603,7 +666,9 @@ void CIOCPNetManager::RetryDeferredAccept() {
     entry = m_DeferredAccepts.front();
     m_DeferredAccepts.pop_front();
   }
-  if (entry.first->state.load() == 2 && PostAccept(entry.first, entry.second))
+  if (entry.first->state.load() != 2)
+    return; // the acceptor is stopping: its slot is not wanted any more
+  if (PostAccept(entry.first, entry.second))
     return;
   std::lock_guard<std::mutex> lock(m_DeferredLock);
   m_DeferredAccepts.push_back(entry);
@@ -631,8 +696,10 @@ void CIOCPNetManager::OnAccepted(IOCPSession* s, int error) {
     s->acceptor = nullptr;
     s->acceptSlot = -1;
     s->state.store(3, std::memory_order_release);
+    // Counted before anyone can hear of the session (see OnConnected).
+    s->pendingRecv.fetch_add(1, std::memory_order_acq_rel);
     QueueEvent(NetEvent{kNetEventEstablished, 0, 0, s, a}, true);
-    PostReceive(s);
+    StartReceive(s);
   } else {
     FreeSession(s);
   }
@@ -644,18 +711,30 @@ void CIOCPNetManager::ReleaseAcceptor(void* acceptor) {
   if (!a)
     return;
   a->state = 5;
-  a->listener->Close();
-  while (a->acceptsInFlight.load(std::memory_order_acquire) > 0)
-    Os::SleepMs(1);
-  {
-    std::lock_guard<std::mutex> lock(m_DeferredLock);
-    std::erase_if(m_DeferredAccepts, [a](const auto& entry) { return entry.first == a; });
-  }
+  a->listener->Close(); // ends the accepts in flight
   {
     std::lock_guard<std::mutex> lock(m_AcceptorLock);
     std::erase(m_Acceptors, a);
   }
-  delete a;
+  // An accept in flight may be waiting for room in the event ring, which
+  // only Pump on this thread makes: waiting for it here could last for
+  // ever. The acceptor goes once its last accept has ended.
+  m_RetiredAcceptors.push_back(a);
+  DeleteRetiredAcceptors();
+}
+
+void CIOCPNetManager::DeleteRetiredAcceptors() {
+  std::erase_if(m_RetiredAcceptors, [this](IOCPAcceptor* a) {
+    if (a->acceptsInFlight.load(std::memory_order_acquire) > 0)
+      return false;
+    // No accept runs, so none can defer its slot any more.
+    {
+      std::lock_guard<std::mutex> lock(m_DeferredLock);
+      std::erase_if(m_DeferredAccepts, [a](const auto& entry) { return entry.first == a; });
+    }
+    delete a;
+    return true;
+  });
 }
 
 bool CIOCPNetManager::SetAcceptorUserData(void* acceptor, uint32_t data) {

@@ -16,9 +16,16 @@
 // Flow: a receive ring that fills keeps the rest in the receive buffer and
 // asks Pump to resume the receive once the frames before it are handed
 // over; nothing is read meanwhile. A send ring holds S bytes; Send never
-// waits. A closed session is freed by Pump once no operation is in flight,
-// no event waits in the ring (none of its own can then be left) and 50 ms
-// (of Os::GetTickCount) have passed.
+// waits. A closed session is freed by Pump once no operation is in flight
+// (a pending connect and the first receive count as well, from before the
+// session is heard of), no event waits in the ring (none of its own can
+// then be left) and 50 ms (of Os::GetTickCount) have passed. Every
+// completion carries the generation of the record it was started for; one
+// of an earlier life of the record is dropped.
+//
+// Acceptors: ReleaseAcceptor stops listening and returns at once; accepts
+// still in flight may wait for room in the event ring, which only Pump
+// makes, so the acceptor is deleted by a later Pump once they have ended.
 //
 // Threads: the interface operations and Pump on the owner's thread (Pump may
 // be re-entered from a sink callback; each nesting depth hands frames over
@@ -29,6 +36,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -83,6 +91,11 @@ struct IOCPSession {
   std::atomic<uint32_t> remoteAddress{0};
   std::atomic<uint16_t> remotePort{0};
   std::atomic<uint32_t> closeTick{0};
+  // Lives of this record; the completions of an earlier one are dropped.
+  std::atomic<uint32_t> generation{0};
+  // Its terminated or error event was handed over (owner's thread only): an
+  // established event behind it is not.
+  bool ended = false;
   IOCPAcceptor* acceptor = nullptr; // while an accept is in flight
   int32_t acceptSlot = -1;
 };
@@ -132,6 +145,11 @@ public:
   uint16_t GetAcceptorPort(void* acceptor);
   unsigned Workers() const;
 
+  // Tests only: called on the worker right after a connected session's
+  // established event is queued and before its first receive starts, so a
+  // test can hold the worker there. Set before any Connect.
+  void SetEstablishedHookForTest(std::function<void(void*)> hook) { m_EstablishedHook = std::move(hook); }
+
 private:
   enum Op : int { kOpRecv = 0, kOpSend = 1, kOpConnect = 2, kOpAccept = 3 };
 
@@ -149,8 +167,11 @@ private:
   void ReleaseBuffers(IOCPSession* s);
   void FreeSession(IOCPSession* s);
   void PostReceive(IOCPSession* s);
+  void StartReceive(IOCPSession* s); // the receive already counted
+  int Op(int kind, const IOCPSession* s) const;
   bool PostAccept(IOCPAcceptor* a, int slot);
   void RetryDeferredAccept();
+  void DeleteRetiredAcceptors(); // those whose accepts have all ended
 
   // Queues events: workers may wait for room, the owner's thread never.
   void QueueEvent(const NetEvent& e, bool mayWait);
@@ -177,6 +198,7 @@ private:
   std::deque<std::pair<IOCPAcceptor*, int>> m_DeferredAccepts;
   std::mutex m_AcceptorLock;
   std::vector<IOCPAcceptor*> m_Acceptors;
+  std::vector<IOCPAcceptor*> m_RetiredAcceptors; // owner's thread only
 
   struct Scratch {
     std::unique_ptr<uint8_t[]> bytes;
@@ -185,4 +207,5 @@ private:
   std::vector<Scratch> m_Scratch; // by Pump nesting depth
   int m_PumpDepth = 0;
   std::atomic<bool> m_Stopping{false};
+  std::function<void(void*)> m_EstablishedHook;
 };

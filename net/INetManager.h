@@ -47,8 +47,13 @@ public:
   // session is not connected, or when the bytes do not fit its send ring
   // (the session is then closed with kNetSendRingFull).
   virtual bool Send(void* session, const void* bytes, int length) = 0;
-  // Closes a connected session; OnTerminate follows through Pump.
+  // Closes a connected session, or gives up one still connecting (nothing
+  // of it is heard afterwards but the end); OnTerminate follows through
+  // Pump. A session closing already, or whose connect failed, is left as
+  // it is.
   virtual void Close(void* session) = 0;
+  // Stops listening; never waits for the thread that pumps. Sessions it
+  // accepted live on.
   virtual void ReleaseAcceptor(void* acceptor) = 0;
   // The system socket of a session, or -1.
   virtual intptr_t GetSocket(void* session) = 0;

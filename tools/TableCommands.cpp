@@ -212,6 +212,8 @@ void WriteTableFiles(std::string_view description, const std::string& folder, co
   }
 }
 
+void ReadTableFile(const std::string& systemPath, DBTable& table) { ReadTable(systemPath, table); }
+
 int RunTableCommandTo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   g_out = &out;
   g_err = &err;

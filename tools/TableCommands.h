@@ -22,7 +22,15 @@
 #include <string_view>
 #include <vector>
 
+class DBTable;
+
 namespace GameTools {
+
+// Reads a table file (a system path) into the table with the client's
+// reader for its extension (".xml", ".dbe", ".db"). UsageError for another
+// extension; std::runtime_error with the reader's message when it refuses
+// the file.
+void ReadTableFile(const std::string& systemPath, DBTable& table);
 
 // args[0] is the sub-command. The exit status, or -1 when args[0] is not a
 // table command. Printed records go to `out`.

@@ -15,6 +15,7 @@
 #include "Platform/Socket/TcpSocket.h"
 #include "data/Setting/GameServerList.h"
 #include "data/Setting/GameSettingMgr.h"
+#include "net/NetEvent.h"
 
 namespace {
 
@@ -186,12 +187,35 @@ void CNetMgr::OnRecv(void* session, const uint8_t* frame, int length) {
 void CNetMgr::OnError(void* owner, void* session, int code, int socketError) {
   if (session && session == m_pGameSession)
     Log()->LogF("网络连接OnError:%s:%d", m_ServerAddress.c_str(), static_cast<int>(m_ServerPort));
+  // Every other error is followed by OnTerminate; a failed connect is not,
+  // and its record goes back to the socket manager now.
+  if (code != kNetConnectFailure || !session)
+    return;
+  ForgetProbeSession(session);
+  if (m_Mode == 1 && session == m_pGameSession) {
+    // A link that never came up is a lost link: holding the dead session
+    // would refuse every later connect and leave the player unaware.
+    m_pGameSession = nullptr;
+    OnGameLinkLost();
+  }
+}
+
+void CNetMgr::ForgetProbeSession(void* session) {
+  for (int i = 0; i < m_TestNetGateCount; ++i)
+    if (m_pTestNetGateData[i].m_pSession == session)
+      m_pTestNetGateData[i].OnSessionGone();
 }
 
 void CNetMgr::OnTerminate(void* session) {
   Log()->LogF("OnTerminate : %d\n", m_Mode);
+  if (session)
+    ForgetProbeSession(session);
   if (m_Mode != 1 || !session || session != m_pGameSession)
     return;
+  OnGameLinkLost();
+}
+
+void CNetMgr::OnGameLinkLost() {
   ClientEnvCL& env = ClientEnvCL::Instance();
   if (env.autoReconnect) {
     Log()->LogF("Do RetryConnect");
@@ -210,7 +234,9 @@ void CNetMgr::Run() {
   RD_TRY
   ClientEnvCL& env = ClientEnvCL::Instance();
   const uint32_t now = Os::GetTickCount();
-  if (!env.inGame || m_ReLoginSent)
+  // A running re-test is what the watchdog would start: it holds still
+  // meanwhile, so the test is never started over with its probes open.
+  if (!env.inGame || m_ReLoginSent || IsTesting())
     m_LastReciveKeepAliveTick = now;
   if (m_LastReciveKeepAliveTick != 0 && now - m_LastReciveKeepAliveTick > kKeepAliveTimeoutMs) {
     Log()->LogF("%d: KeepAlive Delay", static_cast<int>(now));
@@ -275,6 +301,14 @@ const TestNetGate* CNetMgr::GetTestGate(int index) const {
 }
 
 void CNetMgr::DestroyProbes() {
+  // A probe still holding a session (its test ended early) closes it: a
+  // dropped probe must not leave its connection open.
+  for (int i = 0; i < m_TestNetGateCount; ++i) {
+    TestNetGate& probe = m_pTestNetGateData[i];
+    if (probe.m_pSession && m_pNetManager)
+      m_pNetManager->Close(probe.m_pSession);
+    probe.m_pSession = nullptr;
+  }
   m_pTestNetGateData.reset();
   m_TestNetGateCount = 0;
 }

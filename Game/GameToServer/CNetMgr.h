@@ -23,6 +23,11 @@
 // broken link. Operations that can fail inside log the error line of the
 // catch-all convention and throw int 0 on.
 //
+// A game connect that fails is a lost link like a session that ends: with
+// auto-reconnect (in game) the gates are tested again, otherwise the player
+// is told and the mode goes back to 0. Every probe session is closed when
+// its test ends, and the receive watchdog holds still while a test runs.
+//
 // Threads: the game thread only. The socket manager calls the
 // ISessionManager operations from Pump, which Run and Disconnect call;
 // handlers running inside may call Run and Disconnect again.
@@ -126,7 +131,13 @@ private:
   CNetMgr() = default;
   ProtocolRouter& Router();
   void MakeProbes();
+  // Closes what the probes still hold, then drops them.
   void DestroyProbes();
+  // A probe's session that failed or ended on its own.
+  void ForgetProbeSession(void* session);
+  // The game session is gone (ended, or never connected): reconnect in
+  // game, else tell the player and leave.
+  void OnGameLinkLost();
 
   int m_TestTimeOut = 5000;
   std::string m_ServerAddress;

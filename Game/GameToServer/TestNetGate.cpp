@@ -20,20 +20,33 @@ void TestNetGate::SetAddress(const std::string& ip, int port, int serverId) {
 
 void TestNetGate::Tick() {
   CNetMgr* net = CNetMgr::GetInstance();
-  if (!m_pSession) {
+  if (m_State == 3)
+    return;
+  if (!m_pSession && !m_SessionGone) {
     m_pSession = net->TestConnect(m_Ip, m_Port);
     m_StartTick = Os::GetTickCount();
     return;
   }
-  if (m_State == 3)
-    return;
   const uint32_t waited = Os::GetTickCount() - m_StartTick;
   if (waited > static_cast<uint32_t>(net->GetTestTimeOut())) {
     m_Latency = static_cast<int32_t>(waited);
-    net->Disconnect(m_pSession);
+    CloseSession();
     m_State = 3;
     m_StartTick = 0;
   }
+}
+
+void TestNetGate::OnSessionGone() {
+  m_pSession = nullptr;
+  m_SessionGone = true;
+}
+
+void TestNetGate::CloseSession() {
+  if (!m_pSession)
+    return;
+  void* session = m_pSession;
+  m_pSession = nullptr;
+  CNetMgr::GetInstance()->Disconnect(session);
 }
 
 void TestNetGate::OnEstablish(void* session) {
@@ -58,7 +71,7 @@ void TestNetGate::OnRecv(void* session, const uint8_t* payload, int length) {
     m_Latency = 1;
   m_Penalty = static_cast<int32_t>(LoadU32(payload + 8));
   log->LogF("测试网络延时: %s:%d  %d  %d", m_Ip.c_str(), m_Port, m_Latency, m_Load);
-  CNetMgr::GetInstance()->Disconnect(session);
+  CloseSession();
   log->LogF("测试连接断开:%d  %s : %d", SessionNumber(session), m_Ip.c_str(), m_Port);
 }
 

@@ -5,6 +5,11 @@
 // answer within the session manager's probe time-out (5,000 ms) ends its
 // probe with the time waited, and is never chosen.
 //
+// A probe closes its session when it ends (reply or time-out) and forgets
+// it; a session that ends before (refused, or closed by the gate) is
+// forgotten at once, since its record goes back to the socket manager. Such
+// a probe waits for its time-out like a silent gate.
+//
 // Game thread only: CNetMgr ticks the probes and passes them their
 // session's events while a test runs.
 #include <cstdint>
@@ -32,6 +37,10 @@ public:
   void OnEstablish(void* session);
   // The handshake reply: a 12-byte payload whose first word is 0.
   void OnRecv(void* session, const uint8_t* payload, int length);
+  // The session failed to connect or ended on its own.
+  void OnSessionGone();
+  // Closes the session when the probe still holds one (its test is over).
+  void CloseSession();
   // Latency plus penalty, 0 when that is negative.
   int32_t GetScore() const;
 
@@ -43,5 +52,6 @@ public:
   uint32_t m_ServerId = 0;
   uint32_t m_StartTick = 0;
   int32_t m_Penalty = 0;
-  int32_t m_State = 0; // 0 idle, 1 handshake sent, 3 done
+  int32_t m_State = 0;        // 0 idle, 1 handshake sent, 3 done
+  bool m_SessionGone = false; // its session ended before the probe: no new connect
 };

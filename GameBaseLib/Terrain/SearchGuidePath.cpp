@@ -8,7 +8,6 @@ namespace {
 // Direction index i of a guide node's costs -> (dx, dy); 4 is the node itself.
 constexpr int32_t kGuideDx[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
 constexpr int32_t kGuideDy[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
-constexpr int32_t kNoGuideBound = 1000000;
 
 bool HasNode(const GuideNode& node) { return node.row != -1 && node.column != -1; }
 
@@ -134,22 +133,11 @@ bool SearchGuidePath::GetGuideTrack(TerrainCL* terrain, int32_t fromX, int32_t f
   m_toX = toX;
   m_toY = toY;
 
-  SearchNode start;
-  start.x = fromX;
-  start.y = fromY;
-  start.H = AStarGetH(fromX, fromY, toX, toY);
-  start.F = start.H;
-  AStarAddToOpen(start);
+  AStarAddToOpen(AStarStartNode(fromX, fromY, toX, toY));
   while (!AStarFindNode()) {}
 
   if (m_result.empty()) {
-    int32_t best = -1, bestH = kNoGuideBound;
-    for (int32_t i = 0; i < m_count; ++i)
-      if (m_pool[size_t(i)].H < bestH) {
-        bestH = m_pool[size_t(i)].H;
-        best = i;
-      }
-    for (int32_t i = best; i >= 0; i = m_pool[size_t(i)].parent)
+    for (int32_t i = AStarNearestNode(m_pool, m_count); i >= 0; i = m_pool[size_t(i)].parent)
       m_result.push_back(m_pool[size_t(i)]);
   }
   // Only the entries this search used are cleared.

@@ -13,7 +13,6 @@ struct Move {
 constexpr Move kMoves[8] = {{1, 0, 10}, {0, -1, 10}, {-1, 0, 10},  {0, 1, 10},
                             {1, 1, 14}, {-1, 1, 14}, {-1, -1, 14}, {1, -1, 14}};
 constexpr int32_t kTurnPenalty = 50;
-constexpr int32_t kNoMapBound = 1000000;
 
 } // namespace
 
@@ -162,22 +161,12 @@ bool SearchMapPath::GetTrack(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
   m_toX = toX;
   m_toY = toY;
 
-  SearchNode start;
-  start.x = fromX;
-  start.y = fromY;
-  start.H = AStarGetH(fromX, fromY, toX, toY);
-  start.F = start.H;
-  AStarAddToOpen(start);
+  AStarAddToOpen(AStarStartNode(fromX, fromY, toX, toY));
   while (!AStarFindNode()) {}
 
   if (m_result.empty()) {
     // No path within the budget: towards the node nearest the goal.
-    int32_t best = -1, bestH = kNoMapBound;
-    for (int32_t i = 0; i < m_count; ++i)
-      if (m_pool[size_t(i)].H < bestH) {
-        bestH = m_pool[size_t(i)].H;
-        best = i;
-      }
+    const int32_t best = AStarNearestNode(m_pool, m_count);
     if (best >= 0)
       AStarCollect(m_pool[size_t(best)], true);
   }

@@ -1,6 +1,8 @@
 #pragma once
-// The records the path searches share: a point of a walking track, and the
-// search node both searches keep in their pools.
+// The records the path searches share: a point of a walking track, the
+// search node both searches keep in their pools, and the steps they take
+// alike (the heuristic, the start node, the node nearest the goal).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,4 +33,27 @@ struct SearchNode {
 inline int32_t AStarGetH(int32_t x, int32_t y, int32_t toX, int32_t toY) {
   const int32_t dx = toX - x, dy = toY - y;
   return ((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy)) * 10;
+}
+
+// The node a search starts from: no cost yet, F = H, no parent.
+inline SearchNode AStarStartNode(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
+  SearchNode start;
+  start.x = fromX;
+  start.y = fromY;
+  start.H = AStarGetH(fromX, fromY, toX, toY);
+  start.F = start.H;
+  return start;
+}
+
+// Where a search that did not reach the goal leads: the pool index of the
+// first of the `count` nodes made with the smallest heuristic below
+// 1000000, or -1 when there is none.
+inline int32_t AStarNearestNode(const std::vector<SearchNode>& pool, int32_t count) {
+  int32_t best = -1, bestH = 1000000;
+  for (int32_t i = 0; i < count; ++i)
+    if (pool[size_t(i)].H < bestH) {
+      bestH = pool[size_t(i)].H;
+      best = i;
+    }
+  return best;
 }

@@ -117,7 +117,9 @@ public:
   const std::vector<TerrainEffectRecord>& GetEffectRecords() const { return m_effects; }
   const std::vector<RDSmartPtr<TerrainEffectItemCL>>& GetEffectItems() const { return m_effectItems; }
   const std::vector<RDSmartPtr<TerrainMoveObjectCL>>& GetMoveObjects() const { return m_moveObjects; }
-  TerrainDataServer& GetDataServer() { return *m_server; }
+  // The map as read, for reading only: cells change through the terrain,
+  // which keeps IsBlock's walk bytes up to date.
+  const TerrainDataServer& GetDataServer() const { return *m_server; }
 
 protected:
   // A block of the shared small-object pool for an effect item or moving

@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/OpenAddress.h"
 #include "Platform/Dialog/SkinWindow.h"
+#include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 
 #include <webkit2/webkit2.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 
 namespace Browser {
@@ -38,6 +40,29 @@ std::string JsString(std::string_view text) {
     }
   }
   return out + "\"";
+}
+
+// The web context of a storage folder, made once and kept for the process:
+// a view may still use its context while it is being destroyed, and a
+// context with its own data manager brings its own helper processes. Every
+// view of one folder shares it; no folder gives a context that keeps
+// nothing on disk.
+WebKitWebContext* ContextFor(const std::string& storageFolder) {
+  static std::map<std::string, WebKitWebContext*> contexts;
+  WebKitWebContext*& context = contexts[storageFolder];
+  if (context)
+    return context;
+  WebKitWebsiteDataManager* data = nullptr;
+  if (storageFolder.empty()) {
+    data = webkit_website_data_manager_new_ephemeral();
+  } else {
+    const std::string base = Os::ToSystemPath(storageFolder);
+    data = webkit_website_data_manager_new("base-data-directory", (base + "/data").c_str(), "base-cache-directory",
+                                           (base + "/cache").c_str(), nullptr);
+  }
+  context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data); // the context keeps it
+  return context;
 }
 
 std::string NewKey() {
@@ -225,7 +250,7 @@ WebView::~WebView() {
   Destroy();
 }
 
-bool WebView::Create(Dialog::SkinWindow& host, const Dialog::SkinRect& rect) {
+bool WebView::Create(Dialog::SkinWindow& host, const Dialog::SkinRect& rect, std::string_view storageFolder) {
   if (view_ || !host.Exists())
     return false;
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -236,7 +261,8 @@ bool WebView::Create(Dialog::SkinWindow& host, const Dialog::SkinRect& rect) {
                                                             WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
   webkit_user_content_manager_add_style_sheet(content, sheet);
   webkit_user_style_sheet_unref(sheet);
-  view_ = webkit_web_view_new_with_user_content_manager(content);
+  view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ContextFor(std::string(storageFolder)),
+                                  "user-content-manager", content, nullptr));
   g_object_unref(content); // the view keeps it
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view_));
   webkit_settings_set_enable_developer_extras(settings, FALSE);

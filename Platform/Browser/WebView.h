@@ -45,9 +45,13 @@ public:
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
-  // Makes the view as a child of the window at a client rectangle. False
-  // when the window does not exist or a view exists already.
-  bool Create(Dialog::SkinWindow& host, const Dialog::SkinRect& rect);
+  // Makes the view as a child of the window at a client rectangle. What it
+  // keeps of the sites it shows (cookies, local storage, its cache) lies in
+  // "data" and "cache" below `storageFolder` (a program path), made when
+  // first needed; without a folder nothing of it is kept on disk. Nothing
+  // goes to the user's own folders. False when the window does not exist or
+  // a view exists already.
+  bool Create(Dialog::SkinWindow& host, const Dialog::SkinRect& rect, std::string_view storageFolder = {});
   bool Exists() const noexcept { return view_ != nullptr; }
   void Destroy();
 
@@ -60,7 +64,8 @@ public:
   void ClearExternal();
 
   void Navigate(std::string_view address);
-  // Moves and sizes the view inside its window.
+  // Moves and sizes the view inside its window (cut to the window's client
+  // area; hidden when nothing of it is left).
   void Place(const Dialog::SkinRect& rect);
   Dialog::SkinRect Rect() const noexcept { return rect_; }
 

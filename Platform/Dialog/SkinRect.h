@@ -12,6 +12,13 @@ struct SkinRect {
   constexpr int Width() const noexcept { return right - left; }
   constexpr int Height() const noexcept { return bottom - top; }
   constexpr bool Contains(int x, int y) const noexcept { return x >= left && x < right && y >= top && y < bottom; }
+  // The part of this rectangle inside `area`; a rectangle with nothing
+  // inside (or none at all) gives an empty one on the area's edge.
+  constexpr SkinRect ClampedTo(const SkinRect& area) const noexcept {
+    auto clamp = [](int v, int low, int high) { return v < low ? low : v > high ? high : v; };
+    const int l = clamp(left, area.left, area.right), t = clamp(top, area.top, area.bottom);
+    return {l, t, clamp(right, l, area.right), clamp(bottom, t, area.bottom)};
+  }
   constexpr bool operator==(const SkinRect&) const = default;
 };
 

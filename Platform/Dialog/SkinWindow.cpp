@@ -92,6 +92,10 @@ void EnsurePostWatch() {
   queue.wakeFd.store(fd);
 }
 
+// The client rectangle a child was placed at, kept on the child itself (so
+// it goes with the child).
+constexpr const char* kChildRectKey = "skin-window-child-rect";
+
 // Whether a window manager is there to carry out a move drag. GDK would
 // otherwise move the window itself under a pointer grab of its own, which
 // only a real button release ends.
@@ -106,6 +110,15 @@ bool CanAskForMoveDrag(GtkWidget* window) {
 
 struct SkinWindow::Signals {
   static void OnDestroy(GtkWidget*, gpointer self) { static_cast<SkinWindow*>(self)->Gone(); }
+
+  // Children lie where they were placed, whatever size they would like.
+  static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer) {
+    const auto* rect = static_cast<const SkinRect*>(g_object_get_data(G_OBJECT(child), kChildRectKey));
+    if (!rect)
+      return FALSE;
+    *allocation = GdkRectangle{rect->left, rect->top, rect->Width(), rect->Height()};
+    return TRUE;
+  }
 
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer selfPtr) {
     auto* self = static_cast<SkinWindow*>(selfPtr);
@@ -205,10 +218,13 @@ bool SkinWindow::Create(std::string_view title, const SkinRect& rect, const Skin
     gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(parent->window_));
   SetStyle(style);
 
-  fixed_ = gtk_fixed_new();
+  // The window's size is the canvas's alone: children lie over it and never
+  // make it grow, whatever size their content would like.
+  overlay_ = gtk_overlay_new();
   canvas_ = gtk_drawing_area_new();
-  gtk_fixed_put(GTK_FIXED(fixed_), canvas_, 0, 0);
-  gtk_container_add(GTK_CONTAINER(window_), fixed_);
+  gtk_container_add(GTK_CONTAINER(overlay_), canvas_);
+  gtk_container_add(GTK_CONTAINER(window_), overlay_);
+  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(&Signals::OnChildPosition), this);
   gtk_widget_add_events(window_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
 
   g_signal_connect(window_, "destroy", G_CALLBACK(&Signals::OnDestroy), this);
@@ -231,7 +247,7 @@ void SkinWindow::Destroy() {
 void SkinWindow::Gone() {
   if (captured_)
     ReleaseMouse();
-  window_ = fixed_ = canvas_ = nullptr;
+  window_ = overlay_ = canvas_ = nullptr;
   token_->alive = false;
   screen_.reset();
   for (ModalRun* run = modal_; run; run = run->outer)
@@ -274,7 +290,6 @@ void SkinWindow::Place(const SkinRect& rect) {
     return;
   const int w = std::max(rect.Width(), 1), h = std::max(rect.Height(), 1);
   gtk_widget_set_size_request(canvas_, w, h);
-  gtk_widget_set_size_request(fixed_, w, h);
   gtk_window_resize(GTK_WINDOW(window_), w, h);
   gtk_window_move(GTK_WINDOW(window_), rect.left, rect.top);
   dirty_ = true;
@@ -398,15 +413,29 @@ void SkinWindow::Post(std::function<void()> work) const {
 }
 
 void SkinWindow::PlaceChild(GtkWidget* child, const SkinRect& rect) {
-  if (!fixed_ || !child)
+  if (!overlay_ || !child)
     return;
-  if (gtk_widget_get_parent(child) == fixed_)
-    gtk_fixed_move(GTK_FIXED(fixed_), child, rect.left, rect.top);
-  else
-    gtk_fixed_put(GTK_FIXED(fixed_), child, rect.left, rect.top);
-  gtk_widget_set_size_request(child, std::max(rect.Width(), 1), std::max(rect.Height(), 1));
+  // Only the client area can show a child: what reaches beyond it is cut,
+  // and a child left with nothing is hidden.
+  int width = 0, height = 0;
+  gtk_widget_get_size_request(canvas_, &width, &height);
+  const SkinRect placed = rect.ClampedTo({0, 0, width, height});
+  auto* kept = static_cast<SkinRect*>(g_object_get_data(G_OBJECT(child), kChildRectKey));
+  if (!kept) {
+    kept = new SkinRect;
+    g_object_set_data_full(G_OBJECT(child), kChildRectKey, kept, [](gpointer p) { delete static_cast<SkinRect*>(p); });
+  }
+  *kept = placed;
+  if (gtk_widget_get_parent(child) != overlay_) {
+    gtk_widget_set_no_show_all(child, TRUE); // shown here, never by showing the window
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), child);
+  }
+  if (placed.Width() <= 0 || placed.Height() <= 0) {
+    gtk_widget_hide(child);
+    return;
+  }
   gtk_widget_show(child);
-  gtk_widget_queue_draw(child);
+  gtk_widget_queue_resize(child);
 }
 
 bool SkinWindow::SavePicture(std::string_view programPath) const {

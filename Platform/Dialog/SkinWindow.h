@@ -104,6 +104,8 @@ public:
   void Post(std::function<void()> work) const;
 
   // Puts a child widget at client coordinates with a size, or moves it.
+  // The window never grows for it: the rectangle is cut to the client area,
+  // and a child left with no room is hidden until placed again.
   void PlaceChild(GtkWidget* child, const SkinRect& rect);
 
   // What the display shows of the window, saved as an RGB PNG at a program
@@ -129,7 +131,7 @@ private:
   void Gone();
 
   GtkWidget* window_ = nullptr;
-  GtkWidget* fixed_ = nullptr;
+  GtkWidget* overlay_ = nullptr; // the canvas, with the children over it
   GtkWidget* canvas_ = nullptr;
   std::unique_ptr<SkinSurface> screen_;
   bool dirty_ = true;

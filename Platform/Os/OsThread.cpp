@@ -89,6 +89,8 @@ void Thread::Join() noexcept {
 
 uint32_t CurrentThreadId() noexcept { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 
+uint32_t CurrentProcessId() noexcept { return static_cast<uint32_t>(getpid()); }
+
 bool SetCurrentThreadPriority(ThreadPriority priority) noexcept {
   // Threads have their own nice value on Linux; the base is the main
   // thread's (the process id names it).

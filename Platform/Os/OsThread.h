@@ -49,6 +49,8 @@ private:
 
 // The kernel's id of the calling thread (never 0).
 uint32_t CurrentThreadId() noexcept;
+// The process's id.
+uint32_t CurrentProcessId() noexcept;
 
 // Processors this process may run on (its affinity mask; at least 1), so
 // that a process started on two cores of eight starts two workers, not eight.

@@ -566,6 +566,7 @@ TEST_F(DownloaderText, AddressesSplitAndResolve) {
       {"y.mpk#part", "http://h/a/b/y.mpk"},
       {"//other:81/z", "http://other:81/z"},
       {"HTTP://Other/Z", "HTTP://Other/Z"},
+      {"http://other/y.mpk#part", "http://other/y.mpk"},
       {"", ""},
       {"https://h/y", ""},
       {"file:///etc/passwd", ""},

@@ -129,6 +129,8 @@ TEST_F(HostileServer, SplitContinuesWhereTheFirstAnswerStopped) {
       return c.Send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n" + kKeep + "\r\n");
     if (bad == "200")
       return c.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n" + kKeep + "\r\n" + body);
+    if (bad == "another version") // the file changed on the server meanwhile
+      return c.Send(Partial(httpget::Pattern(2000, 4), a, b));
     // 206, but for bytes elsewhere.
     return c.Send(Partial(body, 0, b - a));
   });
@@ -146,6 +148,13 @@ TEST_F(HostileServer, SplitContinuesWhereTheFirstAnswerStopped) {
       {"404 on range 3", 100, 550, "404", 4, {}, "404 File Not Found."},
       {"206 for bytes elsewhere", 100, 325, "206", 7, {}, "HTTP Range Refused: 206 bytes 0-224/1000"},
       {"200 to a range", 100, 325, "200", 7, {}, "HTTP Range Refused: 200"},
+      {"a range of another size of the file",
+       100,
+       550,
+       "another version",
+       7,
+       {},
+       "HTTP Range Refused: 206 bytes 550-774/2000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,8 +267,13 @@ TEST_F(HostileServer, BodiesEndingAtTheCloseOrInChunks) {
     std::string file;
     bool pooled;
     const char* logLine;
+    std::string later = {}; // sent 50 ms after the answer, before any close
   };
   const std::string text = std::string(5000, 'g') + "zip";
+  // A body without a length ends at the close, whatever the version and
+  // the Connection header say: every byte is kept.
+  const std::string big = httpget::Pattern(10240, 3);
+  const std::string head11 = "HTTP/1.1 200 OK\r\n";
   const std::string packed = Gzipped(text);
   const Case cases[] = {
       {"more bytes than announced: only those kept", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n" + kKeep + "\r\n" + a,
@@ -272,7 +286,7 @@ TEST_F(HostileServer, BodiesEndingAtTheCloseOrInChunks) {
        "RecvMsgBodyUntilEof: Finish"},
       {"HTTP/1.0 with a length: no more than announced",
        "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n" + a, true, 0, a.substr(0, 5), false,
-       "RecvUntilEof"},
+       "RecvHeader: WillFinish"},
       {"chunked, kept alive: ends at the last chunk", chunked + "1a\r\n" + a + "\r\n10\r\n" + b + "\r\n0\r\n\r\n",
        false, 0, a + b, true, "RecvMsgBodyHandlerChunked: Finish"},
       {"an extension; data beginning with LF", chunked + "1a;name=value\r\n\n" + a.substr(1) + "\r\n0\r\n\r\n", false,
@@ -281,6 +295,16 @@ TEST_F(HostileServer, BodiesEndingAtTheCloseOrInChunks) {
        "Chunked Body Malformed."},
       {"a chunk longer than the data before the close", chunked + "1a\r\n" + a.substr(0, 10), true, 9, a.substr(0, 10),
        false, "RecvMsgBodyHandlerChunked: cut short"},
+      {"HTTP/1.1 without a length until the close", head11 + "\r\n" + big.substr(0, 493), true, 0, big, false,
+       "RecvMsgBodyUntilEof: Finish", big.substr(493)},
+      {"HTTP/1.1 with Connection: Close until the close", head11 + "Connection: Close\r\n\r\n" + big.substr(0, 100),
+       true, 0, big, false, "RecvMsgBodyUntilEof: Finish", big.substr(100)},
+      {"HTTP/1.1 kept alive without a length until the close", head11 + kKeep + "\r\n" + big.substr(0, 1000), true, 0,
+       big, false, "RecvMsgBodyUntilEof: Finish", big.substr(1000)},
+      {"two lengths that differ: refused", head11 + "Content-Length: 5\r\nContent-Length: 10\r\n" + kKeep + "\r\n" + a,
+       false, 12, "", false, "Content-Length Conflicting: 5, 10"},
+      {"the same length twice", head11 + "Content-Length: 5\r\nContent-Length: 5\r\n" + kKeep + "\r\n" + a.substr(0, 5),
+       false, 0, a.substr(0, 5), true, "RecvHeader: WillFinish"},
   };
   std::mutex lock;
   const Case* now = nullptr;
@@ -291,6 +315,10 @@ TEST_F(HostileServer, BodiesEndingAtTheCloseOrInChunks) {
       current = now;
     }
     c.Send(current->answer);
+    if (!current->later.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      c.Send(current->later);
+    }
     if (current->close)
       c.Close();
     return !current->close;
@@ -317,7 +345,9 @@ TEST_F(HostileServer, RedirectsElsewhereAndClimbingTargetsOpenNothing) {
   const std::string beside = Target("beside.mpk");
   std::mutex lock;
   std::string location;
-  Serve([&](ScriptedConnection& c, const std::string&) {
+  Serve([&](ScriptedConnection& c, const std::string& request) {
+    if (request.rfind("GET /y.mpk ", 0) == 0)
+      return c.Send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n" + kKeep + "\r\nok");
     std::lock_guard<std::mutex> guard(lock);
     return c.Send("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n" + kKeep + "\r\n");
   });
@@ -341,6 +371,20 @@ TEST_F(HostileServer, RedirectsElsewhereAndClimbingTargetsOpenNothing) {
     EXPECT_EQ(c.result, manager.Get(server_.Url("/r.mpk"), Target("dl\\r.mpk")));
     EXPECT_NE(std::string::npos, log.Text().find("302 URL Redirect Failed: " + c.location)) << log.Text();
     EXPECT_FALSE(fs::exists(Sys("dl/r.mpk")));
+  }
+  {
+    // An absolute address with a fragment: the fragment names a place in a
+    // page and is never asked for.
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      location = server_.Url("/y.mpk#part");
+    }
+    download::Manager manager;
+    EXPECT_EQ(0, manager.Get(server_.Url("/r.mpk"), Target("dl\\r.mpk")));
+    EXPECT_EQ("ok", ReadFile(Sys("dl/r.mpk")));
+    const auto requests = server_.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(0u, requests.back().rfind("GET /y.mpk HTTP/1.1\r\n", 0)) << requests.back();
   }
   // A target that climbs out of its folder: refused before any request.
   const size_t before = server_.Requests().size();

@@ -12,7 +12,9 @@
 #include <boost/asio/post.hpp>
 
 #include <sys/resource.h>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -136,6 +138,7 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
     std::string answer;
     std::string trace; // kinds/details (values) of the events
     std::string file;  // what the target holds afterwards
+    uint32_t stageTimeoutMs = 5000;
   };
   const Case cases[] = {
       {"500", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", "2/13 2/20 1/7(500)", ""},
@@ -146,7 +149,13 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
        "HTTP/1.1 200 OK\r\ncontent-length:5\r\n X-Folded: y\r\nContent-Length: 9\r\n\r\nhelloEXTRA",
        "2/13 2/15(5) 2/17(5) 0/0", "hello"},
       {"empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "2/13 2/15 2/17 0/0", ""},
-      {"no length, kept open: the bytes at hand", "HTTP/1.1 200 OK\r\n\r\nabc", "2/13 2/15(3) 2/17(3) 0/0", "abc"},
+      // Such a body ends only at the close: one that is kept open fails.
+      {"no length, kept open: a time-out", "HTTP/1.1 200 OK\r\n\r\nabc", "2/13 2/17(3) 1/8", "abc", 500},
+      {"two lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 3\r\n\r\nhello", "2/13 1/12",
+       ""},
+      {"the same length twice", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\ncontent-length: 5\r\n\r\nhello",
+       "2/13 2/15(5) 2/17(5) 0/0", "hello"},
+      {"a list of lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 5, 3\r\n\r\nhello", "2/13 1/12", ""},
       {"status not a number", "HTTP/1.1 2x0 OK\r\nContent-Length: 0\r\n\r\n", "2/13 1/1", ""},
       {"length not a number", "HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n\r\nhello", "2/13 1/1", ""},
       {"more bytes than announced", Response("hello") + "EXTRA", "2/13 2/15(5) 2/17(5) 0/0", "hello"},
@@ -173,7 +182,7 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
       answer = c.answer;
     }
     fs::remove(Sys("s.mpk"));
-    httpget::Run run;
+    httpget::Run run(HttpClientSetting(), c.stageTimeoutMs);
     EXPECT_EQ(c.trace, run.Get(server_.Url("/x/s.mpk"), Target("s.mpk")));
     EXPECT_EQ(c.file, ReadFile(Sys("s.mpk")));
     if (run.client->ResultCode() == 7) {
@@ -257,6 +266,88 @@ TEST_F(HttpGetScripted, CountedBodyIsKeptToItsLength) {
     EXPECT_EQ(c.file, ReadFile(Sys("c.mpk")));
     EXPECT_EQ(c.pooled, ConnectPool::Instance().Count("127.0.0.1", std::to_string(server_.Port())));
     EXPECT_EQ(static_cast<int64_t>(c.file.size()), run.client->Received());
+  }
+}
+
+TEST_F(HttpGetScripted, ABodyWithoutLengthBeyondTheCapFails) {
+  const std::string body = httpget::Pattern(3000);
+  ASSERT_TRUE(server_.Start([&](ScriptedConnection& c) {
+    c.ReadRequest();
+    c.Send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+    c.Close();
+  }));
+  struct Case {
+    int64_t cap;
+    int32_t result;
+    std::string file;
+  };
+  for (const Case& c : {Case{3000, 0, body}, Case{2999, 12, body.substr(0, 2999)}}) {
+    SCOPED_TRACE(c.cap);
+    httpget::Run run;
+    run.client->SetBodyCapForTest(c.cap);
+    const std::string trace = run.Get(server_.Url("/x/cap.mpk"), Target("cap.mpk"));
+    EXPECT_EQ(c.result, run.client->ResultCode()) << trace;
+    EXPECT_TRUE(c.file == ReadFile(Sys("cap.mpk")));
+  }
+}
+
+TEST_F(HttpGetScripted, ReadsUnderASpeedLimitAreATenthOfASecondOfIt) {
+  const std::string body = httpget::Pattern(60000);
+  std::string chunks;
+  for (size_t at = 0; at < body.size(); at += 7000) {
+    const std::string part = body.substr(at, 7000);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", part.size());
+    chunks += std::string(size) + "\r\n" + part + "\r\n";
+  }
+  chunks += "0\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string answer;
+    int32_t limit;
+    int64_t largestRead;
+  };
+  const Case cases[] = {
+      {"counted", Response(body), 20000, 2000},
+      {"until the close", "HTTP/1.0 200 OK\r\n\r\n" + body, 20000, 2000},
+      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks, 20000, 2000},
+      {"never below 1 KiB", Response(body), 4000, 1024},
+  };
+  std::mutex lock;
+  std::string answer;
+  ASSERT_TRUE(server_.Start([&](ScriptedConnection& c) {
+    c.ReadRequest();
+    std::string now;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      now = answer;
+    }
+    c.Send(now);
+    c.Close();
+  }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      answer = c.answer;
+    }
+    HttpClientSetting s;
+    s.speedLimit = c.limit;
+    httpget::Run run(s);
+    run.Get(server_.Url("/x/l.mpk"), Target("l.mpk"));
+    EXPECT_EQ(0, run.client->ResultCode());
+    EXPECT_TRUE(body == ReadFile(Sys("l.mpk")));
+    // The bytes that came with the head are not a read of the body.
+    int64_t largest = 0;
+    bool head = true;
+    for (const httpget::Event& e : run.events)
+      if (e.kind == kEventInfo && e.detail == 17) {
+        if (!head)
+          largest = std::max(largest, e.value);
+        head = false;
+      }
+    EXPECT_LE(largest, c.largestRead);
+    EXPECT_GT(largest, 0);
   }
 }
 

@@ -1,6 +1,7 @@
 // Response heads from a server: the status line and header lines are parsed
 // without reading outside the text, every stored name is a real header name,
-// and the Keep-Alive value reader accepts anything.
+// the body framing is decided (a counted one always has its length), and
+// the Keep-Alive value reader accepts anything.
 #include "VeRiduvuv/HttpAddress.h"
 #include "VeRiduvuv/HttpResponseHead.h"
 
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (head.Header(name) != value)
       std::abort();
   }
+  const BodyFramingOfHead framing = FramingOf(head);
+  if (framing.framing == BodyFraming::Counted && !framing.conflicting && framing.lengthText.empty())
+    std::abort();
   int maximum = -1, timeout = -1;
   ParseKeepAliveParam(std::string(text), &maximum, &timeout);
   if (maximum < -1 || timeout < -1)

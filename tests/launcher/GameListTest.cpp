@@ -69,6 +69,12 @@ protected:
                                      << dialog_->Browser().View().Address();
   }
   std::string Log() const { return LogOf(folder_->System()); }
+  // Where a child of the dialog lies in its client area, as drawn.
+  Dialog::SkinRect PlaceInDialog(GtkWidget* child) const {
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(child, dialog_->Window().Widget(), 0, 0, &x, &y);
+    return {x, y, x + gtk_widget_get_allocated_width(child), y + gtk_widget_get_allocated_height(child)};
+  }
   std::string DownDLQ(const std::string& digest, const std::string& address) {
     return "e.DownDLQ('" + digest + "', '" + address + "')";
   }
@@ -207,12 +213,7 @@ TEST_F(GameList, PageCallsAreCheckedAndOtherOriginsCallNothing) {
   ASSERT_TRUE(RunLoopUntil([&] { return dialog_->Browser().View().Rect() == Dialog::SkinRect{10, 20, 310, 220}; }));
   RunLoopFor(300);
   EXPECT_EQ(dialog_->Browser().View().Rect(), (Dialog::SkinRect{10, 20, 310, 220}));
-  GtkAllocation a;
-  gtk_widget_get_allocation(dialog_->Browser().View().Widget(), &a);
-  EXPECT_EQ(a.x, 10);
-  EXPECT_EQ(a.y, 20);
-  EXPECT_EQ(a.width, 300);
-  EXPECT_EQ(a.height, 200);
+  EXPECT_EQ(PlaceInDialog(dialog_->Browser().View().Widget()), (Dialog::SkinRect{10, 20, 310, 220}));
   EXPECT_EQ(Occurrences(Log(), "未找到目标文件"), 0); // the bad DownDLQ calls did nothing
 
   // CloseWindow only notes the call.
@@ -235,6 +236,52 @@ TEST_F(GameList, PageCallsAreCheckedAndOtherOriginsCallNothing) {
   EXPECT_NE(dialog_->Browser().View().Title(), "other:object");
   EXPECT_EQ(Occurrences(Log(), "未找到目标文件"), 0);
   EXPECT_FALSE(fs::exists(folder_->System("GameStub")));
+}
+
+TEST_F(GameList, MoveWindowKeepsTheViewInsideTheDialog) {
+  struct Case {
+    const char* what;
+    std::string call;
+    Dialog::SkinRect view; // empty: not shown
+  };
+  const Case cases[] = {
+      {"larger than the dialog", "e.MoveWindow(0, 0, 1000, 700)", {0, 0, 591, 601}},
+      {"partly outside", "e.MoveWindow(-10, 500, 100, 200)", {0, 500, 90, 601}},
+      {"far larger still", "e.MoveWindow(0, 0, 30000, 30000)", {0, 0, 591, 601}},
+      {"sums beyond 32 bits", "e.MoveWindow(2147483647, 0, 2147483647, 10)", {591, 0, 591, 10}},
+      {"from far before", "e.MoveWindow(-2147483648, -2147483648, 2147483647, 2147483647)", {0, 0, 0, 0}},
+      {"inside again", "e.MoveWindow(14, 51, 562, 535)", {14, 51, 576, 586}},
+  };
+  int page = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Show("move" + std::to_string(++page) + ".html", CallingPage(c.call));
+    EXPECT_TRUE(RunLoopUntil([&] { return dialog_->Browser().View().Rect() == c.view; }, 5000));
+    RunLoopFor(300);
+    // The dialog keeps its size; the view is where it was put, or hidden.
+    const Dialog::SkinRect dialog = dialog_->Window().ScreenRect();
+    EXPECT_EQ(dialog.Width(), 591);
+    EXPECT_EQ(dialog.Height(), 601);
+    GtkWidget* view = dialog_->Browser().View().Widget();
+    const bool shown = c.view.Width() > 0 && c.view.Height() > 0;
+    EXPECT_EQ(gtk_widget_get_visible(view), shown);
+    if (shown) {
+      EXPECT_EQ(PlaceInDialog(view), c.view);
+    }
+  }
+}
+
+TEST_F(GameList, WebDataStaysInTheLauncherFolder) {
+  Show("store.html", CallingPage("localStorage.setItem('k', 'v')"));
+  // What the web view keeps lies below the launcher's temporary folder;
+  // nothing of it goes to the user's own folders.
+  const fs::path temp = folder_->System("PorticoTemp");
+  ASSERT_TRUE(RunLoopUntil([&] { return fs::exists(temp / "Web" / "cache") && fs::exists(temp / "Web" / "data"); }))
+      << temp;
+  const fs::path home = std::getenv("HOME");
+  const std::string program = g_get_prgname();
+  EXPECT_FALSE(fs::exists(home / ".cache" / program));
+  EXPECT_FALSE(fs::exists(home / ".local" / "share" / program));
 }
 
 TEST_F(GameList, OneGameStartAtATime) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,8 +130,8 @@ protected:
   // Pumps until the predicate holds (or 10 s of real time pass).
   // The deadline only ends a hang: a sanitizer build on a busy machine can
   // take many seconds for the long bursts.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + 120s;
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds deadline = 120s) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end)
         return false;
@@ -150,6 +151,10 @@ protected:
     EXPECT_TRUE(PumpUntil([&] { return sink.Count(Heard::Establish) > before; }));
     accept.join();
     return s;
+  }
+  int FreeSessions() const {
+    return Iocp() ? static_cast<CIOCPNetManager*>(manager)->FreeSessions()
+                  : static_cast<CAsyncNetManager*>(manager)->FreeSessions();
   }
   std::vector<Bytes> Frames() const {
     std::vector<Bytes> frames;
@@ -327,10 +332,7 @@ TEST_P(NetManagerTest, SessionsRunOutAndComeBack) {
   EXPECT_EQ(manager->Connect("127.0.0.1", port, 64, 64, &parser), nullptr);
   ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Error) == sessions.size(); }));
   // Every refused session is free again.
-  ASSERT_TRUE(PumpUntil([&] {
-    return Iocp() ? static_cast<CIOCPNetManager*>(manager)->FreeSessions() == Sessions()
-                  : static_cast<CAsyncNetManager*>(manager)->FreeSessions() == Sessions();
-  }));
+  ASSERT_TRUE(PumpUntil([&] { return FreeSessions() == Sessions(); }));
   EXPECT_NE(manager->Connect("127.0.0.1", port, 64, 64, &parser), nullptr);
 }
 
@@ -359,19 +361,34 @@ TEST_P(NetManagerTest, HandlesOutsideTheSessionArrayAreRefused) {
   EXPECT_NE(manager->GetSocket(s), -1);
 }
 
-TEST_P(NetManagerTest, CloseActsOnlyOnAConnectedSession) {
+TEST_P(NetManagerTest, CloseEndsAConnectingOrConnectedSessionOnce) {
+  // A listener whose queue is full leaves the next connect pending: the
+  // system drops its handshake and keeps retrying.
+  asio::io_context io;
+  tcp::acceptor full(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+  full.listen(0);
+  tcp::socket filler(io);
+  filler.connect(full.local_endpoint());
+  void* pending = manager->Connect("127.0.0.1", full.local_endpoint().port(), 1024, 1024, &parser);
+  ASSERT_NE(pending, nullptr);
+  const auto until = std::chrono::steady_clock::now() + 200ms;
+  while (std::chrono::steady_clock::now() < until)
+    manager->Pump(Iocp() ? 0xFFFFFFFF : 100000); // the polled manager starts its connect here
+  ASSERT_EQ(sink.heard.size(), 0u);
+  manager->Close(pending);
+  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Terminate) == 1; }, 10s));
+  // The record is free again: nothing of the connect is left in flight.
+  ASSERT_TRUE(PumpUntil([&] { return FreeSessions() == Sessions(); }, 10s));
+
   Peer peer;
-  void* s = manager->Connect("127.0.0.1", peer.Port(), 1024, 1024, &parser);
-  manager->Close(s); // still connecting: left to finish
-  std::thread accept([&] { peer.Accept(); });
-  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Establish) == 1; }));
-  accept.join();
+  void* s = Establish(peer);
   manager->Close(s);
   manager->Close(s);
-  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Terminate) == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Terminate) == 2; }));
   for (int i = 0; i < 20; ++i)
     manager->Pump(0xFFFFFFFF);
-  EXPECT_EQ(sink.heard.size(), 2u);
+  EXPECT_EQ(sink.heard.size(), 3u);
+  EXPECT_EQ(sink.Count(Heard::Establish), 1u);
   EXPECT_EQ(sink.Count(Heard::Error), 0u);
 }
 
@@ -507,8 +524,8 @@ protected:
   }
   // The deadline only ends a hang: a sanitizer build on a busy machine can
   // take many seconds for the long bursts.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + 120s;
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds deadline = 120s) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end)
         return false;
@@ -574,6 +591,77 @@ TEST_F(CompletionManagerTest, ListensAndConnectsToItself) {
   // The accepted session lives on after its acceptor.
   manager->Close(accepted);
   ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Terminate) == 2; }));
+}
+
+TEST_F(CompletionManagerTest, ReleasingAnAcceptorNeverWaitsForThePump) {
+  // A ring of 8 events, 6 kept for the game thread: workers queue two.
+  Make({8, 6});
+  void* acceptor = manager->Listen("127.0.0.1", 0, 1024, 1024, &parser);
+  ASSERT_NE(acceptor, nullptr);
+  const tcp::endpoint at(asio::ip::address_v4::loopback(), ntohs(manager->GetAcceptorPort(acceptor)));
+  // Three peers: the worker accepting the third waits for room in the ring,
+  // which only the game thread's Pump makes.
+  asio::io_context io;
+  std::vector<std::unique_ptr<tcp::socket>> peers;
+  for (int i = 0; i < 3; ++i) {
+    peers.push_back(std::make_unique<tcp::socket>(io));
+    peers.back()->connect(at);
+  }
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (manager->QueuedEvents() < 2 && std::chrono::steady_clock::now() < end)
+    std::this_thread::yield();
+  ASSERT_EQ(manager->QueuedEvents(), 2);
+  std::this_thread::sleep_for(200ms); // the third accept reaches its wait
+
+  auto released = std::async(std::launch::async, [&] { manager->ReleaseAcceptor(acceptor); });
+  const bool returned = released.wait_for(5s) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "the release waited for the game thread";
+  if (!returned) // lets a waiting release end, so that the test can
+    PumpUntil([&] { return released.wait_for(0s) == std::future_status::ready; }, 10s);
+  released.get();
+  EXPECT_EQ(manager->GetAcceptorUserData(acceptor), 0u);
+  // The sessions it accepted live on; every other record is free again, and
+  // the acceptor goes once its last accept has ended (the leak check sees
+  // it).
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return sink.Count(Heard::Establish) >= 2 && manager->QueuedEvents() == 0 &&
+               manager->FreeSessions() == CIOCPNetManager::kSessions - static_cast<int>(sink.Count(Heard::Establish));
+      },
+      10s));
+  for (const Heard& h : sink.heard)
+    EXPECT_EQ(h.owner, acceptor);
+}
+
+TEST_F(CompletionManagerTest, ASessionIsNotFreedWhileTheWorkerThatConnectedItStillRuns) {
+  Make();
+  Os::SetTickSource(&FakeTick);
+  std::atomic<bool> hold{true};
+  std::atomic<int> held{0};
+  // The worker stops right after it has queued the established event.
+  manager->SetEstablishedHookForTest([&](void*) {
+    ++held;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (hold && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(1ms);
+  });
+  Peer peer;
+  void* s = manager->Connect("127.0.0.1", peer.Port(), 1024, 1024, &parser);
+  peer.Accept();
+  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Establish) == 1; }, 10s));
+  ASSERT_EQ(held.load(), 1);
+  manager->Close(s);
+  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Terminate) == 1; }, 10s));
+  g_fakeTick += 51;
+  for (int i = 0; i < 50; ++i)
+    manager->Pump(0xFFFFFFFF);
+  // Its first receive is counted before anyone hears of it: not free yet.
+  EXPECT_EQ(manager->GetSessionState(s), 5);
+  EXPECT_EQ(manager->FreeSessions(), CIOCPNetManager::kSessions - 1);
+  hold = false;
+  ASSERT_TRUE(PumpUntil([&] { return manager->GetSessionState(s) == 0; }, 10s));
+  EXPECT_EQ(manager->FreeSessions(), CIOCPNetManager::kSessions);
+  EXPECT_EQ(sink.heard.size(), 2u);
 }
 
 TEST_F(CompletionManagerTest, WorkersWaitAtNineThousandEventsTheGameThreadStillFindsRoom) {

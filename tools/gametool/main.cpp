@@ -14,7 +14,9 @@
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
+#include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/RouteCommand.h"
 #include "tools/SceneCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
       &GameTools::RunNetSessionCommand,
       &GameTools::RunGuiShotCommand,
       &GameTools::RunLauncherSkinCommand,
+      &GameTools::RunRouteCommand,
+      &GameTools::RunPingCommand,
       &GameTools::RunSceneCommand,
   };
   // clang-format on
@@ -60,6 +64,8 @@ int main(int argc, char** argv) {
                "          net-session\n"
                "          gui-shot\n"
                "          launcher-skin\n"
+               "          map-route\n"
+               "          ping\n"
                "          scene-fixture, scene\n";
   return 2;
 }

@@ -167,6 +167,14 @@ int TestGate::Connections() const {
   return static_cast<int>(connections_.size());
 }
 
+int TestGate::OpenConnections() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int open = 0;
+  for (const auto& c : connections_)
+    open += c->ended ? 0 : 1;
+  return open;
+}
+
 bool TestGate::WaitForLine(const std::string& line, uint32_t ms) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] {

@@ -59,7 +59,9 @@ public:
   uint16_t Port() const { return port_; }
   std::vector<std::string> Lines() const;
   std::vector<Frame> Frames() const;
+  // Connections accepted so far, and those of them still open.
   int Connections() const;
+  int OpenConnections() const;
   // Waits up to `ms` for a line equal to `line`; true when it was printed.
   bool WaitForLine(const std::string& line, uint32_t ms) const;
 

@@ -302,6 +302,84 @@ TEST_F(SessionTest, ALostLinkReconnectsOrTellsThePlayer) {
   }
 }
 
+TEST_F(SessionTest, ARefusedGameConnectIsALostLinkAndALaterPickConnects) {
+  using std::chrono::seconds;
+  for (int inGame : {0, 1}) {
+    SCOPED_TRACE(inGame);
+    screens.boxes.clear();
+    auto& first = StartGate(Gate(5));
+    const uint16_t port = first.Port();
+    ServerList({Entry("area", first, 3)});
+    net->TestInitialize("area");
+    env().inGame = inGame;
+    env().autoReconnect = inGame;
+    // The gate answers the probe, then refuses connections for a while.
+    ASSERT_TRUE(RunUntil([&] { return net->GetTestGate(0) && net->GetTestGate(0)->m_State == 3; }, seconds(10)));
+    first.Stop();
+    ASSERT_TRUE(
+        RunUntil([&] { return Contains(NewLog(), "网络连接OnError:127.0.0.1:" + std::to_string(port)); }, seconds(10)));
+    EXPECT_EQ(net->GetGameSession(), nullptr);
+    EXPECT_EQ(net->GetMode(), inGame ? 5 : 0);
+    if (inGame) {
+      EXPECT_TRUE(screens.boxes.empty());
+    } else {
+      ASSERT_EQ(screens.boxes.size(), 1u);
+      EXPECT_EQ(screens.boxes[0].text, "与服务器断开连接");
+    }
+    // It listens again: the re-test, or the area picked again, connects.
+    GameTools::TestGate::Options again = Gate(5);
+    again.port = port;
+    auto& second = StartGate(again);
+    if (!inGame)
+      net->TestInitialize("area");
+    ASSERT_TRUE(RunUntil([&] { return net->GetMode() == 1 && net->GetHandshakeState() == 3; }, seconds(10)));
+    EXPECT_EQ(net->GetRetryConnectNet(), inGame);
+    EXPECT_EQ(second.Connections(), 2); // the probe, then the game session
+    env().inGame = 0;
+    env().autoReconnect = 0;
+    net->Disconnect(nullptr);
+  }
+}
+
+TEST_F(SessionTest, EveryProbeSessionIsClosedWhenItsTestEnds) {
+  using std::chrono::seconds;
+  // Gate A drops the game session when the keep-alive comes; gate B takes
+  // connections and never answers the handshake.
+  auto& a = StartGate(Gate(5), "---\nsend 3:254\nexpect 3:204\nclose\n---");
+  auto& b = StartGate(Gate(0, 0, false));
+  ServerList({Entry("area", a, 1), Entry("area", b, 2)});
+  net->TestInitialize("area");
+  auto probesAnsweredOrWaiting = [&] {
+    return net->GetTestGateCount() == 2 && net->GetTestGate(0)->m_State == 3 && net->GetTestGate(1)->m_State == 1;
+  };
+  ASSERT_TRUE(RunUntil(probesAnsweredOrWaiting, seconds(10)));
+  g_sessionTick += 5001;
+  ASSERT_TRUE(RunUntil([&] { return net->GetMode() == 1 && net->GetHandshakeState() == 3; }, seconds(10)));
+  env().inGame = 1;
+  env().autoReconnect = 1;
+  ASSERT_TRUE(RunUntil([&] { return !dispatched.empty(); }, seconds(10))); // the watchdog is armed
+  net->SendKeepAlive();
+  ASSERT_TRUE(RunUntil([&] { return net->GetMode() == 5; }, seconds(10)));
+  // The re-test outlasts the watchdog's 3,000 ms: B's probe waits for its
+  // time-out, whatever the watchdog says meanwhile.
+  ASSERT_TRUE(RunUntil(probesAnsweredOrWaiting, seconds(10)));
+  for (int step = 0; step < 12 && net->IsTesting(); ++step) {
+    g_sessionTick += 1000;
+    for (int i = 0; i < 20; ++i)
+      net->Run();
+  }
+  ASSERT_TRUE(RunUntil([&] { return net->GetMode() == 1 && net->GetHandshakeState() == 3; }, seconds(10)));
+  EXPECT_EQ(net->GetServerId(), 1u);
+  // Closed sessions give their sockets up after 50 ms.
+  g_sessionTick += 100;
+  RunUntil([&] { return b.OpenConnections() == 0; }, seconds(10));
+  EXPECT_EQ(b.OpenConnections(), 0);
+  EXPECT_EQ(b.Connections(), 2); // one probe per test
+  env().inGame = 0;
+  env().autoReconnect = 0;
+  net->Disconnect(nullptr);
+}
+
 TEST_F(SessionTest, NoGateAnsweringAsksWhetherToRetry) {
   auto& a = StartGate(Gate(0, 0, false));
   auto& b = StartGate(Gate(0, 0, false));

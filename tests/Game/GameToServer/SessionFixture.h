@@ -127,9 +127,10 @@ protected:
   }
 
   // Runs the session manager's pass until the condition holds (two minutes of
-  // real time at most: the network is real, the tick is not).
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  // real time at most, or the given time: the network is real, the tick is
+  // not).
+  bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end)
         return false;

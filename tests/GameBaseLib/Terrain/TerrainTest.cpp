@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <type_traits>
+#include <utility>
 
 #include "GameBaseLib/Terrain/MapBytes.h"
 #include "Platform/Os/FileSystem.h"
@@ -41,6 +43,10 @@ cell 1 0 flags=1
 cell 3 0 flags=8
 cell 4 0 flags=0x7C02 l1=510200001 l2=510300002 l3=510400003 v6=17
 )";
+
+// Cells change through the terrain only, which keeps IsBlock's walk bytes:
+// the map it holds is handed out for reading.
+static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<TerrainCL&>().GetDataServer())>>);
 
 } // namespace
 

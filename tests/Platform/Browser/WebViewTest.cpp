@@ -247,17 +247,14 @@ TEST_F(WebViewTest, PageShowsNoScrollBarsMenusOrDialogsAndIsPlaced) {
 
   // Placed inside the window as asked.
   view_.Place({14, 51, 14 + 100, 51 + 80});
-  RunLoopUntil([&] {
-    GtkAllocation a;
-    gtk_widget_get_allocation(view_.Widget(), &a);
-    return a.x == 14 && a.y == 51 && a.width == 100 && a.height == 80;
-  });
-  GtkAllocation a;
-  gtk_widget_get_allocation(view_.Widget(), &a);
-  EXPECT_EQ(a.x, 14);
-  EXPECT_EQ(a.y, 51);
-  EXPECT_EQ(a.width, 100);
-  EXPECT_EQ(a.height, 80);
+  auto placed = [&] {
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(view_.Widget(), window_.Widget(), 0, 0, &x, &y);
+    return Dialog::SkinRect{x, y, x + gtk_widget_get_allocated_width(view_.Widget()),
+                            y + gtk_widget_get_allocated_height(view_.Widget())};
+  };
+  RunLoopUntil([&] { return placed() == Dialog::SkinRect{14, 51, 114, 131}; });
+  EXPECT_EQ(placed(), (Dialog::SkinRect{14, 51, 114, 131}));
   fs::remove(png);
 }
 

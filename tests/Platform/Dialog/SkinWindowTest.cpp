@@ -152,6 +152,50 @@ TEST_F(SkinWindowTest, DisplayKnowsTitleSizeAndHintsAndShowsThePaintedPicture) {
   }
 }
 
+TEST_F(SkinWindowTest, ChildrenAreCutToTheClientAreaAndNeverGrowTheWindow) {
+  SkinWindow w;
+  ASSERT_TRUE(w.Create("children", {100, 80, 100 + 200, 80 + 120}, nullptr, {}, {}));
+  w.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(w.Widget()); }));
+  // A child that would like to be far larger than the window (as a web
+  // view showing a large page would), though it can be small.
+  GtkWidget* child = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(child), GTK_POLICY_EXTERNAL, GTK_POLICY_EXTERNAL);
+  gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(child), TRUE);
+  gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(child), TRUE);
+  GtkWidget* content = gtk_drawing_area_new();
+  gtk_widget_set_size_request(content, 3000, 3000);
+  gtk_container_add(GTK_CONTAINER(child), content);
+  gtk_widget_show(content);
+  struct Case {
+    const char* what;
+    SkinRect asked, placed; // placed empty: hidden
+  };
+  const Case cases[] = {
+      {"inside", {10, 10, 110, 60}, {10, 10, 110, 60}},
+      {"reaching beyond", {150, 100, 400, 300}, {150, 100, 200, 120}},
+      {"all outside", {-50, -50, -10, -10}, {0, 0, 0, 0}},
+      {"inside again", {20, 30, 70, 90}, {20, 30, 70, 90}},
+  };
+  auto where = [&] {
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(child, w.Widget(), 0, 0, &x, &y);
+    return SkinRect{x, y, x + gtk_widget_get_allocated_width(child), y + gtk_widget_get_allocated_height(child)};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.PlaceChild(child, c.asked);
+    const bool shown = c.placed.Width() > 0;
+    RunLoopUntil([&] { return gtk_widget_get_visible(child) == shown && (!shown || where() == c.placed); }, 2000);
+    RunLoopUntil([] { return false; }, 100);
+    EXPECT_EQ(w.ScreenRect(), (SkinRect{100, 80, 300, 200}));
+    EXPECT_EQ(gtk_widget_get_visible(child), shown);
+    if (shown) {
+      EXPECT_EQ(where(), c.placed);
+    }
+  }
+}
+
 TEST_F(SkinWindowTest, MouseKeysAndCloseReachTheOwnerAndRequestsAreTold) {
   SkinWindow w;
   std::vector<std::string> heard;
