@@ -55,6 +55,13 @@ std::string TablesJson() {
                             R"( "ShowEffect": 1},)"
                             R"({"from_map": "town", "from_left": 2, "from_top": 20, "from_width": 1,)"
                             R"( "from_height": 1, "to_map": "void", "to_left": 6, "to_top": 6, "to_width": 1,)"
+                            R"( "to_height": 1, "ShowEffect": 0},)"
+                            // Back from void, and on from town to escape: routes across maps.
+                            R"({"from_map": "void", "from_left": 5, "from_top": 5, "from_width": 1,)"
+                            R"( "from_height": 1, "to_map": "town", "to_left": 10, "to_top": 10, "to_width": 1,)"
+                            R"( "to_height": 1, "ShowEffect": 1},)"
+                            R"({"from_map": "town", "from_left": 3, "from_top": 25, "from_width": 1,)"
+                            R"( "from_height": 1, "to_map": "escape", "to_left": 6, "to_top": 6, "to_width": 1,)"
                             R"( "to_height": 1, "ShowEffect": 0}])";
   const std::string monster = R"([{"Id": 1, "Name": "Wolf", "KeyName": "wolf", "Type": 0, "Model": )" +
                               std::to_string(Ids::kMonsterBody) +

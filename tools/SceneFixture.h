@@ -4,7 +4,8 @@
 //
 //   db\       Map rows "town", "void" (Logic is the key; "void" has no map
 //             file) and "escape" (a Logic name leaving the folder), Jump rows
-//             from town (the first shows its effect), two safe regions (one
+//             from town to void (the first shows its effect), from void to
+//             town and from town (3, 25) to escape, two safe regions (one
 //             on the blocked edge) and an athletics region on town, Monster
 //             rows 1 and 2 (a big unturning boss of Type 2), Npc row 1, Skill
 //             row 25; all ".xml"

@@ -14,6 +14,7 @@
 #include "GameBaseLib/MouseManager.h"
 #include "GameBaseLib/RoleManagerCL.h"
 #include "GameBaseLib/Scene/SceneMagic.h"
+#include "GameBaseLib/Terrain/MapJumpGraph.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
 #include "GameBaseLib/ViewCamera.h"
 #include "Platform/Os/SystemPath.h"
@@ -194,8 +195,28 @@ void GameSence::LoadMap(const char* keyName) {
 }
 
 void GameSence::FollowRouteAfterLoad() {
-  // The route across maps is followed here once the map jump graph is
-  // there; without it no route exists to follow.
+  MapJumpGraph* route = MapJumpGraph::Instance();
+  if (route->GetRouteSize() == 0)
+    return;
+  if (RecordText(route->GetRouteBack().to_map) != m_strCurMapName) {
+    route->Reset(); // this map is off the route
+    return;
+  }
+  route->PopRouteBack();
+  if (route->GetRouteSize() == 0) {
+    // Arrived: on to the target when it lies on this map.
+    if (route->GetTargetMap() == m_strCurMapName && m_playerSelf)
+      m_playerSelf->SetAutoMove(route->GetTargetValue(), route->GetTargetX(), route->GetTargetY());
+    route->Reset();
+    return;
+  }
+  const JumpRecord& next = route->GetRouteBack();
+  if (RecordText(next.from_map) == m_strCurMapName) {
+    if (m_playerSelf)
+      m_playerSelf->SetAutoMove(0, next.from_left, next.from_top);
+  } else {
+    route->Reset();
+  }
 }
 
 void GameSence::ClearLists() {

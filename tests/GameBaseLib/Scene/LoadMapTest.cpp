@@ -3,11 +3,22 @@
 // a missing or unsafe map file.
 #include "SceneTestSupport.h"
 
+#include <array>
+
 #include "GameBaseLib/Audio/MapSoundMgr.h"
+#include "GameBaseLib/Terrain/MapJumpGraph.h"
 
 namespace {
 
 using LoadMapTest = SceneTest;
+
+// A local player that notes where the route sends it.
+class RouteSelf : public CPlayerSelf {
+public:
+  using CPlayerSelf::CPlayerSelf;
+  void SetAutoMove(int32_t id, int32_t x, int32_t y) override { moves.push_back({id, x, y}); }
+  std::vector<std::array<int32_t, 3>> moves;
+};
 
 TEST_F(LoadMapTest, ATownLoadsWithItsNamesRegionsAndJumpMarks) {
   scene->LoadMap("town");
@@ -121,6 +132,55 @@ TEST_F(LoadMapTest, AMissingOrUnsafeMapFileLeavesNoTerrain) {
   EXPECT_EQ(scene->GetCursorX(), 100);
   EXPECT_EQ(scene->GetCursorY(), 200);
   EXPECT_TRUE(scene->GetDelayedHits().empty());
+}
+
+// A loaded map takes the next jump off the route across maps: on to the
+// next jump, on to the target, or off the route.
+TEST_F(LoadMapTest, ALoadedMapStepsTheRouteAcrossMaps) {
+  RDSmartPtr<RouteSelf> self(NewPooledRole<RouteSelf>(static_cast<ICanvas*>(&canvas)));
+  scene->SetPlayerSelf(self.get());
+  MapJumpGraph* route = MapJumpGraph::Instance();
+  route->Build();
+  ASSERT_GE(route->FindMapIndex("escape"), 0);
+  const int32_t town = route->FindMapIndex("town"), voidMap = route->FindMapIndex("void");
+  struct Case {
+    const char* name;
+    std::function<void()> plan;
+    const char* load;
+    std::vector<std::array<int32_t, 3>> moves;
+    size_t routeLeft;
+  };
+  const Case cases[] = {
+      {"arrived on the target's map",
+       [&] { route->FindRoute("void", "town"), route->SetTarget("town", 7, 12, 13); },
+       "town",
+       {{7, 12, 13}},
+       0},
+      {"arrived elsewhere",
+       [&] { route->FindRoute("void", "town"), route->SetTarget("void", 7, 12, 13); },
+       "town",
+       {},
+       0},
+      {"on to the next jump", [&] { route->FindRoute("void", "escape"); }, "town", {{0, 3, 25}}, 1},
+      {"a map off the route", [&] { route->FindRoute("town", "escape"); }, "town", {}, 0},
+      {"a next jump from elsewhere",
+       [&] { route->AddRouteStep(town, voidMap), route->AddRouteStep(town, voidMap); },
+       "town",
+       {},
+       0},
+      {"no route", [] {}, "town", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene->LoadMap("void");
+    route->Reset();
+    c.plan();
+    self->moves.clear();
+    scene->LoadMap(c.load);
+    EXPECT_EQ(self->moves, c.moves);
+    EXPECT_EQ(route->GetRouteSize(), c.routeLeft);
+  }
+  route->Reset();
 }
 
 TEST_F(LoadMapTest, LeavingTheWorldClearsEverything) {

@@ -276,8 +276,8 @@ TEST_F(PopulationTest, TargetCyclingStepsThroughMonstersThenPlayers) {
   // player after the last monster, the players, and the monsters again.
   scene->ChangeSelect();
   EXPECT_EQ(self->GetSelectedRole(), RDSmartPtr<RoleCL>(m2));
-  for (const RDSmartPtr<RoleCL>& want : {RDSmartPtr<RoleCL>(p1), RDSmartPtr<RoleCL>(p2), RDSmartPtr<RoleCL>(dead),
-                                          RDSmartPtr<RoleCL>(m2)}) {
+  for (const RDSmartPtr<RoleCL>& want :
+       {RDSmartPtr<RoleCL>(p1), RDSmartPtr<RoleCL>(p2), RDSmartPtr<RoleCL>(dead), RDSmartPtr<RoleCL>(m2)}) {
     scene->ChangeSelect();
     EXPECT_EQ(self->GetSelectedRole(), want);
   }

@@ -204,3 +204,45 @@ TEST_F(RoleTest, TheRunSpeedFollowsTheMoveDuration) {
 }
 
 } // namespace
+
+namespace {
+
+// While others are hidden, other players are not shown, nor monsters that
+// the local player does not own; the local player, NPCs and its own
+// summons are.
+TEST_F(RoleTest, HidingOthersKeepsTheLocalPlayerAndItsOwnSummons) {
+  scene->LoadMap("town");
+  RDSmartPtr<CPlayerSelf> self = MakeSelf(5, 5);
+  RDSmartPtr<CPlayer> other = AddPlayer(2, 6, 6);
+  RDSmartPtr<CMonster> wild = AddMonster(kMonsterIdBase | 1, 7, 7);
+  RDSmartPtr<CMonster> mine = AddMonster(kMonsterIdBase | 2, 8, 8);
+  RDSmartPtr<CMonster> theirs = AddMonster(kMonsterIdBase | 3, 9, 9);
+  RDSmartPtr<CNpc> npc = AddNpc(kNpcIdBase | 1, 10, 10);
+  mine->SetOwnerName("p1");
+  theirs->SetOwnerName("p2");
+  struct Case {
+    RoleCL* role;
+    bool hidden;
+  };
+  for (int hide : {0, 1}) {
+    scene->SetHideOtherPlayers(hide);
+    for (const Case& c : {Case{self.get(), false}, Case{other.get(), true}, Case{wild.get(), true},
+                          Case{mine.get(), false}, Case{theirs.get(), true}, Case{npc.get(), false}}) {
+      EXPECT_EQ(c.role->GetShowAvater(), !(hide && c.hidden)) << hide << " " << c.role->GetID();
+      if (hide && c.hidden) {
+        float x = 0, y = 0;
+        c.role->GetPos(x, y);
+        EXPECT_EQ(c.role->HitTestAvatar(int(x), int(y) - 10), 0);
+      }
+    }
+  }
+  // The draw level of each kind.
+  ClientStateCL::Instance().playerAvatarLevel = 2;
+  ClientStateCL::Instance().monsterAvatarLevel = 4;
+  EXPECT_EQ(self->GetAvatarDrawLevel(), 1);
+  EXPECT_EQ(other->GetAvatarDrawLevel(), 2);
+  EXPECT_EQ(wild->GetAvatarDrawLevel(), 4);
+  EXPECT_EQ(npc->GetAvatarDrawLevel(), 1);
+}
+
+} // namespace
