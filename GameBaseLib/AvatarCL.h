@@ -107,6 +107,12 @@ public:
 
   // Once per logic step: advances the animation clock and steps the frame.
   void UpdateFrame();
+  // Starts fetching the lines a draw reads, so that a caller that knows the
+  // avatars it will draw can have them on their way together.
+  void Prefetch() const {
+    __builtin_prefetch(this);
+    PrefetchHot();
+  }
   // Draws with the feet at (x, y), view pixels; `frameStep` rounds picture
   // ids (1 shows every picture).
   void Draw(int32_t x, int32_t y, int32_t frameStep, uint32_t colour);

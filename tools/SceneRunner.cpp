@@ -36,15 +36,6 @@ namespace {
 uint32_t g_sceneTick = 0;
 uint32_t SceneTick() { return g_sceneTick; }
 
-// The frame intervals of every body: 120 ms for every action.
-class SceneAvatarSettings : public IAvatarSettingSource {
-public:
-  const std::vector<int32_t>* GetAvatarSetting(int32_t key) override { return key == 0 ? &list_ : nullptr; }
-
-private:
-  std::vector<int32_t> list_ = std::vector<int32_t>(25, 120);
-};
-
 bool ParseId(const std::string& text, uint64_t& id) {
   if (text.empty())
     return false;
@@ -64,12 +55,21 @@ bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& value)
 
 } // namespace
 
+// The frame intervals of every body: 120 ms for every action.
+class SceneRunnerAvatarSettings : public IAvatarSettingSource {
+public:
+  const std::vector<int32_t>* GetAvatarSetting(int32_t key) override { return key == 0 ? &list_ : nullptr; }
+
+private:
+  std::vector<int32_t> list_ = std::vector<int32_t>(25, 120);
+};
+
 struct SceneRunner::State {
   std::string folder; // program form
   ReadPackInfo index;
   std::unique_ptr<PackDataGetBridge> bridge;
   std::unique_ptr<ResourceLoaderManagerCL> loader;
-  SceneAvatarSettings settings;
+  SceneRunnerAvatarSettings settings;
   std::unique_ptr<Wnd::MainWindow> window;
   std::unique_ptr<DXCanvasCL> canvas;
   std::unique_ptr<GameSence> scene;

@@ -169,7 +169,9 @@ void GameSence::LoadMap(const char* keyName) {
 
   m_terrain.reset();
   m_terrain = std::make_unique<TerrainCL>(m_pCanvas);
+  m_layers.Clear();
   if (!path.empty() && m_terrain->Read(path)) {
+    m_layers.Build(*m_terrain);
     CMapSoundMgr* sounds = CMapSoundMgr::Instance();
     sounds->Clear();
     sounds->LoadMapSound(path);
@@ -240,6 +242,7 @@ void GameSence::ClearAll() {
   ClearLists();
   m_strCurMapName.clear();
   m_terrain.reset();
+  m_layers.Clear();
   CMapSoundMgr::Instance()->Clear();
   SceneMagic::Clear();
   RD_CATCH("GameSence::ClearAll")

@@ -36,6 +36,8 @@
 #include "GameBaseLib/Scene/CNpc.h"
 #include "GameBaseLib/Scene/CPlayer.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/SceneAvatarDraws.h"
+#include "GameBaseLib/Scene/SceneTerrainLayers.h"
 
 class ICanvas;
 class TerrainCL;
@@ -260,6 +262,8 @@ public:
     x = m_nBackOffsetX;
     y = m_nBackOffsetY;
   }
+  // The avatar draws of the roles filed in the pass running now.
+  const SceneAvatarDraws& GetAvatarDraws() const { return m_avatarDraws; }
   // Called for every role and terrain item the frame pass draws.
   using DrawObserver = std::function<void(const SceneDrawEvent&)>;
   void SetDrawObserver(DrawObserver observer) { m_drawObserver = std::move(observer); }
@@ -278,13 +282,17 @@ private:
   // Notifies the draw observer of the roles filed in one row.
   void ObserveRow(int32_t row, SceneDrawEvent::Kind kind);
   void ObserveRole(RoleCL& role, SceneDrawEvent::Kind kind, int32_t row);
-  void DrawObjectRow(int32_t row, int32_t x0, int32_t x1, bool skipEmpty);
+  // Files the role into the role manager's rows and its avatar into the
+  // pass's avatar draws.
+  void FileRole(RoleCL& role);
+  void DrawObjectRow(int32_t row, int32_t x0, int32_t x1);
   template <class List>
   void TakeRolesOut(List& list, uint64_t id);
 
   int32_t m_nCursorX = 0, m_nCursorY = 0;
   ICanvas* m_pCanvas = nullptr;
   std::unique_ptr<TerrainCL> m_terrain;
+  SceneTerrainLayers m_layers; // the terrain's pictures as the frame pass reads them
   std::list<RDSmartPtr<CPlayer>> m_players;
   std::list<GroundItemRecord> m_groundItems;
   std::list<RDSmartPtr<CMonster>> m_monsters;
@@ -316,4 +324,5 @@ private:
   DrawObserver m_drawObserver;
   // Scratch of the frame pass, kept so that a steady frame allocates nothing.
   std::vector<RDSmartPtr<RoleCL>> m_snapshot;
+  SceneAvatarDraws m_avatarDraws;
 };

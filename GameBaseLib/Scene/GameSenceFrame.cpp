@@ -162,45 +162,50 @@ void GameSence::ObserveRow(int32_t row, SceneDrawEvent::Kind kind) {
       ObserveRole(static_cast<RoleCL&>(*item), kind, row);
 }
 
-void GameSence::DrawObjectRow(int32_t row, int32_t x0, int32_t x1, bool skipEmpty) {
-  const int32_t mw = m_terrain->GetWidth();
-  for (int32_t cx = std::max(x0, 0); cx < mw && cx <= x1; ++cx) {
-    const TerrainCell* cell = m_terrain->GetCell(cx, row);
-    if (!cell || (skipEmpty && cell->objectImage == 0))
-      continue;
-    m_pCanvas->DrawImage(cx * 64, (row + 1) * 32 - cell->objectOffsetY, cell->objectImage, 0);
-  }
+void GameSence::DrawObjectRow(int32_t row, int32_t x0, int32_t x1) {
+  // Cells without an object draw nothing in either pass.
+  for (const SceneTerrainLayers::Object& o : m_layers.ObjectsOfRow(row, std::max(x0, 0), x1))
+    m_pCanvas->DrawImage(o.cellX * 64, (row + 1) * 32 - o.offsetY, o.imageId, 0);
+}
+
+void GameSence::FileRole(RoleCL& role) {
+  float fx = 0, fy = 0;
+  role.GetMoveTrack()->GetCurPos(fx, fy);
+  if (!RoleManagerCL::Instance()->AddRole(RDSmartPtr<TerrainRenderItemCL>(&role)))
+    return;
+  role.SetDrawEntry(m_avatarDraws.GetPass(),
+                    m_avatarDraws.Add(role.Avatar(), int32_t(fx), int32_t(fy), role.GetAvatarDrawLevel()));
 }
 
 void GameSence::UpdataDeadRoleMap() {
-  RoleManagerCL* manager = RoleManagerCL::Instance();
+  m_avatarDraws.Begin();
   if (m_playerSelf && m_playerSelf->GetDeadHandling() != 0)
-    manager->AddRole(RDSmartPtr<TerrainRenderItemCL>(m_playerSelf));
+    FileRole(*m_playerSelf);
   for (const RDSmartPtr<CPlayer>& p : m_players)
     if (p && p->GetDeadHandling() != 0)
-      manager->AddRole(RDSmartPtr<TerrainRenderItemCL>(p));
+      FileRole(*p);
   for (const RDSmartPtr<CMonster>& m : m_monsters)
     if (m && m->GetDeadHandling() != 0)
-      manager->AddRole(RDSmartPtr<TerrainRenderItemCL>(m));
+      FileRole(*m);
   for (const RDSmartPtr<CNpc>& n : m_npcs)
     if (n && n->GetDeadHandling() != 0)
-      manager->AddRole(RDSmartPtr<TerrainRenderItemCL>(n));
+      FileRole(*n);
 }
 
 void GameSence::UpdataRoleMap() {
   RD_TRY
-  RoleManagerCL* manager = RoleManagerCL::Instance();
+  m_avatarDraws.Begin();
   if (m_playerSelf && m_playerSelf->GetDeadHandling() == 0)
-    manager->AddRole(RDSmartPtr<TerrainRenderItemCL>(m_playerSelf));
+    FileRole(*m_playerSelf);
   for (const RDSmartPtr<CPlayer>& p : m_players)
     if (p && p->GetDeadHandling() == 0)
-      manager->AddRole(RDSmartPtr<TerrainRenderItemCL>(p));
+      FileRole(*p);
   for (const RDSmartPtr<CMonster>& m : m_monsters)
     if (m && m->GetDeadHandling() == 0)
-      manager->AddRole(RDSmartPtr<TerrainRenderItemCL>(m));
+      FileRole(*m);
   for (const RDSmartPtr<CNpc>& n : m_npcs)
     if (n && n->GetDeadHandling() == 0)
-      manager->AddRole(RDSmartPtr<TerrainRenderItemCL>(n));
+      FileRole(*n);
   RD_CATCH("GameSence::UpdataRoleMap")
 }
 
@@ -208,7 +213,7 @@ void GameSence::RenderSence(int32_t x, int32_t y) {
   RD_TRY
   ICanvas* canvas = m_pCanvas;
   const int32_t w = canvas->GetLogicWidth(), h = canvas->GetLogicHeight();
-  const int32_t mw = m_terrain->GetWidth(), mh = m_terrain->GetHeight();
+  const int32_t mh = m_terrain->GetHeight();
   const int32_t x0 = FrameCell(x - w / 2, 64) - 2;
   const int32_t y0 = FrameCell(y - h / 2, 32) + m_nViewOffsetY - 4;
   const int32_t x1 = x0 + GetViewCellsX();
@@ -221,24 +226,24 @@ void GameSence::RenderSence(int32_t x, int32_t y) {
 
   // Ground layers: the first two on every second column of every fourth
   // row, the third on every second row; each layer flushed over the last.
+  // The cells held bound the walk (cells outside have no pictures).
   canvas->SetAsyncTextureLoad(0);
-  for (int layer = 1; layer <= 3; ++layer) {
-    for (int32_t cx = cxFrom; cx < mw && cx <= x1; ++cx) {
-      if (layer < 3 && cx % 2 != 0)
-        continue;
-      for (int32_t cy = cyFrom; cy < mh && cy <= y1; ++cy) {
-        if (layer < 3 ? cy % 4 != 0 : cy % 2 != 0)
-          continue;
-        const TerrainCell* cell = m_terrain->GetCell(cx, cy);
-        if (!cell)
-          continue;
-        const uint32_t id = layer == 1 ? cell->layer1 : layer == 2 ? cell->layer2 : cell->layer3;
-        if (id != 0)
+  const SceneTerrainLayers& layers = m_layers;
+  const int32_t cxTo = std::min(x1, layers.GetWidth() - 1), cyTo = std::min(y1, layers.GetHeight() - 1);
+  for (int layer = 1; layer <= 2; ++layer) {
+    for (int32_t cx = cxFrom + (cxFrom & 1); cx <= cxTo; cx += 2)
+      for (int32_t cy = cyFrom + (-cyFrom & 3); cy <= cyTo; cy += 4) {
+        const SceneTerrainLayers::Ground& g = layers.GroundAt(cx, cy);
+        if (const uint32_t id = layer == 1 ? g.layer1 : g.layer2)
           canvas->DrawImage(cx * 64, cy * 32, id, 0);
       }
-    }
     canvas->SpriteFlush();
   }
+  for (int32_t cx = cxFrom; cx <= cxTo; ++cx)
+    for (int32_t cy = cyFrom + (cyFrom & 1); cy <= cyTo; cy += 2)
+      if (const uint32_t id = layers.Layer3At(cx, cy))
+        canvas->DrawImage(cx * 64, cy * 32, id, 0);
+  canvas->SpriteFlush();
 
   // Region borders: the mark centred on each border cell, added to what is
   // under it; athletics borders in red.
@@ -285,7 +290,7 @@ void GameSence::RenderSence(int32_t x, int32_t y) {
   }
   for (int32_t ry = y0; ry <= lastRow; ++ry) {
     canvas->SetAsyncTextureLoad(0);
-    DrawObjectRow(ry, x0, x1, false);
+    DrawObjectRow(ry, x0, x1);
     canvas->SpriteFlush();
     canvas->SetAsyncTextureLoad(0);
     if (m_drawObserver)
@@ -305,7 +310,7 @@ void GameSence::RenderSence(int32_t x, int32_t y) {
   SceneMagic::AddRoleLayerMagics();
   for (int32_t ry = y0; ry <= lastRow; ++ry) {
     canvas->SetAsyncTextureLoad(1);
-    DrawObjectRow(ry, x0, x1, true);
+    DrawObjectRow(ry, x0, x1);
     canvas->SpriteFlush();
     canvas->SetAsyncTextureLoad(0);
     if (m_drawObserver)
@@ -313,6 +318,7 @@ void GameSence::RenderSence(int32_t x, int32_t y) {
     manager->DrawRow(ry);
   }
   manager->ClearRows();
+  m_avatarDraws.Begin(); // what follows draws outside the rows
 
   SceneMagic::DrawTopLayer();
 

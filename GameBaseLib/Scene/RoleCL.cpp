@@ -324,12 +324,24 @@ void RoleCL::DrawAvatar(int offsetX, int offsetY, uint32_t colour) {
   AvatarCL* avatar = m_avatar.get();
   if (!avatar)
     return;
-  float x = 0, y = 0;
-  m_track.GetCurPos(x, y);
+  int32_t x = 0, y = 0, level = 1;
+  const SceneAvatarDraws& draws = GameSence::Instance()->GetAvatarDraws();
+  if (const SceneAvatarDraw* entry = draws.Find(m_dwDrawPass, m_nDrawEntry)) {
+    // Filed in this pass: what it needs was taken then.
+    x = entry->x + offsetX;
+    y = entry->y + offsetY;
+    level = entry->level;
+  } else {
+    float fx = 0, fy = 0;
+    m_track.GetCurPos(fx, fy);
+    x = int32_t(float(offsetX) + fx);
+    y = int32_t(float(offsetY) + fy);
+    level = GetAvatarDrawLevel();
+  }
   const bool glow = m_nMouseOver != 0;
   if (glow)
     avatar->SetGlow(1);
-  avatar->Draw(int32_t(float(offsetX) + x), int32_t(float(offsetY) + y), GetAvatarDrawLevel(), colour);
+  avatar->Draw(x, y, level, colour);
   if (glow)
     avatar->SetGlow(0);
   RD_CATCH("RoleCL::DrawAvatar")

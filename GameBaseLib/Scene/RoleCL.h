@@ -187,6 +187,12 @@ public:
   // levels for other players and monsters.
   virtual int32_t GetAvatarDrawLevel();
 
+  // The role's entry in the pass's avatar draws (SceneAvatarDraws).
+  void SetDrawEntry(uint32_t pass, int32_t index) {
+    m_dwDrawPass = pass;
+    m_nDrawEntry = index;
+  }
+
   int32_t GetState() const { return m_nState; }
   uint32_t GetColour() const { return m_dwColour; }
   void SetColour(uint32_t colour) { m_dwColour = colour; }
@@ -288,6 +294,8 @@ protected:
   uint16_t m_wAvatarBuffId = 0;
   std::vector<uint32_t> m_backMagics;
   std::vector<uint32_t> m_frontMagics;
+  uint32_t m_dwDrawPass = 0;
+  int32_t m_nDrawEntry = -1;
 };
 
 // A role of type T made in a block of the small-object pool class that holds
