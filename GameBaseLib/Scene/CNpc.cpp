@@ -2,12 +2,15 @@
 
 #include "Core/Log/CatchAll.h"
 #include "Core/Util/LogicClock.h"
+#include "GameBaseLib/GameRandom.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
 
 CNpc::CNpc(ICanvas* canvas) : CMonster(canvas) {
   m_nRoleType = kRoleTypeNpc;
   m_dwIdleStamp = GetLogicClock();
+  // 16 to 24 seconds of standing before the random action.
+  m_nIdleInterval = kIdleInterval + 1000 * GameRandom::Instance().Next(5);
 }
 
 CNpc::~CNpc() = default;

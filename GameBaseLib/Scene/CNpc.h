@@ -26,6 +26,7 @@ public:
   const std::string& GetNpcName() const { return m_strName; }
   void SetNpcName(const std::string& name) { m_strName = name; }
   int32_t GetQuestState() const { return m_nQuestMark; }
+  int32_t GetIdleInterval() const { return m_nIdleInterval; }
   void SetQuestState(int32_t state) { m_nQuestMark = state; }
 
 protected:

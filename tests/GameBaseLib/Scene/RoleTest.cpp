@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -41,6 +42,17 @@ TEST_F(RoleTest, ARoleStartsFromTheDefaultAvatarSpeedsAndThePlainAttack) {
 
   RDSmartPtr<CNpc> npc(NewPooledRole<CNpc>(static_cast<ICanvas*>(&canvas)));
   EXPECT_EQ(npc->GetRoleType(), kRoleTypeNpc);
+  // NPCs stand 16 to 24 whole seconds before their random action.
+  std::set<int32_t> intervals;
+  for (int i = 0; i < 40; ++i) {
+    RDSmartPtr<CNpc> n(NewPooledRole<CNpc>(static_cast<ICanvas*>(&canvas)));
+    const int32_t ms = n->GetIdleInterval();
+    EXPECT_GE(ms, 16000);
+    EXPECT_LE(ms, 24000);
+    EXPECT_EQ(ms % 1000, 0);
+    intervals.insert(ms);
+  }
+  EXPECT_GT(intervals.size(), 3u);
 }
 
 TEST_F(RoleTest, ADeadRoleRefusesToMoveAttackOrBeHurt) {
