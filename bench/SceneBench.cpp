@@ -196,8 +196,8 @@ std::string MapDescription() {
     }
   // Effect items around the centre, and movers crossing it.
   for (int i = 0; i < 40; ++i)
-    d += "effect " + std::to_string((kCentre - 10 + i % 20) * 64) + " " + std::to_string((kCentre - 12 + i / 20 * 20) * 32) +
-         " " + std::to_string(kEffect) + " 3 0\n";
+    d += "effect " + std::to_string((kCentre - 10 + i % 20) * 64) + " " +
+         std::to_string((kCentre - 12 + i / 20 * 20) * 32) + " " + std::to_string(kEffect) + " 3 0\n";
   for (int i = 0; i < 8; ++i) {
     const int y = (kCentre - 10 + i * 3) * 32;
     d += "mover m" + std::to_string(i) + " part=" + std::to_string(kMoverPart) +
@@ -365,21 +365,11 @@ int main() {
   auto direct = [&] {
     for (const Op& op : ops) {
       switch (op.kind) {
-      case Op::Draw:
-        plain->DrawImageEx(op.x, op.y, op.id, op.value, 0);
-        break;
-      case Op::Flush:
-        plain->SpriteFlush();
-        break;
-      case Op::Push:
-        plain->PushRenderState(op.id, op.value);
-        break;
-      case Op::Pop:
-        plain->PopRenderState(op.id);
-        break;
-      case Op::Origin:
-        plain->SetOrigin(op.x, op.y);
-        break;
+      case Op::Draw: plain->DrawImageEx(op.x, op.y, op.id, op.value, 0); break;
+      case Op::Flush: plain->SpriteFlush(); break;
+      case Op::Push: plain->PushRenderState(op.id, op.value); break;
+      case Op::Pop: plain->PopRenderState(op.id); break;
+      case Op::Origin: plain->SetOrigin(op.x, op.y); break;
       }
     }
   };

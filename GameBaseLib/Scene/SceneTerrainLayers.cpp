@@ -43,7 +43,7 @@ void SceneTerrainLayers::Build(const TerrainCL& terrain) {
 }
 
 std::span<const SceneTerrainLayers::Object> SceneTerrainLayers::ObjectsOfRow(int32_t y, int32_t from,
-                                                                              int32_t to) const {
+                                                                             int32_t to) const {
   if (y < 0 || y >= height_ || from > to)
     return {};
   const Object* first = objects_.data() + rowStart_[size_t(y)];

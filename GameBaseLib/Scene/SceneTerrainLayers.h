@@ -33,9 +33,7 @@ public:
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
   // Layers 1 and 2 of cell (x, y), x even and y a multiple of 4, both inside.
-  const Ground& GroundAt(int32_t x, int32_t y) const {
-    return ground_[size_t(x / 2) * size_t(rows4_) + size_t(y / 4)];
-  }
+  const Ground& GroundAt(int32_t x, int32_t y) const { return ground_[size_t(x / 2) * size_t(rows4_) + size_t(y / 4)]; }
   // Layer 3 of cell (x, y), y even, both inside.
   uint32_t Layer3At(int32_t x, int32_t y) const { return layer3_[size_t(x) * size_t(rows2_) + size_t(y / 2)]; }
   // The objects of row y (inside) with cellX in [from, to], by column.
