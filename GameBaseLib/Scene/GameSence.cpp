@@ -53,7 +53,7 @@ GameSence::~GameSence() {
 
 void GameSence::SetInstance(GameSence* scene) {
   g_installedScene = scene;
-  InstallGameSence(scene);
+  InstallGameSence(scene ? &scene->Services() : nullptr);
 }
 
 GameSence* GameSence::Instance() {

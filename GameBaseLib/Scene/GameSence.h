@@ -36,6 +36,7 @@
 #include "GameBaseLib/Scene/CNpc.h"
 #include "GameBaseLib/Scene/CPlayer.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSenceServices.h"
 #include "GameBaseLib/Scene/SceneAvatarDraws.h"
 #include "GameBaseLib/Scene/SceneTerrainLayers.h"
 
@@ -107,10 +108,10 @@ struct SceneDrawEvent {
   int32_t screenX = 0, screenY = 0;
 };
 
-class GameSence : public IGameSence {
+class GameSence {
 public:
   GameSence();
-  ~GameSence() override;
+  virtual ~GameSence();
   GameSence(const GameSence&) = delete;
   GameSence& operator=(const GameSence&) = delete;
 
@@ -127,7 +128,7 @@ public:
   virtual void OnRoleRemoved(uint64_t id, int32_t monsterId) {}
 
   // ---- the world's scene interface ----
-  bool HasPlayerSelf() override { return bool(m_playerSelf); }
+  IGameSence& Services() { return m_services; }
 
   // ---- instance and life ----
   void SetCanvas(ICanvas* canvas) { m_pCanvas = canvas; }
@@ -325,4 +326,5 @@ private:
   // Scratch of the frame pass, kept so that a steady frame allocates nothing.
   std::vector<RDSmartPtr<RoleCL>> m_snapshot;
   SceneAvatarDraws m_avatarDraws;
+  GameSenceServices m_services{*this};
 };
