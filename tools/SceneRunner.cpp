@@ -1,6 +1,7 @@
 #include "tools/SceneRunner.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "Core/Base/FileHelpers.h"
@@ -112,7 +113,9 @@ bool SceneRunner::Open(const std::string& systemFolder, std::string* error) {
   };
   m_state = std::make_unique<State>();
   State& s = *m_state;
-  s.folder = Os::FromSystemPath(systemFolder);
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(systemFolder, ec);
+  s.folder = Os::FromSystemPath(ec ? systemFolder : absolute.string());
   SetProgramFolder(s.folder);
   g_sceneTick = kStartTick;
   Os::SetTickSource(&SceneTick);
