@@ -76,12 +76,9 @@ void GameSence::Render(int32_t x, int32_t y) {
   RenderSence(x, y);
   if (m_nFlags & 1)
     DrawGrid(x, y);
-  for (const RDSmartPtr<CPlayer>& player : m_players)
-    if (player)
-      player->SetTargetMark(0);
-  for (const RDSmartPtr<CMonster>& monster : m_monsters)
-    if (monster)
-      monster->SetTargetMark(0);
+  // The players' and monsters' target marks are taken down here and put
+  // up again for the local player's target in their updates below (one walk
+  // over them instead of two; nothing in between reads the marks).
   RenderSenceItemPost(x, y);
 
   RDSmartPtr<RoleCL> selected;
@@ -91,14 +88,24 @@ void GameSence::Render(int32_t x, int32_t y) {
     selected = m_playerSelf->GetSelectedRole();
   }
   auto markTarget = [&](RoleCL& role) {
-    if (selected)
-      role.SetTargetMark(role.GetID() == selected->GetID() && role.IsAlive() ? 1 : 0);
+    role.SetTargetMark(selected && role.GetID() == selected->GetID() && role.IsAlive() ? 1 : 0);
+  };
+  // The roles of a snapshot are visited one after the other: the next ones
+  // and their avatars are fetched while one updates.
+  auto prefetchAhead = [this](size_t i) {
+    if (i + 4 < m_snapshot.size())
+      __builtin_prefetch(m_snapshot[i + 4].get());
+    if (i + 2 < m_snapshot.size())
+      if (RoleCL* ahead = m_snapshot[i + 2].get())
+        __builtin_prefetch(ahead->Avatar());
   };
 
   // A role's update may reach handlers that change the lists: each list is
   // walked over a snapshot of its handles.
   m_snapshot.assign(m_players.begin(), m_players.end());
-  for (const RDSmartPtr<RoleCL>& role : m_snapshot) {
+  for (size_t i = 0; i < m_snapshot.size(); ++i) {
+    prefetchAhead(i);
+    const RDSmartPtr<RoleCL>& role = m_snapshot[i];
     if (!role)
       continue;
     CPlayer* player = static_cast<CPlayer*>(role.get());
@@ -110,7 +117,9 @@ void GameSence::Render(int32_t x, int32_t y) {
   ClientStateCL::Instance().playerAvatarLevel.store(playerLevel);
 
   m_snapshot.assign(m_monsters.begin(), m_monsters.end());
-  for (const RDSmartPtr<RoleCL>& role : m_snapshot) {
+  for (size_t i = 0; i < m_snapshot.size(); ++i) {
+    prefetchAhead(i);
+    const RDSmartPtr<RoleCL>& role = m_snapshot[i];
     if (!role)
       continue;
     CMonster* monster = static_cast<CMonster*>(role.get());
@@ -131,7 +140,9 @@ void GameSence::Render(int32_t x, int32_t y) {
   SceneMagic::SetCrowdLevel(monsterLevel);
 
   m_snapshot.assign(m_npcs.begin(), m_npcs.end());
-  for (const RDSmartPtr<RoleCL>& role : m_snapshot) {
+  for (size_t i = 0; i < m_snapshot.size(); ++i) {
+    prefetchAhead(i);
+    const RDSmartPtr<RoleCL>& role = m_snapshot[i];
     if (!role)
       continue;
     CNpc* npc = static_cast<CNpc*>(role.get());
