@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
     if (status >= 0)
       return status;
   }
-  std::cerr << "usage: gametool <command> ...\n"
+  if (!args.empty())
+    std::cerr << "gametool: unknown command " << args[0] << "\n";
+  std::cerr << "usage: gametool <command> ...  (a command without arguments prints its usage)\n"
                "commands: record-stream, block, unblock, pack-record, package, patch, mpk, res, loose,\n"
                "          image-tiled, image-dxt5\n"
                "          table, tables, table-dump\n"
