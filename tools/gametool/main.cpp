@@ -10,6 +10,7 @@
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
+#include "tools/MagicCommands.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
       &GameTools::RunPingCommand,
       &GameTools::RunParticleCommand,
       &GameTools::RunRandomCommand,
+      &GameTools::RunMagicCommand,
       &GameTools::RunSceneCommand,
   };
   // clang-format on
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
                "          ping\n"
                "          particles\n"
                "          random\n"
+               "          magic-enum, magic-template, magic-list\n"
                "          scene-fixture, scene\n";
   return 2;
 }
