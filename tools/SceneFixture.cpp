@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
+#include "GameBaseLib/Magic/MagicTemplateCL.h"
 #include "GameBaseLib/Terrain/TerrainMapRecords.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/CommandLine.h"
 #include "tools/ImageRecordWriter.h"
+#include "tools/MagicTemplateWriter.h"
 #include "tools/MapDescription.h"
 #include "tools/MpkWriter.h"
 #include "tools/ResContainerWriter.h"
@@ -146,6 +149,11 @@ void WriteSceneFixture(const std::string& systemFolder) {
           add(uint32_t(part) * 100000u + uint32_t(action) * 1000u + d * 100u + uint32_t(f), body, 4);
     }
   }
+  // The magic marks: one direction of kMarkFrames frames each.
+  for (const auto& [ani, colour] :
+       {std::pair{Ids::kJumpMarkAni, Ids::kJumpMarkColour}, std::pair{Ids::kBossMarkAni, Ids::kBossMarkColour}})
+    for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
+      add(ani + f, FixturePicture(32, 32, colour), 4);
   const Picture mover = FixturePicture(512, 512, Ids::kMoverColour, 240, 240, 272, 272);
   for (int action = 0; action < 2; ++action) {
     actions += "<Part ID=\"" + std::to_string(Ids::kMoverPart * 10) + "\" Action=\"" + std::to_string(action) +
@@ -175,8 +183,35 @@ void WriteSceneFixture(const std::string& systemFolder) {
     speeds += "<A ActionIndex=\"" + std::to_string(action) + "\" ActionSpeed=\"" +
               std::to_string(action == 6 ? Ids::kAttackFrameTime : 120) + "\"/>";
   speeds += "</Action><Speed Walk=\"" + std::to_string(Ids::kWalkStep) + "\" Run=\"200\"/></ActionSpeed></Root>\n";
-  std::filesystem::create_directories(root / "Setting");
+  std::filesystem::create_directories(root / "Setting" / "Magic");
   WriteAllBytes((root / "Setting" / "ActionSpeed.xml").string(), std::vector<uint8_t>(speeds.begin(), speeds.end()));
+
+  // The magic templates of the jump-point mark (drawn on the ground) and of
+  // the mark a Type 2 monster wears (drawn among the roles).
+  const std::string setting = Os::FromSystemPath((root / "Setting").string());
+  if (!WriteMagicEnumHelp(setting + "\\MagicEnumHelp.xml") || !LoadMagicEnumHelp())
+    throw std::runtime_error("cannot write the magic enumeration file into " + setting);
+  // The monster's mark stays on it and follows it.
+  for (const auto& [id, ani, sort, onRole] : {std::tuple{Ids::kJumpMagic, Ids::kJumpMarkAni, 7, false},
+                                              std::tuple{Ids::kBossMagic, Ids::kBossMarkAni, 0, true}}) {
+    CMagicTemplateCL tpl;
+    std::string error;
+    std::vector<std::pair<std::string, std::string>> members{{"m_MagicID", std::to_string(id)},
+                                                             {"m_MagicName", "mark" + std::to_string(id)},
+                                                             {"m_AniID", std::to_string(ani)},
+                                                             {"m_FramePerDir", std::to_string(Ids::kMarkFrames)},
+                                                             {"m_AniSortType", std::to_string(sort)}};
+    if (onRole)
+      members.insert(
+          members.end(),
+          {{"m_SourcePosition", "3"}, {"m_TargetPosition", "3"}, {"m_FollowType", "1"}, {"m_MoveType", "1"}});
+    for (const auto& [name, value] : members)
+      if (!SetMagicMember(tpl, name, value, &error))
+        throw std::runtime_error("magic template " + std::to_string(id) + ": " + error);
+    tpl.BuildSubMagicList();
+    if (!WriteMagicTemplate(tpl, setting + "\\Magic\\" + std::to_string(id) + ".xml"))
+      throw std::runtime_error("cannot write magic template " + std::to_string(id));
+  }
 }
 
 } // namespace GameTools

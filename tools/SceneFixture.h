@@ -14,7 +14,9 @@
 //             blocks flight; one additive effect item, one additive effect
 //             the terrain draws itself; one moving object going between two
 //             way-points
-//   Setting\  ActionSpeed.xml: the default entry's attack and walk times
+//   Setting\  ActionSpeed.xml: the default entry's attack and walk times;
+//             MagicEnumHelp.xml and Magic\ with the templates of the
+//             jump-point mark and of a Type 2 monster's mark
 //   resource2\  one pack of pictures (below) and AvatarPartData.xml, the
 //             frame counts of the body parts
 //
@@ -61,6 +63,12 @@ struct SceneFixtureIds {
   static constexpr int32_t kTerrainEffectX = 1800, kTerrainEffectY = 300; // drawn by the terrain
   // Avatar speeds and the plain attack.
   static constexpr int32_t kAttackFrameTime = 150, kWalkStep = 400, kPlainAttackStiff = 250;
+  // Magic: the jump-point mark and the mark of a Type 2 monster, with their
+  // pictures (one direction of kMarkFrames frames, 32 x 32).
+  static constexpr uint32_t kJumpMagic = 100000009, kBossMagic = 100000630;
+  static constexpr uint32_t kJumpMarkAni = 3100000, kBossMarkAni = 3200000;
+  static constexpr int32_t kMarkFrames = 4;
+  static constexpr uint32_t kJumpMarkColour = 0xFF40C0C0, kBossMarkColour = 0xFFC040C0;
   // Frames of the body parts per action.
   static constexpr int32_t kStandFrames = 4, kDieFrames = 4, kAttackFrames = 3;
 };

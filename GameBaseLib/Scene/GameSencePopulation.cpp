@@ -127,6 +127,9 @@ void GameSence::OnMonsterAppear(const MonsterAppearRecord& record) {
     property->GetProp().health = record.propertyWords[0];
     property->GetProp().maxHealth = record.propertyWords[1];
   }
+  // Placed before its own effect starts: the effect takes the monster's
+  // position, and one started at (0, 0) would be dropped at once.
+  PlaceOnCell(*monster, record.cellX, record.cellY);
   DBTable* table = CDBManager::Instance()->GetMonsterTable();
   const MonsterRecord* row = table ? table->FindByKey<MonsterRecord>(record.monsterId) : nullptr;
   AvatarCL* avatar = monster->Avatar();
@@ -137,8 +140,8 @@ void GameSence::OnMonsterAppear(const MonsterAppearRecord& record) {
     if (row->CanTalk != 0)
       monster->SetCanTalk(1);
     if (row->Type == 2) {
-      const uint32_t instance = SceneMagic::AddMagicToRole(m_pCanvas, kMonsterType2Magic, monster.get());
-      monster->AddMagicToEnd(instance);
+      if (const uint32_t instance = SceneMagic::AddMagicToRole(m_pCanvas, kMonsterType2Magic, monster.get()))
+        monster->AddMagicToEnd(instance);
     }
     if (row->BodySize != 100)
       avatar->SetScale(float(row->BodySize) / 100.0f, float(row->BodySize) / 100.0f);
@@ -149,7 +152,6 @@ void GameSence::OnMonsterAppear(const MonsterAppearRecord& record) {
       monster->SetTurnValue(0.0f);
     }
   }
-  PlaceOnCell(*monster, record.cellX, record.cellY);
   monster->SetRunSpeed(record.runSpeed);
   monster->SetOwnerName(record.ownerName);
   monster->SetServantWord(record.servant);

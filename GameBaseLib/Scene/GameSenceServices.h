@@ -14,6 +14,15 @@ public:
   explicit GameSenceServices(GameSence& scene) : scene_(scene) {}
 
   bool HasPlayerSelf() override;
+  ITerrain* GetTerrain() override;
+  RDSmartPtr<AttacAbleObject> GetRoleOnGrid(int32_t cellX, int32_t cellY) override;
+  RDSmartPtr<AttacAbleObject> GetRoleByID(uint64_t id) override;
+  RDSmartPtr<AttacAbleObject> GetPlayerSelf() override;
+  // Roles only (IsRole); null for anything else.
+  RDSmartPtr<AvatarCL> GetRoleAvatar(AttacAbleObject& role) override;
+  void AttachMagicBehind(AttacAbleObject& role, int32_t instanceId) override;
+  void AttachMagicInFront(AttacAbleObject& role, int32_t instanceId) override;
+  RoleManagerCL* GetRoleManager() override;
 
 private:
   GameSence& scene_;

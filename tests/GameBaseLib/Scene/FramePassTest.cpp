@@ -12,17 +12,17 @@ namespace {
 
 using FramePassTest = SceneTest;
 
-struct Point {
+struct DrawSpot {
   int x, y;
-  bool operator<(const Point& o) const { return x != o.x ? x < o.x : y < o.y; }
-  bool operator==(const Point&) const = default;
+  bool operator<(const DrawSpot& o) const { return x != o.x ? x < o.x : y < o.y; }
+  bool operator==(const DrawSpot&) const = default;
 };
 
-std::set<Point> Positions(const std::vector<std::string>& draws) {
-  std::set<Point> out;
+std::set<DrawSpot> Positions(const std::vector<std::string>& draws) {
+  std::set<DrawSpot> out;
   for (const std::string& d : draws) {
     std::istringstream in(d);
-    Point p{};
+    DrawSpot p{};
     in >> p.x >> p.y;
     out.insert(p);
   }
@@ -43,7 +43,7 @@ TEST_F(FramePassTest, TheCoveredCellsFollowTheCameraAndTheViewOffset) {
     scene->SetViewOffset(0, c.offsetY);
     canvas.ops.clear();
     Frame(32, 16);
-    std::set<Point> want;
+    std::set<DrawSpot> want;
     for (int cx = 0; cx <= 12; cx += 2)
       for (int cy = 0; cy <= c.lastRow; cy += 4)
         want.insert({cx * 64, cy * 32});

@@ -55,6 +55,9 @@ public:
     for (int action = 0; action < 2; ++action)
       for (int d = 0; d < 8; ++d)
         available.insert(uint32_t(FixtureIds::kMoverPart) * 100000u + uint32_t(action) * 1000u + uint32_t(d) * 100u);
+    for (uint32_t ani : {FixtureIds::kJumpMarkAni, FixtureIds::kBossMarkAni})
+      for (int f = 0; f < FixtureIds::kMarkFrames; ++f)
+        available.insert(ani + uint32_t(f));
     for (uint32_t id : {FixtureIds::kGround, FixtureIds::kWall, FixtureIds::kEffect, FixtureIds::kBorderMark,
                         FixtureIds::kBackground})
       available.insert(id);
@@ -269,6 +272,7 @@ protected:
 
   // One frame as the game shell draws it: the camera centre at (x, y).
   void Frame(int32_t x, int32_t y) {
+    ViewCamera::Instance().MoveTo(x, y, 1);
     canvas.SetOrigin(512 - x, 384 - y);
     scene->Render(x, y);
     canvas.SetOrigin(0, 0);
