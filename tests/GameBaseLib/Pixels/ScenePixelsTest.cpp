@@ -40,7 +40,8 @@ SceneRgb Blend(uint32_t under, uint32_t colour, int alpha) {
 }
 
 TEST(ScenePixelsTest, BodiesTheWallAndTheGhostThroughIt) {
-  const std::filesystem::path folder = std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "game-scene-pixels";
+  const std::filesystem::path folder =
+      std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "game-scene-pixels";
   std::filesystem::remove_all(folder);
   GameTools::WriteSceneFixture(folder.string());
   std::string error;
@@ -51,13 +52,14 @@ TEST(ScenePixelsTest, BodiesTheWallAndTheGhostThroughIt) {
     // The local player behind the wall's left column, another player behind
     // its right column, a third on open ground; the cursor where it picks
     // nobody.
-    ASSERT_TRUE(runner.RunScript("map town\n"
-                                 "self 1 20 9\n"
-                                 "player 2 22 9\n"
-                                 "player 3 16 14\n"
-                                 "mouse 1023 0\n"
-                                 "frames 6\n",
-                                 out, &error))
+    ASSERT_TRUE(
+        runner.RunScript("map town\n"
+                         "self 1 20 9\n"
+                         "player 2 22 9\n"
+                         "player 3 16 14\n"
+                         "mouse 1023 0\n"
+                         "frames 6\n",
+                         out, &error))
         << error;
     // The camera is on the local player, one row below: (1312, 336).
     auto at = [&](int32_t mapX, int32_t mapY) { return runner.PixelAt(mapX - 1312 + 512, mapY - 336 + 384); };
