@@ -21,6 +21,7 @@
 #include "tools/ProtocolCommands.h"
 #include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
+#include "tools/SceneCommands.h"
 #include "tools/SkillCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
       &GameTools::RunMagicCommand,
       &GameTools::RunSkillCommand,
       &GameTools::RunMagicStyleCommand,
+      &GameTools::RunSceneCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
                "          particles\n"
                "          random\n"
                "          magic-enum, magic-template, magic-list\n"
-               "          skill-template, skill-list, magic-style\n";
+               "          skill-template, skill-list, magic-style\n"
+               "          scene-fixture, scene\n";
   return 2;
 }
