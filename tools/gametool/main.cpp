@@ -12,6 +12,7 @@
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
 #include "tools/MagicCommands.h"
+#include "tools/MagicStyleCommand.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -21,6 +22,8 @@
 #include "tools/ProtocolCommands.h"
 #include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
+#include "tools/SceneCommands.h"
+#include "tools/SkillCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/WndPosCommand.h"
@@ -50,6 +53,9 @@ int main(int argc, char** argv) {
       &GameTools::RunParticleCommand,
       &GameTools::RunRandomCommand,
       &GameTools::RunMagicCommand,
+      &GameTools::RunSkillCommand,
+      &GameTools::RunMagicStyleCommand,
+      &GameTools::RunSceneCommand,
       &GameTools::RunWndPosCommand,
       &GameTools::RunGameWindowCommand,
   };
@@ -79,6 +85,8 @@ int main(int argc, char** argv) {
                "          particles\n"
                "          random\n"
                "          magic-enum, magic-template, magic-list\n"
+               "          skill-template, skill-list, magic-style\n"
+               "          scene-fixture, scene\n"
                "          wndpos\n"
                "          window-layouts, window-images\n";
   return 2;
