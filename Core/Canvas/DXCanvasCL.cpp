@@ -46,3 +46,8 @@ void DXCanvasCL::RequestImagePack(uint32_t id) {
   if (packRequester_)
     packRequester_(id);
 }
+
+void DXCanvasCL::DrawSceneInitScreen(int32_t percent) {
+  BeginFrame(1, 0xFFFFFFFFu);
+  EndFrame();
+}
