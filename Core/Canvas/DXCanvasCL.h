@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "Core/Canvas/DXCanvas.h"
@@ -57,8 +59,21 @@ public:
   // loading screen's.
   virtual void DrawSceneInitScreen(int32_t percent);
 
+  // Pictures of frames for a person to look at (the headless driver's
+  // "shot"). Game thread: the next buffer the draw thread replays after the
+  // request is saved from the back buffer, right after it ran, to the
+  // program path (PNG). A later request replaces one not yet served.
+  enum class ShotState : int32_t { None, Waiting, Saved, Failed };
+  void RequestFrameShot(const std::string& programPath);
+  ShotState GetFrameShotState() const noexcept { return shotState_.load(); }
+  // Draw thread: the replay, then the requested picture.
+  void ExecuteBuffer(CommandBuffer* buffer) override;
+
 private:
   PackHandler avatarPacks_;
   ImagePackRequester packRequester_;
   std::atomic<int32_t> packCheckProgress_{-1};
+  std::mutex shotMutex_;
+  std::string shotPath_; // under shotMutex_
+  std::atomic<ShotState> shotState_{ShotState::None};
 };

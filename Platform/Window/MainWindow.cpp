@@ -60,6 +60,11 @@ std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std
   const std::string title = Os::Utf8FromGbk(options.title);
   SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w < 1 ? 1 : w, h < 1 ? 1 : h, flags);
   if (!window) {
+    // A driver without GL still gives a window; the device then fails on
+    // its own, and says so.
+    window = SDL_CreateWindow(title.c_str(), x, y, w < 1 ? 1 : w, h < 1 ? 1 : h, flags & ~uint32_t(SDL_WINDOW_OPENGL));
+  }
+  if (!window) {
     if (error)
       *error = SDL_GetError();
     return nullptr;

@@ -50,7 +50,9 @@ intptr_t DefWindowProc(MainWindow& window, uint32_t msg, uintptr_t wparam, intpt
 
 class MainWindow {
 public:
-  // Game thread. Null with the reason in `error` on failure.
+  // Game thread. Null with the reason in `error` on failure. Where the
+  // video driver has no GL the window is made without it (CreateGlContext
+  // then fails).
   static std::unique_ptr<MainWindow> Create(const WindowOptions& options, std::string* error = nullptr);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;

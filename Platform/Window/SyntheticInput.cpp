@@ -20,12 +20,12 @@ bool Push(SDL_Event& event) { return SDL_PushEvent(&event) == 1; }
 // of modifier keys); 0 when none does.
 SDL_Keycode SdlKeyOf(uint32_t vk) {
   static const SDL_Keycode kOthers[] = {
-      SDLK_BACKSPACE, SDLK_TAB,          SDLK_RETURN,      SDLK_LSHIFT,      SDLK_LCTRL,    SDLK_LALT,
-      SDLK_PAUSE,     SDLK_CAPSLOCK,     SDLK_ESCAPE,      SDLK_SPACE,       SDLK_PAGEUP,   SDLK_PAGEDOWN,
-      SDLK_END,       SDLK_HOME,         SDLK_LEFT,        SDLK_UP,          SDLK_RIGHT,    SDLK_DOWN,
-      SDLK_INSERT,    SDLK_DELETE,       SDLK_KP_0,        SDLK_KP_MULTIPLY, SDLK_KP_PLUS,  SDLK_KP_MINUS,
-      SDLK_KP_PERIOD, SDLK_KP_DIVIDE,    SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK, SDLK_SEMICOLON, SDLK_EQUALS,
-      SDLK_COMMA,     SDLK_MINUS,        SDLK_PERIOD,      SDLK_SLASH,       SDLK_BACKQUOTE, SDLK_LEFTBRACKET,
+      SDLK_BACKSPACE, SDLK_TAB,          SDLK_RETURN,       SDLK_LSHIFT,      SDLK_LCTRL,     SDLK_LALT,
+      SDLK_PAUSE,     SDLK_CAPSLOCK,     SDLK_ESCAPE,       SDLK_SPACE,       SDLK_PAGEUP,    SDLK_PAGEDOWN,
+      SDLK_END,       SDLK_HOME,         SDLK_LEFT,         SDLK_UP,          SDLK_RIGHT,     SDLK_DOWN,
+      SDLK_INSERT,    SDLK_DELETE,       SDLK_KP_0,         SDLK_KP_MULTIPLY, SDLK_KP_PLUS,   SDLK_KP_MINUS,
+      SDLK_KP_PERIOD, SDLK_KP_DIVIDE,    SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK,  SDLK_SEMICOLON, SDLK_EQUALS,
+      SDLK_COMMA,     SDLK_MINUS,        SDLK_PERIOD,       SDLK_SLASH,       SDLK_BACKQUOTE, SDLK_LEFTBRACKET,
       SDLK_BACKSLASH, SDLK_RIGHTBRACKET, SDLK_QUOTE,
   };
   if (vk >= 'A' && vk <= 'Z')
@@ -131,12 +131,12 @@ uint32_t VirtualKeyFromName(std::string_view name) {
     uint32_t vk;
   };
   static const Named kNames[] = {
-      {"ENTER", kVkReturn}, {"RETURN", kVkReturn}, {"ESC", kVkEscape},      {"ESCAPE", kVkEscape},
-      {"TAB", kVkTab},      {"SPACE", kVkSpace},   {"BACK", kVkBack},       {"BACKSPACE", kVkBack},
-      {"SHIFT", kVkShift},  {"CTRL", kVkControl},  {"CONTROL", kVkControl}, {"ALT", kVkMenu},
-      {"MENU", kVkMenu},    {"UP", kVkUp},         {"DOWN", kVkDown},       {"LEFT", kVkLeft},
-      {"RIGHT", kVkRight},  {"HOME", kVkHome},     {"END", kVkEnd},         {"PGUP", kVkPrior},
-      {"PRIOR", kVkPrior},  {"PGDN", kVkNext},     {"NEXT", kVkNext},       {"INSERT", kVkInsert},
+      {"ENTER", kVkReturn},  {"RETURN", kVkReturn}, {"ESC", kVkEscape},      {"ESCAPE", kVkEscape},
+      {"TAB", kVkTab},       {"SPACE", kVkSpace},   {"BACK", kVkBack},       {"BACKSPACE", kVkBack},
+      {"SHIFT", kVkShift},   {"CTRL", kVkControl},  {"CONTROL", kVkControl}, {"ALT", kVkMenu},
+      {"MENU", kVkMenu},     {"UP", kVkUp},         {"DOWN", kVkDown},       {"LEFT", kVkLeft},
+      {"RIGHT", kVkRight},   {"HOME", kVkHome},     {"END", kVkEnd},         {"PGUP", kVkPrior},
+      {"PRIOR", kVkPrior},   {"PGDN", kVkNext},     {"NEXT", kVkNext},       {"INSERT", kVkInsert},
       {"DELETE", kVkDelete}, {"PAUSE", kVkPause},
   };
   for (const Named& k : kNames)

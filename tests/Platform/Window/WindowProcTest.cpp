@@ -73,9 +73,8 @@ TEST_F(WindowProcTest, SyntheticInputArrivesAsMessagesWithTheCursorAskedFirst) {
   std::vector<uint32_t> kinds;
   for (const Wnd::Message& m : seen)
     kinds.push_back(m.message);
-  const std::vector<uint32_t> expected{Wnd::kMsgSetCursor,   Wnd::kMsgMouseMove, Wnd::kMsgSetCursor,
-                                       Wnd::kMsgLButtonDown, Wnd::kMsgLButtonUp, Wnd::kMsgKeyDown,
-                                       Wnd::kMsgKeyUp};
+  const std::vector<uint32_t> expected{Wnd::kMsgSetCursor, Wnd::kMsgMouseMove, Wnd::kMsgSetCursor, Wnd::kMsgLButtonDown,
+                                       Wnd::kMsgLButtonUp, Wnd::kMsgKeyDown,   Wnd::kMsgKeyUp};
   ASSERT_EQ(kinds, expected);
   EXPECT_EQ(seen[0].lparam, intptr_t(Wnd::kHitClient | (intptr_t(Wnd::kMsgMouseMove) << 16)));
   EXPECT_EQ(seen[1].lparam, Wnd::MakePointParam(40, 30));
@@ -103,10 +102,21 @@ TEST(VirtualKeyNames, NamesAndTheirCodes) {
   struct Case {
     const char* name;
     uint32_t vk;
-  } cases[] = {{"A", 'A'},         {"z", 'Z'},          {"7", '7'},          {"F1", Wnd::kVkF1},
-               {"f12", Wnd::kVkF12}, {"F13", 0},          {"F01", 0},          {"enter", Wnd::kVkReturn},
-               {"ESC", Wnd::kVkEscape}, {"ctrl", Wnd::kVkControl}, {"Alt", Wnd::kVkMenu}, {"NUMPAD5", Wnd::kVkNumpad0 + 5},
-               {"pgdn", Wnd::kVkNext}, {"", 0},           {"AB", 0}};
+  } cases[] = {{"A", 'A'},
+               {"z", 'Z'},
+               {"7", '7'},
+               {"F1", Wnd::kVkF1},
+               {"f12", Wnd::kVkF12},
+               {"F13", 0},
+               {"F01", 0},
+               {"enter", Wnd::kVkReturn},
+               {"ESC", Wnd::kVkEscape},
+               {"ctrl", Wnd::kVkControl},
+               {"Alt", Wnd::kVkMenu},
+               {"NUMPAD5", Wnd::kVkNumpad0 + 5},
+               {"pgdn", Wnd::kVkNext},
+               {"", 0},
+               {"AB", 0}};
   for (const Case& c : cases)
     EXPECT_EQ(Wnd::VirtualKeyFromName(c.name), c.vk) << c.name;
 }
