@@ -181,7 +181,8 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   // 13. The canvas and its draw thread.
   log->LogF("DXCanvas");
   try {
-    canvas_ = canvasFactory_ ? canvasFactory_(hwnd, width, height) : std::make_unique<DXCanvasCL>(hwnd, 0, width, height, 0, 1);
+    canvas_ = canvasFactory_ ? canvasFactory_(hwnd, width, height)
+                             : std::make_unique<DXCanvasCL>(hwnd, 0, width, height, 0, 1);
   } catch (int code) {
     StartupBox(CanvasErrorText(code));
     return false;
@@ -234,7 +235,7 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   SetMouseManager(mouse_.get());
   mouse_->SetCursorType(0);
   canvas_->SetCullEnabled(1);
-  canvas_->SetSceneImage(&sceneImage_);
+  EnsureSceneImage();
 
   // 20. Avatar parts of the program's packs.
   AvatarDrawOrder::LoadActionTable(GetExePath() + "\\resource2" + "\\AvatarPartData.xml");
@@ -270,6 +271,13 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   ReadMPKFileData((GetExePath() + "\\resource2").c_str());
   ReadMPKFileData((env.GetAreaDir() + "\\Resource2").c_str());
   return true;
+}
+
+void GameMain::EnsureSceneImage() {
+  // The draw thread makes the device: until it has, the back buffer has no
+  // size to give the image, and the frame asks again.
+  if (!sceneImage_ && canvas_ && canvas_->Device().BackBufferWidth() > 0)
+    canvas_->SetSceneImage(&sceneImage_);
 }
 
 bool GameMain::LoadCheckMPKId(std::vector<uint32_t>& ids) {

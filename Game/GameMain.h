@@ -106,6 +106,8 @@ public:
   // Pack copies that failed, by pack number, with their failures so far.
   const std::map<uint32_t, int>& GetPendingPackCopies() const { return pendingCopies_; }
   PackInstallQueue* GetPackInstalls() const { return packInstalls_.get(); }
+  uint32_t GetLastKeepAliveTick() const { return lastKeepAlive_; }
+  uint32_t GetLastPackMoveTick() const { return lastPackMove_; }
   // Frames drawn so far (one per logic step past the start gate).
   uint32_t GetFrameCount() const { return frameCount_; }
 
@@ -129,6 +131,8 @@ private:
   void UpdateCheckBox();
   void AutoUseShortcut();
   void DrawSceneShader();
+  // The canvas makes the scene image once its device exists.
+  void EnsureSceneImage();
   // The scene's side of the frame (GameMainScene.cpp). Without a scene or
   // a local player: no position ((0, 0), false), nothing to use, no view
   // change, no death shader, no position display.

@@ -158,7 +158,8 @@ void GameMain::UpdateCheckBox() {
   if (net->IsTesting()) {
     // The box is set up when it is new, when the in-game flag changed its
     // text, or when another part changed its type.
-    if (box && box == checkBox_ && inGame == checkBoxInGame_ && windows.MessageBoxCL_GetBoxType(box) == kSessionBoxChecking)
+    if (box && box == checkBox_ && inGame == checkBoxInGame_ &&
+        windows.MessageBoxCL_GetBoxType(box) == kSessionBoxChecking)
       return;
     if (!box) {
       box = windows.MessageBoxCL_MessageBoxCL("MessageBox", kSessionBoxChecking, 2);
@@ -223,6 +224,7 @@ void GameMain::Render() {
     return;
   }
   ++frameCount_;
+  EnsureSceneImage();
   // 3. The view follows the local player.
   UpdateView();
   // 4.

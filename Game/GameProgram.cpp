@@ -156,8 +156,7 @@ bool StartGameClient() {
   int markFileOk = 0;
   // Held and locked for the whole run: a second client on the folder does
   // not get it.
-  if (s.markFile.Open(markPath) && s.markFile.Wait(0) != Os::LockFile::WaitResult::TimedOut &&
-      s.markFile.IsHeld()) {
+  if (s.markFile.Open(markPath) && s.markFile.Wait(0) != Os::LockFile::WaitResult::TimedOut && s.markFile.IsHeld()) {
     log->LogF("Create Mark File Sucess");
     markFileOk = 1;
   } else {
@@ -204,8 +203,7 @@ bool MessageLoopPass() {
 }
 
 int RunMessageLoop() {
-  while (MessageLoopPass()) {
-  }
+  while (MessageLoopPass()) {}
   return MainWindowGlobals().exitCode;
 }
 
@@ -365,12 +363,8 @@ intptr_t MainWndProc(Wnd::MainWindow& window, uint32_t msg, uintptr_t wparam, in
       lparam = Wnd::MakePointParam(x, y);
     }
     break;
-  case kMsgWidowSizeChange:
-    game->OnWidowSizeChange();
-    return Wnd::DefWindowProc(window, msg, wparam, lparam);
-  case kMsgUpdataResource:
-    game->UpdataResource();
-    return Wnd::DefWindowProc(window, msg, wparam, lparam);
+  case kMsgWidowSizeChange: game->OnWidowSizeChange(); return Wnd::DefWindowProc(window, msg, wparam, lparam);
+  case kMsgUpdataResource: game->UpdataResource(); return Wnd::DefWindowProc(window, msg, wparam, lparam);
   default: break;
   }
   const intptr_t result = game->WndProc(&window, msg, wparam, lparam);

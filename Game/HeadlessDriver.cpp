@@ -100,7 +100,7 @@ HeadlessDriver::HeadlessDriver() = default;
 HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
-  static const char* const kVerbs[] = {"wait", "move",  "click",  "rclick", "dblclick", "wheel", "key",  "keydown",
+  static const char* const kVerbs[] = {"wait",  "move", "click",  "rclick", "dblclick", "wheel", "key",  "keydown",
                                        "keyup", "type", "expect", "gone",   "windows",  "send",  "shot", "quit"};
   lines_.clear();
   next_ = 0;
@@ -146,8 +146,7 @@ void HeadlessDriver::Print(const std::string& line) {
 
 void HeadlessDriver::Begin(Wnd::MainWindow& window) {
   begun_ = true;
-  Wnd::SetMessageBoxSink(
-      [this](std::string_view text, std::string_view) { Print("box: " + Os::Utf8FromGbk(text)); });
+  Wnd::SetMessageBoxSink([this](std::string_view text, std::string_view) { Print("box: " + Os::Utf8FromGbk(text)); });
   SetSeamCallSink([this](const std::string& line, bool quiet) {
     if (!quiet)
       Print(line);

@@ -24,15 +24,15 @@ struct ScreenSize {
 // The fourteen window sizes the settings store by index (800 x 600 is
 // row 12, after the wide sizes; row 13 is the screen's size).
 inline constexpr ScreenSize kResolutionTable[14] = {
-    {1024, 768},  {1280, 720},  {1280, 800},  {1280, 1024}, {1440, 900}, {1360, 768}, {1600, 900},
+    {1024, 768},  {1280, 720},  {1280, 800},  {1280, 1024}, {1440, 900},  {1360, 768}, {1600, 900},
     {1600, 1024}, {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {800, 600},  {0, 0}};
 
 struct MainWindowSizing {
   Wnd::WindowStyle style = Wnd::WindowStyle::Captioned;
-  Wnd::Rect outer;          // the window with its frame, screen pixels
-  int32_t clientWidth = 0;  // the window size the run state keeps
+  Wnd::Rect outer;         // the window with its frame, screen pixels
+  int32_t clientWidth = 0; // the window size the run state keeps
   int32_t clientHeight = 0;
-  int32_t startWidth = 0;   // the size handed to the start-up
+  int32_t startWidth = 0; // the size handed to the start-up
   int32_t startHeight = 0;
 };
 

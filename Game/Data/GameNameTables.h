@@ -16,18 +16,17 @@ inline constexpr std::array<const char*, 8> kChatChannelLabels = {
 // The channel after `channel` (1 to 7, after 7 comes 1) that has a label.
 int32_t NextLabelledChatChannel(int32_t channel);
 
-inline constexpr const char kDeviceFailureText[] =
-    "DirectX设备创建失败，请确定显卡已被正确安装且已更新到最新驱动!";
+inline constexpr const char kDeviceFailureText[] = "DirectX设备创建失败，请确定显卡已被正确安装且已更新到最新驱动!";
 
 // The windows the form manager opens, closes or toggles by name.
-inline constexpr std::array<const char*, 12> kPanelNames = {
-    "包裹", "大地图", "人物面板", "任务面板", "邮件", "技能", "系统设置", "仓库", "高级仓库", "商城", "主界面",
-    "任务追踪面板"};
+inline constexpr std::array<const char*, 12> kPanelNames = {"包裹",     "大地图", "人物面板", "任务面板",
+                                                            "邮件",     "技能",   "系统设置", "仓库",
+                                                            "高级仓库", "商城",   "主界面",   "任务追踪面板"};
 
 // The heads-up display's bottom bar children, in layout order.
 inline constexpr std::array<const char*, 17> kBottomBarChildren = {
-    "GUI_3", "MakeTeam", "Trade", "Contact",      "Setting", "Pakage", "Role", "Skill",     "Family",
-    "Mail",  "PlayerWeight", "QuiteToLogin", "Quite", "Shop", "Task", "ShowPlayer", "RideHorse"};
+    "GUI_3", "MakeTeam",     "Trade",        "Contact", "Setting", "Pakage", "Role",       "Skill",    "Family",
+    "Mail",  "PlayerWeight", "QuiteToLogin", "Quite",   "Shop",    "Task",   "ShowPlayer", "RideHorse"};
 
 // One part of a web box skin: its index, name, mode and a second value.
 struct WebBoxSkinPart {
@@ -84,23 +83,23 @@ struct RankTabGroup {
 inline constexpr std::array<RankTabGroup, 2> kRankTabGroups = {
     {{"BTN_LEVEL", kRankLevelTabs.data(), 4}, {"BTN_BEAUTY", kRankBeautyTabs.data(), 3}}};
 
-inline constexpr std::array<const char*, 6> kChannelBarButtons = {
-    "ChannelBar_CurBtn",     "ChannelBar_TeamBtn",  "ChannelBar_FamilyBtn",
-    "ChannelBar_PrivacyBtn", "ChannelBar_WorldBtn", "ChannelBar_SpeakerBtn"};
+inline constexpr std::array<const char*, 6> kChannelBarButtons = {"ChannelBar_CurBtn",    "ChannelBar_TeamBtn",
+                                                                  "ChannelBar_FamilyBtn", "ChannelBar_PrivacyBtn",
+                                                                  "ChannelBar_WorldBtn",  "ChannelBar_SpeakerBtn"};
 
 // By currency index 0 to 6.
-inline constexpr std::array<const char*, 7> kCurrencyNames = {"经验",     "元宝",     "绑定元宝", "积分",
-                                                              "金币",     "绑定金币", "仓库金币"};
+inline constexpr std::array<const char*, 7> kCurrencyNames = {"经验", "元宝",     "绑定元宝", "积分",
+                                                              "金币", "绑定金币", "仓库金币"};
 
 // By battle option 0 to 9.
 inline constexpr std::array<const char*, 10> kBattleOptionCaptions = {
-    "自动野蛮", "自动烈火",         "持续流光护盾", "持续地煞镇魔咒", "自动隐身",
+    "自动野蛮",       "自动烈火", "持续流光护盾", "持续地煞镇魔咒", "自动隐身",
     "持续天罡护体咒", "自动练功", "练功间隔",     "智能月弧弯刀",   "自动红绿毒"};
 
 // By display option 0 to 13.
 inline constexpr std::array<const char*, 14> kDisplayOptionCaptions = {
-    "显示玩家名字", "突出玩家自己", "突出显示NPC", "开启伤害/恢复提示", "免Shift", "显示系统信息", "持久警告",
-    "闪烁物品",     "数字显血",     "显示装备比较Tip", "显示行会名",     "显示称谓", "显示他人后仰", "刀刀风刺剑法"};
+    "显示玩家名字", "突出玩家自己", "突出显示NPC",     "开启伤害/恢复提示", "免Shift",  "显示系统信息", "持久警告",
+    "闪烁物品",     "数字显血",     "显示装备比较Tip", "显示行会名",        "显示称谓", "显示他人后仰", "刀刀风刺剑法"};
 
 inline constexpr std::array<const char*, 4> kRolePageNames = {"RoleStatusPage", "RolePropertyPage", "RoleTitlePage",
                                                               "RoleOtherPage"};

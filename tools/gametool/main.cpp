@@ -17,6 +17,7 @@
 #include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
 #include "tools/RouteCommand.h"
+#include "tools/ShellFolder.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
       &GameTools::RunLauncherSkinCommand,
       &GameTools::RunRouteCommand,
       &GameTools::RunPingCommand,
+      &GameTools::RunShellFolderCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
                "          gui-shot\n"
                "          launcher-skin\n"
                "          map-route\n"
-               "          ping\n";
+               "          ping\n"
+               "          shell-folder\n";
   return 2;
 }
