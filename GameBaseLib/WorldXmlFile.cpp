@@ -5,12 +5,13 @@
 #include <cstdlib>
 
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 
 bool LoadWorldXmlFile(const std::string& programPath, TiXmlDocument& document) {
   FILE* file = Os::OpenFile(programPath, "rb");
   if (!file)
     return false;
-  const bool parsed = document.LoadFile(file, TIXML_ENCODING_LEGACY);
+  const bool parsed = Os::XmlFileNestingWithin(file) && document.LoadFile(file, TIXML_ENCODING_LEGACY);
   std::fclose(file);
   return parsed;
 }

@@ -10,6 +10,7 @@
 
 #include "Core/Base/FileCloser.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ bool TakeEntries(const TiXmlDocument& doc, MPKInfoTable& table) {
 
 bool ParseMPKFileData(const char* text, size_t length, MPKInfoTable& table) {
   const std::string copy(text, length); // TinyXML wants a terminated text
+  if (!Os::XmlNestingWithin(copy))
+    return false;
   TiXmlDocument doc;
   doc.Parse(copy.c_str());
   if (doc.Error())
@@ -55,7 +58,7 @@ bool ReadMPKFileData(const char* folder) {
   if (!file)
     return false;
   TiXmlDocument doc;
-  if (!doc.LoadFile(file.get()))
+  if (!Os::XmlFileNestingWithin(file.get()) || !doc.LoadFile(file.get()))
     return false;
   MPKInfoTable read;
   if (!TakeEntries(doc, read))

@@ -3,8 +3,10 @@
 #include "Core/Base/PathText.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/TextCodec.h"
 #include "Platform/Os/UserFolders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -110,19 +112,28 @@ bool EnsureUserFolder() {
 
 void SetProgramFolderWritableForTest(int answer) { ProgramFolderWritableAnswer() = answer < 0 ? -1 : answer != 0; }
 
-bool IsSafePathComponent(std::string_view name) {
+bool IsSafePathComponent(std::string_view name, std::initializer_list<std::string_view> filesOfItsFolder) {
   if (name.empty() || name == "." || name == "..")
     return false;
   for (size_t i = 0; i < name.size();) {
     const size_t length = Os::GbkCharLength(name, i);
     if (length == 1) {
       const auto c = static_cast<unsigned char>(name[i]);
-      if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':')
+      if (c < 0x20 || c >= 0x7F || c == '\\' || c == '/' || c == ':')
         return false;
     }
     i += length;
   }
-  return true;
+  for (std::string_view file : filesOfItsFolder) {
+    const bool same =
+        file.size() == name.size() && std::equal(file.begin(), file.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+    if (same)
+      return false;
+  }
+  // The file system's form of the name replaces no character.
+  return Os::IsAscii(name) || Os::Utf8FromGbk(name).find("\xEF\xBF\xBD") == std::string::npos;
 }
 
 bool IsDirectory(const char* path) { return path && Os::QueryPath(path).isDirectory; }

@@ -7,6 +7,7 @@
 // is one root and no drives: a leading drive "X:" is taken as that root, so
 // "C:\Games\x" names "\Games\x". Helpers that canonicalise put out the
 // drive-less form.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,11 +46,16 @@ bool EnsureUserFolder();
 void SetProgramFolderWritableForTest(int answer);
 
 // The name can stand as one folder or file name below a folder it came
-// with: not empty, not "." or "..", and no separator ('\' or '/'), drive
-// colon, NUL or control byte in it. A two-byte character is stepped over
-// whole, so its second byte is never taken for a separator. For names that
-// come from outside (a role name, an area id).
-bool IsSafePathComponent(std::string_view name);
+// with: not empty, not "." or "..", no separator ('\' or '/'), drive colon,
+// NUL or control byte in it, and made of ASCII and whole two-byte characters
+// only (a lone lead byte would join the separator after it; bytes that
+// convert to no character would all name one folder), none of them lost in
+// the conversion to the file system's names. A two-byte character is
+// stepped over whole, so its second byte is never taken for a separator.
+// Nor is it, in any case, one of `filesOfItsFolder`: the files the program
+// keeps beside such names. For names that come from outside (a role name,
+// an area id).
+bool IsSafePathComponent(std::string_view name, std::initializer_list<std::string_view> filesOfItsFolder = {});
 
 // The path names a folder (or a link to one).
 bool IsDirectory(const char* path);

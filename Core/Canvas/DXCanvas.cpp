@@ -16,6 +16,7 @@
 #include "Core/Log/RDLogCL.h"
 #include "Core/Util/LogicClock.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ void DXCanvas::SpriteFlush() {
 // ---- image draws ----------------------------------------------------------
 
 void DXCanvas::AdjustImagePosition(int32_t& x, int32_t& y) const noexcept {
-  x += originX_;
-  y += originY_;
+  x = Shifted(x, originX_);
+  y = Shifted(y, originY_);
   if (scaleEnabled_ && (rotation_ != 0.0f || scaleX_ != 1.0f || scaleY_ != 1.0f)) {
     const Gfx::Vec3 p = Gfx::TransformCoord(Gfx::Vec3{float(x), float(y), 0.0f}, inverseTransform_);
     x = int32_t(std::trunc(p.x));
@@ -115,9 +116,9 @@ void DXCanvas::SetOrigin(int32_t x, int32_t y) {
 
 void DXCanvas::GetOrigin(int32_t* x, int32_t* y) {
   if (x)
-    *x = originX_;
+    *x = Shifted(0, originX_);
   if (y)
-    *y = originY_;
+    *y = Shifted(0, originY_);
 }
 
 void DXCanvas::MoveOrigin(int32_t dx, int32_t dy) {
@@ -182,8 +183,8 @@ void DXCanvas::SetScaleEnabled(int32_t on) { scaleEnabled_ = on; }
 
 void DXCanvas::DrawTextRect(int32_t x, int32_t y, const CanvasRect* box, const char* text, uint32_t colour,
                             uint32_t format) {
-  x += originX_;
-  y += originY_;
+  x = Shifted(x, originX_);
+  y = Shifted(y, originY_);
   const uint32_t n = text ? uint32_t(std::strlen(text)) : 0;
   if (n > 0) {
     const CanvasRect b = box ? *box : CanvasRect{};
@@ -194,8 +195,8 @@ void DXCanvas::DrawTextRect(int32_t x, int32_t y, const CanvasRect* box, const c
 }
 
 void DXCanvas::DrawText(int32_t x, int32_t y, const char* text, uint32_t colour) {
-  x += originX_;
-  y += originY_;
+  x = Shifted(x, originX_);
+  y = Shifted(y, originY_);
   const uint32_t n = text ? uint32_t(std::strlen(text)) : 0;
   if (n > 0)
     DrawRecords::DrawText(Current(), text, n, x, y, TextBox(x, y, 3000, 100), 0, colour);
@@ -205,8 +206,8 @@ void DXCanvas::DrawText(int32_t x, int32_t y, const char* text, uint32_t colour)
 
 void DXCanvas::DrawTextWideRect(int32_t byteLength, int32_t units, int32_t x, int32_t y, const CanvasRect* box,
                                 const uint16_t* text, uint32_t colour, uint32_t format) {
-  x += originX_;
-  y += originY_;
+  x = Shifted(x, originX_);
+  y = Shifted(y, originY_);
   if (byteLength > 0 && text && units >= 0) {
     const CanvasRect b = box ? *box : CanvasRect{};
     DrawRecords::DrawTextWide(Current(), text, uint32_t(units), x, y, TextBox(x, y, b.right - b.left, b.bottom - b.top),
@@ -218,8 +219,8 @@ void DXCanvas::DrawTextWideRect(int32_t byteLength, int32_t units, int32_t x, in
 
 void DXCanvas::DrawTextWide(int32_t byteLength, int32_t units, int32_t x, int32_t y, const uint16_t* text,
                             uint32_t colour) {
-  x += originX_;
-  y += originY_;
+  x = Shifted(x, originX_);
+  y = Shifted(y, originY_);
   if (byteLength > 0 && text && units >= 0)
     DrawRecords::DrawTextWide(Current(), text, uint32_t(units), x, y, TextBox(x, y, 3000, 100), 0, colour);
   ++drawCount_;
@@ -285,8 +286,8 @@ void DXCanvas::SetTextOutlineColour(uint32_t colour) {
 // ---- lines and rectangles -------------------------------------------------
 
 void DXCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
-  const uint32_t w[5] = {uint32_t(x1 + originX_), uint32_t(y1 + originY_), uint32_t(x2 + originX_),
-                         uint32_t(y2 + originY_), colour};
+  const uint32_t w[5] = {uint32_t(Shifted(x1, originX_)), uint32_t(Shifted(y1, originY_)),
+                         uint32_t(Shifted(x2, originX_)), uint32_t(Shifted(y2, originY_)), colour};
   DrawRecords::Words(Current(), kOpDrawLine, w, 5);
   ++drawCount_;
 }
@@ -296,8 +297,8 @@ void DXCanvas::FillRectYX(int32_t top, int32_t left, int32_t bottom, int32_t rig
 }
 
 void DXCanvas::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
-  const uint32_t w[5] = {uint32_t(left + originX_), uint32_t(top + originY_), uint32_t(right + originX_),
-                         uint32_t(bottom + originY_), colour};
+  const uint32_t w[5] = {uint32_t(Shifted(left, originX_)), uint32_t(Shifted(top, originY_)),
+                         uint32_t(Shifted(right, originX_)), uint32_t(Shifted(bottom, originY_)), colour};
   DrawRecords::Words(Current(), kOpFillRect, w, 5);
   ++drawCount_;
 }
@@ -399,7 +400,7 @@ void DXCanvas::LoadAnimSetting(const char* path) {
   if (!file)
     return;
   TiXmlDocument doc;
-  const bool loaded = doc.LoadFile(file);
+  const bool loaded = Os::XmlFileNestingWithin(file) && doc.LoadFile(file);
   std::fclose(file);
   if (!loaded)
     return;

@@ -2,6 +2,7 @@
 // The canvas on the render device. Drawing operations run on the game thread
 // and only record commands into the current buffer of the command buffer
 // manager; the draw thread replays them through the interpreter.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -259,8 +260,13 @@ protected:
   uint32_t spriteFlags_ = 48;
   uint32_t lastTrimTime_ = 0;
   int32_t userValue2_ = 1;
-  int32_t originX_ = 0;
-  int32_t originY_ = 0;
+  // Kept in 64 bits: windows far out on a long bar move the origin past the
+  // integers and back; positions handed on saturate.
+  int64_t originX_ = 0;
+  int64_t originY_ = 0;
+  static int32_t Shifted(int32_t v, int64_t origin) noexcept {
+    return int32_t(std::clamp<int64_t>(int64_t(v) + origin, INT32_MIN, INT32_MAX));
+  }
   std::vector<int32_t> animIntervals_;
   Gfx::Matrix4 transform_;
   Gfx::Matrix4 inverseTransform_;

@@ -7,6 +7,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Platform/Fonts/FontFaces.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool FontSettings::LoadFile(const std::string& programPath) {
     return false;
   TiXmlDocument doc;
   // GB2312 bytes pass through unchanged.
-  const bool parsed = doc.LoadFile(file, TIXML_ENCODING_LEGACY);
+  const bool parsed = Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_ENCODING_LEGACY);
   std::fclose(file);
   if (!parsed)
     return false;

@@ -11,6 +11,7 @@
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "GUI/src/UIWndProperty.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 
 namespace LayoutDocument {
 namespace {
@@ -24,12 +25,14 @@ bool IsIn(const std::vector<RDWndBaseCL*>& list, const RDWndBaseCL* wnd) {
 bool LoadFile(const std::string& path, TiXmlDocument& doc) {
   UniqueFile file(Os::OpenFile(path, "rb"));
   // Layouts are GB2312: the bytes are kept as they are, never taken for UTF-8.
-  return file && doc.LoadFile(file.get(), TIXML_ENCODING_LEGACY);
+  return file && Os::XmlFileNestingWithin(file.get()) && doc.LoadFile(file.get(), TIXML_ENCODING_LEGACY);
 }
 
 bool ParseText(const std::string& text, TiXmlDocument& doc) {
   const bool declared = text.size() >= 5 && strncasecmp(text.c_str(), "<?xml", 5) == 0;
   const std::string full = declared ? text : std::string(kDeclaration) + text;
+  if (!Os::XmlNestingWithin(full))
+    return false;
   // TinyXML reads up to the first NUL; a text with one inside is cut there.
   doc.Parse(full.c_str(), nullptr, TIXML_ENCODING_LEGACY);
   return !doc.Error();

@@ -110,18 +110,27 @@ void RDUIManagerCL::SetCanvas(ICanvas* canvas) {
 
 bool RDUIManagerCL::SetActiveWndM(RDWndBaseCL* wnd) {
   RD_TRY
-  if (wnd != nullptr) {
-    if (wnd == active_)
-      return true;
-    if (active_ != nullptr)
-      active_->SetActiveM(false);
-    active_ = wnd;
-    wnd->SetActiveM(true);
-  } else {
-    if (active_ != nullptr)
-      active_->SetActiveM(false);
+  if (wnd != nullptr && wnd == active_)
+    return true;
+  const uint32_t handle = wnd != nullptr ? wnd->GetHandle() : 0;
+  constexpr int kActivationRounds = 8;
+  // Each 1016 handler may delete the window being activated or activate
+  // another one: whatever holds the role when it returns gives it up too,
+  // so that one window at a time is active. Bounded: handlers that keep
+  // activating windows from their deactivation cannot hold the loop.
+  for (int round = 0; active_ != nullptr && active_ != wnd && round < kActivationRounds; ++round) {
+    RDWndBaseCL* old = active_;
     active_ = nullptr;
+    old->SetActiveM(false);
   }
+  if (active_ != nullptr && active_ != wnd)
+    return true; // the handlers won: their window keeps the role
+  if (wnd == nullptr || RDWndBaseCL::FromHandle(handle) != wnd) {
+    active_ = nullptr;
+    return true;
+  }
+  active_ = wnd;
+  wnd->SetActiveM(true);
   return true;
   RD_CATCH("RDUIManagerCL::SetActiveWndM")
 }

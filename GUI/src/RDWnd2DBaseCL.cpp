@@ -15,6 +15,7 @@
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Shader/RenderTargetImage.h"
+#include "GUI/src/EditTextSupport.h"
 #include "GUI/src/GUITip.h"
 #include "GUI/src/GameGUIDataBridge.h"
 #include "GUI/src/GuiMainWindowLink.h"
@@ -74,13 +75,15 @@ RDWnd2DBaseCL* RDWnd2DBaseCL::Parent2D() { return dynamic_cast<RDWnd2DBaseCL*>(G
 
 RDPoint RDWnd2DBaseCL::GetPosInScreenM(int32_t dx, int32_t dy) {
   RD_TRY
-  RDPoint p{dx + x_, dy + y_};
+  // Summed in 64 bits and held to the integers: far-out windows and offsets
+  // give far-out points, never wrapped ones.
+  int64_t x = int64_t(dx) + x_, y = int64_t(dy) + y_;
   if (RDWnd2DBaseCL* parent = Parent2D()) {
     const RDPoint origin = parent->GetPosInScreenM(0, 0);
-    p.x += origin.x + parent->viewOffsetX_;
-    p.y += origin.y + parent->viewOffsetY_;
+    x += int64_t(origin.x) + parent->viewOffsetX_;
+    y += int64_t(origin.y) + parent->viewOffsetY_;
   }
-  return p;
+  return {SaturateToInt32(x), SaturateToInt32(y)};
   RD_CATCH("RDWnd2DBaseCL::GetPosInScreenM")
 }
 

@@ -4,11 +4,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Core/Canvas/CommandBufferManager.h"
+#include "Core/Canvas/DXCanvas.h"
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/UIWndProperty.h"
+
+namespace {
+constexpr int64_t kLargestDrawTarget = 16384;
+} // namespace
 
 RDWnd2DScrollBarVCL::RDWnd2DScrollBarVCL(const std::string& name, RDWnd2DBaseCL* parent, uint32_t upImage,
                                          uint32_t downImage, uint32_t thumbImage, uint32_t trackImage, int32_t x,
@@ -295,12 +301,34 @@ bool RDWnd2DScrollBarVCL::DrawM(ICanvas* canvas) {
   RDSmartPtr<ITexture> texture = trackImage_ != 0 ? canvas->GetTexture(trackImage_) : RDSmartPtr<ITexture>();
   if (texture) {
     const int32_t tw = texture->GetWidth(), th = texture->GetHeight();
-    const int32_t step = vertical_ ? th : tw;
-    // A track image without length would never reach the end.
-    for (int32_t start = Along(GetUpButton()); step > 0 && start < fullLength_;) {
-      const int32_t piece = start + step >= fullLength_ ? fullLength_ - start : step;
+    const int64_t step = vertical_ ? th : tw;
+    // Tiled in 64 bits (a length near the integers' end) and only over the
+    // part of the track that can be seen: a long bar would otherwise take
+    // millions of pieces a frame. A track image without length would never
+    // reach the end.
+    const int64_t first = Along(GetUpButton());
+    int64_t start = first;
+    int64_t end = fullLength_;
+    if (step > 0) {
+      int32_t ox = 0, oy = 0;
+      canvas->GetOrigin(&ox, &oy);
+      const int64_t origin = vertical_ ? oy : ox;
+      int32_t sw = 0, sh = 0;
+      canvas->GetScreenSize(&sw, &sh);
+      int64_t extent = std::max(vertical_ ? canvas->GetLogicHeight() : canvas->GetLogicWidth(), vertical_ ? sh : sw);
+      // A cached window's background image may be larger than the screen,
+      // never larger than the largest texture.
+      if (auto* dx = dynamic_cast<DXCanvas*>(canvas); dx != nullptr && dx->GetCommandBufferManager()->TargetMode())
+        extent = kLargestDrawTarget;
+      const int64_t visibleFrom = -origin, visibleTo = extent - origin;
+      if (visibleFrom > start)
+        start += (visibleFrom - start) / step * step; // keeps the tiles' phase
+      end = std::min(end, visibleTo);
+    }
+    for (; step > 0 && start < end;) {
+      const int32_t piece = int32_t(std::min<int64_t>(step, int64_t(fullLength_) - start));
       const CanvasRect source = vertical_ ? CanvasRect{0, 0, piece, tw} : CanvasRect{0, 0, th, piece};
-      canvas->DrawImageRect(vertical_ ? 0 : start, vertical_ ? start : 0, &source, trackImage_);
+      canvas->DrawImageRect(vertical_ ? 0 : int32_t(start), vertical_ ? int32_t(start) : 0, &source, trackImage_);
       start += piece;
     }
   }

@@ -125,8 +125,12 @@ void RDWnd2DTreeCtrlCL::ScrollToLine(int32_t line, bool notify) {
     top = std::min(top + firstLine_, firstLine_ + lineCount_ - visibleLines_);
   // A hidden root's line stays above the view whatever the count.
   topLine_ = std::max(top, firstLine_);
-  if (notify && topLine_ != old)
+  if (notify && topLine_ != old) {
+    const uint32_t self = GetHandle();
     RaiseEventM(GuiEvent::kTreeScroll, EventDataD(this, 0, 0, 0));
+    if (FromHandle(self) != this)
+      return; // the handler deleted the tree
+  }
   UpDatedataM();
   RD_CATCH("RDWnd2DTreeCtrlCL::ScrollToLine")
 }

@@ -453,9 +453,18 @@ void RDWndBaseCL::SetActiveM(bool active) {
     return;
   active_ = active;
   RDUIManagerCL* manager = RDGetUIManager();
+  const uint32_t self = GetHandle();
   if (active) {
+    // Taking the role raises 1016 on the old window first, whose handler
+    // may delete this one or hand the role elsewhere.
     if (manager != nullptr)
       manager->SetActiveWndM(this);
+    if (!StillAlive(self, this))
+      return;
+    if (manager != nullptr && manager->GetActiveWndM() != this) {
+      active_ = false;
+      return;
+    }
     OnBringTopM();
   } else if (manager != nullptr) {
     manager->SetActiveWndM(nullptr);

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <typeinfo>
@@ -40,6 +41,10 @@ int32_t UIWndProperty::IntAttribute(const TiXmlElement& element, const char* nam
   return ParseIntText(element.Attribute(name));
 }
 
+int32_t UIWndProperty::CoordinateAttribute(const TiXmlElement& element, const char* name) {
+  return std::clamp(IntAttribute(element, name), -kCoordinateLimit, kCoordinateLimit);
+}
+
 std::string UIWndProperty::TextAttribute(const TiXmlElement& element, const char* name) {
   const char* text = element.Attribute(name);
   return text != nullptr ? std::string(text) : std::string();
@@ -66,10 +71,10 @@ void UIWndProperty::WriteBase(TiXmlElement& element) const {
 
 void UIWndProperty::ReadBase(const TiXmlElement& element) {
   ImageID = IntAttribute(element, "ImageID");
-  PosX = IntAttribute(element, "PosX");
-  PosY = IntAttribute(element, "PosY");
-  SizeX = IntAttribute(element, "SizeX");
-  SizeY = IntAttribute(element, "SizeY");
+  PosX = CoordinateAttribute(element, "PosX");
+  PosY = CoordinateAttribute(element, "PosY");
+  SizeX = CoordinateAttribute(element, "SizeX");
+  SizeY = CoordinateAttribute(element, "SizeY");
   UIType = IntAttribute(element, "UIType");
   UIID = TextAttribute(element, "UIID");
   UIHint = TextAttribute(element, "UIHint");
@@ -108,7 +113,7 @@ void ComboBox_UIWndProperty::WriteElement(TiXmlElement& element) const {
 
 void ComboBox_UIWndProperty::ReadElement(const TiXmlElement& element) {
   ReadBase(element);
-  Length = IntAttribute(element, "Length");
+  Length = CoordinateAttribute(element, "Length");
   ButtonType = TextAttribute(element, "ButtonType");
 }
 
@@ -138,13 +143,13 @@ void ScrollBar_UIWndProperty::ReadElement(const TiXmlElement& element) {
   ImageUp = IntAttribute(element, "ImageUp");
   ImageDown = IntAttribute(element, "ImageDown");
   ImageThumb = IntAttribute(element, "ImageThumb");
-  PosX = IntAttribute(element, "PosX");
-  PosY = IntAttribute(element, "PosY");
+  PosX = CoordinateAttribute(element, "PosX");
+  PosY = CoordinateAttribute(element, "PosY");
   UIType = IntAttribute(element, "UIType");
   UIID = TextAttribute(element, "UIID");
   UIHint = TextAttribute(element, "UIHint");
   AlignType = IntAttribute(element, "AlignType");
-  SizeX = IntAttribute(element, "Length");
+  SizeX = CoordinateAttribute(element, "Length");
 }
 
 bool Static_UIWndProperty::Equals(const UIWndProperty& other) const {

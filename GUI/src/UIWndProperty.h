@@ -47,6 +47,10 @@ struct UIWndProperty {
 
   // The attribute as a layout reads an integer; 0 when missing.
   static int32_t IntAttribute(const TiXmlElement& element, const char* name);
+  // A position or size: the integer held within +-kCoordinateLimit, so that
+  // the sums a window makes of them on the screen stay in range.
+  static constexpr int32_t kCoordinateLimit = 1 << 24;
+  static int32_t CoordinateAttribute(const TiXmlElement& element, const char* name);
   // The attribute's text; "" when missing.
   static std::string TextAttribute(const TiXmlElement& element, const char* name);
 

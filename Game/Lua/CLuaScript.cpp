@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "Core/Base/FileHelpers.h"
@@ -15,6 +16,23 @@ namespace Script {
 namespace {
 
 constexpr int kFreeStackSlots = 512;
+
+// The registry key of the script object, for the count hook.
+const char kScriptKey = 0;
+
+void BudgetHook(lua_State* L, lua_Debug*) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kScriptKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* script = static_cast<CLuaScript*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (script != nullptr && !script->TakeBudgetStep()) {
+    // From now on every instruction fails: a pcall that caught the error
+    // fails in its caller's next instruction, up to the call that was
+    // given the budget.
+    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "the script ran past its budget of instructions");
+  }
+}
 
 // Lua calls this for an error outside any protected call, then ends the
 // process; the host never makes such calls on purpose.
@@ -96,6 +114,38 @@ CLuaScript::CLuaScript()
 
 CLuaScript::~CLuaScript() { Close(); }
 
+void* CLuaScript::Allocate(void* self, void* block, size_t oldSize, size_t newSize) noexcept {
+  auto* script = static_cast<CLuaScript*>(self);
+  const size_t held = block != nullptr ? oldSize : 0;
+  if (newSize == 0) {
+    std::free(block);
+    script->memoryUsed_ -= held;
+    return nullptr;
+  }
+  // Only growth is refused: Lua counts on a block shrinking.
+  if (newSize > held && script->memoryUsed_ - held + newSize > script->memoryCeiling_)
+    return nullptr;
+  void* grown = std::realloc(block, newSize);
+  if (grown == nullptr)
+    return nullptr;
+  script->memoryUsed_ = script->memoryUsed_ - held + newSize;
+  return grown;
+}
+
+void CLuaScript::SetInstructionBudget(int64_t instructions) {
+  budgeted_ = instructions > 0;
+  budgetLeft_ = instructions;
+  if (L_)
+    lua_sethook(L_, budgeted_ ? BudgetHook : nullptr, budgeted_ ? LUA_MASKCOUNT : 0, kBudgetStep);
+}
+
+bool CLuaScript::TakeBudgetStep() noexcept {
+  if (!budgeted_)
+    return true;
+  budgetLeft_ -= kBudgetStep;
+  return budgetLeft_ > 0;
+}
+
 void CLuaScript::Close() {
   if (!L_)
     return;
@@ -116,11 +166,15 @@ void CLuaScript::Open() {
   }
   Close();
   argCount_ = 0;
-  lua_State* L = luaL_newstate();
+  budgeted_ = false;
+  lua_State* L = lua_newstate(Allocate, this);
   if (!L)
     return;
   lua_atpanic(L, Panic);
   L_ = L;
+  lua_pushlightuserdata(L, const_cast<char*>(&kScriptKey));
+  lua_pushlightuserdata(L, this);
+  lua_rawset(L, LUA_REGISTRYINDEX);
   life_->state = L;
   const int status = lua_cpcall(L, OpenSandboxLibraries, this);
   ReportError(status);

@@ -19,6 +19,8 @@
 // script manager defers its reloads to the end of the outermost call).
 //
 // Game thread only. Lua errors never leave as exceptions.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +90,23 @@ public:
   // backslash): where dofile and loadfile look.
   const std::vector<std::string>& GetScriptFolders() const noexcept { return scriptFolders_; }
 
+  // Calls that outside input starts (the server's) run within a budget of
+  // Lua instructions: past it every count hook raises a Lua error (so a
+  // script's pcall cannot hold on to it), which the message handler reports
+  // as "[LuaErr]". 0 takes the budget away. Counted in steps of
+  // kBudgetStep instructions; coroutines made before the budget was set
+  // keep running without it.
+  static constexpr int kBudgetStep = 1000;
+  void SetInstructionBudget(int64_t instructions);
+  // Spends one step of the budget; false once it is used up.
+  bool TakeBudgetStep() noexcept;
+
+  // The state's memory: allocations that would take it past the ceiling
+  // fail, which Lua reports as "not enough memory" (the state goes on).
+  static constexpr size_t kDefaultMemoryCeiling = size_t(256) << 20;
+  void SetMemoryCeiling(size_t bytes) noexcept { memoryCeiling_ = bytes; }
+  size_t GetMemoryUsed() const noexcept { return memoryUsed_; }
+
   // Protected calls of this object now running (0 outside Lua).
   int GetCallDepth() const noexcept { return callDepth_; }
   // Called each time the outermost protected call has ended; the hook may
@@ -115,6 +134,11 @@ private:
   int callDepth_ = 0;
   void (*hook_)(void*) = nullptr;
   void* hookContext_ = nullptr;
+  int64_t budgetLeft_ = 0;
+  bool budgeted_ = false;
+  size_t memoryUsed_ = 0;
+  size_t memoryCeiling_ = kDefaultMemoryCeiling;
+  static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize) noexcept;
   std::vector<std::string> scriptFolders_;
   std::vector<std::string_view> pathKeys_; // reused by BeginCallFunc
   const char* resolving_ = nullptr;        // the name BeginCallFunc is walking

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "Core/Base/FileHelpers.h"
 #include "Game/Lua/CLuaScript.h"
@@ -140,42 +141,115 @@ int SandboxLoad(lua_State* L) {
   return LoadResult(L, luaL_loadbuffer(L, text.data(), text.size(), chunkName));
 }
 
-// The module searcher of require: each entry of package.path with '?'
-// replaced by the module name (dots as folder separators), read through the
-// Os layer. Upvalue 1 is the package table.
+// The module searcher of require: the module's name, dots as folder
+// separators, with ".lua", in the program folder and then in the script
+// folders, read through the Os layer. package.path is the script's to
+// change and is not read: a module is never taken from anywhere else.
+// Errors name the module only. Upvalue 1 is the script object.
 int SearchModule(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
-  lua_pushliteral(L, "path");
-  lua_rawget(L, lua_upvalueindex(1));
-  const std::string path = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
-  lua_pop(L, 1);
-  std::string module(name);
-  for (char& c : module)
+  std::string relative(name);
+  for (char& c : relative)
     if (c == '.')
-      c = '/';
-  std::string tried;
-  size_t at = 0;
-  while (at < path.size()) {
-    size_t end = path.find(';', at);
-    if (end == std::string::npos)
-      end = path.size();
-    std::string file = path.substr(at, end - at);
-    at = end + 1;
-    if (file.empty())
+      c = '\\';
+  relative += ".lua";
+  std::vector<std::string> folders{GetExePath()};
+  for (const std::string& folder : UpvalueScript(L)->GetScriptFolders())
+    folders.push_back(folder);
+  for (const std::string& folder : folders) {
+    std::string file;
+    if (!ResolveInsideFolder(folder, relative, file))
+      break; // a name that would leave the folders
+    if (!IsArchiveFile(file.c_str()))
       continue;
-    for (size_t mark = file.find('?'); mark != std::string::npos; mark = file.find('?', mark + module.size()))
-      file.replace(mark, 1, module);
-    const std::optional<std::vector<uint8_t>> bytes = Os::ReadWholeFile(Os::FromSystemPath(file));
-    if (!bytes) {
-      tried += "\n\tno file '" + file + "'";
+    const std::optional<std::vector<uint8_t>> bytes = Os::ReadWholeFile(file);
+    if (!bytes)
       continue;
-    }
-    if (LoadBytes(L, *bytes, "@" + file) != 0)
-      return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file.c_str(), lua_tostring(L, -1));
+    if (IsPrecompiled(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+      return luaL_error(L, "module '%s' is precompiled: precompiled chunks are not accepted", name);
+    std::string chunk(name);
+    for (char& c : chunk)
+      if (c == '.')
+        c = '/';
+    if (LoadBytes(L, *bytes, "@" + chunk + ".lua") != 0)
+      return luaL_error(L, "error loading module '%s':\n\t%s", name, lua_tostring(L, -1));
     return 1;
   }
-  lua_pushlstring(L, tried.data(), tried.size());
+  lua_pushfstring(L, "\n\tno file for module '%s' in the program or script folders", name);
   return 1;
+}
+
+// Lua 5.1's matcher recurses once per pattern item (and capture): a pattern
+// of a few hundred thousand items ends the process on the stack, pcall or
+// not. The sandbox's find, match, gmatch and gsub refuse patterns of more
+// than kMaxPatternItems items with a Lua error. Upvalue 1 is the library's
+// own function.
+constexpr int kMaxPatternItems = 512;
+
+int PatternItems(std::string_view p) {
+  int items = 0;
+  size_t i = !p.empty() && p[0] == '^' ? 1 : 0;
+  while (i < p.size()) {
+    const char c = p[i];
+    if (c == '(' || c == ')') {
+      ++items;
+      ++i;
+      continue;
+    }
+    if (c == '%' && i + 1 < p.size()) {
+      i += p[i + 1] == 'b' ? 4 : 2;
+    } else if (c == '[') {
+      ++i;
+      if (i < p.size() && p[i] == '^')
+        ++i;
+      // The first byte of a set is part of it, even a ']'.
+      do {
+        if (i >= p.size())
+          break;
+        if (p[i++] == '%')
+          ++i;
+      } while (i < p.size() && p[i] != ']');
+      ++i;
+    } else {
+      ++i;
+    }
+    if (i < p.size() && (p[i] == '?' || p[i] == '*' || p[i] == '+' || p[i] == '-'))
+      ++i;
+    ++items;
+  }
+  return items;
+}
+
+int GuardedPatternCall(lua_State* L) {
+  // string.find(s, pattern, init, plain): a plain find reads no pattern.
+  const bool plain = lua_gettop(L) >= 4 && lua_toboolean(L, 4) && lua_tocfunction(L, lua_upvalueindex(2)) != nullptr;
+  if (!plain && lua_type(L, 2) == LUA_TSTRING) {
+    size_t size = 0;
+    const char* pattern = lua_tolstring(L, 2, &size);
+    if (PatternItems(std::string_view(pattern, size)) > kMaxPatternItems)
+      return luaL_error(L, "pattern too complex (more than %d items)", kMaxPatternItems);
+  }
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+void GuardPatterns(lua_State* L) {
+  RawGetGlobal(L, LUA_STRLIBNAME);
+  const int strings = lua_gettop(L);
+  for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+    lua_pushstring(L, name);
+    lua_rawget(L, strings);
+    int upvalues = 1;
+    if (std::string_view(name) == "find") {
+      lua_pushcfunction(L, GuardedPatternCall); // marks find: its 4th argument is "plain"
+      upvalues = 2;
+    }
+    lua_pushcclosure(L, GuardedPatternCall, upvalues);
+    RawSetField(L, strings, name);
+  }
+  lua_settop(L, strings - 1);
 }
 
 void SetClosure(lua_State* L, int table, const char* name, lua_CFunction function, void* script) {
@@ -205,6 +279,7 @@ int OpenSandboxLibraries(lua_State* L) {
   }
   KeepOnly(L, LUA_OSLIBNAME, {"time", "date", "clock", "difftime"});
   KeepOnly(L, LUA_DBLIBNAME, {"traceback"});
+  GuardPatterns(L);
 
   SetClosure(L, LUA_GLOBALSINDEX, "dofile", SandboxDoFile, script);
   SetClosure(L, LUA_GLOBALSINDEX, "loadfile", SandboxLoadFile, script);
@@ -226,7 +301,7 @@ int OpenSandboxLibraries(lua_State* L) {
   lua_createtable(L, 2, 0);
   lua_rawgeti(L, -2, 1);
   lua_rawseti(L, -2, 1);
-  lua_pushvalue(L, package);
+  lua_pushlightuserdata(L, script);
   lua_pushcclosure(L, SearchModule, 1);
   lua_rawseti(L, -2, 2);
   RawSetField(L, package, "loaders");

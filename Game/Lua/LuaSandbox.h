@@ -6,8 +6,12 @@
 //   no io, no package.loadlib, no C module loaders, an empty cpath.
 // The package path starts with the program folder's entry, whatever
 // LUA_PATH says, and gains the script folders (CLuaScript::AddSearchPath);
-// its entries are native paths. require reads modules through the Os layer
-// (any case, both separators). dofile and loadfile take names inside the
+// its entries are native paths, shown to scripts but never read: require
+// looks for "<name with dots as folders>.lua" in the program folder and
+// then the script folders only, through the Os layer (any case, both
+// separators), refuses precompiled modules, and names only the module in
+// its errors. string.find, match, gmatch and gsub refuse patterns of more
+// than 512 items (the matcher recurses per item). dofile and loadfile take names inside the
 // script folders only: absolute paths and ".." leaving a folder are
 // refused. loadstring and load refuse precompiled chunks; script files may
 // be precompiled.

@@ -192,15 +192,26 @@ bool LuaScriptManager::RunServerLuaCall(const std::string& scriptName, const std
     RDLogCL::Instance()->LogF("Refused a server Lua call: \"%s\" is not a function name", function.c_str());
     return false;
   }
-  if (!scriptName.empty()) {
-    if (!IsBareScriptName(scriptName)) {
-      RDLogCL::Instance()->LogF("Refused a server Lua call: script name \"%s\" is not a bare file name",
-                                scriptName.c_str());
-      return false;
-    }
-    if (!LoadFile(scriptName, true))
-      return false;
+  if (!scriptName.empty() && !IsBareScriptName(scriptName)) {
+    RDLogCL::Instance()->LogF("Refused a server Lua call: script name \"%s\" is not a bare file name",
+                              scriptName.c_str());
+    return false;
   }
+  // What the server starts runs on the game thread: a script that never
+  // ends must not hold the game. The budget covers the load and the call.
+  struct Budget {
+    LuaScriptManager& manager;
+    explicit Budget(LuaScriptManager& m) : manager(m) {
+      if (Script::CLuaScript* s = manager.GetScript())
+        s->SetInstructionBudget(kServerCallInstructions);
+    }
+    ~Budget() {
+      if (Script::CLuaScript* s = manager.GetScript())
+        s->SetInstructionBudget(0);
+    }
+  } budget(*this);
+  if (!scriptName.empty() && !LoadFile(scriptName, true))
+    return false;
   Script::CLuaScript* script = GetScript();
   if (!script)
     return false;

@@ -74,6 +74,9 @@ public:
   // is called with each '#'-separated part of `arguments` pushed as a string
   // (none for an empty text). Anything refused leaves a log line and gives
   // false; an empty function name does nothing (false).
+  // The load and the call run within kServerCallInstructions Lua
+  // instructions (CLuaScript::SetInstructionBudget).
+  static constexpr int64_t kServerCallInstructions = 10'000'000;
   bool RunServerLuaCall(const std::string& scriptName, const std::string& function, const std::string& arguments);
   static bool IsBareScriptName(const std::string& name);
 

@@ -14,6 +14,7 @@
 #include "Platform/Os/CrtTime.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/Tick.h"
+#include "Platform/Os/XmlNesting.h"
 #include "Platform/Sound/SoundTypes.h"
 
 namespace {
@@ -61,6 +62,10 @@ bool CMapSoundMgr::ReadMapSound(const std::string& mapPath, bool force) {
 }
 
 bool CMapSoundMgr::ReadMapSoundText(const std::string& mapPath, const std::string& xml) {
+  if (!Os::XmlNestingWithin(xml)) {
+    RDLogCL::Instance()->LogF("Map sound file of %s nests deeper than %d levels", mapPath.c_str(), Os::kXmlDepthLimit);
+    return false;
+  }
   TiXmlDocument doc;
   // GB2312 names and texts pass through as their bytes.
   doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_LEGACY);

@@ -91,7 +91,12 @@ bool MapContainer::Take(std::unique_ptr<RDFileCL> file, uint32_t maxUnpacked, st
   const uint8_t* data = file->GetData();
   const uint32_t fileSize = file->GetDataLength();
 
+  // What packed bytes may decode to: the file's size + 7 MiB, which every
+  // map made for the game fits. A few kilobytes of a hostile stream could
+  // otherwise decode to a gigabyte and its cells take ten times that.
+  maxUnpacked = uint32_t(std::min<uint64_t>(maxUnpacked, uint64_t(fileSize) + kExtraRoom));
   bool tooLarge = false;
+  bool noMemory = false;
   std::string packedError;
   // A small first try: most bytes that are not packed fail within it, and
   // small maps end within it, without taking the large room.
@@ -99,8 +104,10 @@ bool MapContainer::Take(std::unique_ptr<RDFileCL> file, uint32_t maxUnpacked, st
   for (; data != nullptr;) {
     // Not zero-filled: only the bytes the decoder produced are looked at.
     std::unique_ptr<uint8_t[]> unpacked(new (std::nothrow) uint8_t[room]);
-    if (!unpacked)
+    if (!unpacked) {
+      noMemory = true;
       break;
+    }
     uint32_t produced = static_cast<uint32_t>(room);
     const LzmaDecodeEnd end = LzmaDecodeBlock(data, fileSize, unpacked.get(), &produced);
     if (end == LzmaDecodeEnd::RoomFull) {
@@ -109,8 +116,7 @@ bool MapContainer::Take(std::unique_ptr<RDFileCL> file, uint32_t maxUnpacked, st
         tooLarge = true;
         break;
       }
-      const uint64_t firstGuess = std::min<uint64_t>(uint64_t(fileSize) + kExtraRoom, maxUnpacked);
-      room = room < firstGuess ? firstGuess : std::min<uint64_t>(room * 2, maxUnpacked);
+      room = maxUnpacked;
       continue;
     }
     // Fewer bytes than a section header tell nothing of a packed form.
@@ -134,6 +140,8 @@ bool MapContainer::Take(std::unique_ptr<RDFileCL> file, uint32_t maxUnpacked, st
     // form: its fault tells more than the packed bytes read as sections.
     if (tooLarge)
       error = "the packed data unpacks to more than " + std::to_string(maxUnpacked >> 20) + " MiB";
+    else if (noMemory)
+      error = "not enough memory to unpack " + std::to_string(room >> 20) + " MiB";
     else if (!packedError.empty())
       error = "unpacked data: " + packedError;
     return false;

@@ -8,8 +8,8 @@
 // sections end at the end of the decoded data, apart from the zero bytes a
 // stream without end marker may decode to after its end; otherwise the file
 // must itself be a plain container whose sections end exactly at its end.
-// The decode tries 64 KiB first, then room for the file's size + 7 MiB, and
-// grows the room until the input is used up, to at most 1 GiB.
+// The decode tries 64 KiB first, then room for the file's size + 7 MiB (or
+// the lower cap given): packed bytes that decode to more are refused.
 //
 // Open never reads outside the given bytes; a refusal says why, naming the
 // section at fault. Not shared between threads.
@@ -23,6 +23,7 @@
 
 class MapContainer {
 public:
+  // Never more than the file's size + 7 MiB, whatever the cap given.
   static constexpr uint32_t kMaxUnpacked = 1u << 30;
 
   // The map file at a program path, read whole. False with a reason when it

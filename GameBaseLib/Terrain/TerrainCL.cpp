@@ -164,6 +164,11 @@ void TerrainCL::MakeTerrainEffectLst() {
 void TerrainCL::MakeMoveObjects() {
   m_moveObjects.clear();
   for (const TerrainMoveObjectRecord& record : m_server->GetMoveObjects()) {
+    if (record.wayPoints.size() > 1 && !TerrainMoveObjectCL::IsPathValid(record.wayPoints)) {
+      RDLogCL::Instance()->LogF("Terrain: the moving object of part %u has way-point stamps that do not grow; left out",
+                                record.partId);
+      continue;
+    }
     void* block = TakePoolBlock(sizeof(TerrainMoveObjectCL));
     if (!block) {
       RDLogCL::Instance()->LogF("Terrain: no pool memory for the moving object of part %u; left out", record.partId);
@@ -426,22 +431,37 @@ int TerrainCL::GuideTrack(int fromX, int fromY, int toX, int toY, Track& track) 
 
   grid->SetBudget(400);
   // Every leg starts from an empty scratch track: a leg that finds nothing
-  // then adds nothing (and never the previous leg again).
+  // then adds nothing (and never the previous leg again). A leg that runs
+  // out of its budget ends short of its goal, and the next one would start
+  // across whatever lies between: such a walk is no way there.
   const auto leg = [&](int fx, int fy, int tx, int ty) {
     m_scratch.clear();
     grid->GetTrack(fx, fy, tx, ty, &m_scratch, this);
     AppendLeg(track, m_scratch);
+    return m_scratch.empty() ? fx == tx && fy == ty : int(m_scratch.back().x) == tx && int(m_scratch.back().y) == ty;
   };
-  leg(fromX, fromY, bestFrom->cellX, bestFrom->cellY);
+  const auto broken = [&track] {
+    track.clear();
+    return 0;
+  };
+  if (!leg(fromX, fromY, bestFrom->cellX, bestFrom->cellY))
+    return broken();
   const GuideNode& first = GetGuideNode(route[0].x, route[0].y);
-  leg(bestFrom->cellX, bestFrom->cellY, first.cellX, first.cellY);
+  if (!leg(bestFrom->cellX, bestFrom->cellY, first.cellX, first.cellY))
+    return broken();
   for (size_t i = 0; i + 1 < route.size(); ++i) {
     const GuideNode& a = GetGuideNode(route[i].x, route[i].y);
     const GuideNode& b = GetGuideNode(route[i + 1].x, route[i + 1].y);
     if (!HasGuideNode(a) || !HasGuideNode(b))
       return 0;
-    leg(a.cellX, a.cellY, b.cellX, b.cellY);
+    if (!leg(a.cellX, a.cellY, b.cellX, b.cellY))
+      return broken();
   }
+  // The last leg joins nothing after it: as the direct search, it may end
+  // beside a goal it cannot enter.
   leg(bestTo->cellX, bestTo->cellY, toX, toY);
+  if (m_scratch.empty() ? bestTo->cellX != toX || bestTo->cellY != toY
+                        : std::abs(int(m_scratch.back().x) - toX) >= 2 || std::abs(int(m_scratch.back().y) - toY) >= 2)
+    return broken();
   return 1;
 }

@@ -1,7 +1,9 @@
 #include "GameBaseLib/Terrain/TerrainDataServer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <unordered_set>
 
 #include "Core/Base/PathText.h"
@@ -223,8 +225,14 @@ int TerrainDataServer::ReadMemory(const uint8_t* data, size_t size, const std::s
 int TerrainDataServer::TakeMap(const MapContainer& container, const std::string& name) {
   Contents fresh;
   std::vector<GuideEntry> guides;
-  if (!ParseMap(container, fresh, guides))
-    return Refuse(name, m_lastError);
+  try {
+    if (!ParseMap(container, fresh, guides))
+      return Refuse(name, m_lastError);
+  } catch (const std::bad_alloc&) {
+    // The sizes were checked against the data; the memory may still run out.
+    return Refuse(name, "not enough memory for a map of " + std::to_string(fresh.width) + " x " +
+                            std::to_string(fresh.height) + " cells");
+  }
 
   m_map = std::move(fresh);
   GuideNode* table = UseGuideTable();
@@ -302,6 +310,10 @@ bool TerrainDataServer::ParseCells(const MapContainer& container, Contents& map,
     return true;
 
   const uint64_t cellCount = uint64_t(width) * height;
+  if (cellCount > uint64_t(PTRDIFF_MAX) / sizeof(TerrainCell)) {
+    m_lastError = InSection(key, size + " cannot be addressed");
+    return false;
+  }
   const uint64_t leastBytes = cellCount * (key == kFullCells ? sizeof(TerrainCell) : sizeof(uint32_t));
   if (leastBytes > in.Remaining()) {
     m_lastError =

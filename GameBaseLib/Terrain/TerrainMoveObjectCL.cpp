@@ -1,6 +1,8 @@
 #include "GameBaseLib/Terrain/TerrainMoveObjectCL.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "Core/Util/LogicClock.h"
@@ -34,12 +36,14 @@ void TerrainMoveObjectCL::SetPart(uint32_t partId) {
   m_part->Load();
 }
 
-bool TerrainMoveObjectCL::PathHasLength() const {
-  const auto& p = m_record.wayPoints;
-  if (p.size() < 2 || p.back().stamp == 0)
+bool TerrainMoveObjectCL::PathHasLength() const { return IsPathValid(m_record.wayPoints); }
+
+bool TerrainMoveObjectCL::IsPathValid(const std::vector<TerrainMovePoint>& p) {
+  // The position is looked up by stamp and taken modulo the last one.
+  if (p.size() < 2 || p.back().stamp <= 0)
     return false;
   for (size_t i = 1; i < p.size(); ++i)
-    if (p[i].stamp == p[i - 1].stamp)
+    if (p[i].stamp <= p[i - 1].stamp)
       return false;
   return true;
 }
@@ -79,9 +83,11 @@ void TerrainMoveObjectCL::Update() {
     m_nMoveDuration = Drawn(m_record.moveBase, m_record.moveRandom, clock);
   if (m_record.standBase <= 0)
     m_nState = 1;
+  // Differences of the wrapping clock, as the clock counts them.
+  const auto since = [now](int32_t then) { return int32_t(uint32_t(now) - uint32_t(then)); };
   if (m_nState == 0) {
     m_nLastUpdate = now;
-    if (now - m_nPhaseStart > m_nStandDuration) {
+    if (since(m_nPhaseStart) > m_nStandDuration) {
       m_nPhaseStart = now;
       m_nState = 1;
       DrawDurations(clock);
@@ -89,15 +95,20 @@ void TerrainMoveObjectCL::Update() {
   }
   if (m_nState != 1)
     return;
-  if (now - m_nPhaseStart > m_nMoveDuration && m_record.standBase > 0) {
+  if (since(m_nPhaseStart) > m_nMoveDuration && m_record.standBase > 0) {
     m_nPhaseStart = now;
     m_nState = 0;
     DrawDurations(clock);
   }
-  const double step = double(now - m_nLastUpdate) * double(0.001f) * double(m_record.speed) + double(m_nPosition);
-  m_nPosition = int32_t(step);
+  // Any speed and any time between updates: the step is reduced to one lap
+  // in doubles, so the position is always on the path.
+  const double lap = double(points.back().stamp);
+  double step = double(since(m_nLastUpdate)) * double(0.001f) * double(m_record.speed) + double(m_nPosition);
+  step = std::fmod(step, lap);
+  if (step < 0)
+    step += lap;
+  m_nPosition = std::clamp(int32_t(step), 0, points.back().stamp - 1);
   m_nLastUpdate = now;
-  m_nPosition %= points.back().stamp;
 
   size_t i = 1;
   while (i < points.size() && points[i].stamp <= m_nPosition)
@@ -106,10 +117,12 @@ void TerrainMoveObjectCL::Update() {
     return;
   const TerrainMovePoint& a = points[i - 1];
   const TerrainMovePoint& b = points[i];
-  const float f = float(m_nPosition - a.stamp) / float(b.stamp - a.stamp);
-  m_fX = float(a.x) + float(b.x - a.x) * f;
-  m_fY = float(a.y) + float(b.y - a.y) * f;
-  m_nDirection = DirectionOf(b.x - a.x, b.y - a.y);
+  const double f = (double(m_nPosition) - double(a.stamp)) / (double(b.stamp) - double(a.stamp));
+  const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+  m_fX = float(double(a.x) + double(dx) * f);
+  m_fY = float(double(a.y) + double(dy) * f);
+  const auto held = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  m_nDirection = DirectionOf(held(dx), held(dy));
 }
 
 int32_t TerrainMoveObjectCL::DirectionOf(int32_t dx, int32_t dy) {

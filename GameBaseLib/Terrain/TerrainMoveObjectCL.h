@@ -64,11 +64,14 @@ public:
   // The direction of a move by (dx, dy): diagonal when |dx| / |dy| lies in
   // 0.38 .. 2.632, else the dominant axis; 0 for no move.
   static int32_t DirectionOf(int32_t dx, int32_t dy);
+  // At least two way-points, stamps strictly growing, the last above 0:
+  // anything else gives no lap to move along (the object stays on its first
+  // way-point; the terrain leaves such an object out).
+  static bool IsPathValid(const std::vector<TerrainMovePoint>& points);
 
 private:
   void DrawDurations(uint32_t now);
-  // Fewer than two way-points, a last stamp of 0 or two equal consecutive
-  // stamps leave nothing to move along.
+  // IsPathValid of the record's way-points.
   bool PathHasLength() const;
 
   ICanvas* m_pCanvas;

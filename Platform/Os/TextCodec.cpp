@@ -117,7 +117,27 @@ std::u16string Utf16FromGbk(std::string_view gbk) {
 
 std::string GbkFromUtf16(std::u16string_view utf16) {
   thread_local Converter c("CP936", "UTF-16LE");
-  return c.Run(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2, 2, "?");
+  std::string text = c.Run(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2, 2, "?");
+  // CP936 keeps the euro sign as the lone byte 0x80, which every reader of
+  // the program's text takes for half a character: only ASCII and whole
+  // double-byte characters pass, anything else becomes '?'.
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      out += char(lead);
+      continue;
+    }
+    const auto trail = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
+      out.append(text, i, 2);
+      ++i;
+    } else {
+      out += '?';
+    }
+  }
+  return out;
 }
 
 std::u16string Utf16FromUtf8(std::string_view utf8) {

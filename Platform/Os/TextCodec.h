@@ -4,8 +4,9 @@
 // and UTF-16 (glyph look-up, wide-character interfaces).
 //
 // Decoding accepts GB18030, a superset of CP936, so every byte sequence the
-// program can hold decodes; encoding produces CP936 and turns characters it
-// has no code for into '?'. Invalid input bytes become U+FFFD / '?': the
+// program can hold decodes; encoding produces CP936 (ASCII and whole
+// double-byte characters only) and turns characters it has no double-byte
+// code for, the euro sign among them, into '?'. Invalid input bytes become U+FFFD / '?': the
 // conversions never fail and never read past their input.
 #include <string>
 #include <string_view>

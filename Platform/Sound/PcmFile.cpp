@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -109,6 +110,8 @@ bool PcmStream::Open(std::string_view path, bool mono, std::string* error) {
   frequency_ = file->info.samplerate;
   announcedFrames_ = file->info.frames;
   cut_ = file->cut;
+  const int subformat = file->info.format & SF_FORMAT_SUBMASK;
+  floats_ = subformat == SF_FORMAT_FLOAT || subformat == SF_FORMAT_DOUBLE;
   file_ = file->sound;
   stdio_ = file->stdio;
   file->sound = nullptr;
@@ -125,23 +128,49 @@ void PcmStream::Close() {
   stdio_ = nullptr;
 }
 
-int PcmStream::Read(int16_t* out, int frames) {
-  if (!file_ || frames <= 0)
-    return 0;
+int PcmStream::ReadFileFrames(int16_t* out, int frames) {
   auto* sound = static_cast<SNDFILE*>(file_);
-  if (fileChannels_ == outChannels_) {
+  if (!floats_) {
     const sf_count_t got = sf_readf_short(sound, out, frames);
     return got > 0 ? int(got) : 0;
   }
+  // Samples of floats or doubles (+-1.0) read as shorts round to silence,
+  // and libsndfile's scaled reading normalises to the loudest sample: they
+  // are read as floats and taken to shorts at their own level.
+  floatScratch_.resize(size_t(std::min(frames, kChunkFrames)) * fileChannels_);
+  int done = 0;
+  while (done < frames) {
+    const int want = std::min(frames - done, kChunkFrames);
+    const sf_count_t got = sf_readf_float(sound, floatScratch_.data(), want);
+    if (got <= 0)
+      break;
+    const size_t samples = size_t(got) * fileChannels_;
+    int16_t* to = out + size_t(done) * fileChannels_;
+    for (size_t i = 0; i < samples; ++i) {
+      const double v = double(floatScratch_[i]) * 32768.0;
+      to[i] = std::isnan(v) ? int16_t(0) : int16_t(std::lrint(std::clamp(v, -32768.0, 32767.0)));
+    }
+    done += int(got);
+    if (got < want)
+      break;
+  }
+  return done;
+}
+
+int PcmStream::Read(int16_t* out, int frames) {
+  if (!file_ || frames <= 0)
+    return 0;
+  if (fileChannels_ == outChannels_)
+    return ReadFileFrames(out, frames);
   // Average the file's channels into one.
   scratch_.resize(size_t(std::min(frames, kChunkFrames)) * fileChannels_);
   int done = 0;
   while (done < frames) {
     const int want = std::min(frames - done, kChunkFrames);
-    const sf_count_t got = sf_readf_short(sound, scratch_.data(), want);
+    const int got = ReadFileFrames(scratch_.data(), want);
     if (got <= 0)
       break;
-    for (sf_count_t f = 0; f < got; ++f) {
+    for (int f = 0; f < got; ++f) {
       int32_t sum = 0;
       for (int c = 0; c < fileChannels_; ++c)
         sum += scratch_[size_t(f) * fileChannels_ + c];

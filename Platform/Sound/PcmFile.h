@@ -92,7 +92,12 @@ private:
   int frequency_ = 0;
   int64_t announcedFrames_ = 0;
   bool cut_ = false;
+  bool floats_ = false; // samples of floats or doubles
   std::vector<int16_t> scratch_;
+  std::vector<float> floatScratch_;
+
+  // Frames as the file holds its channels, as shorts.
+  int ReadFileFrames(int16_t* out, int frames);
 };
 
 } // namespace Sound

@@ -1,4 +1,5 @@
 #include "Platform/Sound/SoundManifest.h"
+#include "Platform/Os/XmlNesting.h"
 
 #include <tinyxml.h>
 
@@ -207,6 +208,10 @@ std::string ManifestFileName(std::string_view projectFile) {
 
 bool ParseManifest(const std::string& text, Manifest* out, std::vector<std::string>* problems) {
   *out = Manifest();
+  if (!Os::XmlNestingWithin(text)) {
+    problems->push_back("Sound manifest nests deeper than " + std::to_string(Os::kXmlDepthLimit) + " levels");
+    return false;
+  }
   TiXmlDocument doc;
   // GB2312 names pass through as their bytes.
   doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);

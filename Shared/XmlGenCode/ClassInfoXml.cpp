@@ -26,6 +26,7 @@
 #include "Core/Util/StrToNum.h"
 #include "Core/Util/StringHelpers.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 #include "Shared/XmlGenCode/ClassInfo.h"
 #include "Shared/XmlGenCode/EnumMgr.h"
 
@@ -177,7 +178,7 @@ bool CClassInfo::LoadValue(std::string path, int32_t classNo) {
   try {
     TiXmlDocument doc;
     FILE* file = Os::OpenFile(path, "rb");
-    const bool loaded = file && doc.LoadFile(file, TIXML_DEFAULT_ENCODING);
+    const bool loaded = file && Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_DEFAULT_ENCODING);
     if (file)
       std::fclose(file);
     if (!loaded)
@@ -194,7 +195,7 @@ bool CClassInfo::LoadValue(std::string path, int32_t classNo) {
 bool CClassInfo::LoadValue(const std::string* text, int32_t classNo) {
   RD_DEBUG_TRY
   try {
-    if (!text)
+    if (!text || !Os::XmlNestingWithin(*text))
       return false;
     TiXmlDocument doc;
     doc.Parse(text->c_str(), nullptr, TIXML_DEFAULT_ENCODING);

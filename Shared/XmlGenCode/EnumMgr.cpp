@@ -9,6 +9,7 @@
 #include "Core/Log/DebugCatchAll.h"
 #include "Core/Util/StringHelpers.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ EnumFileInfo* CEnumMgr::LoadXML(std::string path, bool reload) {
   }
   TiXmlDocument doc;
   FILE* file = Os::OpenFile(path, "rb");
-  const bool parsed = file && doc.LoadFile(file, TIXML_DEFAULT_ENCODING);
+  const bool parsed = file && Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_DEFAULT_ENCODING);
   if (file)
     std::fclose(file);
   const TiXmlElement* root = parsed ? doc.FirstChildElement() : nullptr;

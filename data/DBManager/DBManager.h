@@ -69,6 +69,8 @@ public:
   // Loads every table, the prompt table and the two indexes.
   void LoadAll();
   // Retires the tables and the prompt table and loads everything again.
+  // Records, texts and lists handed out before a reload stay readable until
+  // the reload after it (each table keeps the one generation it replaced).
   void ReloadAll();
   // The master load of the catalogue from the folder, and the unload (which
   // does nothing before a load). LoadAll and ReloadAll call them.
@@ -161,9 +163,10 @@ private:
   std::string m_strDBDir;
   std::map<std::string, std::string> m_LoadSource;
   std::map<std::string, std::unique_ptr<TiXmlDocument>> m_TableDocuments;
-  // Indexes replaced by a reload, kept so that lists handed out stay valid.
-  std::list<std::map<int, std::list<int>>> m_RetiredSuitIndexes;
-  std::list<std::list<AchievementGroup>> m_RetiredAchievementGroups;
+  // Indexes replaced by the last reload, kept so that lists handed out stay
+  // valid through it (as the retired tables are).
+  std::map<int, std::list<int>> m_RetiredSuitIndex;
+  std::list<AchievementGroup> m_RetiredAchievementGroups;
 };
 
 // The prompt text of the code, or null (also before the first load).

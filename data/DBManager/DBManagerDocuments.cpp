@@ -6,6 +6,7 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 #include "data/DBManager/DBManager.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool CDBManager::LoadTableDocument(const std::string& fileName) {
   if (IsArchiveFile(packed.c_str())) {
     // A ".dbe" that is there decides: no ".xml" is tried after it.
     std::string text;
-    if (!ReadDbeText(packed, text) || text.empty())
+    if (!ReadDbeText(packed, text) || text.empty() || !Os::XmlNestingWithin(text))
       return false;
     doc->Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     if (doc->Error())
@@ -36,7 +37,7 @@ bool CDBManager::LoadTableDocument(const std::string& fileName) {
     if (!IsArchiveFile(path.c_str()))
       return false;
     FILE* file = Os::OpenFile(path, "rb");
-    const bool loaded = file && doc->LoadFile(file, TIXML_ENCODING_LEGACY);
+    const bool loaded = file && Os::XmlFileNestingWithin(file) && doc->LoadFile(file, TIXML_ENCODING_LEGACY);
     if (file)
       std::fclose(file);
     if (!loaded)

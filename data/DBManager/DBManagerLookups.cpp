@@ -60,9 +60,10 @@ std::list<AchievementRecord*>* CDBManager::FindAchievementGroup(int type) {
 }
 
 void CDBManager::BuildSuitItemIndex() {
-  // Lists handed out before stay readable: the old index moves aside whole.
+  // Lists handed out before stay readable until the next rebuild, as the
+  // tables they come from: the old index moves aside whole.
   if (!m_SuitItemIndex.empty())
-    m_RetiredSuitIndexes.push_back(std::move(m_SuitItemIndex));
+    m_RetiredSuitIndex = std::move(m_SuitItemIndex);
   m_SuitItemIndex.clear();
   CreateTable(TableId::Item);
   const DBTable* items = GetItemTable();
@@ -77,7 +78,7 @@ void CDBManager::BuildSuitItemIndex() {
 
 void CDBManager::BuildAchievementGroups() {
   if (!m_AchievementGroups.empty())
-    m_RetiredAchievementGroups.push_back(std::move(m_AchievementGroups));
+    m_RetiredAchievementGroups = std::move(m_AchievementGroups);
   m_AchievementGroups.clear();
   CreateTable(TableId::Achievement);
   const DBTable* achievements = GetAchievementTable();

@@ -7,6 +7,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 #include "data/Table/FieldConversion.h"
 
 namespace {
@@ -17,7 +18,7 @@ bool LoadDocument(const std::string& path, TiXmlDocument& doc) {
   std::FILE* file = Os::OpenFile(path, "rb");
   if (!file)
     return false;
-  const bool parsed = doc.LoadFile(file);
+  const bool parsed = Os::XmlFileNestingWithin(file) && doc.LoadFile(file);
   std::fclose(file);
   return parsed;
 }
@@ -69,12 +70,16 @@ bool AvatarSetting::LoadActionSpeed() {
 
 bool AvatarSetting::ParseAvatarSetting(const std::string& text) {
   TiXmlDocument doc;
+  if (!Os::XmlNestingWithin(text))
+    return false;
   doc.Parse(text.c_str());
   return !doc.Error() && ReadAvatarSetting(doc);
 }
 
 bool AvatarSetting::ParseActionSpeed(const std::string& text) {
   TiXmlDocument doc;
+  if (!Os::XmlNestingWithin(text))
+    return false;
   doc.Parse(text.c_str());
   return !doc.Error() && ReadActionSpeed(doc);
 }

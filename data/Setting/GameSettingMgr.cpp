@@ -25,6 +25,8 @@ constexpr const char* kBasicFile = "\\Setting\\\\GameBasicSetting.xml";
 constexpr const char* kServerListFile = "\\Setting\\ServerList.xml";
 constexpr const char* kProtectDefaultFile = "\\DB\\GameProtectSetting.xml";
 constexpr const char* kBattleDefaultFile = "\\Setting\\\\GameBattleSettingData.xml";
+// Kept in the Config folder beside the role folders.
+constexpr const char* kItemSettingFile = "GameItemSettingData.xml";
 
 std::unique_ptr<CGameSettingMgr>& Slot() {
   static std::unique_ptr<CGameSettingMgr> store;
@@ -174,7 +176,7 @@ bool CGameSettingMgr::RoleFolder(const char* what, std::string& folder) const {
     return true;
   if (name->empty())
     return false;
-  if (!IsSafePathComponent(*name)) {
+  if (!IsSafePathComponent(*name, {kItemSettingFile})) {
     RDLogCL::Instance()->LogF("The role name is not a single folder name; %s settings are not loaded", what);
     return false;
   }
@@ -281,7 +283,7 @@ std::vector<ItemSettingEntry>* CGameSettingMgr::GetItemSettingList() {
 }
 
 std::string CGameSettingMgr::GetItemSettingPath() const {
-  return ClientEnvCL::Instance().GetUserAreaDir() + "\\Config" + "\\GameItemSettingData.xml";
+  return ClientEnvCL::Instance().GetUserAreaDir() + "\\Config\\" + kItemSettingFile;
 }
 
 GameItemSettingData* CGameSettingMgr::GetItemSetting() {

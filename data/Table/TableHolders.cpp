@@ -12,10 +12,11 @@ struct Holders {
   std::array<std::unique_ptr<DBTable>, kCatalogueTableCount> tables;
   std::unique_ptr<LoadingWordsTable> loadingWords;
   std::unique_ptr<PromptTable> prompt;
-  // Replaced holders, kept with their records until the process ends.
-  std::vector<std::unique_ptr<DBTable>> retiredTables;
-  std::vector<std::unique_ptr<LoadingWordsTable>> retiredLoadingWords;
-  std::vector<std::unique_ptr<PromptTable>> retiredPrompts;
+  // The holder each slot held before its last retirement, kept with its
+  // records until the slot is retired again.
+  std::array<std::unique_ptr<DBTable>, kCatalogueTableCount> retiredTables;
+  std::unique_ptr<LoadingWordsTable> retiredLoadingWords;
+  std::unique_ptr<PromptTable> retiredPrompt;
 };
 
 // Tables live until the process ends, as the records other code holds may.
@@ -56,15 +57,15 @@ void RetireTable(TableId id) {
   switch (id) {
   case TableId::LoadingWords:
     if (h.loadingWords)
-      h.retiredLoadingWords.push_back(std::move(h.loadingWords));
+      h.retiredLoadingWords = std::move(h.loadingWords);
     break;
   case TableId::Prompt:
     if (h.prompt)
-      h.retiredPrompts.push_back(std::move(h.prompt));
+      h.retiredPrompt = std::move(h.prompt);
     break;
   default:
     if (h.tables[size_t(id)])
-      h.retiredTables.push_back(std::move(h.tables[size_t(id)]));
+      h.retiredTables[size_t(id)] = std::move(h.tables[size_t(id)]);
     break;
   }
 }

@@ -7,9 +7,10 @@
 // CreateTable makes the holder, empty, unless it exists, and answers whether
 // it exists afterwards. DestroyTable frees the holder with whatever records
 // it still holds and sets it back to none. RetireTable sets it back to none
-// too but keeps the old holder and its records until the process ends, so
-// record pointers taken from it stay readable (a reload of the tables
-// retires the tables it replaces). TableId::LoadingWords and
+// too but keeps the old holder and its records until the table is retired
+// again, so record pointers taken from it stay readable through one
+// replacement (a reload of the tables retires the tables it replaces: what
+// was taken before a reload reads until the reload after it). TableId::LoadingWords and
 // TableId::Prompt make and free the loading-words list and the prompt table.
 //
 // Not thread-safe: the game thread makes, frees and reads the holders.

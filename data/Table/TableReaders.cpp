@@ -10,6 +10,7 @@
 
 #include "Platform/Os/NativeFile.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/XmlNesting.h"
 #include "Platform/Window/MessageBox.h"
 #include "data/Table/DBTable.h"
 #include "data/Table/FieldConversion.h"
@@ -107,7 +108,7 @@ bool ReadDocument(const TiXmlDocument& doc, Table& table) {
 
 template <class Table>
 bool ParseText(const std::string& text, Table& table) {
-  if (text.empty())
+  if (text.empty() || !Os::XmlNestingWithin(text))
     return false;
   TiXmlDocument doc;
   doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
@@ -118,6 +119,12 @@ template <class Table>
 bool ParseFile(const std::string& path, Table& table) {
   TiXmlDocument doc;
   FILE* file = Os::OpenFile(path, "rb");
+  if (file && !Os::XmlFileNestingWithin(file)) {
+    std::fclose(file);
+    if (SpecOf(table).xmlFailureRaises)
+      throw TableLoadError(path + "   nested deeper than " + std::to_string(Os::kXmlDepthLimit) + " levels");
+    return false;
+  }
   // Without a file the parser still gives its description of the failure.
   const bool parsed = doc.LoadFile(file, TIXML_ENCODING_LEGACY);
   if (file)

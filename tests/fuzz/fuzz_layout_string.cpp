@@ -1,6 +1,6 @@
 // Layout texts (scripts hand them to LoadLayOutString) from arbitrary text:
-// whatever the text, the load builds controls or throws int 0, and the
-// window with whatever it built goes away cleanly.
+// whatever the text, the load builds controls or throws int 0, whatever it
+// built updates and draws, and the window goes away cleanly.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 #include "Core/Log/RDLogCL.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
+#include "GuiFuzzCanvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
@@ -27,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (window->GetChildCountM() > int32_t(size))
     __builtin_trap(); // at most one control per element
+  // Values each in range may still overflow the sums made on the screen.
+  GuiFuzzCanvas& canvas = GuiFuzzCanvas::Instance();
+  RDGuiUpDatedataM();
+  canvas.SetOrigin(0, 0);
+  RDGuiRender(&canvas);
+  canvas.Drawn();
   window->Release();
   return 0;
 }

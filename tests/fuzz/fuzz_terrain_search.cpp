@@ -2,7 +2,8 @@
 // read: the first 12 bytes pick the walk (from, to, budget, guide), the rest
 // is the map file (TerrainCL::ReadMemory). Guide nodes and their cells and
 // costs come from the file, so they may point anywhere. Every track point
-// must be a cell of the map that can be entered.
+// must be a cell of the map that can be entered, and a guided walk that
+// answers 1 steps from each cell to a neighbour.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,10 +19,14 @@ namespace {
 
 int16_t Word(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
-void CheckTrack(TerrainCL& terrain, const Track& track) {
-  for (const TrackPoint& p : track)
-    if (!terrain.GetCell(int(p.x), int(p.y)) || terrain.IsBlock(int(p.x), int(p.y)))
+void CheckTrack(TerrainCL& terrain, const Track& track, bool continuous) {
+  for (size_t i = 0; i < track.size(); ++i) {
+    const int x = int(track[i].x), y = int(track[i].y);
+    if (!terrain.GetCell(x, y) || terrain.IsBlock(x, y))
       std::abort();
+    if (continuous && i > 0 && (std::abs(x - int(track[i - 1].x)) > 1 || std::abs(y - int(track[i - 1].y)) > 1))
+      std::abort();
+  }
 }
 
 } // namespace
@@ -42,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   terrain.SetDynamicBlock(tx, ty, mode & 1);
   SearchMapPath::Instance()->SetBudget(budget % 4000);
   Track track;
-  terrain.GetAStarTrack(fx, fy, tx, ty, track, mode & 2);
-  CheckTrack(terrain, track);
+  const int guided = mode & 2;
+  const int answer = terrain.GetAStarTrack(fx, fy, tx, ty, track, guided);
+  CheckTrack(terrain, track, guided && answer == 1);
   track.clear();
   SearchMapPath::Instance()->SetBudget(200);
-  terrain.GetAStarTrack(tx, ty, fx, fy, track, 1);
-  CheckTrack(terrain, track);
+  CheckTrack(terrain, track, terrain.GetAStarTrack(tx, ty, fx, fy, track, 1) == 1);
 
   std::vector<GuideCell> route;
   int32_t cost = 0;

@@ -14,8 +14,10 @@
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
 #include "tools/PackageCommands.h"
+#include "tools/ParticleCommands.h"
 #include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
 #include "tools/ShellFolder.h"
 #include "tools/SoundCommands.h"
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
       &GameTools::RunLauncherSkinCommand,
       &GameTools::RunRouteCommand,
       &GameTools::RunPingCommand,
+      &GameTools::RunParticleCommand,
+      &GameTools::RunRandomCommand,
       &GameTools::RunShellFolderCommand,
   };
   // clang-format on
@@ -66,6 +70,8 @@ int main(int argc, char** argv) {
                "          launcher-skin\n"
                "          map-route\n"
                "          ping\n"
+               "          particles\n"
+               "          random\n"
                "          shell-folder\n";
   return 2;
 }

@@ -200,12 +200,22 @@ TEST(SafePathComponent, TableOfCases) {
       {"tab\t", false},
       {"del\x7f", false},
       {std::string("a\0b", 3), false},
-      {"\x81", true},
-      {"\x81\x20", true},
       {"\x5c\x81", false},
+      // Only whole characters: a lone lead byte would join what follows it.
+      {"\x81", false},
+      {"a\x81", false},
+      {"\x81\x20", false},
+      {"\x80", false},
+      {"a\xFF", false},
+      {"\xB4\xB0\xBF", false},
+      {"\xFE\xFE", true}, // a user-defined character still converts
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.safe, IsSafePathComponent(c.name)) << c.name;
+  // Never a file its folder keeps, in any case.
+  EXPECT_FALSE(IsSafePathComponent("GameItemSettingData.xml", {"GameItemSettingData.xml"}));
+  EXPECT_FALSE(IsSafePathComponent("gameitemsettingdata.XML", {"x", "GameItemSettingData.xml"}));
+  EXPECT_TRUE(IsSafePathComponent("GameItemSettingData.xm", {"GameItemSettingData.xml"}));
 }
 
 // The user folder rule, each case, and the first make of the folder.

@@ -344,3 +344,40 @@ TEST_F(ScrollBar, ExtremeRangesAndPositionsStayInsideTheIntegers) {
   v->MoveTo(INT32_MIN);
   EXPECT_EQ(Thumb(v), (RDPoint{0, 16}));
 }
+
+// Only the visible part of a track is tiled, in the tiles' own phase, and a
+// length near the integers' end neither overflows nor takes a frame's worth
+// of pieces per pixel row.
+TEST_F(ScrollBar, OnlyTheVisiblePartOfALongTrackIsTiled) {
+  struct Case {
+    bool vertical;
+    int32_t at; // the bar's position along its axis
+    int32_t length;
+    int32_t firstPiece; // screen position of the first track piece
+  };
+  const std::vector<Case> cases = {
+      {true, 100, INT32_MAX, 116},      {true, 100, 2147483610, 116},
+      {false, 100, INT32_MAX - 7, 116}, {true, -995, 5000, -19}, // tiles from -979 every 30 pixels: the one over row 0
+      {false, -995, 5000, -3},                                   // from -979 every 16
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    auto* bar = new RDWnd2DScrollBarVCL("long", Desktop(), ids::kScrollUp, ids::kScrollDown, ids::kScrollThumb,
+                                        ids::kScrollTrack, c.vertical ? 400 : c.at, c.vertical ? c.at : 400, c.length,
+                                        0, c.vertical);
+    Step();
+    std::vector<int32_t> starts;
+    for (const Piece& p : Draw(bar))
+      if (p.id == ids::kScrollTrack)
+        starts.push_back(c.vertical ? p.y : p.x);
+    const int32_t extent = c.vertical ? kDeskHeight : kDeskWidth;
+    const int32_t step = c.vertical ? 30 : 16; // the track image is 16 x 30
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts.front(), c.firstPiece);
+    for (size_t i = 1; i < starts.size(); ++i)
+      EXPECT_EQ(starts[i] - starts[i - 1], step);
+    EXPECT_LT(starts.back(), extent);
+    EXPECT_GE(starts.back() + step, extent) << "the track reaches the edge of the screen";
+    bar->Release();
+  }
+}

@@ -294,6 +294,48 @@ TEST_F(UIManager, DestroyedWindowsLeaveEveryManagerField) {
   EXPECT_TRUE(Click(10, 10));
 }
 
+// The old active window hears 1016 before the new one takes the role; its
+// handler may delete the window being activated (a window dropping its
+// pop-up child, the user clicking that child) or activate a third window.
+TEST_F(UIManager, ADeactivationHandlerMayDeleteOrReplaceTheWindowBeingActivated) {
+  enum class Via { kManager, kWindow };
+  for (const Via via : {Via::kManager, Via::kWindow}) {
+    SCOPED_TRACE(via == Via::kManager ? "manager" : "window");
+    auto* owner = new Probe("owner", Desktop(), 0, 0, 100, 100);
+    auto* popup = new Probe("popup", Desktop(), 10, 10, 10, 10);
+    Step();
+    Manager()->SetActiveWndM(owner);
+    owner->RegistEventM(kActive, [popup](const EventDataD& e) {
+      if (e.p1 == 0)
+        popup->Release();
+    });
+    if (via == Via::kManager)
+      Manager()->SetActiveWndM(popup);
+    else
+      popup->SetActiveM(true);
+    EXPECT_EQ(Manager()->GetActiveWndM(), nullptr) << "the window that was to take the role is gone";
+    EXPECT_FALSE(owner->IsActiveM());
+    owner->Release();
+  }
+
+  auto* a = new Probe("a", Desktop(), 0, 0, 10, 10);
+  auto* b = new Probe("b", Desktop(), 20, 0, 10, 10);
+  auto* c = new Probe("c", Desktop(), 40, 0, 10, 10);
+  Step();
+  Manager()->SetActiveWndM(a);
+  a->RegistEventM(kActive, [c](const EventDataD& e) {
+    if (e.p1 == 0)
+      Manager()->SetActiveWndM(c);
+  });
+  Manager()->SetActiveWndM(b);
+  int flagged = 0;
+  for (Probe* w : {a, b, c})
+    flagged += w->IsActiveM() ? 1 : 0;
+  EXPECT_EQ(flagged, 1) << "one active window at a time";
+  ASSERT_NE(Manager()->GetActiveWndM(), nullptr);
+  EXPECT_TRUE(Manager()->GetActiveWndM()->IsActiveM());
+}
+
 TEST_F(UIManager, DebugArrowsMoveTheActiveWindowByOnePixel) {
   auto* w = new Probe("w", Desktop(), 100, 100, 10, 10);
   Step();

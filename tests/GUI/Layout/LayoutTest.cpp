@@ -290,7 +290,11 @@ TEST_F(Layout, EmptyRootsUnknownTypesAndBrokenElements) {
   EXPECT_TRUE(ChildNames(fifth).empty());
 
   // Texts that are empty or not XML.
-  for (const char* text : {"", "<Root><Window", "<?xml version=\"1.0\"?><Root><a></b></Root>"}) {
+  std::string deep = "<Root>";
+  for (int i = 0; i < 100000; ++i)
+    deep += "<W UIType=\"2\">";
+  for (const std::string& text : {std::string(), std::string("<Root><Window"),
+                                  std::string("<?xml version=\"1.0\"?><Root><a></b></Root>"), deep}) {
     EXPECT_THROW(form->LoadLayOutString(text), int) << text;
   }
   // Elements other than the first under Root and deeper ones are not read.
@@ -447,6 +451,38 @@ TEST_F(Layout, ADeclarationIsAddedOnlyWhenTheTextLacksOne) {
     ASSERT_NE(d, nullptr) << c.text;
     EXPECT_STREQ(d->Version(), c.version) << c.text;
   }
+}
+
+// Each value in range, the sums on screen not: positions and sizes are held
+// within +-2^24, and the built window updates and draws.
+TEST_F(Layout, PositionsAndSizesAreHeldWhereScreenSumsStayInRange) {
+  constexpr int32_t kLimit = 1 << 24;
+  LayoutWriter layout;
+  layout.Window(Element(2, "w", {{"PosX", "2147483647"}, {"PosY", "-2147483648"}}));
+  layout.AddRaw(Element(5, "combo", {{"SizeX", "90"}, {"SizeY", "2147483647"}, {"Length", "2147483647"}}));
+  layout.AddRaw(Element(4, "edit", {{"PosY", "-2147483648"}, {"SizeX", "-2147483648"}, {"SizeY", "20"}}));
+  layout.AddRaw(Element(10, "bar",
+                        {{"ImageID", std::to_string(ids::kScrollTrack)},
+                         {"ImageUp", std::to_string(ids::kScrollUp)},
+                         {"ImageDown", std::to_string(ids::kScrollDown)},
+                         {"ImageThumb", std::to_string(ids::kScrollThumb)},
+                         {"PosX", "-2147483648"},
+                         {"Length", "2147483647"}}));
+  RDWnd2DBaseCL* form = NewWindow();
+  ASSERT_TRUE(form->LoadLayOutString(layout.Text()));
+  EXPECT_EQ(form->GetPosM(), (RDPoint{kLimit, -kLimit}));
+  auto* edit = static_cast<RDWnd2DBaseCL*>(form->FindChildM("edit"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->GetPosM().y, -kLimit);
+  EXPECT_EQ(edit->GetSizeM().width, -kLimit);
+  auto* combo = static_cast<RDWnd2DBaseCL*>(form->FindChildM("combo"));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->GetSizeM().height, kLimit);
+  auto* bar = dynamic_cast<RDWnd2DScrollBarVCL*>(form->FindChildM("bar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetFullLength(), kLimit);
+  Step();
+  Frame();
 }
 
 } // namespace

@@ -201,4 +201,20 @@ TEST_F(TreeCtrl, TheWheelStopsWithHalfAPageLeftAndScrollToLineNotifies) {
   EXPECT_EQ(small->GetTopLine(), 0);
 }
 
+TEST_F(TreeCtrl, AScrollHandlerMayDeleteTheTree) {
+  auto* tree = new RDWnd2DTreeCtrlCL("tree", 0, 0, 200, 180, Desktop());
+  TreeNode* root = tree->GetRoot();
+  root->SetExpand(true);
+  for (int i = 0; i < 29; ++i)
+    Add(root, "n" + std::to_string(i));
+  DrawRecords(tree);
+  bool raised = false;
+  tree->RegistEventM(GuiEvent::kTreeScroll, [tree, &raised](const EventDataD&) {
+    raised = true;
+    tree->Release();
+  });
+  tree->ScrollToLine(10, true);
+  EXPECT_TRUE(raised);
+}
+
 } // namespace

@@ -379,6 +379,63 @@ TEST_F(LuaSandbox, RequireFindsScriptFolderModulesInAnyCase) {
   EXPECT_EQ(Out(), "");
 }
 
+// package.path is the script's to change; require reads the program folder
+// and the script folders only, source only, and its errors name the module.
+TEST_F(LuaSandbox, RequireReadsOnlyTheSandboxFoldersWhateverThePackagePathSays) {
+  Write("private/leak.lua", "SECRETTOKEN = 1 return 'leaked'");
+  Write("private/token.txt", "SECRETTOKEN here");
+  Write("guiscript/bin.lua", std::string("\x1bLuaQ\0\x01\x04\x08\x04\x08\0", 12));
+  const std::string priv = Os::ToSystemPath(game_.Path() + "\\private");
+  struct Case {
+    std::string path; // given to package.path
+    std::string module;
+  };
+  const Case cases[] = {
+      {priv + "/?.lua", "leak"},
+      {priv + "/token.txt", "anything"},
+      {priv + "/?", "token.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(Run("package.path = '" + c.path + "'"), "");
+    EXPECT_EQ(Eval("pcall(require, '" + c.module + "')"), "false");
+    const std::string message = Eval("select(2, pcall(require, '" + c.module + "'))");
+    EXPECT_NE(message.find(c.module), std::string::npos) << message;
+    EXPECT_EQ(message.find("SECRETTOKEN"), std::string::npos) << message;
+    EXPECT_EQ(message.find("private"), std::string::npos) << message;
+  }
+  EXPECT_EQ(Eval("SECRETTOKEN"), "nil");
+  const std::string precompiled = Eval("select(2, pcall(require, 'bin'))");
+  EXPECT_NE(precompiled.find("precompiled"), std::string::npos) << precompiled;
+  Write("guiscript/fine.lua", "return 'fine'");
+  EXPECT_EQ(Eval("require('fine')"), "'fine'") << "the script folders still serve";
+}
+
+// Lua 5.1's matcher recurses once per pattern item: long patterns are a
+// Lua error, not the end of the process.
+TEST_F(LuaSandbox, PatternsOfTooManyItemsAreRefused) {
+  struct Case {
+    std::string call;
+  };
+  const std::string longPattern = "string.rep('a?', 200000)";
+  const Case cases[] = {
+      {"string.find('aaa', " + longPattern + ")"},       {"('aaa'):match(" + longPattern + ")"},
+      {"string.gsub('aaa', " + longPattern + ", 'b')"},  {"string.gmatch('aaa', " + longPattern + ")()"},
+      {"string.find('aaa', string.rep('(a)', 100000))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(Eval("pcall(function() return " + c.call + " end)"), "false");
+    const std::string message = Eval("select(2, pcall(function() return " + c.call + " end))");
+    EXPECT_NE(message.find("pattern"), std::string::npos) << message;
+  }
+  // Ordinary patterns, and plain finds of any length, work as before.
+  EXPECT_EQ(Eval("string.find('hello', 'l+')"), "3");
+  EXPECT_EQ(Eval("('key=value'):match('(%w+)=(%w+)')"), "'key'");
+  EXPECT_EQ(Eval("select(2, string.gsub('a,b,c', ',', ';'))"), "2");
+  EXPECT_EQ(Eval("string.find(string.rep('a?', 1000), string.rep('a?', 1000), 1, true)"), "1");
+}
+
 TEST_F(LuaSandbox, DofileAndLoadfileStayInsideTheScriptFolders) {
   Write("guiscript/x.lua", "return 'x'");
   Write("guiscript/sub/y.lua", "return 'y'");

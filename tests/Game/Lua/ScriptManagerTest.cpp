@@ -204,6 +204,35 @@ TEST_F(ScriptManager, TheServersCallIsCheckedAndItsArgumentsArePushedAsValues) {
   EXPECT_EQ(Eval("type(os)"), "'table'");
 }
 
+// A script the server calls runs on the game thread: it gets an instruction
+// budget (also against pcall catching the budget's error), and the state a
+// memory ceiling.
+TEST_F(ScriptManager, ServerCallsRunWithinABudgetAndTheStateWithinAMemoryCeiling) {
+  Write("guiscript/spin.lua",
+        "Spin = {Run = function() while true do end end,\n"
+        "        Catch = function() while true do pcall(function() while true do end end) end end,\n"
+        "        Fine = function() local n = 0 for i = 1, 100000 do n = n + i end done = n end}");
+  for (const char* function : {"Spin.Run", "Spin.Catch"}) {
+    SCOPED_TRACE(function);
+    Out();
+    EXPECT_FALSE(Manager()->RunServerLuaCall("spin", function, ""));
+    EXPECT_NE(Out().find("[LuaErr]"), std::string::npos);
+  }
+  EXPECT_TRUE(Manager()->RunServerLuaCall("spin", "Spin.Fine", ""));
+  EXPECT_EQ(Eval("done"), "5000050000");
+  // The game's own calls are not bounded.
+  EXPECT_EQ(Run("local n = 0 for i = 1, 20000000 do n = n + 1 end spun = n"), "");
+  EXPECT_EQ(Eval("spun"), "20000000");
+
+  Manager()->GetScript()->SetMemoryCeiling(32u << 20);
+  Out();
+  EXPECT_FALSE(Manager()->DoString("local t = {} for i = 1, 1e7 do t[i] = string.rep('x', 4096) .. i end"));
+  EXPECT_NE(Out().find("not enough memory"), std::string::npos);
+  EXPECT_LE(Manager()->GetScript()->GetMemoryUsed(), 32u << 20);
+  Manager()->GetScript()->SetMemoryCeiling(Script::CLuaScript::kDefaultMemoryCeiling);
+  EXPECT_EQ(Eval("1 + 1"), "2") << "the state goes on";
+}
+
 TEST_F(ScriptManager, LuarunExitsZeroOnlyWhenTheScriptRan) {
   Write("guiscript/ok.lua", "x = 1");
   Write("guiscript/fails.lua", "error('luarun sees this')");

@@ -259,10 +259,14 @@ TEST_F(MapSound, PreloadEntriesAndTheElementsReadAsGroupsAndEntries) {
 TEST_F(MapSound, FilesThatCannotBeReadLeaveTheTablesAlone) {
   WriteSoundFile("town.map", R"(<root><group name="bgm"><data name="Sound/Music/m1"/></group></root>)");
   LoadMap("town.map");
+  std::string deep = "<root>";
+  for (int i = 0; i < 100000; ++i)
+    deep += "<group>";
   struct Case {
     const char* file;
-    const char* text;
+    std::string text;
   } cases[] = {
+      {"deep.map", deep},
       {"text.map", "this is not XML at all"},
       {"cut.map", "<root><group name=\"bgm\"><data name=\"x\"/></gro"},
       {"decl.map", "<?xml version=\"1.0\"?>"},

@@ -303,6 +303,13 @@ TEST_F(AStarTest, SameTracksAsTheLiteralStepsOnRandomMazes) {
       const int literalAnswer = reference.GetAStarTrack(terrain, fx, fy, tx, ty, expected, guide);
       ASSERT_EQ(answer, literalAnswer);
       ASSERT_EQ(AStarCellsText(CellsOf(track)), AStarCellsText(CellsOf(expected)));
+      // A guided walk that answers 1 is continuous: every step to a walkable
+      // neighbour, none across a wall where a leg ran out of its budget.
+      if (guide && answer) {
+        ExpectWalkable(terrain, CellsOf(track));
+        if (HasFailure())
+          return;
+      }
       answered += answer;
       guided += guide && answer && !track.empty();
     }

@@ -7,7 +7,8 @@
 // answers. (Three readings are taken the same way in both: the pool never
 // takes a node beyond its 20000, every leg of the guide walk starts from an
 // empty scratch track, and a guide route that stops short of its goal block
-// joins no walk.)
+// joins no walk, nor does a leg that ends short of its goal: 0 and an empty
+// track.)
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -396,24 +397,33 @@ struct Searches {
     if (cost <= 0 || route.size() < 2 || route.back().x != bestD.column || route.back().y != bestD.row)
       return 0;
     grid.budget = 400;
-    scratch.clear();
-    grid.GetTrack(fx, fy, bestS.cellX, bestS.cellY, &scratch, &t);
-    Append(track, scratch);
-    scratch.clear();
+    const auto leg = [&](int ax, int ay, int bx, int by) {
+      scratch.clear();
+      grid.GetTrack(ax, ay, bx, by, &scratch, &t);
+      Append(track, scratch);
+      return scratch.empty() ? ax == bx && ay == by : int(scratch.back().x) == bx && int(scratch.back().y) == by;
+    };
     const GuideNode first = t.GetGuideNode(route[0].x, route[0].y);
-    grid.GetTrack(bestS.cellX, bestS.cellY, first.cellX, first.cellY, &scratch, &t);
-    Append(track, scratch);
+    if (!leg(fx, fy, bestS.cellX, bestS.cellY) || !leg(bestS.cellX, bestS.cellY, first.cellX, first.cellY)) {
+      track.clear();
+      return 0;
+    }
     for (size_t i = 0; i + 1 < route.size(); ++i) {
       const GuideNode a = t.GetGuideNode(route[i].x, route[i].y), b = t.GetGuideNode(route[i + 1].x, route[i + 1].y);
       if (!HasNode(a) || !HasNode(b))
         return 0;
-      scratch.clear();
-      grid.GetTrack(a.cellX, a.cellY, b.cellX, b.cellY, &scratch, &t);
-      Append(track, scratch);
+      if (!leg(a.cellX, a.cellY, b.cellX, b.cellY)) {
+        track.clear();
+        return 0;
+      }
     }
-    scratch.clear();
-    grid.GetTrack(bestD.cellX, bestD.cellY, toX, toY, &scratch, &t);
-    Append(track, scratch);
+    leg(bestD.cellX, bestD.cellY, toX, toY); // the last may end beside the goal
+    if (scratch.empty()
+            ? bestD.cellX != toX || bestD.cellY != toY
+            : std::fabs(scratch.back().x - float(toX)) >= 2 || std::fabs(scratch.back().y - float(toY)) >= 2) {
+      track.clear();
+      return 0;
+    }
     return 1;
   }
 };

@@ -103,6 +103,7 @@ TEST_F(MoveObjectTest, PathsWithoutLengthStayAtTheirFirstWayPoint) {
     const char* what;
     std::vector<TerrainMovePoint> points;
     float x, y;
+    int32_t speed = 500;
   };
   const Case cases[] = {
       {"last stamp 0", {{5, 6, 0}, {100, 0, 0}}, 5, 6},
@@ -110,15 +111,34 @@ TEST_F(MoveObjectTest, PathsWithoutLengthStayAtTheirFirstWayPoint) {
       {"equal stamps later", {{5, 6, 0}, {50, 0, 500}, {60, 0, 500}, {100, 0, 1000}}, 5, 6},
       {"one way-point", {{5, 6, 0}}, 0, 0},
       {"none", {}, 0, 0},
+      // The lap would divide the smallest integer by -1.
+      {"last stamp -1", {{5, 6, 0}, {100, 0, -1}}, 5, 6, INT32_MAX},
+      {"stamps going back", {{5, 6, 0}, {50, 0, 800}, {60, 0, 400}, {100, 0, 1000}}, 5, 6},
   };
   for (const Case& c : cases) {
-    auto object = Make(Glider(c.points, 500));
+    auto object = Make(Glider(c.points, c.speed));
     for (uint32_t t : {1000u, 1700u, 2900u}) {
       float x = -1, y = -1;
       SetLogicClock(t);
       object->GetPos(x, y);
       EXPECT_EQ(x, c.x) << c.what;
       EXPECT_EQ(y, c.y) << c.what;
+    }
+  }
+}
+
+TEST_F(MoveObjectTest, AnyClockAndSpeedKeepTheObjectOnItsPath) {
+  for (const int32_t speed : {INT32_MAX, INT32_MIN, -500, 1}) {
+    auto object = Make(Glider({{0, 0, 0}, {100, 0, 1000}, {100, 50, 2000}}, speed));
+    for (uint32_t t : {1000u, 1001u, 3000u, 0x7FFFFFFFu, 0x80000005u, 0xFFFFFFF0u, 20u}) {
+      SCOPED_TRACE(testing::Message() << "speed " << speed << " clock " << t);
+      SetLogicClock(t);
+      float x = -1, y = -1;
+      object->GetPos(x, y);
+      EXPECT_GE(x, 0.0f);
+      EXPECT_LE(x, 100.0f);
+      EXPECT_GE(y, 0.0f);
+      EXPECT_LE(y, 50.0f);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "Core/Log/RDLogCL.h"
 #include "Core/Pack/PackBlk.h"
 #include "Core/Pack/RDBufferStream.h"
+#include "FailingAllocations.h"
 #include "GameBaseLib/Terrain/MapBytes.h"
 #include "GameBaseLib/Terrain/TownMap.h"
 #include "Platform/Os/CrtRand.h"
@@ -349,32 +350,44 @@ TEST_F(MapFile, SaveToStreamHandsBackAPackedMap) {
   EXPECT_EQ(Listing(back), kTownListing);
 }
 
-TEST_F(MapFile, LargeWellPackedMapLoadsWhole) {
+TEST_F(MapFile, PackedDataBeyondTheFilesSizePlusSevenMiBIsRefused) {
   // 14 MB of cells that pack to a few kilobytes: more than the file's size +
-  // 7 MiB, so the reader must grow its room to see the whole map.
+  // 7 MiB, which no map made for the game needs. A stream like it could
+  // decode to a gigabyte, and its cells take ten times that.
+  TerrainDataServer small;
+  small.Create(3, 2);
+  ASSERT_EQ(small.Save(Path("small.map"), false), 1);
   TerrainDataServer map;
   map.Create(800, 400);
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 800; ++x)
       *map.GetCell(x, y) = {9, 510203001, 510203002, 510203003, 510203004, -7, 6, 7, 0, 9, 10, {}};
-  map.GetCell(799, 399)->layer1 = 510209999;
   ASSERT_EQ(map.Save(Path("large.map"), false), 1);
-  const size_t fileSize = Read("large.map").size();
-  EXPECT_LT(fileSize + 0x700000, 800u * 400 * 44);
+  const auto packed = Read("large.map");
+  EXPECT_LT(packed.size() + 0x700000, 800u * 400 * 44);
 
   TerrainDataServer back;
-  ASSERT_EQ(back.Read(Path("large.map")), 1) << back.GetLastError();
-  ASSERT_EQ(back.GetWidth(), 800);
-  ASSERT_EQ(back.GetHeight(), 400);
-  EXPECT_TRUE(SameCell(*back.GetCell(798, 399), *map.GetCell(798, 399)));
-  EXPECT_EQ(back.GetCell(799, 399)->layer1, 510209999u);
-  EXPECT_EQ(back.GetPackNames(), map.GetPackNames());
+  ASSERT_EQ(back.Read(Path("small.map")), 1);
+  EXPECT_EQ(back.Read(Path("large.map")), 0);
+  EXPECT_EQ(back.GetLastError(),
+            "the packed data unpacks to more than " + std::to_string((packed.size() + 0x700000) >> 20) + " MiB");
+  EXPECT_EQ(back.GetWidth(), 3) << "the loaded map stays";
+  // A lower cap holds as before.
+  EXPECT_EQ(back.ReadMemory(packed.data(), packed.size(), "capped", 2u << 20), 0);
+  EXPECT_EQ(back.GetLastError(), "the packed data unpacks to more than 2 MiB");
+}
 
-  // Under a lower cap the same bytes are refused, whole.
-  const auto packed = Read("large.map");
-  EXPECT_EQ(back.ReadMemory(packed.data(), packed.size(), "capped", 8u << 20), 0);
-  EXPECT_EQ(back.GetLastError(), "the packed data unpacks to more than 8 MiB");
-  EXPECT_EQ(back.GetCell(799, 399)->layer1, 510209999u);
+TEST_F(MapFile, MemoryRunningOutRefusesTheMap) {
+  TerrainDataServer map;
+  map.Create(300, 123);
+  ASSERT_EQ(map.Save(Path("rows.map"), false), 1);
+  TerrainDataServer back;
+  {
+    const FailAllocationsOfSize fail(123 * sizeof(void*)); // the row list
+    EXPECT_EQ(back.Read(Path("rows.map")), 0);
+  }
+  EXPECT_EQ(back.GetLastError(), "not enough memory for a map of 300 x 123 cells");
+  EXPECT_EQ(back.Read(Path("rows.map")), 1);
 }
 
 TEST_F(MapFile, PackedDataMayEndInZeroBytes) {

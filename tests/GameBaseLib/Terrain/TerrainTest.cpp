@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Core/Util/LogicClock.h"
 #include "GameBaseLib/Terrain/MapBytes.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
@@ -336,6 +337,31 @@ TEST_F(TerrainTest, DrawEffectWindowAdditiveAndFailedImages) {
   tcanvas.imageDraws.clear();
   terrain.DrawEffect(700, 1000, &tcanvas, 800, 600);
   EXPECT_EQ(tcanvas.imageDraws.size(), 3u);
+}
+
+// A lap of -1 at the greatest speed divided the smallest integer by -1.
+TEST_F(TerrainTest, MovingObjectsWhoseStampsDoNotGrowAreLeftOutAndLogged) {
+  TerrainCL terrain(&tcanvas);
+  ASSERT_TRUE(LoadTerrain(terrain,
+                          "size 4 4\n"
+                          "mover boat part=4101 stand-ms=0 move-ms=0 speed=2147483647 move=1,0 stand=0,0 "
+                          "points=0,0,0;10,0,-1\n"
+                          "mover raft part=4102 stand-ms=0 move-ms=0 speed=1 move=1,0 stand=0,0 "
+                          "points=0,0,0;10,0,500;20,0,500\n"
+                          "mover cart part=4103 stand-ms=0 move-ms=0 speed=2147483647 move=1,0 stand=0,0 "
+                          "points=0,0,0;10,0,100\n"));
+  ASSERT_EQ(terrain.GetMoveObjects().size(), 1u);
+  EXPECT_EQ(terrain.GetMoveObjects()[0]->GetRecord().name, "cart");
+  const std::string log = TerrainLogText();
+  EXPECT_NE(log.find("the moving object of part 4101 has way-point stamps that do not grow"), std::string::npos);
+  EXPECT_NE(log.find("the moving object of part 4102 has way-point stamps that do not grow"), std::string::npos);
+  SetLogicClock(5000);
+  float x = -1, y = -1;
+  terrain.GetMoveObjects()[0]->GetPos(x, y);
+  SetLogicClock(6000);
+  terrain.GetMoveObjects()[0]->GetPos(x, y);
+  EXPECT_GE(x, 0.0f);
+  EXPECT_LE(x, 10.0f);
 }
 
 TEST_F(TerrainTest, NullPoolBlocksAreLeftOutAndLogged) {

@@ -2,7 +2,10 @@
 // manifest names, channel handling, and files that are not what they claim.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "Platform/Sound/PcmFile.h"
 #include "SoundTestSupport.h"
@@ -43,6 +46,45 @@ TEST(PcmFile, FormatsRoundTrip) {
   std::string error;
   EXPECT_FALSE(Sound::WritePcmFile(folder.Path() + "\\x.mp3", tone, &error));
   EXPECT_FALSE(Sound::WritePcmFile(folder.Path() + "\\x.wav", Sound::PcmData(), &error));
+}
+
+// A WAV file of IEEE floats (4 or 8 bytes a sample) holding the tone.
+std::string FloatWave(const Sound::PcmData& pcm, int bytes) {
+  std::string data;
+  for (int16_t s : pcm.samples) {
+    char raw[8];
+    if (bytes == 4) {
+      const float v = float(s) / 32768.0f;
+      std::memcpy(raw, &v, 4);
+    } else {
+      const double v = double(s) / 32768.0;
+      std::memcpy(raw, &v, 8);
+    }
+    data.append(raw, size_t(bytes));
+  }
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  const uint32_t rate = uint32_t(pcm.frequency), channels = uint32_t(pcm.channels);
+  std::string fmt = u16(3) + u16(uint16_t(channels)) + u32(rate) + u32(rate * channels * uint32_t(bytes)) +
+                    u16(uint16_t(channels * uint32_t(bytes))) + u16(uint16_t(bytes * 8));
+  std::string body = "WAVE" + std::string("fmt ") + u32(uint32_t(fmt.size())) + fmt + "fact" + u32(4) +
+                     u32(uint32_t(pcm.samples.size() / channels)) + "data" + u32(uint32_t(data.size())) + data;
+  return "RIFF" + u32(uint32_t(body.size())) + body;
+}
+
+TEST(PcmFile, FloatFilesPlayAtTheirLevel) {
+  TestProgramFolder folder;
+  const Sound::PcmData tone = Tone(440, 250, 0.5);
+  for (const int bytes : {4, 8}) {
+    SCOPED_TRACE(bytes);
+    const std::string name = "float" + std::to_string(bytes) + ".wav";
+    std::ofstream(folder.System(name), std::ios::binary) << FloatWave(tone, bytes);
+    Sound::PcmData back;
+    std::string error;
+    ASSERT_TRUE(Sound::ReadPcmFile(folder.Path() + "\\" + name, false, &back, &error)) << error;
+    ASSERT_EQ(back.Frames(), tone.Frames());
+    EXPECT_NEAR(MeanSquare(back) / MeanSquare(tone), 1.0, 0.01);
+  }
 }
 
 TEST(PcmFile, ChannelsAreKeptOrAveraged) {

@@ -143,6 +143,15 @@ TEST(SoundManifest, ASecondEventOfAPathAndDeepGroupsAreLeftOut) {
 }
 
 TEST(SoundManifest, TextsThatHoldNoProjectAreRefused) {
+  {
+    std::string deep = "<project name=\"P\">";
+    for (int i = 0; i < 100000; ++i)
+      deep += "<group name=\"d\">";
+    Sound::Manifest m;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(Sound::ParseManifest(deep, &m, &problems)) << "refused before it is parsed";
+    EXPECT_TRUE(Mentions(problems, "nests deeper"));
+  }
   for (const char* text : {"", "not xml at all", "<project>", "<project name=\"\"/>", "<group name=\"A\"/>",
                            "<?xml version=\"1.0\"?>", "<project name=\"a/b\"/>"}) {
     SCOPED_TRACE(text);

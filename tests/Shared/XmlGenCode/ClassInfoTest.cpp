@@ -369,6 +369,14 @@ TEST_F(ClassInfoTest, LoadValueFillsAFreshObjectFromAFileOrText) {
   Scramble(untouched);
   EXPECT_FALSE(untouched.m_ClassInfo.LoadValue(static_cast<const std::string*>(nullptr), 1));
   EXPECT_FALSE(untouched.m_ClassInfo.LoadValue(folder.Path() + "\\absent.xml", 1));
+  // A damaged file nested a hundred thousand levels deep is refused unread.
+  std::string deep = "<root>";
+  for (int i = 0; i < 100000; ++i)
+    deep += "<class>";
+  const std::string deepPath = folder.Path() + "\\deep.xml";
+  std::ofstream(folder.System("deep.xml"), std::ios::binary) << deep;
+  EXPECT_FALSE(untouched.m_ClassInfo.LoadValue(deepPath, 1));
+  EXPECT_FALSE(untouched.m_ClassInfo.LoadValue(&deep, 1));
   EXPECT_EQ(untouched.m_nCount, 100);
 }
 

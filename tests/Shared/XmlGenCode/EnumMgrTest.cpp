@@ -149,6 +149,10 @@ TEST_F(EnumMgrTest, FilesAreCachedByTheirLowerCasedNameWhateverTheirFolder) {
   EXPECT_EQ(enums.LoadXML("", false), nullptr);
   EXPECT_EQ(enums.LoadXML(Write("broken.xml", "<r><enum>"), false), nullptr);
   EXPECT_EQ(enums.LoadXML(Write("empty.xml", "<!-- nothing -->"), false), nullptr);
+  std::string deep = "<r>";
+  for (int i = 0; i < 100000; ++i)
+    deep += "<enum>";
+  EXPECT_EQ(enums.LoadXML(Write("deep.xml", deep), false), nullptr);
   EXPECT_EQ(enums.LoadXML(folder.Path() + "\\absent.xml", false), nullptr);
   EXPECT_EQ(enums.Files().size(), 1u);
   EXPECT_EQ(enums.LoadXML(Write("c/magicenumhelp.xml", "not xml"), true), nullptr);

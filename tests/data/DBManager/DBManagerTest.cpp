@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +28,17 @@
 #include "tools/PackageWriter.h"
 #include "tools/TableWriter.h"
 
+// The sanitizers' count of live heap bytes (freed blocks waiting in a
+// quarantine are not live); the C library's elsewhere.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
+
+size_t LiveHeapBytes() {
+  if (__sanitizer_get_current_allocated_bytes != nullptr)
+    return __sanitizer_get_current_allocated_bytes();
+  return size_t(mallinfo2().uordblks);
+}
 
 using GameTools::TableRow;
 using GameTools::TableRows;
@@ -345,6 +357,18 @@ TEST_F(DBManagerTest, AReloadKeepsWhatWasHandedOutReadableAndLoadsTheSameTables)
   ASSERT_TRUE(sword && suit && words && prompt);
 
   manager.ReloadAll();
+  // Taken between the two reloads: readable after the next one too.
+  const ItemRecord* second = manager.FindItem(3);
+  ASSERT_NE(second, nullptr);
+  // What was taken before a reload reads until the reload after it.
+  EXPECT_EQ(Text(sword->Name, sizeof(ItemRecord::Name)), "剑");
+  EXPECT_EQ(*suit, (std::list<int>{3}));
+  EXPECT_STREQ(words, "稍候");
+  EXPECT_EQ(Text(prompt->Content, sizeof(PromptRecord::Content)), "提示");
+  sword = second;
+  suit = manager.GetSuitItems(4);
+  words = manager.GetLoadingWordsTable()->Texts().at(0);
+  prompt = FindPrompt(9);
   manager.ReloadAll();
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(Sources(), sources);
@@ -366,6 +390,7 @@ TEST_F(DBManagerTest, AReloadKeepsWhatWasHandedOutReadableAndLoadsTheSameTables)
   EXPECT_EQ(*manager.GetSuitItems(4), (std::list<int>{3}));
 
   // An unload retires all but the loading words; a second one does nothing.
+  sword = manager.FindItem(3);
   manager.UnloadTables();
   EXPECT_EQ(manager.GetItemTable(), nullptr);
   EXPECT_NE(manager.GetLoadingWordsTable(), nullptr);
@@ -376,6 +401,25 @@ TEST_F(DBManagerTest, AReloadKeepsWhatWasHandedOutReadableAndLoadsTheSameTables)
   manager.LoadAll();
   EXPECT_EQ(GetPromptTable()->Size(), 1u);
   EXPECT_EQ(manager.GetItemTable()->Size(), 1u);
+}
+
+// Replaced tables are kept for one reload, not for the process's life: live
+// heap after twenty reloads of 5,000 items stays under twice that of one.
+TEST_F(DBManagerTest, ReloadsKeepOneEarlierGenerationOfTables) {
+  WriteEveryTableAsDb();
+  TableRows items;
+  for (int id = 1; id <= 5000; ++id)
+    items.push_back(Row(TableId::Item, {{"Id", std::to_string(id)}, {"Name", "物品" + std::to_string(id)}}));
+  WriteTable(TableId::Item, items, Form::Xml);
+  const size_t before = LiveHeapBytes();
+  manager.LoadAll();
+  const size_t oneLoad = LiveHeapBytes() - before;
+  ASSERT_GT(oneLoad, 5000u * sizeof(ItemRecord));
+  for (int i = 0; i < 20; ++i)
+    manager.ReloadAll();
+  const size_t twenty = LiveHeapBytes() - before;
+  EXPECT_LT(twenty, 2 * oneLoad) << "one load " << oneLoad << " bytes, after twenty reloads " << twenty;
+  EXPECT_EQ(manager.GetItemTable()->Size(), 5000u);
 }
 
 // ---- table files for scripts ----

@@ -69,6 +69,18 @@ TEST_F(SettingStoreTest, MissingFilesGiveTheInitialValuesAndWriteNothing) {
   EXPECT_FALSE(SettingTestFolders::Exists(f.UserFolder()));
 }
 
+TEST_F(SettingStoreTest, AFileNestedTooDeepGivesTheInitialValues) {
+  // A damaged file of a hundred thousand nested elements, at every start.
+  std::string deep = "<root ver=\"1\">";
+  for (int i = 0; i < 100000; ++i)
+    deep += "<class name=\"GameStartSetting\">";
+  SettingTestFolders::Write(f.Program("Setting\\GameStartSetting.xml"), deep);
+  const GameStartSetting* start = store.GetStartSetting();
+  ASSERT_NE(start, nullptr);
+  EXPECT_FALSE(start->m_IsFullScreen);
+  EXPECT_TRUE(start->m_SaveLoginName);
+}
+
 TEST_F(SettingStoreTest, AFileNamingSomeMembersLeavesTheOthersAtTheirInitialValues) {
   // No m_LoginName: the name stays empty, never the description's "2001".
   SettingTestFolders::Write(f.Program("Setting\\GameStartSetting.xml"),
@@ -298,8 +310,25 @@ TEST_F(ProtectSettingTest, WithoutALocalPlayerTheProgramDefaultIsReadAndSavedToT
 TEST_F(ProtectSettingTest, APlayerWithoutAUsableNameGetsNothingAndMakesNothing) {
   SettingTestFolders::Save(*std::make_unique<GameProtectSettingData>(), ProgramDefault());
   SettingTestFolders::Save(*std::make_unique<GameBattleSettingData>(), f.Program("Setting\\GameBattleSettingData.xml"));
-  const std::string names[] = {"",   "..",     ".",         "a\\b",    "..\\..\\evil",          "a/b",
-                               "C:", "x\x01y", "tab\there", "del\x7f", std::string("nul\0x", 5)};
+  // A lone lead byte would join the separator after it ("a\x81" + "\\"),
+  // invalid bytes would all convert to one folder, and a role may not take
+  // the place of the file kept beside the role folders.
+  const std::string names[] = {"",
+                               "..",
+                               ".",
+                               "a\\b",
+                               "..\\..\\evil",
+                               "a/b",
+                               "C:",
+                               "x\x01y",
+                               "tab\there",
+                               "del\x7f",
+                               "a\x81",
+                               "\x80\x80",
+                               "\xFF",
+                               "x\xA1\x20y",
+                               "GameItemSettingData.xml",
+                               std::string("nul\0x", 5)};
   for (const std::string& name : names) {
     SettingTestFolders::SetPlayer(name);
     EXPECT_EQ(store.GetProtectSetting(), nullptr) << name;

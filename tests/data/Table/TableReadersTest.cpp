@@ -107,6 +107,15 @@ TEST(TableRows, EachRegionGroupFillsItsOwnTable) {
   EXPECT_TRUE(born.Empty());
 }
 
+// A hundred thousand nested elements: the parser's recursion would end the
+// process on the stack.
+std::string DeeplyNestedXml(const std::string& outer = "root") {
+  std::string text = "<" + outer + ">";
+  for (int i = 0; i < 100000; ++i)
+    text += "<a>";
+  return text;
+}
+
 TEST(TableRows, DbeTextThatIsEmptyBrokenOrWithoutItsElementsIsRefused) {
   struct Case {
     TableId table;
@@ -122,6 +131,7 @@ TEST(TableRows, DbeTextThatIsEmptyBrokenOrWithoutItsElementsIsRefused) {
       {TableId::SafeRegion, "<root><safe_region><region/></safe_region></root>"},
       {TableId::Jump, "<regions><jump/></regions>"},
       {TableId::MonsInfo, "<root><item/></root>"},
+      {TableId::Item, DeeplyNestedXml()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -137,16 +147,18 @@ TEST(TableRows, DbeTextThatIsEmptyBrokenOrWithoutItsElementsIsRefused) {
 TEST_F(TableFixture, BrokenXmlFilesAnswerFalseOrRaiseByTable) {
   const std::string broken = Write("broken.xml", "<root><content Id=\"1\"></root>");
   const std::string missing = folder.Path() + "\\missing.xml";
+  const std::string deep = Write("deep.xml", DeeplyNestedXml());
   for (TableId quiet : {TableId::SafeRegion, TableId::BornRegion, TableId::Jump, TableId::MonsInfo, TableId::NpcGen}) {
     SCOPED_TRACE(Spec(quiet).name);
     DBTable table(Spec(quiet));
     EXPECT_FALSE(LoadFromXml(broken, table));
     EXPECT_FALSE(LoadFromXml(missing, table));
+    EXPECT_FALSE(LoadFromXml(deep, table));
   }
   for (TableId loud : {TableId::Item, TableId::Role, TableId::Avatar, TableId::ItemRefine, TableId::Prompt}) {
     SCOPED_TRACE(Spec(loud).name);
     DBTable table(Spec(loud));
-    for (const std::string& path : {broken, missing}) {
+    for (const std::string& path : {broken, missing, deep}) {
       try {
         LoadFromXml(path, table);
         ADD_FAILURE() << "no error for " << path;

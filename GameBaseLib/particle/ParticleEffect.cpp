@@ -1,0 +1,52 @@
+#include "GameBaseLib/particle/ParticleEffect.h"
+
+#include <algorithm>
+
+#include "Core/Util/LogicClock.h"
+#include "GameBaseLib/particle/ParticleEffectManager.h"
+
+namespace {
+
+// Particles made up front at most: a file that asks for millions gets the
+// rest made as they are emitted.
+constexpr int64_t kMaxPrefilledParticles = 65536;
+
+} // namespace
+
+ParticleEffect::~ParticleEffect() {
+  emitters_.clear(); // before the pool their particles come from
+  pool_.reset();
+}
+
+int32_t ParticleEffect::Init(const ParticleEffectDef& def) {
+  ParticleEffectManager& library = ParticleEffectManager::Instance();
+  std::vector<const EmitterParams*> found;
+  int64_t particles = 0;
+  for (const EmitterRef& ref : def.emitters)
+    if (const EmitterParams* params = library.GetEmitterParams(ref.id)) {
+      found.push_back(params);
+      particles += std::max(params->PaticleMaxCount, 0);
+    }
+  startTick_ = GetLogicClock();
+  pool_ = std::make_shared<ObjectListPool<ParticleUnit>>(size_t(std::min(particles, kMaxPrefilledParticles)));
+  for (const EmitterParams* params : found) {
+    auto emitter = std::make_unique<Emitter>();
+    if (!emitter->Init(pool_.get(), *params))
+      continue;
+    emitter->SetPos({x, y});
+    emitters_.push_back(std::move(emitter));
+  }
+  return 1;
+}
+
+uint32_t ParticleEffect::EffectTime() const { return GetLogicClock() - startTick_; }
+
+void ParticleEffect::Step(ICanvas* canvas) {
+  const uint32_t t = EffectTime();
+  for (const std::unique_ptr<Emitter>& emitter : emitters_) {
+    emitter->Emit(t);
+    emitter->Update(t);
+  }
+  for (const std::unique_ptr<Emitter>& emitter : emitters_)
+    emitter->Render(canvas);
+}
