@@ -32,6 +32,9 @@
 #include "GameBaseLib/ModelSelectRange.h"
 #include "GameBaseLib/PartFrameIndex.h"
 #include "GameBaseLib/WorldXmlFile.h"
+#include "GameBaseLib/particle/ParticleEffectManager.h"
+#include "GameBaseLib/particle/WeaponGlowSource.h"
+#include "GameBaseLib/particle/WeaponMagicSet.h"
 #include "PackDataServer/MPKFileData.h"
 #include "PackDataServer/ReadPackInfo.h"
 #include "Platform/Os/Tick.h"
@@ -92,7 +95,7 @@ GameMain::~GameMain() {
   ReleaseCanvas();
   if (RDGetGUIDataBridge() == bridge_.get())
     RDSetGUIDataBridge(nullptr);
-  if (GetAvatarServices().settings == avatarSettings_.get())
+  if (GetAvatarServices().settings == avatarSettings_.get() || GetAvatarServices().glows == glowSource_.get())
     InstallAvatarServices(AvatarServices{});
   if (GetMouseManager() == mouse_.get())
     SetMouseManager(nullptr);
@@ -209,6 +212,7 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
       PackDataGetBridge::Instance()->Init(env.GetAreaDir().c_str());
       log->LogF("PackDataGetBridge END");
       canvas_->InstallImageTable(MakeImageTable(*ReadPackInfo::Instance()->GetIndexView()));
+      WeaponMagicSet::Instance().Load(GetExePath() + "\\resource2");
     } else {
       canvas_->Init(1);
       loader->SetPackMode(0);
@@ -217,6 +221,7 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
     StartupBox("游戏资源加载失败，请重新安装最新客户端，或者尝试完整资源修复");
     return false;
   }
+  ParticleEffectManager::Instance().Load();
   log->LogF("Resource Init End");
 
   // 17. The canvas is everyone's now.
@@ -225,8 +230,10 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   // Avatars: frame speeds from the settings, the part frames following the
   // packs the canvas installs, the draw orders of the parts.
   avatarSettings_ = std::make_unique<AvatarSpeedSource>();
-  AvatarServices services = GetAvatarServices();
+  glowSource_ = std::make_unique<WeaponGlowSource>();
+  AvatarServices services;
   services.settings = avatarSettings_.get();
+  services.glows = glowSource_.get();
   InstallAvatarServices(services);
   PartFrameIndex::FollowPackUpdates(*canvas_);
 
@@ -276,7 +283,11 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
 void GameMain::EnsureSceneImage() {
   // The draw thread makes the device: until it has, the back buffer has no
   // size to give the image, and the frame asks again.
-  if (!sceneImage_ && canvas_ && canvas_->Device().BackBufferWidth() > 0)
+  if (sceneImage_ || !canvas_)
+    return;
+  int32_t width = 0, height = 0;
+  canvas_->GetScreenSize(&width, &height);
+  if (width > 0 && height > 0)
     canvas_->SetSceneImage(&sceneImage_);
 }
 

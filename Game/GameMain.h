@@ -35,6 +35,7 @@ class MessageBoxCL;
 class GameGUIDataBridgeCL;
 class GameSenceCL;
 class IAvatarSettingSource;
+class IWeaponGlowSource;
 class MouseManagerCL;
 class PackInstallQueue;
 class RenderTargetImage;
@@ -174,4 +175,5 @@ private:
   std::unique_ptr<MouseManagerCL> mouse_;
   std::unique_ptr<GameGUIDataBridgeCL> bridge_;
   std::unique_ptr<IAvatarSettingSource> avatarSettings_;
+  std::unique_ptr<IWeaponGlowSource> glowSource_;
 };

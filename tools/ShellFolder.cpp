@@ -92,8 +92,9 @@ int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& er
   return RunNamedCommand(
       args, err, {{"shell-folder", [](const std::vector<std::string>& a) {
                      if (a.size() < 2)
-                       throw UsageError("usage: shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N] "
-                                        "[--full-screen] [--server ENTRY]...");
+                       throw UsageError(
+                           "usage: shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N] "
+                           "[--full-screen] [--server ENTRY]...");
                      ShellFolderOptions options;
                      for (size_t i = 2; i < a.size(); ++i) {
                        auto value = [&]() -> const std::string& {

@@ -52,7 +52,8 @@ class GameProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("game-program-" + std::string(info->name()));
+    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
+            ("game-program-" + std::string(info->name()));
     std::error_code ec;
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root_, ec);
@@ -114,11 +115,25 @@ protected:
   fs::path folder_;
 };
 
-const std::vector<std::string> kStartSteps = {
-    "Create Mark File Sucess", "Start DB",          "End DB",        "Start LuaScript",      "End LuaScript",
-    "DownLoadThread",          "DownLoadThread End", "DXCanvas",     "Canvas Sucess",        "ModelSelectRange",
-    "ModelSelectRange END",    "Resource Init Start", "PackDataGetBridge", "PackDataGetBridge END", "Resource Init End",
-    "InitSound",               "InitSound END",      "Init Quest",   "Init Quest End"};
+const std::vector<std::string> kStartSteps = {"Create Mark File Sucess",
+                                              "Start DB",
+                                              "End DB",
+                                              "Start LuaScript",
+                                              "End LuaScript",
+                                              "DownLoadThread",
+                                              "DownLoadThread End",
+                                              "DXCanvas",
+                                              "Canvas Sucess",
+                                              "ModelSelectRange",
+                                              "ModelSelectRange END",
+                                              "Resource Init Start",
+                                              "PackDataGetBridge",
+                                              "PackDataGetBridge END",
+                                              "Resource Init End",
+                                              "InitSound",
+                                              "InitSound END",
+                                              "Init Quest",
+                                              "Init Quest End"};
 
 TEST_F(GameProgramTest, StartsWithItsStepsInOrderAndEndsCleanlyOnSigterm) {
   for (const bool loose : {false, true}) {
@@ -197,7 +212,8 @@ TEST_F(GameProgramTest, AClientStartedWhileTheInitLockIsHeldGivesUpAfterFiveSeco
   EXPECT_EQ(game.ExitCode(), 0);
   EXPECT_GE(seconds, 4.9);
   // No display: the box goes to the error stream.
-  EXPECT_NE(ReadFile(Err("run")).find(U8(u8"提示: 有其他客户端正在初始化资源，等初始化结束后再尝试")), std::string::npos)
+  EXPECT_NE(ReadFile(Err("run")).find(U8(u8"提示: 有其他客户端正在初始化资源，等初始化结束后再尝试")),
+            std::string::npos)
       << ReadFile(Err("run"));
   held.Release();
 }
@@ -220,8 +236,8 @@ TEST_F(GameProgramTest, TheDriverSavesPicturesAndAFailedLineNamesItself) {
   fs::create_directories(shots);
   setenv("GAME_SHOT_DIR", shots.c_str(), 1);
   Os::ChildProcess game;
-  ASSERT_TRUE(Start(game, "# a picture, then a window that is not there\nshot first\nexpect NoSuchWindow 200\nquit\n",
-                    "run"));
+  ASSERT_TRUE(
+      Start(game, "# a picture, then a window that is not there\nshot first\nexpect NoSuchWindow 200\nquit\n", "run"));
   ASSERT_TRUE(game.Wait(120000));
   EXPECT_EQ(game.ExitCode(), 1);
   const std::string out = ReadFile(Out("run"));

@@ -68,6 +68,12 @@ public:
   // "Shader <set|none>", "CommandBufferFlush", "SceneInit <percent>", "UI"
   std::vector<std::string> calls;
   bool throwOnInit = false;
+  // The back buffer's size as a device would give it (none: 0 x 0).
+  int32_t screenWidth = 0, screenHeight = 0;
+  void GetScreenSize(int32_t* width, int32_t* height) override {
+    *width = screenWidth;
+    *height = screenHeight;
+  }
 
   int32_t Init(int32_t mode) override {
     calls.push_back("Init " + std::to_string(mode));
@@ -188,7 +194,7 @@ protected:
       std::string line = std::to_string(event);
       for (int i = 0; i < count; ++i)
         line += " " + (values[i].kind() == LuaEventValue::Kind::Text ? Os::Utf8FromGbk(values[i].text())
-                                                                       : std::to_string(values[i].bits()));
+                                                                     : std::to_string(values[i].bits()));
       luaEvents.push_back(line);
     });
     logStart_ = LogText().size();

@@ -7,6 +7,7 @@
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Game/Seams/StateSeam.h"
 #include "GameBaseLib/AvatarServices.h"
+#include "GameBaseLib/particle/WeaponMagicSet.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ TEST_F(StartupTest, LogsItsStepsInOrderAndCallsTheStandInsItNeeds) {
                                        "call UserGuideMgr::Load \"\"", "call CChatFaceDataMgr::Load"};
   ASSERT_GE(seamCalls.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(seamCalls.begin(), seamCalls.begin() + 4), calls);
-  EXPECT_NE(std::find(seamCalls.begin(), seamCalls.end(), "call WndPosMgr::SetMainWndSize 1024 768"),
-            seamCalls.end());
+  EXPECT_NE(std::find(seamCalls.begin(), seamCalls.end(), "call WndPosMgr::SetMainWndSize 1024 768"), seamCalls.end());
   // Published: the canvas, the interface's canvas, the bridge.
   EXPECT_EQ(CoreGlobal::Instance().GetCanvas(), canvas);
   EXPECT_EQ(RDGetUIManager()->GetCanvas(), canvas);
@@ -84,9 +84,8 @@ TEST_F(StartupTest, AFailureEndsTheStartUpWithItsBox) {
 
 TEST_F(StartupTest, ADeviceThatCannotBeMadeShowsTheDeviceText) {
   Write();
-  GameMain::GetInstance()->SetCanvasFactoryForTest([](Wnd::MainWindow*, int, int) -> std::unique_ptr<DXCanvasCL> {
-    throw 0;
-  });
+  GameMain::GetInstance()->SetCanvasFactoryForTest(
+      [](Wnd::MainWindow*, int, int) -> std::unique_ptr<DXCanvasCL> { throw 0; });
   EXPECT_FALSE(GameMain::GetInstance()->Init(nullptr, 1024, 768, 1));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], Os::Utf8FromGbk("DirectX设备创建失败，请确定显卡已被正确安装且已更新到最新驱动!"));
@@ -95,14 +94,20 @@ TEST_F(StartupTest, ADeviceThatCannotBeMadeShowsTheDeviceText) {
 TEST_F(StartupTest, LooseImagesBuildNoPackIndexAndAvatarsFollowTheSettings) {
   options.loose = true;
   Write();
-  WriteFile("Setting/ActionSpeed.xml", "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
-                                       "<Root><ActionSpeed ID=\"8900\"><Action><A ActionIndex=\"0\" ActionSpeed=\"120\"/><A ActionIndex=\"1\" ActionSpeed=\"90\"/>"
-                                       "</Action><Speed Walk=\"400\" Run=\"300\"/></ActionSpeed></Root>\n");
+  WriteFile("Setting/ActionSpeed.xml",
+            "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
+            "<Root><ActionSpeed ID=\"8900\"><Action><A ActionIndex=\"0\" ActionSpeed=\"120\"/><A ActionIndex=\"1\" "
+            "ActionSpeed=\"90\"/>"
+            "</Action><Speed Walk=\"400\" Run=\"300\"/></ActionSpeed></Root>\n");
   ASSERT_TRUE(InitGame());
   EXPECT_EQ(canvas->Find("Init 1"), 0);
   EXPECT_EQ(ResourceLoaderManagerCL::Instance()->IsPackMode(), 0);
   for (const std::string& line : NewLogLines())
     EXPECT_EQ(line.find("PackDataGetBridge"), std::string::npos) << line;
+  // No glow set: the glow source answers nothing.
+  EXPECT_EQ(WeaponMagicSet::Instance().GetTable(), nullptr);
+  ASSERT_TRUE(GetAvatarServices().glows);
+  EXPECT_EQ(GetAvatarServices().glows->FindGlow(1), nullptr);
   // The avatars' frame speeds are the settings store's.
   IAvatarSettingSource* source = GetAvatarServices().settings;
   ASSERT_TRUE(source);
@@ -122,10 +127,14 @@ TEST_F(StartupTest, TheSmallSettingsFilesTakeTheirElementAsRootOrChild) {
     std::vector<uint32_t> packs;
     std::vector<std::string> sounds;
   } cases[] = {
-      {"<CheckMPKID><P ID=\"12\"/><P ID=\"7x\"/></CheckMPKID>", "<SoundName><S ID=\"a.wav\"/><S ID=\"b.ogg\"/></SoundName>",
-       {12, 7}, {"a.wav", "b.ogg"}},
-      {"<Root><CheckMPKID><P ID=\"3\"/></CheckMPKID></Root>", "<Root><SoundName><S ID=\"c.wav\"/></SoundName></Root>",
-       {3}, {"c.wav"}},
+      {"<CheckMPKID><P ID=\"12\"/><P ID=\"7x\"/></CheckMPKID>",
+       "<SoundName><S ID=\"a.wav\"/><S ID=\"b.ogg\"/></SoundName>",
+       {12, 7},
+       {"a.wav", "b.ogg"}},
+      {"<Root><CheckMPKID><P ID=\"3\"/></CheckMPKID></Root>",
+       "<Root><SoundName><S ID=\"c.wav\"/></SoundName></Root>",
+       {3},
+       {"c.wav"}},
       {"<Other/>", "not xml", {}, {}},
   };
   for (const Case& c : cases) {
