@@ -2,7 +2,7 @@
 // keep-alive, moving downloaded packs into place, fetching missing sounds,
 // the fade and the in-water look, the order of the scene pass, the
 // interface and what the mouse carries, and the check box of a gate test.
-#include "ShellFixture.h"
+#include "Game/Shell/ShellFixture.h"
 
 #include <filesystem>
 
@@ -277,11 +277,10 @@ TEST_F(FrameTest, TheCheckBoxFollowsTheGateTest) {
   };
   step();
   ASSERT_TRUE(net->GetMessageBox());
-  const std::vector<std::string> opened{"call MessageBoxCL::MessageBoxCL \"MessageBox\" 7 2",
-                                        "call MessageBoxCL::SetCheckState 7 0", "call MessageBoxCL::SetBoxType obj 7",
-                                        "call MessageBoxCL::SetButtonStyle obj 2",
-                                        "call MessageBoxCL::SetMessageText obj \"" +
-                                            Os::Utf8FromGbk("正在检查网络") + "\""};
+  const std::vector<std::string> opened{
+      "call MessageBoxCL::MessageBoxCL \"MessageBox\" 7 2", "call MessageBoxCL::SetCheckState 7 0",
+      "call MessageBoxCL::SetBoxType obj 7", "call MessageBoxCL::SetButtonStyle obj 2",
+      "call MessageBoxCL::SetMessageText obj \"" + Os::Utf8FromGbk("正在检查网络") + "\""};
   std::vector<std::string> boxCalls;
   for (const std::string& c : seamCalls)
     if (c.rfind("call MessageBoxCL::", 0) == 0)
@@ -291,14 +290,18 @@ TEST_F(FrameTest, TheCheckBoxFollowsTheGateTest) {
   step();
   ClientEnvCL::Instance().inGame = 1;
   step();
-  EXPECT_EQ(boxCalls.size() + 1,
-            size_t(std::count_if(seamCalls.begin(), seamCalls.end(),
-                                 [](const std::string& c) { return c.rfind("call MessageBoxCL::SetMessageText", 0) == 0; })) +
-                4);
-  EXPECT_NE(std::find(seamCalls.begin(), seamCalls.end(),
-            "call MessageBoxCL::SetMessageText obj \"" +
-                Os::Utf8FromGbk("检测网络情况异常中，正在自动选择最好网络。请稍等片刻，不要退出游戏。完成后游戏可继续进行。") +
-                "\""), seamCalls.end());
+  EXPECT_EQ(
+      boxCalls.size() + 1,
+      size_t(std::count_if(seamCalls.begin(), seamCalls.end(),
+                           [](const std::string& c) { return c.rfind("call MessageBoxCL::SetMessageText", 0) == 0; })) +
+          4);
+  EXPECT_NE(
+      std::find(seamCalls.begin(), seamCalls.end(),
+                "call MessageBoxCL::SetMessageText obj \"" +
+                    Os::Utf8FromGbk(
+                        "检测网络情况异常中，正在自动选择最好网络。请稍等片刻，不要退出游戏。完成后游戏可继续进行。") +
+                    "\""),
+      seamCalls.end());
   // The probe times out: the box of type 7 closes by itself.
   for (int i = 0; i < 400 && net->IsTesting(); ++i)
     step();

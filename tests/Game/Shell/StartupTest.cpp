@@ -1,7 +1,7 @@
 // The game's start-up: the order of its steps, the failures that end it,
 // the two read modes, the avatar settings it installs, the small settings
 // files, the quest files and the start gate.
-#include "ShellFixture.h"
+#include "Game/Shell/ShellFixture.h"
 
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
