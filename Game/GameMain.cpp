@@ -116,6 +116,7 @@ void GameMain::ReleaseCanvas() {
   canvas_->SetSceneImage(nullptr);
   delete sceneImage_;
   sceneImage_ = nullptr;
+  sceneImageDrawn_ = false;
   canvas_.reset();
 }
 

@@ -149,6 +149,7 @@ private:
   Wnd::MainWindow* hwnd_ = nullptr;
   GameSenceCL* scene_ = nullptr;
   RenderTargetImage* sceneImage_ = nullptr;
+  bool sceneImageDrawn_ = false; // a scene pass drew into it
   uint32_t lastAutoUseTime_ = 0;
   std::map<uint32_t, uint32_t> heldKeys_;
   std::map<uint32_t, uint32_t> firedKeys_;

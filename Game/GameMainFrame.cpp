@@ -243,6 +243,7 @@ void GameMain::Render() {
         GameSenceRender();
         sceneImage_->EndRender();
         canvas_->PopRenderState(kRenderStateColourWrite);
+        sceneImageDrawn_ = true;
       }
       canvas_->SpriteFlush();
       canvas_->SpriteFlush();
@@ -265,8 +266,9 @@ void GameMain::Render() {
       fadeState_ = 0;
     }
   }
-  // 11-12.
-  if (sceneImage_)
+  // 11-12. An image no scene was ever drawn into holds the clear colour of
+  // the frame itself: drawing it would change no pixel.
+  if (sceneImage_ && sceneImageDrawn_)
     sceneImage_->Draw(0, 0, (uint32_t(fadeAlpha_ & 0xFF) << 24) | 0x00FFFFFFu);
   canvas_->SpriteFlush();
   canvas_->SetPixelShader(nullptr);

@@ -19,7 +19,8 @@ TEST_F(DownloadQueueTest, PacksAreFetchedByTheirQueuesOrder) {
   struct Case {
     uint32_t pack;
     int queue;
-  } cases[] = {{190000, 0}, {0, 1}, {39999, 1}, {40000, 2}, {50000, 4}, {69999, 4}, {100000, 5}, {70000, 3}, {150000, 3}};
+  } cases[] = {{190000, 0}, {0, 1},      {39999, 1}, {40000, 2}, {50000, 4},
+               {69999, 4},  {100000, 5}, {70000, 3}, {150000, 3}};
   for (const Case& c : cases)
     EXPECT_EQ(ResourceDownloadMgr::QueueOf(c.pack), c.queue) << c.pack;
   manager->QueueDownload(150001);

@@ -97,9 +97,9 @@ TEST_F(DriverTest, ClicksByPathTypesAndListsTheWindows) {
   }
   EXPECT_EQ(typed, "ab中");
   const std::vector<std::pair<uint32_t, uint32_t>> combination{{Wnd::kMsgKeyDown, Wnd::kVkControl},
-                                                                {Wnd::kMsgKeyDown, 'B'},
-                                                                {Wnd::kMsgKeyUp, 'B'},
-                                                                {Wnd::kMsgKeyUp, Wnd::kVkControl}};
+                                                               {Wnd::kMsgKeyDown, 'B'},
+                                                               {Wnd::kMsgKeyUp, 'B'},
+                                                               {Wnd::kMsgKeyUp, Wnd::kVkControl}};
   EXPECT_EQ(keys, combination);
   ASSERT_GE(printed.size(), 3u);
   EXPECT_EQ(printed[0], "title: Game");
@@ -111,7 +111,7 @@ TEST_F(DriverTest, ADoubleClickIsTwoPressesWithinTheInterval) {
   EXPECT_EQ(Play("dblclick 150 100\n"), HeadlessDriver::Status::Finished);
   RunUntil([] { return false; }, 20);
   EXPECT_EQ(Kinds(button), (std::vector<uint32_t>{Wnd::kMsgLButtonDown, Wnd::kMsgLButtonUp, Wnd::kMsgLButtonDown,
-                                                   Wnd::kMsgLButtonUp, Wnd::kMsgLButtonDblClk}));
+                                                  Wnd::kMsgLButtonUp, Wnd::kMsgLButtonDblClk}));
 }
 
 TEST_F(DriverTest, AFailingLineNamesItselfAndEndsTheRun) {
