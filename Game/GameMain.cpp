@@ -31,6 +31,7 @@
 #include "GameBaseLib/AvatarServices.h"
 #include "GameBaseLib/ModelSelectRange.h"
 #include "GameBaseLib/PartFrameIndex.h"
+#include "GameBaseLib/Terrain/MapJumpGraph.h"
 #include "GameBaseLib/WorldXmlFile.h"
 #include "GameBaseLib/particle/ParticleEffectManager.h"
 #include "GameBaseLib/particle/WeaponGlowSource.h"
@@ -263,6 +264,9 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
     InitGameSound(x, y, *audio);
   }
   log->LogF("InitSound END");
+
+  // 24. The route graph between maps, from the Jump table.
+  MapJumpGraph::Instance()->Build();
 
   // 25. Window positions: always the program folder's file.
   WindowManagerSeam& windows = Seams::WindowManager();

@@ -78,14 +78,19 @@ void ReportCrash() {
   RDLogCL* log = RDLogCL::Instance();
   const std::string exceptionLog = log->GetExceptLogPath();
   log->Close();
-  // The reporter gets the log's path as one argument, never through a
-  // shell; none is there, nothing starts.
-  const std::string reporter = GetExePath() + "\\BugReport.exe";
-  if (IsArchiveFile(reporter.c_str()))
-    Desktop::StartProgram(reporter, {exceptionLog.empty() ? std::string() : Os::ToSystemPath(exceptionLog)});
+  StartCrashReporter(exceptionLog);
 }
 
 } // namespace
+
+int StartCrashReporter(const std::string& exceptionLog) {
+  // The reporter gets the log's path as one argument, never through a
+  // shell; none is there, nothing starts.
+  const std::string reporter = GetExePath() + "\\BugReport.exe";
+  if (!IsArchiveFile(reporter.c_str()))
+    return 0;
+  return Desktop::StartProgram(reporter, {exceptionLog.empty() ? std::string() : Os::ToSystemPath(exceptionLog)});
+}
 
 MainWindowState& MainWindowGlobals() {
   if (!g_mainWindowState)

@@ -87,3 +87,7 @@ int RunMessageLoop();
 bool MessageLoopPass();
 // After WM_DESTROY's shutdown: the orderly end with the code.
 void EndGameProcess(int code);
+// Starts "BugReport.exe" of the program folder with the exception log's
+// path (program form; empty when none was written) as its one argument,
+// without a shell. Its process id, 0 when there is no reporter.
+int StartCrashReporter(const std::string& exceptionLog);

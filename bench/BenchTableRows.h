@@ -47,7 +47,9 @@ inline size_t FullRowCount(TableId id) {
 
 // A smoke run loads a catalogue of a hundredth of the rows: the same tables
 // and code paths, without generating 60 MB first.
-inline size_t RowCount(TableId id) { return BenchSmokeRun() ? std::max<size_t>(1, FullRowCount(id) / 100) : FullRowCount(id); }
+inline size_t RowCount(TableId id) {
+  return BenchSmokeRun() ? std::max<size_t>(1, FullRowCount(id) / 100) : FullRowCount(id);
+}
 
 // A text of about `length` bytes (GB2312 and ASCII), different per row.
 inline std::string Filler(size_t row, size_t length) {

@@ -57,8 +57,7 @@ Game& TheGame() {
       return g;
     MainWindowGlobals().sleep = [](uint32_t ms) { g_benchTick += ms; };
     // Until the start gate opened and a frame of the game was replayed.
-    while (GameMain::GetInstance()->GetFrameCount() == 0 && MessageLoopPass()) {
-    }
+    while (GameMain::GetInstance()->GetFrameCount() == 0 && MessageLoopPass()) {}
     g.frames = g.canvas->Executed();
     return g;
   }();
@@ -95,8 +94,14 @@ void BM_RenderProcess(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RawCanvasFrame)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(1.0))->Repetitions(BenchRepetitions(3));
-BENCHMARK(BM_RenderProcess)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(1.0))->Repetitions(BenchRepetitions(3));
+BENCHMARK(BM_RawCanvasFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(BenchMinTime(1.0))
+    ->Repetitions(BenchRepetitions(3));
+BENCHMARK(BM_RenderProcess)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(BenchMinTime(1.0))
+    ->Repetitions(BenchRepetitions(3));
 
 } // namespace
 

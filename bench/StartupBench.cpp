@@ -29,12 +29,12 @@
 #include "Core/Log/RDLogCL.h"
 #include "Game/GlobalObjects.h"
 #include "Game/Lua/LuaScriptManager.h"
-#include "data/DBManager/DBManager.h"
-#include "data/Table/TableHolders.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Window/MainWindow.h"
 #include "Platform/Window/MessageBox.h"
 #include "ShellBenchSupport.h"
+#include "data/DBManager/DBManager.h"
+#include "data/Table/TableHolders.h"
 #include "tools/ImageRecordWriter.h"
 #include "tools/MpkWriter.h"
 #include "tools/ResContainerWriter.h"
@@ -146,12 +146,16 @@ bool LineTime(const std::string& line, double& ms) {
 
 // Each step's share of the start, from the times the log gave its lines.
 void PrintShares(const fs::path& log, double totalMs) {
-  const std::vector<std::pair<const char*, const char*>> steps = {
-      {"Create Mark File", "Start DB"},       {"Start DB", "End DB"},
-      {"Start LuaScript", "End LuaScript"},   {"DownLoadThread", "DownLoadThread End"},
-      {"DXCanvas", "Canvas Sucess"},          {"ModelSelectRange", "ModelSelectRange END"},
-      {"Resource Init Start", "Resource Init End"}, {"Resource Init End", "InitSound"},
-      {"InitSound", "InitSound END"},         {"Init Quest", "Init Quest End"}};
+  const std::vector<std::pair<const char*, const char*>> steps = {{"Create Mark File", "Start DB"},
+                                                                  {"Start DB", "End DB"},
+                                                                  {"Start LuaScript", "End LuaScript"},
+                                                                  {"DownLoadThread", "DownLoadThread End"},
+                                                                  {"DXCanvas", "Canvas Sucess"},
+                                                                  {"ModelSelectRange", "ModelSelectRange END"},
+                                                                  {"Resource Init Start", "Resource Init End"},
+                                                                  {"Resource Init End", "InitSound"},
+                                                                  {"InitSound", "InitSound END"},
+                                                                  {"Init Quest", "Init Quest End"}};
   std::map<std::string, double> at;
   std::ifstream in(log, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
@@ -202,8 +206,7 @@ int main(int argc, char** argv) {
   }
   const double startedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   MainWindowGlobals().sleep = [](uint32_t) {};
-  while (canvas->Executed() == 0 && MessageLoopPass()) {
-  }
+  while (canvas->Executed() == 0 && MessageLoopPass()) {}
   const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   // What was started must be whole: every table, every script.
   const DBTable* items = CDBManager::Instance()->GetItemTable();
@@ -215,9 +218,10 @@ int main(int argc, char** argv) {
   }
   const double after = ReadAndClear(game);
   const double baseline = std::min(before, after);
-  std::printf("start to the first frame: %.1f ms (start-up %.1f ms, then the first frame %.1f ms); reads and a "
-              "clear: %.1f ms (before %.1f, after %.1f)\n",
-              startMs, startedMs, startMs - startedMs, baseline, before, after);
+  std::printf(
+      "start to the first frame: %.1f ms (start-up %.1f ms, then the first frame %.1f ms); reads and a "
+      "clear: %.1f ms (before %.1f, after %.1f)\n",
+      startMs, startedMs, startMs - startedMs, baseline, before, after);
   PrintShares(game / "OALog.txt", startMs);
   std::printf("ratio: %.2f (baseline time / start time)\n", baseline / startMs);
   std::fflush(stdout);

@@ -3,10 +3,12 @@
 // manager's presses, activation) and the loop's pace, on a fake tick.
 #include "Game/Shell/ShellFixture.h"
 
+#include "Core/Env/KeyStateSource.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/MainWindowSizing.h"
 #include "Game/MouseManagerCL.h"
 #include "Platform/Window/InputMessage.h"
+#include "Platform/Window/SyntheticInput.h"
 #include "Platform/Window/VirtualKey.h"
 
 namespace {
@@ -140,6 +142,16 @@ TEST_F(WindowProcTest, AReleaseWhosePressTheMouseManagerTookStaysWithIt) {
   Send(Wnd::kMsgLButtonUp, 0, Wnd::MakePointParam(10, 20));
   EXPECT_EQ(Seen(), std::vector<uint32_t>{});
   EXPECT_EQ(taking.GetLButton(), 1); // the release is handled by neither
+}
+
+TEST_F(WindowProcTest, ShiftIsAskedOfTheMainWindowsKeys) {
+  EXPECT_FALSE(IsShiftDown());
+  ASSERT_TRUE(Wnd::InjectKey(*window, Wnd::kVkShift, true));
+  window->PumpEvents();
+  EXPECT_TRUE(IsShiftDown());
+  ASSERT_TRUE(Wnd::InjectKey(*window, Wnd::kVkShift, false));
+  window->PumpEvents();
+  EXPECT_FALSE(IsShiftDown());
 }
 
 TEST_F(WindowProcTest, LosingTheApplicationMutesAndMarksTheWindowInactive) {
