@@ -4,6 +4,7 @@
 // pictures go.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,14 @@
 #include "Platform/Window/MainWindow.h"
 
 namespace {
+
+// A path of the environment, taken against the current folder (program
+// paths without a root are the program folder's).
+std::string ProgramPathOf(const char* systemPath) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(systemPath, ec);
+  return Os::FromSystemPath(ec ? std::string(systemPath) : absolute.string());
+}
 
 void PrintLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -35,9 +44,9 @@ int main() {
     driver = std::make_unique<HeadlessDriver>();
     driver->SetPrinter(PrintLine);
     if (shots && *shots)
-      driver->SetShotDir(Os::FromSystemPath(shots));
+      driver->SetShotDir(ProgramPathOf(shots));
     if (script && *script) {
-      const auto bytes = Os::ReadWholeFile(Os::FromSystemPath(script));
+      const auto bytes = Os::ReadWholeFile(ProgramPathOf(script));
       std::string error;
       if (!bytes) {
         PrintLine("line 0 failed: cannot read " + std::string(script));
