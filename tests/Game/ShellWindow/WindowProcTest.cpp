@@ -10,6 +10,7 @@
 #include "Platform/Window/InputMessage.h"
 #include "Platform/Window/SyntheticInput.h"
 #include "Platform/Window/VirtualKey.h"
+#include "tools/testgate/TestGate.h"
 
 namespace {
 
@@ -201,6 +202,49 @@ TEST_F(WindowProcTest, InFullScreenMousePointsAndTheWheelAreScaledToTheCanvas) {
   intptr_t p = Wnd::MakePointParam(960, 540);
   ScaleMouseToCanvas(p);
   EXPECT_EQ(p, Wnd::MakePointParam(960, 540));
+}
+
+class MainWindowStartTest : public ShellTest {};
+
+TEST_F(MainWindowStartTest, TheStartUpAndTheRunStateGetTheSizeTheWindowWasGiven) {
+  for (const int32_t index : {11, 13, 0}) {
+    SCOPED_TRACE(index);
+    TearDown();
+    SetUp();
+    options.sizeIndex = index;
+    Write();
+    int32_t givenWidth = -1, givenHeight = -1;
+    GameMain::GetInstance()->SetCanvasFactoryForTest([&](Wnd::MainWindow*, int w, int h) {
+      givenWidth = w;
+      givenHeight = h;
+      return std::unique_ptr<DXCanvasCL>(std::make_unique<ShellCanvas>(1024, 768));
+    });
+    MainWindowGlobals().endProcess = [](int) {};
+    ASSERT_TRUE(StartGameClient());
+    const Wnd::WindowGeometry g = MainWindowGlobals().window->Geometry();
+    const MainWindowSizing expected = ComputeMainWindowSizing(false, index, g.screen, g.workArea, g.frame);
+    EXPECT_EQ(givenWidth, expected.startWidth);
+    EXPECT_EQ(givenHeight, expected.startHeight);
+    EXPECT_EQ(ClientStateCL::Instance().windowWidth.load(), expected.clientWidth);
+    EXPECT_EQ(ClientStateCL::Instance().windowHeight.load(), expected.clientHeight);
+    EXPECT_EQ(ClientStateCL::Instance().fullScreen.load(), 0);
+  }
+}
+
+TEST_F(WindowProcTest, EveryPassRunsTheSessionManager) {
+  // A gate test only ends through the session manager's step: the loop's.
+  GameTools::TestGate::Options gateOptions;
+  gateOptions.handshake = false;
+  GameTools::TestGate gate(gateOptions, GameTools::GateScript());
+  ASSERT_TRUE(gate.Start());
+  GameServerList* list = CGameSettingMgr::Instance()->GetServerList();
+  list->m_ServerInfo = {"area|127.0.0.1|" + std::to_string(gate.Port()) + "|1"};
+  CNetMgr* net = CNetMgr::GetInstance();
+  net->TestInitialize("area");
+  ASSERT_TRUE(net->IsTesting());
+  EXPECT_TRUE(RunUntil([&] { return !net->IsTesting(); }, 20000));
+  EXPECT_GE(slept, 5000u);
+  gate.Stop();
 }
 
 TEST_F(WindowProcTest, TheLoopTicksEvery10MsAndSleepsOneMsWhenIdle) {
