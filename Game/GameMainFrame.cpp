@@ -25,7 +25,7 @@
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/Audio/GameSound.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Platform/Os/FileReplace.h"
 #include "Platform/Os/Tick.h"
 #include "data/Setting/GameSettingMgr.h"

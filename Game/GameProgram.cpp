@@ -16,7 +16,7 @@
 #include "Game/MainWindowSizing.h"
 #include "Game/MouseManagerCL.h"
 #include "GameBaseLib/Audio/SoundManagerCL.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Platform/Desktop/ProgramStart.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/Tick.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "PackDataServer/IImageTableReceiver.h"
+#include "Core/PackIndex/IImageTableReceiver.h"
 
 class PackInstallQueue : public IImageTableReceiver {
 public:

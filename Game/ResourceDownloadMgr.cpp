@@ -3,7 +3,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Log/RDLogCL.h"
 #include "Core/Thread/AutoLock.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Platform/Os/Tick.h"
 #include "data/Setting/GameSettingMgr.h"
 

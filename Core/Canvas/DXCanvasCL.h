@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Core/Canvas/DXCanvas.h"
-#include "PackDataServer/IImageTableReceiver.h"
+#include "Core/PackIndex/IImageTableReceiver.h"
 
 class DXCanvasCL : public DXCanvas, public IImageTableReceiver {
 public:

@@ -10,6 +10,7 @@
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
+#include "tools/MagicCommands.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
       &GameTools::RunPingCommand,
       &GameTools::RunParticleCommand,
       &GameTools::RunRandomCommand,
+      &GameTools::RunMagicCommand,
       &GameTools::RunShellFolderCommand,
   };
   // clang-format on
@@ -55,7 +57,9 @@ int main(int argc, char** argv) {
     if (status >= 0)
       return status;
   }
-  std::cerr << "usage: gametool <command> ...\n"
+  if (!args.empty())
+    std::cerr << "gametool: unknown command " << args[0] << "\n";
+  std::cerr << "usage: gametool <command> ...  (a command without arguments prints its usage)\n"
                "commands: record-stream, block, unblock, pack-record, package, patch, mpk, res, loose,\n"
                "          image-tiled, image-dxt5\n"
                "          table, tables, table-dump\n"
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
                "          ping\n"
                "          particles\n"
                "          random\n"
+               "          magic-enum, magic-template, magic-list\n"
                "          shell-folder\n";
   return 2;
 }

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "PackDataServer/PackInitLock.h"
+#include "Core/PackIndex/PackInitLock.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"

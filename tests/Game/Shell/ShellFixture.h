@@ -34,7 +34,7 @@
 #include "Game/ResourceDownloadMgr.h"
 #include "Game/Seams/SeamCall.h"
 #include "GameBaseLib/Audio/SoundManagerCL.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Os/Tick.h"
