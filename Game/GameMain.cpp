@@ -13,6 +13,8 @@
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Core/Log/RDLogCL.h"
+#include "Core/PackIndex/MPKFileData.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Shader/RenderTargetImage.h"
 #include "Core/Shader/ShaderCodeFactory.h"
 #include "Core/Texture/TextureSupport.h"
@@ -29,6 +31,7 @@
 #include "GameBaseLib/Audio/GameSound.h"
 #include "GameBaseLib/AvatarDrawOrder.h"
 #include "GameBaseLib/AvatarServices.h"
+#include "GameBaseLib/Magic/MagicTemplateManagerCL.h"
 #include "GameBaseLib/ModelSelectRange.h"
 #include "GameBaseLib/PartFrameIndex.h"
 #include "GameBaseLib/Terrain/MapJumpGraph.h"
@@ -36,8 +39,6 @@
 #include "GameBaseLib/particle/ParticleEffectManager.h"
 #include "GameBaseLib/particle/WeaponGlowSource.h"
 #include "GameBaseLib/particle/WeaponMagicSet.h"
-#include "Core/PackIndex/MPKFileData.h"
-#include "Core/PackIndex/ReadPackInfo.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Window/MessageBox.h"
 #include "VeRiduvuv/HttpDownloadMgr.h"
@@ -265,7 +266,8 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   }
   log->LogF("InitSound END");
 
-  // 24. The route graph between maps, from the Jump table.
+  // 24. The magic templates, the route graph between maps (from the Jump table).
+  CMagicTemplateManagerCL::EnsureLoaded(false);
   MapJumpGraph::Instance()->Build();
 
   // 25. Window positions: always the program folder's file.

@@ -2,8 +2,8 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Log/RDLogCL.h"
-#include "Core/Thread/AutoLock.h"
 #include "Core/PackIndex/ReadPackInfo.h"
+#include "Core/Thread/AutoLock.h"
 #include "Platform/Os/Tick.h"
 #include "data/Setting/GameSettingMgr.h"
 
