@@ -11,6 +11,7 @@
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
 #include "tools/MagicCommands.h"
+#include "tools/MagicStyleCommand.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -20,7 +21,9 @@
 #include "tools/ProtocolCommands.h"
 #include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
+#include "tools/SceneCommands.h"
 #include "tools/ShellFolder.h"
+#include "tools/SkillCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
@@ -49,6 +52,9 @@ int main(int argc, char** argv) {
       &GameTools::RunParticleCommand,
       &GameTools::RunRandomCommand,
       &GameTools::RunMagicCommand,
+      &GameTools::RunSkillCommand,
+      &GameTools::RunMagicStyleCommand,
+      &GameTools::RunSceneCommand,
       &GameTools::RunShellFolderCommand,
   };
   // clang-format on
@@ -77,6 +83,8 @@ int main(int argc, char** argv) {
                "          particles\n"
                "          random\n"
                "          magic-enum, magic-template, magic-list\n"
+               "          skill-template, skill-list, magic-style\n"
+               "          scene-fixture, scene\n"
                "          shell-folder\n";
   return 2;
 }
