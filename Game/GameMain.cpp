@@ -19,8 +19,10 @@
 #include "Core/Shader/ShaderCodeFactory.h"
 #include "Core/Texture/TextureSupport.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "Game/CPlayerSelfCL.h"
 #include "Game/Data/GameNameTables.h"
 #include "Game/GameGUIDataBridgeCL.h"
+#include "Game/GameSenceCL.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/MouseManagerCL.h"
@@ -29,9 +31,11 @@
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/Audio/GameSound.h"
+#include "GameBaseLib/AvatarCL.h"
 #include "GameBaseLib/AvatarDrawOrder.h"
 #include "GameBaseLib/AvatarServices.h"
 #include "GameBaseLib/Magic/MagicTemplateManagerCL.h"
+#include "GameBaseLib/Magic/SkillTemplateManagerCL.h"
 #include "GameBaseLib/ModelSelectRange.h"
 #include "GameBaseLib/PartFrameIndex.h"
 #include "GameBaseLib/Terrain/MapJumpGraph.h"
@@ -95,6 +99,14 @@ GameMain::GameMain() = default;
 
 GameMain::~GameMain() {
   ReleaseCanvas();
+  if (sceneOwned_) {
+    if (GameSence::Instance() == sceneOwned_.get())
+      GameSence::SetInstance(nullptr);
+    sceneOwned_->SetPlayerSelf(nullptr);
+    sceneOwned_->SetCanvas(nullptr);
+    scene_ = nullptr;
+    sceneOwned_.reset();
+  }
   if (RDGetGUIDataBridge() == bridge_.get())
     RDSetGUIDataBridge(nullptr);
   if (GetAvatarServices().settings == avatarSettings_.get() || GetAvatarServices().glows == glowSource_.get())
@@ -247,8 +259,32 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   canvas_->SetCullEnabled(1);
   EnsureSceneImage();
 
+  // 19. The scene, installed for the process; its view 32 pixels below
+  // the player.
+  sceneOwned_ = std::make_unique<GameSenceCL>();
+  scene_ = sceneOwned_.get();
+  GameSence::SetInstance(scene_);
+  scene_->SetViewOffset(0, -1);
+  scene_->SetCanvas(canvas_.get());
+
   // 20. Avatar parts of the program's packs.
   AvatarDrawOrder::LoadActionTable(GetExePath() + "\\resource2" + "\\AvatarPartData.xml");
+
+  // 21. The local player (from the game-object pool), standing at (3200, 1600).
+  {
+    RDSmartPtr<CPlayerSelf> player(NewPooledRole<CPlayerSelfCL>(static_cast<ICanvas*>(canvas_.get())));
+    if (!player) {
+      log->LogF("InitPlayerSelf: no pool block");
+    } else if (RDSmartPtr<AvatarCL> avatar = player->GetAvatar()) {
+      avatar->SetPart(AvatarCL::kBody, 8900, 0);
+      avatar->SetPart(AvatarCL::kWeapon, 9100, 0);
+      avatar->SetPart(AvatarCL::kHair, 7000, 0);
+    }
+    if (player) {
+      player->GetMoveTrack()->SetPixelPos(3200, 1600);
+      scene_->SetPlayerSelf(player.get());
+    }
+  }
 
   // 22. The interface's bridge, then the interface's canvas.
   bridge_ = std::make_unique<GameGUIDataBridgeCL>();
@@ -266,8 +302,10 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   }
   log->LogF("InitSound END");
 
-  // 24. The magic templates, the route graph between maps (from the Jump table).
+  // 24. The magic and skill templates, the route graph between maps (from
+  // the Jump table).
   CMagicTemplateManagerCL::EnsureLoaded(false);
+  CSkillTemplateManagerCL::EnsureLoaded(false);
   MapJumpGraph::Instance()->Build();
 
   // 25. Window positions: always the program folder's file.

@@ -135,17 +135,21 @@ private:
   // The canvas makes the scene image once its device exists.
   void EnsureSceneImage();
   // The scene's side of the frame (GameMainScene.cpp). Without a scene or
-  // a local player: no position ((0, 0), false), nothing to use, no view
-  // change, no death shader, no position display.
+  // a local player: no position ((0, 0), false), nothing to use, the view
+  // at (0, 0), no death shader, no position display.
   bool LocalPlayerPosition(float& x, float& y) const;
   bool HasLocalPlayer() const;
   bool IsLocalPlayerDead() const;
   // The local player uses the shortcut's skill.
   void UseShortcut(uint16_t skillId);
   void UpdateView();
+  // The cursor over the scene: by the role under the mouse, else a ground item.
+  void UpdataSceneCursor();
   void DrawPositionDisplay();
 
   std::unique_ptr<DXCanvasCL> canvas_;
+  // The scene the start-up made; kept for the run (tests end it with the object).
+  std::unique_ptr<GameSenceCL> sceneOwned_;
   Wnd::MainWindow* hwnd_ = nullptr;
   GameSenceCL* scene_ = nullptr;
   RenderTargetImage* sceneImage_ = nullptr;

@@ -9,12 +9,15 @@
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
+#include "Game/GameSenceCL.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/MouseManagerCL.h"
 #include "Game/ResourceDownloadMgr.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "Platform/Window/InputMessage.h"
 #include "Platform/Window/MainWindow.h"
+#include "data/DBManager/DBManager.h"
+#include "data/Table/RoleRecords.h"
 
 intptr_t GameMain::WndProc(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   RD_TRY
@@ -79,10 +82,46 @@ void GameMain::UpdataMouseStatus() {
   RD_TRY
   if (!mouse_)
     return;
+  if (scene_ && scene_->IsMouseInScene()) {
+    UpdataSceneCursor();
+    return;
+  }
   // Over the interface: the typed cursors of the windows (split, refine)
   // stay, any other goes back to the normal one.
   const int32_t base = mouse_->GetCursorBaseType();
   if (base != 0 && base != 35 && base != 39)
     mouse_->SetCursorType(0);
   RD_CATCH("GameMain::UpdataMouseStatus")
+}
+
+void GameMain::UpdataSceneCursor() {
+  RDSmartPtr<RoleCL> role = scene_->GetMouseOverRole();
+  if (!role) {
+    mouse_->SetCursorType(0);
+    if (mouse_->GetCursorBaseType() == 0 && scene_->IsMouseOverItem())
+      mouse_->SetCursorType(27);
+    return;
+  }
+  switch (role->GetRoleType()) {
+  case kRoleTypeNpc: mouse_->SetCursorType(15); break;
+  case kRoleTypeMonster: {
+    DBTable* table = CDBManager::Instance()->GetMonsterTable();
+    const auto* monster = static_cast<CMonster*>(role.get());
+    const MonsterRecord* row = table ? table->FindByKey<MonsterRecord>(monster->GetMonsterID()) : nullptr;
+    if (!row)
+      break;
+    if (row->CanTalk == 0)
+      mouse_->SetCursorType(3);
+    else if (row->ShowIcon == 1)
+      mouse_->SetCursorType(13);
+    else
+      mouse_->SetCursorType(15);
+    break;
+  }
+  default:
+    // A player: the attack cursor follows the local player's attack test,
+    // which comes with the local player's battle code; until then the
+    // cursor stays as it is.
+    break;
+  }
 }

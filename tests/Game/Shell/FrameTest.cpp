@@ -9,10 +9,17 @@
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Core/Shader/RenderTargetImage.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
+#include "Game/GameSenceCL.h"
 #include "Game/MouseManagerCL.h"
 #include "Game/PackInstallQueue.h"
+#include "Game/Seams/StateSeam.h"
+#include "GameBaseLib/Scene/CMonster.h"
+#include "GameBaseLib/Scene/CNpc.h"
+#include "data/Setting/GameSettingMgr.h"
 #include "tools/ImageRecordWriter.h"
 #include "tools/MpkWriter.h"
+#include "tools/TableJson.h"
+#include "tools/TableWriter.h"
 #include "tools/testgate/TestGate.h"
 
 namespace {
@@ -310,6 +317,149 @@ TEST_F(FrameTest, TheCheckBoxFollowsTheGateTest) {
   EXPECT_EQ(net->GetMessageBox(), nullptr);
   EXPECT_NE(std::find(seamCalls.begin(), seamCalls.end(), "call MessageBoxCL::CloseM obj"), seamCalls.end());
   gate.Stop();
+}
+
+// The shortcut table of the stores' stand-in, answering one key for every
+// slot.
+class ShortcutForm : public StateForm {
+public:
+  uint16_t ItemGUIDataStore_GetShortcutData(int32_t index) override {
+    asked.push_back(index);
+    return key;
+  }
+  uint16_t key = 77;
+  std::vector<int32_t> asked;
+};
+
+TEST_F(FrameTest, AutoUseWaitsLongerThanItsIntervalAndStampsEvenWithoutAKey) {
+  Start();
+  ShortcutForm shortcuts;
+  Seams::InstallState(&shortcuts);
+  GameBattleSettingData* battle = CGameSettingMgr::Instance()->GetBattleSetting();
+  ASSERT_TRUE(battle);
+  battle->m_BattleSettingData.resize(16);
+  battle->m_SelectIndex = 4;
+  // The frame asks once per pass, at the logic clock.
+  auto usesAt = [&](uint32_t clock) {
+    g_shellTick = clock;
+    SetLogicClock(clock);
+    const size_t before = seamCalls.size();
+    game->RenderProcess();
+    return size_t(
+        std::count(seamCalls.begin() + ptrdiff_t(before), seamCalls.end(), "call CPlayerSelf::UseSkill 77 0"));
+  };
+  struct Case {
+    const char* what;
+    bool on, delayed;
+    int32_t delay;
+    uint32_t interval; // 0: never
+  } cases[] = {
+      {"the plain interval", true, false, 2500, 1000},
+      {"a delay below 1000 counts as 1000", true, true, 500, 1000},
+      {"a longer delay", true, true, 2500, 2500},
+      {"entry 6 off", false, true, 2500, 0},
+  };
+  uint32_t base = 2000000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    battle->m_BattleSettingData[6] = c.on;
+    battle->m_BattleSettingData[7] = c.delayed;
+    battle->m_DelayTime = c.delay;
+    base += 100000;
+    if (c.interval == 0) {
+      EXPECT_EQ(usesAt(base), 0u);
+      continue;
+    }
+    EXPECT_EQ(usesAt(base), 1u);
+    EXPECT_EQ(usesAt(base + c.interval), 0u);
+    EXPECT_EQ(usesAt(base + c.interval + 1), 1u);
+  }
+  EXPECT_EQ(shortcuts.asked.back(), 4);
+  // Slot 4 holds nothing: no use, but the time is stamped all the same.
+  battle->m_BattleSettingData[6] = true;
+  battle->m_BattleSettingData[7] = false;
+  shortcuts.key = 0;
+  EXPECT_EQ(usesAt(base + 5000), 0u);
+  shortcuts.key = 77;
+  EXPECT_EQ(usesAt(base + 6000), 0u);
+  EXPECT_EQ(usesAt(base + 6001), 1u);
+  Seams::InstallState(nullptr);
+}
+
+TEST_F(FrameTest, ADeadPlayerGreysTheSceneStepByStepUntilAliveAgain) {
+  Start();
+  RDSmartPtr<CPlayerSelf> player = GameSence::Instance()->GetPlayerSelf();
+  ASSERT_TRUE(player);
+  game->Render();
+  player->ClearAlive();
+  for (int frame = 1; frame <= 40; ++frame) {
+    canvas->calls.clear();
+    game->Render();
+    const float expected = std::min(0.03f * float(frame), 1.0f);
+    ASSERT_NEAR(game->GetGrayRate(), expected, 1e-4f) << "frame " << frame;
+    char line[64];
+    std::snprintf(line, sizeof line, "Float GrayRate %.2f", double(game->GetGrayRate()));
+    ASSERT_EQ(canvas->Count(line), 1u) << "frame " << frame;
+  }
+  EXPECT_EQ(game->GetGrayRate(), 1.0f);
+  player->SetAlive(1);
+  canvas->calls.clear();
+  game->Render();
+  EXPECT_EQ(game->GetGrayRate(), 0.0f);
+  EXPECT_EQ(canvas->Find("Float GrayRate"), -1);
+}
+
+TEST_F(FrameTest, TheCursorOverTheSceneFollowsTheRoleUnderTheMouse) {
+  Write();
+  const TableSpec& monsters = GetTableSpec(TableId::Monster);
+  WriteFile(std::string("db/") + monsters.xmlBase + ".xml",
+            GameTools::TableXmlText(monsters, GameTools::ParseTableRows(monsters, R"([
+                {"Id": 1, "CanTalk": 0, "ShowIcon": 1},
+                {"Id": 2, "CanTalk": 1, "ShowIcon": 1},
+                {"Id": 3, "CanTalk": 1, "ShowIcon": 0}])")));
+  ASSERT_TRUE(InitGame());
+  game = GameMain::GetInstance();
+  GameSence* scene = GameSence::Instance();
+  MouseManagerCL* mouse = MouseManagerCL::GetInstance();
+  ICanvas* c = canvas;
+  auto monster = [&](uint32_t id) {
+    RDSmartPtr<CMonster> m(NewPooledRole<CMonster>(c));
+    m->SetMonsterID(id);
+    return RDSmartPtr<RoleCL>(m);
+  };
+  RDSmartPtr<RoleCL> npc(NewPooledRole<CNpc>(c));
+  RDSmartPtr<RoleCL> player(NewPooledRole<CPlayer>(c));
+  struct Case {
+    const char* what;
+    RDSmartPtr<RoleCL> role;
+    int32_t expected;
+  } cases[] = {
+      {"an NPC", npc, 15},
+      {"a monster that does not talk", monster(1), 3},
+      {"a talking monster with an icon", monster(2), 13},
+      {"a talking monster without one", monster(3), 15},
+      {"a monster the table lacks", monster(9), 5},
+      {"a player (the attack test is the local player's)", player, 5},
+      {"nothing", nullptr, 0},
+  };
+  scene->OnMouseEnterScene();
+  ASSERT_TRUE(scene->IsMouseInScene());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mouse->SetCursorType(5);
+    scene->SetMouseOverRole(c.role);
+    game->UpdataMouseStatus();
+    EXPECT_EQ(mouse->GetCursorType(), c.expected);
+  }
+  scene->SetMouseOverRole(nullptr);
+  // Over the interface a window's own cursor stays.
+  scene->OnMouseLeaveScene();
+  mouse->SetCursorType(35);
+  game->UpdataMouseStatus();
+  EXPECT_EQ(mouse->GetCursorType(), 35);
+  mouse->SetCursorType(5);
+  game->UpdataMouseStatus();
+  EXPECT_EQ(mouse->GetCursorType(), 0);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Game/CPlayerSelfCL.h"
+#include "Game/GameSenceCL.h"
 #include "Game/Seams/StateSeam.h"
 #include "GameBaseLib/AvatarServices.h"
 #include "GameBaseLib/particle/WeaponMagicSet.h"
@@ -47,6 +49,22 @@ TEST_F(StartupTest, LogsItsStepsInOrderAndCallsTheStandInsItNeeds) {
   EXPECT_EQ(CoreGlobal::Instance().GetCanvas(), canvas);
   EXPECT_EQ(RDGetUIManager()->GetCanvas(), canvas);
   EXPECT_TRUE(LuaScriptManager::GetInstance()->GetState());
+  // The scene, installed with its view below the local player, who stands
+  // at (3200, 1600) in the start-up's parts.
+  GameSence* scene = GameSence::Instance();
+  ASSERT_EQ(scene, GameMain::GetInstance()->GetScene());
+  EXPECT_EQ(scene->GetViewOffsetY(), -1);
+  EXPECT_EQ(scene->GetCanvas(), canvas);
+  RDSmartPtr<CPlayerSelf> player = scene->GetPlayerSelf();
+  ASSERT_TRUE(dynamic_cast<CPlayerSelfCL*>(player.get()));
+  float x = 0, y = 0;
+  player->GetMoveTrack()->GetCurPos(x, y);
+  EXPECT_EQ(x, 3200.0f);
+  EXPECT_EQ(y, 1600.0f);
+  ASSERT_TRUE(player->GetAvatar());
+  EXPECT_EQ(player->GetAvatar()->GetPartId(AvatarCL::kBody), 8900);
+  EXPECT_EQ(player->GetAvatar()->GetPartId(AvatarCL::kWeapon), 9100);
+  EXPECT_EQ(player->GetAvatar()->GetPartId(AvatarCL::kHair), 7000);
 }
 
 // A stand-in of the tables' look-ups that throws, as a broken table does.
