@@ -23,6 +23,7 @@
 #include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
 #include "tools/SceneCommands.h"
+#include "tools/ShellFolder.h"
 #include "tools/SkillCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
       &GameTools::RunSkillCommand,
       &GameTools::RunMagicStyleCommand,
       &GameTools::RunSceneCommand,
+      &GameTools::RunShellFolderCommand,
       &GameTools::RunWndPosCommand,
       &GameTools::RunGameWindowCommand,
   };
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
                "          magic-enum, magic-template, magic-list\n"
                "          skill-template, skill-list, magic-style\n"
                "          scene-fixture, scene\n"
+               "          shell-folder\n"
                "          wndpos\n"
                "          window-layouts, window-images\n";
   return 2;
