@@ -8,6 +8,7 @@
 #include "Core/Log/RDLogCL.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
+#include "Game/Data/GameNameTables.h"
 #include "Game/Lua/LuaGameEvents.h"
 
 namespace {
@@ -31,26 +32,12 @@ constexpr std::array<FormClassRow, GUIFormManager::kWindowCount> kFormClasses = 
 
 const FormClassRow& RowOf(GUIFormWindow cls) { return kFormClasses[static_cast<size_t>(cls)]; }
 
-// The display names scripts use, with the class each opens; the last two
-// are panels of the heads-up display (Count).
-struct FormDisplayName {
-  const char* name;
-  GUIFormWindow cls;
-};
-constexpr std::array<FormDisplayName, 12> kFormDisplayNames = {{
-    {"包裹", GUIFormWindow::Package},
-    {"大地图", GUIFormWindow::BigMapWindow},
-    {"人物面板", GUIFormWindow::RoleEquiment},
-    {"任务面板", GUIFormWindow::QuestDlg},
-    {"邮件", GUIFormWindow::MailWnd},
-    {"技能", GUIFormWindow::RoleSkill},
-    {"系统设置", GUIFormWindow::SystemSet},
-    {"仓库", GUIFormWindow::WareHouse},
-    {"高级仓库", GUIFormWindow::AdvWareHouse},
-    {"商城", GUIFormWindow::GameMall},
-    {"主界面", GUIFormWindow::Count},
-    {"任务追踪面板", GUIFormWindow::Count},
-}};
+// The class each display name of the panel name table opens, in the
+// table's order; the last two name panels of the heads-up display (Count).
+constexpr std::array<GUIFormWindow, GameNames::kPanelNames.size()> kPanelClasses = {
+    GUIFormWindow::Package,      GUIFormWindow::BigMapWindow, GUIFormWindow::RoleEquiment, GUIFormWindow::QuestDlg,
+    GUIFormWindow::MailWnd,      GUIFormWindow::RoleSkill,    GUIFormWindow::SystemSet,    GUIFormWindow::WareHouse,
+    GUIFormWindow::AdvWareHouse, GUIFormWindow::GameMall,     GUIFormWindow::Count,        GUIFormWindow::Count};
 constexpr size_t kHudMainBarName = 10;
 constexpr size_t kHudTaskTraceName = 11;
 
@@ -254,9 +241,9 @@ int32_t GUIFormManager::Close(GUIFormWindow cls) {
 // ---- by display name ----------------------------------------------------------
 
 GUIFormWindow GUIFormManager::ClassOfDisplayName(const std::string& name) {
-  for (const FormDisplayName& entry : kFormDisplayNames)
-    if (name == entry.name)
-      return entry.cls;
+  for (size_t i = 0; i < GameNames::kPanelNames.size(); ++i)
+    if (name == GameNames::kPanelNames[i])
+      return kPanelClasses[i];
   return GUIFormWindow::Count;
 }
 
@@ -282,7 +269,7 @@ void GUIFormManager::CloseWndByName(const std::string& name) {
 RDWnd2DBaseCL* GUIFormManager::GetWndByName(const std::string& name) {
   RD_TRY
   for (const size_t panel : {kHudMainBarName, kHudTaskTraceName}) {
-    if (name != kFormDisplayNames[panel].name)
+    if (name != GameNames::kPanelNames[panel])
       continue;
     const auto& getter = hudPanels_[panel == kHudMainBarName ? 0 : 1];
     RDWnd2DBaseCL* hud = Held(GUIFormWindow::GameMainInterface);

@@ -32,6 +32,8 @@
 #include <map>
 #include <string>
 
+#include "Game/Data/T_Singleton.h"
+
 struct WndPosEntry {
   std::string name;
   int32_t x = 0; // negative: not set
@@ -43,16 +45,15 @@ struct WndPosEntry {
   std::string desc;
 };
 
-class WndPosMgr {
+class WndPosMgr : public T_Singleton {
 public:
   static constexpr const char* kFileName = "WndPosMgr.xml";
 
   WndPosMgr();
-  WndPosMgr(const WndPosMgr&) = delete;
-  WndPosMgr& operator=(const WndPosMgr&) = delete;
-  virtual ~WndPosMgr();
+  ~WndPosMgr() override;
 
-  // The process's store.
+  // The process's store, made on first use (the program makes it among its
+  // global objects) and never deleted.
   static WndPosMgr* GetInstance();
 
   // The file read and written (program form).
