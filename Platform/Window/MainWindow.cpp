@@ -312,10 +312,17 @@ void MainWindow::ApplyPlacement(WindowStyle style, const Rect& outer, bool show)
   if (style == WindowStyle::Captioned) {
     client = {outer.left + frame.left, outer.top + frame.top, outer.right - frame.right, outer.bottom - frame.bottom};
   }
-  SDL_SetWindowSize(w, client.Width() < 1 ? 1 : client.Width(), client.Height() < 1 ? 1 : client.Height());
+  const int32_t width = client.Width() < 1 ? 1 : client.Width();
+  const int32_t height = client.Height() < 1 ? 1 : client.Height();
+  SDL_SetWindowSize(w, width, height);
   SDL_SetWindowPosition(w, client.left, client.top);
-  if (show)
+  if (show) {
     SDL_ShowWindow(w);
+    // A window shown hears its client size, as Win32 sends WM_SIZE then:
+    // SDL reports a size only when it changed, and a window placed at the
+    // size it was made with would never tell the interface its size.
+    messages_.Post(kMsgSize, 0, intptr_t(uint32_t(width & 0xFFFF) | (uint32_t(height & 0xFFFF) << 16)));
+  }
   std::lock_guard lock(mutex_);
   geometry_.style = style;
 }
