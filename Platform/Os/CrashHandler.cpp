@@ -325,6 +325,9 @@ void OnCrash(int sig, siginfo_t* si, void*) {
   EndWithSignal(sig);
 }
 
+// Set before the handler is installed, when a host keeps the crash signals.
+std::atomic<bool> g_leftToHost{false};
+
 constexpr size_t kAltStackSize = 64 * 1024;
 
 struct AltStack {
@@ -355,9 +358,13 @@ void PrepareCrashStackForThisThread() noexcept {
     stack.memory.reset();
 }
 
+void LeaveCrashSignalsToHost() noexcept { g_leftToHost.store(true); }
+
 void InstallCrashHandler() noexcept {
   static std::once_flag once;
   std::call_once(once, [] {
+    if (g_leftToHost.load())
+      return;
     RefreshUtcOffset();
     // The first backtrace loads the unwinder; do it now, not in the handler.
     void* frames[2];
@@ -404,6 +411,21 @@ void SetCrashRecordBesideExecutable(CrashStamp stamp) noexcept {
     g_recordName.store(name.get());
     RecordNames().push_back(std::move(name));
   } catch (...) {}
+}
+
+void SetCrashRecordFolder(std::string_view programFolder) noexcept {
+  try {
+    auto name = std::make_unique<RecordName>();
+    name->prefix = ToSystemPath(programFolder);
+    name->prefix += "//";
+    name->stamp = CrashStamp::LocalTime;
+    RefreshUtcOffset();
+    std::lock_guard<std::mutex> lock(g_templateMutex);
+    g_recordName.store(name.get());
+    RecordNames().push_back(std::move(name));
+  } catch (...) {
+    // Out of memory: records keep going where they went.
+  }
 }
 
 void SetCrashLogTemplate(std::string_view programPathPrefix, std::string_view suffix,

@@ -10,6 +10,8 @@
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
+#include "tools/MagicCommands.h"
+#include "tools/MagicStyleCommand.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -19,6 +21,9 @@
 #include "tools/ProtocolCommands.h"
 #include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
+#include "tools/SceneCommands.h"
+#include "tools/ShellFolder.h"
+#include "tools/SkillCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
@@ -46,6 +51,11 @@ int main(int argc, char** argv) {
       &GameTools::RunPingCommand,
       &GameTools::RunParticleCommand,
       &GameTools::RunRandomCommand,
+      &GameTools::RunMagicCommand,
+      &GameTools::RunSkillCommand,
+      &GameTools::RunMagicStyleCommand,
+      &GameTools::RunSceneCommand,
+      &GameTools::RunShellFolderCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -71,6 +81,10 @@ int main(int argc, char** argv) {
                "          map-route\n"
                "          ping\n"
                "          particles\n"
-               "          random\n";
+               "          random\n"
+               "          magic-enum, magic-template, magic-list\n"
+               "          skill-template, skill-list, magic-style\n"
+               "          scene-fixture, scene\n"
+               "          shell-folder\n";
   return 2;
 }

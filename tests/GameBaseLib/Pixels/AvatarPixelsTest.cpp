@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "AvatarTestSupport.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GameBaseLib/AvatarCL.h"
+#include "GameBaseLib/AvatarTestSupport.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"

@@ -21,17 +21,17 @@
 #include "GameBaseLib/CellGeometry.h"
 #include "GameBaseLib/RoleMoveTrack.h"
 #include "GameBaseLib/Terrain/SearchMapPath.h"
+#include "GameBaseLib/Terrain/TerrainTestSupport.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "Platform/Window/MainWindow.h"
-#include "TerrainTestSupport.h"
 
 namespace {
 
 constexpr int32_t kCols = 12, kRows = 10;
-constexpr int32_t kW = kCols * kCellWidth, kH = kRows * kCellHeight;
+constexpr int32_t kWorldW = kCols * kCellWidth, kWorldH = kRows * kCellHeight;
 constexpr uint32_t kGroundA = 0xFF206020u, kGroundB = 0xFF307030u, kWall = 0xFF808080u;
 constexpr uint32_t kEffect = 0xFF600000u, kBody = 0xFFC08020u, kMover = 0xFF2040C0u;
 constexpr uint32_t kGroundAId = 100000001u, kGroundBId = 100000002u, kWallId = 100000003u, kEffectId = 100000004u;
@@ -74,7 +74,7 @@ protected:
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     InstallTextureSupport();
     std::string error;
-    window_ = Wnd::MainWindow::Create({"world", kW, kH, false, true}, &error);
+    window_ = Wnd::MainWindow::Create({"world", kWorldW, kWorldH, false, true}, &error);
     ASSERT_TRUE(window_) << error;
     body_ = FreshPartId();
     mover_ = FreshPartId();
@@ -100,7 +100,7 @@ protected:
     ASSERT_FALSE(dir.empty());
     bridge.InitFolders(dir, nullptr);
     loader.SetPackMode(1);
-    canvas_ = std::make_unique<DXCanvasCL>(window_.get(), 0, kW, kH, 0, 0);
+    canvas_ = std::make_unique<DXCanvasCL>(window_.get(), 0, kWorldW, kWorldH, 0, 0);
     canvas_->Init(0);
     ASSERT_TRUE(canvas_->Device().GetDevice());
     canvas_->InstallImageTable(MakeImageTable(*index.GetIndexView()));
@@ -141,7 +141,7 @@ protected:
         if (const uint32_t id = terrain_->GetLayer1Image(x, y))
           canvas_->DrawImage(x * kCellWidth, y * kCellHeight, id, 0);
     canvas_->SpriteFlush();
-    terrain_->DrawEffect(kH / 2, kW / 2, canvas_.get(), kW, kH);
+    terrain_->DrawEffect(kWorldH / 2, kWorldW / 2, canvas_.get(), kWorldW, kWorldH);
     for (const auto& object : terrain_->GetMoveObjects())
       object->Draw(0, 0, 0xFFFFFFFFu);
     avatar.Draw(int(ax), int(ay), 1, 0xFFFFFFFFu);
@@ -149,14 +149,16 @@ protected:
     canvas_->EndFrame();
     canvas_->CommandBufferFlush();
     std::vector<uint32_t> px;
-    EXPECT_EQ(canvas_->Device().GetDevice()->ReadPresentedPixels({0, 0, kW, kH}, px), Gfx::kOk);
-    EXPECT_EQ(px.size(), size_t(kW) * kH);
-    if (const char* d = std::getenv("GAME_CANVAS_FRAME_DIR"); d && *d && px.size() == size_t(kW) * kH)
-      Gfx::SaveImageFile(std::string(d) + "\\WorldFrame-" + std::to_string(ms) + ".png", kW, kH, px.data());
+    EXPECT_EQ(canvas_->Device().GetDevice()->ReadPresentedPixels({0, 0, kWorldW, kWorldH}, px), Gfx::kOk);
+    EXPECT_EQ(px.size(), size_t(kWorldW) * kWorldH);
+    if (const char* d = std::getenv("GAME_CANVAS_FRAME_DIR"); d && *d && px.size() == size_t(kWorldW) * kWorldH)
+      Gfx::SaveImageFile(std::string(d) + "\\WorldFrame-" + std::to_string(ms) + ".png", kWorldW, kWorldH, px.data());
     return px;
   }
   static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px.size() == size_t(kW) * kH && x >= 0 && y >= 0 && x < kW && y < kH ? px[size_t(y) * kW + size_t(x)] : 0;
+    return px.size() == size_t(kWorldW) * kWorldH && x >= 0 && y >= 0 && x < kWorldW && y < kWorldH
+               ? px[size_t(y) * kWorldW + size_t(x)]
+               : 0;
   }
   static void Tick(uint32_t ms) {
     g_worldTick = ms;
@@ -222,7 +224,7 @@ TEST_F(WorldFrameTest, AvatarWalksAroundTheWall) {
   EXPECT_GT(checked, 10);
   EXPECT_EQ(CellOfPixelX(int(ax)), 10);
   EXPECT_EQ(CellOfPixelY(int(ay)), 2);
-  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\WorldFrame.png", kW, kH, px.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\WorldFrame.png", kWorldW, kWorldH, px.data()));
 
   // Where nothing stands: the wall tile, both ground tiles, and the ground
   // with the effect added on it.
