@@ -174,6 +174,7 @@ TEST_F(LoginGateTest, AnAcceptedReloginOnlyLogsARefusedOneLeaves) {
   net->SetReLoginSent(1);
   SendHeader(13);
   ASSERT_TRUE(RunUntil([&] { return Logged("重连成功"); }));
+  EXPECT_EQ(env().randomCode, "abc");
   EXPECT_EQ(net->GetReLoginSent(), 0);
   EXPECT_EQ(net->GetGameSession(), session);
   EXPECT_EQ(net->GetHandshakeState(), 3);
