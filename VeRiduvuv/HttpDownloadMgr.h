@@ -55,6 +55,7 @@ public:
     SpeedLimiter::Clock limiterClock; // the tick when empty
     SpeedLimiter::Sleep limiterSleep; // a real sleep when empty
     uint32_t stageTimeoutMs = 0;      // clients' stage time-out in ms, 0: the setting's
+    int stageTimeoutStage = 0;        // the one stage it applies to (HttpClient::Stage), 0: every stage
   };
 
   // The process's manager, built on first use and never destroyed.
@@ -103,6 +104,7 @@ public:
   SpeedLimiter& Limiter() { return limiter_; }
   ConnectPool& Pool() const { return *pool_; }
   uint32_t StageTimeoutMs() const { return stageTimeoutMs_; }
+  int StageTimeoutStage() const { return stageTimeoutStage_; }
 
   // Stops everything (see above) and empties the pool. Returns once every
   // thread has ended.
@@ -168,6 +170,7 @@ private:
   ConnectPool* pool_;
   std::function<uint32_t()> clock_;
   uint32_t stageTimeoutMs_;
+  int stageTimeoutStage_;
   uint32_t lastFullLoad_ = 0; // manager thread only
   bool fullLoadSet_ = false;
   SpeedLimiter limiter_;
