@@ -291,6 +291,7 @@ TEST_F(DownloadManagerNginx, CompressedBodiesAreDecodedInPlace) {
     EXPECT_EQ(c.result, manager.Get(nginx_->Url(c.path), Target("gz\\out.mpk"), 20000));
     EXPECT_TRUE(ReadFile(Sys("gz/out.mpk")) == c.file);
     EXPECT_FALSE(fs::exists(Sys("gz/out.mpk.decoding")));
+    ASSERT_TRUE(manager.WorkersIdle());
     EXPECT_EQ(c.pooled ? 1u : 0u, manager.pool.Count("127.0.0.1", std::to_string(nginx_->Port())));
   }
 }

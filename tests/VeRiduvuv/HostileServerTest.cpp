@@ -337,6 +337,7 @@ TEST_F(HostileServer, BodiesEndingAtTheCloseOrInChunks) {
     download::Manager manager(HttpClientSetting(), 2000, options);
     EXPECT_EQ(c.result, manager.Get(server_.Url("/b.mpk"), Target("dl\\b.mpk"), 20000));
     EXPECT_TRUE(ReadFile(Sys("dl/b.mpk")) == c.file);
+    ASSERT_TRUE(manager.WorkersIdle());
     EXPECT_EQ(c.pooled ? 1u : 0u, manager.pool.Count("127.0.0.1", std::to_string(server_.Port())));
     EXPECT_NE(std::string::npos, log.Text().find(c.logLine)) << log.Text();
   }
