@@ -157,7 +157,7 @@ private:
   SyncObject workerLock_;
   SyncObject rangeLock_;
   mutable SyncObject settingLock_;
-  std::map<int32_t, int32_t> outstanding_;
+  std::map<int32_t, int32_t> outstanding_; // parts of a split request still to end, its first part too
   std::map<int32_t, int32_t> failed_;
   std::atomic<int32_t> nextWorkerIndex_{1};
   int32_t nextTaskId_ = 1; // under queueLock_
