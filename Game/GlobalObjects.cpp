@@ -2,6 +2,7 @@
 
 #include "Game/Data/WndPosMgr.h"
 #include "Game/GUIFormManager.h"
+#include "Game/GameToServer/RoleNameMap.h"
 #include "Game/ResourceDownloadMgr.h"
 #include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/LoginWindowSeam.h"
@@ -33,6 +34,8 @@ GlobalObjects::GlobalObjects() {
   Seams::InstallWebView(webView_.get());
   social_ = std::make_unique<SocialWindowForm>();
   Seams::InstallSocialWindows(social_.get());
+  // Empty until the first role list.
+  RoleNameMap::Instance();
 }
 
 GlobalObjects::~GlobalObjects() {

@@ -19,11 +19,12 @@ protected:
     PatternWindow::Heard().clear();
     PatternWindow::NextFlags() = Tools::kWndDrag | Tools::kWndCloseByESC;
     Write();
-    WriteFile("sound/Sound.events.xml", "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
-                                        "<project name=\"Sound\"><group name=\"UI\">\n"
-                                        "  <event name=\"mianbantanchu\" file=\"open.wav\"/>\n"
-                                        "  <event name=\"guanbi\" file=\"close.wav\"/>\n"
-                                        "</group></project>\n");
+    WriteFile("sound/Sound.events.xml",
+              "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
+              "<project name=\"Sound\"><group name=\"UI\">\n"
+              "  <event name=\"mianbantanchu\" file=\"open.wav\"/>\n"
+              "  <event name=\"guanbi\" file=\"close.wav\"/>\n"
+              "</group></project>\n");
     std::ostringstream err;
     for (const char* file : {"sound/open.wav", "sound/close.wav"})
       ASSERT_EQ(GameTools::RunSoundCommand({"tone", Folder().System(file).string(), "--ms", "20000"}, err), 0)
@@ -108,8 +109,8 @@ TEST_F(PatternDriverTest, ItDragsClosesOnEscAndReopensWhereItWasWithItsSounds) {
       << "reopened where it was when it closed";
   std::vector<std::string> sounds = PlayingSounds();
   std::sort(sounds.begin(), sounds.end());
-  EXPECT_EQ(sounds, (std::vector<std::string>{"Sound/UI/guanbi 5", "Sound/UI/mianbantanchu 5",
-                                              "Sound/UI/mianbantanchu 5"}));
+  EXPECT_EQ(sounds,
+            (std::vector<std::string>{"Sound/UI/guanbi 5", "Sound/UI/mianbantanchu 5", "Sound/UI/mianbantanchu 5"}));
 }
 
 TEST_F(PatternDriverTest, TheCloseButtonActsOnlyOnAReleaseInsideIt) {
@@ -122,7 +123,8 @@ TEST_F(PatternDriverTest, TheCloseButtonActsOnlyOnAReleaseInsideIt) {
             HeadlessDriver::Status::Finished);
   EXPECT_TRUE(PatternWindow::Heard().empty()) << "a press dragged off the button does nothing";
   // A second binding replaces the first.
-  auto* close = dynamic_cast<RDWnd2DBaseCL*>(GUIFormManager::GetInstance()->Get(GUIFormWindow::SystemSet)->TryFindChildM("Close"));
+  auto* close = dynamic_cast<RDWnd2DBaseCL*>(
+      GUIFormManager::GetInstance()->Get(GUIFormWindow::SystemSet)->TryFindChildM("Close"));
   ASSERT_NE(close, nullptr);
   int replaced = 0;
   close->AddLButtonUpCB([&replaced](const EventDataD&) { ++replaced; });
