@@ -73,10 +73,11 @@ protected:
   HeadlessDriver::Status status = HeadlessDriver::Status::Running;
   std::vector<std::string> printed;
 };
+using GameWindowPattern = PatternDriverTest;
 
 // The window stands at (312, 234), 400 x 300; "Close" at (682, 240), 24 x 24;
 // "Item0" at (332, 294).
-TEST_F(PatternDriverTest, ItDragsClosesOnEscAndReopensWhereItWasWithItsSounds) {
+TEST_F(GameWindowPattern, ItDragsClosesOnEscAndReopensWhereItWasWithItsSounds) {
   // The window told the interface its size when it was shown (the mouse is
   // kept inside the desktop, which a drag needs).
   RunUntil([] { return RDGetDeskTop()->GetSizeM() == RDSize{1024, 768}; }, 50);
@@ -113,7 +114,7 @@ TEST_F(PatternDriverTest, ItDragsClosesOnEscAndReopensWhereItWasWithItsSounds) {
             (std::vector<std::string>{"Sound/UI/guanbi 5", "Sound/UI/mianbantanchu 5", "Sound/UI/mianbantanchu 5"}));
 }
 
-TEST_F(PatternDriverTest, TheCloseButtonActsOnlyOnAReleaseInsideIt) {
+TEST_F(GameWindowPattern, TheCloseButtonActsOnlyOnAReleaseInsideIt) {
   ASSERT_EQ(Play("open SystemSet\n"
                  "wait 50\n"
                  "down 694 252\n"
@@ -138,7 +139,7 @@ TEST_F(PatternDriverTest, TheCloseButtonActsOnlyOnAReleaseInsideIt) {
   EXPECT_EQ(PatternWindow::Heard(), std::vector<std::string>{"close button"});
 }
 
-TEST_F(PatternDriverTest, AGuardedCellActsOnceWhileItsClickIsFresh) {
+TEST_F(GameWindowPattern, AGuardedCellActsOnceWhileItsClickIsFresh) {
   // Presses 400 ms or more apart (no double click): a release 50 ms after
   // the accepted one is refused, one 470 ms after it acts again.
   ASSERT_EQ(Play("open SystemSet\n"
@@ -163,7 +164,7 @@ TEST_F(PatternDriverTest, AGuardedCellActsOnceWhileItsClickIsFresh) {
   EXPECT_EQ(PatternWindow::Heard(), (std::vector<std::string>{"cell Item0", "cell Item0"}));
 }
 
-TEST_F(PatternDriverTest, WithoutFlagsTheBackgroundStillLetsClicksThrough) {
+TEST_F(GameWindowPattern, WithoutFlagsTheBackgroundStillLetsClicksThrough) {
   PatternWindow::NextFlags() = 0;
   ASSERT_EQ(Play("open SystemSet\n"
                  "wait 50\n"
@@ -180,7 +181,7 @@ TEST_F(PatternDriverTest, WithoutFlagsTheBackgroundStillLetsClicksThrough) {
       << "neither dragged nor closed by ESC";
 }
 
-TEST_F(PatternDriverTest, OpenNamesAFormManagerClass) {
+TEST_F(GameWindowPattern, OpenNamesAFormManagerClass) {
   struct Case {
     const char* script;
     const char* failure;
