@@ -27,7 +27,8 @@ std::string FieldText(const char (&field)[N]) {
 
 } // namespace
 
-CPlayer::CPlayer(ICanvas* canvas) : RoleCL(canvas, AvatarDrawOrder::Instance()) {
+CPlayer::CPlayer(ICanvas* canvas)
+    : RoleCL(canvas, AvatarDrawOrder::Instance()), m_stallTitle(std::make_unique<PlayerStallTitle>(canvas)) {
   RD_TRY
   m_nRoleType = kRoleTypePlayer;
   m_nState = kStateIdle;
@@ -47,6 +48,22 @@ CPlayer::CPlayer(ICanvas* canvas) : RoleCL(canvas, AvatarDrawOrder::Instance()) 
 }
 
 CPlayer::~CPlayer() = default;
+
+void CPlayer::Render() {
+  RD_TRY
+  if (m_nStallState == 0)
+    return;
+  float x = 0, y = 0;
+  m_track.GetCurPos(x, y);
+  m_stallTitle->SetPos(int32_t(x), int32_t(y));
+  m_stallTitle->Draw();
+  RD_CATCH("CPlayer::Render")
+}
+
+void CPlayer::SetStallTitle(const std::string& text) {
+  m_stallTitle->SetTitle(text);
+  m_stallTitle->SetOwnerID(m_id);
+}
 
 bool CPlayer::SetState(int32_t state) {
   RD_TRY
