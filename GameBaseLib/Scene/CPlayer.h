@@ -31,9 +31,11 @@ public:
   // role's own update runs.
   void OnUpdate() override;
 
-  // Draws what stands over the player: while it keeps a stall, its stall
-  // board placed at its feet (the name plates come with the player's
-  // looks).
+  // Draws what stands over the player (nothing when its body has no
+  // reference picture, body part id x 100000 + 400): while it keeps a
+  // stall, its stall board placed at its feet, and its talk bubble on the
+  // plates' line (the name plates, the HP bar and the title come with the
+  // player's looks).
   virtual void Render();
   virtual void SetRoleName(const std::string& name) { m_strName = name; }
   // The hair colour table's entry tints the hair; an index past the table

@@ -73,9 +73,9 @@ void GameSence::ItemAppear(const GroundItemRecord& record) {
   if (const ItemRecord* row = CDBManager::Instance()->FindItem(item.itemId); row && row->Type == kEffectItemType)
     if (const SkillRecord* skill = CDBManager::Instance()->FindSkill(item.value)) {
       item.value = skill->ProEffectID;
-      item.effect = SceneMagic::AddMagicToPoint(m_pCanvas, uint32_t(skill->ProEffectID),
-                                                int32_t(int64_t(item.cellX) * 64 + 32),
-                                                int32_t(int64_t(item.cellY) * 32 + 16));
+      item.effect =
+          SceneMagic::AddMagicToPoint(m_pCanvas, uint32_t(skill->ProEffectID), int32_t(int64_t(item.cellX) * 64 + 32),
+                                      int32_t(int64_t(item.cellY) * 32 + 16));
       item.value = int32_t(item.effect);
     }
   m_groundItems.push_back(item);

@@ -7,11 +7,11 @@
 #include "Core/Util/LogicClock.h"
 
 struct GroundItemRecord {
-  uint64_t id = 0;      // the instance id; its top four bits are 4
-  uint16_t itemId = 0;  // the Item table row
-  int32_t value = 0;    // money: the amount; an item of Type 10: its Skill id, then its effect's instance id
+  uint64_t id = 0;     // the instance id; its top four bits are 4
+  uint16_t itemId = 0; // the Item table row
+  int32_t value = 0;   // money: the amount; an item of Type 10: its Skill id, then its effect's instance id
   int32_t cellX = 0, cellY = 0;
-  int32_t hover = 0;    // 1 while the cursor is on its picture (each frame)
+  int32_t hover = 0;                      // 1 while the cursor is on its picture (each frame)
   uint32_t sparkleTick = GetLogicClock(); // when it last sparkled
   int32_t stackIndex = 0;                 // its label's line among the items of its cell
   // The looping effect the item started on appearing (0: none); only that

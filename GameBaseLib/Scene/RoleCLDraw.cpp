@@ -132,8 +132,7 @@ void RoleCL::ShowHPText() {
   const int32_t width = font->GetTextWidthW(wide);
   float rx = 0, ry = 0;
   m_track.GetCurPos(rx, ry);
-  m_pCanvas->DrawTextWide(bytes, units, int32_t(rx - float(width / 2)), int32_t(ry) - kHpTextRise, wide,
-                          kHpTextColour);
+  m_pCanvas->DrawTextWide(bytes, units, int32_t(rx - float(width / 2)), int32_t(ry) - kHpTextRise, wide, kHpTextColour);
   m_pCanvas->SpriteFlush();
   RD_CATCH("RoleCL::ShowHPText")
 }

@@ -18,9 +18,9 @@ constexpr uint32_t kTalkShowTime = 10000;
 constexpr uint32_t kBubbleBottom = 1900190009;
 constexpr uint32_t kBubbleMiddle = 1900190010;
 constexpr uint32_t kBubbleTop = 1900190011;
-constexpr int32_t kBubbleLeft = 33;    // the pictures' left edge from x
-constexpr int32_t kTalkTextLeft = 27;  // the text block's left edge from x
-constexpr int32_t kBubbleBase = 35;    // the bottom piece's top above y
+constexpr int32_t kBubbleLeft = 33;     // the pictures' left edge from x
+constexpr int32_t kTalkTextLeft = 27;   // the text block's left edge from x
+constexpr int32_t kBubbleBase = 35;     // the bottom piece's top above y
 constexpr int32_t kBubbleStripStep = 9; // text pixels per middle strip
 constexpr uint32_t kTalkColour = 0xFFFFFFFFu;
 
@@ -110,8 +110,8 @@ const RoleTalkFace* RoleCL::MatchTalkFace(const std::string& text, size_t pos) c
   if (pos >= text.size())
     return nullptr;
   // The shortest code wins; none is longer than the longest stored.
-  const size_t longest = std::min({RoleTalkFaceTable::kMaxCodeLength, text.size() - pos,
-                                   RoleTalkFaceTable::Instance().GetLongestCode()});
+  const size_t longest =
+      std::min({RoleTalkFaceTable::kMaxCodeLength, text.size() - pos, RoleTalkFaceTable::Instance().GetLongestCode()});
   const std::string_view rest(text.data() + pos, text.size() - pos);
   for (size_t n = 1; n <= longest; ++n)
     if (const RoleTalkFace* face = FindTalkFace(rest.substr(0, n)))

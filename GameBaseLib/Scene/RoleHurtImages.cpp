@@ -20,7 +20,8 @@ RDSmartPtr<RoleHurtImages> RoleHurtImages::For(ICanvas* canvas) {
     return {};
   std::vector<RoleHurtImages*>& sets = LiveHurtImageSets();
   RDSmartPtr<RoleHurtImages> set;
-  const auto it = std::find_if(sets.begin(), sets.end(), [canvas](RoleHurtImages* s) { return s->m_pCanvas == canvas; });
+  const auto it =
+      std::find_if(sets.begin(), sets.end(), [canvas](RoleHurtImages* s) { return s->m_pCanvas == canvas; });
   if (it != sets.end()) {
     set = RDSmartPtr<RoleHurtImages>(*it);
   } else {

@@ -38,7 +38,7 @@ public:
   // The picture of the digit (0 to 9) of the set; null when it is missing.
   ITexture* Digit(int set, int digit) const {
     return set >= 0 && set < kDigitSets && digit >= 0 && digit < 10 ? m_digits[size_t(set)][size_t(digit)].get()
-                                                                      : nullptr;
+                                                                    : nullptr;
   }
   ITexture* Get(Single which) const { return m_singles[size_t(which)].get(); }
   ICanvas* GetCanvas() const { return m_pCanvas; }
