@@ -37,9 +37,11 @@ Picture FixturePicture(int w, int h, uint32_t colour, int left = 0, int top = 0,
   return p;
 }
 
-// The actions of the body parts and their frames.
-constexpr std::pair<int, int> kBodyActions[] = {{0, Ids::kStandFrames}, {1, 4}, {2, 4}, {3, 2}, {4, Ids::kDieFrames},
-                                                {6, Ids::kAttackFrames}};
+// The actions of the body parts and their frames: standing, walking,
+// running, hurt, dying, the battle stand, attacking and three skill waits.
+constexpr std::pair<int, int> kBodyActions[] = {
+    {0, Ids::kStandFrames},  {1, 4}, {2, 4}, {3, 2}, {4, Ids::kDieFrames}, {5, 2},
+    {6, Ids::kAttackFrames}, {7, 2}, {8, 2}, {10, 2}};
 
 std::string TablesJson() {
   const std::string map = R"({"Id": 1, "KeyName": "town", "Logic": "town", "Name": "Town", "BackPic": )" +
@@ -81,7 +83,8 @@ std::string TablesJson() {
   const std::string skill =
       R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + R"(}, {"Id": )" +
       std::to_string(Ids::kEffectSkill) + R"(, "Name": "Glyph", "SkillId": )" + std::to_string(Ids::kEffectSkill) +
-      R"(, "ProEffectID": )" + std::to_string(Ids::kItemMagic) + "}]";
+      R"(, "ProEffectID": )" + std::to_string(Ids::kItemMagic) + R"(}, {"Id": )" + std::to_string(Ids::kCastSkill) +
+      R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + "}]";
   // Items: one with its sounds, money, an effect item, two weapons and one
   // whose picture is missing.
   auto item = [](uint16_t id, const char* name, int type, uint32_t icon, const std::string& more) {

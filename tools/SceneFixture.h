@@ -8,7 +8,7 @@
 //             town and from town (3, 25) to escape, two safe regions (one
 //             on the blocked edge) and an athletics region on town, Monster
 //             rows 1 and 2 (a big unturning boss of Type 2), Npc row 1, Skill
-//             row 25; all ".xml"
+//             rows 25, 30 and 40; all ".xml"
 //   map\      town.map: 40 x 30 cells blocked on the edge; a wall of objects
 //             96 pixels high on columns 20-22, rows 10-12; a cell that only
 //             blocks flight; one additive effect item, one additive effect
@@ -95,6 +95,7 @@ struct SceneFixtureIds {
   static constexpr int32_t kItemIconWidth = 32, kItemIconHeight = 24;
   static constexpr uint32_t kItemIconColour = 0xFFE0C020, kMoneyColour = 0xFFF0D000;
   static constexpr int32_t kEffectSkill = 30; // ProEffectID kItemMagic
+  static constexpr int32_t kCastSkill = 40;   // SkillId 40, no template in the folder
   // Effects: the sparkle, the Type 10 item's, a buff's and its end's.
   static constexpr uint32_t kSparkleMagic = 100000520, kItemMagic = 100000802;
   static constexpr uint32_t kBuffMagic = 100000801, kBuffEndMagic = 100000803;

@@ -185,9 +185,9 @@ TEST_F(GroundItemTest, LabelsShowByHoverSettingsOrAltAndPicturesComeToTheFrontWi
   ItemShowFlagMap[FixtureIds::kPlainItem] = 1;
   OneFrame();
   EXPECT_EQ(canvas.With("fill").size(), 2u); // item 1's label, twice; item 3's off screen
-  EXPECT_EQ(canvas.With("wtext"), std::vector<std::string>(2, "wtext " + std::to_string(9 * 64 + 32 - 12 - 4 + 2) +
-                                                                  " " + std::to_string(9 * 32 + 16 - 12 - 8) +
-                                                                  " ffffffff"));
+  EXPECT_EQ(canvas.With("wtext"),
+            std::vector<std::string>(2, "wtext " + std::to_string(9 * 64 + 32 - 12 - 4 + 2) + " " +
+                                            std::to_string(9 * 32 + 16 - 12 - 8) + " ffffffff"));
   ItemTipFlagMap[FixtureIds::kPlainItem] = 1;
   OneFrame();
   ASSERT_EQ(canvas.With("wtext").size(), 2u);
@@ -198,8 +198,9 @@ TEST_F(GroundItemTest, LabelsShowByHoverSettingsOrAltAndPicturesComeToTheFrontWi
   OneFrame();
   EXPECT_EQ(canvas.With("fill").size(), 4u); // items 1 and 2, twice each
   // Drawn once in the ground pass and once more in front.
-  EXPECT_EQ(std::count(canvas.ops.begin(), canvas.ops.end(), "draw " + std::to_string(FixtureIds::kItemIcon) + " " + itemAt),
-            2);
+  EXPECT_EQ(
+      std::count(canvas.ops.begin(), canvas.ops.end(), "draw " + std::to_string(FixtureIds::kItemIcon) + " " + itemAt),
+      2);
   EXPECT_EQ(scene->IsMouseOverItem(), 0);
 
   // The client's show-all switch shows every name without Alt; item id 0
@@ -249,7 +250,7 @@ TEST_F(GroundItemTest, TheItemUnderTheCursorGlowsAndIsTheHoveredOne) {
   ASSERT_NE(glow, std::string::npos);
   EXPECT_EQ(std::vector<std::string>(canvas.ops.begin() + long(glow) - 2, canvas.ops.begin() + long(glow) + 4),
             (std::vector<std::string>{"push 19 2", "push 20 2", canvas.ops[glow], "flush", "pop 19", "pop 20"}));
-  EXPECT_EQ(canvas.With("fill").size(), 2u); // only the hovered item's label
+  EXPECT_EQ(canvas.With("fill").size(), 2u);                   // only the hovered item's label
   EXPECT_EQ(canvas.DrawsOf(FixtureIds::kItemIcon).size(), 4u); // two, the glow and item 1 in front
 
   // Beside the picture: nothing hovered; outside the scene neither.

@@ -173,10 +173,10 @@ TEST_F(HurtNumberTest, NumbersShowStaggeredRiseFadeAndGo) {
 
   struct Step {
     uint32_t advance;
-    size_t left;         // entries kept
-    int32_t rise;        // of the first one left
-    uint32_t alpha;      // of the first one left
-    size_t shown;        // numbers drawn (one digit each)
+    size_t left;    // entries kept
+    int32_t rise;   // of the first one left
+    uint32_t alpha; // of the first one left
+    size_t shown;   // numbers drawn (one digit each)
   } steps[] = {{500, 5, 75, 127, 3}, {499, 5, 150, 0, 5}, {1, 4, 120, 51, 4}, {600, 1, 120, 51, 1}, {200, 0, 0, 0, 0}};
   for (const Step& s : steps) {
     Advance(s.advance);
@@ -212,16 +212,22 @@ TEST_F(HurtNumberTest, EachKindLaysItsPicturesOutAndAMissingPictureLeavesItsPlac
   };
   const int32_t l0 = kX - 2 * w; // kind 0 with four digits
   const Case cases[] = {
-      {1234, 0, {Line(P, l0, kTop), Line(digit(0, 1), l0 + w, kTop), Line(P, l0, kTop), Line(digit(0, 2), l0 + 2 * w, kTop),
-                 Line(P, l0, kTop), Line(digit(0, 3), l0 + 3 * w, kTop), Line(P, l0, kTop),
-                 Line(digit(0, 4), l0 + 4 * w, kTop)}},
-      {56, 1, {Line(Q, kX - (2 * w + pw) / 2, kTop - 3), Line(digit(1, 5), kX - (2 * w + pw) / 2 + pw, kTop),
-               Line(Q, kX - (2 * w + pw) / 2, kTop - 3), Line(digit(1, 6), kX - (2 * w + pw) / 2 + pw + w, kTop)}},
+      {1234,
+       0,
+       {Line(P, l0, kTop), Line(digit(0, 1), l0 + w, kTop), Line(P, l0, kTop), Line(digit(0, 2), l0 + 2 * w, kTop),
+        Line(P, l0, kTop), Line(digit(0, 3), l0 + 3 * w, kTop), Line(P, l0, kTop),
+        Line(digit(0, 4), l0 + 4 * w, kTop)}},
+      {56,
+       1,
+       {Line(Q, kX - (2 * w + pw) / 2, kTop - 3), Line(digit(1, 5), kX - (2 * w + pw) / 2 + pw, kTop),
+        Line(Q, kX - (2 * w + pw) / 2, kTop - 3), Line(digit(1, 6), kX - (2 * w + pw) / 2 + pw + w, kTop)}},
       {9, 3, {Line(P, kX - w / 2, kTop), Line(digit(2, 9), kX - w / 2 + w, kTop)}},
       {9, 4, {Line(Q, kX - (w + pw) / 2, kTop - 3), Line(digit(3, 9), kX - (w + pw) / 2 + pw, kTop)}},
       // '7' has no picture: a gap between 1 and 2.
-      {172, 6, {Line(T, kX - (3 * w + pw) / 2, kTop), Line(digit(5, 1), kX - (3 * w + pw) / 2 + pw, kTop),
-                Line(T, kX - (3 * w + pw) / 2, kTop), Line(digit(5, 2), kX - (3 * w + pw) / 2 + pw + 2 * w, kTop)}},
+      {172,
+       6,
+       {Line(T, kX - (3 * w + pw) / 2, kTop), Line(digit(5, 1), kX - (3 * w + pw) / 2 + pw, kTop),
+        Line(T, kX - (3 * w + pw) / 2, kTop), Line(digit(5, 2), kX - (3 * w + pw) / 2 + pw + 2 * w, kTop)}},
       {5, 7, {}}, // prefix S missing
       {5, 2, {}},
       {5, 9, {}},

@@ -104,8 +104,8 @@ public:
   SceneCanvas() {
     SetCullEnabled(0);
     const std::pair<int, int> bodyActions[] = {
-        {0, FixtureIds::kStandFrames}, {1, 4}, {2, 4}, {3, 2}, {4, FixtureIds::kDieFrames},
-        {6, FixtureIds::kAttackFrames}};
+        {0, FixtureIds::kStandFrames},  {1, 4}, {2, 4}, {3, 2}, {4, FixtureIds::kDieFrames}, {5, 2},
+        {6, FixtureIds::kAttackFrames}, {7, 2}, {8, 2}, {10, 2}};
     for (int part : {FixtureIds::kPlayerBody, FixtureIds::kMonsterBody, FixtureIds::kNpcBody})
       for (const auto& [action, frames] : bodyActions)
         for (int d = 0; d < 8; ++d)
