@@ -142,6 +142,30 @@ TEST_F(RoleDrawTest, GreyAndTintedDrawing) {
   EXPECT_EQ(canvas.With("shader").size(), 2u);
 }
 
+// Hiding the others leaves the local player, NPCs and the monsters the
+// local player owns.
+TEST_F(RoleDrawTest, HidingOtherPlayersKeepsOneselfNpcsAndOnesOwnMonsters) {
+  RDSmartPtr<CPlayerSelf> self = MakeSelf(10, 10);
+  RDSmartPtr<CPlayer> other = AddPlayer(2, 12, 10);
+  RDSmartPtr<CNpc> npc = AddNpc(kNpcIdBase | 1, 14, 10);
+  RDSmartPtr<CMonster> wild = AddMonster(kMonsterIdBase | 1, 16, 10);
+  RDSmartPtr<CMonster> mine = AddMonster(kMonsterIdBase | 2, 18, 10);
+  RDSmartPtr<CMonster> theirs = AddMonster(kMonsterIdBase | 3, 20, 10);
+  mine->SetOwnerName(self->GetRoleName());
+  theirs->SetOwnerName("p2");
+  struct Case {
+    RoleCL* role;
+    bool shownWhenHiding;
+  } cases[] = {{self.get(), true},  {other.get(), false}, {npc.get(), true},
+               {wild.get(), false}, {mine.get(), true},   {theirs.get(), false}};
+  for (int hide : {0, 1}) {
+    scene->SetHideOtherPlayers(hide);
+    for (const Case& c : cases)
+      EXPECT_EQ(c.role->GetShowAvater(), hide == 0 || c.shownWhenHiding) << c.role->GetID() << " " << hide;
+  }
+  scene->SetHideOtherPlayers(0);
+}
+
 class HurtNumberTest : public RoleDrawTest {
 protected:
   // A monster on (12, 10): its feet at (800, 336), drawn with the origin at
