@@ -284,9 +284,16 @@ TEST_F(HurtNumberTest, TheBasicSwitchTurnsNumbersOffAndTheNumbersKeepScreenPlace
   Switch(3, false);
   monster->AddHurtNum(10, 0);
   EXPECT_TRUE(monster->GetHurtNums().empty());
+  // Settings without their switches (not read yet) show numbers.
+  std::vector<bool>& switches = CGameSettingMgr::Instance()->GetBasicSetting()->m_BasicSettingData;
+  const std::vector<bool> kept = switches;
+  switches.clear();
+  monster->AddHurtNum(10, 0);
+  EXPECT_EQ(monster->GetHurtNums().size(), 1u);
+  switches = kept;
   Switch(3, true);
   monster->AddHurtNum(10, 0);
-  ASSERT_EQ(monster->GetHurtNums().size(), 1u);
+  ASSERT_EQ(monster->GetHurtNums().size(), 2u);
   // Drawn from a shifted view: the numbers stand on the screen position of
   // the feet, with the canvas's origin put back afterwards.
   canvas.SetOrigin(-300, 40);
