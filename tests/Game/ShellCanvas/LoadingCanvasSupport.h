@@ -62,8 +62,8 @@ inline std::vector<std::string> Describe(const CommandBuffer& b) {
     case kOpDrawImageFile: {
       std::string path(text + 32);
       path = path.substr(path.rfind('\\') + 1);
-      std::snprintf(line, sizeof line, "file %s @%d,%d w%d %02x", path.c_str(), r.Int(0), r.Int(1),
-                    r.Int(5) - r.Int(3), r.Word(2) >> 24);
+      std::snprintf(line, sizeof line, "file %s @%d,%d w%d %02x", path.c_str(), r.Int(0), r.Int(1), r.Int(5) - r.Int(3),
+                    r.Word(2) >> 24);
       break;
     }
     case kOpSetTransform: std::snprintf(line, sizeof line, "scale %g %g", r.Float(0), r.Float(5)); break;

@@ -55,8 +55,9 @@ TEST_F(LoadingCanvasTest, TheTextAndBarFollowPreparationAndPackCheck) {
     const char* text; // empty: none
     int32_t bar;
   } cases[] = {
-      {50, -1, "合 并 资 源 包", 500},  {100, -1, "初 始 化 资 源", 0}, {200, -1, "初 始 化 资 源", 1000},
-      {201, -1, "", 1000},             {30, 40, "正 在 下 载 资 源", 400},
+      {50, -1, "合 并 资 源 包", 500},    {100, -1, "初 始 化 资 源", 0},
+      {200, -1, "初 始 化 资 源", 1000},  {201, -1, "", 1000},
+      {30, 40, "正 在 下 载 资 源", 400},
   };
   for (const Case& c : cases) {
     preparation = c.preparation;
