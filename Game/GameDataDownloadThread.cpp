@@ -17,8 +17,10 @@ int32_t GameDataDownloadThread::Fetch(const DownloadRequest& request, const std:
   RDLogCL* log = RDLogCL::Instance();
   WaitObject done(true);
   log->LogF("Start HttpDownload File: %s", request.url.c_str());
-  ::DownloadFile(request.url.c_str(), temporary.c_str(), &done);
+  const int32_t queued = ::DownloadFile(request.url.c_str(), temporary.c_str(), &done);
   log->LogF("End HttpDownloadFile");
+  if (queued != 0) // nothing was queued: nothing will signal the wait
+    return queued;
   if (!done.Wait(kWaitInfinite)) {
     log->LogF("HttpDownloadFile Wait Failed");
     Os::RemoveFile(temporary);

@@ -32,8 +32,10 @@ int32_t ResourceDownLoadThread::DownloadPack(uint32_t pack) {
   RDLogCL* log = RDLogCL::Instance();
   WaitObject done(true);
   log->LogF("Start HttpDownloadFile");
-  ::DownloadFile(url.c_str(), target.c_str(), &done);
+  const int32_t queued = ::DownloadFile(url.c_str(), target.c_str(), &done);
   log->LogF("End HttpDownloadFile");
+  if (queued != 0) // nothing was queued: nothing will signal the wait
+    return queued;
   if (!done.Wait(kWaitInfinite)) {
     // Never success: the pack's state must not stay "downloaded".
     log->LogF("HttpDownloadFile Wait Failed");
