@@ -59,8 +59,7 @@ TEST_F(DownloadTest, TheMostUrgentQueueIsServedFirst) {
   ResourceDownLoadThread thread(&manager);
   for (uint32_t pack : {150000u, 1234u, 190000u})
     manager.QueueDownload(pack);
-  while (thread.RunOnce()) {
-  }
+  while (thread.RunOnce()) {}
   const std::vector<std::string> served = Served(3);
   ASSERT_EQ(served.size(), 3u);
   EXPECT_EQ(served[0].rfind("GET /resource/190000.mpk", 0), 0u);
@@ -120,7 +119,7 @@ TEST_F(DownloadTest, AMissingImageQueuesThePackOfItsRuleOnce) {
     uint32_t pack;
   } cases[] = {
       {512345678, 51230 + 5}, {1187654321, 118760 + 4}, {1512003000, 151200 + 3},
-      {412345678, 41230},     {1012345678, 101230},    {1312345678, 131230},
+      {412345678, 41230},     {1012345678, 101230},     {1312345678, 131230},
   };
   for (const Case& c : cases)
     EXPECT_EQ(PackOfImage(c.image), c.pack) << c.image;
