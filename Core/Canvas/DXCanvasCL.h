@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Canvas/CommandBuffer.h"
 #include "Core/Canvas/DXCanvas.h"
 #include "PackDataServer/IImageTableReceiver.h"
 #include "Platform/Window/GlContext.h"
