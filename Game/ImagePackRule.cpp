@@ -2,7 +2,7 @@
 
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Game/ResourceDownloadMgr.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 
 uint32_t PackOfImage(uint32_t id) {
   const uint32_t digit = DXCanvasCL::IsAvatarBucket(id / 10000000u) ? id % 100000u / 1000u : 0u;

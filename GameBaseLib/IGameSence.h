@@ -17,6 +17,14 @@
 // cannot do without; the scene's own interface stays on the scene class.
 //
 // Game thread only.
+#include <cstdint>
+
+#include "Core/Thread/RDSmartPtr.h"
+
+class AttacAbleObject;
+class AvatarCL;
+class ITerrain;
+class RoleManagerCL;
 
 class IGameSence {
 public:
@@ -25,6 +33,28 @@ public:
   // Whether the scene holds the local player now (not before the player
   // has entered a map, nor after it left).
   virtual bool HasPlayerSelf() = 0;
+
+  // The terrain of the current map; null before a map is loaded.
+  virtual ITerrain* GetTerrain() = 0;
+  // The role standing on the cell: the local player when it stands there,
+  // else the last such player, else the last such monster; null when none.
+  virtual RDSmartPtr<AttacAbleObject> GetRoleOnGrid(int32_t cellX, int32_t cellY) = 0;
+  // The local player when the id is its own; else by the id's top four
+  // bits the player (0; id 0 finds none), monster (2) or NPC (3) of that id;
+  // null when the scene holds none.
+  virtual RDSmartPtr<AttacAbleObject> GetRoleByID(uint64_t id) = 0;
+  // The local player, or null.
+  virtual RDSmartPtr<AttacAbleObject> GetPlayerSelf() = 0;
+  // The role's avatar; null for targets without a sprite (plain target
+  // points and objects the scene does not know as roles).
+  virtual RDSmartPtr<AvatarCL> GetRoleAvatar(AttacAbleObject& role) = 0;
+  // Appends a live magic effect's instance id to the role's list of
+  // effects drawn behind / in front of its avatar (the role draws them);
+  // nothing for an object the scene does not know as a role.
+  virtual void AttachMagicBehind(AttacAbleObject& role, int32_t instanceId) = 0;
+  virtual void AttachMagicInFront(AttacAbleObject& role, int32_t instanceId) = 0;
+  // The role manager whose rows the scene draws; null while there is none.
+  virtual RoleManagerCL* GetRoleManager() = 0;
 };
 
 // Installs the scene; null removes it. The scene is borrowed and must stay

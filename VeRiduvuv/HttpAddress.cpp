@@ -1,5 +1,7 @@
 #include "VeRiduvuv/HttpAddress.h"
 
+#include "Core/Util/StrToNum.h"
+#include "Core/Util/StringHelpers.h"
 #include "VeRiduvuv/DownloaderLog.h"
 #include "VeRiduvuv/TextConvert.h"
 
@@ -11,31 +13,14 @@ namespace {
 constexpr const char kHttp[] = "http://";
 constexpr size_t kHttpLength = sizeof(kHttp) - 1;
 
-bool IsDigits(const std::string& text) {
-  if (text.empty())
-    return false;
-  for (char c : text)
-    if (c < '0' || c > '9')
-      return false;
-  return true;
-}
-
-// A decimal number of at most nine digits (anything longer is no port and no
+// Digits only, at most nine of them (anything longer is no port and no
 // keep-alive figure the client can use).
-bool ReadSmallNumber(const std::string& text, int* value) {
-  if (!IsDigits(text) || text.size() > 9)
+bool ReadSmallNumber(std::string_view text, int* value) {
+  int64_t number = 0;
+  if (!ReadDecimal(text, &number, 9))
     return false;
-  *value = std::stoi(text);
+  *value = static_cast<int>(number);
   return true;
-}
-
-std::string Trimmed(const std::string& text) {
-  size_t b = 0, e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t'))
-    ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
-    --e;
-  return text.substr(b, e - b);
 }
 
 // Resolves "." and ".." segments of an absolute path. False when ".." would
@@ -76,14 +61,7 @@ bool RemoveDotSegments(std::string& path) {
 
 } // namespace
 
-bool HasProtoPrefix(const std::string& text) {
-  if (text.size() < kHttpLength)
-    return false;
-  for (size_t i = 0; i < kHttpLength; ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != kHttp[i])
-      return false;
-  return true;
-}
+bool HasProtoPrefix(const std::string& text) { return StartsWithNoCase(text, kHttp); }
 
 std::string& RemoveProtoPrefix(std::string& text) {
   if (HasProtoPrefix(text))
@@ -227,14 +205,12 @@ void ParseKeepAliveParam(const std::string& value, int* maximum, int* timeout) {
       const std::string item = value.substr(start, end - start);
       const size_t eq = item.find('=');
       if (eq != std::string::npos) {
-        std::string name = Trimmed(item.substr(0, eq));
-        for (char& c : name)
-          c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string_view name = TrimBlanks(std::string_view(item).substr(0, eq));
         int number = 0;
-        if (name == "timeout" || name == "max") {
-          if (!ReadSmallNumber(Trimmed(item.substr(eq + 1)), &number))
+        if (EqualsNoCase(name, "timeout") || EqualsNoCase(name, "max")) {
+          if (!ReadSmallNumber(TrimBlanks(std::string_view(item).substr(eq + 1)), &number))
             return;
-          if (int* out = name == "timeout" ? timeout : maximum)
+          if (int* out = EqualsNoCase(name, "timeout") ? timeout : maximum)
             *out = number;
         }
       }

@@ -4,6 +4,8 @@
 
 #include "VeRiduvuv/HttpClientCatch.h"
 
+#include "Core/Util/StrToNum.h"
+#include "Core/Util/StringHelpers.h"
 #include "Platform/Os/Tick.h"
 #include "VeRiduvuv/BodyDecoders.h"
 #include "VeRiduvuv/DownloaderLog.h"
@@ -21,11 +23,13 @@ namespace {
 constexpr size_t kBodyReadSize = 256 * 1024;
 constexpr size_t kSmallestLimitedRead = 1024;
 
-// A whole decimal number that fits 63 bits; anything else is no number (the
-// caller's catch turns it into a failed request).
+// Digits, with blanks and tabs around them allowed as the Content-Range
+// reader allows them around its numbers (the total comes from there);
+// anything else is no number (the caller's catch turns it into a failed
+// request).
 int64_t ParseDecimal(const std::string& text) {
   int64_t value = 0;
-  if (text.empty() || !ReadDecimalText(text, &value) || text.front() == ' ' || text.back() == ' ')
+  if (!ReadDecimal(TrimBlanks(text), &value))
     throw std::invalid_argument("not a number");
   return value;
 }

@@ -1,25 +1,13 @@
 #include "VeRiduvuv/HttpResponseHead.h"
 
+#include "Core/Util/StrToNum.h"
+#include "Core/Util/StringHelpers.h"
+
 #include <algorithm>
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view TrimBlanks(std::string_view v) {
-  while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
-    v.remove_prefix(1);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
-    v.remove_suffix(1);
-  return v;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 // The next line without its LF and a CR before it; advances `text`.
 std::string_view NextLine(std::string_view& text) {
@@ -45,10 +33,7 @@ std::string_view NextWord(std::string_view& line) {
 
 } // namespace
 
-bool HeaderNameLess::operator()(const std::string& a, const std::string& b) const noexcept {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return Lower(x) < Lower(y); });
-}
+bool HeaderNameLess::operator()(const std::string& a, const std::string& b) const noexcept { return LessNoCase(a, b); }
 
 const std::string& HttpResponseHead::Header(const std::string& name) const {
   static const std::string kEmpty;
@@ -75,39 +60,27 @@ void ParseResponseHead(std::string_view text, HttpResponseHead& out) {
       continue;
     const std::string value(TrimBlanks(line.substr(colon + 1)));
     std::string& kept = out.headers[std::string(name)];
-    if (!kept.empty() && EqualNoCase(name, "Content-Length"))
+    if (!kept.empty() && EqualsNoCase(name, "Content-Length"))
       kept += ", " + value;
     else
       kept = value;
   }
 }
 
-bool ReadDecimalText(std::string_view text, int64_t* value) {
-  text = TrimBlanks(text);
-  if (text.empty() || text.size() > 18)
-    return false;
-  int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9')
-      return false;
-    v = v * 10 + (c - '0');
-  }
-  *value = v;
-  return true;
-}
-
 bool ParseContentRange(std::string_view value, int64_t* first, int64_t* last, int64_t* total) {
   value = TrimBlanks(value);
   const size_t blank = value.find_first_of(" \t");
-  if (blank == std::string_view::npos || !EqualNoCase(value.substr(0, blank), "bytes"))
+  if (blank == std::string_view::npos || !EqualsNoCase(value.substr(0, blank), "bytes"))
     return false;
   const std::string_view rest = value.substr(blank + 1);
   const size_t dash = rest.find('-'), slash = rest.find('/');
   if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash)
     return false;
   int64_t a = 0, b = 0, t = 0;
-  if (!ReadDecimalText(rest.substr(0, dash), &a) || !ReadDecimalText(rest.substr(dash + 1, slash - dash - 1), &b) ||
-      !ReadDecimalText(rest.substr(slash + 1), &t) || b < a || t <= b)
+  // Blanks around each number are allowed.
+  if (!ReadDecimal(TrimBlanks(rest.substr(0, dash)), &a) ||
+      !ReadDecimal(TrimBlanks(rest.substr(dash + 1, slash - dash - 1)), &b) ||
+      !ReadDecimal(TrimBlanks(rest.substr(slash + 1)), &t) || b < a || t <= b)
     return false;
   *first = a;
   *last = b;
@@ -119,7 +92,7 @@ bool HeaderHasToken(std::string_view value, std::string_view token) {
   while (!value.empty()) {
     const size_t comma = value.find(',');
     const std::string_view item = TrimBlanks(value.substr(0, comma));
-    if (EqualNoCase(item, token))
+    if (EqualsNoCase(item, token))
       return true;
     if (comma == std::string_view::npos)
       break;
@@ -147,7 +120,7 @@ BodyFramingOfHead FramingOf(const HttpResponseHead& head) {
     const size_t comma = lengths.find(',');
     const std::string_view item = TrimBlanks(lengths.substr(0, comma));
     int64_t value = 0;
-    const bool isNumber = ReadDecimalText(item, &value);
+    const bool isNumber = ReadDecimal(item, &value);
     if (first) {
       out.lengthText = std::string(item);
       firstValue = value;

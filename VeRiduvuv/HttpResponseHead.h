@@ -49,10 +49,6 @@ struct BodyFramingOfHead {
 
 BodyFramingOfHead FramingOf(const HttpResponseHead& head);
 
-// A decimal number of at most 18 digits, blanks around it allowed, that is
-// the whole text. False for anything else.
-bool ReadDecimalText(std::string_view text, int64_t* value);
-
 // Reads a Content-Range value "bytes <first>-<last>/<total>" (blanks around
 // the parts allowed, the unit in any letter case). False for anything else,
 // a total of "*", last before first or a total not above last.

@@ -1,6 +1,7 @@
 #include "VeRiduvuv/TargetFile.h"
 
 #include "Core/Base/FileHandle.h"
+#include "Core/Util/StringHelpers.h"
 #include "Platform/Os/FileSystem.h"
 #include "VeRiduvuv/BodyDecoders.h"
 
@@ -12,16 +13,6 @@ namespace {
 bool OpenTarget(FileHandle& file, const std::string& path) {
   return !path.empty() && file.Open(path, true, false, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     FILE_ATTRIBUTE_NORMAL);
-}
-
-bool SameNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (x != b[i])
-      return false;
-  }
-  return i == a.size() && !b[i];
 }
 
 constexpr uint32_t kReadPiece = 256 * 1024;
@@ -42,7 +33,7 @@ bool FinishTarget(const std::string& path, int64_t size) {
 }
 
 bool IsDecodedEncoding(const std::string& encoding) {
-  return SameNoCase(encoding, "gzip") || SameNoCase(encoding, "deflate");
+  return EqualsNoCase(encoding, "gzip") || EqualsNoCase(encoding, "deflate");
 }
 
 bool DecodeTargetInPlace(const std::string& path, int64_t size, const std::string& encoding) {
@@ -60,7 +51,7 @@ bool DecodeTargetInPlace(const std::string& path, int64_t size, const std::strin
   bool ok = true;
   {
     BodyStreamDecoder decoder(
-        SameNoCase(encoding, "gzip") ? BodyStreamDecoder::Encoding::kGzip : BodyStreamDecoder::Encoding::kDeflate,
+        EqualsNoCase(encoding, "gzip") ? BodyStreamDecoder::Encoding::kGzip : BodyStreamDecoder::Encoding::kDeflate,
         [&out](const char* p, size_t n) {
           uint32_t written = 0;
           return out.Write(p, static_cast<uint32_t>(n), &written) && written == n;

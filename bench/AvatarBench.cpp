@@ -14,8 +14,6 @@
 // avatars' memory in the game thread's caches. A second figure times a
 // second recording pass of the same frame, with those caches warm.
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,13 +24,13 @@
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GameBaseLib/AvatarCL.h"
 #include "GameBaseLib/AvatarDrawOrder.h"
 #include "GameBaseLib/AvatarServices.h"
-#include "PackDataServer/ReadPackInfo.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Window/MainWindow.h"
@@ -40,11 +38,11 @@
 #include "tools/MpkWriter.h"
 
 #include "BenchSmoke.h"
+#include "CanvasFrameRounds.h"
 #include "ImagePackFolder.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int32_t kW = 1024, kH = 768;
 constexpr int kAvatars = 100;
 constexpr int kParts = 6;
@@ -73,21 +71,15 @@ struct Placed {
   uint32_t id;
 };
 
-class BenchCanvas : public DXCanvasCL {
+class BenchCanvas : public FrameBenchCanvas {
 public:
-  using DXCanvasCL::DXCanvasCL;
-  ~BenchCanvas() override { StopDrawThread(); }
-  void ExecuteBuffer(CommandBuffer* buffer) override {
-    DXCanvasCL::ExecuteBuffer(buffer);
-    executed.fetch_add(1);
-  }
+  using FrameBenchCanvas::FrameBenchCanvas;
   // While capturing, every picture drawn is noted (both sides pass here).
   bool DrawTexture(int32_t x, int32_t y, RDSmartPtr<ITexture> texture, uint32_t colour, int32_t frame) override {
     if (capture && texture)
       captured.push_back({x, y, texture->GetId()});
-    return DXCanvasCL::DrawTexture(x, y, std::move(texture), colour, frame);
+    return FrameBenchCanvas::DrawTexture(x, y, std::move(texture), colour, frame);
   }
-  std::atomic<int> executed{0};
   bool capture = false;
   std::vector<Placed> captured;
 };
@@ -104,66 +96,6 @@ struct Scene {
   std::vector<RDSmartPtr<AvatarCL>> avatars;
   std::vector<std::pair<int32_t, int32_t>> feet;
 };
-
-// Records one frame and hands it to the draw thread. With `idle` the draw
-// thread has finished every earlier frame before the recording starts (the
-// recording is timed alone); otherwise at most one frame waits behind the
-// one being drawn (no frame is dropped). With `warm` the body is recorded
-// once untimed before the timed pass, which then finds in the game thread's
-// caches what the replay of the previous frame had pushed out (the frame
-// holds both passes). Returns the recording time in seconds.
-template <class Body>
-double RecordFrame(BenchCanvas& canvas, int& submitted, bool idle, Body body, bool warm = false) {
-  while (canvas.executed.load() < submitted - (idle ? 0 : 1))
-    Os::SleepMs(1);
-  SetLogicClock(GetLogicClock() + 17);
-  IncrementLogicFrame();
-  auto t0 = Clock::now();
-  canvas.BeginFrame(1, 0xFF000000u);
-  canvas.SpriteBegin();
-  if (warm) {
-    body();
-    t0 = Clock::now();
-  }
-  body();
-  canvas.SpriteEnd();
-  canvas.EndFrame();
-  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  canvas.CommandBufferFlush();
-  ++submitted;
-  return seconds;
-}
-
-struct Round {
-  double recordPerFrame = 0; // seconds
-  double framesPerSecond = 0;
-  double warmRecordPerFrame = 0; // seconds, the second pass of a frame
-};
-
-template <class Body>
-Round Run(BenchCanvas& canvas, Body body) {
-  int submitted = canvas.executed.load();
-  for (int i = 0; i < 3; ++i)
-    RecordFrame(canvas, submitted, false, body);
-  // Recording alone: the rasterizer's threads would otherwise take the
-  // cores from under the game thread.
-  double recording = 0;
-  for (int i = 0; i < kRoundFrames; ++i)
-    recording += RecordFrame(canvas, submitted, true, body);
-  double warmRecording = 0;
-  for (int i = 0; i < kRoundFrames; ++i)
-    warmRecording += RecordFrame(canvas, submitted, true, body, true);
-  // Frames through the draw thread, recorded while the previous one is drawn.
-  while (canvas.executed.load() < submitted)
-    Os::SleepMs(1);
-  const auto start = Clock::now();
-  for (int i = 0; i < kRoundFrames; ++i)
-    RecordFrame(canvas, submitted, false, body);
-  while (canvas.executed.load() < submitted)
-    Os::SleepMs(1);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return {recording / kRoundFrames, kRoundFrames / seconds, warmRecording / kRoundFrames};
-}
 
 } // namespace
 
@@ -225,9 +157,9 @@ int main() {
   // Warm: every picture made and cached; then one frame's pictures noted.
   int submitted = canvas->executed.load();
   for (int i = 0; i < 2 * kFrames * 8; ++i)
-    RecordFrame(*canvas, submitted, false, avatars);
+    RecordBenchFrame(*canvas, submitted, false, avatars);
   canvas->capture = true;
-  RecordFrame(*canvas, submitted, false, avatars);
+  RecordBenchFrame(*canvas, submitted, false, avatars);
   canvas->capture = false;
   const std::vector<Placed> pictures = canvas->captured;
   if (pictures.size() != size_t(kAvatars * kParts)) {
@@ -242,10 +174,10 @@ int main() {
     }
   };
 
-  Round bestAvatar{1e300, 0, 1e300}, bestDirect{1e300, 0, 1e300};
+  FrameRound bestAvatar{1e300, 0, 1e300}, bestDirect{1e300, 0, 1e300};
   for (int round = 0; round < kRounds; ++round) {
-    const Round d = Run(*canvas, direct);
-    const Round a = Run(*canvas, avatars);
+    const FrameRound d = RunBenchFrames(*canvas, kRoundFrames, direct);
+    const FrameRound a = RunBenchFrames(*canvas, kRoundFrames, avatars);
     bestDirect.recordPerFrame = std::min(bestDirect.recordPerFrame, d.recordPerFrame);
     bestDirect.framesPerSecond = std::max(bestDirect.framesPerSecond, d.framesPerSecond);
     bestAvatar.recordPerFrame = std::min(bestAvatar.recordPerFrame, a.recordPerFrame);

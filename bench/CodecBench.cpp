@@ -85,7 +85,8 @@ void PlainLzma(const Blocks& b, std::vector<uint8_t>& out) {
   options.dict_size = 1u << 20;
   lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
   lzma_stream s = LZMA_STREAM_INIT;
-  lzma_raw_decoder(&s, filters);
+  if (lzma_raw_decoder(&s, filters) != LZMA_OK)
+    return; // nothing decoded: the caller's comparison reports it
   s.next_in = b.lzma.data() + 5;
   s.avail_in = b.lzma.size() - 5;
   s.next_out = out.data();
@@ -168,6 +169,9 @@ BENCHMARK(BM_LzmaUncompressBlock) CODEC_SIZES;
 // Keeps the median time of each benchmark and size for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  // Plain text: a reporter of the program's own does not follow
+  // --benchmark_color.
+  RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)

@@ -22,8 +22,8 @@
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Core/Pack/PackBlk.h"
 #include "Core/Pack/PackRecord.h"
-#include "PackDataServer/PackLayout.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/PackLayout.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/BlockWriter.h"
 #include "tools/MpkWriter.h"
@@ -311,6 +311,9 @@ BENCHMARK(BM_UnorderedMap100kChained);
 // Collects the time per iteration of every run to print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  // Plain text: a reporter of the program's own does not follow
+  // --benchmark_color.
+  RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
   std::map<std::string, double> ns;
   std::map<std::string, double> ratios;
   void ReportRuns(const std::vector<Run>& runs) override {

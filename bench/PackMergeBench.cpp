@@ -21,8 +21,8 @@
 
 #include "BenchSmoke.h"
 #include "Core/Pack/MD5.h"
-#include "PackDataServer/PackLayout.h"
-#include "PackDataServer/PackUpdater.h"
+#include "Core/PackIndex/PackLayout.h"
+#include "Core/PackIndex/PackUpdater.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/MpkWriter.h"
 #include "tools/ResContainerWriter.h"

@@ -9,6 +9,10 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  // Plain text: a reporter of the program's own does not follow
+  // --benchmark_color, and its escape codes end up in logs.
+  RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
   // Baseline time / project time (higher is better for the project), or 0
   // when either was not measured.
   double Ratio(const std::string& baseline, const std::string& project) const {

@@ -12,7 +12,68 @@ add_custom_target(game_fuzz_targets)
 # system temporary folder) below this folder of the build, never in /tmp.
 set(GAME_TEST_SCRATCH_DIR ${CMAKE_BINARY_DIR}/test-scratch)
 file(MAKE_DIRECTORY ${GAME_TEST_SCRATCH_DIR})
-set(GAME_TEST_ENV "TMPDIR=${GAME_TEST_SCRATCH_DIR}" "XDG_RUNTIME_DIR=${GAME_TEST_SCRATCH_DIR}")
+
+# Test binaries see only the fonts scripts/install-deps.sh installs (the
+# packages below), whatever else the machine has: with a second Chinese face
+# installed fontconfig may pick it, and every picture of text changes. The
+# configuration keeps the system's rules (aliases, preferences) but not a
+# user's own, and its cache lives in the build. The programs keep the
+# system's configuration.
+set(GAME_TEST_FONT_PACKAGES fonts-wqy-microhei fonts-dejavu-core)
+function(_game_write_test_fontconfig out)
+  set(root ${CMAKE_BINARY_DIR}/test-fonts)
+  file(REMOVE_RECURSE ${root}/files)
+  file(MAKE_DIRECTORY ${root}/files)
+  execute_process(COMMAND dpkg-query -L ${GAME_TEST_FONT_PACKAGES} RESULT_VARIABLE rc OUTPUT_VARIABLE listed
+                  ERROR_VARIABLE error)
+  if(NOT rc EQUAL 0)
+    message(WARNING "The test fonts (${GAME_TEST_FONT_PACKAGES}) are not all installed: ${error}"
+                    "Run scripts/install-deps.sh; the font tests fail without them.")
+  endif()
+  string(REPLACE "\n" ";" listed "${listed}")
+  foreach(path IN LISTS listed)
+    if(path MATCHES "\\.(ttf|ttc|otf)$" AND EXISTS ${path})
+      get_filename_component(name ${path} NAME)
+      file(CREATE_LINK ${path} ${root}/files/${name} SYMBOLIC)
+    endif()
+  endforeach()
+  file(GLOB rules /etc/fonts/conf.d/*.conf)
+  set(includes "")
+  foreach(rule IN LISTS rules)
+    get_filename_component(name ${rule} NAME)
+    # 50-user.conf and 51-local.conf read a user's and a site's own settings.
+    if(NOT name MATCHES "^5[01]-(user|local)\\.conf$")
+      string(APPEND includes "  <include ignore_missing=\"yes\">${rule}</include>\n")
+    endif()
+  endforeach()
+  file(WRITE ${root}/fonts.conf "<?xml version=\"1.0\"?>
+<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
+<!-- Written by cmake/GameModule.cmake: the fonts the tests may see. -->
+<fontconfig>
+${includes}  <reset-dirs/>
+  <dir>${root}/files</dir>
+  <cachedir>${root}/cache</cachedir>
+</fontconfig>
+")
+  set(${out} ${root}/fonts.conf PARENT_SCOPE)
+endfunction()
+_game_write_test_fontconfig(GAME_TEST_FONTCONFIG_FILE)
+
+set(GAME_TEST_ENV "TMPDIR=${GAME_TEST_SCRATCH_DIR}" "XDG_RUNTIME_DIR=${GAME_TEST_SCRATCH_DIR}"
+                  "FONTCONFIG_FILE=${GAME_TEST_FONTCONFIG_FILE}")
+
+# What a sanitizer build's suites need, carried by each CTest entry so that a
+# plain `ctest` in any build folder runs them as the test command does: the
+# leak checker's and the thread checker's suppressions (system libraries'
+# own allocations and races).
+set(GAME_TEST_SANITIZER_ENV "")
+if(GAME_SANITIZE STREQUAL "address")
+  set(GAME_TEST_SANITIZER_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1"
+                              "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+elseif(GAME_SANITIZE STREQUAL "thread")
+  set(GAME_TEST_SANITIZER_ENV
+      "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp")
+endif()
 
 # game_library(<target> [DEPS <targets...>])
 # One static library from the .cpp files of the calling folder (not its
@@ -35,7 +96,7 @@ endfunction()
 #            [LAUNCHER <command...>])
 # One GoogleTest binary from the .cpp files of the calling tests folder,
 # registered with CTest as a single test. Label "thread" marks suites that
-# the ThreadSanitizer pass runs. GL marks suites that open a GL context: the
+# the ThreadSanitizer pass runs (a TSan build registers only those). GL marks suites that open a GL context: the
 # Mesa driver keeps allocations the leak checker cannot attribute (its JIT
 # code has no module), so they run without leak checking; the driver's
 # internal races are suppressed for every suite by scripts/tsan.supp.
@@ -58,21 +119,6 @@ function(game_tests target)
     # an anonymous namespace; in a test file that is intended.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
-  if(ARG_LAUNCHER)
-    add_test(NAME ${target} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${target}> --gtest_color=no)
-  else()
-    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-  endif()
-  set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" ${GAME_TEST_ENV})
-  if(ARG_GL)
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
-  endif()
-  list(APPEND env ${ARG_ENV})
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "${env}"
-    LABELS "${ARG_LABELS}"
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    TIMEOUT 600)
   add_dependencies(game_suites ${target})
   foreach(label IN LISTS ARG_LABELS)
     if(NOT TARGET game_suites_${label})
@@ -80,6 +126,27 @@ function(game_tests target)
     endif()
     add_dependencies(game_suites_${label} ${target})
   endforeach()
+  # A ThreadSanitizer build is for the thread suites: only they are known to
+  # CTest there, so a plain ctest runs what that build compiled.
+  if(GAME_SANITIZE STREQUAL "thread" AND NOT "thread" IN_LIST ARG_LABELS)
+    return()
+  endif()
+  if(ARG_LAUNCHER)
+    add_test(NAME ${target} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${target}> --gtest_color=no)
+  else()
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+  endif()
+  set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" ${GAME_TEST_ENV}
+          ${GAME_TEST_SANITIZER_ENV})
+  if(ARG_GL)
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+  endif()
+  list(APPEND env ${ARG_ENV})
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "${env}"
+    LABELS "${ARG_LABELS}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    TIMEOUT 600)
 endfunction()
 
 # game_bench(<target> <source> [DEPS <targets...>])

@@ -9,7 +9,9 @@
 #   build-fuzz/  libFuzzer (clang): the fuzz targets and what they link, a
 #                short run of each
 # At the end (also when a phase fails) a table gives each phase's wall time
-# and CPU time (user + system of everything it ran).
+# and CPU time (user + system of everything it ran), and its result: "ok",
+# "failed (exit N)" with the phase's exit status, or "skipped" for a phase
+# that a failure before it left out.
 #
 # GAME_TEST_PHASES picks phases (default: "optimised asan tsan fuzz");
 # GAME_FUZZ_SECONDS is each fuzz target's run (default 10).
@@ -28,6 +30,8 @@ export ALSOFT_DRIVERS=null
 # --- phase timing -----------------------------------------------------------
 TICKS=$(getconf CLK_TCK)
 TABLE=()
+PLANNED=() # every phase this run means to run, in order
+RAN=()
 TOTAL_START=$(date +%s.%N)
 child_cpu_ticks() { # user + system time of every finished child of this shell
   awk '{ print $16 + $17 }' "/proc/$$/stat"
@@ -36,13 +40,14 @@ phase() { # name, command... (the command runs without errexit: steps return the
   local name=$1 rc=0 t0 c0 t1 c1
   shift
   echo "== $name"
+  RAN+=("$name")
   t0=$(date +%s.%N)
   c0=$(child_cpu_ticks)
   "$@" || rc=$?
   t1=$(date +%s.%N)
   c1=$(child_cpu_ticks)
   TABLE+=("$(awk -v n="$name" -v w="$(echo "$t1 - $t0" | bc)" -v c="$(((c1 - c0)))" -v hz="$TICKS" \
-    -v s="$([ $rc -eq 0 ] && echo ok || echo "FAILED ($rc)")" \
+    -v s="$([ $rc -eq 0 ] && echo ok || echo "failed (exit $rc)")" \
     'BEGIN { printf "%-28s %9.1f %9.1f  %s", n, w, c / hz, s }')")
   return $rc
 }
@@ -54,6 +59,10 @@ print_table() {
   echo "== time per phase ($JOBS jobs)"
   printf '%-28s %9s %9s\n' "phase" "wall s" "CPU s"
   printf '%s\n' "${TABLE[@]}"
+  local name
+  for name in "${PLANNED[@]}"; do
+    [[ " ${RAN[*]} " == *" $name "* ]] || printf '%-28s %9s %9s  skipped\n' "$name" - -
+  done
   awk -v w="$total" -v c="$(child_cpu_ticks)" -v hz="$TICKS" \
     'BEGIN { printf "%-28s %9.1f %9.1f\n", "total", w, c / hz }'
 }
@@ -91,7 +100,9 @@ run_fuzz() { # each target for GAME_FUZZ_SECONDS, as many at once as there are j
   }
   # Library-internal allocations kept for the process's life (fontconfig's
   # configuration) are not the targets' leaks: the suites' suppressions apply.
+  # They see the suites' fonts (cmake/GameModule.cmake writes the file).
   printf '%s\n' "${targets[@]}" | TMPDIR=$scratch XDG_RUNTIME_DIR=$scratch \
+    FONTCONFIG_FILE=$ROOT/build-fuzz/test-fonts/fonts.conf \
     LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" xargs -P "$JOBS" -I{} sh -c \
     'rm -f "$1.failed"
      "$1" -artifact_prefix=build-fuzz/ -max_total_time="$2" -rss_limit_mb=2048 -print_final_stats=0 > "$1.log" 2>&1 ||
@@ -111,28 +122,31 @@ run_fuzz() { # each target for GAME_FUZZ_SECONDS, as many at once as there are j
   }
 }
 
-asan_suites() {
-  (
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
-    export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
-    run_ctest build-asan
-  )
-}
-tsan_suites() {
-  (
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp"
-    run_ctest build-tsan -L '^thread$'
-  )
-}
+# Each suite's CTest entry carries the environment it needs (sanitizer
+# options and suppressions, video and sound drivers, scratch folder, fonts).
+asan_suites() { run_ctest build-asan; }
+tsan_suites() { run_ctest build-tsan -L '^thread$'; }
 
 # --- phases -------------------------------------------------------------------
+FUZZ=0
+wanted fuzz && [ -f tests/fuzz/CMakeLists.txt ] && FUZZ=1
+PLANNED=("install" "format check" "include check")
+wanted optimised && PLANNED+=("build optimised" "benchmark smoke runs")
+wanted asan && PLANNED+=("build ASan+UBSan" "suites under ASan+UBSan")
+wanted tsan && PLANNED+=("build TSan" "thread suites under TSan")
+[ $FUZZ -eq 0 ] || PLANNED+=("build fuzz" "fuzz runs")
+
 phase "install" bash scripts/install-deps.sh
 phase "format check" bash scripts/format.sh --check
+phase "include check" bash scripts/check-includes.sh
 
 if wanted optimised; then
   # No debug information: nobody debugs CI's optimised programs (a local
   # build/ keeps GAME_DEBUG_INFO's line tables).
-  phase "build optimised" build build game_optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_DEBUG_INFO=-g0
+  # No suites there (they run in the sanitizer builds): a plain ctest in
+  # build/ runs the benchmarks' smoke runs.
+  phase "build optimised" build build game_optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_DEBUG_INFO=-g0 \
+    -DGAME_BUILD_TESTS=OFF
   phase "benchmark smoke runs" run_ctest build -L '^bench$'
 fi
 if wanted asan; then
@@ -145,7 +159,7 @@ if wanted tsan; then
     -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=thread -DGAME_BUILD_BENCH=OFF
   phase "thread suites under TSan" tsan_suites
 fi
-if wanted fuzz && [ -f tests/fuzz/CMakeLists.txt ]; then
+if [ $FUZZ -eq 1 ]; then
   # -O1: cheaper to compile than -O2 with the same instrumentation, and
   # the runs are bounded by time, not by inputs.
   phase "build fuzz" build build-fuzz game_fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo \

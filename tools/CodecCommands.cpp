@@ -19,7 +19,7 @@ BlockCompression Compression(const std::string& text) {
 
 int RecordStream(const std::vector<std::string>& args) {
   if (args.size() < 2)
-    throw UsageError("usage: record-stream <out> <id>:<extra>:<file>...");
+    throw UsageError("usage: record-stream <out> <id>:<extra>:<file>...  (file \"-\": no data)");
   RecordStreamWriter writer;
   for (size_t i = 2; i < args.size(); ++i) {
     const auto [id, rest] = Pair(args[i], ':', "record");
@@ -34,14 +34,14 @@ int RecordStream(const std::vector<std::string>& args) {
 
 int Block(const std::vector<std::string>& args) {
   if (args.size() != 4)
-    throw UsageError("usage: block <compression> <in> <out>");
+    throw UsageError("usage: block <compression> <in> <out>  (compression 0 stored, 1 deflate, 2 LZMA)");
   WriteAllBytes(args[3], EncodeBlock(Compression(args[1]), ReadAllBytes(args[2])));
   return 0;
 }
 
 int Unblock(const std::vector<std::string>& args) {
   if (args.size() != 5)
-    throw UsageError("usage: unblock <compression> <raw-size> <in> <out>");
+    throw UsageError("usage: unblock <compression> <raw-size> <in> <out>  (compression 0 stored, 1 deflate, 2 LZMA)");
   const auto compression = Compression(args[1]);
   const auto rawSize = static_cast<uint32_t>(NumberOrHex(args[2], 0, 1u << 30, "raw size"));
   const auto stored = ReadAllBytes(args[3]);
@@ -62,7 +62,13 @@ int Unblock(const std::vector<std::string>& args) {
 
 int PackRecordCommand(const std::vector<std::string>& args) {
   if (args.size() < 2)
-    throw UsageError("usage: pack-record <out> [options]");
+    throw UsageError(
+        "usage: pack-record <out> [--version 0-2] [--id ID] [--format N|dxt5] [--size WxH] [--stored WxH]\n"
+        "         [--offset X,Y] [--data-offset N] [--tile-exponent N] [--compression N]\n"
+        "         [--packed-size N] [--raw-size N] [--embedded OFFSET:SIZE] [--cells ROW:COL,...]\n"
+        "         [--part COL:ROW:FILE]... [--data FILE] [--data-out FILE]\n"
+        "  writes the record's fields as given (numbers also in 0x hex); --data-out writes the\n"
+        "  image data of --data or the --part pictures in the record's compression (0-2)");
   PackRecordFields f;
   std::optional<std::string> dataFile, dataOut;
   std::vector<PackRecordFields::Part> partPositions;

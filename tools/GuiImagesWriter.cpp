@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "PackDataServer/FileHashRecord.h"
+#include "Core/PackIndex/FileHashRecord.h"
 #include "tools/MpkWriter.h"
 #include "tools/PackRecordWriter.h"
 #include "tools/ResContainerWriter.h"

@@ -13,6 +13,8 @@
 #include "Core/Font/FontSettings.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/PackIndex/FileHashRecord.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Shader/ShaderCodeFactory.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Core/Util/LogicClock.h"
@@ -29,8 +31,6 @@
 #include "GUI/src/RDWnd2DTreeCtrlCL.h"
 #include "GUI/src/TipDescriptionReader.h"
 #include "GUI/src/UIWndProperty.h"
-#include "PackDataServer/FileHashRecord.h"
-#include "PackDataServer/ReadPackInfo.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
@@ -309,7 +309,12 @@ bool RenderGuiShot(const std::string& outPath, const std::string& layoutPath, st
 int RunGuiShotCommand(const std::vector<std::string>& args, std::ostream& err) {
   return RunNamedCommand(args, err, {{"gui-shot", [](const std::vector<std::string>& a) {
                                         if (a.size() < 2 || a.size() > 3)
-                                          throw UsageError("usage: gui-shot <out.png> [<layout.lay>]");
+                                          throw UsageError(
+                                              "usage: gui-shot <out.png> [<layout.lay>]  (the "
+                                              "showcase window without a layout)");
+                                        // Headless unless told otherwise: without this SDL would try
+                                        // the desktop drivers first, and each one missing complains.
+                                        setenv("SDL_VIDEODRIVER", "offscreen", 0);
                                         std::string error;
                                         const std::string layout =
                                             a.size() == 3 ? Os::FromSystemPath(a[2]) : std::string();

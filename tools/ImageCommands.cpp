@@ -70,7 +70,9 @@ void WriteRecord(const std::vector<std::string>& args, ImageRecordData image, ui
 
 int ImageTiled(const std::vector<std::string>& args) {
   if (args.size() < 4)
-    throw UsageError("usage: image-tiled <picture> <record-out> <data-out> [options]");
+    throw UsageError(
+        "usage: image-tiled <picture.tga> <record-out> <data-out> [--id ID] [--compression 0-2]\n"
+        "         [--version 0-2] [--format 21|26] [--tile-exponent 4-7] [--offset X,Y]");
   const ImageOptions o = ParseOptions(args, true);
   const Picture picture = ReadPicture(args[1]);
   // A cell keeps its row and column in one byte each.
@@ -86,7 +88,9 @@ int ImageTiled(const std::vector<std::string>& args) {
 
 int ImageDxt5(const std::vector<std::string>& args) {
   if (args.size() < 4)
-    throw UsageError("usage: image-dxt5 <picture> <record-out> <data-out> [options]");
+    throw UsageError(
+        "usage: image-dxt5 <picture.tga> <record-out> <data-out> [--id ID] [--compression 0-2]\n"
+        "         [--version 0-2] [--parts]");
   const ImageOptions o = ParseOptions(args, false);
   const Picture picture = ReadPicture(args[1]);
   WriteRecord(args,

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "PackDataServer/PackLayout.h"
+#include "Core/PackIndex/PackLayout.h"
 #include "Platform/Os/SystemPath.h"
 
 namespace GameTools {

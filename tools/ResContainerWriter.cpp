@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "Core/Pack/MD5.h"
-#include "PackDataServer/PackLayout.h"
+#include "Core/PackIndex/PackLayout.h"
 #include "tools/MpkWriter.h"
 
 namespace GameTools {

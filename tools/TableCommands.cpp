@@ -49,8 +49,13 @@ Form FormOfPath(const std::string& path) {
 
 const TableSpec& Spec(const std::string& name) {
   const TableSpec* tableSpec = FindTableSpec(name);
-  if (!tableSpec)
-    throw UsageError("unknown table " + name);
+  if (!tableSpec) {
+    std::string names;
+    for (const TableSpec& known : TableCatalogue())
+      names += std::string(names.empty() ? "" : ", ") + known.name;
+    names += std::string(", ") + GetTableSpec(TableId::Prompt).name;
+    throw UsageError("unknown table " + name + " (tables: " + names + ")");
+  }
   return *tableSpec;
 }
 

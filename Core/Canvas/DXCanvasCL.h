@@ -25,7 +25,7 @@
 
 #include "Core/Canvas/CommandBuffer.h"
 #include "Core/Canvas/DXCanvas.h"
-#include "PackDataServer/IImageTableReceiver.h"
+#include "Core/PackIndex/IImageTableReceiver.h"
 #include "Platform/Window/GlContext.h"
 
 class DXCanvasCL : public DXCanvas, public IImageTableReceiver {

@@ -15,7 +15,7 @@
 #include "Core/Canvas/DrawRecords.h"
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Log/RDLogCL.h"
-#include "PackDataServer/FileHashRecord.h"
+#include "Core/PackIndex/FileHashRecord.h"
 #include "Platform/Render/Line.h"
 #include "Platform/Window/MainWindow.h"
 

@@ -3,9 +3,9 @@
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Pack/PackRecord.h"
+#include "Core/PackIndex/IImageTableReceiver.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Thread/AutoLock.h"
-#include "PackDataServer/IImageTableReceiver.h"
-#include "PackDataServer/ReadPackInfo.h"
 
 PackDataGetBridge* PackDataGetBridge::Instance() {
   static PackDataGetBridge* const instance = new PackDataGetBridge();

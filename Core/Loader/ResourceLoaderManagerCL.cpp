@@ -5,8 +5,8 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Loader/IResourceLoader.h"
 #include "Core/Loader/PackDataGetBridge.h"
+#include "Core/PackIndex/PackLog.h"
 #include "Core/Thread/AutoLock.h"
-#include "PackDataServer/PackLog.h"
 #include "Platform/Os/OsThread.h"
 
 ResourceLoaderManagerCL* ResourceLoaderManagerCL::Instance() {

@@ -2,11 +2,11 @@
 
 #include "Core/Canvas/DXCanvas.h"
 #include "Core/Canvas/ImageIds.h"
+#include "Core/PackIndex/FileHashRecord.h"
 #include "Core/Texture/DXAnimTextureCL.h"
 #include "Core/Texture/RenderStatistics.h"
 #include "Core/Texture/TextureFactory.h"
 #include "Core/Util/LogicClock.h"
-#include "PackDataServer/FileHashRecord.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Core/Texture/ImageIdTable.h"
 
-#include "PackDataServer/FileHashRecord.h"
+#include "Core/PackIndex/FileHashRecord.h"
 
 ImageIdTable::~ImageIdTable() { Clear(); }
 

@@ -5,10 +5,10 @@
 #include "Core/Canvas/DXCanvas.h"
 #include "Core/Loader/IResourceLoader.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/PackIndex/FileHashRecord.h"
 #include "Core/Texture/DXTextureCL.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Core/Texture/TextureFactory.h"
-#include "PackDataServer/FileHashRecord.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/ImageDecode.h"
 

@@ -1,5 +1,6 @@
 #include "Core/Util/StrToNum.h"
 
+#include <algorithm>
 #include <sstream>
 
 int32_t StrToNum(std::string text) {
@@ -9,4 +10,17 @@ int32_t StrToNum(std::string text) {
   int32_t value = 0;
   in >> value;
   return in.fail() ? 0 : value;
+}
+
+bool ReadDecimal(std::string_view text, int64_t* value, size_t maxDigits) {
+  if (text.empty() || text.size() > std::min<size_t>(maxDigits, 18))
+    return false;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9')
+      return false;
+    v = v * 10 + (c - '0');
+  }
+  *value = v;
+  return true;
 }

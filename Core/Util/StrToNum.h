@@ -1,10 +1,17 @@
 #pragma once
 // Text to number as the whole client reads numbers from text files.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // A text containing 'x' or 'X' is read as hexadecimal ("0x1F"), any other as
 // decimal; leading blanks are skipped and reading stops at the first byte
 // that does not belong to the number. 0 when no number can be read (also
 // when it does not fit 32 bits).
 int32_t StrToNum(std::string text);
+
+// A text of 1 to maxDigits decimal digits and nothing else (no sign, no
+// blank). maxDigits above 18 counts as 18, so the value always fits. False
+// (value untouched) for anything else.
+bool ReadDecimal(std::string_view text, int64_t* value, size_t maxDigits = 18);

@@ -4,12 +4,23 @@
 // whose bytes of interest are ASCII.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Removes every byte equal to c.
 std::string& RemoveChar(std::string& text, char c);
 // The C run time's tolower on every byte.
 std::string& ToLowerInPlace(std::string& text);
+// ASCII letters compared without case; every other byte (GB2312 ones
+// included) compared as it is.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+// Byte order with ASCII letters lowered: an ordering of names without case.
+bool LessNoCase(std::string_view a, std::string_view b);
+
+// The text without the spaces and tabs at its ends (a view into it).
+std::string_view TrimBlanks(std::string_view text);
 // Removes the leading / trailing / both bytes that belong to the set.
 std::string& TrimLeft(std::string& text, std::string set);
 std::string& TrimRight(std::string& text, std::string set);

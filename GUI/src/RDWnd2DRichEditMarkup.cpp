@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Core/Log/CatchAll.h"
+#include "Core/Util/StringHelpers.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 
 namespace {
@@ -34,15 +35,6 @@ constexpr uint32_t kItemLinkColour = 0xFF16E2AB;
 constexpr uint32_t kUiLinkColour = 0xFF17E2AB;
 
 bool StartsWith(std::string_view text, std::string_view word) { return text.substr(0, word.size()) == word; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // The number at the start of the text as atoi reads it (blanks, a sign,
 // digits); 0 when there is none or it is beyond the 32-bit range.

@@ -50,6 +50,19 @@ int IndexValue(lua_State* L) {
 
 const char* OrNull(const char* text) { return text ? text : "(null)"; }
 
+// A frame's function by its name, or, when the library knows none, by what
+// it is: the main chunk, a C function, or the Lua function's source and
+// first line.
+std::string FunctionLabel(const lua_Debug& ar) {
+  if (ar.name)
+    return ar.name;
+  if (ar.what && std::strcmp(ar.what, "main") == 0)
+    return "main chunk";
+  if (ar.what && std::strcmp(ar.what, "C") == 0)
+    return "C function";
+  return "function <" + std::string(ar.short_src) + ":" + std::to_string(ar.linedefined) + ">";
+}
+
 // Whether the value has an __index metamethod.
 bool HasIndexMeta(lua_State* L, int index) {
   if (!lua_getmetatable(L, index))
@@ -97,11 +110,11 @@ int LuaErrorHandler(lua_State* L) {
   LuaTrace("[LuaErr] 错误码:(%d),错误信息,%s", 255, text.c_str());
   lua_Debug ar;
   if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "Sln", &ar))
-    LuaTrace("[LuaErr] 函数类型(%s),函数(%s): 类型错误,%s", OrNull(ar.what), OrNull(ar.name), ar.short_src);
+    LuaTrace("[LuaErr] 函数类型(%s),函数(%s): 类型错误,%s", OrNull(ar.what), FunctionLabel(ar).c_str(), ar.short_src);
   for (int level = 1; level <= 9; ++level) {
     if (!lua_getstack(L, level, &ar) || !lua_getinfo(L, "Sln", &ar))
       break;
-    LuaTrace("[LuaErr] 堆栈 %d: 函数类型(%s),函数(%s),行号(%d): %s", level, OrNull(ar.what), OrNull(ar.name),
+    LuaTrace("[LuaErr] 堆栈 %d: 函数类型(%s),函数(%s),行号(%d): %s", level, OrNull(ar.what), FunctionLabel(ar).c_str(),
              ar.currentline, ar.short_src);
   }
   return 0;

@@ -5,15 +5,26 @@
 #include <limits>
 
 #include "Core/Canvas/ClientStateCL.h"
+#include "GameBaseLib/AttacAbleObject.h"
+#include "GameBaseLib/AvatarCL.h"
 #include "GameBaseLib/IGameSence.h"
 #include "GameBaseLib/ViewCamera.h"
 
 namespace {
 
+// Only the local player matters here; the rest is an empty world.
 class FakeMouseScene : public IGameSence {
 public:
   bool player = false;
   bool HasPlayerSelf() override { return player; }
+  ITerrain* GetTerrain() override { return nullptr; }
+  RDSmartPtr<AttacAbleObject> GetRoleOnGrid(int32_t, int32_t) override { return {}; }
+  RDSmartPtr<AttacAbleObject> GetRoleByID(uint64_t) override { return {}; }
+  RDSmartPtr<AttacAbleObject> GetPlayerSelf() override { return {}; }
+  RDSmartPtr<AvatarCL> GetRoleAvatar(AttacAbleObject&) override { return {}; }
+  void AttachMagicBehind(AttacAbleObject&, int32_t) override {}
+  void AttachMagicInFront(AttacAbleObject&, int32_t) override {}
+  RoleManagerCL* GetRoleManager() override { return nullptr; }
 };
 
 class MouseManagerTest : public ::testing::Test {

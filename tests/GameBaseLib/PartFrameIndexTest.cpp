@@ -7,8 +7,8 @@
 
 #include "AvatarTestSupport.h"
 #include "Core/Canvas/DXCanvasCL.h"
+#include "Core/PackIndex/IImageTableReceiver.h"
 #include "Core/Texture/TextureSupport.h"
-#include "PackDataServer/IImageTableReceiver.h"
 
 namespace {
 

@@ -303,14 +303,15 @@ TEST_F(DownloadManagerNginx, ToolDownloadsThroughTheManager) {
     std::vector<std::string> options;
     std::string path;
     int exit;
+    const char* meaning;
     size_t requests;
   };
   const Case cases[] = {
-      {"split at 512 KiB into 3 ranges", {"--threshold", "524288", "--ranges", "3"}, "/t.mpk", 0, 4},
-      {"no split", {"--no-split", "--threshold", "524288", "--limit", "0", "--retries", "1"}, "/t.mpk", 0, 1},
-      {"missing", {}, "/none.mpk", 4, 1},
-      {"bad option", {"--ranges"}, "/t.mpk", 64, 0},
-      {"bad number", {"--limit", "x"}, "/t.mpk", 64, 0},
+      {"split at 512 KiB into 3 ranges", {"--threshold", "524288", "--ranges", "3"}, "/t.mpk", 0, "done", 4},
+      {"no split", {"--no-split", "--threshold", "524288", "--limit", "0", "--retries", "1"}, "/t.mpk", 0, "done", 1},
+      {"missing", {}, "/none.mpk", 4, "file not found (404)", 1},
+      {"bad option", {"--ranges"}, "/t.mpk", 64, "", 0},
+      {"bad number", {"--limit", "x"}, "/t.mpk", 64, "", 0},
   };
   size_t seen = 0;
   for (const Case& c : cases) {
@@ -322,7 +323,7 @@ TEST_F(DownloadManagerNginx, ToolDownloadsThroughTheManager) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     EXPECT_EQ(c.exit, Os::RunProgram(args, out));
     if (c.exit != 64) {
-      EXPECT_EQ("result " + std::to_string(c.exit) + "\n", ReadFile(out));
+      EXPECT_EQ("result " + std::to_string(c.exit) + " (" + c.meaning + ")\n", ReadFile(out));
     }
     if (c.exit == 0) {
       EXPECT_TRUE(ReadFile(target) == body);

@@ -121,8 +121,9 @@ TEST_F(HttpGetNginx, ToolPrintsEventsAndExitsWithTheDetail) {
   EXPECT_EQ(4, Os::RunProgram({HTTPGET_PROGRAM, "--client", nginx_->Url("/x/none.mpk"), target + ".2"}, out));
   EXPECT_EQ(64, Os::RunProgram({HTTPGET_PROGRAM, "--client"}, out));
   EXPECT_EQ(
-      "2 13 0 HttpClient Start.\n2 15 5 FileSize: 5\n2 17 5 Recv Bytes: 5\n0 0 0 \n"
-      "2 13 0 HttpClient Start.\n2 20 0 \n1 4 0 \n",
+      "2 13 0 started: HttpClient Start.\n2 15 5 file size: FileSize: 5\n2 17 5 bytes received: Recv Bytes: 5\n"
+      "0 0 0 done\n"
+      "2 13 0 started: HttpClient Start.\n2 20 0 status neither 200 nor 206\n1 4 0 file not found (404)\n",
       ReadFile(out));
   EXPECT_EQ("hello", ReadFile(target));
 }

@@ -511,6 +511,9 @@ TEST_F(HttpGetScripted, InterruptedFromAnotherThreadDuringARead) {
   EXPECT_EQ(19, run.client->ResultCode());
   EXPECT_TRUE(run.client->IsInterrupted());
   EXPECT_EQ("abc", ReadFile(Sys("i.mpk")));
+  // The script may still be waking from sendMore: it ends here, while the
+  // wait objects it uses still exist (a slow thread hung the suite).
+  server_.Stop();
 }
 
 TEST_F(HttpGetScripted, BadAddressesAndTargetsEndAtOnce) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "PackDataServer/MPKFileData.h"
+#include "Core/PackIndex/MPKFileData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1u << 16)

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "PackDataServer/PackLayout.h"
-#include "PackDataServer/PackUpdater.h"
+#include "Core/PackIndex/PackLayout.h"
+#include "Core/PackIndex/PackUpdater.h"
 #include "Platform/Os/SystemPath.h"
 #include "tests/TestFiles.h"
 

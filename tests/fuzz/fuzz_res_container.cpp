@@ -2,8 +2,8 @@
 // of a pack folder; the index is built and every indexed id is looked up
 // and its stored bytes read.
 #include "Core/Pack/PackRecord.h"
-#include "PackDataServer/FileHashRecord.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/FileHashRecord.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Platform/Os/SystemPath.h"
 
 #include <cstddef>

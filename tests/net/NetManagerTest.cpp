@@ -195,9 +195,11 @@ TEST_P(NetManagerTest, FramesArriveWholeAndInOrder) {
   peer.Write(Bytes(d.begin() + 150, d.end()));
   ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Recv) == 4; }));
   EXPECT_EQ(Frames(), (std::vector<Bytes>{a, b, c, d}));
-  for (const auto& h : sink.heard)
-    if (h.kind == Heard::Recv)
+  for (const auto& h : sink.heard) {
+    if (h.kind == Heard::Recv) {
       EXPECT_EQ(h.session, s);
+    }
+  }
 }
 
 TEST_P(NetManagerTest, AFrameOfTheWholeBufferPassesALongerLengthWordBreaksTheStream) {

@@ -46,13 +46,37 @@ TEST_F(ProtocolCommands, EncodeAndDecodeTheTextForm) {
     EXPECT_EQ(printed, text);
   }
 
-  // A text with a quote, a backslash and GB2312 bytes survives both ways.
-  const std::string kick = "1:11 KickUserNtf\nf1=7\nf2=\"\\\"\\\\\\xb2\\xe2\"\n";
-  WriteText("kick.txt", kick);
-  ASSERT_EQ(Run({"msg-encode", Path("kick.txt"), Path("kick.bin")}), 0) << errors;
-  EXPECT_EQ(folder.ReadFile("kick.bin"), (std::vector<uint8_t>{1, 0, 11, 0, 7, 0, 0, 0, 4, 0, '"', '\\', 0xB2, 0xE2}));
-  ASSERT_EQ(RunPrinting({"msg-decode", Path("kick.bin")}), 0) << errors;
-  EXPECT_EQ(printed, kick);
+  // The text is UTF-8, the wire GB2312: a quote, a backslash and 测 (UTF-8
+  // E6 B5 8B, GB2312 B2 E2) survive both ways; an escaped GB2312 pair prints
+  // as its character, a byte that makes none stays escaped.
+  const std::string kick = R"(1:11 KickUserNtf
+f1=7
+f2="\"\\)"
+                           "\xe6\xb5\x8b"
+                           "\"\n";
+  const struct {
+    std::string text;
+    std::vector<uint8_t> payload;
+    std::string printed;
+  } texts[] = {
+      {kick, {1, 0, 11, 0, 7, 0, 0, 0, 4, 0, '"', '\\', 0xB2, 0xE2}, kick},
+      {R"(1:11 f1=7 f2="\xb2\xe2")",
+       {1, 0, 11, 0, 7, 0, 0, 0, 2, 0, 0xB2, 0xE2},
+       "1:11 KickUserNtf\nf1=7\nf2=\"\xe6\xb5\x8b\"\n"},
+      {R"(1:11 f1=7 f2="\xb2A\\xb2\xff")",
+       {1, 0, 11, 0, 7, 0, 0, 0, 7, 0, 0xB2, 'A', '\\', 'x', 'b', '2', 0xFF},
+       "1:11 KickUserNtf\nf1=7\nf2="
+       R"("\xb2A\\xb2\xff")"
+       "\n"},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.text);
+    WriteText("kick.txt", t.text);
+    ASSERT_EQ(Run({"msg-encode", Path("kick.txt"), Path("kick.bin")}), 0) << errors;
+    EXPECT_EQ(folder.ReadFile("kick.bin"), t.payload);
+    ASSERT_EQ(RunPrinting({"msg-decode", Path("kick.bin")}), 0) << errors;
+    EXPECT_EQ(printed, t.printed);
+  }
 }
 
 TEST_F(ProtocolCommands, ChatCentreAndGlobalMessages) {

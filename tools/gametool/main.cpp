@@ -10,6 +10,7 @@
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
+#include "tools/MagicCommands.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
       &GameTools::RunPingCommand,
       &GameTools::RunParticleCommand,
       &GameTools::RunRandomCommand,
+      &GameTools::RunMagicCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -53,7 +55,9 @@ int main(int argc, char** argv) {
     if (status >= 0)
       return status;
   }
-  std::cerr << "usage: gametool <command> ...\n"
+  if (!args.empty())
+    std::cerr << "gametool: unknown command " << args[0] << "\n";
+  std::cerr << "usage: gametool <command> ...  (a command without arguments prints its usage)\n"
                "commands: record-stream, block, unblock, pack-record, package, patch, mpk, res, loose,\n"
                "          image-tiled, image-dxt5\n"
                "          table, tables, table-dump\n"
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
                "          map-route\n"
                "          ping\n"
                "          particles\n"
-               "          random\n";
+               "          random\n"
+               "          magic-enum, magic-template, magic-list\n";
   return 2;
 }

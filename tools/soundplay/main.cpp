@@ -8,7 +8,8 @@
 // pixel (X, Y); --ms plays for N milliseconds, otherwise until the sound
 // ends. Prints "handle H" and exits 0 when the event started; 1 when the
 // project cannot be loaded or the event does not play; 2 for a bad command
-// line. What the sound layer reports goes to the error stream.
+// line. What the sound layer reports (a manifest it cannot read, an output it
+// cannot open) goes to the error stream.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -28,7 +29,10 @@ constexpr int kUsage = 2;
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() < 2)
-    throw GameTools::UsageError("usage: soundplay MEDIA EVENT [--at X,Y] [--ms N]");
+    throw GameTools::UsageError(
+        "usage: soundplay MEDIA EVENT [--at X,Y] [--ms N]\n"
+        "  MEDIA: the folder of Sound.events.xml; EVENT: \"Sound/group/event\"; --at: scene\n"
+        "  pixel of a 3D event (the listener at 0,0); --ms: play time, else to the end");
   bool placed = false;
   int x = 0, y = 0;
   int64_t ms = -1;
@@ -48,7 +52,8 @@ int Run(const std::vector<std::string>& args) {
   Sound::SetLogSink([](std::string_view line) { std::cerr << Os::Utf8FromGbk(line) << "\n"; });
   sound->Init(Os::FromSystemPath(args[0]), "Sound.fev", std::string(), false, false);
   if (!sound->IsInitialised()) {
-    std::cerr << "soundplay: no project Sound.fev in " << args[0] << "\n";
+    // The sound layer said why above: no manifest, or no output device.
+    std::cerr << "soundplay: the project Sound.fev of " << args[0] << " cannot be played\n";
     return 1;
   }
   // Effects at full volume: the event plays as loud as its project says.

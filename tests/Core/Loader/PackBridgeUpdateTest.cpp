@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Core/Pack/PackRecord.h"
-#include "PackDataServer/IImageTableReceiver.h"
-#include "PackDataServer/PackFixture.h"
-#include "PackDataServer/PackUpdater.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/IImageTableReceiver.h"
+#include "Core/PackIndex/PackFixture.h"
+#include "Core/PackIndex/PackUpdater.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 
 using namespace packfixture;
 

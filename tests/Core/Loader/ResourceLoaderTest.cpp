@@ -9,9 +9,9 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Loader/IResourceLoader.h"
 #include "Core/Loader/PackDataGetBridge.h"
-#include "PackDataServer/PackFixture.h"
-#include "PackDataServer/PackUpdater.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/PackFixture.h"
+#include "Core/PackIndex/PackUpdater.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Platform/Os/Tick.h"
 #include "tools/LooseImageWriter.h"
 

@@ -9,12 +9,12 @@
 #include "Core/Canvas/DXCanvas.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Canvas/DrawRecords.h"
+#include "Core/PackIndex/FileHashRecord.h"
 #include "Core/Texture/DXAnimTextureCL.h"
 #include "Core/Texture/DXTextureCL.h"
 #include "Core/Texture/ImageCaches.h"
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
-#include "PackDataServer/FileHashRecord.h"
 #include "Platform/Os/SystemPath.h"
 #include "TextureFixture.h"
 

@@ -10,9 +10,9 @@
 #include "Core/Canvas/CanvasDraw.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/PackIndex/PackFixture.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Texture/TextureEnvironment.h"
-#include "PackDataServer/PackFixture.h"
-#include "PackDataServer/ReadPackInfo.h"
 #include "Platform/Os/Tick.h"
 #include "tools/ImageRecordWriter.h"
 

@@ -35,6 +35,53 @@ TEST(StrToNum, DecimalHexAndGarbage) {
     EXPECT_EQ(StrToNum(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(ReadDecimal, DigitsOnlyWithinTheLimit) {
+  const struct {
+    const char* text;
+    size_t maxDigits;
+    bool ok;
+    int64_t value;
+  } cases[] = {
+      {"0", 18, true, 0},
+      {"8080", 9, true, 8080},
+      {"999999999", 9, true, 999999999},
+      {"1000000000", 9, false, 0}, // ten digits
+      {"999999999999999999", 18, true, 999999999999999999},
+      {"9999999999999999999", 19, false, 0}, // 19 digits may not fit: 18 is the most
+      {"", 18, false, 0},
+      {" 1", 18, false, 0},
+      {"1\t", 18, false, 0},
+      {"-1", 18, false, 0},
+      {"+1", 18, false, 0},
+      {"1x", 18, false, 0},
+  };
+  for (const auto& c : cases) {
+    int64_t value = -7;
+    EXPECT_EQ(ReadDecimal(c.text, &value, c.maxDigits), c.ok) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.ok ? c.value : -7) << '"' << c.text << '"';
+  }
+}
+
+TEST(StringHelpers, NoCaseComparesAsciiLettersOnly) {
+  EXPECT_TRUE(EqualsNoCase("Content-Length", "content-LENGTH"));
+  EXPECT_FALSE(EqualsNoCase("gzip", "gzip "));
+  // Bytes above 0x7F are no letters: the two halves of a GB2312 character
+  // must match exactly ("\xC4\xE3" and "\xE4\xE3" differ only by 0x20).
+  EXPECT_FALSE(EqualsNoCase("\xC4\xE3", "\xE4\xE3"));
+  EXPECT_FALSE(EqualsNoCase("@", "`")); // 0x40 and 0x60 are no letters either
+  EXPECT_TRUE(StartsWithNoCase("HTTP://host/", "http://"));
+  EXPECT_FALSE(StartsWithNoCase("http:/", "http://"));
+  EXPECT_TRUE(EndsWithNoCase("0001.MPK", ".mpk"));
+  EXPECT_FALSE(EndsWithNoCase("mpk", ".mpk"));
+  EXPECT_TRUE(LessNoCase("Accept", "b"));
+  EXPECT_FALSE(LessNoCase("ETag", "etag"));
+  EXPECT_FALSE(LessNoCase("etag", "ETag"));
+  EXPECT_TRUE(LessNoCase("z", "\xC4")); // a GB2312 byte sorts after ASCII
+  EXPECT_EQ(TrimBlanks(" \t max = 5\t "), "max = 5");
+  EXPECT_EQ(TrimBlanks("\r\n"), "\r\n"); // only spaces and tabs
+  EXPECT_EQ(TrimBlanks(" \t "), "");
+}
+
 TEST(StringHelpers, TrimRemoveAndLower) {
   const std::string blanks = " \t\r\n";
   std::string s = " \t\r\n\n ";

@@ -229,6 +229,10 @@ TEST_F(LuaHost, ReportsReachTheDebuggerAsBlocks) {
   EXPECT_NE(status, std::string::npos) << out;
   EXPECT_LT(location, status);
   EXPECT_NE(out.find("boom.lua:2: boom"), std::string::npos) << out;
+  // Frames without a name are named by what they are, never "(null)".
+  EXPECT_NE(out.find(U8(u8"函数类型(main),函数(main chunk),行号(2)")), std::string::npos) << out;
+  EXPECT_NE(out.find(U8(u8"函数类型(C),函数(C function)")), std::string::npos) << out;
+  EXPECT_EQ(Count(out, U8(u8"函数((null))")), 0u) << out;
 
   // The handler finds the script object through itself, not through a
   // global a script can overwrite.

@@ -4,7 +4,7 @@
 
 #include "DownloadFixture.h"
 #include "Game/ImagePackRule.h"
-#include "PackDataServer/ReadPackInfo.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 
 namespace {
 

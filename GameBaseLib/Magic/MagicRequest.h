@@ -1,0 +1,49 @@
+#pragma once
+// What a caller fills to start a magic effect (CMagicManagerCL::CreateMagic):
+// the template, the two points and the two roles it is made for, and how it
+// is made. Built on the caller's stack; a queued request is a copy.
+#include <cstdint>
+#include <vector>
+
+#include "Core/Thread/RDSmartPtr.h"
+#include "GameBaseLib/AttacAbleObject.h"
+
+class CMagicCL;
+class ICanvas;
+
+// A position in scene pixels.
+struct Point {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct MagicRequest {
+  // An effect object to set up instead of a new one (a skill's effect with
+  // its successor id); none in a queued request.
+  RDSmartPtr<CMagicCL> m_Magic;
+  // Where the effect draws and counts its pictures.
+  ICanvas* m_Canvas = nullptr;
+  // Given when the request is queued; nothing reads it back.
+  int32_t m_DelaySeq = -1;
+  // The template; 0 makes an effect without one (it only starts what
+  // follows it), -1 none at all.
+  int32_t m_MagicID = -1;
+  // The successor magic id carried through the delay queue.
+  int32_t m_NextMagicID = -1;
+  uint32_t m_QueueTick = 0; // system tick when queued
+  int32_t m_Delay = 0;      // ms the queued request waits
+  // [0] the source point, [1] the target point.
+  std::vector<Point> m_Points;
+  // [0] the source role, [1] the target role; either may be null.
+  std::vector<RDSmartPtr<AttacAbleObject>> m_Roles;
+  // Shared by every effect of one request; -1 until one is given.
+  int32_t m_GroupID = -1;
+  int32_t m_AniSpeed = 0;  // ms per frame; 0: the template's
+  int32_t m_LifeCycle = 0; // above 0: replaces the template's and makes it count
+  // The local player's own effect: the template's self delay applies, else
+  // its delay for others.
+  bool m_IsSelf = true;
+  bool m_NoDelay = false; // ignore the template's start delay
+  bool m_Direct = false;  // exactly one effect, without the create style
+};

@@ -1,7 +1,0 @@
-#include "PackDataServer/MPKInfoTable.h"
-
-namespace {
-MPKInfoTable table;
-}
-
-MPKInfoTable* g_MPKInfoTable = &table;
