@@ -265,6 +265,13 @@ void AvatarCL::LoadActionSpeeds(int32_t key) {
   RefreshInterval();
 }
 
+void AvatarCL::SetInterval(int32_t action, int32_t ms) {
+  if (action < 0 || action >= kActionNumbers)
+    return;
+  intervals_[size_t(action)] = ms;
+  RefreshInterval();
+}
+
 int32_t AvatarCL::SetMoveSpeed(float factor) {
   if (!(factor > 0.0f))
     return 0;

@@ -72,6 +72,8 @@ public:
   void SetPartsFromProp(const SRoleProp& prop);
   // Scale of every part; the bounds follow.
   void SetScale(float sx, float sy);
+  float GetScaleX() const { return scaleX_; }
+  float GetScaleY() const { return scaleY_; }
 
   // Asks for an action: while mounted 7 shows as 6, 5 as 0 and 1 as 2. The
   // action already shown keeps running (hold stays as it was); a new one
@@ -99,9 +101,18 @@ public:
   // Interval of action 2 = that list's entry 2 / factor. Answers the new
   // interval, 0 when nothing changed (no list of three, factor not above 0).
   int32_t SetMoveSpeed(float factor);
+  // The frame interval of one action (ms, before the speed factor); nothing
+  // for an action outside 0..98.
+  void SetInterval(int32_t action, int32_t ms);
 
   // Once per logic step: advances the animation clock and steps the frame.
   void UpdateFrame();
+  // Starts fetching the lines a draw reads, so that a caller that knows the
+  // avatars it will draw can have them on their way together.
+  void Prefetch() const {
+    __builtin_prefetch(this);
+    PrefetchHot();
+  }
   // Draws with the feet at (x, y), view pixels; `frameStep` rounds picture
   // ids (1 shows every picture).
   void Draw(int32_t x, int32_t y, int32_t frameStep, uint32_t colour);
@@ -120,6 +131,7 @@ public:
   void SetFrame(int32_t frame) { frame_ = frame; }
   void SetColourFactors(const std::array<float, 4>& factors);
   void SetHairColour(uint32_t argb) { hairColour_ = argb; }
+  uint32_t GetHairColour() const { return hairColour_; }
   void SetGlow(int32_t on) { glowOn_ = on != 0; }
   void SetMounted(int32_t on) { mounted_ = on; }
   void SetSpeedFactor(float factor) {

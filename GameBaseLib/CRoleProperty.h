@@ -35,21 +35,42 @@ struct SRoleProp : public MemoryNewBase {
   char familyName[kNameSize];
   char castleName[kCastleNameSize];
   char familyTitle[kNameSize];
-  char extraTexts[2][kExtraTextSize];
+  // The two 64-byte blocks after the family title.
+  char relationText[kExtraTextSize];
+  char masterName[kNameSize];
+  char spouseName[kNameSize];
   int32_t health = 0;
   int32_t maxHealth = 0;
   int32_t moveInterval = 0; // ms per cell; monsters copy it into their track
   // Two further values of the appear message the client keeps.
   uint32_t appearValue21 = 0;
   uint32_t appearValue24 = 0;
+  int32_t sex = 0;            // 1 male, 2 female
+  int32_t attackInterval = 0; // ms from one swing to the next; 0: not known
+  int32_t walkStepTime = 0;   // ms per cell when walking
+  uint16_t weaponItemId = 0;
+  uint16_t mountedShadowLook = 0; // slot 5 while mounted
+
+  // What a player's appear message says beyond the record: where the player
+  // stands and faces, whether it lies dead, the hair colour.
+  uint16_t appearCellX = 0;
+  uint16_t appearCellY = 0;
+  uint8_t appearDirection = 0;
+  uint8_t appearDead = 0; // 1: lying dead
+  uint8_t hairColorIndex = 0;
 
   int32_t attributes[kAttributeCount];
   uint64_t roleId = 0;
   int64_t extAttributes[kExtAttributeCount];
 
   // Copies a received name: at most the field's bytes up to the first NUL,
-  // always terminated (a full field keeps its first 31 bytes).
+  // always terminated (a full field keeps its first 31 bytes, cut at a
+  // character boundary).
   void SetName(const char* text, int fieldSize);
+  // Takes over what a player's appear record carries, each member into the
+  // same member: id, name, sex, the six looks, health and the two further
+  // values. Everything else stays.
+  void CopyAppearValues(const SRoleProp& record);
 };
 
 class CRoleProperty : public RDSmartPointBaseCL, public MemoryNewBase {

@@ -77,3 +77,8 @@ std::span<const RoleManagerCL::ItemHandle> RoleManagerCL::GetRow(int32_t r) cons
     return {};
   return m_rows[size_t(r)];
 }
+
+RoleManagerCL* RoleManagerCL::Instance() {
+  static RoleManagerCL* manager = new RoleManagerCL();
+  return manager;
+}

@@ -24,6 +24,10 @@ class RoleManagerCL {
 public:
   using ItemHandle = RDSmartPtr<TerrainRenderItemCL>;
 
+  // The one manager whose rows the scene draws, made empty on first use and
+  // kept for the process.
+  static RoleManagerCL* Instance();
+
   // The visible rectangle in cells: left column, top row, columns, rows.
   // The same four values as before keep the rows and what they hold. Others
   // drop every item and make height + 1 empty rows (row r for cell row

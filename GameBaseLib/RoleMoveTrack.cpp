@@ -60,8 +60,10 @@ void RoleMoveTrack::ComputeDurations(bool angleMode) {
     const float dx = m_points[i + 1].x - m_points[i].x;
     const float dy = m_points[i + 1].y - m_points[i].y;
     const float d = std::sqrt(dx * dx + dy * dy);
-    const int ax = static_cast<int>(std::fabs(dx));
-    const int ay = static_cast<int>(std::fabs(dy));
+    // Whole pixels, kept as floats: points near the ends of the range are
+    // further apart than an int holds.
+    const float ax = std::trunc(std::fabs(dx));
+    const float ay = std::trunc(std::fabs(dy));
     // Milliseconds per pixel: a cell is 32 pixels high and 64 wide, so one
     // step to any of the eight neighbours takes the cell time.
     float perPixel;
@@ -70,11 +72,11 @@ void RoleMoveTrack::ComputeDurations(bool angleMode) {
     } else if (ay == 0) {
       perPixel = m_fCellTime * 0.015625f;
     } else if (angleMode) {
-      const float slope = std::atan(static_cast<float>(ay) / static_cast<float>(ax)) / 1.5707963f;
+      const float slope = std::atan(ay / ax) / 1.5707963f;
       perPixel = m_fCellTime / ((((1.0f - slope) * 0.5f) + 0.5f) * 64.0f);
     } else {
-      const float vertical = (static_cast<float>(ay) / d) * 32.0f;
-      const float horizontal = (static_cast<float>(ax) / d) * 64.0f;
+      const float vertical = (ay / d) * 32.0f;
+      const float horizontal = (ax / d) * 64.0f;
       perPixel = m_fCellTime / (vertical + horizontal);
     }
     m_points[i].duration = (perPixel / m_fSpeedFactor) * d;

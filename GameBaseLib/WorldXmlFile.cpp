@@ -2,8 +2,8 @@
 
 #include <tinyxml.h>
 #include <cstdio>
-#include <cstdlib>
 
+#include "Core/Util/StrToNum.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/XmlNesting.h"
 
@@ -17,13 +17,5 @@ bool LoadWorldXmlFile(const std::string& programPath, TiXmlDocument& document) {
 }
 
 int32_t WorldXmlInt(const TiXmlElement* element, const char* name) {
-  const char* text = element ? element->Attribute(name) : nullptr;
-  if (!text)
-    return 0;
-  const long long value = std::strtoll(text, nullptr, 10);
-  if (value > INT32_MAX)
-    return INT32_MAX;
-  if (value < INT32_MIN)
-    return INT32_MIN;
-  return int32_t(value);
+  return AtoiSaturated(element ? element->Attribute(name) : nullptr);
 }

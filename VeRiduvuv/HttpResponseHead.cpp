@@ -59,11 +59,13 @@ void ParseResponseHead(std::string_view text, HttpResponseHead& out) {
     if (std::any_of(name.begin(), name.end(), IsBlank))
       continue;
     const std::string value(TrimBlanks(line.substr(colon + 1)));
-    std::string& kept = out.headers[std::string(name)];
-    if (!kept.empty() && EqualsNoCase(name, "Content-Length"))
-      kept += ", " + value;
+    const auto [kept, first] = out.headers.try_emplace(std::string(name));
+    // An empty length is kept too ("5," or ", 5"): it disagrees with the
+    // other, whichever comes first.
+    if (!first && EqualsNoCase(name, "Content-Length"))
+      kept->second += value.empty() ? std::string(",") : ", " + value;
     else
-      kept = value;
+      kept->second = value;
   }
 }
 

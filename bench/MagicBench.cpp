@@ -1,14 +1,20 @@
 // 100 live magic effects of 10 templates (loops, straight flights, homing on
 // roles; blend types 0 to 4; sort types 0, 5, 6 and 7) among 40 role
-// stand-ins on a map, pictures from a pack. Every 17 ms frame the game
-// thread records what the scene asks of the effect manager: the ground pass,
-// the rows of the role manager with the sorted effects among the roles
-// (RoleManagerCL::DrawRow), the top pass, then SetCrowdLevel and Update; the
-// canvas's draw thread replays the frame. Filling the rows with the roles is
-// the scene's own work and is not timed. Baseline: the canvas calls those effects end up
-// recording, made by hand from a list noted in one frame (per picture the
-// blend pushes, the position transform and scale set, DrawImageEx with the
-// picture id, position and colour, a flush, the scale restored, the pops).
+// stand-ins on a map, pictures from a pack. One of the ten is a ring (create
+// style 1) of effects that play once, each starting a short periodic
+// sub-magic while it lives and a successor when it ends; a ring is cast
+// every 700 ms, so a frame also lays out rings and makes and ends
+// sub-magics and successors (about a dozen effects of theirs live at a
+// time, in place of the ten effects of the other templates).
+// Every 17 ms frame the game thread records what the scene asks of the
+// effect manager: the ground pass, the rows of the role manager with the
+// sorted effects among the roles (RoleManagerCL::DrawRow), the top pass,
+// then SetCrowdLevel and Update; the canvas's draw thread replays the frame.
+// Filling the rows with the roles is the scene's own work and is not timed.
+// Baseline: the canvas calls those effects end up recording, made by hand
+// from a list noted in one frame (per picture the blend pushes, the
+// position transform and scale set, DrawImageEx with the picture id,
+// position and colour, a flush, the scale restored, the pops).
 //
 // Prints the game thread's recording time per frame of both, their ratio
 // (baseline time / manager time), and the frames per second of both with
@@ -36,6 +42,7 @@
 #include "GameBaseLib/Terrain/TerrainCL.h"
 #include "GameBaseLib/ViewCamera.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/Tick.h"
 #include "Platform/Window/MainWindow.h"
 #include "tools/ImageRecordWriter.h"
 #include "tools/MapDescription.h"
@@ -49,6 +56,13 @@ namespace {
 constexpr int32_t kW = 1024, kH = 768;
 constexpr int kTemplates = 10;
 constexpr int kEffectsPerTemplate = 10;
+// The ring template, its periodic sub-magic and its successor; pictures of
+// the two after the ten templates'.
+constexpr int kRing = 9;
+constexpr int kSpark = 10, kFade = 11, kPictureSets = 12;
+constexpr int32_t kSparkId = 1000 + kSpark, kFadeId = 1000 + kFade;
+constexpr uint32_t kRingEvery = 700; // ms between ring casts
+constexpr int kSteadyEffects = (kTemplates - 1) * kEffectsPerTemplate;
 constexpr int kRoles = 40;
 constexpr int kFrames = 8;
 constexpr int kSide = 64;
@@ -170,9 +184,9 @@ public:
 CMagicTemplateCL BenchTemplate(int t) {
   struct Kind {
     int32_t move, sort, blend, directions;
-  } kinds[kTemplates] = {
-      {0, 7, 0, 1}, {0, 7, 1, 1}, {0, 0, 2, 1}, {0, 5, 3, 1}, {0, 6, 4, 1},
-      {3, 6, 1, 8}, {3, 0, 0, 8}, {4, 5, 2, 8}, {4, 6, 4, 8}, {0, 0, 3, 1},
+  } kinds[kPictureSets] = {
+      {0, 7, 0, 1}, {0, 7, 1, 1}, {0, 0, 2, 1}, {0, 5, 3, 1}, {0, 6, 4, 1}, {3, 6, 1, 8},
+      {3, 0, 0, 8}, {4, 5, 2, 8}, {4, 6, 4, 8}, {0, 0, 3, 1}, {0, 6, 1, 1}, {0, 7, 2, 1},
   };
   const Kind& k = kinds[t];
   CMagicTemplateCL tpl;
@@ -187,10 +201,26 @@ CMagicTemplateCL BenchTemplate(int t) {
   tpl.m_AniSortType = k.sort;
   tpl.m_AniBlendType = k.blend;
   tpl.m_AniColor = int32_t(0xFFC0E0FFu);
-  if (t == 9) {
+  if (t == kRing) {
     tpl.m_AniXScale = 150;
     tpl.m_AniYScale = 80;
     tpl.m_DrawOffsets[0] = "4|-6";
+    // Four effects around the target, each on its point, playing 1200 ms
+    // once, a spark every 400 ms where it stands.
+    tpl.m_CreateStyle = 1;
+    tpl.m_CreateParam = "1";
+    tpl.m_SourcePosition = 1;
+    tpl.m_AniType = 2;
+    tpl.m_AniSpeed = 150;
+    tpl.m_SubMagicIDs = {kSparkId};
+    tpl.m_CreateOccasions = {10};
+    tpl.m_TimeOfCreateOccasions = {400};
+    tpl.m_CreateInPlaces = {true};
+    tpl.BuildSubMagicList();
+  }
+  if (t == kSpark || t == kFade) {
+    tpl.m_AniType = 2; // 8 frames of 30 ms once
+    tpl.m_AniSpeed = 30;
   }
   return tpl;
 }
@@ -202,7 +232,7 @@ int main() {
   const std::filesystem::path dir = std::filesystem::current_path() / "magic_bench";
   std::filesystem::remove_all(dir);
   std::vector<GameTools::ImageRecordData> images;
-  for (int t = 0; t < kTemplates; ++t)
+  for (int t = 0; t < kPictureSets; ++t)
     for (uint32_t d = 0; d < 8; ++d)
       for (uint32_t f = 0; f < uint32_t(kFrames); ++f) {
         const uint32_t id = kFirstPicture + uint32_t(t) * 1000u + d * 100u + f;
@@ -213,7 +243,7 @@ int main() {
   // Templates come from this folder (none), then from memory.
   SetProgramFolder(Os::FromSystemPath(dir.string()));
   CMagicTemplateManagerCL::EnsureLoaded(true);
-  for (int t = 0; t < kTemplates; ++t)
+  for (int t = 0; t < kPictureSets; ++t)
     CMagicTemplateManagerCL::Instance().AddTemplate(BenchTemplate(t));
 
   ResourceLoaderManagerCL loader(32u << 20, 4u << 20, PackDataGetBridge::Instance());
@@ -253,7 +283,7 @@ int main() {
   }
   CMagicManagerCL& magics = CMagicManagerCL::Instance();
   for (int t = 0; t < kTemplates; ++t)
-    for (int i = 0; i < kEffectsPerTemplate; ++i) {
+    for (int i = 0; i < kEffectsPerTemplate && t != kRing; ++i) {
       MagicRequest request;
       request.m_Canvas = canvas.get();
       request.m_MagicID = 1000 + t;
@@ -269,6 +299,32 @@ int main() {
         return 1;
       }
     }
+
+  // A ring whose effects start the fade when they end.
+  uint32_t nextRing = Os::GetTickCount();
+  const auto castRing = [&] {
+    const uint32_t now = Os::GetTickCount();
+    if (int32_t(now - nextRing) < 0)
+      return;
+    nextRing = now + kRingEvery;
+    MagicRequest request;
+    request.m_Magic = magics.NewMagic(0);
+    request.m_Magic->SetNextMagicID(kFadeId);
+    request.m_Canvas = canvas.get();
+    request.m_MagicID = 1000 + kRing;
+    Point from, to;
+    inView(96, from.x, from.y);
+    inView(96, to.x, to.y);
+    request.m_Points = {from, to};
+    request.m_Roles.resize(2);
+    magics.CreateMagic(request);
+  };
+  const auto countOf = [&magics](int32_t first, int32_t last) {
+    size_t n = 0;
+    for (const auto& [id, magic] : magics.GetLiveMagics())
+      n += magic && magic->GetMagicID() >= first && magic->GetMagicID() <= last ? 1 : 0;
+    return n;
+  };
 
   const int32_t originX = (kCameraX - kW / 2) / 64, originY = (kCameraY - kH / 2) / 32;
   const int32_t columns = kW / 64 + 1, rows = kH / 32 + 1;
@@ -289,23 +345,32 @@ int main() {
     for (int32_t y = originY; y <= originY + rows; ++y)
       scene.rows.DrawRow(y);
     magics.RenderTop();
+    castRing();
     magics.SetCrowdLevel(1);
     magics.Update();
   };
-  // Warm: every picture made and cached; then one frame's canvas calls.
+  // Warm: every picture made and cached, rings cast and ended until as many
+  // live as end (a ring plays 1200 ms); then one frame's canvas calls.
   int submitted = canvas->executed.load();
-  for (int i = 0; i < 4 * kFrames; ++i)
+  bool sparks = false, fades = false;
+  for (const uint32_t warmStart = Os::GetTickCount(); Os::GetTickCount() - warmStart < 1600;) {
     RecordBenchFrame(*canvas, submitted, false, frame, false, sceneRows);
+    sparks = sparks || countOf(kSparkId, kSparkId) > 0;
+    fades = fades || countOf(kFadeId, kFadeId) > 0;
+  }
+  size_t drawable = 0;
+  for (const auto& [id, magic] : magics.GetLiveMagics())
+    drawable += magic && magic->GetState() != 3 && magic->GetState() != 4 ? 1 : 0;
   canvas->capture = true;
   RecordBenchFrame(*canvas, submitted, false, frame, false, sceneRows);
   canvas->capture = false;
   const std::vector<CanvasOp> ops = canvas->ops;
   const size_t draws =
       size_t(std::count_if(ops.begin(), ops.end(), [](const CanvasOp& op) { return op.kind == CanvasOp::Draw; }));
-  if (magics.GetLiveMagics().size() != size_t(kTemplates * kEffectsPerTemplate) ||
-      draws != size_t(kTemplates * kEffectsPerTemplate)) {
-    std::fprintf(stderr, "%zu effects live, %zu drawn; want %d\n", magics.GetLiveMagics().size(), draws,
-                 kTemplates * kEffectsPerTemplate);
+  if (!sparks || !fades || draws != drawable || draws <= size_t(kSteadyEffects) ||
+      countOf(1000, 1000 + kRing - 1) != size_t(kSteadyEffects)) {
+    std::fprintf(stderr, "%zu effects drawn of %zu (%zu steady), sub-magics %s, successors %s\n", draws, drawable,
+                 countOf(1000, 1000 + kRing - 1), sparks ? "seen" : "never seen", fades ? "seen" : "never seen");
     return 1;
   }
   ICanvas* plain = canvas.get();
@@ -333,7 +398,7 @@ int main() {
     bestMagic.framesPerSecond = std::max(bestMagic.framesPerSecond, m.framesPerSecond);
     bestMagic.warmRecordPerFrame = std::min(bestMagic.warmRecordPerFrame, m.warmRecordPerFrame);
   }
-  const size_t live = magics.GetLiveMagics().size();
+  const size_t live = countOf(1000, 1000 + kRing - 1);
   magics.Clear();
   InstallGameSence(nullptr);
   scene.terrain.reset();
@@ -341,10 +406,12 @@ int main() {
   TextureEnvironment::SetLoader(nullptr);
   SetProgramFolder(std::string());
   std::filesystem::remove_all(dir);
-  if (live != size_t(kTemplates * kEffectsPerTemplate)) {
-    std::fprintf(stderr, "only %zu effects lived through the run\n", live);
+  if (live != size_t(kSteadyEffects)) {
+    std::fprintf(stderr, "only %zu of the %d lasting effects lived through the run\n", live, kSteadyEffects);
     return 1;
   }
+  std::printf("a frame drew %zu effects, %zu of them of rings, their sub-magics and successors\n", draws,
+              draws - size_t(kSteadyEffects));
   std::printf(
       "by hand (pushes, scale, DrawImageEx, flush, pops): %.1f us recording per frame, %.1f frames/s replayed\n",
       bestHand.recordPerFrame * 1e6, bestHand.framesPerSecond);

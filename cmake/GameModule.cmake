@@ -75,12 +75,18 @@ elseif(GAME_SANITIZE STREQUAL "thread")
       "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp")
 endif()
 
-# game_library(<target> [DEPS <targets...>])
+# game_library(<target> [SOURCES <files...>] [DEPS <targets...>])
 # One static library from the .cpp files of the calling folder (not its
-# subfolders). Headers are included from the source root: "Core/Base/X.h".
+# subfolders), or from the files SOURCES names where a folder holds a lower
+# library beside its own. Headers are included from the source root:
+# "Core/Base/X.h".
 function(game_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
@@ -109,7 +115,7 @@ function(game_tests target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   if(GAME_UNITY_TESTS)
-    # The files of a suite compile in batches of sixteen, one translation
+    # The files of a suite compile in batches (GAME_UNITY_BATCH), one translation
     # unit each: the GoogleTest and standard templates they share are then
     # compiled once per batch instead of once per file. Helpers in the
     # files' anonymous namespaces must have distinct names (or move to a
@@ -169,12 +175,14 @@ function(game_bench target source)
 endfunction()
 
 # game_fuzz(<name> [DEPS <targets...>])
-# A libFuzzer target fuzz_<name> from fuzz_<name>.cpp of the calling folder.
+# A libFuzzer target fuzz_<name> from fuzz_<name>.cpp of the calling folder,
+# with the folder's GameFuzzHost object (crashes left to libFuzzer). Its seed
+# inputs are tests/fuzz/corpus/<name>/.
 function(game_fuzz name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(fuzz_${name} fuzz_${name}.cpp)
   target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS} GameFuzzHost)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(game_fuzz_targets fuzz_${name})
 endfunction()

@@ -14,7 +14,8 @@
 # that a failure before it left out.
 #
 # GAME_TEST_PHASES picks phases (default: "optimised asan tsan fuzz");
-# GAME_FUZZ_SECONDS is each fuzz target's run (default 10).
+# GAME_FUZZ_BUDGET is the CPU seconds of all fuzz runs together (default
+# 240), shared equally by the targets, at least 3 s each.
 # JOBS sets the parallel jobs of builds, suites and fuzz runs (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -90,34 +91,52 @@ run_ctest() { # dir, ctest args...
   shift
   (cd "$dir" && ctest --output-on-failure -j "$JOBS" "$@")
 }
-run_fuzz() { # each target for GAME_FUZZ_SECONDS, as many at once as there are jobs
-  local scratch=$ROOT/build-fuzz/test-scratch failed=0 f
+run_fuzz() { # every target from its seed corpus, for an equal share of GAME_FUZZ_BUDGET
+  local scratch=$ROOT/build-fuzz/test-scratch found=$ROOT/build-fuzz/fuzz-corpus failed=0 f seconds
   mkdir -p "$scratch"
   mapfile -t targets < <(find build-fuzz/tests/fuzz -maxdepth 1 -name 'fuzz_*' -type f -perm -u+x | sort)
   [ ${#targets[@]} -gt 0 ] || {
     echo "no fuzz targets built"
     return 1
   }
+  for f in "${targets[@]}"; do
+    [ -d "tests/fuzz/corpus/$(basename "$f" | sed 's/^fuzz_//')" ] || {
+      echo "$(basename "$f") has no seed corpus (tests/fuzz/corpus/<name>/)"
+      return 1
+    }
+  done
+  # One single-threaded process per target and at most one per job, so a
+  # run's time is its CPU time and the total does not grow with the targets.
+  seconds=$((${GAME_FUZZ_BUDGET:-240} / ${#targets[@]}))
+  [ $seconds -ge 3 ] || seconds=3
+  echo "${#targets[@]} targets, $seconds s each"
+  # What a run finds goes to a fresh folder; the seeds in the tree stay as
+  # they are.
+  rm -rf "$found"
   # Library-internal allocations kept for the process's life (fontconfig's
   # configuration) are not the targets' leaks: the suites' suppressions apply.
   # They see the suites' fonts (cmake/GameModule.cmake writes the file).
   printf '%s\n' "${targets[@]}" | TMPDIR=$scratch XDG_RUNTIME_DIR=$scratch \
     FONTCONFIG_FILE=$ROOT/build-fuzz/test-fonts/fonts.conf \
     LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" xargs -P "$JOBS" -I{} sh -c \
-    'rm -f "$1.failed"
-     "$1" -artifact_prefix=build-fuzz/ -max_total_time="$2" -rss_limit_mb=2048 -print_final_stats=0 > "$1.log" 2>&1 ||
-       { touch "$1.failed"; exit 1; }' \
-    sh {} "${GAME_FUZZ_SECONDS:-10}" || failed=1
+    'name=$(basename "$1")
+     rm -f "$1.failed"
+     mkdir -p "$3/$name"
+     "$1" -artifact_prefix="build-fuzz/$name-" -max_total_time="$2" -rss_limit_mb=2048 -print_final_stats=0 \
+       "$3/$name" "tests/fuzz/corpus/${name#fuzz_}" > "$1.log" 2>&1 || { touch "$1.failed"; exit 1; }' \
+    sh {} "$seconds" "$found" || failed=1
   for f in "${targets[@]}"; do
     echo "-- $(basename "$f")"
     if [ -f "$f.failed" ]; then
-      tail -n 40 "$f.log" # the report and the input that crashed it
+      # The report's head (what, where) and where the input was saved.
+      awk '/ERROR: |fuzz check failed/ { on = 1 } on && n++ < 40' "$f.log"
+      grep -h "Test unit written to" "$f.log" || tail -n 20 "$f.log"
     else
       tail -n 3 "$f.log"
     fi
   done
   [ $failed -eq 0 ] || {
-    echo "a fuzz target failed (its log above; inputs in build-fuzz/)"
+    echo "a fuzz target failed (its log above; its input in build-fuzz/<target>-crash-* or -leak-*)"
     return 1
   }
 }

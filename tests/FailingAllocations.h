@@ -14,17 +14,7 @@
 #include <cstdlib>
 #include <new>
 
-inline thread_local size_t g_failAllocationsOfSize = 0;
-
-// While it lives, allocations of exactly `size` bytes on this thread throw
-// std::bad_alloc (the nothrow form answers null).
-class FailAllocationsOfSize {
-public:
-  explicit FailAllocationsOfSize(size_t size) { g_failAllocationsOfSize = size; }
-  ~FailAllocationsOfSize() { g_failAllocationsOfSize = 0; }
-  FailAllocationsOfSize(const FailAllocationsOfSize&) = delete;
-  FailAllocationsOfSize& operator=(const FailAllocationsOfSize&) = delete;
-};
+#include "FailingAllocationsControl.h"
 
 // g++ cannot see that the replacements pair.
 #if defined(__GNUC__) && !defined(__clang__)

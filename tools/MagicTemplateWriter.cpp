@@ -249,7 +249,10 @@ bool LoadMagicEnumHelp() {
 }
 
 bool SetMagicMember(CMagicTemplateCL& tpl, const std::string& name, const std::string& value, std::string* error) {
-  CClassInfo& info = tpl.m_ClassInfo;
+  return SetDescribedMember(tpl.m_ClassInfo, name, value, error);
+}
+
+bool SetDescribedMember(CClassInfo& info, const std::string& name, const std::string& value, std::string* error) {
   const int32_t index = info.GetMemberIdxByName(name);
   if (index < 0) {
     *error = "no member " + name;

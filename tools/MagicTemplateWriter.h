@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CClassInfo;
 class CMagicTemplateCL;
 
 namespace GameTools {
@@ -19,12 +20,15 @@ bool WriteMagicEnumHelp(const std::string& programPath);
 // so enum members convert by name. False when it cannot be written or read.
 bool LoadMagicEnumHelp();
 
-// Sets one member of the template by name from text: numbers (hexadecimal
-// with an x), "true"/"false", texts as they are (GB2312), enumerations by
-// name or by a number the enumeration file names; vectors take their
-// elements separated by commas (an empty text gives an empty vector). False
-// with `error` set for an unknown member or a value the member cannot hold.
-// Needs LoadMagicEnumHelp for enumeration members.
+// Sets one member of a described object (a magic or skill template) by name
+// from text: numbers (hexadecimal with an x), "true"/"false", texts as they
+// are (GB2312), enumerations by name or by a number the enumeration file
+// names; vectors take their elements separated by commas (an empty text
+// gives an empty vector). False with `error` set for an unknown member or a
+// value the member cannot hold. Needs LoadMagicEnumHelp for enumeration
+// members.
+bool SetDescribedMember(CClassInfo& info, const std::string& name, const std::string& value, std::string* error);
+// The same on a magic template.
 bool SetMagicMember(CMagicTemplateCL& tpl, const std::string& name, const std::string& value, std::string* error);
 
 // Saves the template's members in the class-description XML form at the

@@ -88,27 +88,7 @@ int Table(const std::vector<std::string>& args) {
 int Tables(const std::vector<std::string>& args) {
   if (args.size() != 4)
     throw UsageError("usage: tables <description.json> <folder> <db|xml|dbe>");
-  const Form form = FormOfName(args[3], "form");
-  const auto tables = ParseTableDescription(Text(ReadAllBytes(args[1])));
-  // One file per file name: the region tables share theirs in the XML forms.
-  std::map<std::string, std::vector<TableContent>> files;
-  std::vector<std::string> order;
-  for (const auto& [tableSpec, rows] : tables) {
-    const Form tableForm = tableSpec->id == TableId::Prompt ? Form::Xml : form;
-    std::string name = tableForm == Form::Db
-                           ? std::string(tableSpec->dbBase) + ".db"
-                           : std::string(tableSpec->xmlBase) + (tableForm == Form::Xml ? ".xml" : ".dbe");
-    if (!files.count(name))
-      order.push_back(name);
-    files[name].push_back({tableSpec, &rows});
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(args[2], ec);
-  for (const std::string& name : order) {
-    const std::vector<TableContent>& contents = files[name];
-    const Form fileForm = contents.front().tableSpec->id == TableId::Prompt ? Form::Xml : form;
-    WriteAllBytes((std::filesystem::path(args[2]) / name).string(), FileBytes(contents, fileForm));
-  }
+  WriteTableFiles(Text(ReadAllBytes(args[1])), args[2], args[3]);
   return 0;
 }
 
@@ -212,6 +192,30 @@ int TableDump(const std::vector<std::string>& args) {
 }
 
 } // namespace
+
+void WriteTableFiles(std::string_view description, const std::string& folder, const std::string& formName) {
+  const Form form = FormOfName(formName, "form");
+  const auto tables = ParseTableDescription(description);
+  // One file per file name: the region tables share theirs in the XML forms.
+  std::map<std::string, std::vector<TableContent>> files;
+  std::vector<std::string> order;
+  for (const auto& [tableSpec, rows] : tables) {
+    const Form tableForm = tableSpec->id == TableId::Prompt ? Form::Xml : form;
+    std::string name = tableForm == Form::Db
+                           ? std::string(tableSpec->dbBase) + ".db"
+                           : std::string(tableSpec->xmlBase) + (tableForm == Form::Xml ? ".xml" : ".dbe");
+    if (!files.count(name))
+      order.push_back(name);
+    files[name].push_back({tableSpec, &rows});
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (const std::string& name : order) {
+    const std::vector<TableContent>& contents = files[name];
+    const Form fileForm = contents.front().tableSpec->id == TableId::Prompt ? Form::Xml : form;
+    WriteAllBytes((std::filesystem::path(folder) / name).string(), FileBytes(contents, fileForm));
+  }
+}
 
 void ReadTableFile(const std::string& systemPath, DBTable& table) { ReadTable(systemPath, table); }
 

@@ -19,6 +19,7 @@
 //       when the reader refuses the file (its message on stderr).
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DBTable;
@@ -36,5 +37,9 @@ void ReadTableFile(const std::string& systemPath, DBTable& table);
 int RunTableCommandTo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The same with `out` the standard output.
 int RunTableCommand(const std::vector<std::string>& args, std::ostream& err);
+// What `tables` writes, from the description's text: the files go into the
+// system folder (made when missing) in the form "db", "xml" or "dbe".
+// std::runtime_error for a bad description or a file that cannot be written.
+void WriteTableFiles(std::string_view description, const std::string& folder, const std::string& form);
 
 } // namespace GameTools

@@ -21,6 +21,12 @@ public:
   std::atomic<int32_t> dayTime{0};
   std::atomic<int32_t> dayLight{1};
   std::atomic<int32_t> fullScreen{0};
+  // Draw levels of the avatars of other players and of monsters (1 full, 2
+  // reduced); the scene sets them every frame from the crowd in view.
+  std::atomic<int32_t> playerAvatarLevel{1};
+  std::atomic<int32_t> monsterAvatarLevel{1};
+  // While set, walking steps show the run action.
+  std::atomic<int32_t> runLook{0};
 
 private:
   ClientStateCL() = default;

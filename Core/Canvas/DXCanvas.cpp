@@ -15,6 +15,7 @@
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Log/RDLogCL.h"
 #include "Core/Util/LogicClock.h"
+#include "Core/Util/SaturatingCast.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/XmlNesting.h"
 
@@ -67,8 +68,8 @@ void DXCanvas::AdjustImagePosition(int32_t& x, int32_t& y) const noexcept {
   y = Shifted(y, originY_);
   if (scaleEnabled_ && (rotation_ != 0.0f || scaleX_ != 1.0f || scaleY_ != 1.0f)) {
     const Gfx::Vec3 p = Gfx::TransformCoord(Gfx::Vec3{float(x), float(y), 0.0f}, inverseTransform_);
-    x = int32_t(std::trunc(p.x));
-    y = int32_t(std::trunc(p.y));
+    x = SaturatingInt32(p.x);
+    y = SaturatingInt32(p.y);
   }
 }
 
@@ -400,7 +401,7 @@ void DXCanvas::LoadAnimSetting(const char* path) {
   if (!file)
     return;
   TiXmlDocument doc;
-  const bool loaded = Os::XmlFileNestingWithin(file) && doc.LoadFile(file);
+  const bool loaded = Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_ENCODING_LEGACY);
   std::fclose(file);
   if (!loaded)
     return;

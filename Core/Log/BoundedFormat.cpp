@@ -13,6 +13,20 @@ size_t SafeCutLength(const char* text, size_t length) noexcept {
   return i;
 }
 
+size_t CopyTextField(char* field, size_t size, std::string_view text) noexcept {
+  if (!field || size == 0)
+    return 0;
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos)
+    text = text.substr(0, nul);
+  const size_t n = SafeCutLength(text.data(), text.size() < size - 1 ? text.size() : size - 1);
+  for (size_t i = 0; i < n; ++i)
+    field[i] = text[i];
+  for (size_t i = n; i < size; ++i)
+    field[i] = '\0';
+  return n;
+}
+
 BoundedFormatResult VFormatBounded(char* buffer, size_t size, const char* format, va_list args) noexcept {
   BoundedFormatResult r;
   if (!buffer || size == 0)

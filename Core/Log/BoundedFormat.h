@@ -6,6 +6,7 @@
 // swallow whatever is appended after it.
 #include <cstdarg>
 #include <cstddef>
+#include <string_view>
 
 #if defined(__GNUC__)
 #define GAME_PRINTF_FORMAT(fmtIndex, argIndex) __attribute__((format(printf, fmtIndex, argIndex)))
@@ -26,3 +27,8 @@ BoundedFormatResult FormatBounded(char* buffer, size_t size, const char* format,
 // The largest length <= length at which text can be cut without splitting a
 // double-byte character (a byte >= 0x80 and the byte after it).
 size_t SafeCutLength(const char* text, size_t length) noexcept;
+
+// Copies text (up to its first NUL) into a fixed text field of `size` bytes
+// (size >= 1): at most size - 1 bytes, cut at a character boundary, and
+// zeroes the rest of the field. Answers the bytes stored.
+size_t CopyTextField(char* field, size_t size, std::string_view text) noexcept;

@@ -14,6 +14,11 @@
 
 namespace {
 
+// Bytes as they stand, whatever the declaration says: read as UTF-8, a text
+// that ends inside a multi-byte character made the parser step over the
+// terminating NUL and read past the buffer.
+constexpr TiXmlEncoding kMPKFileDataEncoding = TIXML_ENCODING_LEGACY;
+
 // Copies the entries of a parsed document into `table`; false when it has
 // no top-level "MPKFiles" element (other elements before it are passed by).
 bool TakeEntries(const TiXmlDocument& doc, MPKInfoTable& table) {
@@ -46,7 +51,7 @@ bool ParseMPKFileData(const char* text, size_t length, MPKInfoTable& table) {
   if (!Os::XmlNestingWithin(copy))
     return false;
   TiXmlDocument doc;
-  doc.Parse(copy.c_str());
+  doc.Parse(copy.c_str(), nullptr, kMPKFileDataEncoding);
   if (doc.Error())
     return false;
   return TakeEntries(doc, table);
@@ -58,7 +63,7 @@ bool ReadMPKFileData(const char* folder) {
   if (!file)
     return false;
   TiXmlDocument doc;
-  if (!Os::XmlFileNestingWithin(file.get()) || !doc.LoadFile(file.get()))
+  if (!Os::XmlFileNestingWithin(file.get()) || !doc.LoadFile(file.get(), kMPKFileDataEncoding))
     return false;
   MPKInfoTable read;
   if (!TakeEntries(doc, read))

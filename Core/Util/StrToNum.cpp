@@ -1,6 +1,7 @@
 #include "Core/Util/StrToNum.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 int32_t StrToNum(std::string text) {
@@ -24,3 +25,16 @@ bool ReadDecimal(std::string_view text, int64_t* value, size_t maxDigits) {
   *value = v;
   return true;
 }
+
+int32_t AtoiSaturated(const char* text) {
+  if (!text)
+    return 0;
+  const long long value = std::strtoll(text, nullptr, 10);
+  if (value > INT32_MAX)
+    return INT32_MAX;
+  if (value < INT32_MIN)
+    return INT32_MIN;
+  return int32_t(value);
+}
+
+int32_t AtoiSaturated(const std::string& text) { return AtoiSaturated(text.c_str()); }

@@ -15,3 +15,9 @@ int32_t StrToNum(std::string text);
 // blank). maxDigits above 18 counts as 18, so the value always fits. False
 // (value untouched) for anything else.
 bool ReadDecimal(std::string_view text, int64_t* value, size_t maxDigits = 18);
+
+// atoi of the text with the result saturated to 32 bits: leading blanks, an
+// optional sign and the decimal digits that follow; 0 without digits. Text
+// from files may hold any number; plain atoi is undefined past the range.
+int32_t AtoiSaturated(const std::string& text);
+int32_t AtoiSaturated(const char* text);

@@ -1,12 +1,15 @@
 #include "GUI/src/RDWnd2DImageCL.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Shader/ShaderCodeFactory.h"
 #include "Core/Texture/IAnimTexture.h"
 #include "Core/Util/LogicClock.h"
+#include "Core/Util/SaturatingCast.h"
 #include "GUI/src/GuiColours.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "Platform/Render/RenderStates.h"
@@ -57,7 +60,11 @@ void RDWnd2DImageCL::SetSizeToImageM() {
 }
 
 void RDWnd2DImageCL::SetShowRate(float left, float right, float top, float bottom) {
-  const auto of = [](float fraction, int32_t size) { return int32_t(std::trunc(fraction * float(size))); };
+  // Fractions come from scripts and may be anything: a part is held within
+  // the range layout coordinates keep (+-2^24), NaN taken as 0.
+  const auto of = [](float fraction, int32_t size) {
+    return std::clamp(SaturatingInt32(double(fraction) * double(size)), -(1 << 24), 1 << 24);
+  };
   part_ = {of(top, height_), of(left, width_), of(bottom, height_), of(right, width_)};
   drawY_ = part_.top - part_.bottom + height_;
 }

@@ -86,6 +86,7 @@ bool CMagicCL::Setup(MagicRequest& request) {
   m_AniSpeed = request.m_AniSpeed;
   m_LifeCycle = request.m_LifeCycle;
   m_IsSelf = request.m_IsSelf;
+  m_Generation = CreatingGeneration();
   CMagicManagerCL& manager = CMagicManagerCL::GetManager();
 
   if (m_MagicID == 0) {
@@ -153,7 +154,7 @@ bool CMagicCL::AdvanceState() {
   }
 }
 
-void CMagicCL::MapSize(int64_t& width, int64_t& height) const { CMagicManagerCL::GetManager().MapSize(width, height); }
+void CMagicCL::MapSize(int64_t& width, int64_t& height) { CMagicManagerCL::GetManager().MapSize(width, height); }
 
 bool CMagicCL::Update() {
   if (m_MagicID == 0 || !AdvanceState())

@@ -91,9 +91,44 @@ public:
   // starts what follows it and ends.
   bool Setup(MagicRequest& request);
 
-  // Sub-magics and the successor (the effect's own points, roles, group).
+  // Sub-magics and the successor (SubMagicInfo.h, MagicGlobalDef.h for the
+  // occasions). ProcessSubMagics tries every armed entry with the effect's
+  // own points, roles and group, and disarms for good those that are done.
+  // Sub-magics join the group passed in; a successor gets a group of its
+  // own. Both are made through CMagicManagerCL::CreateMagic, so their start
+  // delays and create styles apply. An effect made by an effect's sub-magic
+  // or successor is one generation younger; one of generation
+  // kMaxSubMagicGenerations makes none (the entry is disarmed, with one log
+  // line per template), so a template that starts itself (at its set-up, or
+  // at each collision of its copies within one update walk) cannot recurse
+  // until the stack ends or walk without end. A request that waits out a
+  // start delay starts a lineage afresh.
   void ProcessSubMagics(const std::vector<Point>& points, const std::vector<RoleHandle>& roles, int32_t groupId);
+  // True when the entry is done: created on a once-only occasion (a style
+  // that lays out no effect counts as created), fired on a collision
+  // occasion that disarms, or refused because the role it starts from has
+  // left its point. False keeps it armed: its template is missing (tried
+  // again later), its occasion is not now, or it fires again later.
+  bool TryCreateSubMagic(const SubMagicInfo& entry, const std::vector<Point>& points,
+                         const std::vector<RoleHandle>& roles, int32_t groupId);
+  // The successor (m_NextMagicID, neither 0 nor -1) in the ending frame
+  // (state 3) only, so once; nothing while its template is missing. A
+  // colliding effect that ends before it arrived starts it where it is
+  // (PlaceInPlace); one that follows its target only while the target
+  // still stands on the target point.
   void SpawnSuccessor(int32_t ownTemplateId);
+  // Rewrites copies of the points and roles so that a new magic aims at the
+  // player or monster under the effect (or at the effect's anchor when it
+  // has arrived or nobody is there) and starts from the effect's source
+  // role when there is one.
+  void PlaceInPlace(std::vector<Point>& points, std::vector<RoleHandle>& roles);
+  // Where a skill's effects aim at a target: its position truncated; for a
+  // plain target point the centre of its cell; (0, 0) without a target.
+  static Point GetTargetPosition(const RoleHandle& target);
+  static constexpr int32_t kMaxSubMagicGenerations = 16;
+  // The generation a set-up effect takes: 0 unless an effect is making it.
+  static int32_t CreatingGeneration();
+  int32_t GetGeneration() const { return m_Generation; }
 
   // Motion and collision.
   void SetupMotion();
@@ -117,6 +152,9 @@ public:
   // The point `length` pixels further on from b, away from a, measured
   // horizontally (vertically when a and b share their x).
   static MagicPointF ExtendLine(float length, MagicPointF a, MagicPointF b);
+  // How far straight flights go: the larger of the current map's width and
+  // height in pixels (0 without a terrain).
+  static float FlightLength();
 
   void SetCrowdLevel(int32_t level) { m_CrowdLevel = level; }
 
@@ -168,9 +206,7 @@ private:
   void StartMagicSound();
   void StopMagicSound();
   // The scene's terrain size in pixels (0 x 0 without one).
-  void MapSize(int64_t& width, int64_t& height) const;
-  // How far straight flights go: the larger of the map's width and height.
-  float FlightLength() const;
+  static void MapSize(int64_t& width, int64_t& height);
   // The position of the track and the anchor and position that go with it.
   MagicPointF TakeTrackPosition();
 
@@ -215,6 +251,8 @@ private:
   RDSmartPtr<ITexture> m_Texture;
   int32_t m_GroupID = -1;
   int32_t m_InstanceID = -1;
+  // How many sub-magics and successors lie between the effect and a caller.
+  int32_t m_Generation = 0;
   RoleMoveTrack m_Track;
 
   // Set up once, or read now and then.

@@ -43,7 +43,7 @@ ITerrain* MagicTerrain() {
 
 } // namespace
 
-float CMagicCL::FlightLength() const {
+float CMagicCL::FlightLength() {
   int64_t width = 0, height = 0;
   MapSize(width, height);
   return float(std::max(width, height));

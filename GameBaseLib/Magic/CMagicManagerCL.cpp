@@ -32,11 +32,7 @@ void PrefetchMagic(const std::vector<CMagicCL*>& list, size_t i) {
 
 bool LiveIdBelow(const std::pair<int32_t, RDSmartPtr<CMagicCL>>& entry, int32_t id) { return entry.first < id; }
 
-// Loads the templates while they stay unloaded, at most `attempts` times.
-void LoadMagicTemplates(int attempts) {
-  for (int i = 0; i < attempts && !CMagicTemplateManagerCL::Instance().IsLoaded(); ++i)
-    CMagicTemplateManagerCL::EnsureLoaded(false);
-}
+void LoadMagicTemplates(int attempts) { CMagicTemplateManagerCL::EnsureLoadedTries(attempts); }
 
 } // namespace
 

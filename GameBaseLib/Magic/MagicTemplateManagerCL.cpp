@@ -2,34 +2,17 @@
 
 #include <vector>
 
-#include "Core/Base/DirectoryWalk.h"
 #include "Core/Base/FileHelpers.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Pack/PatchPackage.h"
-#include "Core/Util/StringHelpers.h"
-#include "Platform/Os/FileSystem.h"
+#include "GameBaseLib/Magic/TemplateFiles.h"
 #include "Shared/XmlGenCode/EnumMgr.h"
 
 namespace {
 
-// Template files load whatever version they carry; the check is back on
-// however the load ends.
-class TemplateVersionCheckOff {
-public:
-  TemplateVersionCheckOff() { g_bCheckClassVer = false; }
-  ~TemplateVersionCheckOff() { g_bCheckClassVer = true; }
-  TemplateVersionCheckOff(const TemplateVersionCheckOff&) = delete;
-  TemplateVersionCheckOff& operator=(const TemplateVersionCheckOff&) = delete;
-};
-
 // The setting folder, or nothing before start-up has found it.
 std::string TemplateSettingDir() { return ClientEnvCL::Instance().GetSettingDir(); }
-
-std::string LowerCopy(std::string text) {
-  ToLowerInPlace(text);
-  return text;
-}
 
 } // namespace
 
@@ -46,6 +29,11 @@ void CMagicTemplateManagerCL::EnsureLoaded(bool force) {
   manager.Load(std::string());
 }
 
+void CMagicTemplateManagerCL::EnsureLoadedTries(int attempts) {
+  for (int i = 0; i < attempts && !Instance().IsLoaded(); ++i)
+    EnsureLoaded(false);
+}
+
 std::string CMagicTemplateManagerCL::DefaultEnumHelpPath() {
   const std::string setting = TemplateSettingDir();
   if (!setting.empty()) {
@@ -56,15 +44,7 @@ std::string CMagicTemplateManagerCL::DefaultEnumHelpPath() {
   return GetExePath() + "\\Setting\\" + "\\MagicEnumHelp.xml";
 }
 
-std::string CMagicTemplateManagerCL::DefaultDBPath() {
-  const std::string setting = TemplateSettingDir();
-  if (!setting.empty()) {
-    const std::string first = setting + "\\Magic" + ".db";
-    if (Os::QueryPath(first).exists)
-      return first;
-  }
-  return GetExePath() + "\\Setting" + "\\Magic" + ".db";
-}
+std::string CMagicTemplateManagerCL::DefaultDBPath() { return TemplateFiles::DefaultPackedPath("Magic"); }
 
 bool CMagicTemplateManagerCL::LoadEnumHelp(const std::string& path) {
   RD_TRY
@@ -75,7 +55,7 @@ bool CMagicTemplateManagerCL::LoadEnumHelp(const std::string& path) {
 
 bool CMagicTemplateManagerCL::LoadFromDB(const std::string& path) {
   RD_TRY
-  TemplateVersionCheckOff versionCheck;
+  TemplateFiles::VersionCheckOff versionCheck;
   Clear();
   PatchPackage package;
   if (!package.LoadPatchToMemory(path.empty() ? DefaultDBPath() : path)) {
@@ -97,32 +77,13 @@ bool CMagicTemplateManagerCL::LoadFromDB(const std::string& path) {
 
 bool CMagicTemplateManagerCL::LoadFromXml(const std::string& path) {
   RD_TRY
-  TemplateVersionCheckOff versionCheck;
+  TemplateFiles::VersionCheckOff versionCheck;
   Clear();
-  std::vector<std::string> folders;
-  if (!path.empty()) {
-    folders.push_back(path);
-  } else {
-    const std::string setting = TemplateSettingDir();
-    const std::string first = setting.empty() ? std::string() : setting + "\\Magic" + "\\";
-    if (!first.empty() && IsDirectory(first.c_str()))
-      folders.push_back(first);
-    const std::string second = GetExePath() + "\\Setting\\Magic\\";
-    if (LowerCopy(second) != LowerCopy(first))
-      folders.push_back(second);
-  }
-  // Walked from the last to the first, so the first folder's file of a name
-  // replaces the others'.
-  FoundFileMap files;
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-    std::string root = *it;
-    while (root.size() > 1 && root.back() == '\\')
-      root.pop_back();
-    FindFilesRecursive(root, std::string(), "*.xml", &files, false);
-  }
-  for (const auto& [key, where] : files) {
+  const std::vector<std::string> folders =
+      path.empty() ? TemplateFiles::DefaultFolders("Magic") : std::vector<std::string>{path};
+  for (const std::string& file : TemplateFiles::ListXmlFiles(folders)) {
     CMagicTemplateCL tpl;
-    if (tpl.LoadFromXmlFile(where.first + "\\" + where.second))
+    if (tpl.LoadFromXmlFile(file))
       AddTemplate(tpl);
   }
   m_bLoaded = true;

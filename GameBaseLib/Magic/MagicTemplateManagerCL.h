@@ -46,6 +46,9 @@ public:
   // Unless force is false and templates are loaded: LoadEnumHelp and then
   // Load, both with the default files; their results are not looked at.
   static void EnsureLoaded(bool force);
+  // EnsureLoaded(false) while the templates stay unloaded, at most
+  // `attempts` times (the effect manager tries three times).
+  static void EnsureLoadedTries(int attempts);
 
   // The enumeration file into the process's enumeration tables; true when
   // they took it.

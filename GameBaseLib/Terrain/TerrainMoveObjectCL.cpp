@@ -50,9 +50,11 @@ bool TerrainMoveObjectCL::IsPathValid(const std::vector<TerrainMovePoint>& p) {
 
 namespace {
 
-// A phase length: base + (now mod range) when there is a range.
+// A phase length: base + (now mod range) when there is a range, held within
+// the 32-bit range for bases from the file near its ends.
 int32_t Drawn(int32_t base, int32_t range, uint32_t now) {
-  return base + (range > 0 ? int32_t(now % uint32_t(range)) : 0);
+  const int64_t sum = int64_t(base) + (range > 0 ? int64_t(now % uint32_t(range)) : 0);
+  return int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 } // namespace

@@ -325,6 +325,9 @@ void OnCrash(int sig, siginfo_t* si, void*) {
   EndWithSignal(sig);
 }
 
+// Set before the handler is installed, when a host keeps the crash signals.
+std::atomic<bool> g_leftToHost{false};
+
 constexpr size_t kAltStackSize = 64 * 1024;
 
 struct AltStack {
@@ -355,9 +358,13 @@ void PrepareCrashStackForThisThread() noexcept {
     stack.memory.reset();
 }
 
+void LeaveCrashSignalsToHost() noexcept { g_leftToHost.store(true); }
+
 void InstallCrashHandler() noexcept {
   static std::once_flag once;
   std::call_once(once, [] {
+    if (g_leftToHost.load())
+      return;
     RefreshUtcOffset();
     // The first backtrace loads the unwinder; do it now, not in the handler.
     void* frames[2];

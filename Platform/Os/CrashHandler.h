@@ -28,6 +28,13 @@ struct CrashInfo {
 // calling thread an alternate signal stack.
 void InstallCrashHandler() noexcept;
 
+// For a process whose host saves crashes itself (a fuzzing driver keeps the
+// input that crashed, from handlers it installs before it runs the
+// program's code): called before anything installs the handler, it makes
+// InstallCrashHandler leave the crash signals to the host and only give
+// threads their alternate stacks. There is no way back.
+void LeaveCrashSignalsToHost() noexcept;
+
 // Gives the calling thread its own alternate signal stack, so that a stack
 // overflow on it still reaches the handler. Threads call it once at start;
 // the stack is released when the thread ends.

@@ -178,7 +178,7 @@ bool CClassInfo::LoadValue(std::string path, int32_t classNo) {
   try {
     TiXmlDocument doc;
     FILE* file = Os::OpenFile(path, "rb");
-    const bool loaded = file && Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_DEFAULT_ENCODING);
+    const bool loaded = file && Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_ENCODING_LEGACY);
     if (file)
       std::fclose(file);
     if (!loaded)
@@ -198,7 +198,7 @@ bool CClassInfo::LoadValue(const std::string* text, int32_t classNo) {
     if (!text || !Os::XmlNestingWithin(*text))
       return false;
     TiXmlDocument doc;
-    doc.Parse(text->c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    doc.Parse(text->c_str(), nullptr, TIXML_ENCODING_LEGACY);
     if (doc.Error())
       return false;
     return DoLoadValue(&doc, classNo);

@@ -7,6 +7,7 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Log/DebugCatchAll.h"
+#include "Core/Util/StrToNum.h"
 #include "Core/Util/StringHelpers.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/XmlNesting.h"
@@ -16,17 +17,6 @@ namespace {
 std::string AttributeText(const TiXmlElement& element, const char* name) {
   const char* value = element.Attribute(name);
   return value ? std::string(value) : std::string();
-}
-
-// atoi of the text, saturated to 32 bits: leading blanks, an optional sign,
-// the digits that follow; 0 without digits.
-int32_t LeadingDecimal(const std::string& text) {
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  if (value > INT32_MAX)
-    return INT32_MAX;
-  if (value < INT32_MIN)
-    return INT32_MIN;
-  return int32_t(value);
 }
 
 void ReadItems(const TiXmlElement& element, EnumTypeInfo& type) {
@@ -41,7 +31,7 @@ void ReadItems(const TiXmlElement& element, EnumTypeInfo& type) {
       item.nValue = int32_t(uint32_t(1) << (flag++ % 32));
     } else {
       const std::string value = AttributeText(*data, "value");
-      item.nValue = value.empty() ? int32_t(counter) : LeadingDecimal(value);
+      item.nValue = value.empty() ? int32_t(counter) : AtoiSaturated(value);
       counter = uint32_t(item.nValue) + 1u;
     }
     type.mapItems[item.nValue] = std::move(item);
@@ -68,7 +58,7 @@ EnumFileInfo* CEnumMgr::LoadXML(std::string path, bool reload) {
   }
   TiXmlDocument doc;
   FILE* file = Os::OpenFile(path, "rb");
-  const bool parsed = file && Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_DEFAULT_ENCODING);
+  const bool parsed = file && Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_ENCODING_LEGACY);
   if (file)
     std::fclose(file);
   const TiXmlElement* root = parsed ? doc.FirstChildElement() : nullptr;

@@ -18,7 +18,9 @@ bool LoadDocument(const std::string& path, TiXmlDocument& doc) {
   std::FILE* file = Os::OpenFile(path, "rb");
   if (!file)
     return false;
-  const bool parsed = Os::XmlFileNestingWithin(file) && doc.LoadFile(file);
+  // Bytes as they stand: read as UTF-8, GB2312 text was misread and a text
+  // ending inside a multi-byte character let the parser read past its end.
+  const bool parsed = Os::XmlFileNestingWithin(file) && doc.LoadFile(file, TIXML_ENCODING_LEGACY);
   std::fclose(file);
   return parsed;
 }
@@ -72,7 +74,7 @@ bool AvatarSetting::ParseAvatarSetting(const std::string& text) {
   TiXmlDocument doc;
   if (!Os::XmlNestingWithin(text))
     return false;
-  doc.Parse(text.c_str());
+  doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
   return !doc.Error() && ReadAvatarSetting(doc);
 }
 
@@ -80,7 +82,7 @@ bool AvatarSetting::ParseActionSpeed(const std::string& text) {
   TiXmlDocument doc;
   if (!Os::XmlNestingWithin(text))
     return false;
-  doc.Parse(text.c_str());
+  doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
   return !doc.Error() && ReadActionSpeed(doc);
 }
 

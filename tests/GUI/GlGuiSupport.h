@@ -3,18 +3,34 @@
 // (WenQuanYi Micro Hei, 12 pixels, through the font settings), a main
 // window with a GL canvas handed to the UI manager, and the manager let go
 // of the window and canvas before a test destroys them.
+//
+// A suite opens its hidden main window (SuiteWindow) and its GL screen
+// (GlSuiteScreen) once, for all its tests: a GL context costs a quarter of a
+// second under the thread sanitizer, a window tens of milliseconds. A suite
+// that uses either registers GlSuiteEnvironment, which closes them and SDL's
+// video after its last test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Core/Canvas/CanvasFontSupport.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Font/FontLoading.h"
 #include "Core/Font/FontSettings.h"
+#include "Core/Loader/PackDataGetBridge.h"
+#include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/PackIndex/FileHashRecord.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Shader/ShaderCodeFactory.h"
+#include "Core/Texture/TextureEnvironment.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "Platform/Os/SystemPath.h"
 #include "Platform/Window/MainWindow.h"
+#include "tools/GuiImagesWriter.h"
 
 inline void InstallGlTestFont() {
   FontSettings::Instance().Clear();
@@ -38,22 +54,120 @@ inline void RemoveGlTestFont() {
   FontSettings::Instance().Clear();
 }
 
-// Opens a main window of w x h pixels and a GL canvas on it with the
-// shaders, lets `installBuckets` give the canvas its images, hands the canvas
-// to the UI manager and tells the interface the window's size.
-template <typename InstallBuckets>
-void OpenGlScreen(const char* title, int32_t w, int32_t h, std::unique_ptr<Wnd::MainWindow>& window,
-                  std::unique_ptr<DXCanvasCL>& gl, InstallBuckets&& installBuckets) {
-  std::string error;
-  window = Wnd::MainWindow::Create({title, w, h, false, true}, &error);
-  ASSERT_TRUE(window) << error;
-  gl = std::make_unique<DXCanvasCL>(window.get(), 0, w, h, 0, 0);
-  gl->Init(0);
-  ASSERT_TRUE(gl->Device().GetDevice());
-  ShaderCodeFactory::Instance()->Init(gl.get());
-  installBuckets(*gl);
-  RDGetUIManager()->SetCanvas(gl.get());
-  window->PumpEvents();
-  window->Messages().Clear();
-  RDPostMessageGUI(window.get(), Wnd::kMsgSize, 0, 0);
+// The suite's hidden main window, made by the first test that asks (later
+// ones get the same window, whatever they ask) with its queue emptied for
+// every test. Null when it cannot be made (the error is a test failure).
+inline std::unique_ptr<Wnd::MainWindow>& SuiteWindowHolder() {
+  static std::unique_ptr<Wnd::MainWindow> window;
+  return window;
 }
+inline Wnd::MainWindow* SuiteWindow(const char* title, int32_t w, int32_t h) {
+  std::unique_ptr<Wnd::MainWindow>& window = SuiteWindowHolder();
+  if (!window) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    window = Wnd::MainWindow::Create({title, w, h, false, true}, &error);
+    EXPECT_TRUE(window) << error;
+  }
+  if (window) {
+    window->PumpEvents();
+    window->Messages().Clear();
+  }
+  return window.get();
+}
+
+// The suite's GL canvas on its window, with the pack folder it draws its
+// images from: the images given by the first test that opens it (every GL
+// test of a suite names the same set), written once beside the test
+// program, read through an index, bridge and loader of the screen's own.
+// Attach hands it to a test: the texture environment, the UI manager's
+// canvas and the window's size, as a screen opened afresh would have them.
+class GlSuiteScreen {
+public:
+  static GlSuiteScreen* Open(const char* title, int32_t w, int32_t h, const std::vector<GameTools::GuiImage>& images) {
+    std::unique_ptr<GlSuiteScreen>& screen = Holder();
+    if (!screen) {
+      auto made = std::unique_ptr<GlSuiteScreen>(new GlSuiteScreen());
+      if (!made->Make(title, w, h, images))
+        return nullptr;
+      screen = std::move(made);
+    }
+    screen->Attach();
+    return screen.get();
+  }
+  static void Close() { Holder().reset(); }
+
+  ~GlSuiteScreen() {
+    // Asking the environment for its loader would make the process's own.
+    TextureEnvironment::SetLoader(nullptr);
+    TextureEnvironment::SetBridge(nullptr);
+    gl_.reset(); // before the loader it reads through
+    loader_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(Os::ToSystemPath(folder_), ec);
+  }
+
+  Wnd::MainWindow* Window() const { return window_; }
+  DXCanvasCL* Canvas() const { return gl_.get(); }
+
+private:
+  GlSuiteScreen() = default;
+  static std::unique_ptr<GlSuiteScreen>& Holder() {
+    static std::unique_ptr<GlSuiteScreen> screen;
+    return screen;
+  }
+
+  bool Make(const char* title, int32_t w, int32_t h, const std::vector<GameTools::GuiImage>& images) {
+    folder_ = Os::ExecutableDirectory() + "\gl-suite-packs";
+    std::error_code ec;
+    std::filesystem::remove_all(Os::ToSystemPath(folder_), ec);
+    EXPECT_TRUE(GameTools::WriteGuiImageFolder(folder_, images));
+    bridge_.InitFolders(folder_, nullptr);
+    loader_ = std::make_unique<ResourceLoaderManagerCL>(8u << 20, 1u << 20, &bridge_);
+    view_ = index_.GetIndexView();
+    EXPECT_TRUE(view_);
+    window_ = SuiteWindow(title, w, h);
+    if (!view_ || !window_)
+      return false;
+    TextureEnvironment::SetLoader(loader_.get());
+    TextureEnvironment::SetBridge(&bridge_);
+    gl_ = std::make_unique<DXCanvasCL>(window_, 0, w, h, 0, 0);
+    gl_->Init(0);
+    EXPECT_TRUE(gl_->Device().GetDevice());
+    if (!gl_->Device().GetDevice())
+      return false;
+    ShaderCodeFactory::Instance()->Init(gl_.get());
+    for (uint32_t b = 0; b < uint32_t(kResourceBucketCount); ++b)
+      if (view_->counts[b] > 0)
+        gl_->UpdataImageHashTable(b, view_->buckets[b].get(), uint32_t(view_->counts[b]));
+    return true;
+  }
+
+  void Attach() {
+    TextureEnvironment::SetLoader(loader_.get());
+    TextureEnvironment::SetBridge(&bridge_);
+    RDGetUIManager()->SetCanvas(gl_.get());
+    window_->PumpEvents();
+    window_->Messages().Clear();
+    RDPostMessageGUI(window_, Wnd::kMsgSize, 0, 0);
+  }
+
+  std::string folder_;
+  ReadPackInfo index_;
+  PackDataGetBridge bridge_{&index_};
+  std::unique_ptr<ResourceLoaderManagerCL> loader_;
+  std::shared_ptr<PackBucketView> view_;
+  Wnd::MainWindow* window_ = nullptr;
+  std::unique_ptr<DXCanvasCL> gl_;
+};
+
+// Closes the suite's GL screen, its window and SDL's video once every test
+// has run.
+class GlSuiteEnvironment : public ::testing::Environment {
+public:
+  void TearDown() override {
+    GlSuiteScreen::Close();
+    SuiteWindowHolder().reset();
+    Wnd::ShutdownVideo();
+  }
+};

@@ -30,7 +30,9 @@ TEST(RolePropertyTest, AFreshRecordIsEmpty) {
                                                    {prop.familyName, sizeof prop.familyName},
                                                    {prop.castleName, sizeof prop.castleName},
                                                    {prop.familyTitle, sizeof prop.familyTitle},
-                                                   {prop.extraTexts[0], sizeof prop.extraTexts}})
+                                                   {prop.relationText, sizeof prop.relationText},
+                                                   {prop.masterName, sizeof prop.masterName},
+                                                   {prop.spouseName, sizeof prop.spouseName}})
     EXPECT_EQ(std::string(text, size), std::string(size, '\0'));
   EXPECT_EQ(prop.attributes[SRoleProp::kMoveIntervalAttribute], 0);
 }

@@ -658,6 +658,20 @@ TEST_F(DownloaderText, ResponseHeadParses) {
   }
 }
 
+TEST_F(DownloaderText, AnEmptyRepeatedLengthDisagreesWhicheverComesFirst) {
+  for (const char* text : {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length:\r\n",
+                           "HTTP/1.1 200 OK\r\nContent-Length:\r\nContent-Length: 5\r\n"}) {
+    SCOPED_TRACE(text);
+    HttpResponseHead head;
+    ParseResponseHead(text, head);
+    const std::string& lengths = head.Header("Content-Length");
+    ASSERT_FALSE(lengths.empty());
+    EXPECT_NE(lengths.front(), ' ');
+    EXPECT_NE(lengths.back(), ' ');
+    EXPECT_TRUE(FramingOf(head).conflicting) << lengths;
+  }
+}
+
 // ---- connection pool and host-name cache ----
 
 std::shared_ptr<Connection> OpenConnection(ConnectPool& pool, const std::string& port, int timeout, int maximum) {

@@ -4,8 +4,7 @@
 // 12 per double-byte character (12 high), and whose images 1 to 40 exist,
 // id x 2 wide and id + 4 high. Installed once as the UI manager's canvas;
 // Drawn() empties the recorded commands so that runs do not pile them up.
-// FuzzCheckFailed reports a broken rule of a target with the input that
-// broke it.
+// FuzzCheckFailed reports a broken rule of a target.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,12 +55,8 @@ public:
   }
 };
 
-// The process log installs the game's crash handler, which takes the signal
-// before libFuzzer can save the input: the input is printed here (hex).
-[[noreturn]] inline void FuzzCheckFailed(const char* rule, const uint8_t* data, size_t size) {
-  std::fprintf(stderr, "fuzz check failed: %s\ninput: ", rule);
-  for (size_t i = 0; i < size; ++i)
-    std::fprintf(stderr, "%02x", data[i]);
-  std::fprintf(stderr, "\n");
+// Names the broken rule; libFuzzer saves the input that broke it.
+[[noreturn]] inline void FuzzCheckFailed(const char* rule) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", rule);
   __builtin_trap();
 }

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     for (int32_t speed : last->vecActionSpeed)
       sum += speed;
-    sum += first->GetSpeed(6, 0) + first->nWalk + first->nRun;
+    sum += int64_t(first->GetSpeed(6, 0)) + first->nWalk + first->nRun;
   }
   volatile int64_t sink = sum;
   (void)sink;

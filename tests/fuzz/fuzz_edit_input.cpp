@@ -121,15 +121,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int32_t length = edit->GetRDString().GetLength();
     if (edit->GetCaretPos() < 0 || edit->GetCaretPos() > length)
-      FuzzCheckFailed("the caret lies in the text", data, size);
+      FuzzCheckFailed("the caret lies in the text");
     const std::string text = edit->GetTextM();
     if (maximum > 0 && int32_t(text.size()) > maximum)
-      FuzzCheckFailed("the text keeps its maximum", data, size);
+      FuzzCheckFailed("the text keeps its maximum");
     if (edit->GetBNumber() != 0 && text.find_first_not_of("0123456789") != std::string::npos)
-      FuzzCheckFailed("a digits-only edit holds digits", data, size);
+      FuzzCheckFailed("a digits-only edit holds digits");
   }
   if (edit->IsPassWord() && !edit->GetHistory().empty())
-    FuzzCheckFailed("a password is never kept in the history", data, size);
+    FuzzCheckFailed("a password is never kept in the history");
   if (ctrl)
     Modifier(SDLK_LCTRL, false);
   if (shift)

@@ -37,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t lines = rich.GetLineCount();
   const int32_t limit = std::max(maxLines == 7 ? 100 : maxLines, 0) + 1;
   if (lines < 0 || lines > limit)
-    FuzzCheckFailed("the log keeps its line limit", data, size);
+    FuzzCheckFailed("the log keeps its line limit");
   for (int32_t i = 0; i < rich.GetTextItemCount(); ++i) {
     const RDWnd2DRichEditCL::RenderItem* item = rich.GetItem(i);
     if (item->GetLine() < 0 || item->GetLine() > lines)
-      FuzzCheckFailed("every piece lies on a kept line", data, size);
+      FuzzCheckFailed("every piece lies on a kept line");
     if (item->x < -RDWnd2DRichEditCL::kPenLimit || item->x > RDWnd2DRichEditCL::kPenLimit ||
         item->GetLineTop() < -RDWnd2DRichEditCL::kPenLimit || item->GetLineTop() > RDWnd2DRichEditCL::kPenLimit)
-      FuzzCheckFailed("pieces lie within the pen's limit", data, size);
+      FuzzCheckFailed("pieces lie within the pen's limit");
   }
 
   // Hover, click, wheel, keys, then drawing, as a player would.
@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rich.GetAllText(all);
   (void)rich.GetTextHeight();
   if (canvas.GetFontSpacing() != 0)
-    FuzzCheckFailed("a spacing tag acts inside the control only", data, size);
+    FuzzCheckFailed("a spacing tag acts inside the control only");
   return 0;
 }

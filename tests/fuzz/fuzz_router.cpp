@@ -34,7 +34,8 @@ ProtocolRouter* router = nullptr;
 
 void DispatchNext() {
   const std::vector<uint8_t>& payload = run->payloads[run->next++];
-  std::memcpy(run->frame.data(), payload.data(), payload.size());
+  if (!payload.empty()) // an empty frame has no buffer to copy into
+    std::memcpy(run->frame.data(), payload.data(), payload.size());
   ++run->depth;
   router->Dispatch(run->frame.data(), int(payload.size()));
   --run->depth;

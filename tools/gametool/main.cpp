@@ -11,6 +11,7 @@
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
 #include "tools/MagicCommands.h"
+#include "tools/MagicStyleCommand.h"
 #include "tools/MapCommands.h"
 #include "tools/NetSessionCommand.h"
 #include "tools/PackCommands.h"
@@ -20,6 +21,8 @@
 #include "tools/ProtocolCommands.h"
 #include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
+#include "tools/SceneCommands.h"
+#include "tools/SkillCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
@@ -48,6 +51,9 @@ int main(int argc, char** argv) {
       &GameTools::RunParticleCommand,
       &GameTools::RunRandomCommand,
       &GameTools::RunMagicCommand,
+      &GameTools::RunSkillCommand,
+      &GameTools::RunMagicStyleCommand,
+      &GameTools::RunSceneCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -74,6 +80,8 @@ int main(int argc, char** argv) {
                "          ping\n"
                "          particles\n"
                "          random\n"
-               "          magic-enum, magic-template, magic-list\n";
+               "          magic-enum, magic-template, magic-list\n"
+               "          skill-template, skill-list, magic-style\n"
+               "          scene-fixture, scene\n";
   return 2;
 }

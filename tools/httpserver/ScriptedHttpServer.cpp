@@ -1,5 +1,7 @@
 #include "tools/httpserver/ScriptedHttpServer.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
@@ -7,8 +9,19 @@ namespace GameTools {
 
 using boost::asio::ip::tcp;
 
-ScriptedConnection::ScriptedConnection(ScriptedHttpServer& server, tcp::socket socket, int index)
+struct ScriptedConnection::Socket {
+  tcp::socket socket;
+};
+
+struct ScriptedHttpServer::Listener {
+  boost::asio::io_context io;
+  tcp::acceptor acceptor{io};
+};
+
+ScriptedConnection::ScriptedConnection(ScriptedHttpServer& server, std::unique_ptr<Socket> socket, int index)
     : server_(server), socket_(std::move(socket)), index_(index) {}
+
+ScriptedConnection::~ScriptedConnection() = default;
 
 std::string ScriptedConnection::ReadRequest() {
   char buf[4096];
@@ -21,7 +34,7 @@ std::string ScriptedConnection::ReadRequest() {
       return request;
     }
     boost::system::error_code ec;
-    const size_t n = socket_.read_some(boost::asio::buffer(buf), ec);
+    const size_t n = socket_->socket.read_some(boost::asio::buffer(buf), ec);
     if (ec || n == 0)
       return {};
     pending_.append(buf, n);
@@ -30,7 +43,7 @@ std::string ScriptedConnection::ReadRequest() {
 
 bool ScriptedConnection::Send(std::string_view bytes) {
   boost::system::error_code ec;
-  boost::asio::write(socket_, boost::asio::buffer(bytes.data(), bytes.size()), ec);
+  boost::asio::write(socket_->socket, boost::asio::buffer(bytes.data(), bytes.size()), ec);
   return !ec;
 }
 
@@ -38,12 +51,12 @@ void ScriptedConnection::StaySilent() {
   char buf[4096];
   boost::system::error_code ec;
   while (!ec)
-    socket_.read_some(boost::asio::buffer(buf), ec);
+    socket_->socket.read_some(boost::asio::buffer(buf), ec);
 }
 
 void ScriptedConnection::Close() {
   boost::system::error_code ec;
-  socket_.shutdown(tcp::socket::shutdown_send, ec);
+  socket_->socket.shutdown(tcp::socket::shutdown_send, ec);
   CloseSocket(false);
 }
 
@@ -54,9 +67,11 @@ void ScriptedConnection::CloseSocket(bool reset) {
   std::lock_guard<std::mutex> guard(server_.lock_);
   boost::system::error_code ec;
   if (reset)
-    socket_.set_option(boost::asio::socket_base::linger(true, 0), ec);
-  socket_.close(ec);
+    socket_->socket.set_option(boost::asio::socket_base::linger(true, 0), ec);
+  socket_->socket.close(ec);
 }
+
+ScriptedHttpServer::ScriptedHttpServer() = default;
 
 ScriptedHttpServer::~ScriptedHttpServer() { Stop(); }
 
@@ -67,38 +82,39 @@ bool ScriptedHttpServer::Start(Script script, const std::string& address, uint16
   script_ = std::move(script);
   address_ = address;
   boost::system::error_code ec;
-  auto acceptor = std::make_unique<tcp::acceptor>(io_);
+  auto listener = std::make_unique<Listener>();
+  tcp::acceptor& acceptor = listener->acceptor;
   const tcp::endpoint where(boost::asio::ip::make_address(address, ec), port);
   if (ec)
     return false;
-  acceptor->open(where.protocol(), ec);
+  acceptor.open(where.protocol(), ec);
   if (!ec)
-    acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+    acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
   if (!ec)
-    acceptor->bind(where, ec);
+    acceptor.bind(where, ec);
   if (!ec)
-    acceptor->listen(64, ec);
+    acceptor.listen(64, ec);
   if (ec)
     return false;
-  port_ = acceptor->local_endpoint().port();
-  acceptor_ = std::move(acceptor);
+  port_ = acceptor.local_endpoint().port();
+  listener_ = std::move(listener);
   acceptThread_ = std::thread([this] { AcceptLoop(); });
   return true;
 }
 
 void ScriptedHttpServer::AcceptLoop() {
   for (;;) {
-    tcp::socket socket(io_);
+    auto socket = std::make_unique<ScriptedConnection::Socket>(tcp::socket(listener_->io));
     boost::system::error_code ec;
-    acceptor_->accept(socket, ec);
+    listener_->acceptor.accept(socket->socket, ec);
     if (stopping_)
       return;
     if (ec)
       continue;
     const int index = accepted_++;
     std::lock_guard<std::mutex> guard(lock_);
-    threads_.emplace_back([this, s = std::make_shared<tcp::socket>(std::move(socket)), index]() mutable {
-      ScriptedConnection connection(*this, std::move(*s), index);
+    threads_.emplace_back([this, s = std::shared_ptr<ScriptedConnection::Socket>(std::move(socket)), index]() mutable {
+      ScriptedConnection connection(*this, std::make_unique<ScriptedConnection::Socket>(std::move(*s)), index);
       {
         std::lock_guard<std::mutex> g(lock_);
         if (stopping_)
@@ -114,7 +130,7 @@ void ScriptedHttpServer::AcceptLoop() {
 }
 
 void ScriptedHttpServer::Stop() {
-  if (!acceptor_)
+  if (!listener_)
     return;
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -122,7 +138,7 @@ void ScriptedHttpServer::Stop() {
     // Wakes every script blocked on its connection.
     for (ScriptedConnection* c : live_) {
       boost::system::error_code ignored;
-      c->socket_.shutdown(tcp::socket::shutdown_both, ignored);
+      c->socket_->socket.shutdown(tcp::socket::shutdown_both, ignored);
     }
   }
   // Wakes the blocked accept.
@@ -141,8 +157,8 @@ void ScriptedHttpServer::Stop() {
   for (std::thread& t : threads)
     t.join();
   boost::system::error_code ignored;
-  acceptor_->close(ignored);
-  acceptor_.reset();
+  listener_->acceptor.close(ignored);
+  listener_.reset();
   live_.clear();
 }
 

@@ -13,9 +13,9 @@
 //
 // A script should read the request before it answers and ends: closing a
 // socket with unread bytes makes the system reset the connection.
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-
+//
+// The sockets live in the .cpp: a test that includes this header compiles
+// no Boost.Asio.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -49,13 +49,16 @@ public:
   // 0 for the first connection the server accepted, 1 for the next, ...
   int Index() const { return index_; }
 
+  ~ScriptedConnection();
+
 private:
   friend class ScriptedHttpServer;
-  ScriptedConnection(ScriptedHttpServer& server, boost::asio::ip::tcp::socket socket, int index);
+  struct Socket;
+  ScriptedConnection(ScriptedHttpServer& server, std::unique_ptr<Socket> socket, int index);
   void CloseSocket(bool reset);
 
   ScriptedHttpServer& server_;
-  boost::asio::ip::tcp::socket socket_;
+  std::unique_ptr<Socket> socket_;
   std::string pending_; // read beyond the last request head
   int index_;
 };
@@ -64,7 +67,7 @@ class ScriptedHttpServer {
 public:
   using Script = std::function<void(ScriptedConnection&)>;
 
-  ScriptedHttpServer() = default;
+  ScriptedHttpServer();
   ~ScriptedHttpServer();
   ScriptedHttpServer(const ScriptedHttpServer&) = delete;
   ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
@@ -84,8 +87,8 @@ private:
   void AcceptLoop();
   void Record(const std::string& request);
 
-  boost::asio::io_context io_;
-  std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
+  struct Listener; // the I/O context and the listening socket
+  std::unique_ptr<Listener> listener_;
   std::string address_;
   uint16_t port_ = 0;
   Script script_;

@@ -4,8 +4,7 @@
 // tools/testgate/GateScript.h) until it is killed (SIGINT or SIGTERM).
 // Prints what it sees on standard output, one line per event, the first
 // being "listening 127.0.0.1:<port>".
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/signal_set.hpp>
+#include <pthread.h>
 
 #include <csignal>
 #include <cstdint>
@@ -83,9 +82,13 @@ int main(int argc, char** argv) {
     script = std::move(*parsed);
   }
 
-  // Signals are taken by the wait below, not by the default action.
-  boost::asio::io_context io;
-  boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+  // Signals are taken by the wait below, not by the default action: blocked
+  // before the gate starts its threads, which inherit the mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   GameTools::TestGate gate(options, std::move(script));
   gate.SetOutput([](const std::string& line) { std::cout << line << std::endl; });
   std::string error;
@@ -93,8 +96,8 @@ int main(int argc, char** argv) {
     std::cerr << "testgate: cannot listen on " << error << "\n";
     return 1;
   }
-  signals.async_wait([](const boost::system::error_code&, int) {});
-  io.run();
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
   gate.Stop();
   return 0;
 }

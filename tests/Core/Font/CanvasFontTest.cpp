@@ -71,29 +71,50 @@ private:
 std::vector<std::string> g_notices;
 void RecordNotice(const char* text) { g_notices.emplace_back(text); }
 
+// The font folder and settings, the window and the canvas of a font test.
+struct FontScreen {
+  std::filesystem::path fontDir;
+  std::unique_ptr<Wnd::MainWindow> window;
+  std::unique_ptr<ReadBackCanvas> canvas;
+  size_t frames = 0; // read back so far
+
+  ~FontScreen() {
+    canvas.reset();
+    window.reset();
+    SetFontFailureNotice(nullptr);
+    FontSettings::Instance().Clear();
+    std::filesystem::remove_all(fontDir);
+  }
+};
+
 class CanvasFontTest : public ::testing::Test {
 protected:
   static constexpr int32_t kW = 160, kH = 120;
 
   void SetUp() override {
-    Prepare();
+    own_ = std::make_unique<FontScreen>();
+    Prepare(*own_);
+    ASSERT_FALSE(HasFatalFailure());
+    Use(*own_);
     ASSERT_EQ(canvas_->Init(0), 1);
     // The fonts are made on the draw thread before it runs the first frame.
     Frame([] {});
   }
+  void TearDown() override { own_.reset(); }
 
   // The font folder and settings, the window and the canvas, not started.
-  void Prepare() {
+  static void Prepare(FontScreen& screen) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ClientStateCL::Instance().windowActive = 1;
-    fontDir_ = std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "Font";
-    std::filesystem::remove_all(fontDir_);
-    std::filesystem::create_directories(fontDir_);
+    screen.fontDir = std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "Font";
+    const std::filesystem::path& fontDir = screen.fontDir;
+    std::filesystem::remove_all(fontDir);
+    std::filesystem::create_directories(fontDir);
     // The game's own font file: a copy of a CJK face under a name of its own.
     const std::string face = SystemFaceFile("宋体");
     ASSERT_FALSE(face.empty());
-    std::filesystem::copy_file(Os::ToSystemPath(face), fontDir_ / "gamefont.ttc");
-    std::ofstream(fontDir_ / "FontSetting.xml", std::ios::binary)
+    std::filesystem::copy_file(Os::ToSystemPath(face), fontDir / "gamefont.ttc");
+    std::ofstream(fontDir / "FontSetting.xml", std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Root>\n"
            "<Font FontUseName=\"system\" FontName=\"宋体\" FontType=\"0\" FontWidth=\"6\" FontHeight=\"12\"/>\n"
            "<Font FontUseName=\"SIMLI18\" FontName=\"gamefont.ttc\" FontType=\"1\" FontHeight=\"18\""
@@ -111,18 +132,15 @@ protected:
     InstallTextureSupport();
     InstallFontSupport();
     std::string error;
-    window_ = Wnd::MainWindow::Create({"fonts", kW, kH, false, true}, &error);
-    ASSERT_TRUE(window_) << error;
-    canvas_ = std::make_unique<ReadBackCanvas>(window_.get(), kW, kH);
-    canvas_->Device().SetSleep([](uint32_t) {});
+    screen.window = Wnd::MainWindow::Create({"fonts", kW, kH, false, true}, &error);
+    ASSERT_TRUE(screen.window) << error;
+    screen.canvas = std::make_unique<ReadBackCanvas>(screen.window.get(), kW, kH);
+    screen.canvas->Device().SetSleep([](uint32_t) {});
   }
-
-  void TearDown() override {
-    canvas_.reset();
-    window_.reset();
-    SetFontFailureNotice(nullptr);
-    FontSettings::Instance().Clear();
-    std::filesystem::remove_all(fontDir_);
+  // The screen the test draws on.
+  void Use(FontScreen& screen) {
+    screen_ = &screen;
+    canvas_ = screen.canvas.get();
   }
 
   // Records one frame on a grey background and returns it read back.
@@ -134,9 +152,10 @@ protected:
     canvas_->SpriteEnd();
     canvas_->EndFrame();
     canvas_->CommandBufferFlush();
-    auto frame = canvas_->WaitForFrame(++frames_);
+    const size_t number = ++screen_->frames;
+    auto frame = canvas_->WaitForFrame(number);
     if (const char* dir = std::getenv("GAME_FONT_FRAME_DIR"); dir && *dir && frame.size() == size_t(kW) * kH)
-      Gfx::SaveImageFile(std::string(dir) + "\\frame" + std::to_string(frames_) + ".png", kW, kH, frame.data());
+      Gfx::SaveImageFile(std::string(dir) + "\\frame" + std::to_string(number) + ".png", kW, kH, frame.data());
     EXPECT_EQ(frame.size(), size_t(kW) * kH);
     return frame;
   }
@@ -166,17 +185,49 @@ protected:
     return c;
   }
 
-  std::filesystem::path fontDir_;
-  std::unique_ptr<Wnd::MainWindow> window_;
-  std::unique_ptr<ReadBackCanvas> canvas_;
-  size_t frames_ = 0;
+  std::unique_ptr<FontScreen> own_;
+  FontScreen* screen_ = nullptr;
+  ReadBackCanvas* canvas_ = nullptr;
+};
+
+// The drawing tests share one started canvas with its fonts, made for the
+// first of them and gone after the last: a GL canvas and its fonts take
+// about a third of a second under the thread sanitizer. Each test sets the
+// font, grow and outline it draws with.
+class CanvasFontDrawTest : public CanvasFontTest {
+protected:
+  static void TearDownTestSuite() { Shared().reset(); }
+  void SetUp() override {
+    std::unique_ptr<FontScreen>& shared = Shared();
+    if (!shared) {
+      auto made = std::make_unique<FontScreen>();
+      Prepare(*made);
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_EQ(made->canvas->Init(0), 1);
+      shared = std::move(made);
+      Use(*shared);
+      Frame([] {});
+    }
+    Use(*shared);
+  }
+  void TearDown() override {}
+
+  static std::unique_ptr<FontScreen>& Shared() {
+    static std::unique_ptr<FontScreen> screen;
+    return screen;
+  }
 };
 
 // A canvas whose test begins right after Init, while the draw thread may
 // still be making the fonts.
 class CanvasFontEarlyTest : public CanvasFontTest {
 protected:
-  void SetUp() override { Prepare(); }
+  void SetUp() override {
+    own_ = std::make_unique<FontScreen>();
+    Prepare(*own_);
+    ASSERT_FALSE(HasFatalFailure());
+    Use(*own_);
+  }
 };
 
 // The canvas of the font tests with two pack images by id as well.
@@ -370,7 +421,7 @@ TEST_F(CanvasFontTest, SettingsMakeBothCopiesOfEveryFontAndTheCanvasSelectsThemB
   EXPECT_EQ(system->GetTextWidth(text), drawn[0]->GetTextWidth(text));
 }
 
-TEST_F(CanvasFontTest, OutlinedTextReadsBackWithItsOutline) {
+TEST_F(CanvasFontDrawTest, OutlinedTextReadsBackWithItsOutline) {
   const char* text = "中文测试";
   auto draw = [&](const char* font, int32_t grow) {
     return Frame([&] {
@@ -418,7 +469,7 @@ TEST_F(CanvasFontTest, OutlinedTextReadsBackWithItsOutline) {
   EXPECT_NEAR(c.maxX - c.minX + 1, width, 6);
 }
 
-TEST_F(CanvasFontTest, TextIsClippedToItsBox) {
+TEST_F(CanvasFontDrawTest, TextIsClippedToItsBox) {
   canvas_->SelectFont("plain");
   const Census wide = Count(Frame([&] {
     canvas_->SetFontGrow(0);
@@ -436,7 +487,7 @@ TEST_F(CanvasFontTest, TextIsClippedToItsBox) {
   EXPECT_GT(cut.light, 10);
 }
 
-TEST_F(CanvasFontTest, PlainFreeTypeTextSitsTwoPixelsAboveItsPosition) {
+TEST_F(CanvasFontDrawTest, PlainFreeTypeTextSitsTwoPixelsAboveItsPosition) {
   const std::vector<uint32_t> f = Frame([&] {
     canvas_->SetFontGrow(0);
     canvas_->SelectFont("plain");
@@ -466,7 +517,7 @@ TEST_F(CanvasFontTest, PlainFreeTypeTextSitsTwoPixelsAboveItsPosition) {
   EXPECT_EQ(top, 30 - 2 + (14 - bm.yMax + 1) + firstRow);
 }
 
-TEST_F(CanvasFontTest, AnOpaqueOutlineTakesTheTextsAlpha) {
+TEST_F(CanvasFontDrawTest, AnOpaqueOutlineTakesTheTextsAlpha) {
   // Text of alpha 0x80 over grey: an outline drawn fully opaque would be
   // black; taking the text's alpha it halves the grey.
   const std::vector<uint32_t> f = Frame([&] {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -77,6 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
           ch = '_';
       return n;
     });
+
+TEST(CrashHandlerLeftToHost, TheHostsHandlerTakesTheFaultAndNoRecordIsWritten) {
+  const fs::path programFolder = kChild.parent_path();
+  for (const auto& old : FilesStartingWith(programFolder, U8(u8"异常日志_")))
+    fs::remove(old);
+  ScratchDir cwd;
+
+  const int status = RunChild(cwd.path(), "host-segv");
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 42) << "the host's handler ends the process";
+  EXPECT_TRUE(FilesStartingWith(programFolder, U8(u8"异常日志_")).empty());
+  for (const auto& e : fs::directory_iterator(cwd.path()))
+    EXPECT_NE(e.path().extension(), ".dmp") << e.path();
+}
 
 TEST(TopLevelExceptionFilter, WithoutCrashDetailsStillWritesARecord) {
   ScratchDir dir;

@@ -42,6 +42,15 @@ TEST(MPKFileData, ParsesEntriesAndKeepsTheFirst16Md5Digits) {
   EXPECT_EQ(table[60005].size, 3);
 }
 
+TEST(MPKFileData, BytesAreTakenAsTheyStandEvenWhereTheDeclarationSaysNothing) {
+  // B2 E2 ("测" in GB2312) read as UTF-8 would swallow the closing quote, as
+  // a text ending in a lead byte swallowed its terminator.
+  const std::string xml = "<?xml version=\"1.0\"?><MPKFiles><File ID=\"7\" MD5=\"\xB2\xE2\"/></MPKFiles>";
+  MPKInfoTable table;
+  ASSERT_TRUE(ParseMPKFileData(xml.data(), xml.size(), table));
+  EXPECT_EQ(Md5Of(table[7]), "\xB2\xE2");
+}
+
 TEST(MPKFileData, RefusesWhatIsNotAPackList) {
   const char* bad[] = {"", "<MPKFiles><F ID=\"1\"></MPKFiles>", "<Other><F ID=\"1\"/></Other>", "not xml at all"};
   for (const char* text : bad) {

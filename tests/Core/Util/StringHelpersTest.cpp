@@ -35,6 +35,27 @@ TEST(StrToNum, DecimalHexAndGarbage) {
     EXPECT_EQ(StrToNum(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(StrToNum, AtoiSaturatesAtTheEndsOfTheRange) {
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"12", 12},
+      {" -7|", -7},
+      {"", 0},
+      {"x5", 0},
+      {"0x10", 0}, // decimal only
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"99999999999999999999", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", INT32_MIN},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AtoiSaturated(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(AtoiSaturated(static_cast<const char*>(nullptr)), 0);
+}
+
 TEST(ReadDecimal, DigitsOnlyWithinTheLimit) {
   const struct {
     const char* text;

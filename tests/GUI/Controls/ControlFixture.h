@@ -31,6 +31,7 @@
 #include "Core/Texture/TextureEnvironment.h"
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
+#include "Core/Util/SaturatingCast.h"
 #include "GUI/CanvasTestSupport.h"
 #include "GUI/RecordingBridge.h"
 #include "GUI/src/RDUIManagerCL.h"
@@ -74,9 +75,9 @@ inline std::vector<Piece> PiecesOf(const std::vector<Record>& records) {
   std::vector<Piece> out;
   for (const Record& r : records) {
     if (r.op == kOpDrawImage)
-      out.push_back({r.op, r.Word(0), int32_t(r.Float(1)), int32_t(r.Float(2)), {}, r.Word(4)});
+      out.push_back({r.op, r.Word(0), SaturatingInt32(r.Float(1)), SaturatingInt32(r.Float(2)), {}, r.Word(4)});
     else if (r.op == kOpDrawImagePart)
-      out.push_back({r.op, r.Word(0), int32_t(r.Float(5)), int32_t(r.Float(6)),
+      out.push_back({r.op, r.Word(0), SaturatingInt32(r.Float(5)), SaturatingInt32(r.Float(6)),
                      RecordRect{r.Int(1), r.Int(2), r.Int(3), r.Int(4)}, r.Word(8)});
   }
   return out;

@@ -28,12 +28,7 @@
 
 namespace {
 
-// Closes SDL's video subsystem once every test has run.
-class VideoEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override { Wnd::ShutdownVideo(); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new VideoEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GlSuiteEnvironment);
 
 constexpr int32_t kW = 640, kH = 400;
 constexpr uint32_t kBackground = 0xFF202020u;
@@ -47,6 +42,23 @@ GameTools::Picture Pattern(uint16_t w, uint16_t h, uint32_t seed) {
     for (int x = 0; x < w; ++x)
       p.argb[size_t(y) * w + x] = 0xFF000000u | uint32_t(x * 24) << 16 | uint32_t(y * 20) << 8 | (seed * 25 & 0xFF);
   return p;
+}
+
+// The nine pieces of the replayed frame, by id.
+const uint16_t kPieceSizes[9][2] = {{10, 12}, {7, 12}, {10, 12}, {10, 8}, {8, 8}, {10, 8}, {10, 12}, {7, 12}, {10, 12}};
+std::map<uint32_t, GameTools::Picture> FramePictures() {
+  std::map<uint32_t, GameTools::Picture> pictures;
+  for (uint32_t i = 0; i < 9; ++i)
+    pictures[kPiece + i] = Pattern(kPieceSizes[i][0], kPieceSizes[i][1], i + 1);
+  return pictures;
+}
+
+// What the suite's screen holds: the fixed images and the frame's pieces.
+std::vector<GameTools::GuiImage> ScreenImages() {
+  std::vector<GameTools::GuiImage> images = GameTools::GuiFixedImages();
+  for (const auto& [id, picture] : FramePictures())
+    images.push_back({id, picture});
+  return images;
 }
 
 bool Near(uint32_t got, uint32_t want, int tolerance = 2) {
@@ -67,21 +79,19 @@ class GlControls : public ControlTest {
 protected:
   void SetUp() override {
     ControlTest::SetUp();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     InstallGlTestFont();
   }
   void TearDown() override {
     DetachUiManagerFromGl();
-    gl_.reset();
-    window_.reset();
     RemoveGlTestFont();
     ControlTest::TearDown();
   }
-  void OpenGl(const std::vector<GameTools::GuiImage>& extra = {}) {
-    WriteImages(extra);
-    OpenPacks();
-    OpenGlScreen("controls", kW, kH, window_, gl_, [this](DXCanvasCL& canvas) { InstallBuckets(canvas); });
-    ASSERT_FALSE(HasFatalFailure());
+  // The suite's screen (opened by the first test), handed to this test.
+  void OpenGl() {
+    GlSuiteScreen* screen = GlSuiteScreen::Open("controls", kW, kH, ScreenImages());
+    ASSERT_TRUE(screen);
+    window_ = screen->Window();
+    gl_ = screen->Canvas();
     ASSERT_EQ(Desktop()->GetSizeM(), (RDSize{kW, kH}));
   }
 
@@ -103,7 +113,7 @@ protected:
     return px;
   }
   std::vector<uint32_t> PresentGui(std::vector<Record>* records = nullptr) {
-    return Present([&] { RDGuiRender(gl_.get()); }, records);
+    return Present([&] { RDGuiRender(gl_); }, records);
   }
   static uint32_t Pixel(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kW + x] & 0xFFFFFFu; }
 
@@ -131,24 +141,18 @@ protected:
     window_->PumpEvents();
     Wnd::Message m;
     while (window_->Messages().Peek(m))
-      RDPostMessageGUI(window_.get(), m.message, m.wparam, m.lparam);
+      RDPostMessageGUI(window_, m.message, m.wparam, m.lparam);
   }
 
-  std::unique_ptr<Wnd::MainWindow> window_;
-  std::unique_ptr<DXCanvasCL> gl_;
+  Wnd::MainWindow* window_ = nullptr;
+  DXCanvasCL* gl_ = nullptr;
 };
 
 } // namespace
 
 TEST_F(GlControls, AFrameReplayedOnTheDeviceShowsExactlyItsRecordedPieces) {
-  const uint16_t sizes[9][2] = {{10, 12}, {7, 12}, {10, 12}, {10, 8}, {8, 8}, {10, 8}, {10, 12}, {7, 12}, {10, 12}};
-  std::vector<GameTools::GuiImage> pieces;
-  std::map<uint32_t, GameTools::Picture> pictures;
-  for (uint32_t i = 0; i < 9; ++i) {
-    pictures[kPiece + i] = Pattern(sizes[i][0], sizes[i][1], i + 1);
-    pieces.push_back({kPiece + i, pictures[kPiece + i]});
-  }
-  OpenGl(pieces);
+  const std::map<uint32_t, GameTools::Picture> pictures = FramePictures();
+  OpenGl();
   FrameImages frame;
   for (uint32_t i = 0; i < 9; ++i)
     frame.ids[i] = kPiece + i;
@@ -158,7 +162,7 @@ TEST_F(GlControls, AFrameReplayedOnTheDeviceShowsExactlyItsRecordedPieces) {
   };
   for (const Case c : {Case{30, 40, 100, 60}, Case{200, 40, 16, 60}, Case{300, 40, 57, 19}, Case{400, 40, 15, 19}}) {
     std::vector<Record> records;
-    const std::vector<uint32_t> px = Present([&] { DrawAroundImage(gl_.get(), c.x, c.y, c.w, c.h, frame); }, &records);
+    const std::vector<uint32_t> px = Present([&] { DrawAroundImage(gl_, c.x, c.y, c.w, c.h, frame); }, &records);
     // The same pieces composed on the CPU from the pictures.
     std::vector<uint32_t> expected(size_t(kW) * kH, kBackground);
     const std::vector<Piece> drawn = PiecesOf(records);

@@ -2,6 +2,9 @@
 // button.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "ControlFixture.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
@@ -62,6 +65,13 @@ TEST_F(ImageControl, ShowRateDrawsAPartWithItsLowerEdgeOnTheWindowsLowerEdge) {
     i->SetShowRate(c.left, c.right, c.top, c.bottom);
     EXPECT_EQ(Texts(Draw(i)), (std::vector<std::string>{c.piece})) << c.left << c.right << c.top << c.bottom;
   }
+  // Fractions a script may pass (far beyond the image, infinite, not a
+  // number) give parts within the 32-bit range and draw no garbage.
+  for (const float f : {1e20f, -1e20f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+    i->SetShowRate(0, f, 0, f);
+    Draw(i);
+  }
+  i->SetShowRate(0, 1, 0, 1);
   i->SetColor(0x7F102030u);
   EXPECT_EQ(Draw(i).at(0).colour, 0x7F102030u);
   // Chosen before the first draw, the part stays.

@@ -24,11 +24,7 @@
 
 namespace {
 
-class ListVideoEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override { Wnd::ShutdownVideo(); }
-};
-const auto* const g_listVideo = ::testing::AddGlobalTestEnvironment(new ListVideoEnvironment);
+const auto* const g_listVideo = ::testing::AddGlobalTestEnvironment(new GlSuiteEnvironment);
 
 constexpr int32_t kScreenW = 640, kScreenH = 400;
 
@@ -43,27 +39,25 @@ class GlLists : public ListTest {
 protected:
   void SetUp() override {
     ListTest::SetUp();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     InstallGlTestFont();
   }
   void TearDown() override {
     DetachUiManagerFromGl();
-    gl_.reset();
-    window_.reset();
     RemoveGlTestFont();
     ListTest::TearDown();
   }
+  // The suite's screen (opened by the first test), handed to this test.
   void OpenGl() {
-    WriteImages({});
-    OpenPacks();
-    OpenGlScreen("lists", kScreenW, kScreenH, window_, gl_, [this](DXCanvasCL& canvas) { InstallBuckets(canvas); });
-    ASSERT_FALSE(HasFatalFailure());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("lists", kScreenW, kScreenH, GameTools::GuiFixedImages());
+    ASSERT_TRUE(screen);
+    window_ = screen->Window();
+    gl_ = screen->Canvas();
     ASSERT_EQ(Desktop()->GetSizeM(), (RDSize{kScreenW, kScreenH}));
   }
   std::vector<uint32_t> Present() {
     gl_->BeginFrame(1, 0xFF000000u);
     gl_->SpriteBegin();
-    RDGuiRender(gl_.get());
+    RDGuiRender(gl_);
     gl_->SpriteEnd();
     gl_->EndFrame();
     gl_->CommandBufferFlush();
@@ -84,7 +78,7 @@ protected:
     window_->PumpEvents();
     Wnd::Message m;
     while (window_->Messages().Peek(m))
-      RDPostMessageGUI(window_.get(), m.message, m.wparam, m.lparam);
+      RDPostMessageGUI(window_, m.message, m.wparam, m.lparam);
   }
   void SdlMove(int x, int y) {
     SDL_Event motion{};
@@ -123,8 +117,8 @@ protected:
     Deliver();
   }
 
-  std::unique_ptr<Wnd::MainWindow> window_;
-  std::unique_ptr<DXCanvasCL> gl_;
+  Wnd::MainWindow* window_ = nullptr;
+  DXCanvasCL* gl_ = nullptr;
 };
 
 TEST_F(GlLists, TheComboListOpensUnderTheFieldAndAPickedRowLandsInIt) {

@@ -14,7 +14,7 @@ namespace {
 
 using namespace GuiEvent;
 
-const auto* const g_video = ::testing::AddGlobalTestEnvironment(new TextVideoEnvironment);
+const auto* const g_video = ::testing::AddGlobalTestEnvironment(new GlSuiteEnvironment);
 
 const char* const kZhongUtf8 = reinterpret_cast<const char*>(u8"中");
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GUI/GlGuiSupport.h"
 #include "GUI/Input/InputFixture.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Platform/Window/MainWindow.h"
@@ -81,29 +82,18 @@ inline std::vector<std::string> Pieces(const RDWnd2DRichEditCL& rich) {
   return out;
 }
 
-// Closes SDL's video subsystem once every test has run.
-class TextVideoEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override { Wnd::ShutdownVideo(); }
-};
-
-// The input fixture with a hidden main window: SDL events pushed, pumped
-// and handed to the interface.
+// The input fixture with the suite's hidden main window: SDL events pushed,
+// pumped and handed to the interface.
 class TextInputTest : public GuiInputTest {
 protected:
   void SetUp() override {
     GuiInputTest::SetUp();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    window_ = Wnd::MainWindow::Create({"text", kDeskWidth, kDeskHeight, false, true}, &error);
-    ASSERT_TRUE(window_) << error;
-    window_->PumpEvents();
-    window_->Messages().Clear();
-    Manager()->SetMainWindowM(window_.get());
+    window_ = SuiteWindow("text", kDeskWidth, kDeskHeight);
+    ASSERT_TRUE(window_);
+    Manager()->SetMainWindowM(window_);
   }
   void TearDown() override {
-    Manager()->SetMainWindowM(nullptr); // before the window goes
-    window_.reset();
+    Manager()->SetMainWindowM(nullptr);
     GuiInputTest::TearDown();
   }
 
@@ -177,7 +167,7 @@ protected:
     std::vector<Handled> out;
     Wnd::Message m;
     while (window_->Messages().Peek(m))
-      out.push_back({m, RDPostMessageGUI(window_.get(), m.message, m.wparam, m.lparam)});
+      out.push_back({m, RDPostMessageGUI(window_, m.message, m.wparam, m.lparam)});
     return out;
   }
   // The answer to the key-down message of a key pressed alone.
@@ -192,5 +182,5 @@ protected:
     return answer;
   }
 
-  std::unique_ptr<Wnd::MainWindow> window_;
+  Wnd::MainWindow* window_ = nullptr;
 };

@@ -15,14 +15,39 @@
 #include <vector>
 
 #include "Core/Env/ClientEnvCL.h"
+#include "Core/Log/RDLogCL.h"
 #include "GameBaseLib/Magic/MagicTemplateManagerCL.h"
+#include "GameBaseLib/Magic/SkillTemplateManagerCL.h"
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "TestProgramFolder.h"
 #include "tests/TestFiles.h"
 #include "tools/MagicTemplateWriter.h"
 #include "tools/PatchPackageWriter.h"
+#include "tools/SkillTemplateWriter.h"
 
 using MagicMembers = std::vector<std::pair<std::string, std::string>>;
+
+// The process log, opened beside the test program before any test folder
+// becomes the program folder.
+class MagicLogPin : public testing::Environment {
+public:
+  void SetUp() override { RDLogCL::Instance(); }
+};
+inline testing::Environment* const kMagicLogPin = testing::AddGlobalTestEnvironment(new MagicLogPin);
+
+// Every line the process log has written: after the first error line of the
+// run the information lines go to the exception log.
+inline std::string MagicLogText() {
+  std::string text;
+  for (const std::string& path : {Os::ExecutableDirectory() + "\\OALog.txt", RDLogCL::Instance()->GetExceptLogPath()}) {
+    if (path.empty())
+      continue;
+    if (const auto bytes = Os::ReadWholeFile(path))
+      text.append(bytes->begin(), bytes->end());
+  }
+  return text;
+}
 
 // A template with the members set from text (GB2312 values) and its
 // sub-magic list built, as a load leaves it.
@@ -48,15 +73,38 @@ inline std::string MagicTemplateText(const MagicMembers& members) {
   return text;
 }
 
+// A skill template with the members set from text (GB2312 values).
+inline CSkillTemplateCL MakeSkillTemplate(const MagicMembers& members) {
+  CSkillTemplateCL tpl;
+  for (const auto& [name, value] : members) {
+    std::string error;
+    EXPECT_TRUE(GameTools::SetSkillMember(tpl, name, value, &error)) << name << ": " << error;
+  }
+  return tpl;
+}
+
+// The skill template's file text as the project's writer saves it.
+inline std::string SkillTemplateText(const MagicMembers& members) {
+  CSkillTemplateCL tpl = MakeSkillTemplate(members);
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("skill-template-" + std::to_string(::getpid()) + ".xml");
+  EXPECT_TRUE(GameTools::WriteSkillTemplate(tpl, Os::FromSystemPath(scratch.string())));
+  std::string text = TestFiles::ReadText(scratch);
+  std::filesystem::remove(scratch);
+  return text;
+}
+
 class MagicFolderTest : public testing::Test {
 protected:
   MagicFolderTest() {
     EXPECT_TRUE(GameTools::LoadMagicEnumHelp());
     UseArea(std::string());
     CMagicTemplateManagerCL::Instance().Clear();
+    CSkillTemplateManagerCL::GetManager().Clear();
   }
   ~MagicFolderTest() override {
     CMagicTemplateManagerCL::Instance().Clear();
+    CSkillTemplateManagerCL::GetManager().Clear();
     ClientEnvCL::ResetForTest();
   }
 
@@ -78,7 +126,8 @@ protected:
   std::string WriteTemplate(const std::string& relative, const MagicMembers& members) const {
     return WriteFile(relative, MagicTemplateText(members));
   }
-  // A patch package of template texts, in this order, as "Magic.db".
+  // A patch package of template texts, in this order (as "Magic.db" or
+  // "Skill.db").
   std::string WritePackedTemplates(const std::string& relative,
                                    const std::vector<std::pair<std::string, std::string>>& files) const {
     GameTools::PatchPackageWriter writer;

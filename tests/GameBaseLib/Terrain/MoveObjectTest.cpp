@@ -96,6 +96,14 @@ TEST_F(MoveObjectTest, StandingAndMovingPhasesAlternate) {
   XAt(*random, 10123);
   EXPECT_EQ(random->GetStandDuration(), 2000 + 10123 % 500);
   EXPECT_EQ(random->GetMoveDuration(), 3000 + 10123 % 700);
+
+  // Bases from the file near the top of the range are held there.
+  r.standBase = INT32_MAX;
+  r.moveBase = INT32_MAX - 1;
+  auto high = Make(r);
+  XAt(*high, 10123);
+  EXPECT_EQ(high->GetStandDuration(), INT32_MAX);
+  EXPECT_EQ(high->GetMoveDuration(), INT32_MAX);
 }
 
 TEST_F(MoveObjectTest, PathsWithoutLengthStayAtTheirFirstWayPoint) {

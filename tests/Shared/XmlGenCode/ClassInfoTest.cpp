@@ -364,6 +364,13 @@ TEST_F(ClassInfoTest, LoadValueFillsAFreshObjectFromAFileOrText) {
   Scramble(fromText);
   EXPECT_TRUE(fromText.m_ClassInfo.LoadValue(&text, 1));
   ExpectSameMembers(fromText, saved);
+  // Bytes as they stand where the declaration names no encoding: read as
+  // UTF-8, a GB2312 lead byte swallowed what followed it.
+  const std::string bare = "<?xml version=\"1.0\"" + text.substr(text.find("?>"));
+  TestSettings fromBare;
+  Scramble(fromBare);
+  EXPECT_TRUE(fromBare.m_ClassInfo.LoadValue(&bare, 1));
+  ExpectSameMembers(fromBare, saved);
 
   TestSettings untouched;
   Scramble(untouched);

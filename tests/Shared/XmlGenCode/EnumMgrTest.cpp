@@ -95,6 +95,19 @@ TEST_F(EnumMgrTest, ItemValuesCountOnFromTheItemBeforeOrTakeTheirLeadingNumber) 
   EXPECT_EQ(enums.GetEnumNameOrDescFromValue("eMissing", 0, false), "Enum_Not_Found");
 }
 
+TEST_F(EnumMgrTest, TextsAreBytesWhateverTheDeclarationSays) {
+  // "测" is B2 E2: read as UTF-8, E2 would begin a character that swallows
+  // the closing quote.
+  const std::string path = Write("bare.xml",
+                                 "<?xml version=\"1.0\"?>\n<enums enumfile=\"Bare\" desc=\"测\">"
+                                 "<enum type=\"enum\" name=\"eBare\" desc=\"\"><data name=\"A\" desc=\"测\" "
+                                 "value=\"\"/></enum></enums>");
+  const EnumFileInfo* info = enums.LoadXML(path, true);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->strDesc, "测");
+  EXPECT_EQ(enums.GetEnumNameOrDescFromValue("eBare", 0, true), "测");
+}
+
 TEST_F(EnumMgrTest, FlagsAreNamedAndReadAsBarSeparatedLists) {
   ASSERT_NE(enums.LoadXML(Write("flags.xml", kEnumFile), false), nullptr);
   struct Named {

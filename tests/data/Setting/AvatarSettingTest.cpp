@@ -112,6 +112,16 @@ TEST(AvatarSettingTest, ActionNamesComeFromEveryChildOfActionDes) {
   EXPECT_EQ(setting.GetActionDescs().size(), 4u);
 }
 
+TEST(AvatarSettingTest, NamesAreBytesWhateverTheDeclarationSays) {
+  // "测" is B2 E2: read as UTF-8, E2 would begin a character that swallows
+  // the closing quote.
+  AvatarSetting setting;
+  ASSERT_TRUE(setting.ParseAvatarSetting(
+      "<?xml version=\"1.0\"?><ActionDes><Action Name=\"测\" Index=\"0\"/><Walk Name=\"w\" Index=\"1\"/></ActionDes>"));
+  ASSERT_EQ(setting.GetActionDescs().size(), 2u);
+  EXPECT_EQ(setting.GetActionDescs()[0].strName, "测");
+}
+
 TEST(AvatarSettingTest, TheSettingFolderCopyIsUsedOnlyWhenItIsARegularFile) {
   SettingTestFolders f;
   const std::string programCopy = "<Root><ActionSpeed ID=\"1\"/></Root>";

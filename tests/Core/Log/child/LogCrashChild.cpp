@@ -3,8 +3,12 @@
 #include "Core/Log/CatchAll.h"
 #include "Core/Log/ClientVersion.h"
 #include "Core/Log/RDLogCL.h"
+#include "Platform/Os/CrashHandler.h"
 #include "Platform/Os/OsThread.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -45,10 +49,19 @@ void Inner() {
 } // namespace
 
 int main(int argc, char** argv) {
+  const char* mode = argc > 1 ? argv[1] : "";
+  if (std::strcmp(mode, "host-segv") == 0) {
+    // A host that keeps the crash signals (as a fuzzing driver does) and
+    // ends with a status of its own on a fault.
+    Os::LeaveCrashSignalsToHost();
+    struct sigaction host {};
+    host.sa_handler = [](int) { _exit(42); };
+    sigemptyset(&host.sa_mask);
+    sigaction(SIGSEGV, &host, nullptr);
+  }
   RDLogCL::Instance()->SetVersion(kClientVersionText);
   RDLogCL::Instance()->LogF("child started");
-  const char* mode = argc > 1 ? argv[1] : "";
-  if (std::strcmp(mode, "segv") == 0)
+  if (std::strcmp(mode, "segv") == 0 || std::strcmp(mode, "host-segv") == 0)
     return Deref(nullptr);
   if (std::strcmp(mode, "error-then-segv") == 0) {
     RDLogCL::Instance()->LogException("File:%s Function:%s Line:%d", "child.cpp", "Child::Run", 7);

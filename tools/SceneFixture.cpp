@@ -1,0 +1,217 @@
+#include "tools/SceneFixture.h"
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+#include "GameBaseLib/Magic/MagicTemplateCL.h"
+#include "GameBaseLib/Terrain/TerrainMapRecords.h"
+#include "Platform/Os/SystemPath.h"
+#include "tools/CommandLine.h"
+#include "tools/ImageRecordWriter.h"
+#include "tools/MagicTemplateWriter.h"
+#include "tools/MapDescription.h"
+#include "tools/MpkWriter.h"
+#include "tools/ResContainerWriter.h"
+#include "tools/TableCommands.h"
+
+namespace GameTools {
+
+namespace {
+
+using Ids = SceneFixtureIds;
+
+Picture FixturePicture(int w, int h, uint32_t colour, int left = 0, int top = 0, int right = -1, int bottom = -1) {
+  Picture p;
+  p.width = uint16_t(w);
+  p.height = uint16_t(h);
+  p.argb.assign(size_t(w) * size_t(h), 0);
+  right = right < 0 ? w : right;
+  bottom = bottom < 0 ? h : bottom;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      p.argb[size_t(y) * size_t(w) + size_t(x)] = colour;
+  return p;
+}
+
+// The actions of the body parts and their frames.
+constexpr std::pair<int, int> kBodyActions[] = {{0, Ids::kStandFrames}, {1, 4}, {2, 4}, {3, 2}, {4, Ids::kDieFrames},
+                                                {6, Ids::kAttackFrames}};
+
+std::string TablesJson() {
+  const std::string map = R"({"Id": 1, "KeyName": "town", "Logic": "town", "Name": "Town", "BackPic": )" +
+                          std::to_string(Ids::kBackground) + "}";
+  const std::string voidMap = R"({"Id": 2, "KeyName": "void", "Logic": "void", "Name": "Void"})";
+  // A Logic name that would leave the map folder.
+  const std::string escapeMap = R"({"Id": 3, "KeyName": "escape", "Logic": "..\\map\\town", "Name": "Escape"})";
+  auto region = [](int l, int t, int w, int h) {
+    return R"({"KeyName": "town", "left": )" + std::to_string(l) + R"(, "top": )" + std::to_string(t) +
+           R"(, "width": )" + std::to_string(w) + R"(, "height": )" + std::to_string(h) + "}";
+  };
+  const std::string jumps = R"([{"from_map": "town", "from_left": )" + std::to_string(Ids::kJumpLeft) +
+                            R"(, "from_top": )" + std::to_string(Ids::kJumpTop) + R"(, "from_width": )" +
+                            std::to_string(Ids::kJumpWidth) + R"(, "from_height": )" +
+                            std::to_string(Ids::kJumpHeight) +
+                            R"(, "to_map": "void", "to_left": 5, "to_top": 5, "to_width": 1, "to_height": 1,)"
+                            R"( "ShowEffect": 1},)"
+                            R"({"from_map": "town", "from_left": 2, "from_top": 20, "from_width": 1,)"
+                            R"( "from_height": 1, "to_map": "void", "to_left": 6, "to_top": 6, "to_width": 1,)"
+                            R"( "to_height": 1, "ShowEffect": 0},)"
+                            // Back from void, and on from town to escape: routes across maps.
+                            R"({"from_map": "void", "from_left": 5, "from_top": 5, "from_width": 1,)"
+                            R"( "from_height": 1, "to_map": "town", "to_left": 10, "to_top": 10, "to_width": 1,)"
+                            R"( "to_height": 1, "ShowEffect": 1},)"
+                            R"({"from_map": "town", "from_left": 3, "from_top": 25, "from_width": 1,)"
+                            R"( "from_height": 1, "to_map": "escape", "to_left": 6, "to_top": 6, "to_width": 1,)"
+                            R"( "to_height": 1, "ShowEffect": 0}])";
+  const std::string monster = R"([{"Id": 1, "Name": "Wolf", "KeyName": "wolf", "Type": 0, "Model": )" +
+                              std::to_string(Ids::kMonsterBody) +
+                              R"(, "MoveSpeed": 440, "BodySize": 100, "Direction": 8, "StandSound": "0",)"
+                              R"( "AttackSound": "0", "DamageSound": "0", "DieSound": "0", "Dig": "0"}])";
+  // Monster 2: a large unturning boss with a mark of its own.
+  const std::string boss =
+      R"({"Id": 2, "Name": "Boss", "KeyName": "boss", "Type": 2, "Model": )" + std::to_string(Ids::kMonsterBody) +
+      R"(, "MoveSpeed": 300, "BodySize": 150, "Direction": 3, "CanTalk": 1, "StandSound": "stand",)"
+      R"( "AttackSound": "0", "DamageSound": "hurt", "DieSound": "0", "Dig": "0"})";
+  const std::string npc =
+      R"([{"Id": 1, "Name": "Elder", "KeyName": "elder", "Model": )" + std::to_string(Ids::kNpcBody) + "}]";
+  const std::string skill =
+      R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + "}]";
+  // The second safe region touches the blocked edge of the map.
+  return "{\"Map\": [" + map + ", " + voidMap + ", " + escapeMap + "], \"Jump\": " + jumps + ", \"SafeRegion\": [" +
+         region(Ids::kSafeLeft, Ids::kSafeTop, Ids::kSafeWidth, Ids::kSafeHeight) + ", " + region(0, 0, 2, 1) +
+         "], \"AthleticsRegion\": [" + region(Ids::kArenaLeft, Ids::kArenaTop, Ids::kArenaWidth, Ids::kArenaHeight) +
+         "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": " + npc +
+         ", \"Skill\": " + skill + "}";
+}
+
+std::string TownDescription() {
+  std::string d = "size " + std::to_string(Ids::kMapWidth) + " " + std::to_string(Ids::kMapHeight) + "\n";
+  for (int y = 0; y < Ids::kMapHeight; ++y)
+    for (int x = 0; x < Ids::kMapWidth; ++x) {
+      const bool edge = x == 0 || y == 0 || x == Ids::kMapWidth - 1 || y == Ids::kMapHeight - 1;
+      const bool wall = x >= Ids::kWallLeft && x <= Ids::kWallRight && y >= Ids::kWallTop && y <= Ids::kWallBottom;
+      d += "cell " + std::to_string(x) + " " + std::to_string(y) + " l1=" + std::to_string(Ids::kGround);
+      if (edge || wall)
+        d += " flags=1";
+      else if (x == Ids::kFlyBlockX && y == Ids::kFlyBlockY)
+        d += " flags=2";
+      if (wall)
+        d += " obj=" + std::to_string(Ids::kWall) + " yoff=" + std::to_string(Ids::kWallHeight);
+      d += "\n";
+    }
+  // Flags 3: drawn additively, and made an item of the terrain.
+  d += "effect " + std::to_string(Ids::kEffectX) + " " + std::to_string(Ids::kEffectY) + " " +
+       std::to_string(Ids::kEffect) + " 3 0\n";
+  // Flags 1: drawn additively by the terrain itself.
+  d += "effect " + std::to_string(Ids::kTerrainEffectX) + " " + std::to_string(Ids::kTerrainEffectY) + " " +
+       std::to_string(Ids::kEffect) + " 1 0\n";
+  d += "mover boat part=" + std::to_string(Ids::kMoverPart) + " stand-ms=100 move-ms=100 speed=1000" +
+       " move=1000,0 stand=0,0 points=" + std::to_string(Ids::kMoverFromX) + "," + std::to_string(Ids::kMoverY) +
+       ",0;" + std::to_string(Ids::kMoverToX) + "," + std::to_string(Ids::kMoverY) + "," +
+       std::to_string(Ids::kMoverLap) + "\n";
+  return d;
+}
+
+} // namespace
+
+void WriteSceneFixture(const std::string& systemFolder) {
+  const std::filesystem::path root(systemFolder);
+  std::filesystem::create_directories(root / "map");
+  WriteTableFiles(TablesJson(), (root / "db").string(), "xml");
+  WriteMapFile(TownDescription(), Os::FromSystemPath((root / "map" / "town.map").string()));
+
+  std::map<uint32_t, std::vector<ImageRecordData>> packs;
+  const auto add = [&packs](uint32_t id, const Picture& p, uint8_t tiles) {
+    packs[PackNumberOfImage(id)].push_back(MakeTiledImage(id, p, 21, tiles, BlockCompression::Deflate));
+  };
+  // The first ground layer covers two columns and four rows of cells.
+  add(Ids::kGround, FixturePicture(128, 128, Ids::kGroundColour), 4);
+  add(Ids::kWall, FixturePicture(64, Ids::kWallHeight, Ids::kWallColour), 4);
+  add(Ids::kBorderMark, FixturePicture(32, 16, Ids::kMarkColour), 4);
+  add(Ids::kEffect, FixturePicture(64, 32, Ids::kEffectColour), 4);
+  add(Ids::kBackground, FixturePicture(256, 192, Ids::kBackgroundColour), 4);
+  std::string actions = "<AvatarParts>\n";
+  const std::pair<int32_t, uint32_t> bodies[] = {{Ids::kPlayerBody, Ids::kPlayerColour},
+                                                 {Ids::kMonsterBody, Ids::kMonsterColour},
+                                                 {Ids::kNpcBody, Ids::kNpcColour}};
+  // A 512 x 512 picture whose 24 x 56 block stands on the centre, where the
+  // avatar puts the foot point.
+  for (const auto& [part, colour] : bodies) {
+    const Picture body = FixturePicture(512, 512, colour, 244, 200, 268, 256);
+    for (const auto& [action, frames] : kBodyActions) {
+      actions += "<Part ID=\"" + std::to_string(part * 10) + "\" Action=\"" + std::to_string(action) +
+                 "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
+      for (uint32_t d = 0; d < 8; ++d)
+        for (int f = 0; f < frames; ++f)
+          add(uint32_t(part) * 100000u + uint32_t(action) * 1000u + d * 100u + uint32_t(f), body, 4);
+    }
+  }
+  // The magic marks: one direction of kMarkFrames frames each.
+  for (const auto& [ani, colour] :
+       {std::pair{Ids::kJumpMarkAni, Ids::kJumpMarkColour}, std::pair{Ids::kBossMarkAni, Ids::kBossMarkColour}})
+    for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
+      add(ani + f, FixturePicture(32, 32, colour), 4);
+  const Picture mover = FixturePicture(512, 512, Ids::kMoverColour, 240, 240, 272, 272);
+  for (int action = 0; action < 2; ++action) {
+    actions += "<Part ID=\"" + std::to_string(Ids::kMoverPart * 10) + "\" Action=\"" + std::to_string(action) +
+               "\" FrameNumber=\"1\"/>\n";
+    for (uint32_t d = 0; d < 8; ++d)
+      add(uint32_t(Ids::kMoverPart) * 100000u + uint32_t(action) * 1000u + d * 100u, mover, 4);
+  }
+  actions += "</AvatarParts>\n";
+
+  std::vector<ContainerPack> built;
+  for (const auto& [number, images] : packs) {
+    MpkWriter pack(1);
+    for (const ImageRecordData& image : images)
+      pack.AddRecord(image.fields.id, EncodePackRecord(image.fields), pack.AddData(image.stored));
+    built.push_back({number, pack.Build()});
+  }
+  const std::filesystem::path resources = root / "resource2";
+  std::filesystem::create_directories(resources);
+  if (WriteResourceFolder(Os::FromSystemPath(resources.string()), built).empty())
+    throw std::runtime_error("cannot write the pictures into " + resources.string());
+  WriteAllBytes((resources / "AvatarPartData.xml").string(), std::vector<uint8_t>(actions.begin(), actions.end()));
+
+  // The default avatar speeds: attack frames of kAttackFrameTime, walking
+  // steps of kWalkStep.
+  std::string speeds = "<Root><ActionSpeed ID=\"0\"><Action>";
+  for (int action = 0; action <= 6; ++action)
+    speeds += "<A ActionIndex=\"" + std::to_string(action) + "\" ActionSpeed=\"" +
+              std::to_string(action == 6 ? Ids::kAttackFrameTime : 120) + "\"/>";
+  speeds += "</Action><Speed Walk=\"" + std::to_string(Ids::kWalkStep) + "\" Run=\"200\"/></ActionSpeed></Root>\n";
+  std::filesystem::create_directories(root / "Setting" / "Magic");
+  WriteAllBytes((root / "Setting" / "ActionSpeed.xml").string(), std::vector<uint8_t>(speeds.begin(), speeds.end()));
+
+  // The magic templates of the jump-point mark (drawn on the ground) and of
+  // the mark a Type 2 monster wears (drawn among the roles).
+  const std::string setting = Os::FromSystemPath((root / "Setting").string());
+  if (!WriteMagicEnumHelp(setting + "\\MagicEnumHelp.xml") || !LoadMagicEnumHelp())
+    throw std::runtime_error("cannot write the magic enumeration file into " + setting);
+  // The monster's mark stays on it and follows it.
+  for (const auto& [id, ani, sort, onRole] : {std::tuple{Ids::kJumpMagic, Ids::kJumpMarkAni, 7, false},
+                                              std::tuple{Ids::kBossMagic, Ids::kBossMarkAni, 0, true}}) {
+    CMagicTemplateCL tpl;
+    std::string error;
+    std::vector<std::pair<std::string, std::string>> members{{"m_MagicID", std::to_string(id)},
+                                                             {"m_MagicName", "mark" + std::to_string(id)},
+                                                             {"m_AniID", std::to_string(ani)},
+                                                             {"m_FramePerDir", std::to_string(Ids::kMarkFrames)},
+                                                             {"m_AniSortType", std::to_string(sort)}};
+    if (onRole)
+      members.insert(
+          members.end(),
+          {{"m_SourcePosition", "3"}, {"m_TargetPosition", "3"}, {"m_FollowType", "1"}, {"m_MoveType", "1"}});
+    for (const auto& [name, value] : members)
+      if (!SetMagicMember(tpl, name, value, &error))
+        throw std::runtime_error("magic template " + std::to_string(id) + ": " + error);
+    tpl.BuildSubMagicList();
+    if (!WriteMagicTemplate(tpl, setting + "\\Magic\\" + std::to_string(id) + ".xml"))
+      throw std::runtime_error("cannot write magic template " + std::to_string(id));
+  }
+}
+
+} // namespace GameTools

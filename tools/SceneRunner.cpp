@@ -1,0 +1,347 @@
+#include "tools/SceneRunner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "Core/Base/FileHelpers.h"
+#include "Core/Canvas/ClientStateCL.h"
+#include "Core/Canvas/DXCanvasCL.h"
+#include "Core/Env/ClientEnvCL.h"
+#include "Core/Loader/PackDataGetBridge.h"
+#include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/PackIndex/ReadPackInfo.h"
+#include "Core/Texture/TextureEnvironment.h"
+#include "Core/Texture/TextureSupport.h"
+#include "Core/Util/LogicClock.h"
+#include "GameBaseLib/AvatarDrawOrder.h"
+#include "GameBaseLib/AvatarServices.h"
+#include "GameBaseLib/MouseManager.h"
+#include "GameBaseLib/PartFrameIndex.h"
+#include "GameBaseLib/Scene/GameSence.h"
+#include "GameBaseLib/ViewCamera.h"
+#include "Platform/Os/SystemPath.h"
+#include "Platform/Os/TextCodec.h"
+#include "Platform/Os/Tick.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageFile.h"
+#include "Platform/Window/MainWindow.h"
+#include "Platform/Window/MessageBox.h"
+#include "data/DBManager/DBManager.h"
+#include "tools/SceneFixture.h"
+
+namespace GameTools {
+
+namespace {
+
+uint32_t g_sceneTick = 0;
+uint32_t SceneTick() { return g_sceneTick; }
+
+bool ParseId(const std::string& text, uint64_t& id) {
+  if (text.empty())
+    return false;
+  char* end = nullptr;
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  id = std::strtoull(text.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
+  return end && *end == '\0' && text[0] != '-';
+}
+
+bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& value) {
+  if (text.empty())
+    return false;
+  char* end = nullptr;
+  value = std::strtoll(text.c_str(), &end, 0);
+  return end && *end == '\0' && value >= min && value <= max;
+}
+
+} // namespace
+
+// The frame intervals of every body: 120 ms for every action.
+class SceneRunnerAvatarSettings : public IAvatarSettingSource {
+public:
+  const std::vector<int32_t>* GetAvatarSetting(int32_t key) override { return key == 0 ? &list_ : nullptr; }
+
+private:
+  std::vector<int32_t> list_ = std::vector<int32_t>(25, 120);
+};
+
+struct SceneRunner::State {
+  std::string folder; // program form
+  ReadPackInfo index;
+  std::unique_ptr<PackDataGetBridge> bridge;
+  std::unique_ptr<ResourceLoaderManagerCL> loader;
+  SceneRunnerAvatarSettings settings;
+  std::unique_ptr<Wnd::MainWindow> window;
+  std::unique_ptr<DXCanvasCL> canvas;
+  std::unique_ptr<GameSence> scene;
+  MouseManager mouse;
+  std::vector<std::string> boxes;
+  std::vector<std::string> drawLines;
+  int frame = 0;
+};
+
+SceneRunner::SceneRunner() = default;
+
+SceneRunner::~SceneRunner() {
+  if (!m_state)
+    return;
+  Wnd::ClearMessageBoxSink();
+  if (m_state->scene) {
+    m_state->scene->ClearAll();
+    m_state->scene->SetPlayerSelf(nullptr);
+    m_state->scene->SetMouseOverRole({});
+    m_state->scene.reset();
+  }
+  m_state->canvas.reset();
+  m_state->window.reset();
+  InstallAvatarServices({});
+  TextureEnvironment::SetLoader(nullptr);
+  TextureEnvironment::SetBridge(nullptr);
+  SetMouseManager(nullptr);
+  Os::SetTickSource(nullptr);
+}
+
+GameSence& SceneRunner::Scene() { return *m_state->scene; }
+ICanvas* SceneRunner::Canvas() { return m_state->canvas.get(); }
+uint32_t SceneRunner::Now() const { return g_sceneTick; }
+
+bool SceneRunner::Open(const std::string& systemFolder, std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error)
+      *error = why;
+    return false;
+  };
+  m_state = std::make_unique<State>();
+  State& s = *m_state;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(systemFolder, ec);
+  s.folder = Os::FromSystemPath(ec ? systemFolder : absolute.string());
+  SetProgramFolder(s.folder);
+  g_sceneTick = kStartTick;
+  Os::SetTickSource(&SceneTick);
+  SetLogicClock(kStartTick);
+
+  // The tables; the boxes of tables the folder does not hold are not the
+  // scene's.
+  Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});
+  CDBManager::Instance()->SetDBDir(s.folder + "\\db");
+  CDBManager::Instance()->LoadAll();
+  Wnd::SetMessageBoxSink(
+      [this](std::string_view text, std::string_view) { m_state->boxes.push_back(Os::Utf8FromGbk(text)); });
+  ClientEnvCL::Instance().InitOverrideDirs();
+  AvatarDrawOrder::LoadActionTable(s.folder + "\\resource2\\AvatarPartData.xml");
+
+  s.bridge = std::make_unique<PackDataGetBridge>(&s.index);
+  s.bridge->InitFolders(s.folder + "\\resource2", nullptr);
+  s.loader = std::make_unique<ResourceLoaderManagerCL>(16u << 20, 2u << 20, s.bridge.get());
+  s.loader->SetPackMode(1);
+  TextureEnvironment::SetLoader(s.loader.get());
+  TextureEnvironment::SetBridge(s.bridge.get());
+  InstallTextureSupport();
+  InstallAvatarServices({&s.settings, nullptr});
+
+  std::string why;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  s.window = Wnd::MainWindow::Create({"scene", kWidth, kHeight, false, true}, &why);
+  if (!s.window)
+    return fail("no window: " + why);
+  s.canvas = std::make_unique<DXCanvasCL>(s.window.get(), 0, kWidth, kHeight, 0, 0);
+  s.canvas->Init(0);
+  if (!s.canvas->Device().GetDevice())
+    return fail("no GL device");
+  const std::shared_ptr<PackBucketView> view = s.index.GetIndexView();
+  if (!view)
+    return fail("the pictures cannot be read");
+  s.canvas->InstallImageTable(MakeImageTable(*view));
+  PartFrameIndex::FollowPackUpdates(*s.canvas);
+
+  SetMouseManager(&s.mouse);
+  s.scene = std::make_unique<GameSence>();
+  GameSence::SetInstance(s.scene.get());
+  s.scene->SetCanvas(s.canvas.get());
+  s.scene->SetViewOffset(0, -1);
+  s.scene->SetDrawObserver([this](const SceneDrawEvent& e) {
+    static const char* const kinds[] = {"dead", "live", "ghost"};
+    std::ostringstream line;
+    switch (e.kind) {
+    case SceneDrawEvent::Kind::GroundEffect: line << "ground effect " << e.screenX << " " << e.screenY; break;
+    case SceneDrawEvent::Kind::Mover: line << "ground mover " << e.screenX << " " << e.screenY; break;
+    default:
+      line << "draw 0x" << std::hex << e.id << std::dec << " " << kinds[int(e.kind)] << " " << e.row << " " << e.screenX
+           << " " << e.screenY;
+    }
+    m_state->drawLines.push_back(line.str());
+  });
+  return true;
+}
+
+void SceneRunner::Frame(std::ostream& out) {
+  State& s = *m_state;
+  GameSence& scene = *s.scene;
+  int32_t camX = 0, camY = 0;
+  if (RDSmartPtr<CPlayerSelf> self = scene.GetPlayerSelf()) {
+    float x = 0, y = 0;
+    self->GetMoveTrack()->GetCurPos(x, y);
+    camX = int32_t(x) - scene.GetViewOffsetX() * 64;
+    camY = int32_t(y) - scene.GetViewOffsetY() * 32;
+  }
+  ViewCamera::Instance().MoveTo(camX, camY, 1);
+  s.drawLines.clear();
+  s.canvas->BeginFrame(1, 0xFF000000u);
+  s.canvas->SpriteBegin();
+  s.canvas->SetOrigin(kWidth / 2 - camX, kHeight / 2 - camY);
+  scene.Render(camX, camY);
+  s.canvas->SetOrigin(0, 0);
+  s.canvas->SpriteEnd();
+  s.canvas->EndFrame();
+  s.canvas->CommandBufferFlush();
+  std::vector<uint32_t> px;
+  if (s.canvas->Device().GetDevice()->ReadPresentedPixels({0, 0, kWidth, kHeight}, px) == Gfx::kOk &&
+      px.size() == size_t(kWidth) * kHeight) {
+    for (uint32_t& p : px)
+      p |= 0xFF000000u;
+    m_lastFrame = std::move(px);
+    if (const char* dir = std::getenv("GAME_CANVAS_FRAME_DIR"); dir && *dir)
+      Gfx::SaveImageFile(std::string(dir) + "\\SceneFrame-" + std::to_string(s.frame) + ".png", kWidth, kHeight,
+                         m_lastFrame.data());
+  }
+  out << "frame " << s.frame++ << "\n";
+  for (const std::string& line : s.drawLines)
+    out << line << "\n";
+  out << "crowd " << ClientStateCL::Instance().playerAvatarLevel.load() << " "
+      << ClientStateCL::Instance().monsterAvatarLevel.load() << "\n";
+}
+
+bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string* error) {
+  auto fail = [error, &rawLine](const std::string& why) {
+    if (error)
+      *error = why + ": " + rawLine;
+    return false;
+  };
+  std::string line = rawLine.substr(0, rawLine.find('#'));
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;)
+    words.push_back(w);
+  if (words.empty())
+    return true;
+  State& s = *m_state;
+  GameSence& scene = *s.scene;
+  const std::string& verb = words[0];
+  uint64_t id = 0;
+  int64_t a = 0, b = 0, c = 0;
+  const int64_t kCell = 65535;
+  if (verb == "map" && words.size() == 2) {
+    if (scene.GetPlayerSelf())
+      scene.ClearForMapChange();
+    scene.LoadMap(Os::GbkFromUtf8(words[1]).c_str());
+    scene.SetHideOtherPlayers(0);
+  } else if ((verb == "self" || verb == "player") && words.size() >= 4 && ParseId(words[1], id) &&
+             ParseInt(words[2], 0, kCell, a) && ParseInt(words[3], 0, kCell, b)) {
+    SRoleProp record;
+    record.roleId = id;
+    record.SetName(("role" + std::to_string(id)).c_str(), SRoleProp::kNameSize);
+    record.bodyLook = uint16_t(SceneFixtureIds::kPlayerBody);
+    record.sex = 1;
+    record.appearCellX = uint16_t(a);
+    record.appearCellY = uint16_t(b);
+    record.appearDirection = 4;
+    for (size_t i = 4; i < words.size(); ++i) {
+      if (words[i] == "dead")
+        record.appearDead = 1;
+      else if (words[i].rfind("sex=", 0) == 0 && ParseInt(words[i].substr(4), 0, 255, c))
+        record.sex = int32_t(c);
+      else
+        return fail("bad word " + words[i]);
+    }
+    if (verb == "self") {
+      RDSmartPtr<CPlayerSelf> self = scene.GetPlayerSelf();
+      if (!self) {
+        self = NewPooledRole<CPlayerSelf>(Canvas());
+        if (!self)
+          return fail("no pool block for the local player");
+        scene.SetPlayerSelf(self.get());
+      }
+      scene.OnPlayerAppear(RDSmartPtr<CPlayer>(self), record);
+      scene.SetPlayerSelfID(id);
+    } else {
+      scene.OnPlayerAppear(scene.GetPlayer(id), record);
+    }
+  } else if (verb == "monster" && words.size() >= 5 && ParseId(words[1], id) && ParseInt(words[2], 0, 65535, c) &&
+             ParseInt(words[3], 0, kCell, a) && ParseInt(words[4], 0, kCell, b)) {
+    MonsterAppearRecord record;
+    record.id = id;
+    record.monsterId = uint16_t(c);
+    record.cellX = uint16_t(a);
+    record.cellY = uint16_t(b);
+    record.direction = 4;
+    record.runSpeed = 440;
+    record.propertyWords[0] = record.propertyWords[1] = 100;
+    for (size_t i = 5; i < words.size(); ++i) {
+      if (words[i] != "dead")
+        return fail("bad word " + words[i]);
+      record.dead = 1;
+    }
+    scene.OnMonsterAppear(record);
+  } else if (verb == "npc" && words.size() >= 5 && ParseId(words[1], id) && ParseInt(words[2], 0, 65535, c) &&
+             ParseInt(words[3], 0, kCell, a) && ParseInt(words[4], 0, kCell, b)) {
+    NpcAppearRecord record;
+    record.id = id;
+    record.npcId = uint16_t(c);
+    record.cellX = uint16_t(a);
+    record.cellY = uint16_t(b);
+    if (words.size() > 5)
+      record.name = Os::GbkFromUtf8(words[5]);
+    scene.OnNPCAppear(record);
+  } else if (verb == "remove" && words.size() == 2 && ParseId(words[1], id)) {
+    switch (RoleKindOf(id)) {
+    case kRoleKindPlayer: scene.RemovePlayer(id); break;
+    case kRoleKindMonster: scene.RemoveMonster(id); break;
+    case kRoleKindNpc: scene.RemoveNpc(id); break;
+    default: return fail("not a role id");
+    }
+  } else if (verb == "mouse" && words.size() == 3 && ParseInt(words[1], -100000, 100000, a) &&
+             ParseInt(words[2], -100000, 100000, b)) {
+    s.mouse.SetMousePos(int32_t(a), int32_t(b));
+    scene.OnMouseEnterScene();
+    scene.SetCursorPos(int32_t(a), int32_t(b));
+  } else if (verb == "flags" && words.size() == 2 && ParseInt(words[1], INT32_MIN, INT32_MAX, a)) {
+    scene.SetFlags(int32_t(a));
+  } else if (verb == "frames" && (words.size() == 2 || words.size() == 3) && ParseInt(words[1], 0, 100000, a) &&
+             (words.size() == 2 || ParseInt(words[2], 0, 100000, b))) {
+    const uint32_t step = words.size() == 3 ? uint32_t(b) : 17u;
+    for (int64_t i = 0; i < a; ++i) {
+      g_sceneTick += step;
+      SetLogicClock(g_sceneTick);
+      IncrementLogicFrame();
+      Frame(out);
+    }
+  } else {
+    return fail("bad line");
+  }
+  for (const std::string& box : s.boxes)
+    out << "box " << box << "\n";
+  s.boxes.clear();
+  return true;
+}
+
+bool SceneRunner::RunScript(const std::string& script, std::ostream& out, std::string* error) {
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);)
+    if (!Run(line, out, error))
+      return false;
+  return true;
+}
+
+uint32_t SceneRunner::PixelAt(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || m_lastFrame.size() != size_t(kWidth) * kHeight)
+    return 0;
+  return m_lastFrame[size_t(y) * kWidth + size_t(x)];
+}
+
+bool SceneRunner::SaveLastFrame(const std::string& programPath) const {
+  return m_lastFrame.size() == size_t(kWidth) * kHeight &&
+         Gfx::SaveImageFile(programPath, kWidth, kHeight, m_lastFrame.data());
+}
+
+} // namespace GameTools

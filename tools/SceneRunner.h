@@ -1,0 +1,75 @@
+#pragma once
+// The scene on the game's canvas, driven by script lines, for the `scene`
+// command, the scene's pictures in the tests and the scene benchmark: a game
+// folder (written by WriteSceneFixture or alike) is opened as the program
+// folder, its tables loaded, its pictures read from "resource2" by the
+// resource loader, and a GameSence drawn at 1024 x 768 on an offscreen GL
+// canvas under fake clocks (the millisecond tick and the logic clock, from
+// 100000). The camera follows the local player with the view offset (0, -1).
+//
+// Script lines (ids decimal or 0x; '#' starts a comment):
+//   map KEY                            the enter-map steps: the lists and the
+//                                      local player reset, LoadMap, others shown
+//   self ID CX CY                      the local player appears (body 5001)
+//   player ID CX CY [sex=N] [dead]     another player appears (body 5001)
+//   monster ID TABLEID CX CY [dead]
+//   npc ID TABLEID CX CY [NAME]
+//   remove ID                          the player, monster or NPC of the id
+//   mouse X Y                          the cursor, view pixels
+//   flags N                            the scene's debug flags
+//   frames N [MS]                      N frames, the clocks MS (17) apart
+// Each frame prints "frame N", then in draw order "draw ID dead|live|ghost
+// ROW SX SY" per role (id in hex with 0x, its screen foot point) and "ground effect|mover SX SY"
+// per terrain item, then "crowd PLAYERLEVEL MONSTERLEVEL". A message box
+// prints "box TEXT" (UTF-8).
+//
+// Game thread (the calling thread) only; it opens its own hidden window.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class GameSence;
+class ICanvas;
+
+namespace GameTools {
+
+class SceneRunner {
+public:
+  static constexpr int32_t kWidth = 1024;
+  static constexpr int32_t kHeight = 768;
+  static constexpr uint32_t kStartTick = 100000;
+
+  SceneRunner();
+  ~SceneRunner();
+  SceneRunner(const SceneRunner&) = delete;
+  SceneRunner& operator=(const SceneRunner&) = delete;
+
+  // Opens the game folder (a system path). False with the reason when the
+  // window, the GL device or the pictures cannot be had.
+  bool Open(const std::string& systemFolder, std::string* error);
+  // Runs one script line, printing to `out`; false with the reason for a
+  // line that cannot be run.
+  bool Run(const std::string& line, std::ostream& out, std::string* error);
+  // Every line of a script; stops at the first bad one.
+  bool RunScript(const std::string& script, std::ostream& out, std::string* error);
+
+  // The last frame's pixels (ARGB, kWidth x kHeight, top row first); empty
+  // before the first frame.
+  const std::vector<uint32_t>& LastFrame() const { return m_lastFrame; }
+  uint32_t PixelAt(int32_t x, int32_t y) const;
+  // Saves the last frame as a PNG at a program path.
+  bool SaveLastFrame(const std::string& programPath) const;
+  GameSence& Scene();
+  ICanvas* Canvas();
+  uint32_t Now() const;
+
+private:
+  struct State;
+  void Frame(std::ostream& out);
+  std::unique_ptr<State> m_state;
+  std::vector<uint32_t> m_lastFrame;
+};
+
+} // namespace GameTools
