@@ -104,8 +104,8 @@ public:
   // executed at once. False, drawing nothing, once the logo has faded out.
   bool DrawLoadingHook();
   // Game thread: the scene-initialisation screen into the game's current
-  // buffer, with the bar at percent / 100.
-  void DrawSceneInitScreen(int32_t percent);
+  // buffer, with the bar at percent / 100 (virtual: tests record it).
+  virtual void DrawSceneInitScreen(int32_t percent);
   // Game thread: backgrounds, tips, bar and text into `buffer` (the current
   // buffer when null), with one animation step.
   void DrawLoadingScreen(float fraction, const char* text, CommandBuffer* buffer);
@@ -136,6 +136,17 @@ public:
   };
   LoadingState GetLoadingState();
   CommandBuffer* GetLoadingBuffer() noexcept { return loadingBuffer_.get(); }
+
+  // Pictures of frames for a person to look at (the headless driver's
+  // "shot"). Game thread: the next buffer the draw thread replays after the
+  // request (a game frame or a loading frame) is saved from the back
+  // buffer, right after it ran, to the program path (PNG). A later request
+  // replaces one not yet served.
+  enum class ShotState : int32_t { None, Waiting, Saved, Failed };
+  void RequestFrameShot(const std::string& programPath);
+  ShotState GetFrameShotState() const noexcept { return shotState_.load(); }
+  // Draw thread: the replay, then the requested picture.
+  void ExecuteBuffer(CommandBuffer* buffer) override;
 
 private:
   // Under loadingMutex_.
@@ -169,4 +180,7 @@ private:
   uint32_t lastLoadingFrame_ = 0; // draw thread
   bool framesDrawn_ = false;      // draw thread
   bool loadingDone_ = false;      // draw thread
+  std::mutex shotMutex_;
+  std::string shotPath_; // under shotMutex_
+  std::atomic<ShotState> shotState_{ShotState::None};
 };

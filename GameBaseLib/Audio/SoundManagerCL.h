@@ -88,6 +88,8 @@ public:
   // it unmutes, or while only minimising mutes and mute differs from
   // minimised; otherwise it is applied when it changes the state or force.
   void SetMute(bool mute, bool minimised, bool force);
+  // Whether the last mute request that was applied muted.
+  bool IsMuteApplied() const { return m_bLastMute; }
   // The kind volume again on every playing sound.
   void ApplyVolumes();
   // Once per frame: ended sounds are freed (a loop is started again at its

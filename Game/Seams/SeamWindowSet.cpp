@@ -1,0 +1,14 @@
+#include "Game/Seams/SeamWindowSet.h"
+
+void SeamWindowSet::OpenWindow(const std::string& name) {
+  std::unique_ptr<Token>& token = open_[name];
+  if (!token)
+    token = std::make_unique<Token>();
+}
+
+void SeamWindowSet::CloseWindow(const std::string& name) { open_.erase(name); }
+
+void* SeamWindowSet::WindowToken(const std::string& name) const {
+  const auto it = open_.find(name);
+  return it == open_.end() ? nullptr : it->second.get();
+}
