@@ -39,9 +39,8 @@ int32_t GameDataDownloadThread::Fetch(const DownloadRequest& request, const std:
 
 bool GameDataDownloadThread::RunOnce() {
   DownloadRequest request;
-  if (!manager_->TakeGameData(request))
+  if (!manager_->TakeGameData(request)) // sets the busy flag
     return false;
-  manager_->SetGameDataBusy(true);
   const int32_t code = Fetch(request, manager_->GetDownloadDir());
   if (request.done) {
     request.done->SetResult(code);

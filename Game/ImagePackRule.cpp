@@ -1,8 +1,8 @@
 #include "Game/ImagePackRule.h"
 
 #include "Core/Canvas/DXCanvasCL.h"
-#include "Game/ResourceDownloadMgr.h"
 #include "Core/PackIndex/ReadPackInfo.h"
+#include "Game/ResourceDownloadMgr.h"
 
 uint32_t PackOfImage(uint32_t id) {
   const uint32_t digit = DXCanvasCL::IsAvatarBucket(id / 10000000u) ? id % 100000u / 1000u : 0u;

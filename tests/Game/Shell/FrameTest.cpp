@@ -164,6 +164,7 @@ TEST_F(PackMoveTest, OneMissingSoundIsQueuedPerPassWhileNothingElseDownloads) {
   WriteFile("sound/there.wav", "RIFF");
   ReadPackInfo::Instance()->SetUpdatesAllowed(1);
   ResourceDownloadMgr* manager = ResourceDownloadMgr::Instance();
+  manager->StopThreads(); // the test takes the requests itself
   manager->SetBaseUrl("http://res.example/");
   Tick(2001);
   DownloadRequest request;

@@ -85,7 +85,8 @@ TEST(LoadingFrame, TheDrawThreadShowsTheProgressUntilTheLogoHasFaded) {
     std::vector<uint32_t> px = canvas.NextLoadingFrame();
     ASSERT_EQ(px.size(), 1024u * 768u);
     const int current = canvas.GetLoadingState().currentBackground;
-    EXPECT_TRUE(Near(px[100 * 1024 + 100], GameTools::LoadingBackgroundColour(current))) << std::hex << px[100 * 1024 + 100];
+    EXPECT_TRUE(Near(px[100 * 1024 + 100], GameTools::LoadingBackgroundColour(current)))
+        << std::hex << px[100 * 1024 + 100];
     const size_t barRow = size_t(691 - 10) * 1024;
     EXPECT_TRUE(Near(px[barRow + 100], GameTools::kLoadingBarColour)) << std::hex << px[barRow + 100];
     EXPECT_TRUE(Near(px[barRow + 900], GameTools::kLoadingBarBackColour)) << std::hex << px[barRow + 900];

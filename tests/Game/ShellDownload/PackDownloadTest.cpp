@@ -2,9 +2,9 @@
 // queues, expiry on the fake tick, failures and the wait list.
 #include <gtest/gtest.h>
 
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "DownloadFixture.h"
 #include "Game/ImagePackRule.h"
-#include "Core/PackIndex/ReadPackInfo.h"
 
 namespace {
 
