@@ -5,7 +5,7 @@
 #include "Game/ResourceDownloadMgr.h"
 
 uint32_t PackOfImage(uint32_t id) {
-  const uint32_t digit = DXCanvasCL::IsAvatarBucket(id / 10000000u) ? id % 100000u / 1000u : 0u;
+  const uint32_t digit = DXCanvasCL::IsAvatarBucket(id / 10000000u) ? id % 100000u / 1000u % 10u : 0u;
   return 10u * (id / 100000u) + digit;
 }
 

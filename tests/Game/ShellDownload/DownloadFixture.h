@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Core/Log/RDLogCL.h"
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Game/GameDataDownloadThread.h"
 #include "Game/ResourceDownLoadThread.h"
 #include "Game/ResourceDownloadMgr.h"
@@ -25,6 +26,16 @@
 #include "TestNginx.h"
 #include "TestProgramFolder.h"
 #include "VeRiduvuv/HttpDownloadMgr.h"
+#include "data/Setting/GameSettingMgr.h"
+
+// The process log is made beside the test program before any test's
+// program folder exists.
+class DownloadLogEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { RDLogCL::Instance(); }
+};
+inline ::testing::Environment* const g_downloadLogEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DownloadLogEnvironment);
 
 inline std::atomic<uint32_t>& DownloadTestTick() {
   static std::atomic<uint32_t> tick{100000};
@@ -34,7 +45,6 @@ inline std::atomic<uint32_t>& DownloadTestTick() {
 class DownloadTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    logFolder_ = GetExePath();
     logStart_ = LogText().size();
     Os::SetTickSource([] { return DownloadTestTick().load(); });
     manager.ResetForTest();
@@ -42,11 +52,12 @@ protected:
     std::filesystem::create_directories(nginx->Root() / "resource");
     std::filesystem::create_directories(folder.System("DownloadData"));
     manager.SetBaseUrl(nginx->Url("/"));
-    manager.SetDownloadDirForTest(folder.Path() + "\\DownloadData");
+    manager.SetDownloadDir(folder.Path() + "\\DownloadData");
   }
   void TearDown() override {
-    manager.StopThreadsForTest();
-    manager.ResetForTest();
+    manager.ResetForTest(); // the threads stop first
+    CGameSettingMgr::ResetForTest();
+    ReadPackInfo::Instance()->SetUpdatesAllowed(0);
     Os::SetTickSource(nullptr);
   }
 
@@ -76,7 +87,7 @@ protected:
     return out;
   }
   std::string LogText() const {
-    std::ifstream in(Os::ToSystemPath(logFolder_ + "\\OALog.txt"), std::ios::binary);
+    std::ifstream in(Os::ToSystemPath(Os::ExecutableDirectory() + "\\OALog.txt"), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -96,6 +107,5 @@ protected:
   TestProgramFolder folder;
   TestNginx nginx;
   ResourceDownloadMgr& manager = *ResourceDownloadMgr::Instance();
-  std::string logFolder_;
   size_t logStart_ = 0;
 };

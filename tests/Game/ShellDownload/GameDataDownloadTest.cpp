@@ -5,6 +5,7 @@
 #include "Core/Thread/WaitObject.h"
 #include "DownloadFixture.h"
 #include "Platform/Window/MessageBox.h"
+#include "tools/ShellFolder.h"
 #include "tools/httpserver/ScriptedHttpServer.h"
 
 namespace {
@@ -54,19 +55,25 @@ TEST_F(DownloadTest, QueuedRequestsAreFetchedInOrderAndTheirWaitsSignalled) {
   EXPECT_FALSE(std::filesystem::exists(folder.System("B.xml")));
 }
 
-// Start-up: a missing "AvatarPartData.xml" is fetched; a 404 leaves neither
-// file nor temporary file and no box.
+// Start-up: a missing "AvatarPartData.xml" is fetched from the server list's
+// address; a missing "MPKFileData.xml" that the server lacks leaves neither
+// file nor temporary file and no box; the threads run afterwards.
 TEST_F(DownloadTest, StartFetchesTheMissingListsAndStartsTheThreads) {
-  std::ofstream(nginx->Root() / "resource" / "AvatarPartData.xml", std::ios::binary) << "<AvatarParts/>";
+  GameTools::ShellFolderOptions options;
+  options.loose = true;
+  options.baseUrl = nginx->Url("/");
+  options.withholdTo = nginx->Folder().string() + "/www";
+  GameTools::WriteShellFolder(folder.System().string(), options);
+  CGameSettingMgr::ResetForTest();
   std::vector<std::string> boxes;
-  Wnd::SetMessageBoxHook([&](std::string_view text, std::string_view) { boxes.emplace_back(text); });
+  Wnd::SetMessageBoxSink([&](std::string_view text, std::string_view) { boxes.emplace_back(text); });
   manager.Start();
-  Wnd::SetMessageBoxHook(nullptr);
+  Wnd::ClearMessageBoxSink();
+  EXPECT_EQ(manager.GetBaseUrl(), nginx->Url("/"));
   EXPECT_TRUE(std::filesystem::exists(folder.System("resource2/AvatarPartData.xml")));
   EXPECT_FALSE(std::filesystem::exists(folder.System("resource2/MPKFileData.xml")));
   EXPECT_FALSE(std::filesystem::exists(folder.System("DownloadData/MPKFileData.xml.tmp")));
   EXPECT_TRUE(boxes.empty());
-  // The threads run: a queued pack arrives.
   ServePack(3000, 100);
   manager.QueueDownload(3000);
   std::vector<uint32_t> finished;
@@ -76,21 +83,29 @@ TEST_F(DownloadTest, StartFetchesTheMissingListsAndStartsTheThreads) {
   }));
 }
 
+// A server that never answers: the box after 3 s, and the start-up goes on.
 TEST_F(DownloadTest, ASilentServerGivesTheBoxAfterThreeSecondsAndStartUpGoesOn) {
   GameTools::ScriptedHttpServer silent;
   ASSERT_TRUE(silent.Start([](GameTools::ScriptedConnection& c) { c.StaySilent(); }));
+  GameTools::ShellFolderOptions options;
+  options.loose = true;
+  options.baseUrl = silent.Url("/");
+  GameTools::WriteShellFolder(folder.System().string(), options);
+  std::filesystem::remove(folder.System("resource2/AvatarPartData.xml"));
+  CGameSettingMgr::ResetForTest();
   std::vector<std::string> boxes;
-  Wnd::SetMessageBoxHook([&](std::string_view text, std::string_view) { boxes.emplace_back(text); });
-  manager.SetDefaultBaseUrlForTest(silent.Url("/"));
+  Wnd::SetMessageBoxSink([&](std::string_view text, std::string_view) { boxes.emplace_back(text); });
   const auto start = std::chrono::steady_clock::now();
   manager.Start();
   const auto took = std::chrono::steady_clock::now() - start;
-  Wnd::SetMessageBoxHook(nullptr);
+  Wnd::ClearMessageBoxSink();
   EXPECT_EQ(boxes, std::vector<std::string>{"下载AvatarPartData.xml文件失败"});
-  EXPECT_GE(took, std::chrono::milliseconds(2900));
-  EXPECT_NE(NewLog().find("MPKFileData.xml"), std::string::npos);
-  manager.StopThreadsForTest();
-  StopDownloads();
+  EXPECT_GE(took, std::chrono::milliseconds(5900)); // both lists waited for
+  EXPECT_NE(NewLog().find("下载MPKFileData.xml文件失败"), std::string::npos);
+  // The fetches end when the server goes; then the threads can stop.
+  silent.Stop();
+  EXPECT_TRUE(WaitFor([&] { return !manager.IsGameDataBusy(); }));
+  EXPECT_FALSE(std::filesystem::exists(folder.System("resource2/AvatarPartData.xml")));
 }
 
 } // namespace

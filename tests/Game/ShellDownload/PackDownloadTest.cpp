@@ -2,9 +2,11 @@
 // queues, expiry on the fake tick, failures and the wait list.
 #include <gtest/gtest.h>
 
+#include "Core/Canvas/DXCanvasCL.h"
 #include "Core/PackIndex/ReadPackInfo.h"
 #include "DownloadFixture.h"
 #include "Game/ImagePackRule.h"
+#include "GameBaseLib/GameRandom.h"
 
 namespace {
 
@@ -99,12 +101,18 @@ TEST_F(DownloadTest, AMissingPackFailsAndItsWaitEndsAtTheRevisitButOne) {
   EXPECT_EQ(manager.GetWaitCount(), 0);
 }
 
+// The game thread queues, renews, reads states and draws its own random
+// numbers while the pack thread fetches (the thread has a generator of its
+// own).
 TEST_F(DownloadTest, TheThreadFetchesWhatTheGameQueuesWhileItRuns) {
   ServePack(2000, 10000);
-  manager.StartThreadsForTest();
+  manager.StartThreads();
   manager.QueueDownload(2000);
   std::vector<uint32_t> finished;
   ASSERT_TRUE(WaitFor([&] {
+    GameRandom::Instance().Next(100);
+    manager.TouchQueue(2000);
+    manager.GetState(2000);
     manager.TakeFinished(finished);
     return !finished.empty();
   }));
@@ -135,6 +143,12 @@ TEST_F(DownloadTest, AMissingImageQueuesThePackOfItsRuleOnce) {
   ReadPackInfo::Instance()->AddPack(41230);
   RequestPackOfImage(412345678);
   EXPECT_EQ(manager.GetQueuedCount(), 1); // present: not queued
+  // The canvas asks as it misses the image.
+  DXCanvasCL canvas(nullptr, 0, 64, 64, 0, 0);
+  canvas.Init(0);
+  canvas.SetImagePackRequester(&RequestPackOfImage);
+  EXPECT_FALSE(canvas.GetImageTexture(712345678));
+  EXPECT_EQ(manager.GetState(71235), ResourceDownloadMgr::kQueued);
   ReadPackInfo::Instance()->SetUpdatesAllowed(0);
 }
 

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "GUI/src/RDWnd2DBaseCL.h"
-#include "GameBaseLib/Scene/GameSence.h"
 #include "Game/HeadlessDriver.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
+#include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Window/InputMessage.h"
 #include "Platform/Window/VirtualKey.h"
 

@@ -3,7 +3,6 @@
 // and input ignored while the game waits for packs.
 #include "InputFixture.h"
 
-
 namespace {
 
 const std::string kUseSkill77 = "call CPlayerSelf::UseSkill 77 0";
@@ -81,9 +80,17 @@ TEST_F(InputTest, SpaceAndSlashOutsideAnEditOpenTheChatInputAndStopThere) {
        false,
        {"call ChatWindow::InputEditSetFocus obj 1", "call ChatWindow::SetCurSelChannel obj 7 1"}},
       {"a letter goes on to the player", Wnd::kMsgChar, 'a', false, false, {"call CPlayerSelf::OnChar 97"}},
-      {"enter opens the input and goes on", Wnd::kMsgKeyDown, Wnd::kVkReturn, false, false,
+      {"enter opens the input and goes on",
+       Wnd::kMsgKeyDown,
+       Wnd::kVkReturn,
+       false,
+       false,
        {"call ChatWindow::InputEditSetFocus obj 1"}},
-      {"enter on an empty input leaves it", Wnd::kMsgKeyDown, Wnd::kVkReturn, true, false,
+      {"enter on an empty input leaves it",
+       Wnd::kMsgKeyDown,
+       Wnd::kVkReturn,
+       true,
+       false,
        {"call ChatWindow::InputEditSetFocus obj 0"}},
       {"space typed into the input", Wnd::kMsgChar, ' ', true, false, {"call CPlayerSelf::OnChar 32"}},
       {"space in another edit", Wnd::kMsgChar, ' ', false, true, {"call CPlayerSelf::OnChar 32"}},
@@ -134,8 +141,9 @@ TEST_F(InputTest, DeveloperKeysNeedCtrlShiftAndAlt) {
   Send(Wnd::kMsgKeyDown, Wnd::kVkF1); // alone: a skill key
   EXPECT_EQ(scene->GetFlags(), flags);
   // (The modifiers stay down while F1's message is handled.)
-  Play("keydown CTRL\nkeydown SHIFT\nkeydown ALT\nkeydown F1\nwait 20\nkeyup F1\nkeyup ALT\nkeyup SHIFT\n"
-       "keyup CTRL\n");
+  Play(
+      "keydown CTRL\nkeydown SHIFT\nkeydown ALT\nkeydown F1\nwait 20\nkeyup F1\nkeyup ALT\nkeyup SHIFT\n"
+      "keyup CTRL\n");
   EXPECT_EQ(scene->GetFlags(), flags ^ 1); // the position display
   Play("keydown CTRL\nkeydown SHIFT\nkeydown F1\nwait 20\nkeyup F1\nkeyup SHIFT\nkeyup CTRL\n");
   EXPECT_EQ(scene->GetFlags(), flags ^ 1);

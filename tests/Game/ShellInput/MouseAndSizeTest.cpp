@@ -13,9 +13,7 @@
 
 namespace {
 
-void PlaceLocalPlayer(float x, float y) {
-  GameSence::Instance()->GetPlayerSelf()->GetMoveTrack()->SetPixelPos(x, y);
-}
+void PlaceLocalPlayer(float x, float y) { GameSence::Instance()->GetPlayerSelf()->GetMoveTrack()->SetPixelPos(x, y); }
 
 TEST_F(InputTest, TheCellOfAPointIsTakenAroundTheViewCentreAtAnySize) {
   struct Case {
@@ -23,9 +21,9 @@ TEST_F(InputTest, TheCellOfAPointIsTakenAroundTheViewCentreAtAnySize) {
     int32_t x, y;
     int32_t cellX, cellY;
   } cases[] = {
-      {3200, 1600, 512, 384, 50, 50},   {3200, 1600, 0, 0, 42, 38},   {3200, 1600, 1279, 719, 61, 60},
-      {3200, 1600, 575, 415, 50, 50}, // anywhere in the cell
-      {100, 50, 0, 0, -6, -10},       // toward zero, not down
+      {3200, 1600, 512, 384, 50, 50},  {3200, 1600, 0, 0, 42, 38},
+      {3200, 1600, 1279, 719, 61, 60}, {3200, 1600, 575, 415, 50, 50}, // anywhere in the cell
+      {100, 50, 0, 0, -6, -10},                                        // toward zero, not down
   };
   for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}}) {
     Write();
@@ -55,7 +53,7 @@ TEST_F(InputTest, ClicksInTheWorldReachTheLocalPlayerWithTheirCell) {
   Send(Wnd::kMsgRButtonUp, 0, Wnd::MakePointParam(576, 384));
   const std::vector<std::string> expected = {
       "call CPlayerSelf::OnLBtnDown 512 384 50 50", "call CPlayerSelf::OnLBtnUp 512 384 50 50",
-      "call GUIFormManager::OnLButtonUp",          "call CPlayerSelf::OnRBtnDown 576 384 51 50",
+      "call GUIFormManager::OnLButtonUp",           "call CPlayerSelf::OnRBtnDown 576 384 51 50",
       "call CPlayerSelf::OnRBtnUp 576 384 51 50",
   };
   EXPECT_EQ(seamCalls, expected);
@@ -72,7 +70,8 @@ TEST_F(InputTest, MoneyLetGoOverTheWorldAsksHowMuch) {
       "call InputBoxCL::InputBoxCL \"InputBox\" obj 16 1",
       "call Tools::GetInputMoneyMaxCharNum",
       "call InputBoxCL::SetMaxTextLength obj 0",
-      std::string("call InputBoxCL::SetText obj \"") + reinterpret_cast<const char*>(u8"请输入要丢弃金币的数量:") + "\"",
+      std::string("call InputBoxCL::SetText obj \"") + reinterpret_cast<const char*>(u8"请输入要丢弃金币的数量:") +
+          "\"",
   };
   EXPECT_EQ(seamCalls, expected);
   EXPECT_EQ(mouse->IsMoneyOnMouse(), 0);
@@ -97,8 +96,9 @@ TEST_F(InputTest, TheMouseOverAWindowLeavesTheScene) {
 // to the scripts' own LuaParam; the display built again.
 TEST_F(InputTest, ASizeChangeInGameTellsTheScriptsByHowMuch) {
   Write();
-  WriteFile("guiscript/LoadAllFile.lua", "function OnGameLuaEvent(e) Last = e; P1 = LuaParam[1]; P2 = LuaParam[2];"
-                                         " N = #LuaParam end\n");
+  WriteFile("guiscript/LoadAllFile.lua",
+            "function OnGameLuaEvent(e) Last = e; P1 = LuaParam[1]; P2 = LuaParam[2];"
+            " N = #LuaParam end\n");
   ASSERT_TRUE(StartClient());
   window = MainWindowGlobals().window.get();
   ClientEnvCL::Instance().inGame = 1;
@@ -148,7 +148,8 @@ TEST_F(InputTest, OutOfGameTheOpenWindowIsBuiltAgainKeepingWhatWasTyped) {
   windows.loginChildren["LoginPassWord"]->SetTextM("s3cret");
   seamCalls.clear();
   game->OnWidowSizeChange();
-  EXPECT_EQ(seamCalls, (std::vector<std::string>{"call GUIFormManager::CloseLoginGUI", "call GUIFormManager::ShowLoginGUI"}));
+  EXPECT_EQ(seamCalls,
+            (std::vector<std::string>{"call GUIFormManager::CloseLoginGUI", "call GUIFormManager::ShowLoginGUI"}));
   EXPECT_EQ(windows.loginChildren["LoginName"]->GetTextM(), "alice");
   EXPECT_EQ(windows.loginChildren["LoginPassWord"]->GetTextM(), "s3cret");
   // The name hidden (the password step): the window stays as it is.
@@ -162,8 +163,8 @@ TEST_F(InputTest, OutOfGameTheOpenWindowIsBuiltAgainKeepingWhatWasTyped) {
   windows.GUIFormManager_ShowSelectRole();
   seamCalls.clear();
   game->OnWidowSizeChange();
-  EXPECT_EQ(seamCalls,
-            (std::vector<std::string>{"call GUIFormManager::CloseServerSelect", "call GUIFormManager::ShowServerSelect"}));
+  EXPECT_EQ(seamCalls, (std::vector<std::string>{"call GUIFormManager::CloseServerSelect",
+                                                 "call GUIFormManager::ShowServerSelect"}));
   windows.GUIFormManager_CloseServerSelect();
   seamCalls.clear();
   game->OnWidowSizeChange();
