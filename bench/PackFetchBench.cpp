@@ -105,8 +105,8 @@ void BM_PackThread(benchmark::State& state) {
     ClearOut();
     manager.ResetForTest();
     manager.SetBaseUrl(s.nginx->Url("/"));
-    manager.SetDownloadDirForTest(s.Out());
-    manager.StartThreadsForTest();
+    manager.SetDownloadDir(s.Out());
+    manager.StartThreads();
     state.ResumeTiming();
     for (uint32_t i = 0; i < PackCount(); ++i)
       manager.QueueDownload(kFirstPack + i);
@@ -124,7 +124,7 @@ void BM_PackThread(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     state.PauseTiming();
-    manager.StopThreadsForTest();
+    manager.StopThreads();
     state.ResumeTiming();
   }
 }
