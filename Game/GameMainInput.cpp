@@ -99,8 +99,8 @@ intptr_t GameMain::GameMessageProc(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_
       OnKillFocus();
     break;
   case Wnd::kMsgClose: {
-    // (Showing the taskbar again, as the original did here, has no meaning
-    // on this system.)
+    // No taskbar to show again here: the desktop keeps its own panels
+    // whatever the game's window does.
     WindowManagerSeam& windows = Seams::WindowManager();
     GameMainInterface* hud = play ? windows.GUIFormManager_GetGameMainInterface() : nullptr;
     GameMainBar* bar = hud ? windows.GameMainInterface_GetGameMainBar(hud) : nullptr;
