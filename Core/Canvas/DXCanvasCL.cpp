@@ -463,8 +463,13 @@ void DXCanvasCL::ExecuteBuffer(CommandBuffer* buffer) {
   if (Gfx::Device* device = Device().GetDevice()) {
     std::vector<uint32_t> argb;
     const uint32_t width = device->TargetWidth(), height = device->TargetHeight();
-    if (!Gfx::Failed(device->ReadPixels({0, 0, int32_t(width), int32_t(height)}, argb)))
+    if (!Gfx::Failed(device->ReadPixels({0, 0, int32_t(width), int32_t(height)}, argb))) {
+      // The window shows colours only: a cross-fade leaves the back buffer's
+      // alpha below 255, which a picture viewer would show as washed out.
+      for (uint32_t& pixel : argb)
+        pixel |= 0xFF000000u;
       saved = Gfx::SaveImageFile(path, Gfx::ImageFileFormat::Png, width, height, argb.data());
+    }
   }
   std::lock_guard lock(shotMutex_);
   // A request that came while this one was taken waits for the next buffer.
