@@ -421,6 +421,10 @@ void DXCanvasCL::DrawTipLocked(const std::string& tip, int32_t alpha, CommandBuf
   const uint32_t colour = WithAlpha(std::min(alpha, kTipMaxAlpha), kTipColour);
   const uint32_t src[2] = {Gfx::kRsSrcBlend, Gfx::kBlendSrcAlpha};
   const uint32_t dst[2] = {Gfx::kRsDestBlend, Gfx::kBlendOne};
+  // Queued images are drawn with the blending of the moment they are
+  // flushed: the pictures before the tip are drawn with the usual blending,
+  // the tip's lines with the additive one.
+  DrawRecords::Empty(b, kOpSpriteFlush);
   DrawRecords::Words(b, kOpPushRenderState, src, 2);
   DrawRecords::Words(b, kOpPushRenderState, dst, 2);
   DrawRecords::Word(b, kOpSetFontGrow, 0);
@@ -434,6 +438,7 @@ void DXCanvasCL::DrawTipLocked(const std::string& tip, int32_t alpha, CommandBuf
                             colour);
     y += kTipLineHeight;
   }
+  DrawRecords::Empty(b, kOpSpriteFlush);
   DrawRecords::Word(b, kOpPopRenderState, Gfx::kRsDestBlend);
   DrawRecords::Word(b, kOpPopRenderState, Gfx::kRsSrcBlend);
   DrawRecords::Word(b, kOpSetFontGrow, 1);

@@ -67,8 +67,9 @@ TEST(GameCanvasDevice, FailedContextsAreLoggedAndTheNextAttemptServes) {
     EXPECT_EQ(canvas.Device().GetDevice() != nullptr, c.ok) << c.failures;
     ASSERT_EQ(asked.size() >= 1 ? asked[0].depthBits : 0, 16);
     EXPECT_TRUE(asked[0].coreProfile);
-    if (asked.size() == 4)
+    if (asked.size() == 4) {
       EXPECT_TRUE(asked[3].software);
+    }
   }
 }
 

@@ -77,6 +77,7 @@ inline std::vector<std::string> Describe(const CommandBuffer& b) {
     case kOpSetFontGrow: std::snprintf(line, sizeof line, "grow %u", r.Word(0)); break;
     case kOpBeginFrame: std::snprintf(line, sizeof line, "begin %u %08x", r.Word(0), r.Word(1)); break;
     case kOpEndFrame: std::snprintf(line, sizeof line, "end"); break;
+    case kOpSpriteFlush: std::snprintf(line, sizeof line, "flush"); break;
     default: continue;
     }
     out.emplace_back(line);

@@ -8,12 +8,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "Core/Canvas/ClientStateCL.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
+#include "Core/Util/LogicClock.h"
 #include "GameBaseLib/GameRandom.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Window/MainWindow.h"
@@ -111,6 +114,50 @@ TEST(LoadingFrame, TheDrawThreadShowsTheProgressUntilTheLogoHasFaded) {
     EXPECT_GT(canvas.gameFrames.load(), 0);
     EXPECT_EQ(canvas.GetLoadingState().logoAlpha, 0);
   }
+  SetCanvasImageSupportFactory(nullptr);
+}
+
+// A background change with a tip on the screen: the next picture lies whole
+// under the fading current one, so the screen stays between the two blues;
+// the tip's additive blending takes only the tip.
+TEST(LoadingFrame, ACrossFadeUnderATipStaysBetweenTheTwoBackgrounds) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ClientStateCL::Instance().windowActive = 1;
+  TestProgramFolder folder;
+  ASSERT_TRUE(GameTools::WriteLoadingArt(folder.Path()));
+  std::filesystem::create_directories(folder.System("Font"));
+  std::ofstream(folder.System("Font/FontSetting.xml"), std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Root>\n"
+         "<Font FontUseName=\"system\" FontName=\"system\" FontType=\"0\" FontHeight=\"12\"/>\n"
+         "<Font FontUseName=\"SIMLI18\" FontName=\"SIMLI18\" FontType=\"0\" FontHeight=\"18\"/>\n</Root>\n";
+  InstallCanvasSupport();
+  SetLogicClock(100000); // more than 30 s after the last change: one starts at once
+  std::string error;
+  std::unique_ptr<Wnd::MainWindow> window = Wnd::MainWindow::Create({"fade", 1024, 768, false, true}, &error);
+  ASSERT_TRUE(window) << error;
+  {
+    WatchedCanvas canvas(window.get(), 0, 1024, 768, 0, 1);
+    auto random = std::make_shared<GameRandom>();
+    canvas.SetLoadingSource({[] { return 300; }, [random](int32_t n) { return random->Next(n); }});
+    canvas.SetLoadingTips({"first tip", "second tip", "third tip"});
+    canvas.SetPackCheckProgress(50); // the download screen: tips are shown
+    canvas.Init(0);
+    for (int i = 0; i < 4; ++i) {
+      const std::vector<uint32_t> px = canvas.NextLoadingFrame();
+      ASSERT_EQ(px.size(), 1024u * 768u);
+      const DXCanvasCL::LoadingState s = canvas.GetLoadingState();
+      ASSERT_TRUE(s.showTips);
+      ASSERT_LT(s.crossFade, 255);
+      const uint32_t a = GameTools::LoadingBackgroundColour(s.currentBackground);
+      const uint32_t b = GameTools::LoadingBackgroundColour(s.nextBackground);
+      const uint32_t p = px[50 * 1024 + 950]; // beside the tips' box
+      const int green = int(p >> 8 & 0xFF);
+      EXPECT_LT(int(p >> 16 & 0xFF), 0x10) << std::hex << p;
+      EXPECT_GE(green, int(std::min(a, b) >> 8 & 0xFF) - 8) << std::hex << p;
+      EXPECT_LE(green, int(std::max(a, b) >> 8 & 0xFF) + 8) << std::hex << p;
+    }
+  }
+  SetLogicClock(0);
   SetCanvasImageSupportFactory(nullptr);
 }
 

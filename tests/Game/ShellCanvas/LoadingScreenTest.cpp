@@ -181,13 +181,15 @@ TEST_F(LoadingCanvasTest, TipsWrapAtTheirWidthAndStayInsideTheirBox) {
   }
 }
 
+// The additive blending covers the tip's lines only: what was queued before
+// is drawn first, the lines before the blending goes back.
 TEST_F(LoadingCanvasTest, TipsAreAdditiveCappedInAlphaAndRestoreWhatTheyChanged) {
   Open(1024, 768);
   canvas->Buffer().Reset();
   canvas->DrawTip("tip", 255, nullptr);
   const std::vector<std::string> expected = {
-      "push 19 5", "push 20 2", "grow 0", "font SIMLI18", "text tip @102,115 dcf7cfad",
-      "pop 20",    "pop 19",    "grow 1", "font system",
+      "flush", "push 19 5", "push 20 2", "grow 0", "font SIMLI18", "text tip @102,115 dcf7cfad",
+      "flush", "pop 20",    "pop 19",    "grow 1", "font system",
   };
   EXPECT_EQ(Describe(canvas->Buffer()), expected);
   canvas->Buffer().Reset();
