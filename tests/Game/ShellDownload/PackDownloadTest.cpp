@@ -101,6 +101,23 @@ TEST_F(DownloadTest, AMissingPackFailsAndItsWaitEndsAtTheRevisitButOne) {
   EXPECT_EQ(manager.GetWaitCount(), 0);
 }
 
+// A request the downloader refuses at once (a target with a ".." segment):
+// both downloads end with its code, the pack failed, nothing written.
+TEST_F(DownloadTest, ARequestTheDownloaderRefusesEndsAtOnceWithItsCode) {
+  ServePack(1234, 100);
+  const std::string escaping = folder.Path() + "\\DownloadData\\..\\DownloadData";
+  manager.SetDownloadDir(escaping);
+  ResourceDownLoadThread thread(&manager);
+  manager.QueueDownload(1234);
+  EXPECT_TRUE(thread.RunOnce());
+  EXPECT_EQ(manager.GetState(1234), ResourceDownloadMgr::kFailed);
+  EXPECT_NE(NewLog().find("Error Code:10 MPK File:1234"), std::string::npos);
+  EXPECT_FALSE(DownloadedExists("01234.mpk"));
+  const DownloadRequest request{nginx->Url("/resource/01234.mpk"), folder.Path() + "\\resource2\\01234.mpk", nullptr};
+  EXPECT_EQ(GameDataDownloadThread::Fetch(request, escaping), 10);
+  EXPECT_FALSE(std::filesystem::exists(folder.System("resource2/01234.mpk")));
+}
+
 // The game thread queues, renews, reads states and draws its own random
 // numbers while the pack thread fetches (the thread has a generator of its
 // own).
