@@ -68,23 +68,44 @@ std::string TablesJson() {
                             R"( "to_height": 1, "ShowEffect": 0}])";
   const std::string monster = R"([{"Id": 1, "Name": "Wolf", "KeyName": "wolf", "Type": 0, "Model": )" +
                               std::to_string(Ids::kMonsterBody) +
-                              R"(, "MoveSpeed": 440, "BodySize": 100, "Direction": 8, "StandSound": "0",)"
-                              R"( "AttackSound": "0", "DamageSound": "0", "DieSound": "0", "Dig": "0"}])";
+                              R"(, "MoveSpeed": 440, "BodySize": 100, "Direction": 8, "StandSound": "wolf_stand",)"
+                              R"( "AttackSound": "wolf_attack", "DamageSound": "wolf_hurt", "DieSound": "wolf_die",)"
+                              R"( "Dig": "0"}])";
   // Monster 2: a large unturning boss with a mark of its own.
   const std::string boss =
       R"({"Id": 2, "Name": "Boss", "KeyName": "boss", "Type": 2, "Model": )" + std::to_string(Ids::kMonsterBody) +
       R"(, "MoveSpeed": 300, "BodySize": 150, "Direction": 3, "CanTalk": 1, "StandSound": "stand",)"
       R"( "AttackSound": "0", "DamageSound": "hurt", "DieSound": "0", "Dig": "0"})";
-  const std::string npc =
-      R"([{"Id": 1, "Name": "Elder", "KeyName": "elder", "Model": )" + std::to_string(Ids::kNpcBody) + "}]";
+  // The name's two lines are parted by a backslash and an n.
+  const std::string npc = R"([{"Id": 1, "Name": "Elder\\nSage", "KeyName": "elder", "HasRandomAction": 1,)"
+                          R"( "Model": )" +
+                          std::to_string(Ids::kNpcBody) + "}]";
+  // Npc row 2: a guard who never moves on its own.
+  const std::string guard = R"({"Id": 2, "Name": "Guard", "KeyName": "guard", "PicId": )" +
+                            std::to_string(Ids::kGuardMark) + R"(, "HasRandomAction": 0, "Model": )" +
+                            std::to_string(Ids::kNpcBody) + "}";
   const std::string skill =
       R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + "}]";
+  // Disguises of monsters: a big toad that needs its name shown by the
+  // settings, a faceless wisp named only under the mouse, a nameless shade.
+  const std::string monsterLooks =
+      R"({"ID": )" + std::to_string(Ids::kToadLook) +
+      R"(, "AvatarType": 1, "ModelShow": 1, "ModelID": 0, "Name": "Toad", "NameShow": 1, "ModifyName": 1,)"
+      R"( "HairShow": 1, "HairID": )" +
+      std::to_string(Ids::kNpcBody) + R"(, "ShadowShow": 1, "ShadowID": 0, "WingShow": 0, "WingID": )" +
+      std::to_string(Ids::kMoverPart) + R"(, "WeaponsShow": 1, "WeaponsID": )" + std::to_string(Ids::kPlayerBody) +
+      R"(, "Bodysize": 150}, {"ID": )" + std::to_string(Ids::kWispLook) +
+      R"(, "AvatarType": 0, "ModelShow": 0, "Name": "Wisp", "NameShow": 1, "ModifyName": 0, "Bodysize": 80},)"
+      R"( {"ID": )" +
+      std::to_string(Ids::kShadeLook) + R"(, "AvatarType": 1, "ModelShow": 1, "ModelID": )" +
+      std::to_string(Ids::kNpcBody) + R"(, "Name": "Shade", "NameShow": 0, "ModifyName": 1, "Bodysize": 100})";
   // The second safe region touches the blocked edge of the map.
   return "{\"Map\": [" + map + ", " + voidMap + ", " + escapeMap + "], \"Jump\": " + jumps + ", \"SafeRegion\": [" +
          region(Ids::kSafeLeft, Ids::kSafeTop, Ids::kSafeWidth, Ids::kSafeHeight) + ", " + region(0, 0, 2, 1) +
          "], \"AthleticsRegion\": [" + region(Ids::kArenaLeft, Ids::kArenaTop, Ids::kArenaWidth, Ids::kArenaHeight) +
-         "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": " + npc +
-         ", \"Skill\": " + skill + "}";
+         "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": [" +
+         npc.substr(1, npc.size() - 2) + ", " + guard + "], \"Skill\": " + skill + ", \"Avatar\": [" + monsterLooks +
+         "]}";
 }
 
 std::string TownDescription() {
@@ -151,7 +172,8 @@ void WriteSceneFixture(const std::string& systemFolder) {
   }
   // The magic marks: one direction of kMarkFrames frames each.
   for (const auto& [ani, colour] :
-       {std::pair{Ids::kJumpMarkAni, Ids::kJumpMarkColour}, std::pair{Ids::kBossMarkAni, Ids::kBossMarkColour}})
+       {std::pair{Ids::kJumpMarkAni, Ids::kJumpMarkColour}, std::pair{Ids::kBossMarkAni, Ids::kBossMarkColour},
+        std::pair{Ids::kDigMarkAni, Ids::kDigMarkColour}})
     for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
       add(ani + f, FixturePicture(32, 32, colour), 4);
   const Picture mover = FixturePicture(512, 512, Ids::kMoverColour, 240, 240, 272, 272);
@@ -186,14 +208,16 @@ void WriteSceneFixture(const std::string& systemFolder) {
   std::filesystem::create_directories(root / "Setting" / "Magic");
   WriteAllBytes((root / "Setting" / "ActionSpeed.xml").string(), std::vector<uint8_t>(speeds.begin(), speeds.end()));
 
-  // The magic templates of the jump-point mark (drawn on the ground) and of
-  // the mark a Type 2 monster wears (drawn among the roles).
+  // The magic templates of the jump-point mark (drawn on the ground), of
+  // the mark a Type 2 monster wears and of the mark over a corpse to dig
+  // (both drawn among the roles).
   const std::string setting = Os::FromSystemPath((root / "Setting").string());
   if (!WriteMagicEnumHelp(setting + "\\MagicEnumHelp.xml") || !LoadMagicEnumHelp())
     throw std::runtime_error("cannot write the magic enumeration file into " + setting);
   // The monster's mark stays on it and follows it.
   for (const auto& [id, ani, sort, onRole] : {std::tuple{Ids::kJumpMagic, Ids::kJumpMarkAni, 7, false},
-                                              std::tuple{Ids::kBossMagic, Ids::kBossMarkAni, 0, true}}) {
+                                              std::tuple{Ids::kBossMagic, Ids::kBossMarkAni, 0, true},
+                                              std::tuple{Ids::kDigMagic, Ids::kDigMarkAni, 0, true}}) {
     CMagicTemplateCL tpl;
     std::string error;
     std::vector<std::pair<std::string, std::string>> members{{"m_MagicID", std::to_string(id)},
