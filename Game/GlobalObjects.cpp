@@ -1,5 +1,6 @@
 #include "Game/GlobalObjects.h"
 
+#include "Game/GameToServer/RoleNameMap.h"
 #include "Game/ResourceDownloadMgr.h"
 #include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/LoginWindowSeam.h"
@@ -28,6 +29,8 @@ GlobalObjects::GlobalObjects() {
   Seams::InstallWebView(webView_.get());
   social_ = std::make_unique<SocialWindowForm>();
   Seams::InstallSocialWindows(social_.get());
+  // Empty until the first role list.
+  RoleNameMap::Instance();
 }
 
 GlobalObjects::~GlobalObjects() {

@@ -6,7 +6,7 @@
 //   (the state and window-manager seams' forms), the form manager's windows
 //   of login, role and quests, the background download manager, the
 //   Lua-scripted windows' manager, the observer hub with the item windows,
-//   the web boxes, the social windows.
+//   the web boxes, the social windows, the role-name map.
 // Each seam form is installed as it is made and removed, in reverse order,
 // when the objects go; the download manager is never deleted. Until a
 // subsystem is built its form stands for it (Game/Seams/SeamTable.h).

@@ -12,6 +12,13 @@ MessageBoxCL* OpenSessionBox(const char* text, int boxType, int buttonStyle) {
   return box;
 }
 
+MessageBoxCL* OpenLeaveBox(const char* text) {
+  MessageBoxCL* box = OpenSessionBox(text, 0, 0);
+  if (box)
+    Seams::WindowManager().MessageBoxCL_SetTypeAndData(box, kSessionBoxLinkLost, nullptr);
+  return box;
+}
+
 void OnSessionBoxOk(int boxType) {
   if (boxType == kSessionBoxLinkLost) {
     ClientEnvCL& env = ClientEnvCL::Instance();

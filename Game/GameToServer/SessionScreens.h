@@ -21,6 +21,10 @@ enum SessionBoxType : int {
 // (0 OK, 1 OK and Cancel, 2 none) through the seam; the box, or null when
 // none stays open.
 MessageBoxCL* OpenSessionBox(const char* text, int boxType, int buttonStyle);
+// The box of a lost session: a "MessageBox" layout box of type 0, OK only,
+// with the text, whose OK returns to the server selection
+// (MessageBoxCL::SetTypeAndData with kSessionBoxLinkLost); the box, or null.
+MessageBoxCL* OpenLeaveBox(const char* text);
 
 // The OK action of a session box: type 2 clears the in-game and
 // auto-reconnect flags and returns to the server selection; type 8 tests the

@@ -10,5 +10,7 @@ void SeamWindowSet::CloseWindow(const std::string& name) { open_.erase(name); }
 
 void* SeamWindowSet::WindowToken(const std::string& name) const {
   const auto it = open_.find(name);
-  return it == open_.end() ? nullptr : it->second.get();
+  if (it != open_.end())
+    return it->second.get();
+  return everyWindowOpen_ ? const_cast<Token*>(&anyWindow_) : nullptr;
 }

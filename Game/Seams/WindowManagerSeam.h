@@ -83,6 +83,8 @@ public:
   // Whether the form was asked to show the window (by its table name, such
   // as "ServerSelect") and not to close it.
   bool IsWindowOpen(const std::string& name) const { return IsOpen(name); }
+  // Every window counts as open (SeamWindowSet.h), or only those shown.
+  void SetEveryWindowOpen(bool on) { SeamWindowSet::SetEveryWindowOpen(on); }
 
 private:
   struct FormBox {
