@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameBaseLib/Magic/MagicTemplateCL.h"
+#include "GameBaseLib/Magic/SkillTemplateCL.h"
 #include "GameBaseLib/Scene/RoleHurtImages.h"
 #include "GameBaseLib/Terrain/TerrainMapRecords.h"
 #include "Platform/Os/SystemPath.h"
@@ -16,6 +17,7 @@
 #include "tools/MapDescription.h"
 #include "tools/MpkWriter.h"
 #include "tools/ResContainerWriter.h"
+#include "tools/SkillTemplateWriter.h"
 #include "tools/TableCommands.h"
 
 namespace GameTools {
@@ -87,11 +89,16 @@ std::string TablesJson() {
   const std::string guard = R"({"Id": 2, "Name": "Guard", "KeyName": "guard", "PicId": )" +
                             std::to_string(Ids::kGuardMark) + R"(, "HasRandomAction": 0, "Model": )" +
                             std::to_string(Ids::kNpcBody) + "}";
+  // Skill 25 the plain attack; 30 lays an effect; 40 casts without a
+  // template; the monsters' skill plays its cast action twice (its template
+  // is written below).
   const std::string skill =
       R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + R"(}, {"Id": )" +
       std::to_string(Ids::kEffectSkill) + R"(, "Name": "Glyph", "SkillId": )" + std::to_string(Ids::kEffectSkill) +
       R"(, "ProEffectID": )" + std::to_string(Ids::kItemMagic) + R"(}, {"Id": )" + std::to_string(Ids::kCastSkill) +
-      R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + "}]";
+      R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + R"(}, {"Id": )" +
+      std::to_string(Ids::kMonsterSkill) + R"(, "Name": "Gnaw", "SkillId": )" + std::to_string(Ids::kMonsterSkill) +
+      "}]";
   // Disguises of monsters: a big toad that needs its name shown by the
   // settings, a faceless wisp named only under the mouse, a nameless shade.
   const std::string monsterLooks =
@@ -294,7 +301,7 @@ void WriteSceneFixture(const std::string& systemFolder) {
         std::tuple{Ids::kSparkleMagic, Ids::kSparkleAni, 7, false},
         std::tuple{Ids::kItemMagic, Ids::kItemAni, 7, false}, std::tuple{Ids::kBuffMagic, Ids::kBuffAni, 0, true},
         std::tuple{Ids::kBuffEndMagic, Ids::kBuffEndAni, 0, true},
-         std::tuple{Ids::kDigMagic, Ids::kDigMarkAni, 0, true}}) {
+        std::tuple{Ids::kDigMagic, Ids::kDigMarkAni, 0, true}}) {
     CMagicTemplateCL tpl;
     std::string error;
     std::vector<std::pair<std::string, std::string>> members{{"m_MagicID", std::to_string(id)},
@@ -313,14 +320,26 @@ void WriteSceneFixture(const std::string& systemFolder) {
     if (!WriteMagicTemplate(tpl, setting + "\\Magic\\" + std::to_string(id) + ".xml"))
       throw std::runtime_error("cannot write magic template " + std::to_string(id));
   }
+  std::filesystem::create_directories(root / "Setting" / "Skill");
+  CSkillTemplateCL gnaw;
+  std::string error;
+  for (const auto& [name, value] : {std::pair<std::string, std::string>{"m_nID", std::to_string(Ids::kMonsterSkill)},
+                                    {"m_strName", "gnaw"},
+                                    {"m_nUseSkillAction", std::to_string(Ids::kMonsterSkillAction)},
+                                    {"m_nUseSkillActionCount", std::to_string(Ids::kMonsterSkillPlays)}})
+    if (!SetSkillMember(gnaw, name, value, &error))
+      throw std::runtime_error("skill template " + std::to_string(Ids::kMonsterSkill) + ": " + error);
+  if (!WriteSkillTemplate(gnaw, setting + "\\Skill\\" + std::to_string(Ids::kMonsterSkill) + ".xml"))
+    throw std::runtime_error("cannot write skill template " + std::to_string(Ids::kMonsterSkill));
 
-  // The labels' and bubbles' font, drawn from a font file (which also
-  // draws wide text): the face that stands in for the game's own Chinese
-  // font file.
+  // The labels' and bubbles' font and the NPCs' name font, drawn from a
+  // font file (which also draws wide text): the face that stands in for
+  // the game's own Chinese font file.
   std::filesystem::create_directories(root / "Font");
   const std::string fonts =
       "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Root>\n"
       "<Font FontUseName=\"system\" FontName=\"SIMLI.TTF\" FontType=\"1\" FontHeight=\"12\"/>\n"
+      "<Font FontUseName=\"SIMLI18\" FontName=\"SIMLI.TTF\" FontType=\"1\" FontHeight=\"18\"/>\n"
       "</Root>\n";
   WriteAllBytes((root / "Font" / "FontSetting.xml").string(), std::vector<uint8_t>(fonts.begin(), fonts.end()));
 }

@@ -11,8 +11,8 @@
 //             "wolf_attack", "wolf_hurt", "wolf_die") and 2 (a big unturning
 //             boss of Type 2), Npc rows 1 (named "Elder\nSage", with a random
 //             action) and 2 (a guard without one, with its own mark
-//             picture), Skill rows 25, 30 and 40, Avatar rows of three
-//             monster disguises; all ".xml"
+//             picture), Skill rows 25, 30, 40 and 53 (the monsters' skill),
+//             Avatar rows of three monster disguises; all ".xml"
 //   map\      town.map: 40 x 30 cells blocked on the edge; a wall of objects
 //             96 pixels high on columns 20-22, rows 10-12; a cell that only
 //             blocks flight; one additive effect item, one additive effect
@@ -21,7 +21,7 @@
 //   Setting\  ActionSpeed.xml: the default entry's attack and walk times;
 //             MagicEnumHelp.xml and Magic\ with the templates of the
 //             jump-point mark, of a Type 2 monster's mark and of the mark
-//             over a corpse to dig
+//             over a corpse to dig; Skill\ with the monsters' skill
 //   resource2\  one pack of pictures (below) and AvatarPartData.xml, the
 //             frame counts of the body parts
 //
@@ -39,8 +39,8 @@
 // and boards, the bubble pieces, an emoticon, the money piles, the ground
 // items' picture and the one that measures missing ones; the effects of
 // the sparkle, the Type 10 item and the buffs; and Font\FontSetting.xml
-// whose "system" font is the face standing in for the game's Chinese font
-// file.
+// whose "system" font (and "SIMLI18", the NPCs' names) is the face standing
+// in for the game's Chinese font file.
 #include <cstdint>
 #include <string>
 
@@ -88,6 +88,9 @@ struct SceneFixtureIds {
   static constexpr int32_t kMarkFrames = 4;
   static constexpr uint32_t kJumpMarkColour = 0xFF40C0C0, kBossMarkColour = 0xFFC040C0;
   static constexpr uint32_t kDigMagic = 100000720, kDigMarkAni = 3700000, kDigMarkColour = 0xFFE0E0E0;
+  // Skill row and template of the monsters' skill: the attack action,
+  // played twice.
+  static constexpr int32_t kMonsterSkill = 53, kMonsterSkillAction = 6, kMonsterSkillPlays = 2;
   // The guard's quest mark picture (its row's PicId).
   static constexpr int32_t kGuardMark = 1043100000;
   // Monster disguises (Avatar rows): the toad (AvatarType 1: the monster's

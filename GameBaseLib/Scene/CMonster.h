@@ -56,19 +56,26 @@ public:
   void OnUpdate() override;
   const std::string& GetOwnerName() override { return m_strOwnerName; }
 
-  // Head information over the sprite.
-  virtual void Render() {}
+  // State 10: releases a pending skill, plays the skill template's cast
+  // action its number of times, then stands (or walks back to its cell).
+  void SkillProc() override;
+
+  // Head information over the sprite: nothing for a dead monster unless it
+  // is under the mouse, nor without the monster's row, a font or its
+  // standing picture.
+  virtual void Render();
   // The state procs the update dispatches to.
   virtual void IdleProc();
   virtual void IdleShowProc() {}
   virtual void MoveProc();
+  virtual void AttackProc();
   virtual void DamageProc();
   virtual void DieProc();
   // A hit from the source role (the two halves of its id) with the skill
   // id: damage (a negative value) shows its number for kinds 0 and 1,
   // enters state 8 and plays the damage sound; a heal or miss (0 and up)
   // shows its number. Nothing while dead.
-  virtual void BeAttack(uint32_t sourceLo, uint32_t sourceHi, int32_t value, int32_t kind, int32_t skillId) {}
+  virtual void BeAttack(uint32_t sourceLo, uint32_t sourceHi, int32_t value, int32_t kind, int32_t skillId);
 
   // Stores the id and, from the Monster table row of the id, the state sound
   // names "Sound/Monster/<name>" of every sound that is not "0".

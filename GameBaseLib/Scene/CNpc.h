@@ -28,14 +28,17 @@ public:
   // cell lies on the map.
   void TakeGrid(int x, int y) override;
   void ClearTakeGrid() override;
-  void Render() override {}
+  // The name's lines in "SIMLI18" over the head, the quest mark over them
+  // and the talk bubble; the canvas's font is the one before afterwards.
+  // Nothing for a dead NPC or one without its Npc row.
+  void Render() override;
   // Stands; when the stand period is over, starts the random action.
   void IdleProc() override;
   // Plays the random action once, then stands again.
   void IdleShowProc() override;
 
   const std::string& GetNpcName() const { return m_strName; }
-  void SetNpcName(const std::string& name) { m_strName = name; }
+  void SetNpcName(const std::string& name);
   // Appends the lines of the name: "\n" (backslash, n) ends a line, except
   // at the very start; a backslash before any other byte is dropped. The
   // scan is byte by byte, as the name was always split.
@@ -52,5 +55,6 @@ protected:
   uint32_t m_dwIdleStamp = 0;
   int32_t m_nIdleInterval = kIdleInterval;
   std::string m_strName;
+  std::vector<std::string> m_nameLines; // AnalyzeName's, kept for drawing
   int32_t m_nQuestMark = 0;
 };

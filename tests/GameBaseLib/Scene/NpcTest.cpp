@@ -1,8 +1,13 @@
 // NPCs: the lines of their names, the stand period and the random action on
-// fake clocks, and the cell they block.
+// fake clocks, the cell they block and the head information.
+#include "HeadCanvas.h"
 #include "SceneTestSupport.h"
 
 #include <fstream>
+
+#include "GameBaseLib/GameRandom.h"
+#include "GameBaseLib/ModelSelectRange.h"
+#include "data/Setting/GameSettingMgr.h"
 
 namespace {
 
@@ -64,9 +69,9 @@ TEST_F(NpcTest, TheNameSplitsIntoLinesAtBackslashN) {
     std::vector<std::string> lines;
   };
   const std::string longName = std::string(254, 'a') + "\\nb"; // the pair straddles byte 255
-  for (const Case& c : {Case{"Elder\\nSage", {"Elder", "Sage"}}, Case{"\\nElder", {"Elder"}},
-                        Case{"a\\qb\\", {"aqb"}}, Case{"a\\n\\nb", {"a", "", "b"}}, Case{"Sage\\n", {"Sage"}},
-                        Case{"", {}}, Case{"\x95\\nX", {"\x95", "X"}}, // byte-wise: a trail byte 0x5C splits
+  for (const Case& c : {Case{"Elder\\nSage", {"Elder", "Sage"}}, Case{"\\nElder", {"Elder"}}, Case{"a\\qb\\", {"aqb"}},
+                        Case{"a\\n\\nb", {"a", "", "b"}}, Case{"Sage\\n", {"Sage"}}, Case{"", {}},
+                        Case{"\x95\\nX", {"\x95", "X"}}, // byte-wise: a trail byte 0x5C splits
                         Case{longName, {std::string(254, 'a')}}}) {
     SCOPED_TRACE(c.name);
     RDSmartPtr<CNpc> npc(NewPooledRole<CNpc>(static_cast<ICanvas*>(&canvas)));
@@ -80,13 +85,17 @@ TEST_F(NpcTest, TheNameSplitsIntoLinesAtBackslashN) {
 // Standing through its period of 16 to 24 whole seconds, the NPC plays its
 // random action once, stands again and starts a new period.
 TEST_F(NpcTest, TheRandomActionPlaysOncePerStandPeriod) {
+  // Each period is 20 s plus 1000 x the game generator's next number of 5.
+  GameRandom draws = GameRandom::Instance();
   RDSmartPtr<CNpc> npc = Npc(1, kActingBody);
   uint32_t stamp = npc->GetIdleStamp();
   int32_t interval = npc->GetIdleInterval();
+  EXPECT_EQ(interval, 20000 + 1000 * draws.Next(5));
   std::vector<uint32_t> stamps{stamp};
   int actions = 0;
   for (int i = 0; i < 90000 / 17 && actions < 3; ++i) {
     const int32_t before = npc->GetState();
+    draws = GameRandom::Instance();
     Step(*npc);
     const uint32_t now = GetLogicClock();
     if (npc->GetState() == kStateNpcAction) {
@@ -108,6 +117,7 @@ TEST_F(NpcTest, TheRandomActionPlaysOncePerStandPeriod) {
       EXPECT_EQ(npc->GetCurAction(), 0);
       stamp = npc->GetIdleStamp();
       interval = npc->GetIdleInterval();
+      EXPECT_EQ(interval, 20000 + 1000 * draws.Next(5));
       EXPECT_GE(interval, 16000);
       EXPECT_LE(interval, 24000);
       EXPECT_EQ(interval % 1000, 0);
@@ -206,6 +216,109 @@ TEST_F(NpcTest, AnNpcBlocksTheCellItTakes) {
   EXPECT_EQ(blocked(), before);
   fresh->GetTakenCell(x, y);
   EXPECT_EQ(x, FixtureIds::kMapWidth);
+}
+
+// Head information on a canvas with named fonts: the NPC on cell (6, 6)
+// has its feet at (416, 208) and a standing picture 60 pixels high, so
+// its head is at 148; the mark pictures are 20 x 30.
+class NpcHeadTest : public NpcTest {
+protected:
+  static constexpr uint32_t kStand = uint32_t(FixtureIds::kNpcBody) * 100000 + 400;
+  static constexpr int32_t kX = 6 * 64 + 32;
+
+  void SetUp() override {
+    NpcTest::SetUp();
+    scene->SetCanvas(&head);
+    scene->makeNpc = [this] { return NewPooledRole<CNpc>(static_cast<ICanvas*>(&head)); };
+    head.Add(kStand, 40, 60);
+    for (uint32_t mark : {uint32_t(FixtureIds::kGuardMark), 1043200000u, 1043300000u, 1043400000u})
+      head.Add(mark, 20, 30);
+    saved_ = Basic();
+    Basic()[2] = false;
+  }
+  void TearDown() override {
+    Basic() = saved_;
+    ModelSelectRange::Instance()->Load(FixtureFolder() + "\\no-such-file.xml"); // empties it
+    NpcTest::TearDown();
+  }
+  static std::vector<bool>& Basic() { return CGameSettingMgr::Instance()->GetBasicSetting()->m_BasicSettingData; }
+  // What one Render does: fonts chosen, texts and pictures drawn.
+  std::vector<std::string> Head(CNpc& npc) {
+    head.ops.clear();
+    npc.Render();
+    std::vector<std::string> out;
+    for (const std::string& op : head.ops)
+      if (op.rfind("font ", 0) == 0 || op.rfind("text ", 0) == 0 || op.rfind("draw ", 0) == 0)
+        out.push_back(op);
+    return out;
+  }
+  static std::string Line(const std::string& text, int32_t y, uint32_t colour = 0xFFFFFFFF) {
+    std::ostringstream s;
+    s << "text " << kX - int32_t(text.size()) * 6 / 2 << " " << y << " " << std::hex << colour << " " << text;
+    return s.str();
+  }
+
+  HeadCanvas head;
+
+private:
+  std::vector<bool> saved_;
+};
+
+// The name's lines in "SIMLI18", 14 pixels apart from 6 over the head
+// (the model rectangle's height when there is one, else the picture's),
+// in gold with basic switch 2; the font before comes back.
+TEST_F(NpcHeadTest, TheNameLinesStandOverTheHeadInTheirOwnFont) {
+  RDSmartPtr<CNpc> elder = Npc(1, FixtureIds::kNpcBody);
+  EXPECT_EQ(Head(*elder),
+            (std::vector<std::string>{"font SIMLI18", Line("Elder", 142), Line("Sage", 156), "font system"}));
+  Basic()[2] = true;
+  EXPECT_EQ(Head(*elder), (std::vector<std::string>{"font SIMLI18", Line("Elder", 142, 0xFFFEE24E),
+                                                    Line("Sage", 156, 0xFFFEE24E), "font system"}));
+  Basic()[2] = false;
+  const std::string file = FixtureFolder() + "\\Setting\\NpcHeadTest.xml";
+  std::ofstream(Os::ToSystemPath(file), std::ios::binary)
+      << "<Root>\n<R id=\"" << kStand << "\" left=\"240\" top=\"176\" width=\"32\" height=\"80\"/>\n</Root>\n";
+  ASSERT_TRUE(ModelSelectRange::Instance()->Load(file));
+  EXPECT_EQ(Head(*elder),
+            (std::vector<std::string>{"font SIMLI18", Line("Elder", 122), Line("Sage", 136), "font system"}));
+}
+
+// The quest mark over the name: 0 the row's own picture (none when its
+// PicId is 0), 1 to 3 the quest pictures, anything else none; centred,
+// standing on the head.
+TEST_F(NpcHeadTest, TheQuestMarkOverTheName) {
+  struct Case {
+    uint16_t row;
+    int32_t mark;
+    uint32_t picture; // 0: none
+  };
+  for (const Case& c : {Case{1, 0, 0}, Case{2, 0, uint32_t(FixtureIds::kGuardMark)}, Case{1, 1, 1043200000},
+                        Case{2, 2, 1043400000}, Case{1, 3, 1043300000}, Case{1, 4, 0}, Case{2, -1, 0}}) {
+    SCOPED_TRACE(std::to_string(c.row) + " mark " + std::to_string(c.mark));
+    scene->RemoveNpc(kNpcIdBase | 1);
+    RDSmartPtr<CNpc> npc = Npc(c.row, FixtureIds::kNpcBody);
+    npc->SetQuestState(c.mark);
+    std::vector<std::string> draws;
+    for (const std::string& op : Head(*npc))
+      if (op.rfind("draw ", 0) == 0)
+        draws.push_back(op);
+    std::vector<std::string> want;
+    if (c.picture != 0)
+      want.push_back("draw " + std::to_string(c.picture) + " " + std::to_string(kX - 10) + " 118 ffffffff");
+    EXPECT_EQ(draws, want);
+  }
+}
+
+// A dead NPC shows nothing and touches no font; without any font the name
+// is not drawn, and the font before is asked for again all the same.
+TEST_F(NpcHeadTest, NothingForTheDeadOrWithoutAFont) {
+  RDSmartPtr<CNpc> elder = Npc(1, FixtureIds::kNpcBody);
+  elder->ClearAlive();
+  EXPECT_TRUE(Head(*elder).empty());
+  elder->SetAlive(1);
+  head.DropFont("system");
+  head.DropFont("SIMLI18");
+  EXPECT_EQ(Head(*elder), (std::vector<std::string>{"font SIMLI18", "font "}));
 }
 
 } // namespace
