@@ -79,8 +79,8 @@ TEST_F(ItemSlotRecord, InstanceIdsClassesAndSlotIndexes) {
   const struct {
     uint64_t id;
     bool instance;
-  } ids[] = {{0, false}, {9, false}, {100000, false}, {100001, true}, {110000, true}, {1ull << 32, true},
-             {(1ull << 32) | 5, true}};
+  } ids[] = {{0, false},     {9, false},         {100000, false},         {100001, true},
+             {110000, true}, {1ull << 32, true}, {(1ull << 32) | 5, true}};
   for (const auto& c : ids) {
     ItemGUIDataCL cell;
     cell.ItemGUID = c.id;
@@ -89,10 +89,9 @@ TEST_F(ItemSlotRecord, InstanceIdsClassesAndSlotIndexes) {
   const struct {
     int32_t pos;
     int32_t itemClass;
-  } classes[] = {{-1, 0},     {0, 0},      {1, 3},      {16, 3},     {17, 3},     {18, 0},     {21, 0},
-                 {22, 1},     {221, 1},    {222, 0},    {311, 0},    {99999, 0},  {100000, 2}, {100010, 2},
-                 {100011, 0}, {110000, 0}, {200000, 0}, {300100, 4}, {300125, 4}, {300126, 0}, {300200, 5},
-                 {300225, 5}, {300226, 0}};
+  } classes[] = {{-1, 0},     {0, 0},      {1, 3},      {16, 3},     {17, 3},     {18, 0},     {21, 0},     {22, 1},
+                 {221, 1},    {222, 0},    {311, 0},    {99999, 0},  {100000, 2}, {100010, 2}, {100011, 0}, {110000, 0},
+                 {200000, 0}, {300100, 4}, {300125, 4}, {300126, 0}, {300200, 5}, {300225, 5}, {300226, 0}};
   for (const auto& c : classes) {
     ItemGUIDataCL cell;
     cell.Pos = c.pos;

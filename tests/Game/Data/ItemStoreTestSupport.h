@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Core/Util/LogicClock.h"
+#include "Game/Data/ItemGUIDataCL.h"
 #include "Game/Data/ItemStoreHost.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Seams/ItemWindowSeam.h"
@@ -27,13 +28,14 @@
 
 namespace ItemStoreFixture {
 
-// Item templates: 5 casts skill 30; 6 casts nothing; 7 a bundle of 2 that
+// Item templates (names as JSON escapes: the test's own literals are
+// already the program's bytes): 5 casts skill 30; 6 casts nothing; 7 a bundle of 2 that
 // unpacks into 5; 8 ages (TimeLimit).
 inline const char* kItemRows = R"([
-  {"Id": 5, "Name": "药水", "Desc": "desc five", "Brief": "brief five", "SkillId": 30, "Icon": 1001},
-  {"Id": 6, "Name": "铁剑", "Desc": "desc six", "Brief": "brief six", "Icon": 1002, "SubType": 14},
-  {"Id": 7, "Name": "药水包", "Bundle": 2, "BundleDstId": 5, "Icon": 1003},
-  {"Id": 8, "Name": "限时", "TimeLimit": 1, "Icon": 1004}])";
+  {"Id": 5, "Name": "\u836f\u6c34", "Desc": "desc five", "Brief": "brief five", "SkillId": 30, "Icon": 1001},
+  {"Id": 6, "Name": "\u94c1\u5251", "Desc": "desc six", "Brief": "brief six", "Icon": 1002, "SubType": 14},
+  {"Id": 7, "Name": "\u836f\u6c34\u5305", "Bundle": 2, "BundleDstId": 5, "Icon": 1003},
+  {"Id": 8, "Name": "\u9650\u65f6", "TimeLimit": 1, "Icon": 1004}])";
 // Skills 30 and 31 share chain 7; 32 is in chain 7 without a chain
 // cool-down; 33 has no cool-down.
 inline const char* kSkillRows = R"([
@@ -69,6 +71,9 @@ inline void LoadTablesOnce() {
 class RecordingItemHost : public ItemStoreHost {
 public:
   bool HasLocalPlayer() override { return hasPlayer; }
+  uint64_t GetLocalPlayerId() override { return hasPlayer ? playerId : 0; }
+  bool IsSettingUpOwnStall() override { return settingUpStall; }
+  ItemGUIDataCL* GetMouseItemData() override { return &carried; }
   void UseItem(uint64_t itemId) override { calls.push_back("UseItem " + std::to_string(itemId)); }
   void UseSkill(uint16_t skillId, int32_t arg) override {
     calls.push_back("UseSkill " + std::to_string(skillId) + " " + std::to_string(arg));
@@ -76,7 +81,10 @@ public:
   int32_t GetCursorBaseType() override { return cursorBaseType; }
 
   bool hasPlayer = true;
+  uint64_t playerId = 1000;
+  bool settingUpStall = false;
   int32_t cursorBaseType = 0;
+  ItemGUIDataCL carried;
   std::vector<std::string> calls;
 };
 
