@@ -26,6 +26,8 @@
 
 #include "Game/GameToServer/SharedRecords.h"
 
+class ItemGUIDataCL;
+
 // One worn-out equipped item.
 struct EquipWearRecord {
   uint64_t itemId = 0;
@@ -100,12 +102,53 @@ public:
   void DelItemTime(uint64_t id);
   void DelTempItemTime(uint64_t id);
 
+  // ---- use, timers, unpacking ----
+  // Uses the first own bag record of the template through the local
+  // player; false without a local player or such a record.
+  bool UseItemByItemID(uint16_t templateId);
+  // Uses the item when it is an own bag record; otherwise nothing.
+  void UseItemByItemGUIID(uint64_t id);
+  // 0 the item does not age or still lives, 1 it has run out, 2 the item,
+  // its template or its start tick is unknown.
+  int32_t IsItemTimeOut(uint64_t id);
+  // When the skill bar runs out of the template: uses the first bag bundle
+  // that unpacks into it, at most once a second per template (a bag too
+  // full for the bundle tells the player and counts as that second's
+  // unpack). True when it acted.
+  bool UNPackItemByItemID(uint16_t templateId);
+  // The player dropped the carried item outside any window: a bag item is
+  // dropped (a bound one only after the player agrees, then destroyed);
+  // any other is refused. Refreshes at once.
+  void OnReqItem(uint64_t id);
+
+  // ---- the refresh ----
+  // When the update flag is set: the five steps, the flag cleared, then
+  // the open item service windows redraw. Called once per rendered frame.
+  void UpdataItemToUI();
+  void UpdataPackge();
+  void UpdataEquiment();
+  void UpdataSkillBar();
+  void UpdataWareHouse();
+  void UpdataAdvWareHouse();
+
+  // ---- Lua events of the item code ----
+  // "LuaParam" = {text, id as decimal text, number[, number]}, then
+  // "OnGameLuaEvent" with the event.
+  static void FireItemEvent(int event, const std::string& text, uint64_t id, uint16_t number);
+  static void FireItemEvent(int event, const std::string& text, uint64_t id, uint16_t number, uint16_t number2);
+  // The number as decimal text, or lower-case hexadecimal when `hex`.
+  static std::string NumberToString(uint16_t number, bool hex);
+
   // Zeroes the extra text beyond what the record carries (its length byte
   // may say up to 255 of the 128 bytes) and the custom data beyond its
   // count.
   static void ZeroTails(ItemEntity& record);
 
 private:
+  // Fills the cell from the record when the template is known.
+  static void FillSlot(ItemGUIDataCL& cell, const ItemEntity& record);
+  // The mouse carries this very item.
+  bool IsCarried(const ItemEntity& record) const;
   static bool SetField(ItemEntity& record, uint32_t kind, uint32_t value);
 
   std::list<ItemEntity> items_;

@@ -22,6 +22,12 @@ public:
   virtual void UseItem(uint64_t itemId) = 0;
   // The local player's skill use with the skill and its argument.
   virtual void UseSkill(uint16_t skillId, int32_t arg) = 0;
+  // The number of usable bag cells of the local player.
+  virtual int32_t GetBagSize() = 0;
+  // The local player plays the template's sound of the kind (3 put down).
+  virtual void PlayItemSound(int32_t kind, uint16_t templateId) = 0;
+  // Whether the canvas has the image (an icon shown in a cell).
+  virtual bool IsImageAvailable(uint32_t imageId) = 0;
   // The base type of the mouse's cursor (0: the plain cursor).
   virtual int32_t GetCursorBaseType() = 0;
   // The local player has its own-stall flag set and its stall is not yet

@@ -7,103 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "Core/Env/ClientEnvCL.h"
-#include "Game/Data/GameItemData.h"
-#include "Game/Lua/LuaGameEvents.h"
-#include "Game/Lua/LuaScriptManager.h"
-#include "Game/Seams/WindowManagerSeam.h"
-#include "ItemStoreTestSupport.h"
-#include "Platform/Os/Tick.h"
-#include "TestProgramFolder.h"
-
-namespace {
-
-uint32_t g_itemStoreTick = 1000;
-uint32_t ItemStoreTick() { return g_itemStoreTick; }
-
-} // namespace
-
-// The windows the store tells: which are open, and what they hear.
-class ItemStoreScreens : public WindowManagerForm {
-public:
-  int32_t Tools_AddSysMsg(const std::string& text) override {
-    sysMsgs.push_back(text);
-    return 0;
-  }
-  GameStall* GUIFormManager_GetGameStall() override { return stallOpen ? reinterpret_cast<GameStall*>(&token) : nullptr; }
-  EquimentEnhance* GUIFormManager_GetEquimentEnhance() override {
-    return enhanceOpen ? reinterpret_cast<EquimentEnhance*>(&token) : nullptr;
-  }
-  EquimentIdentify* GUIFormManager_GetEquimentIdentify() override {
-    return identifyOpen ? reinterpret_cast<EquimentIdentify*>(&token) : nullptr;
-  }
-  std::vector<std::string> sysMsgs;
-  bool stallOpen = false;
-  bool enhanceOpen = false;
-  bool identifyOpen = false;
-  int token = 0;
-};
-
-class ItemStoreWindows : public RecordingItemWindows {
-public:
-  bool EquimentEnhance_HoldsItem(EquimentEnhance*, uint64_t id) override { return id == enhanceHolds; }
-  bool EquimentIdentify_HoldsItem(EquimentIdentify*, uint64_t id) override { return id == identifyHolds; }
-  void EquimentEnhance_OnUpdataItem(EquimentEnhance*) override { told.push_back("enhance"); }
-  void EquimentIdentify_OnUpdataItem(EquimentIdentify*) override { told.push_back("identify"); }
-  void GameStall_RemoveGoods(GameStall*, uint64_t id) override { told.push_back("stall " + std::to_string(id)); }
-  uint64_t enhanceHolds = 0;
-  uint64_t identifyHolds = 0;
-  std::vector<std::string> told;
-};
-
-class ItemStore : public ItemStoreTest {
-protected:
-  void SetUp() override {
-    ItemStoreTest::SetUp();
-    Seams::InstallItemWindows(&itemWindows);
-    Seams::InstallWindowManager(&screens);
-    g_itemStoreTick = 1000;
-    Os::SetTickSource(&ItemStoreTick);
-    ClientEnvCL::ResetForTest();
-    ClientEnvCL::Instance().InitOverrideDirs();
-    LuaScriptManager::ResetForTest();
-    std::filesystem::create_directories(folder.System("guiscript"));
-    LuaScriptManager::GetInstance()->Init();
-    SetLuaEventObserver([this](int event, const LuaEventValue* values, int count) {
-      std::string line = std::to_string(event);
-      for (int i = 0; i < count; ++i)
-        line += " " + (values[i].kind() == LuaEventValue::Kind::Text ? std::string(values[i].text())
-                                                                     : std::to_string(values[i].bits()));
-      luaEvents.push_back(line);
-    });
-    store = std::make_unique<GameItemData>();
-  }
-  void TearDown() override {
-    store.reset();
-    SetLuaEventObserver(nullptr);
-    LuaScriptManager::ResetForTest();
-    ClientEnvCL::ResetForTest();
-    Os::SetTickSource(nullptr);
-    Seams::InstallWindowManager(nullptr);
-    ItemStoreTest::TearDown();
-  }
-  static std::unique_ptr<ItemEntity> Item(uint64_t id, uint16_t templateId, uint64_t owner, uint16_t pos,
-                                          uint16_t count = 1) {
-    auto record = std::make_unique<ItemEntity>();
-    record->ItemGUID = id;
-    record->TemplateID = templateId;
-    record->OwnerID = owner;
-    record->Pos = pos;
-    record->Count = count;
-    return record;
-  }
-
-  TestProgramFolder folder;
-  ItemStoreWindows itemWindows;
-  ItemStoreScreens screens;
-  std::vector<std::string> luaEvents;
-  std::unique_ptr<GameItemData> store;
-};
+#include "ItemStoreFixture.h"
 
 TEST_F(ItemStore, ArrivalsAreSortedByOwnerAndStoredOnceInTheirFirstPlace) {
   store->AddItem(*Item(200001, 5, 1000, 30));
@@ -142,8 +46,8 @@ TEST_F(ItemStore, ANewOwnBagItemIsAnnouncedOnlyWhileAMapIsLoaded) {
   EXPECT_TRUE(luaEvents.empty());
   ClientEnvCL::Instance().mapLoaded = 1;
   store->AddItem(*Item(200002, 5, 1000, 30));
-  store->AddItem(*Item(200003, 6, 1000, 3));   // equipped
-  store->AddItem(*Item(200004, 5, 77, 30));    // somebody else's
+  store->AddItem(*Item(200003, 6, 1000, 3));    // equipped
+  store->AddItem(*Item(200004, 5, 77, 30));     // somebody else's
   store->AddItem(*Item(200005, 999, 1000, 31)); // unknown template
   EXPECT_EQ(screens.sysMsgs, std::vector<std::string>{"药水被发现"});
   EXPECT_EQ(luaEvents, std::vector<std::string>{"6 药水 200002 5"});

@@ -29,12 +29,13 @@
 namespace ItemStoreFixture {
 
 // Item templates (names as JSON escapes: the test's own literals are
-// already the program's bytes): 5 casts skill 30; 6 casts nothing; 7 a bundle of 2 that
-// unpacks into 5; 8 ages (TimeLimit).
+// already the program's bytes): 5 casts skill 30 and comes in bundles (7) that need 2
+// free cells; 6 casts nothing; 7 the bundle; 8 ages (TimeLimit).
 inline const char* kItemRows = R"([
-  {"Id": 5, "Name": "\u836f\u6c34", "Desc": "desc five", "Brief": "brief five", "SkillId": 30, "Icon": 1001},
+  {"Id": 5, "Name": "\u836f\u6c34", "Desc": "desc five", "Brief": "brief five", "SkillId": 30, "Icon": 1001,
+   "Bundle": 2, "BundleDstId": 7},
   {"Id": 6, "Name": "\u94c1\u5251", "Desc": "desc six", "Brief": "brief six", "Icon": 1002, "SubType": 14},
-  {"Id": 7, "Name": "\u836f\u6c34\u5305", "Bundle": 2, "BundleDstId": 5, "Icon": 1003},
+  {"Id": 7, "Name": "\u836f\u6c34\u5305", "Icon": 1003},
   {"Id": 8, "Name": "\u9650\u65f6", "TimeLimit": 1, "Icon": 1004}])";
 // Skills 30 and 31 share chain 7; 32 is in chain 7 without a chain
 // cool-down; 33 has no cool-down.
@@ -79,11 +80,17 @@ public:
     calls.push_back("UseSkill " + std::to_string(skillId) + " " + std::to_string(arg));
   }
   int32_t GetCursorBaseType() override { return cursorBaseType; }
+  int32_t GetBagSize() override { return bagSize; }
+  void PlayItemSound(int32_t kind, uint16_t templateId) override {
+    calls.push_back("PlayItemSound " + std::to_string(kind) + " " + std::to_string(templateId));
+  }
+  bool IsImageAvailable(uint32_t imageId) override { return imageId != 1004; }
 
   bool hasPlayer = true;
   uint64_t playerId = 1000;
   bool settingUpStall = false;
   int32_t cursorBaseType = 0;
+  int32_t bagSize = 40;
   ItemGUIDataCL carried;
   std::vector<std::string> calls;
 };
