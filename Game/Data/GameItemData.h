@@ -23,6 +23,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Game/GameToServer/SharedRecords.h"
 
@@ -145,10 +146,24 @@ public:
   static void ZeroTails(ItemEntity& record);
 
 private:
-  // Fills the cell from the record when the template is known.
-  static void FillSlot(ItemGUIDataCL& cell, const ItemEntity& record);
-  // The mouse carries this very item.
-  bool IsCarried(const ItemEntity& record) const;
+  // What the refresh reads of one own record, gathered in one walk over the
+  // list (the records are large and far apart; the steps walk this). A
+  // copy, so that a script the refresh's events call may change the list.
+  struct OwnSlotEntry {
+    uint64_t id;
+    uint32_t dur;
+    uint32_t maxDur;
+    uint16_t pos;
+    uint16_t templateId;
+    uint16_t count;
+    bool carried;     // the mouse carries this very item
+    std::string name; // ItemName, equipped records only
+  };
+  // The local player's records, gathered once per refresh (each step on
+  // its own gathers them itself).
+  const std::vector<OwnSlotEntry>& OwnEntries();
+  // Fills the cell from the entry when the template is known.
+  static void FillSlot(ItemGUIDataCL& cell, const OwnSlotEntry& entry);
   static bool SetField(ItemEntity& record, uint32_t kind, uint32_t value);
 
   std::list<ItemEntity> items_;
@@ -159,4 +174,6 @@ private:
   std::map<uint16_t, uint32_t> unpackTimes_;
   std::map<uint64_t, uint32_t> itemTimes_;
   std::map<uint64_t, uint32_t> tempItemTimes_;
+  std::vector<OwnSlotEntry> ownEntries_;
+  bool ownEntriesTaken_ = false;
 };

@@ -40,23 +40,46 @@ std::string TableText(const char* field, size_t size) { return std::string(field
 
 } // namespace
 
-void GameItemData::FillSlot(ItemGUIDataCL& cell, const ItemEntity& record) {
-  const ItemRecord* row = CDBManager::Instance()->FindItem(record.TemplateID);
+void GameItemData::FillSlot(ItemGUIDataCL& cell, const OwnSlotEntry& entry) {
+  const ItemRecord* row = CDBManager::Instance()->FindItem(entry.templateId);
   if (!row)
     return;
   ItemStoreHost* host = ItemStoreHost::Get();
   cell.Open = 1;
   cell.IconID = host && host->IsImageAvailable(uint32_t(row->Icon)) ? uint32_t(row->Icon) : ItemGUIDataCL::kMissingIcon;
-  cell.Count = record.Count;
-  cell.ItemGUID = record.ItemGUID;
-  cell.Pos = record.Pos;
-  cell.ObjID = record.TemplateID;
+  cell.Count = entry.count;
+  cell.ItemGUID = entry.id;
+  cell.Pos = entry.pos;
+  cell.ObjID = entry.templateId;
 }
 
-bool GameItemData::IsCarried(const ItemEntity& record) const {
+const std::vector<GameItemData::OwnSlotEntry>& GameItemData::OwnEntries() {
+  if (ownEntriesTaken_)
+    return ownEntries_;
+  ownEntries_.clear();
+  const uint64_t self = RefreshOwnerId();
+  if (self == 0)
+    return ownEntries_;
   ItemStoreHost* host = ItemStoreHost::Get();
-  ItemGUIDataCL* carried = host ? host->GetMouseItemData() : nullptr;
-  return carried && carried->IsValid() && carried->ItemGUID == record.ItemGUID;
+  // The refresh looks at a copy of the carried record's id.
+  ItemGUIDataCL* carriedCell = host ? host->GetMouseItemData() : nullptr;
+  const bool carrying = carriedCell && carriedCell->IsValid();
+  const uint64_t carriedId = carrying ? carriedCell->ItemGUID : 0;
+  for (const ItemEntity& record : items_) {
+    if (record.OwnerID != self)
+      continue;
+    OwnSlotEntry& entry = ownEntries_.emplace_back();
+    entry.id = record.ItemGUID;
+    entry.dur = record.Dur;
+    entry.maxDur = record.MaxDur;
+    entry.pos = record.Pos;
+    entry.templateId = record.TemplateID;
+    entry.count = record.Count;
+    entry.carried = carrying && record.ItemGUID == carriedId;
+    if (record.Pos >= 1 && record.Pos <= 16)
+      entry.name.assign(record.ItemName, strnlen(record.ItemName, sizeof(record.ItemName)));
+  }
+  return ownEntries_;
 }
 
 bool GameItemData::UseItemByItemID(uint16_t templateId) {
@@ -174,11 +197,14 @@ void GameItemData::UpdataItemToUI() {
   RD_TRY
   if (!needUpdate_)
     return;
+  OwnEntries();
+  ownEntriesTaken_ = true;
   UpdataPackge();
   UpdataEquiment();
   UpdataSkillBar();
   UpdataWareHouse();
   UpdataAdvWareHouse();
+  ownEntriesTaken_ = false;
   needUpdate_ = 0;
   WindowManagerSeam& forms = Seams::WindowManager();
   ItemWindowSeam& windows = Seams::ItemWindows();
@@ -206,15 +232,14 @@ void GameItemData::UpdataPackge() {
     for (int i = 0; i < ItemGUIDataStore::kPackageCount; ++i)
       bag[i].Open = i < size ? 1 : 0;
   }
-  const uint64_t self = RefreshOwnerId();
-  for (const ItemEntity& record : items_) {
-    if (self == 0 || record.OwnerID != self || IsCarried(record))
+  for (const OwnSlotEntry& entry : OwnEntries()) {
+    if (entry.carried)
       continue;
-    if (InBag(record.Pos)) {
-      FillSlot(bag[record.Pos - kRefreshBagFirst], record);
+    if (InBag(entry.pos)) {
+      FillSlot(bag[entry.pos - kRefreshBagFirst], entry);
       ++packItemCount_;
-    } else if (record.Pos >= 17 && record.Pos <= 21) {
-      FillSlot(ext[record.Pos - 17], record);
+    } else if (entry.pos >= 17 && entry.pos <= 21) {
+      FillSlot(ext[entry.pos - 17], entry);
     }
   }
   if (Package* window = Seams::WindowManager().GUIFormManager_GetPackage())
@@ -229,28 +254,28 @@ void GameItemData::UpdataEquiment() {
     equip[i].Clear();
   }
   wearList_.clear();
-  const uint64_t self = RefreshOwnerId();
-  for (const ItemEntity& record : items_) {
-    if (self == 0 || record.OwnerID != self || record.Pos < 1 || record.Pos > 16)
+  for (const OwnSlotEntry& entry : OwnEntries()) {
+    if (entry.pos < 1 || entry.pos > 16)
       continue;
-    const ItemRecord* row = CDBManager::Instance()->FindItem(record.TemplateID);
-    const std::string itemName = TableText(record.ItemName, sizeof(record.ItemName));
-    if (record.Dur > 0) {
-      const bool worn = record.MaxDur > 8000 ? record.Dur <= record.MaxDur / 5 : record.Dur <= 1600;
+    if (entry.dur > 0) {
+      const bool worn = entry.maxDur > 8000 ? entry.dur <= entry.maxDur / 5 : entry.dur <= 1600;
       if (worn) {
+        const ItemRecord* row = CDBManager::Instance()->FindItem(entry.templateId);
         EquipWearRecord wear;
-        wear.itemId = record.ItemGUID;
+        wear.itemId = entry.id;
+        wear.name = entry.name;
         // An unknown template without a name of its own leaves the name empty.
-        wear.name = !itemName.empty() ? itemName : row ? TableText(row->Name, sizeof(row->Name)) : std::string();
-        wear.dur = record.Dur;
-        wear.maxDur = record.MaxDur;
+        if (wear.name.empty() && row)
+          wear.name = TableText(row->Name, sizeof(row->Name));
+        wear.dur = entry.dur;
+        wear.maxDur = entry.maxDur;
         wear.flag = row && row->SubType == 14 ? 1 : 0;
         wearList_.push_back(std::move(wear));
       }
     }
-    FillSlot(equip[record.Pos - 1], record);
-    if (before[record.Pos - 1] != record.ItemGUID)
-      FireItemEvent(LuaEvent::kEquipmentUpdated, itemName, record.ItemGUID, record.TemplateID, record.Pos);
+    FillSlot(equip[entry.pos - 1], entry);
+    if (before[entry.pos - 1] != entry.id)
+      FireItemEvent(LuaEvent::kEquipmentUpdated, entry.name, entry.id, entry.templateId, entry.pos);
   }
   if (RoleEquiment* window = Seams::WindowManager().GUIFormManager_GetRoleEquiment())
     Seams::RoleWindows().RoleEquiment_UpdateDataTOGUI(window);
@@ -262,16 +287,20 @@ void GameItemData::UpdataSkillBar() {
     bar[i].IconID = 0;
     bar[i].Count = 0;
   }
-  const uint64_t self = RefreshOwnerId();
-  if (self != 0) {
-    for (const ItemEntity& record : items_) {
-      if (record.OwnerID != self || !InBag(record.Pos))
-        continue;
-      for (int i = 0; i < ItemGUIDataStore::kSkillBarCount; ++i)
-        if (bar[i].Kind == 1 && bar[i].ObjID == record.TemplateID)
-          bar[i].Count += record.Count;
-    }
+  // The templates the item cells count (-1: a skill cell), read once.
+  int32_t counted[ItemGUIDataStore::kSkillBarCount];
+  uint32_t counts[ItemGUIDataStore::kSkillBarCount] = {};
+  for (int i = 0; i < ItemGUIDataStore::kSkillBarCount; ++i)
+    counted[i] = bar[i].Kind == 1 ? int32_t(bar[i].ObjID) : -1;
+  for (const OwnSlotEntry& entry : OwnEntries()) {
+    if (!InBag(entry.pos))
+      continue;
+    for (int i = 0; i < ItemGUIDataStore::kSkillBarCount; ++i)
+      if (counted[i] == int32_t(entry.templateId))
+        counts[i] += entry.count;
   }
+  for (int i = 0; i < ItemGUIDataStore::kSkillBarCount; ++i)
+    bar[i].Count = counts[i];
   CDBManager* db = CDBManager::Instance();
   for (int i = 0; i < ItemGUIDataStore::kSkillBarCount; ++i) {
     if (bar[i].Kind == 1) {
@@ -290,11 +319,9 @@ void GameItemData::UpdataWareHouse() {
   ItemGUIDataCL* cells = ItemGUIDataStore::GetInstance()->GetWareHouseSlots();
   for (int i = 0; i < ItemGUIDataStore::kWareHouseCount; ++i)
     cells[i].Clear();
-  const uint64_t self = RefreshOwnerId();
-  for (const ItemEntity& record : items_)
-    if (self != 0 && record.OwnerID == self && record.Pos >= kWareHouseFirst && record.Pos <= kWareHouseLast &&
-        !IsCarried(record))
-      FillSlot(cells[record.Pos - kWareHouseFirst], record);
+  for (const OwnSlotEntry& entry : OwnEntries())
+    if (entry.pos >= kWareHouseFirst && entry.pos <= kWareHouseLast && !entry.carried)
+      FillSlot(cells[entry.pos - kWareHouseFirst], entry);
   if (WareHouse* window = Seams::WindowManager().GUIFormManager_GetWareHouse())
     Seams::ItemWindows().WareHouse_UpdateDataTOGUI(window);
 }
@@ -303,11 +330,9 @@ void GameItemData::UpdataAdvWareHouse() {
   ItemGUIDataCL* cells = ItemGUIDataStore::GetInstance()->GetAdvWareHouseSlots();
   for (int i = 0; i < ItemGUIDataStore::kAdvWareHouseCount; ++i)
     cells[i].Clear();
-  const uint64_t self = RefreshOwnerId();
-  for (const ItemEntity& record : items_)
-    if (self != 0 && record.OwnerID == self && record.Pos >= kAdvWareHouseFirst && record.Pos <= kAdvWareHouseLast &&
-        !IsCarried(record))
-      FillSlot(cells[record.Pos - kAdvWareHouseFirst], record);
+  for (const OwnSlotEntry& entry : OwnEntries())
+    if (entry.pos >= kAdvWareHouseFirst && entry.pos <= kAdvWareHouseLast && !entry.carried)
+      FillSlot(cells[entry.pos - kAdvWareHouseFirst], entry);
   if (AdvWareHouse* window = Seams::WindowManager().GUIFormManager_GetAdvWareHouse())
     Seams::ItemWindows().AdvWareHouse_UpdateDataTOGUI(window);
 }
@@ -316,8 +341,7 @@ void GameItemData::FireItemEvent(int event, const std::string& text, uint64_t id
   FireLuaEventWithParams(event, LuaEventValue::Text(text), LuaEventValue::Id64(id), LuaEventValue::Word(number));
 }
 
-void GameItemData::FireItemEvent(int event, const std::string& text, uint64_t id, uint16_t number,
-                                 uint16_t number2) {
+void GameItemData::FireItemEvent(int event, const std::string& text, uint64_t id, uint16_t number, uint16_t number2) {
   FireLuaEventWithParams(event, LuaEventValue::Text(text), LuaEventValue::Id64(id), LuaEventValue::Word(number),
                          LuaEventValue::Word(number2));
 }

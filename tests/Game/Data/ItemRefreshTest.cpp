@@ -33,7 +33,9 @@ protected:
     std::snprintf(record->ItemName, sizeof(record->ItemName), "%s", name);
     store->AddItem(*record);
   }
-  int Told(const std::string& what) const { return int(std::count(itemWindows.told.begin(), itemWindows.told.end(), what)); }
+  int Told(const std::string& what) const {
+    return int(std::count(itemWindows.told.begin(), itemWindows.told.end(), what));
+  }
 
   ItemGUIDataStore* slots = nullptr;
 };
@@ -41,10 +43,10 @@ protected:
 TEST_F(ItemRefresh, CellsShowTheOwnItemsAndTheSkillBarCountsTheBag) {
   Add(200001, 5, 22, 5);
   Add(200002, 5, 61, 7);
-  Add(200003, 5, 222, 5);  // warehouse: not counted on the bar
-  Add(200004, 8, 17);      // bag extension, icon not available
-  Add(200005, 999, 23);    // unknown template: the cell stays empty
-  Add(200006, 5, 262, 2);  // advanced warehouse
+  Add(200003, 5, 222, 5);                       // warehouse: not counted on the bar
+  Add(200004, 8, 17);                           // bag extension, icon not available
+  Add(200005, 999, 23);                         // unknown template: the cell stays empty
+  Add(200006, 5, 262, 2);                       // advanced warehouse
   store->AddItem(*Item(200007, 5, 77, 24, 50)); // somebody else's
   ItemGUIDataCL* bar = slots->GetSkillBarSlots();
   bar[2].ObjID = 5;
@@ -106,8 +108,13 @@ TEST_F(ItemRefresh, WornEquipmentIsListed) {
     uint32_t dur;
     uint32_t maxDur;
     bool listed;
-  } cases[] = {{1600, 8000, true}, {1601, 8000, false}, {2000, 10000, true}, {2001, 10000, false},
-               {0, 8000, false},   {1, 100, true},      {0xFFFFFFFFu, 0xFFFFFFFFu, false}};
+  } cases[] = {{1600, 8000, true},
+               {1601, 8000, false},
+               {2000, 10000, true},
+               {2001, 10000, false},
+               {0, 8000, false},
+               {1, 100, true},
+               {0xFFFFFFFFu, 0xFFFFFFFFu, false}};
   for (const Case& c : cases) {
     store->ResetData();
     AddEquipped(200001, 3, c.dur, c.maxDur);

@@ -29,7 +29,9 @@ public:
     sysMsgs.push_back(text);
     return 0;
   }
-  GameStall* GUIFormManager_GetGameStall() override { return stallOpen ? reinterpret_cast<GameStall*>(&token) : nullptr; }
+  GameStall* GUIFormManager_GetGameStall() override {
+    return stallOpen ? reinterpret_cast<GameStall*>(&token) : nullptr;
+  }
   EquimentEnhance* GUIFormManager_GetEquimentEnhance() override {
     return enhanceOpen ? reinterpret_cast<EquimentEnhance*>(&token) : nullptr;
   }
@@ -56,9 +58,7 @@ public:
     boxRecords.push_back(*id);
   }
   Package* GUIFormManager_GetPackage() override { return openAll ? reinterpret_cast<Package*>(&token) : nullptr; }
-  WareHouse* GUIFormManager_GetWareHouse() override {
-    return openAll ? reinterpret_cast<WareHouse*>(&token) : nullptr;
-  }
+  WareHouse* GUIFormManager_GetWareHouse() override { return openAll ? reinterpret_cast<WareHouse*>(&token) : nullptr; }
   EquimentEnhance2* GUIFormManager_GetEquimentEnhance2() override {
     return openAll ? reinterpret_cast<EquimentEnhance2*>(&token) : nullptr;
   }
@@ -139,4 +139,3 @@ protected:
   std::vector<std::string> luaEvents;
   std::unique_ptr<GameItemData> store;
 };
-
