@@ -151,8 +151,8 @@ void PlainRefresh() {
     if (!row)
       continue;
     cell->Open = 1;
-    cell->IconID = ItemStoreHost::Get()->IsImageAvailable(uint32_t(row->Icon)) ? uint32_t(row->Icon)
-                                                                               : ItemGUIDataCL::kMissingIcon;
+    cell->IconID =
+        ItemStoreHost::Get()->IsImageAvailable(uint32_t(row->Icon)) ? uint32_t(row->Icon) : ItemGUIDataCL::kMissingIcon;
     cell->Count = r.Count;
     cell->ItemGUID = r.ItemGUID;
     cell->Pos = r.Pos;
