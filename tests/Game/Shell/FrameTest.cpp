@@ -231,6 +231,7 @@ TEST_F(FrameTest, TheScenePassWritesColourOnlyAndTheMouseDrawsAfterTheInterface)
   canvas->screenWidth = 1024;
   canvas->screenHeight = 768;
   ClientEnvCL::Instance().inGame = 1;
+  MakeWindowsFor(GUIFormWindow::GameMainInterface);
   auto* window = new PictureWindow();
   window->SetSizeM(10, 10);
   RDGetDeskTop()->AddChildM(window);
@@ -256,7 +257,7 @@ TEST_F(FrameTest, TheScenePassWritesColourOnlyAndTheMouseDrawsAfterTheInterface)
   EXPECT_LT(money, canvas->Find("SpriteEnd"));
   // In game the heads-up display is opened once.
   game->Render();
-  EXPECT_EQ(std::count(seamCalls.begin(), seamCalls.end(), "call GUIFormManager::ShowMainInterface"), 1);
+  EXPECT_EQ(made[GUIFormWindow::GameMainInterface], 1);
   // Out of game: no scene pass, one flush.
   ClientEnvCL::Instance().inGame = 0;
   canvas->calls.clear();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +27,9 @@
 #include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "GUI/src/RDWnd2DBaseCL.h"
+#include "Game/Data/WndPosMgr.h"
+#include "Game/GUIFormManager.h"
 #include "Game/GameMain.h"
 #include "Game/GameProgram.h"
 #include "Game/GameToServer/CNetMgr.h"
@@ -165,6 +169,9 @@ protected:
     LuaScriptManager::ResetForTest();
     GameMain::ResetForTest();
     RDUIManagerCL::ResetForTest();
+    GUIFormManager::GetInstance()->ResetForTest();
+    WndPosMgr::GetInstance()->ResetForTest();
+    made.clear();
     CNetMgr::ResetForTest();
     CSoundManagerCL::ResetForTest();
     ResourceDownloadMgr::Instance()->ResetForTest();
@@ -207,6 +214,8 @@ protected:
     GameMain::ResetForTest();
     ResetMainWindowGlobalsForTest();
     RDUIManagerCL::ResetForTest();
+    GUIFormManager::GetInstance()->ResetForTest();
+    WndPosMgr::GetInstance()->ResetForTest();
     SetSeamCallSink(nullptr);
     Wnd::ClearMessageBoxSink();
     SetLuaEventObserver(nullptr);
@@ -290,7 +299,18 @@ protected:
     return lines;
   }
 
+  // The form manager makes a plain window for the class, counted in `made`.
+  void MakeWindowsFor(GUIFormWindow cls) {
+    GUIFormManager::GetInstance()->RegisterCreator(cls, {[this, cls](const std::string& name) -> RDWnd2DBaseCL* {
+                                                           ++made[cls];
+                                                           return new RDWnd2DBaseCL(name, RDGetDeskTop(), 0);
+                                                         },
+                                                         {},
+                                                         {}});
+  }
+
   ShellCanvas* canvas = nullptr;
+  std::map<GUIFormWindow, int> made;
   std::vector<std::string> seamCalls;
   std::vector<std::string> boxes;
   std::vector<std::string> captions;
