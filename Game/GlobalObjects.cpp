@@ -1,8 +1,8 @@
 #include "Game/GlobalObjects.h"
 
 #include "Game/Data/WndPosMgr.h"
-#include "Game/GameToServer/RoleNameMap.h"
 #include "Game/GUIFormManager.h"
+#include "Game/GameToServer/RoleNameMap.h"
 #include "Game/ResourceDownloadMgr.h"
 #include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/LoginWindowSeam.h"
