@@ -81,7 +81,7 @@ int32_t ElementAt(const std::string& text, size_t at, size_t* length) {
   GUIStringParse::ControlCode code;
   GUIStringParse::ParseControlCode(text.c_str() + at, code);
   static constexpr std::pair<std::string_view, int32_t> kCoded[] = {
-      {"IMAGE", kLinkControlImage}, {"OFFSET", kLinkOffset},   {"LINK", kLinkLink},
+      {"IMAGE", kLinkControlImage}, {"OFFSET", kLinkOffset}, {"LINK", kLinkLink},
       {"ITEMLINK", kLinkItemLink},  {"UILINK", kLinkUiLink}, {"FONTDISTANCE", kLinkFontDistance},
   };
   for (const auto& [word, kind] : kCoded)

@@ -96,8 +96,11 @@ std::string GetTerrainPathByKeyname(const std::string& keyName) {
       keyName.find("..") != std::string::npos || keyName.find('\0') != std::string::npos)
     return {};
   constexpr size_t kMaxPath = 260;
-  const std::string areaPath = ClientEnvCL::Instance().GetMapDir() + "\\" + keyName + ".map";
-  if (areaPath.size() < kMaxPath && Os::QueryPath(areaPath).isRegularFile)
+  std::string areaPath = ClientEnvCL::Instance().GetMapDir();
+  if (!areaPath.empty() && areaPath.back() != '\\')
+    areaPath += '\\';
+  areaPath += keyName + ".map";
+  if (areaPath.size() > keyName.size() + 4 && areaPath.size() < kMaxPath && Os::QueryPath(areaPath).isRegularFile)
     return areaPath;
   const std::string programPath = GetExePath() + "\\map\\" + keyName + ".map";
   return programPath.size() < kMaxPath ? programPath : std::string();

@@ -21,8 +21,7 @@ MessageBoxCL* LiveBox(MessageBoxCL* box) {
 GameWindowSeam::GameWindowSeam() = default;
 GameWindowSeam::~GameWindowSeam() = default;
 
-MessageBoxCL* GameWindowSeam::MessageBoxCL_MessageBoxCL(const std::string& name, int32_t boxType,
-                                                        int32_t buttonStyle) {
+MessageBoxCL* GameWindowSeam::MessageBoxCL_MessageBoxCL(const std::string& name, int32_t boxType, int32_t buttonStyle) {
   try {
     return new MessageBoxCL(name, boxType, buttonStyle);
   } catch (...) {

@@ -31,10 +31,32 @@ constexpr const char* kCancelName = "MessageBox_Cancle";
 constexpr const char* kCheckName = "GUICheck";
 constexpr const char* kTextName = "MessageText";
 
+bool NameTaken(RDWndBaseCL* desktop, const std::string& name) {
+  const std::vector<RDWndBaseCL*>* lists[] = {&desktop->GetChildListM(), &desktop->GetPendingChildList()};
+  for (const auto* list : lists)
+    for (RDWndBaseCL* wnd : *list)
+      if (wnd != nullptr && wnd->IsAliveM() && wnd->GetNameM() == name)
+        return true;
+  return false;
+}
+
+// The desktop refuses a second live window of one name; a second box asked
+// for while one is up gets "<name>_<n>" instead of being lost.
+std::string FreeBoxName(const std::string& name) {
+  RDWndBaseCL* desktop = RDGetDeskTop();
+  if (desktop == nullptr || !NameTaken(desktop, name))
+    return name;
+  for (int n = 2;; ++n) {
+    std::string candidate = name + "_" + std::to_string(n);
+    if (!NameTaken(desktop, candidate))
+      return candidate;
+  }
+}
+
 } // namespace
 
 MessageBoxCL::MessageBoxCL(const std::string& name, int32_t type, int32_t buttonStyle)
-    : RDWnd2DBaseCL(name, RDGetDeskTop(), 0), type_(type), style_(buttonStyle) {
+    : RDWnd2DBaseCL(FreeBoxName(name), RDGetDeskTop(), 0), type_(type), style_(buttonStyle) {
   checkFlag_ = type == 0 ? 0 : GetCheckState(type);
   LoadLayout(kLayout);
   CalSize();
@@ -109,6 +131,7 @@ bool MessageBoxCL::OnKeyDownM(uintptr_t key, intptr_t lparam) {
 
 void MessageBoxCL::SetMessageText(const std::string& text) {
   RD_TRY
+  text_ = text;
   if (auto* rich = dynamic_cast<RDWnd2DRichEditCL*>(TryFindChildM(kTextName))) {
     rich->Clear();
     rich->AppendString(text.c_str());

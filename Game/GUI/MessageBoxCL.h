@@ -60,6 +60,8 @@ public:
   void CloseM() override;
 
   void SetMessageText(const std::string& text);
+  // The text last set (markup as given).
+  const std::string& GetMessageText() const { return text_; }
   // Type and user data; "GUICheck" is left as it is.
   void SetTypeAndData(int32_t type, void* record);
   void SetUserData(void* record);
@@ -106,5 +108,6 @@ private:
   void* userData_ = nullptr;
   int32_t checkFlag_ = 0;
   std::string param_;
+  std::string text_;
   bool sessionTold_ = false;
 };
