@@ -148,8 +148,8 @@ TEST_F(MessageBoxCL, TheSessionsBoxesLeaveItsSlotEmptyWhicheverWayTheyClose) {
       {"retry", kSessionBoxNoNetwork, 1, [](::MessageBoxCL* b) { b->OnOkButton(EventDataD()); }, false},
       {"give up", kSessionBoxNoNetwork, 1, [](::MessageBoxCL* b) { b->OnCancelButton(EventDataD()); }, true},
       {"holder", kSessionBoxChecking, 2, [](::MessageBoxCL* b) { b->CloseM(); }, false},
-      {"bulk close", kSessionBoxChecking, 2, [](::MessageBoxCL*) { GUIFormManager::GetInstance()->CloseAllPopUpDialog(); },
-       false},
+      {"bulk close", kSessionBoxChecking, 2,
+       [](::MessageBoxCL*) { GUIFormManager::GetInstance()->CloseAllPopUpDialog(); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
