@@ -308,7 +308,8 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   CSkillTemplateManagerCL::EnsureLoaded(false);
   MapJumpGraph::Instance()->Build();
 
-  // 25. Window positions: always the program folder's file.
+  // 25. Window positions: the user folder's file, else the program folder's
+  // copy named here.
   WindowManagerSeam& windows = Seams::WindowManager();
   windows.WndPosMgr_LoadXml(GetExePath() + "\\Setting" + "\\WndPosMgr.xml");
   windows.WndPosMgr_SetMainWndSize(canvas_->GetLogicWidth(), canvas_->GetLogicHeight());

@@ -26,11 +26,11 @@ WindowManagerForwarder::~WindowManagerForwarder() = default;
 #define SEAM_QUIET(C, O, R, P, A)
 #define SEAM_CUSTOM(C, O, R, P, A)
 #define SEAM_FREE(O, R, P, A)
-#define SEAM_SHOW(N, K)                                                                                               \
+#define SEAM_SHOW(N, K) \
   void WindowManagerForwarder::GUIFormManager_Show##N() { Forms()->Show(ForwardedClass(#K)); }
-#define SEAM_CLOSE(N, K)                                                                                              \
+#define SEAM_CLOSE(N, K) \
   void WindowManagerForwarder::GUIFormManager_Close##N() { Forms()->Close(ForwardedClass(#K)); }
-#define SEAM_GET(N, K, T)                                                                                             \
+#define SEAM_GET(N, K, T) \
   T* WindowManagerForwarder::GUIFormManager_Get##N() { return Forms()->Get##T(); }
 #include "Game/Seams/WindowManagerSeam.def"
 #undef SEAM
@@ -47,9 +47,7 @@ void WindowManagerForwarder::GUIFormManager_ShowOtherRoleHeadInfo() { Forms()->S
 
 void WindowManagerForwarder::GUIFormManager_ShowWndByName(const std::string& name) { Forms()->ShowWndByName(name); }
 
-void WindowManagerForwarder::GUIFormManager_CloseWndByName(const std::string& name) {
-  Forms()->CloseWndByName(name);
-}
+void WindowManagerForwarder::GUIFormManager_CloseWndByName(const std::string& name) { Forms()->CloseWndByName(name); }
 
 void WindowManagerForwarder::GUIFormManager_SwitchWndByName(const std::string& name) {
   if (Forms()->GetWndByName(name) != nullptr)

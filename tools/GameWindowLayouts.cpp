@@ -4,6 +4,7 @@
 
 #include "GUI/src/UIWndProperty.h"
 #include "tools/LayoutWriter.h"
+#include "tools/LooseImageWriter.h"
 
 namespace GameTools {
 
@@ -135,6 +136,14 @@ std::vector<GuiImage> GameWindowImages() {
 
 bool WriteGameWindowImages(const std::string& packFolder) {
   return WriteGuiImageFolder(packFolder, GameWindowImages());
+}
+
+bool WriteGameWindowImagesLoose(const std::string& imageFolder) {
+  for (const GuiImage& image : GameWindowImages())
+    if (WriteLooseImage(imageFolder, image.id, EncodeTga(image.picture.width, image.picture.height, image.picture.argb))
+            .empty())
+      return false;
+  return true;
 }
 
 } // namespace GameTools

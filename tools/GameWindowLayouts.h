@@ -59,5 +59,8 @@ std::vector<GuiImage> GameWindowImages();
 Picture FramedPicture(uint16_t width, uint16_t height, uint32_t argb);
 // Writes the windows' pictures into the pack folder (made when missing).
 bool WriteGameWindowImages(const std::string& packFolder);
+// The same pictures as loose files below an image folder ("<game>\image"),
+// for a client that runs without packs.
+bool WriteGameWindowImagesLoose(const std::string& imageFolder);
 
 } // namespace GameTools

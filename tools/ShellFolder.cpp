@@ -11,6 +11,7 @@
 #include "data/Setting/GameStartSetting.h"
 #include "data/Table/TableCatalogue.h"
 #include "tools/CommandLine.h"
+#include "tools/GameWindowLayouts.h"
 #include "tools/GuiImagesWriter.h"
 #include "tools/TableWriter.h"
 
@@ -83,6 +84,12 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
   if (!WriteGuiImages(Os::FromSystemPath(packs.string())))
     throw std::runtime_error("cannot write the images into " + packs.string());
   WriteText(packs / "AvatarPartData.xml", std::string(kXmlHead) + "<AvatarParts>\n</AvatarParts>\n");
+  // The game windows built so far: their layouts, and their pictures in the
+  // packs and, for a client without packs, as loose files.
+  if (!WriteGameWindowLayouts(Os::FromSystemPath((root / "GUILayout").string()), {}, nullptr) ||
+      !WriteGameWindowImages(Os::FromSystemPath(packs.string())) ||
+      (options.loose && !WriteGameWindowImagesLoose(Os::FromSystemPath((root / "image").string()))))
+    throw std::runtime_error("cannot write the game windows into " + root.string());
 
   WriteText(root / "sound" / "Sound.events.xml", std::string(kXmlHead) + "<project name=\"Sound\">\n</project>\n");
   fs::create_directories(root / "Task");

@@ -9,8 +9,11 @@
 //   db\        every data table of the catalogue, empty (".xml")
 //   guiscript\ LoadAllFile.lua, which sets the global ShellFolderScripts = 1
 //              and defines an empty OnGameLuaEvent
-//   resource2\ the GUI toolkit's fixed images as packs, an empty
-//              AvatarPartData.xml
+//   GUILayout\ the layouts of the game windows built so far (gametool
+//              window-layouts)
+//   resource2\ the GUI toolkit's fixed images and the game windows' pictures
+//              as packs, an empty AvatarPartData.xml
+//   image\     with `loose`: the game windows' pictures as loose files
 //   sound\     the empty sound project manifest
 //   Task\      no quest files
 // The `Game` program itself is not copied: callers put it there.

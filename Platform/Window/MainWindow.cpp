@@ -322,10 +322,20 @@ void MainWindow::ApplyPlacement(WindowStyle style, const Rect& outer, bool show)
   if (style == WindowStyle::Captioned) {
     client = {outer.left + frame.left, outer.top + frame.top, outer.right - frame.right, outer.bottom - frame.bottom};
   }
-  SDL_SetWindowSize(w, client.Width() < 1 ? 1 : client.Width(), client.Height() < 1 ? 1 : client.Height());
+  const int32_t width = client.Width() < 1 ? 1 : client.Width();
+  const int32_t height = client.Height() < 1 ? 1 : client.Height();
+  int oldWidth = 0, oldHeight = 0;
+  SDL_GetWindowSize(w, &oldWidth, &oldHeight);
+  SDL_SetWindowSize(w, width, height);
   SDL_SetWindowPosition(w, client.left, client.top);
-  if (show)
+  if (show) {
     SDL_ShowWindow(w);
+    // A window shown hears its client size, as Win32 sends WM_SIZE then.
+    // SDL reports a size only when it changed (at the next pump); a window
+    // placed at the size it was made with would never tell it.
+    if (oldWidth == width && oldHeight == height)
+      messages_.Post(kMsgSize, 0, intptr_t(uint32_t(width & 0xFFFF) | (uint32_t(height & 0xFFFF) << 16)));
+  }
   std::lock_guard lock(mutex_);
   geometry_.style = style;
 }

@@ -74,7 +74,8 @@ public:
   WindowGeometry Geometry() const;
   // Asks the game thread to give the window `style` and the outer rectangle
   // `outer`; carried out at the next PumpEvents. A later request replaces an
-  // earlier one that has not been carried out yet.
+  // earlier one that has not been carried out yet. Showing at an unchanged
+  // size posts WM_SIZE with the client size (SDL reports only changes).
   void RequestPlacement(WindowStyle style, const Rect& outer, bool show = true);
   bool HasPendingPlacement() const;
   bool IsForeground() const noexcept;

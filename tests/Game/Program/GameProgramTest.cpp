@@ -146,7 +146,9 @@ TEST_F(GameProgramTest, StartsWithItsStepsInOrderAndEndsCleanlyOnSigterm) {
     Os::ChildProcess game;
     ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
     ASSERT_TRUE(WaitFor(Out("run"), "title: Game")) << ReadFile(Err("run"));
-    ASSERT_TRUE(WaitFor(Out("run"), "call GUIFormManager::ShowServerSelect"));
+    // The start gate opened the server selection (no window is made for it
+    // yet: the form manager says so once).
+    ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", "GUIFormManager: no window is made for ServerSelect"));
     EXPECT_TRUE(game.Stop(60000));
     EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
     std::vector<std::string> steps;

@@ -23,6 +23,7 @@
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Env/ClientEnvCL.h"
+#include "Core/Loader/IResourceLoader.h"
 #include "Core/Log/RDLogCL.h"
 #include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Util/LogicClock.h"
@@ -164,6 +165,8 @@ protected:
     SetLogicClock(g_shellTick - 17);
     folder_ = std::make_unique<TestProgramFolder>();
     options.loose = true; // one pack index per process: tests use loose images unless they say otherwise
+    // The loose images' reader is the process's too: it reads this test's folder.
+    ResourceLoaderFileCL::Instance()->SetRoot((folder_->Path() + "\\image").c_str());
     ClientEnvCL::ResetForTest();
     CGameSettingMgr::ResetForTest();
     LuaScriptManager::ResetForTest();
