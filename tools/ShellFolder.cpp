@@ -91,6 +91,16 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
       (options.loose && !WriteGameWindowImagesLoose(Os::FromSystemPath((root / "image").string()))))
     throw std::runtime_error("cannot write the game windows into " + root.string());
 
+  // The canvas's fonts: "system" for the toolkit, "SIMLI" for the server
+  // selection's names (faces found by name through fontconfig).
+  WriteText(root / "Font" / "FontSetting.xml",
+            std::string(kXmlHead) +
+                "<Root>\n"
+                "  <Font FontUseName=\"system\" FontName=\"system\" FontType=\"0\" FontHeight=\"14\" />\n"
+                "  <Font FontUseName=\"SIMLI\" FontName=\"SIMLI18\" FontType=\"0\" FontHeight=\"18\" "
+                "FontGrow=\"1\" />\n"
+                "</Root>\n");
+
   WriteText(root / "sound" / "Sound.events.xml", std::string(kXmlHead) + "<project name=\"Sound\">\n</project>\n");
   fs::create_directories(root / "Task");
 }

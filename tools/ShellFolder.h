@@ -14,6 +14,7 @@
 //   resource2\ the GUI toolkit's fixed images and the game windows' pictures
 //              as packs, an empty AvatarPartData.xml
 //   image\     with `loose`: the game windows' pictures as loose files
+//   Font\      FontSetting.xml: "system" and "SIMLI" by face name
 //   sound\     the empty sound project manifest
 //   Task\      no quest files
 // The `Game` program itself is not copied: callers put it there.

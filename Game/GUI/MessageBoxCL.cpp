@@ -114,6 +114,10 @@ void MessageBoxCL::CloseM() {
     sessionTold_ = true;
     OnSessionBoxClosed(this);
   }
+  // A closed box takes no more input, though it is released only after the
+  // next frame.
+  if (RDUIManagerCL* manager = RDGetUIManager())
+    manager->PopPopUpDialogM(this);
   RDWnd2DBaseCL::CloseM();
 }
 

@@ -38,6 +38,12 @@ PKNotice::~PKNotice() {
     manager->PopPopUpDialogM(this);
 }
 
+void PKNotice::CloseM() {
+  if (RDUIManagerCL* manager = RDGetUIManager())
+    manager->PopPopUpDialogM(this);
+  RDWnd2DBaseCL::CloseM();
+}
+
 void PKNotice::OnAgreeChange(EventDataD) {
   RD_TRY
   auto* check = dynamic_cast<RDWnd2DCheckCL*>(TryFindChildM("CheckBox"));

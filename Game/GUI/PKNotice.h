@@ -20,6 +20,9 @@ public:
   explicit PKNotice(const std::string& name);
   ~PKNotice() override;
 
+  // Closed, it stops taking the input at once (it leaves the modal stack).
+  void CloseM() override;
+
   void OnConfirm(EventDataD event);
   void OnAgreeChange(EventDataD event);
   bool IsAgreed() const { return agreed_; }

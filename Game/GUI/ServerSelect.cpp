@@ -46,6 +46,8 @@ ServerSelect::ServerSelect(const std::string& name) : RDWnd2DBaseCL(name, RDGetD
     edit->AddStyleM(kEditStyle);
     edit->SetFontIDM("SIMLI");
     edit->SetTextM(areaNames_[static_cast<size_t>(u)]);
+    // White names, outlined while the screen draws, read on any background.
+    edit->SetTextColorM(0xFFFFFFFF);
     auto* plate =
         new RDWnd2DImageCL("ServerImg" + index, this, kPlateImage, 0, halfW - 60, halfH + y - 354, 130, 16, 0);
     plate->SetPosM(halfW - 60, halfH + y - 354);

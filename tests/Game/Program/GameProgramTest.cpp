@@ -146,9 +146,8 @@ TEST_F(GameProgramTest, StartsWithItsStepsInOrderAndEndsCleanlyOnSigterm) {
     Os::ChildProcess game;
     ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
     ASSERT_TRUE(WaitFor(Out("run"), "title: Game")) << ReadFile(Err("run"));
-    // The start gate opened the server selection (no window is made for it
-    // yet: the form manager says so once).
-    ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", "GUIFormManager: no window is made for ServerSelect"));
+    // The start gate opened the server selection: its layout was loaded.
+    ASSERT_TRUE(WaitFor(Out("run"), "ServerSelect.lay"));
     EXPECT_TRUE(game.Stop(60000));
     EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
     std::vector<std::string> steps;
