@@ -40,7 +40,8 @@ class ServerSelectProgram : public ::testing::Test {
 protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("server-select-" + std::string(info->name()));
+    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
+            ("server-select-" + std::string(info->name()));
     std::error_code ec;
     fs::remove_all(root_, ec);
     fs::create_directories(root_);
@@ -86,35 +87,47 @@ protected:
 };
 
 TEST_F(ServerSelectProgram, TheNoticeTakesEveryInputUntilAgreedThenAServerOpensItsSession) {
-  const std::string out = Run({Gate(), "B|127.0.0.1|1|2"}, "expect PKNotic 20000\n"
-                                                          "shot ServerSelect\n"
-                                                          "click ServerSelect\\QuiteGame\n"
-                                                          "click ServerSelect\\ServerBtn1\n"
-                                                          "key ENTER\n"
-                                                          "wait 500\n"
-                                                          "expect PKNotic 100\n"
-                                                          "click PKNotic\\Btn\n"
-                                                          "gone PKNotic\n"
-                                  "wait 100\n"
-                                                          "click ServerSelect\\ServerBtn0\n"
-                                                          "gone ServerSelect 30000\n"
-                                                          "quit\n");
+  // With the session up, the server selection is opened again over it: its
+  // quit button tells the gate the game is left before the program ends.
+  const std::string out = Run({Gate(), "B|127.0.0.1|1|2"},
+                              "expect PKNotic 20000\n"
+                              "shot ServerSelect\n"
+                              "click ServerSelect\\QuiteGame\n"
+                              "click ServerSelect\\ServerBtn1\n"
+                              "key ENTER\n"
+                              "wait 500\n"
+                              "expect PKNotic 100\n"
+                              "click PKNotic\\Btn\n"
+                              "gone PKNotic\n"
+                              "wait 100\n"
+                              "click ServerSelect\\ServerBtn0\n"
+                              "gone ServerSelect 30000\n"
+                              "wait 300\n"
+                              "open ServerSelect\n"
+                              "wait 100\n"
+                              "click ServerSelect\\QuiteGame\n"
+                              "wait 60000\n"
+                              "windows\n");
   ASSERT_TRUE(ended_);
   EXPECT_EQ(exitCode_, 0) << out << ReadAll(root_ / "err");
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;
-  // Nothing under the notice was pressed: one title, the chosen area's.
+  EXPECT_EQ(out.find("window "), std::string::npos) << out;
+  // Nothing under the notice was pressed: one title, the chosen area's, and
+  // no notice again on the second server selection.
   EXPECT_EQ(CountOf(out, "title: Tarnwick"), 1u) << out;
   EXPECT_NE(out.find("title: Tarnwick - [A]"), std::string::npos);
   EXPECT_TRUE(gate_->WaitForLine("handshake 1", 10000));
+  EXPECT_TRUE(gate_->WaitForLine("recv 3:2 9", 10000));
   EXPECT_TRUE(fs::exists(root_ / "ServerSelect.png"));
 }
 
 TEST_F(ServerSelectProgram, ClearingTheNoticesBoxMakesItsButtonEndTheProgram) {
-  const std::string out = Run({Gate()}, "expect PKNotic 20000\n"
-                                        "click PKNotic\\CheckBox\n"
-                                        "click PKNotic\\Btn\n"
-                                        "wait 60000\n"
-                                        "windows\n");
+  const std::string out = Run({Gate()},
+                              "expect PKNotic 20000\n"
+                              "click PKNotic\\CheckBox\n"
+                              "click PKNotic\\Btn\n"
+                              "wait 60000\n"
+                              "windows\n");
   ASSERT_TRUE(ended_);
   EXPECT_EQ(exitCode_, 0);
   EXPECT_EQ(out.find("window "), std::string::npos) << out;
@@ -122,13 +135,14 @@ TEST_F(ServerSelectProgram, ClearingTheNoticesBoxMakesItsButtonEndTheProgram) {
 }
 
 TEST_F(ServerSelectProgram, WithoutAServerListTheQuitButtonStillEndsTheProgram) {
-  const std::string out = Run({}, "expect PKNotic 20000\n"
-                                  "click PKNotic\\Btn\n"
-                                  "gone PKNotic\n"
-                                  "wait 100\n"
-                                  "click ServerSelect\\QuiteGame\n"
-                                  "wait 60000\n"
-                                  "windows\n");
+  const std::string out = Run({},
+                              "expect PKNotic 20000\n"
+                              "click PKNotic\\Btn\n"
+                              "gone PKNotic\n"
+                              "wait 100\n"
+                              "click ServerSelect\\QuiteGame\n"
+                              "wait 60000\n"
+                              "windows\n");
   ASSERT_TRUE(ended_);
   EXPECT_EQ(exitCode_, 0);
   EXPECT_EQ(out.find("window "), std::string::npos) << out;
