@@ -13,6 +13,7 @@
 #include "GUI/src/RDWnd2DScrollBarVCL.h"
 #include "Game/Data/Tools.h"
 #include "Game/Lua/LuaHelp.h"
+#include "Game/Lua/LuaScriptManager.h"
 #include "Game/Seams/SeamCall.h"
 #include "TestFiles.h"
 #include "data/Table/TableHolders.h"
@@ -260,9 +261,34 @@ TEST_F(WindowTools, WebLinksGoOnlyToTheBrowserOpenerAsOneArgument) {
   EXPECT_EQ(LuaHelp::UrlOfType(3), "javascript:alert(1)");
 }
 
-TEST_F(WindowTools, TuningValuesFallBackWithoutScripts) {
-  EXPECT_EQ(Tools::GetInputMoneyMaxCharNum(), 8);
+TEST_F(WindowTools, TuningValuesComeFromLuaGlobalWhenTheyHaveTheirType) {
+  EXPECT_EQ(Tools::GetInputMoneyMaxCharNum(), 8); // no state yet
   EXPECT_TRUE(Tools::GetShowAchieveMsg());
+  LuaScriptManager::ResetForTest();
+  LuaScriptManager* lua = LuaScriptManager::GetInstance();
+  lua->Init();
+  const struct {
+    const char* script;
+    int32_t digits;
+    bool achievements;
+  } cases[] = {
+      {"LuaGlobal.InputMoneyMaxCharNum = 12 LuaGlobal.ShowAchieveMsg = false", 12, false},
+      {"LuaGlobal.InputMoneyMaxCharNum = '12' LuaGlobal.ShowAchieveMsg = 0", 8, true},
+      {"LuaGlobal = 5", 8, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(lua->DoString(c.script)) << c.script;
+    EXPECT_EQ(Tools::GetInputMoneyMaxCharNum(), c.digits) << c.script;
+    EXPECT_EQ(Tools::GetShowAchieveMsg(), c.achievements) << c.script;
+  }
+  // The event helper: LuaParam {[1] = value}, then OnGameLuaEvent(id).
+  ASSERT_TRUE(lua->DoString("function OnGameLuaEvent(id) Seen = id * 1000 + LuaParam[1] end"));
+  Tools::CallGameLuaEvent(8, 3);
+  EXPECT_EQ(LuaHelp::GetValue("Seen", 0), 8003u);
+  LuaScriptManager::ResetForTest();
+}
+
+TEST_F(WindowTools, WithoutAPlayerTheQueriesGiveTheirEmptyResults) {
   EXPECT_EQ(Tools::GetPlayerGridDisToSelf(0), -1);
   EXPECT_FALSE(Tools::IsTarAndSelfAlive(0));
 }
