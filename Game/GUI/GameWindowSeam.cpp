@@ -9,12 +9,9 @@
 
 namespace {
 
-// A box handed back by a caller, while it is still a live window.
-MessageBoxCL* LiveBox(MessageBoxCL* box) {
-  if (box == nullptr)
-    return nullptr;
-  return RDWndBaseCL::FromHandle(box->GetHandle()) == box ? box : nullptr;
-}
+// A box handed back by a caller, while it still exists (a stale pointer is
+// never followed).
+MessageBoxCL* LiveBox(MessageBoxCL* box) { return MessageBoxCL::IsLiveBox(box) ? box : nullptr; }
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "Game/GUI/MessageBoxCL.h"
 
+#include <set>
+
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
@@ -20,6 +22,11 @@
 #include "Platform/Window/VirtualKey.h"
 
 namespace {
+
+std::set<const MessageBoxCL*>& LiveBoxes() {
+  static std::set<const MessageBoxCL*> boxes;
+  return boxes;
+}
 
 std::map<int32_t, int32_t>& TypeTable() {
   static std::map<int32_t, int32_t> table;
@@ -58,6 +65,7 @@ std::string FreeBoxName(const std::string& name) {
 MessageBoxCL::MessageBoxCL(const std::string& name, int32_t type, int32_t buttonStyle)
     : RDWnd2DBaseCL(FreeBoxName(name), RDGetDeskTop(), 0), type_(type), style_(buttonStyle) {
   checkFlag_ = type == 0 ? 0 : GetCheckState(type);
+  LiveBoxes().insert(this);
   LoadLayout(kLayout);
   CalSize();
   auto* ok = dynamic_cast<RDWnd2DButtonCL*>(TryFindChildM(kOkName));
@@ -99,6 +107,7 @@ MessageBoxCL::MessageBoxCL(const std::string& name, int32_t type, int32_t button
 }
 
 MessageBoxCL::~MessageBoxCL() {
+  LiveBoxes().erase(this);
   if (RDUIManagerCL* manager = RDGetUIManager())
     manager->PopPopUpDialogM(this);
   FreeUserData();
@@ -191,6 +200,8 @@ void MessageBoxCL::SetCheckState(int32_t type, int32_t flag) {
 }
 
 void MessageBoxCL::ResetCheckStatesForTest() { TypeTable().clear(); }
+
+bool MessageBoxCL::IsLiveBox(const MessageBoxCL* box) { return box != nullptr && LiveBoxes().count(box) != 0; }
 
 // ---- answers ----
 

@@ -89,6 +89,9 @@ public:
   static void SetCheckState(int32_t type, int32_t flag);
   // Empties the table. For tests.
   static void ResetCheckStatesForTest();
+  // Whether the pointer names a box that exists now (made and not yet
+  // destroyed); the pointer is only compared, never followed.
+  static bool IsLiveBox(const MessageBoxCL* box);
 
   // The button handlers (release inside the button, or no sender).
   void OnOkButton(EventDataD event);

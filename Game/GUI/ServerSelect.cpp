@@ -65,8 +65,14 @@ ServerSelect::ServerSelect(const std::string& name) : RDWnd2DBaseCL(name, RDGetD
       image->SetFitSize(1);
       image->SetSizeM(screen.width, screen.height);
     }
-  if (ClientEnvCL::Instance().pkNoticeAccepted == 0)
-    new PKNotice("PKNotic");
+  if (ClientEnvCL::Instance().pkNoticeAccepted == 0) {
+    try {
+      new PKNotice("PKNotic");
+    } catch (...) {
+      // Its layout is missing (the toolkit has said so): the screen stays
+      // usable without it.
+    }
+  }
 }
 
 ServerSelect::~ServerSelect() = default;
