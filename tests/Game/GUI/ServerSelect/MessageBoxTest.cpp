@@ -192,6 +192,17 @@ TEST_F(MessageBoxCL, OkOfALostSessionBoxLeavesTheWorldForTheServerSelection) {
   EXPECT_EQ(owners, (std::vector<std::string>{"call ItemGUIDataStore::ResetAll 0", "call CPlayerSelfCL::OnQuiteGame"}));
 }
 
+TEST_F(MessageBoxCL, ThePayBoxShowsItsOwnOkButtonAndRemembersNothing) {
+  ::MessageBoxCL* pay = Box(6, ::MessageBoxCL::kOkCancel);
+  EXPECT_EQ(dynamic_cast<RDWnd2DButtonCL*>(Ok(pay))->GetImageID(), ::MessageBoxCL::kPayOkImage);
+  EXPECT_FALSE(Shown(Check(pay)));
+  Check(pay)->SetCheckM(1);
+  pay->OnOkButton(EventDataD()); // the pay address is empty: nothing opens
+  EXPECT_TRUE(Closing(pay));
+  EXPECT_EQ(::MessageBoxCL::GetCheckState(6), 1);
+  EXPECT_TRUE(answers.empty());
+}
+
 TEST_F(MessageBoxCL, UserDataIsFreedByTheBoxAndKeptForTheAnswer) {
   // Types 4 and 5 without a session send nothing and still close; the
   // record goes with the box (ASan would see a leak or a double free).
