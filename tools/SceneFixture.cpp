@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "GameBaseLib/Magic/MagicTemplateCL.h"
+#include "GameBaseLib/Magic/SkillTemplateCL.h"
+#include "GameBaseLib/Scene/RoleHurtImages.h"
 #include "GameBaseLib/Terrain/TerrainMapRecords.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/CommandLine.h"
@@ -15,6 +17,7 @@
 #include "tools/MapDescription.h"
 #include "tools/MpkWriter.h"
 #include "tools/ResContainerWriter.h"
+#include "tools/SkillTemplateWriter.h"
 #include "tools/TableCommands.h"
 
 namespace GameTools {
@@ -36,9 +39,11 @@ Picture FixturePicture(int w, int h, uint32_t colour, int left = 0, int top = 0,
   return p;
 }
 
-// The actions of the body parts and their frames.
-constexpr std::pair<int, int> kBodyActions[] = {{0, Ids::kStandFrames}, {1, 4}, {2, 4}, {3, 2}, {4, Ids::kDieFrames},
-                                                {6, Ids::kAttackFrames}};
+// The actions of the body parts and their frames: standing, walking,
+// running, hurt, dying, the battle stand, attacking and three skill waits.
+constexpr std::pair<int, int> kBodyActions[] = {
+    {0, Ids::kStandFrames},  {1, 4}, {2, 4}, {3, 2}, {4, Ids::kDieFrames}, {5, 2},
+    {6, Ids::kAttackFrames}, {7, 2}, {8, 2}, {10, 2}};
 
 std::string TablesJson() {
   const std::string map = R"({"Id": 1, "KeyName": "town", "Logic": "town", "Name": "Town", "BackPic": )" +
@@ -68,23 +73,90 @@ std::string TablesJson() {
                             R"( "to_height": 1, "ShowEffect": 0}])";
   const std::string monster = R"([{"Id": 1, "Name": "Wolf", "KeyName": "wolf", "Type": 0, "Model": )" +
                               std::to_string(Ids::kMonsterBody) +
-                              R"(, "MoveSpeed": 440, "BodySize": 100, "Direction": 8, "StandSound": "0",)"
-                              R"( "AttackSound": "0", "DamageSound": "0", "DieSound": "0", "Dig": "0"}])";
+                              R"(, "MoveSpeed": 440, "BodySize": 100, "Direction": 8, "StandSound": "wolf_stand",)"
+                              R"( "AttackSound": "wolf_attack", "DamageSound": "wolf_hurt", "DieSound": "wolf_die",)"
+                              R"( "Dig": "0"}])";
   // Monster 2: a large unturning boss with a mark of its own.
   const std::string boss =
       R"({"Id": 2, "Name": "Boss", "KeyName": "boss", "Type": 2, "Model": )" + std::to_string(Ids::kMonsterBody) +
       R"(, "MoveSpeed": 300, "BodySize": 150, "Direction": 3, "CanTalk": 1, "StandSound": "stand",)"
       R"( "AttackSound": "0", "DamageSound": "hurt", "DieSound": "0", "Dig": "0"})";
-  const std::string npc =
-      R"([{"Id": 1, "Name": "Elder", "KeyName": "elder", "Model": )" + std::to_string(Ids::kNpcBody) + "}]";
+  // The name's two lines are parted by a backslash and an n.
+  const std::string npc = R"([{"Id": 1, "Name": "Elder\\nSage", "KeyName": "elder", "HasRandomAction": 1,)"
+                          R"( "Model": )" +
+                          std::to_string(Ids::kNpcBody) + "}]";
+  // Npc row 2: a guard who never moves on its own.
+  const std::string guard = R"({"Id": 2, "Name": "Guard", "KeyName": "guard", "PicId": )" +
+                            std::to_string(Ids::kGuardMark) + R"(, "HasRandomAction": 0, "Model": )" +
+                            std::to_string(Ids::kNpcBody) + "}";
+  // Skill 25 the plain attack; 30 lays an effect; 40 casts without a
+  // template; the monsters' skill plays its cast action twice (its template
+  // is written below).
   const std::string skill =
-      R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + "}]";
+      R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + R"(}, {"Id": )" +
+      std::to_string(Ids::kEffectSkill) + R"(, "Name": "Glyph", "SkillId": )" + std::to_string(Ids::kEffectSkill) +
+      R"(, "ProEffectID": )" + std::to_string(Ids::kItemMagic) + R"(}, {"Id": )" + std::to_string(Ids::kCastSkill) +
+      R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + R"(}, {"Id": )" +
+      std::to_string(Ids::kMonsterSkill) + R"(, "Name": "Gnaw", "SkillId": )" + std::to_string(Ids::kMonsterSkill) +
+      "}]";
+  // Disguises of monsters: a big toad that needs its name shown by the
+  // settings, a faceless wisp named only under the mouse, a nameless shade.
+  const std::string monsterLooks =
+      R"({"ID": )" + std::to_string(Ids::kToadLook) +
+      R"(, "AvatarType": 1, "ModelShow": 1, "ModelID": 0, "Name": "Toad", "NameShow": 1, "ModifyName": 1,)"
+      R"( "HairShow": 1, "HairID": )" +
+      std::to_string(Ids::kNpcBody) + R"(, "ShadowShow": 1, "ShadowID": 0, "WingShow": 0, "WingID": )" +
+      std::to_string(Ids::kMoverPart) + R"(, "WeaponsShow": 1, "WeaponsID": )" + std::to_string(Ids::kPlayerBody) +
+      R"(, "Bodysize": 150}, {"ID": )" + std::to_string(Ids::kWispLook) +
+      R"(, "AvatarType": 0, "ModelShow": 0, "Name": "Wisp", "NameShow": 1, "ModifyName": 0, "Bodysize": 80},)"
+      R"( {"ID": )" +
+      std::to_string(Ids::kShadeLook) + R"(, "AvatarType": 1, "ModelShow": 1, "ModelID": )" +
+      std::to_string(Ids::kNpcBody) + R"(, "Name": "Shade", "NameShow": 0, "ModifyName": 1, "Bodysize": 100})";
+  // Items: one with its sounds, money, an effect item, two weapons and one
+  // whose picture is missing.
+  auto item = [](uint16_t id, const char* name, int type, uint32_t icon, const std::string& more) {
+    return R"({"Id": )" + std::to_string(id) + R"(, "Name": ")" + name + R"(", "KeyName": ")" + name +
+           R"(", "Type": )" + std::to_string(type) + R"(, "DropIcon": )" + std::to_string(icon) + more + "}";
+  };
+  const std::string items =
+      "[" +
+      item(Ids::kPlainItem, "Herb", 0, Ids::kItemIcon,
+           R"(, "NaQiSound": "naqi", "FangXiaSound": "fangxia", "ShiYongSound": "shiyong", "DiaoLuoSound": "0",)"
+           R"( "CutSound": "herbcut", "HitSound": "herbhit")") +
+      ", " + item(Ids::kMoneyItem, "Gold", 0, Ids::kItemIcon, "") + ", " +
+      item(Ids::kEffectItem, "Rune", 10, Ids::kItemIcon, "") + ", " +
+      item(Ids::kSwordItem, "Sword", 1, Ids::kItemIcon, R"(, "CutSound": "cut", "HitSound": "hit")") + ", " +
+      item(Ids::kClubItem, "Club", 1, Ids::kItemIcon, R"(, "CutSound": "", "HitSound": "0")") + ", " +
+      item(Ids::kLostItem, "Lost", 0, Ids::kLostIcon, "") + "]";
+  auto buff = [](uint32_t id, const char* name, const std::string& more) {
+    return R"({"Id": )" + std::to_string(id) + R"(, "Name": ")" + name + R"(", "KeyName": ")" + name + "\"" + more +
+           "}";
+  };
+  const std::string buffs =
+      "[" +
+      buff(Ids::kGreenBuff, "Green",
+           R"(, "ChangeColor": 1, "MagicEffect": )" + std::to_string(Ids::kBuffMagic) + R"(, "DisappearEffect": )" +
+               std::to_string(Ids::kBuffEndMagic)) +
+      ", " + buff(Ids::kGreyBuff, "Grey", R"(, "ChangeColor": 255)") + ", " +
+      buff(Ids::kRedBuff, "Red", R"(, "ChangeColor": 2)") + ", " +
+      buff(Ids::kPurpleBuff, "Purple", R"(, "ChangeColor": 4)") + ", " +
+      buff(Ids::kRushBuff, "Rush", R"(, "Att1": 137, "AttValue1": 1)") + ", " +
+      buff(Ids::kKnockBackBuff, "Push", R"(, "Att1": 138, "AttValue1": 1)") + ", " +
+      buff(Ids::kBindBuff, "Bind",
+           R"(, "Att1": 126, "AttValue1": -1, "Att2": 127, "AttValue2": -1, "Att3": 128, "AttValue3": -1,)"
+           R"( "Att4": 130, "AttValue4": -1, "ImmShield": 1)") +
+      ", " + buff(Ids::kTranslucentABuff, "Veil", R"(, "Att1": 149, "AttValue1": 1)") + ", " +
+      buff(Ids::kTranslucentBBuff, "Mist", R"(, "Att1": 135, "AttValue1": 1)") + ", " +
+      buff(Ids::kLookBuff, "Look", R"(, "Att1": 210, "AttValue1": 0)") + ", " +
+      buff(Ids::kAvatarBuff, "Guise", R"(, "Avatar": )" + std::to_string(Ids::kAvatarBuffLook)) + ", " +
+      buff(Ids::kKeptBuff, "Kept", R"(, "Att1": 149, "AttValue1": 1)") + "]";
   // The second safe region touches the blocked edge of the map.
   return "{\"Map\": [" + map + ", " + voidMap + ", " + escapeMap + "], \"Jump\": " + jumps + ", \"SafeRegion\": [" +
          region(Ids::kSafeLeft, Ids::kSafeTop, Ids::kSafeWidth, Ids::kSafeHeight) + ", " + region(0, 0, 2, 1) +
          "], \"AthleticsRegion\": [" + region(Ids::kArenaLeft, Ids::kArenaTop, Ids::kArenaWidth, Ids::kArenaHeight) +
-         "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": " + npc +
-         ", \"Skill\": " + skill + "}";
+         "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": [" +
+         npc.substr(1, npc.size() - 2) + ", " + guard + "], \"Skill\": " + skill + ", \"Avatar\": [" + monsterLooks +
+         "], \"Item\": " + items + ", \"Buff\": " + buffs + "}";
 }
 
 std::string TownDescription() {
@@ -151,7 +223,8 @@ void WriteSceneFixture(const std::string& systemFolder) {
   }
   // The magic marks: one direction of kMarkFrames frames each.
   for (const auto& [ani, colour] :
-       {std::pair{Ids::kJumpMarkAni, Ids::kJumpMarkColour}, std::pair{Ids::kBossMarkAni, Ids::kBossMarkColour}})
+       {std::pair{Ids::kJumpMarkAni, Ids::kJumpMarkColour}, std::pair{Ids::kBossMarkAni, Ids::kBossMarkColour},
+        std::pair{Ids::kDigMarkAni, Ids::kDigMarkColour}})
     for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
       add(ani + f, FixturePicture(32, 32, colour), 4);
   const Picture mover = FixturePicture(512, 512, Ids::kMoverColour, 240, 240, 272, 272);
@@ -162,6 +235,33 @@ void WriteSceneFixture(const std::string& systemFolder) {
       add(uint32_t(Ids::kMoverPart) * 100000u + uint32_t(action) * 1000u + d * 100u, mover, 4);
   }
   actions += "</AvatarParts>\n";
+
+  // What roles show of themselves.
+  for (int set = 0; set < RoleHurtImages::kDigitSets; ++set)
+    for (uint32_t digit = 0; digit < 10; ++digit)
+      add(RoleHurtImages::kDigitBase[set] + RoleHurtImages::kDigitStep * digit,
+          FixturePicture(Ids::kDigitWidth, Ids::kDigitHeight, Ids::kDigitColour), 4);
+  for (int single = 0; single < RoleHurtImages::kSingles; ++single) {
+    const bool hint = single >= RoleHurtImages::kHint8;
+    add(RoleHurtImages::kSingleIds[single],
+        FixturePicture(hint ? Ids::kHintWidth : Ids::kPrefixWidth, hint ? 16 : Ids::kDigitHeight, 0xFFFFA000), 4);
+  }
+  // The ring lies around the feet, the sign stands over the head.
+  add(Ids::kRing, FixturePicture(512, 512, 0xFF00E0E0, 226, 246, 286, 266), 4);
+  add(Ids::kStallSign, FixturePicture(512, 512, 0xFFE08000, 241, 130, 271, 160), 4);
+  add(Ids::kOpenBoard, FixturePicture(Ids::kBoardWidth, Ids::kBoardHeight, 0xFF806040), 4);
+  add(Ids::kClosedBoard, FixturePicture(Ids::kBoardWidth, Ids::kBoardHeight, 0xFF404040), 4);
+  add(Ids::kBubbleBottom, FixturePicture(Ids::kBubbleWidth, Ids::kBubbleEndHeight, Ids::kBubbleColour), 4);
+  add(Ids::kBubbleMiddle, FixturePicture(Ids::kBubbleWidth, Ids::kBubbleStripHeight, Ids::kBubbleColour), 4);
+  add(Ids::kBubbleTop, FixturePicture(Ids::kBubbleWidth, Ids::kBubbleEndHeight, Ids::kBubbleColour), 4);
+  add(Ids::kEmoticon, FixturePicture(Ids::kEmoticonSize, Ids::kEmoticonSize, 0xFFFFFF00), 4);
+  for (uint32_t pile = 0; pile < 5; ++pile)
+    add(Ids::kMoneyPile + pile, FixturePicture(Ids::kMoneyPileWidth, Ids::kMoneyPileHeight, Ids::kMoneyColour), 4);
+  add(Ids::kItemIcon, FixturePicture(Ids::kItemIconWidth, Ids::kItemIconHeight, Ids::kItemIconColour), 4);
+  add(Ids::kMeasurePicture, FixturePicture(40, 20, 0xFF808080), 4);
+  for (uint32_t ani : {Ids::kSparkleAni, Ids::kItemAni, Ids::kBuffAni, Ids::kBuffEndAni})
+    for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
+      add(ani + f, FixturePicture(32, 32, 0xFFFFFFFF), 4);
 
   std::vector<ContainerPack> built;
   for (const auto& [number, images] : packs) {
@@ -186,14 +286,22 @@ void WriteSceneFixture(const std::string& systemFolder) {
   std::filesystem::create_directories(root / "Setting" / "Magic");
   WriteAllBytes((root / "Setting" / "ActionSpeed.xml").string(), std::vector<uint8_t>(speeds.begin(), speeds.end()));
 
-  // The magic templates of the jump-point mark (drawn on the ground) and of
-  // the mark a Type 2 monster wears (drawn among the roles).
+  // The magic templates of the jump-point mark (drawn on the ground), of
+  // the mark a Type 2 monster wears and of the mark over a corpse to dig
+  // (both drawn among the roles).
   const std::string setting = Os::FromSystemPath((root / "Setting").string());
   if (!WriteMagicEnumHelp(setting + "\\MagicEnumHelp.xml") || !LoadMagicEnumHelp())
     throw std::runtime_error("cannot write the magic enumeration file into " + setting);
   // The monster's mark stays on it and follows it.
-  for (const auto& [id, ani, sort, onRole] : {std::tuple{Ids::kJumpMagic, Ids::kJumpMarkAni, 7, false},
-                                              std::tuple{Ids::kBossMagic, Ids::kBossMarkAni, 0, true}}) {
+  // The sparkle and the Type 10 item's effect lie on the ground; the buffs'
+  // effects stay on their role.
+  for (const auto& [id, ani, sort, onRole] :
+       {std::tuple{Ids::kJumpMagic, Ids::kJumpMarkAni, 7, false},
+        std::tuple{Ids::kBossMagic, Ids::kBossMarkAni, 0, true},
+        std::tuple{Ids::kSparkleMagic, Ids::kSparkleAni, 7, false},
+        std::tuple{Ids::kItemMagic, Ids::kItemAni, 7, false}, std::tuple{Ids::kBuffMagic, Ids::kBuffAni, 0, true},
+        std::tuple{Ids::kBuffEndMagic, Ids::kBuffEndAni, 0, true},
+        std::tuple{Ids::kDigMagic, Ids::kDigMarkAni, 0, true}}) {
     CMagicTemplateCL tpl;
     std::string error;
     std::vector<std::pair<std::string, std::string>> members{{"m_MagicID", std::to_string(id)},
@@ -212,6 +320,28 @@ void WriteSceneFixture(const std::string& systemFolder) {
     if (!WriteMagicTemplate(tpl, setting + "\\Magic\\" + std::to_string(id) + ".xml"))
       throw std::runtime_error("cannot write magic template " + std::to_string(id));
   }
+  std::filesystem::create_directories(root / "Setting" / "Skill");
+  CSkillTemplateCL gnaw;
+  std::string error;
+  for (const auto& [name, value] : {std::pair<std::string, std::string>{"m_nID", std::to_string(Ids::kMonsterSkill)},
+                                    {"m_strName", "gnaw"},
+                                    {"m_nUseSkillAction", std::to_string(Ids::kMonsterSkillAction)},
+                                    {"m_nUseSkillActionCount", std::to_string(Ids::kMonsterSkillPlays)}})
+    if (!SetSkillMember(gnaw, name, value, &error))
+      throw std::runtime_error("skill template " + std::to_string(Ids::kMonsterSkill) + ": " + error);
+  if (!WriteSkillTemplate(gnaw, setting + "\\Skill\\" + std::to_string(Ids::kMonsterSkill) + ".xml"))
+    throw std::runtime_error("cannot write skill template " + std::to_string(Ids::kMonsterSkill));
+
+  // The labels' and bubbles' font and the NPCs' name font, drawn from a
+  // font file (which also draws wide text): the face that stands in for
+  // the game's own Chinese font file.
+  std::filesystem::create_directories(root / "Font");
+  const std::string fonts =
+      "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Root>\n"
+      "<Font FontUseName=\"system\" FontName=\"SIMLI.TTF\" FontType=\"1\" FontHeight=\"12\"/>\n"
+      "<Font FontUseName=\"SIMLI18\" FontName=\"SIMLI.TTF\" FontType=\"1\" FontHeight=\"18\"/>\n"
+      "</Root>\n";
+  WriteAllBytes((root / "Font" / "FontSetting.xml").string(), std::vector<uint8_t>(fonts.begin(), fonts.end()));
 }
 
 } // namespace GameTools

@@ -7,8 +7,12 @@
 //             from town to void (the first shows its effect), from void to
 //             town and from town (3, 25) to escape, two safe regions (one
 //             on the blocked edge) and an athletics region on town, Monster
-//             rows 1 and 2 (a big unturning boss of Type 2), Npc row 1, Skill
-//             row 25; all ".xml"
+//             rows 1 (with its four state sounds "wolf_stand",
+//             "wolf_attack", "wolf_hurt", "wolf_die") and 2 (a big unturning
+//             boss of Type 2), Npc rows 1 (named "Elder\nSage", with a random
+//             action) and 2 (a guard without one, with its own mark
+//             picture), Skill rows 25, 30, 40 and 53 (the monsters' skill),
+//             Avatar rows of three monster disguises; all ".xml"
 //   map\      town.map: 40 x 30 cells blocked on the edge; a wall of objects
 //             96 pixels high on columns 20-22, rows 10-12; a cell that only
 //             blocks flight; one additive effect item, one additive effect
@@ -16,7 +20,8 @@
 //             way-points
 //   Setting\  ActionSpeed.xml: the default entry's attack and walk times;
 //             MagicEnumHelp.xml and Magic\ with the templates of the
-//             jump-point mark and of a Type 2 monster's mark
+//             jump-point mark, of a Type 2 monster's mark and of the mark
+//             over a corpse to dig; Skill\ with the monsters' skill
 //   resource2\  one pack of pictures (below) and AvatarPartData.xml, the
 //             frame counts of the body parts
 //
@@ -24,6 +29,18 @@
 // effect item, the background, and the bodies of part 5001 (players), 5002
 // (monster 1) and 5003 (NPC 1), a 24 x 56 block standing on the foot point
 // in every frame, and the moving object's 5004.
+//
+// What roles show of themselves: Item rows 1 (plain, with its sounds),
+// 65531 (money), 2 (Type 10, the effect of Skill row 30), 3 and 4
+// (weapons: with and without sounds) and 5 (a picture that is missing);
+// Buff rows for tints, grey, rush, knock-back, blocked abilities with a
+// shield, the two translucent kinds, two appearances and buff 71; the
+// pictures of the hurt digits and hints, the target ring, the stall sign
+// and boards, the bubble pieces, an emoticon, the money piles, the ground
+// items' picture and the one that measures missing ones; the effects of
+// the sparkle, the Type 10 item and the buffs; and Font\FontSetting.xml
+// whose "system" font (and "SIMLI18", the NPCs' names) is the face standing
+// in for the game's Chinese font file.
 #include <cstdint>
 #include <string>
 
@@ -63,14 +80,65 @@ struct SceneFixtureIds {
   static constexpr int32_t kTerrainEffectX = 1800, kTerrainEffectY = 300; // drawn by the terrain
   // Avatar speeds and the plain attack.
   static constexpr int32_t kAttackFrameTime = 150, kWalkStep = 400, kPlainAttackStiff = 250;
-  // Magic: the jump-point mark and the mark of a Type 2 monster, with their
-  // pictures (one direction of kMarkFrames frames, 32 x 32).
+  // Magic: the jump-point mark, the mark of a Type 2 monster and the mark
+  // over a corpse to dig, with their pictures (one direction of kMarkFrames
+  // frames, 32 x 32).
   static constexpr uint32_t kJumpMagic = 100000009, kBossMagic = 100000630;
   static constexpr uint32_t kJumpMarkAni = 3100000, kBossMarkAni = 3200000;
   static constexpr int32_t kMarkFrames = 4;
   static constexpr uint32_t kJumpMarkColour = 0xFF40C0C0, kBossMarkColour = 0xFFC040C0;
+  static constexpr uint32_t kDigMagic = 100000720, kDigMarkAni = 3700000, kDigMarkColour = 0xFFE0E0E0;
+  // Skill row and template of the monsters' skill: the attack action,
+  // played twice.
+  static constexpr int32_t kMonsterSkill = 53, kMonsterSkillAction = 6, kMonsterSkillPlays = 2;
+  // The guard's quest mark picture (its row's PicId).
+  static constexpr int32_t kGuardMark = 1043100000;
+  // Monster disguises (Avatar rows): the toad (AvatarType 1: the monster's
+  // own body at 150 %, hair 5003, weapon 5001, no shadow or wing; named
+  // "Toad"), the wisp (AvatarType 0, no body, 80 %, the monster's name),
+  // the shade (AvatarType 1, body 5003, no name line).
+  static constexpr uint16_t kToadLook = 11, kWispLook = 12, kShadeLook = 13;
   // Frames of the body parts per action.
   static constexpr int32_t kStandFrames = 4, kDieFrames = 4, kAttackFrames = 3;
+
+  // Ground items.
+  static constexpr uint16_t kPlainItem = 1, kEffectItem = 2, kSwordItem = 3, kClubItem = 4, kLostItem = 5;
+  static constexpr uint16_t kMoneyItem = 65531;
+  static constexpr uint32_t kItemIcon = 1990200001;       // 32 x 24
+  static constexpr uint32_t kLostIcon = 1990200099;       // not in the pack
+  static constexpr uint32_t kMeasurePicture = 1990299999; // 40 x 20
+  static constexpr uint32_t kMoneyPile = 1990265531;      // to 1990265535, 24 x 16
+  static constexpr int32_t kMoneyPileWidth = 24, kMoneyPileHeight = 16;
+  static constexpr int32_t kItemIconWidth = 32, kItemIconHeight = 24;
+  static constexpr uint32_t kItemIconColour = 0xFFE0C020, kMoneyColour = 0xFFF0D000;
+  static constexpr int32_t kEffectSkill = 30; // ProEffectID kItemMagic
+  static constexpr int32_t kCastSkill = 40;   // SkillId 40, no template in the folder
+  // Effects: the sparkle, the Type 10 item's, a buff's and its end's.
+  static constexpr uint32_t kSparkleMagic = 100000520, kItemMagic = 100000802;
+  static constexpr uint32_t kBuffMagic = 100000801, kBuffEndMagic = 100000803;
+  static constexpr uint32_t kSparkleAni = 3300000, kItemAni = 3400000, kBuffAni = 3500000, kBuffEndAni = 3600000;
+  // Buffs.
+  static constexpr uint32_t kGreenBuff = 1, kGreyBuff = 2, kRedBuff = 3, kPurpleBuff = 4, kRushBuff = 5,
+                            kKnockBackBuff = 6, kBindBuff = 7, kTranslucentABuff = 8, kTranslucentBBuff = 9,
+                            kLookBuff = 10, kAvatarBuff = 11, kKeptBuff = 71;
+  static constexpr uint16_t kAvatarBuffLook = 77;
+  // The numbers over a hit: each set's digits are 10 x 14, the prefixes
+  // 12 x 14, the hints 40 x 16.
+  static constexpr int32_t kDigitWidth = 10, kDigitHeight = 14, kPrefixWidth = 12, kHintWidth = 40;
+  static constexpr uint32_t kDigitColour = 0xFFFF4040;
+  // The ring and the sign (512 x 512, a block around the middle), the
+  // boards (120 x 40), the bubble (80 wide: bottom 10, strip 9, top 10
+  // high) and the emoticon (20 x 20).
+  static constexpr uint32_t kRing = 1071800000, kStallSign = 1902000060;
+  static constexpr uint32_t kOpenBoard = 1902000045, kClosedBoard = 1902000049;
+  static constexpr int32_t kBoardWidth = 120, kBoardHeight = 40;
+  static constexpr uint32_t kBubbleBottom = 1900190009, kBubbleMiddle = 1900190010, kBubbleTop = 1900190011;
+  static constexpr int32_t kBubbleWidth = 80, kBubbleEndHeight = 10, kBubbleStripHeight = 9;
+  static constexpr uint32_t kBubbleColour = 0xFF3050A0;
+  static constexpr uint32_t kEmoticon = 1990300001;
+  static constexpr int32_t kEmoticonSize = 20;
+  // The players' reference picture: the body standing, facing down.
+  static constexpr uint32_t kPlayerReference = uint32_t(kPlayerBody) * 100000u + 400u;
 };
 
 // Writes the folder (a system path; made when missing). std::runtime_error

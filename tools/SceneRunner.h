@@ -15,13 +15,35 @@
 //   monster ID TABLEID CX CY [dead]
 //   npc ID TABLEID CX CY [NAME]
 //   remove ID                          the player, monster or NPC of the id
+//                                      leaves; a dead monster or NPC fades out
+//                                      first, as when the server removes it
+//   move ID CX CY                      the server walks the monster to a cell
+//   kill ID                            the monster of the id dies (ClearAlive)
+//   dig ID TEXT                        the Dig text of the monster's row
+//   quest NPCID STATE                  the quest mark of the NPCs of a table id
+//   mstate ID                          follow the monster of the id
 //   mouse X Y                          the cursor, view pixels
 //   flags N                            the scene's debug flags
+//   item ID ITEMID CX CY [VALUE]       an item appears on the ground
+//   item-gone ID                       it disappears
+//   hit ID VALUE KIND                  a number over the role (AddHurtNum)
+//   say ID TEXT                        the role says the rest of the line
+//                                      ('#' included); prints "talk ID
+//                                      TEXT", the text kept
+//   buff ID BUFFID [SOURCEID]          the server adds a buff to the role
+//   buff-end ID BUFFID                 and ends it
+//   option N 0|1                       basic setting switch N (all start on)
+//   alt 0|1                            the Alt key held down or not
+//   select ID                          the local player's selected role
 //   frames N [MS]                      N frames, the clocks MS (17) apart
 // Each frame prints "frame N", then in draw order "draw ID dead|live|ghost
 // ROW SX SY" per role (id in hex with 0x, its screen foot point) and "ground effect|mover SX SY"
-// per terrain item, then "crowd PLAYERLEVEL MONSTERLEVEL". A message box
-// prints "box TEXT" (UTF-8).
+// per terrain item, then "item ID STACK" per ground item in list order,
+// "hurt ID COUNT" per role with numbers over it, then "crowd PLAYERLEVEL
+// MONSTERLEVEL", then "monster ID state S action A frame F cell CX,CY" for
+// each followed monster still in the scene (the cell it stands on). A
+// message box prints "box TEXT" (UTF-8). The fonts are the folder's
+// Font\FontSetting.xml; the canvas has the pixel shaders.
 //
 // Game thread (the calling thread) only; it opens its own hidden window.
 #include <cstdint>

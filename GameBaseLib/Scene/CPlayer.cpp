@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Util/StringHelpers.h"
@@ -17,6 +18,9 @@ constexpr uint32_t kHairColourTable[CPlayer::kHairColours] = {
     0xFF1C578A, 0xFF302368, 0xFF501A77, 0xFF000000, 0xFF5D1111, 0xFF676700, 0xFF032C04, 0xFF002447, 0xFF220042,
     0xFF38003D, 0xFFFFFFFF, 0xFF00FF00, 0xFFFF0000, 0xFF48D0FF, 0xFFC679E8, 0xFFFFCA1A};
 
+constexpr uint32_t kHpBarPicture = 1900120000;
+constexpr int32_t kHpBarRise = 91;
+
 template <size_t N>
 std::string FieldText(const char (&field)[N]) {
   size_t n = 0;
@@ -27,7 +31,8 @@ std::string FieldText(const char (&field)[N]) {
 
 } // namespace
 
-CPlayer::CPlayer(ICanvas* canvas) : RoleCL(canvas, AvatarDrawOrder::Instance()) {
+CPlayer::CPlayer(ICanvas* canvas)
+    : RoleCL(canvas, AvatarDrawOrder::Instance()), m_stallTitle(std::make_unique<PlayerStallTitle>(canvas)) {
   RD_TRY
   m_nRoleType = kRoleTypePlayer;
   m_nState = kStateIdle;
@@ -47,6 +52,35 @@ CPlayer::CPlayer(ICanvas* canvas) : RoleCL(canvas, AvatarDrawOrder::Instance()) 
 }
 
 CPlayer::~CPlayer() = default;
+
+void CPlayer::Render() {
+  RD_TRY
+  if (!CanDraw() || !m_avatar)
+    return;
+  // Nothing stands over a player whose body has no reference picture.
+  const uint32_t reference = uint32_t(int64_t(m_avatar->GetPartId(AvatarCL::kBody)) * 100000 + 400);
+  const RDSmartPtr<ITexture> body = m_pCanvas->GetTexture(reference);
+  if (!body)
+    return;
+  float x = 0, y = 0;
+  m_track.GetCurPos(x, y);
+  // The plates' line: over the HP bar when there is one, else the top of
+  // the body's reference picture.
+  int32_t line = int32_t(y) - body->GetHeight() / 2;
+  if (m_pCanvas->GetTexture(kHpBarPicture))
+    line = int32_t(y) - kHpBarRise;
+  if (m_nStallState != 0) {
+    m_stallTitle->SetPos(int32_t(x), int32_t(y));
+    m_stallTitle->Draw();
+  }
+  RenderTalkBubule(int32_t(x), line);
+  RD_CATCH("CPlayer::Render")
+}
+
+void CPlayer::SetStallTitle(const std::string& text) {
+  m_stallTitle->SetTitle(text);
+  m_stallTitle->SetOwnerID(m_id);
+}
 
 bool CPlayer::SetState(int32_t state) {
   RD_TRY

@@ -10,8 +10,10 @@
 // catch-all convention logs "CPlayer::<name>".
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
+#include "GameBaseLib/Scene/PlayerStallTitle.h"
 #include "GameBaseLib/Scene/RoleCL.h"
 
 class CPlayer : public RoleCL {
@@ -29,8 +31,12 @@ public:
   // role's own update runs.
   void OnUpdate() override;
 
-  // Draws the plates over the player; they come with the player's looks.
-  virtual void Render() {}
+  // Draws what stands over the player (nothing when its body has no
+  // reference picture, body part id x 100000 + 400): while it keeps a
+  // stall, its stall board placed at its feet, and its talk bubble on the
+  // plates' line (the name plates, the HP bar and the title come with the
+  // player's looks).
+  virtual void Render();
   virtual void SetRoleName(const std::string& name) { m_strName = name; }
   // The hair colour table's entry tints the hair; an index past the table
   // keeps the colour the hair has.
@@ -58,6 +64,10 @@ public:
   uint8_t GetHairColorIdx() const { return m_nHairColorIdx; }
   void SetStallState(int32_t state) { m_nStallState = state; }
   int32_t GetStallState() const { return m_nStallState; }
+  // The stall's title, with the player's id as the board's owner.
+  void SetStallTitle(const std::string& text);
+  // The board over the player's stall (placed by Render).
+  PlayerStallTitle& GetStallTitle() { return *m_stallTitle; }
   void SetLockTarget(const RDSmartPtr<RoleCL>& role) { m_lockTarget = role; }
   RDSmartPtr<RoleCL> GetLockTarget() const { return m_lockTarget; }
   // 1 walks, 0 runs: sets the track's time per step (and for running the
@@ -83,4 +93,5 @@ protected:
   std::string m_strCastleSuffix;
   uint32_t m_dwLastSkillRelease = 0;
   uint32_t m_dwLastQueuedDamage = 0;
+  std::unique_ptr<PlayerStallTitle> m_stallTitle;
 };

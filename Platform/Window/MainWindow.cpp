@@ -163,9 +163,23 @@ void MainWindow::ReleaseCapture() {
     SDL_CaptureMouse(SDL_FALSE);
 }
 
-GlContext* MainWindow::CreateGlContext(std::string* error) {
-  if (context_)
+GlContext* MainWindow::CreateGlContext(const GlContextRequest& request, std::string* error) {
+  if (context_ && contextRequest_ == request)
     return context_.get();
+  if (context_) {
+    context_->Release();
+    context_.reset();
+  }
+  if (request.defaultVisual) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.coreProfile ? 3 : 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.coreProfile ? 3 : 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.coreProfile ? SDL_GL_CONTEXT_PROFILE_CORE : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depthBits);
+  }
+  SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, request.software ? 0 : -1);
   SDL_GLContext context = SDL_GL_CreateContext(Sdl(window_));
   if (!context) {
     if (error)
@@ -184,18 +198,23 @@ GlContext* MainWindow::CreateGlContext(std::string* error) {
     if (renderer)
       description += std::string(" | ") + reinterpret_cast<const char*>(renderer);
   }
-  int major = 0, minor = 0, profile = 0;
-  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
-  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
-  SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+  // The version the context has (not the one asked for: a request without
+  // a version gets the driver's highest).
+  int major = 0, minor = 0;
+  using GetIntegerv = void (*)(unsigned, int*);
+  if (auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"))) {
+    getIntegerv(0x821B, &major); // GL_MAJOR_VERSION
+    getIntegerv(0x821C, &minor); // GL_MINOR_VERSION
+  }
   SDL_GL_MakeCurrent(Sdl(window_), nullptr);
   if (major * 10 + minor < 33) {
     SDL_GL_DeleteContext(context);
     if (error)
-      *error = "OpenGL 3.3 core is not available: " + description;
+      *error = "OpenGL 3.3 is not available: " + description;
     return nullptr;
   }
   context_.reset(new GlContext(window_, context, description));
+  contextRequest_ = request;
   return context_.get();
 }
 
