@@ -63,8 +63,11 @@ public:
 class PlayerActionDamage : public PlayerAction {
 public:
   PlayerActionDamage(uint32_t attackerLo, uint32_t attackerHi, int32_t damage, int32_t hitKind, int32_t skillId)
-      : PlayerAction(kDamage, int32_t(attackerLo)), m_nAttackerHi(int32_t(attackerHi)), m_nDamage(damage),
-        m_nHitKind(hitKind), m_nSkillId(skillId) {}
+      : PlayerAction(kDamage, int32_t(attackerLo)),
+        m_nAttackerHi(int32_t(attackerHi)),
+        m_nDamage(damage),
+        m_nHitKind(hitKind),
+        m_nSkillId(skillId) {}
   int32_t m_nAttackerHi;
   int32_t m_nDamage;
   int32_t m_nHitKind;

@@ -60,11 +60,12 @@ TEST_F(PlayerLooksTest, AnAppearanceBuffDressesTheAvatar) {
     bool runsForWalk;
     float scale;
   };
-  for (const Case& c : {Case{1, FixtureIds::kFrogAvatar, {FixtureIds::kMonsterBody, 0, 12, 0, 0, 15}, true, 1.5f},
-                        Case{2, FixtureIds::kGhostAvatar, {body, 77, 0, 88, 0, 0}, true, 1.0f},
-                        Case{1, FixtureIds::kShapeAvatar, {body, 0, 0, 0, 0, 0}, false, 0.8f},
-                        Case{1, 99, {body, 11, 12, 13, FixtureIds::kPlainMount, 15}, false, 1.0f},
-                        Case{0, FixtureIds::kFrogAvatar, {body, 11, 12, 13, FixtureIds::kPlainMount, 15}, false, 1.0f}}) {
+  for (const Case& c :
+       {Case{1, FixtureIds::kFrogAvatar, {FixtureIds::kMonsterBody, 0, 12, 0, 0, 15}, true, 1.5f},
+        Case{2, FixtureIds::kGhostAvatar, {body, 77, 0, 88, 0, 0}, true, 1.0f},
+        Case{1, FixtureIds::kShapeAvatar, {body, 0, 0, 0, 0, 0}, false, 0.8f},
+        Case{1, 99, {body, 11, 12, 13, FixtureIds::kPlainMount, 15}, false, 1.0f},
+        Case{0, FixtureIds::kFrogAvatar, {body, 11, 12, 13, FixtureIds::kPlainMount, 15}, false, 1.0f}}) {
     RDSmartPtr<DisguisablePlayer> player = MakeDisguisable(2, 10, 10);
     AvatarCL& avatar = *player->Avatar();
     player->Disguise(1, FixtureIds::kFrogAvatar); // dressed before: the case undoes it or not
@@ -103,8 +104,12 @@ TEST_F(PlayerLooksTest, TheShadowFollowsTheRideAndTheDress) {
 TEST_F(PlayerLooksTest, TheHairIsTintedByIndex) {
   RDSmartPtr<CPlayer> player = MakePlayer(2, 10, 10);
   AvatarCL& avatar = *player->Avatar();
-  for (const auto& [index, colour] : {std::pair<uint8_t, uint32_t>{0, 0xFFC1C1D9u}, {21, 0xFF000000u},
-                                      {33, 0xFFFFCA1Au}, {34, 0xFFFFCA1Au}, {255, 0xFFFFCA1Au}, {7, 0xFF757575u}}) {
+  for (const auto& [index, colour] : {std::pair<uint8_t, uint32_t>{0, 0xFFC1C1D9u},
+                                      {21, 0xFF000000u},
+                                      {33, 0xFFFFCA1Au},
+                                      {34, 0xFFFFCA1Au},
+                                      {255, 0xFFFFCA1Au},
+                                      {7, 0xFF757575u}}) {
     player->SetPlayerHairColorIdx(index);
     EXPECT_EQ(player->GetHairColorIdx(), index);
     EXPECT_EQ(avatar.GetHairColour(), colour) << int(index);
@@ -194,9 +199,10 @@ TEST_F(PlayerSoundTest, CriesBySex) {
     int32_t kind;
     const char* path;
   };
-  for (const Case& c : {Case{man.get(), 8, "Sound/Character/nan_shouji"}, Case{man.get(), 9, "Sound/Character/nan_siwang"},
-                        Case{woman.get(), 8, "Sound/Character/nv_shouji"},
-                        Case{woman.get(), 9, "Sound/Character/nv_siwang"}, Case{man.get(), 7, nullptr}}) {
+  for (const Case& c :
+       {Case{man.get(), 8, "Sound/Character/nan_shouji"}, Case{man.get(), 9, "Sound/Character/nan_siwang"},
+        Case{woman.get(), 8, "Sound/Character/nv_shouji"}, Case{woman.get(), 9, "Sound/Character/nv_siwang"},
+        Case{man.get(), 7, nullptr}}) {
     CSoundManagerCL::Instance()->StopAllSounds();
     c.player->PlayPlayerSound(c.kind, 0, 0, 26);
     const std::vector<PlayingSound> playing = Playing();

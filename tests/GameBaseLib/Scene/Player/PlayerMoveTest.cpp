@@ -19,9 +19,9 @@ TEST_F(PlayerMoveTest, StepTimesFollowTheMoveInterval) {
     int32_t walkField;
     int32_t runInterval; // the avatar's action 2, from 100 ms
   };
-  for (const Case& c : {Case{220, 415, 195, 415, 100}, Case{110, 195, 85, 195, 50}, Case{440, 855, 415, 855, 200},
-                        Case{20, 15, 1, 15, 9}, Case{12, 1, 1, 1, 5}, Case{0, 195, 195, 415, 100},
-                        Case{-40, 195, 195, 415, 100}}) {
+  for (const Case& c :
+       {Case{220, 415, 195, 415, 100}, Case{110, 195, 85, 195, 50}, Case{440, 855, 415, 855, 200},
+        Case{20, 15, 1, 15, 9}, Case{12, 1, 1, 1, 5}, Case{0, 195, 195, 415, 100}, Case{-40, 195, 195, 415, 100}}) {
     player->GetProperty()->SetMoveInterval(220);
     player->SetPlayerWalk(1);
     player->SetPlayerWalk(0);

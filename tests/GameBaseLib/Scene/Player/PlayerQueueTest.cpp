@@ -40,24 +40,48 @@ TEST_F(PlayerQueueTest, NotificationsAreShownInOrder) {
   };
   struct Case {
     const char* name;
-    int32_t state;      // the state while the notifications arrive
-    bool alive;         //
+    int32_t state; // the state while the notifications arrive
+    bool alive;    //
     std::vector<Note> notes;
     // After the first update that takes something:
     int32_t stateAfter;
-    float factor;       // the track's speed factor
-    int32_t serverX;    // the server cell's x
-    size_t left;        // actions still queued
+    float factor;    // the track's speed factor
+    int32_t serverX; // the server cell's x
+    size_t left;     // actions still queued
   };
   const std::vector<Case> cases = {
-      {"five moves during an attack: one move to the fifth cell at 2.0", kStateAttack, true,
+      {"five moves during an attack: one move to the fifth cell at 2.0",
+       kStateAttack,
+       true,
        {{Note::Move, 11, 10}, {Note::Move, 12, 10}, {Note::Move, 13, 10}, {Note::Move, 14, 10}, {Note::Move, 15, 10}},
-       kStateWalk, 2.0f, 15, 0},
-      {"a turn stops the collapse: the first move is played", kStateBattleIdle, true,
-       {{Note::Move, 11, 10}, {Note::Turn, 3}, {Note::Move, 12, 10}}, kStateWalk, 2.0f, 11, 2},
-      {"a dead player takes nothing", kStateDie, false, {{Note::Move, 11, 10}, {Note::Turn, 2}}, kStateDie, 1.0f, 10, 2},
-      {"a move while not alive moves without a state", kStateIdle, false, {{Note::Move, 12, 10, 0}}, kStateIdle, 1.0f,
-       12, 0},
+       kStateWalk,
+       2.0f,
+       15,
+       0},
+      {"a turn stops the collapse: the first move is played",
+       kStateBattleIdle,
+       true,
+       {{Note::Move, 11, 10}, {Note::Turn, 3}, {Note::Move, 12, 10}},
+       kStateWalk,
+       2.0f,
+       11,
+       2},
+      {"a dead player takes nothing",
+       kStateDie,
+       false,
+       {{Note::Move, 11, 10}, {Note::Turn, 2}},
+       kStateDie,
+       1.0f,
+       10,
+       2},
+      {"a move while not alive moves without a state",
+       kStateIdle,
+       false,
+       {{Note::Move, 12, 10, 0}},
+       kStateIdle,
+       1.0f,
+       12,
+       0},
       {"a move of another mode does nothing", kStateIdle, true, {{Note::Move, 12, 10, 3}}, kStateIdle, 1.0f, 10, 0},
   };
   for (const Case& c : cases) {
