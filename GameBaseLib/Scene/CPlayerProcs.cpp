@@ -36,10 +36,14 @@ void CPlayer::OnUpdate() {
     m_bUpdateAgain = false;
     PlayerUpdataNameColor();
     if (AvatarCL* avatar = m_avatar.get(); avatar && m_property) {
+      int32_t shadow = -1;
       if (RoleOnHourse())
-        avatar->SetPart(AvatarCL::kShadow, m_property->GetProp().mountedShadowLook, 0);
+        shadow = m_property->GetProp().mountedShadowLook;
       else if (m_nAvatarBuffCount <= 0)
-        avatar->SetPart(AvatarCL::kShadow, m_property->GetProp().shadowLook, 0);
+        shadow = m_property->GetProp().shadowLook;
+      // Only a change is worth the avatar's work.
+      if (shadow >= 0 && avatar->GetPartId(AvatarCL::kShadow) != shadow)
+        avatar->SetPart(AvatarCL::kShadow, shadow, 0);
     }
     PlayerUpdata();
     switch (m_nState) {

@@ -84,7 +84,9 @@ TEST_F(PlayerPlateTest, TheLinesOfThePlate) {
            {"names only", {0}, false, {vip, name, Frame(245), Bar(245, 48)}},
            {"no names", {}, false, {Frame(245), Bar(245, 48)}},
            {"family lines", {0, 10}, false, {vip, name, family, Frame(245), Bar(245, 48)}},
-           {"relation lines", {0, 11}, false,
+           {"relation lines",
+            {0, 11},
+            false,
             {vip, name, "text 648 94 ffffffff [Mo 的徒弟]", Frame(245), Bar(245, 48)}},
            {"under the mouse, without switches", {}, true, {vip, name, family, master, Frame(245), Bar(245, 48)}},
        }) {
@@ -100,9 +102,8 @@ TEST_F(PlayerPlateTest, TheLinesOfThePlate) {
   player->SetSpouseName("Bo");
   player->SetRelationText("pal");
   player->GetProperty()->GetProp().sex = 2;
-  EXPECT_EQ(Plate(), (std::vector<std::string>{"text 663 94 ffffffff pal",
-                                               "text 648 106 ffffffff [Bo 的妻子]", Frame(245),
-                                               Bar(245, 48)}));
+  EXPECT_EQ(Plate(), (std::vector<std::string>{"text 663 94 ffffffff pal", "text 648 106 ffffffff [Bo 的妻子]",
+                                               Frame(245), Bar(245, 48)}));
   player->GetProperty()->GetProp().sex = 1;
   EXPECT_EQ(Plate()[1], "text 648 106 ffffffff [Bo 的丈夫]");
 }
