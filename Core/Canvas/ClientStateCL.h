@@ -11,6 +11,20 @@ public:
 
   std::atomic<uint16_t> logicWidth{1024};
   std::atomic<uint16_t> logicHeight{768};
+  // The client area (windowed) or the screen (full screen) in pixels: the
+  // mouse scaling reads it, the main window's creation, the device reset
+  // and the video settings write it.
+  std::atomic<uint16_t> windowWidth{1024};
+  std::atomic<uint16_t> windowHeight{768};
+  void SetWindowSize(uint16_t width, uint16_t height) {
+    windowWidth = width;
+    windowHeight = height;
+  }
+  void SetFullScreen(int32_t flag) { fullScreen = flag; }
+  // 1 while the current map's row has Mask 1: the frame draws the in-water look.
+  void SetMapMask(int32_t flag) { mapMask = flag; }
+  int32_t GetMapMask() const { return mapMask; }
+  std::atomic<int32_t> mapMask{0};
   // 0 while the main window is not active: the draw thread then executes a
   // frame at most every 100 ms of logic time.
   std::atomic<int32_t> windowActive{1};

@@ -1,5 +1,8 @@
 #include "Core/Canvas/DXCanvasCL.h"
 
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageFile.h"
+
 DXCanvasCL::~DXCanvasCL() { StopDrawThread(); }
 
 int32_t DXCanvasCL::CreateDevice(const DXDeviceParam* params) {
@@ -45,4 +48,39 @@ void DXCanvasCL::UpdataImageHashTable(uint32_t bucket, const boost::shared_array
 void DXCanvasCL::RequestImagePack(uint32_t id) {
   if (packRequester_)
     packRequester_(id);
+}
+
+void DXCanvasCL::DrawSceneInitScreen(int32_t percent) {
+  BeginFrame(1, 0xFFFFFFFFu);
+  EndFrame();
+}
+
+void DXCanvasCL::RequestFrameShot(const std::string& programPath) {
+  std::lock_guard lock(shotMutex_);
+  shotPath_ = programPath;
+  shotState_ = ShotState::Waiting;
+}
+
+void DXCanvasCL::ExecuteBuffer(CommandBuffer* buffer) {
+  DXCanvas::ExecuteBuffer(buffer);
+  if (shotState_.load() != ShotState::Waiting)
+    return;
+  std::string path;
+  {
+    std::lock_guard lock(shotMutex_);
+    path = shotPath_;
+  }
+  bool saved = false;
+  // The back buffer stays readable after the present: it is a framebuffer
+  // of its own that the present only copies to the window.
+  if (Gfx::Device* device = Device().GetDevice()) {
+    std::vector<uint32_t> argb;
+    const uint32_t width = device->TargetWidth(), height = device->TargetHeight();
+    if (!Gfx::Failed(device->ReadPixels({0, 0, int32_t(width), int32_t(height)}, argb)))
+      saved = Gfx::SaveImageFile(path, Gfx::ImageFileFormat::Png, width, height, argb.data());
+  }
+  std::lock_guard lock(shotMutex_);
+  // A request that came while this one was taken waits for the next buffer.
+  if (path == shotPath_)
+    shotState_ = saved ? ShotState::Saved : ShotState::Failed;
 }

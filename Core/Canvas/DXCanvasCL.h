@@ -3,8 +3,11 @@
 // hardware device, the hook that asks for missing image packs, and the
 // receiver of the run-time pack update, which also tells the avatar part
 // index of the packs merged into the avatar image classes.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "Core/Canvas/DXCanvas.h"
@@ -45,7 +48,32 @@ public:
   // avatar pack handler hears of.
   static bool IsAvatarBucket(uint32_t bucket) noexcept;
 
+  // The start gate's progress: -1 when every required pack is there, else
+  // 0 to 100 (the share present). Game thread writes, the loading screen
+  // on the draw thread reads.
+  void SetPackCheckProgress(int32_t percent) noexcept { packCheckProgress_ = percent; }
+  int32_t GetPackCheckProgress() const noexcept { return packCheckProgress_; }
+  // Game thread, into the game's current buffer: the screen shown while
+  // the game waits for packs of the scene, at `percent` (0 to 100). A
+  // frame cleared to opaque white; the loading bar and its words are the
+  // loading screen's.
+  virtual void DrawSceneInitScreen(int32_t percent);
+
+  // Pictures of frames for a person to look at (the headless driver's
+  // "shot"). Game thread: the next buffer the draw thread replays after the
+  // request is saved from the back buffer, right after it ran, to the
+  // program path (PNG). A later request replaces one not yet served.
+  enum class ShotState : int32_t { None, Waiting, Saved, Failed };
+  void RequestFrameShot(const std::string& programPath);
+  ShotState GetFrameShotState() const noexcept { return shotState_.load(); }
+  // Draw thread: the replay, then the requested picture.
+  void ExecuteBuffer(CommandBuffer* buffer) override;
+
 private:
   PackHandler avatarPacks_;
   ImagePackRequester packRequester_;
+  std::atomic<int32_t> packCheckProgress_{-1};
+  std::mutex shotMutex_;
+  std::string shotPath_; // under shotMutex_
+  std::atomic<ShotState> shotState_{ShotState::None};
 };

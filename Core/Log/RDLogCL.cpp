@@ -57,7 +57,10 @@ RDLogCL* RDLogCL::Instance() {
 }
 
 RDLogCL* RDLogCL::CreateInstance() {
-  static RDLogCL log(GetExePath(), Kind::Process);
+  // The user folder: the program folder when it may be written, so that a
+  // read-only install still logs.
+  EnsureUserFolder();
+  static RDLogCL log(GetUserPath(), Kind::Process);
   g_instance.store(&log, std::memory_order_release);
   return &log;
 }
@@ -67,6 +70,7 @@ RDLogCL::RDLogCL(std::string folder) : RDLogCL(std::move(folder), Kind::Standalo
 RDLogCL::RDLogCL(std::string folder, Kind kind) : folder_(std::move(folder)), kind_(kind) {
   if (kind_ == Kind::Process) {
     InstallTopLevelExceptionFilter();
+    Os::SetCrashRecordFolder(folder_);
     RefreshCrashTemplate();
   }
   Open();

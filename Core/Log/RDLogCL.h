@@ -1,11 +1,13 @@
 #pragma once
 // The process-wide log.
 //
-// Information lines go to "OALog.txt" in the program folder, each with a
+// Information lines go to "OALog.txt" in the user folder (GetUserPath: the
+// program folder when it may be written), each with a
 // "[hh:mm:ss:mmm] -- " time prefix, and are mirrored to the debug console
 // once it is shown. The first error line of the run (LogException) opens the
 // exception log "异常日志_Y_M_D_h_m_s.txt" beside it, which begins with the
-// client version; every later line of the run goes there.
+// client version; every later line of the run goes there. The crash record
+// of the process goes to the same folder.
 //
 // Files are written with CR LF line ends, as the game's text files always
 // had. Every line reaches the file at once, so a crash loses nothing.

@@ -1,7 +1,7 @@
 #pragma once
 // The last-chance filter of the process: on a crash it leaves the crash
-// record "<current directory>//Y_M_D_h_m_s.dmp" (and a line in the exception
-// log) before the process ends.
+// record "<log folder>//Y_M_D_h_m_s.dmp" (the process log's folder, the user
+// folder; and a line in the exception log) before the process ends.
 #include "Platform/Os/CrashHandler.h"
 
 // Writes the crash record; info may be null (then without signal details).

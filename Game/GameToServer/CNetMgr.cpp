@@ -11,6 +11,7 @@
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "Game/GameToServer/SessionScreens.h"
+#include "Game/Seams/WindowManagerSeam.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Socket/TcpSocket.h"
 #include "data/Setting/GameServerList.h"
@@ -143,9 +144,9 @@ void CNetMgr::OnEstablish(void* owner, void* session) {
   Sock::SetNoDelay(m_pNetManager->GetSocket(session), true);
   Log()->LogF("网络连接OnEstablish:%s : %d", m_ServerAddress.c_str(), static_cast<int>(m_ServerPort));
   if (!ClientEnvCL::Instance().inGame) {
-    SessionScreens& screens = GetSessionScreens();
-    screens.CloseServerSelect();
-    screens.ShowLoginGUI();
+    WindowManagerSeam& windows = Seams::WindowManager();
+    windows.GUIFormManager_CloseServerSelect();
+    windows.GUIFormManager_ShowLoginGUI();
   }
   const uint32_t length = 12;
   const uint32_t words[2] = {1, m_ServerId};
@@ -224,7 +225,7 @@ void CNetMgr::OnGameLinkLost() {
     m_pGameSession = nullptr;
     return;
   }
-  GetSessionScreens().OpenMessageBox("与服务器断开连接", kSessionBoxLinkLost, 0);
+  OpenSessionBox("与服务器断开连接", kSessionBoxLinkLost, 0);
   Disconnect(nullptr);
 }
 
@@ -380,9 +381,8 @@ void CNetMgr::TestRun() {
   if (best == -1) {
     m_Mode = 0;
     if (!m_pMessageBox) {
-      SessionScreens& screens = GetSessionScreens();
-      screens.SetCheckState(kSessionBoxNoNetwork, 0);
-      m_pMessageBox = screens.OpenMessageBox("无可用网络连接，是否重试？", kSessionBoxNoNetwork, 1);
+      Seams::WindowManager().MessageBoxCL_SetCheckState(kSessionBoxNoNetwork, 0);
+      m_pMessageBox = OpenSessionBox("无可用网络连接，是否重试？", kSessionBoxNoNetwork, 1);
     }
   } else {
     Log()->LogF("Net Status:%d", m_Mode);

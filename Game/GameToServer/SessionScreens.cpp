@@ -1,42 +1,30 @@
 #include "Game/GameToServer/SessionScreens.h"
 
-#include <string>
-
 #include "Core/Env/ClientEnvCL.h"
 #include "Game/GameToServer/CNetMgr.h"
-#include "Platform/Window/MessageBox.h"
+#include "Game/Seams/WindowManagerSeam.h"
 
-namespace {
-
-class DefaultScreens : public SessionScreens {
-public:
-  MessageBoxCL* OpenMessageBox(std::string_view text, int, int) override {
-    Wnd::ShowMessageBox(text, std::string_view());
-    return nullptr;
-  }
-  void SetCheckState(int, int) override {}
-  void CloseServerSelect() override {}
-  void ShowLoginGUI() override {}
-  void ShowServerSelect() override {}
-};
-
-SessionScreens* g_screens = nullptr;
-
-} // namespace
-
-SessionScreens& GetSessionScreens() {
-  static DefaultScreens defaults;
-  return g_screens ? *g_screens : defaults;
+MessageBoxCL* OpenSessionBox(const char* text, int boxType, int buttonStyle) {
+  WindowManagerSeam& windows = Seams::WindowManager();
+  MessageBoxCL* box = windows.MessageBoxCL_MessageBoxCL("MessageBox", boxType, buttonStyle);
+  if (box)
+    windows.MessageBoxCL_SetMessageText(box, text);
+  return box;
 }
 
-void InstallSessionScreens(SessionScreens* screens) { g_screens = screens; }
+MessageBoxCL* OpenLeaveBox(const char* text) {
+  MessageBoxCL* box = OpenSessionBox(text, 0, 0);
+  if (box)
+    Seams::WindowManager().MessageBoxCL_SetTypeAndData(box, kSessionBoxLinkLost, nullptr);
+  return box;
+}
 
 void OnSessionBoxOk(int boxType) {
   if (boxType == kSessionBoxLinkLost) {
     ClientEnvCL& env = ClientEnvCL::Instance();
     env.inGame = 0;
     env.autoReconnect = 0;
-    GetSessionScreens().ShowServerSelect();
+    Seams::WindowManager().GUIFormManager_ShowServerSelect();
   } else if (boxType == kSessionBoxNoNetwork) {
     CNetMgr* net = CNetMgr::GetInstance();
     net->RetryConnect();

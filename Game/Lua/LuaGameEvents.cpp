@@ -10,6 +10,11 @@ namespace {
 
 constexpr int kMaxValues = 4;
 
+LuaEventObserver& EventObserver() {
+  static LuaEventObserver observer;
+  return observer;
+}
+
 void PushValue(lua_State* L, const LuaEventValue& value) {
   switch (value.kind()) {
   case LuaEventValue::Kind::Int: lua_pushnumber(L, static_cast<int32_t>(value.bits())); break;
@@ -33,6 +38,10 @@ void FireLuaEventValues(int event, const LuaEventValue* values, int count) {
     return;
   if (count > kMaxValues)
     count = kMaxValues;
+  if (count < 0)
+    count = 0;
+  if (EventObserver())
+    EventObserver()(event, values, values ? count : 0);
   // A new table each time: a handler may keep the one it was given.
   lua_pushliteral(L, "LuaParam");
   lua_createtable(L, count, 0);
@@ -46,6 +55,8 @@ void FireLuaEventValues(int event, const LuaEventValue* values, int count) {
   script->EndCallFunc();
   lua_settop(L, top);
 }
+
+void SetLuaEventObserver(LuaEventObserver observer) { EventObserver() = std::move(observer); }
 
 void FireLuaEvent(int event) { FireLuaEventValues(event, nullptr, 0); }
 

@@ -13,6 +13,7 @@
 // Game thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <type_traits>
 
@@ -122,3 +123,9 @@ requires(sizeof...(V) >= 1 && sizeof...(V) <= 4 &&
   const std::array<LuaEventValue, sizeof...(V)> list{values...};
   FireLuaEventValues(event, list.data(), static_cast<int>(list.size()));
 }
+
+// Hears every event the scripts get, with its values, just before
+// "OnGameLuaEvent" is called (the headless driver prints them, tests record
+// them). Null removes it. Game thread.
+using LuaEventObserver = std::function<void(int event, const LuaEventValue* values, int count)>;
+void SetLuaEventObserver(LuaEventObserver observer);

@@ -32,6 +32,7 @@
 // Made on first use and never destroyed.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,6 +89,8 @@ public:
   // it unmutes, or while only minimising mutes and mute differs from
   // minimised; otherwise it is applied when it changes the state or force.
   void SetMute(bool mute, bool minimised, bool force);
+  // Whether the last mute request that was applied muted.
+  bool IsMuteApplied() const { return m_bLastMute; }
   // The kind volume again on every playing sound.
   void ApplyVolumes();
   // Once per frame: ended sounds are freed (a loop is started again at its
@@ -119,6 +122,12 @@ public:
   bool IsInitialised() const { return m_bInitialised; }
   // The record of a playing sound, or null.
   const PlayingSound* GetPlayingSound(uint16_t handle) const;
+  // Called with every play request and its kind as DoPlaySound receives
+  // it, before anything is checked (so also without an event system); for
+  // tests and tools that follow what the game asks to hear. Empty removes
+  // it.
+  using PlayObserver = std::function<void(const SoundPlayParam& request, int kind)>;
+  void SetPlayObserver(PlayObserver observer) { m_playObserver = std::move(observer); }
   size_t GetWaitingCount() const { return m_Waiting.size(); }
   size_t GetGroupCacheSize() const { return m_GroupCache.size(); }
 
@@ -150,4 +159,5 @@ private:
   std::string m_strExePath;
   uint16_t m_nNextHandle = 1;
   Sound::OutputConfig output_;
+  PlayObserver m_playObserver;
 };

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "GameBaseLib/Scene/PlayerAction.h"
+#include "GameBaseLib/Scene/PlayerStallTitle.h"
 #include "GameBaseLib/Scene/RoleCL.h"
 
 struct AvatarRecord;
@@ -70,7 +71,6 @@ public:
 
   // ---- the player's own ----
   virtual void Render();
-  int32_t GetState() const { return m_nState; }
   // Takes the next action off the queue, when idle (states 0 and 3).
   virtual void PlayerUpdata();
   // The server's move to cell (x, y); mode 1 walks, 0 runs. The cell is
@@ -142,6 +142,10 @@ public:
   int32_t GetStallState() const { return m_nStallState; }
   void SetSecondAttack() { m_nSecondAttack = 1; }
   int32_t GetSecondAttack() const { return m_nSecondAttack; }
+  // The stall's title, with the player's id as the board's owner.
+  void SetStallTitle(const std::string& text);
+  // The board over the player's stall (placed by Render).
+  PlayerStallTitle& GetStallTitle() { return *m_stallTitle; }
   void SetLockTarget(const RDSmartPtr<RoleCL>& role) { m_lockTarget = role; }
   RDSmartPtr<RoleCL> GetLockTarget() const { return m_lockTarget; }
   // 1 walks, 0 runs: sets the track's time per step (and for running the
@@ -183,8 +187,6 @@ protected:
   void CarryOut(PlayerAction& action);
   // The Avatar row of the appearance buff, while one is active.
   const AvatarRecord* AvatarBuffRow() const;
-  // The avatar speed rate: the frame times and the run's interval.
-  void SetAvatarSpeedRate(float rate);
   // The step procs' shared steps.
   void StepProc(bool run);
   // Asks OnUpdate to run its steps once more this frame.
@@ -206,4 +208,5 @@ protected:
   uint32_t m_dwLastQueuedDamage = 0;
   std::list<std::unique_ptr<PlayerAction>> m_actions;
   bool m_bUpdateAgain = false;
+  std::unique_ptr<PlayerStallTitle> m_stallTitle;
 };

@@ -21,7 +21,7 @@ constexpr int32_t kActMountedHurt = 23;
 constexpr int32_t kActMountedDie = 24;
 
 constexpr float kRushProcStepTime = 200.0f;
-constexpr float kRushSpeedRate = 1.5f;
+constexpr float kPlayerRushSpeedRate = 1.5f;
 constexpr int32_t kStallDir = 5;
 
 bool PlayerStateHasProcs(int32_t state) { return state >= kStateIdle && state <= kStateStall; }
@@ -217,7 +217,7 @@ void CPlayer::RushProc() {
   RD_TRY
   SetCurAction(kActRun);
   m_track.SetCellTime(kRushProcStepTime);
-  SetAvatarSpeedRate(kRushSpeedRate);
+  SetAvatarSpeedRate(kPlayerRushSpeedRate);
   if (AvatarCL* avatar = m_avatar.get())
     avatar->SetHold(0);
   float x = 0, y = 0;

@@ -413,6 +413,21 @@ void SetCrashRecordBesideExecutable(CrashStamp stamp) noexcept {
   } catch (...) {}
 }
 
+void SetCrashRecordFolder(std::string_view programFolder) noexcept {
+  try {
+    auto name = std::make_unique<RecordName>();
+    name->prefix = ToSystemPath(programFolder);
+    name->prefix += "//";
+    name->stamp = CrashStamp::LocalTime;
+    RefreshUtcOffset();
+    std::lock_guard<std::mutex> lock(g_templateMutex);
+    g_recordName.store(name.get());
+    RecordNames().push_back(std::move(name));
+  } catch (...) {
+    // Out of memory: records keep going where they went.
+  }
+}
+
 void SetCrashLogTemplate(std::string_view programPathPrefix, std::string_view suffix,
                          std::string_view header) noexcept {
   try {

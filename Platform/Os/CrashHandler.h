@@ -8,7 +8,8 @@
 //      template registered with SetCrashLogTemplate;
 //   2. writes the crash record with the signal and a backtrace: by default
 //      "<current directory>//Y_M_D_h_m_s.dmp" (local time, not zero-padded),
-//      or beside the program as SetCrashRecordBesideExecutable chose;
+//      or into the folder SetCrashRecordFolder named, or beside the program
+//      as SetCrashRecordBesideExecutable chose;
 //   3. ends the process through the signal's default action (a core file is
 //      the system's business), which parents see as a failure.
 // Everything the handler needs is prepared beforehand; inside it only write(2)
@@ -49,6 +50,11 @@ enum class CrashStamp {
 // stamp + ".dmp", beside it. Uses nothing but the system, so a program may
 // call it before main, while other static objects are not made yet.
 void SetCrashRecordBesideExecutable(CrashStamp stamp) noexcept;
+
+// Writes the records into a folder (program form): "<folder>//" followed by
+// the local-time stamp and ".dmp", as the default does in the current
+// directory.
+void SetCrashRecordFolder(std::string_view programFolder) noexcept;
 
 // Writes the crash record where the program chose (by default into the
 // current directory). Without info (no

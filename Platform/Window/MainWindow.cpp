@@ -60,12 +60,18 @@ std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std
   const std::string title = Os::Utf8FromGbk(options.title);
   SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w < 1 ? 1 : w, h < 1 ? 1 : h, flags);
   if (!window) {
+    // A driver without GL still gives a window; the device then fails on
+    // its own, and says so.
+    window = SDL_CreateWindow(title.c_str(), x, y, w < 1 ? 1 : w, h < 1 ? 1 : h, flags & ~uint32_t(SDL_WINDOW_OPENGL));
+  }
+  if (!window) {
     if (error)
       *error = SDL_GetError();
     return nullptr;
   }
   self->window_ = window;
   self->windowId_ = SDL_GetWindowID(window);
+  self->title_ = options.title;
   self->geometry_.style = options.fullScreen ? WindowStyle::Popup : WindowStyle::Captioned;
   self->RefreshGeometry();
   return self;
@@ -75,6 +81,76 @@ MainWindow::~MainWindow() {
   context_.reset();
   if (window_)
     SDL_DestroyWindow(Sdl(window_));
+}
+
+intptr_t DefWindowProc(MainWindow& window, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+  switch (msg) {
+  case kMsgClose: window.Destroy(); break;
+  case kMsgSysCommand:
+    if ((wparam & 0xFFF0) == kScMinimize)
+      window.ShowMinimized();
+    else if ((wparam & 0xFFF0) == kScRestore)
+      window.ShowRestored();
+    break;
+  default: break;
+  }
+  return 0;
+}
+
+void MainWindow::SetWindowProc(WindowProc proc) { proc_ = std::move(proc); }
+
+intptr_t MainWindow::SendMessage(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+  if (proc_)
+    return proc_(*this, msg, wparam, lparam);
+  return DefWindowProc(*this, msg, wparam, lparam);
+}
+
+void MainWindow::Destroy() {
+  if (destroyed_)
+    return;
+  destroyed_ = true;
+  SendMessage(kMsgDestroy, 0, 0);
+  // The procedure may have ended the process; when it did not, the system
+  // window goes now. A GL context still held by a draw thread keeps working
+  // on its own surface until it is released.
+  if (window_ && !context_) {
+    SDL_DestroyWindow(Sdl(window_));
+    window_ = nullptr;
+  } else if (window_) {
+    SDL_HideWindow(Sdl(window_));
+  }
+}
+
+void MainWindow::ShowMinimized() {
+  if (!window_ || IsIconic())
+    return;
+  ++ownMinimise_;
+  SDL_MinimizeWindow(Sdl(window_));
+}
+
+void MainWindow::ShowRestored() {
+  if (!window_)
+    return;
+  if (IsIconic()) {
+    ++ownRestore_;
+    SDL_RestoreWindow(Sdl(window_));
+  }
+  SDL_ShowWindow(Sdl(window_));
+  SDL_RaiseWindow(Sdl(window_));
+}
+
+bool MainWindow::IsIconic() const { return window_ && (SDL_GetWindowFlags(Sdl(window_)) & SDL_WINDOW_MINIMIZED) != 0; }
+
+void MainWindow::SetCapture() {
+  // Drivers without capture (offscreen, some Wayland compositors) refuse;
+  // the mouse then simply follows the system's rules.
+  if (window_)
+    SDL_CaptureMouse(SDL_TRUE);
+}
+
+void MainWindow::ReleaseCapture() {
+  if (window_)
+    SDL_CaptureMouse(SDL_FALSE);
 }
 
 GlContext* MainWindow::CreateGlContext(std::string* error) {
@@ -134,6 +210,12 @@ bool MainWindow::HasPendingPlacement() const {
 bool MainWindow::IsForeground() const noexcept { return foreground_.load(); }
 
 void MainWindow::PumpEvents() {
+  if (!window_) {
+    // Destroyed: the system's events of the process are dropped.
+    SDL_Event dropped;
+    while (SDL_PollEvent(&dropped)) {}
+    return;
+  }
   Rect client;
   {
     std::lock_guard lock(mutex_);
@@ -144,6 +226,16 @@ void MainWindow::PumpEvents() {
     if (event.type == SDL_QUIT) {
       messages_.Post(kMsgClose, 0, 0);
       continue;
+    }
+    if (proc_) {
+      // Win32 asks for the cursor before each mouse message of the client area.
+      uint32_t mouseMessage = 0;
+      if (event.type == SDL_MOUSEMOTION && (event.motion.windowID == 0 || event.motion.windowID == windowId_))
+        mouseMessage = kMsgMouseMove;
+      else if (event.type == SDL_MOUSEBUTTONDOWN && (event.button.windowID == 0 || event.button.windowID == windowId_))
+        mouseMessage = event.button.button == SDL_BUTTON_RIGHT ? kMsgRButtonDown : kMsgLButtonDown;
+      if (mouseMessage != 0)
+        messages_.Post(kMsgSetCursor, 0, intptr_t(uint32_t(kHitClient) | (mouseMessage << 16)));
     }
     if (input_.Translate(event, windowId_, client.left, client.top, messages_))
       continue;
@@ -169,6 +261,22 @@ void MainWindow::PumpEvents() {
                      intptr_t(uint32_t(event.window.data1 & 0xFFFF) | (uint32_t(event.window.data2 & 0xFFFF) << 16)));
       break;
     case SDL_WINDOWEVENT_CLOSE: messages_.Post(kMsgClose, 0, 0); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      if (proc_)
+        messages_.Post(kMsgEraseBkgnd, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (ownMinimise_ > 0)
+        --ownMinimise_;
+      else if (proc_)
+        messages_.Post(kMsgSysCommand, kScMinimize, 0);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (ownRestore_ > 0)
+        --ownRestore_;
+      else if (proc_)
+        messages_.Post(kMsgSysCommand, kScRestore, 0);
+      break;
     default: break;
     }
   }
@@ -190,6 +298,8 @@ void MainWindow::PumpEvents() {
 }
 
 void MainWindow::ApplyPlacement(WindowStyle style, const Rect& outer, bool show) {
+  if (!window_)
+    return;
   FrameExtents frame;
   {
     std::lock_guard lock(mutex_);
@@ -212,6 +322,8 @@ void MainWindow::ApplyPlacement(WindowStyle style, const Rect& outer, bool show)
 
 void MainWindow::RefreshGeometry() {
   SDL_Window* w = Sdl(window_);
+  if (!w)
+    return;
   WindowGeometry g;
   int display = SDL_GetWindowDisplayIndex(w);
   if (display < 0)
@@ -254,6 +366,8 @@ Rect MainWindow::ClientRect() const {
 }
 
 void MainWindow::SetTextInputRect(const Rect& caret) {
+  if (!window_)
+    return;
   if (caret == textInputRect_)
     return;
   textInputRect_ = caret;
@@ -262,9 +376,14 @@ void MainWindow::SetTextInputRect(const Rect& caret) {
 }
 
 void MainWindow::SetTitle(std::string_view gbkTitle) {
-  SDL_SetWindowTitle(Sdl(window_), Os::Utf8FromGbk(gbkTitle).c_str());
+  title_ = std::string(gbkTitle);
+  if (window_)
+    SDL_SetWindowTitle(Sdl(window_), Os::Utf8FromGbk(gbkTitle).c_str());
 }
 
-void MainWindow::Show() { SDL_ShowWindow(Sdl(window_)); }
+void MainWindow::Show() {
+  if (window_)
+    SDL_ShowWindow(Sdl(window_));
+}
 
 } // namespace Wnd

@@ -9,6 +9,7 @@
 // key state.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,9 +36,23 @@ bool InitVideo(std::string* error = nullptr);
 // Closes SDL's video subsystem (game thread, after every window is gone).
 void ShutdownVideo();
 
+class MainWindow;
+
+// A window procedure: what the window does with one message; its answer is
+// the message's result.
+using WindowProc = std::function<intptr_t(MainWindow& window, uint32_t msg, uintptr_t wparam, intptr_t lparam)>;
+
+// What a window does with a message its procedure passes on (game thread):
+// WM_CLOSE destroys the window (MainWindow::Destroy, which sends
+// WM_DESTROY), WM_SYSCOMMAND minimises or restores it; every other message
+// is ignored. Always 0.
+intptr_t DefWindowProc(MainWindow& window, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+
 class MainWindow {
 public:
-  // Game thread. Null with the reason in `error` on failure.
+  // Game thread. Null with the reason in `error` on failure. Where the
+  // video driver has no GL the window is made without it (CreateGlContext
+  // then fails).
   static std::unique_ptr<MainWindow> Create(const WindowOptions& options, std::string* error = nullptr);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
@@ -81,7 +96,34 @@ public:
   void SetTextInputRect(const Rect& caret);
   Rect TextInputRect() const noexcept { return textInputRect_; }
   void SetTitle(std::string_view gbkTitle);
+  // The title as last set (GB2312).
+  const std::string& Title() const noexcept { return title_; }
   void Show();
+
+  // Game thread. The procedure that SendMessage and DispatchMessage call;
+  // without one they call DefWindowProc. Once a procedure is set the window
+  // also posts WM_SETCURSOR before each mouse message, WM_ERASEBKGND when it
+  // is exposed and WM_SYSCOMMAND when the user minimises or restores it.
+  void SetWindowProc(WindowProc proc);
+  // Game thread: the procedure's answer to the message, at once.
+  intptr_t SendMessage(uint32_t msg, uintptr_t wparam, intptr_t lparam);
+  intptr_t DispatchMessage(const Message& message) {
+    return SendMessage(message.message, message.wparam, message.lparam);
+  }
+  // Game thread: sends WM_DESTROY, then the system window goes (the object
+  // stays, answering IsDestroyed). A second call does nothing.
+  void Destroy();
+  bool IsDestroyed() const noexcept { return destroyed_; }
+  // Game thread. Minimise, restore (which also brings the window to the
+  // front) and whether it is minimised. Neither posts WM_SYSCOMMAND: only
+  // the user's own minimising and restoring does.
+  void ShowMinimized();
+  void ShowRestored();
+  bool IsIconic() const;
+  // Game thread: the mouse stays the window's while a button is held
+  // outside it (where the system allows it).
+  void SetCapture();
+  void ReleaseCapture();
 
   // The SDL window, for the other Platform layers (clipboard, input).
   void* NativeHandle() const noexcept { return window_; }
@@ -105,6 +147,12 @@ private:
   std::atomic<bool> foreground_{true};
   InputTranslator input_;
   Rect textInputRect_;
+  std::string title_;
+  WindowProc proc_;
+  bool destroyed_ = false;
+  // State changes the program asked for itself, whose events post nothing.
+  int ownMinimise_ = 0;
+  int ownRestore_ = 0;
 };
 
 } // namespace Wnd

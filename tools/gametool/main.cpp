@@ -22,6 +22,7 @@
 #include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
 #include "tools/SceneCommands.h"
+#include "tools/ShellFolder.h"
 #include "tools/SkillCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
       &GameTools::RunSkillCommand,
       &GameTools::RunMagicStyleCommand,
       &GameTools::RunSceneCommand,
+      &GameTools::RunShellFolderCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
                "          random\n"
                "          magic-enum, magic-template, magic-list\n"
                "          skill-template, skill-list, magic-style\n"
-               "          scene-fixture, scene\n";
+               "          scene-fixture, scene\n"
+               "          shell-folder\n";
   return 2;
 }

@@ -33,6 +33,9 @@ TEST_P(CrashChild, LeavesExceptionLogAndCrashRecordAndFails) {
   const fs::path programFolder = kChild.parent_path();
   for (const auto& old : FilesStartingWith(programFolder, U8(u8"异常日志_")))
     fs::remove(old);
+  for (const auto& e : fs::directory_iterator(programFolder))
+    if (e.path().extension() == ".dmp")
+      fs::remove(e.path());
   ScratchDir cwd;
 
   EXPECT_NE(RunChild(cwd.path(), c.mode), 0) << "the crash must end the process with a failure status";
@@ -50,14 +53,20 @@ TEST_P(CrashChild, LeavesExceptionLogAndCrashRecordAndFails) {
   ASSERT_NE(crashLine, std::string::npos) << log;
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
 
-  std::vector<fs::path> records;
+  // The record lies beside the log (the user folder), not in the current folder.
   for (const auto& e : fs::directory_iterator(cwd.path()))
+    EXPECT_NE(e.path().extension(), ".dmp") << e.path();
+  std::vector<fs::path> records;
+  for (const auto& e : fs::directory_iterator(programFolder))
     if (e.path().extension() == ".dmp")
       records.push_back(e.path());
   ASSERT_EQ(records.size(), 1u);
-  // The crash line names the record.
-  EXPECT_NE(log.find(records[0].filename().string(), crashLine), std::string::npos);
+  const std::string recordName = records[0].filename().string();
   const std::string record = ReadAll(records[0]);
+  for (const auto& p : records)
+    fs::remove(p);
+  // The crash line names the record.
+  EXPECT_NE(log.find(recordName, crashLine), std::string::npos);
   EXPECT_NE(record.find(std::string("Signal: ") + c.signalText), std::string::npos) << record;
   EXPECT_NE(record.find("Backtrace:\n"), std::string::npos);
   EXPECT_NE(record.find("LogCrashChild"), std::string::npos) << "the backtrace runs through the child";
@@ -96,10 +105,8 @@ TEST(CrashHandlerLeftToHost, TheHostsHandlerTakesTheFaultAndNoRecordIsWritten) {
 
 TEST(TopLevelExceptionFilter, WithoutCrashDetailsStillWritesARecord) {
   ScratchDir dir;
-  const fs::path before = fs::current_path();
-  fs::current_path(dir.path());
+  Os::SetCrashRecordFolder(dir.programPath());
   const long result = TopLevelExceptionFilter(nullptr);
-  fs::current_path(before);
   EXPECT_EQ(result, 1);
   std::vector<fs::path> records;
   for (const auto& e : fs::directory_iterator(dir.path()))
@@ -130,10 +137,8 @@ TEST(TopLevelExceptionFilter, ReturnsZeroWhenTheRecordCannotBeCreated) {
                              std::to_string(tm.tm_min) + "_" + std::to_string(tm.tm_sec) + ".dmp";
     fs::create_directory(dir.path() / name);
   }
-  const fs::path before = fs::current_path();
-  fs::current_path(dir.path());
+  Os::SetCrashRecordFolder(dir.programPath());
   const long result = TopLevelExceptionFilter(nullptr);
-  fs::current_path(before);
   EXPECT_EQ(result, 0);
 }
 

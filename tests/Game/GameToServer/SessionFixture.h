@@ -21,6 +21,7 @@
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "Game/GameToServer/RecordingHandlers.h"
 #include "Game/GameToServer/SessionScreens.h"
+#include "Game/Seams/WindowManagerSeam.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/Tick.h"
 #include "data/Setting/GameSettingMgr.h"
@@ -30,22 +31,29 @@
 inline std::atomic<uint32_t> g_sessionTick{5000000};
 inline uint32_t SessionTick() { return g_sessionTick.load(); }
 
-// Screens that note what the session shows; boxes are tokens, never opened.
-class RecordingScreens : public SessionScreens {
+// The window manager's seam noting what the session shows; boxes are
+// tokens, never opened.
+class RecordingScreens : public WindowManagerForm {
 public:
   struct Box {
     std::string text;
     int type;
     int style;
   };
-  MessageBoxCL* OpenMessageBox(std::string_view text, int boxType, int buttonStyle) override {
-    boxes.push_back({std::string(text), boxType, buttonStyle});
+  MessageBoxCL* MessageBoxCL_MessageBoxCL(const std::string& layout, int32_t boxType, int32_t buttonStyle) override {
+    boxes.push_back({std::string(), boxType, buttonStyle});
     return reinterpret_cast<MessageBoxCL*>(&tokens[boxes.size() % 16]);
   }
-  void SetCheckState(int boxType, int flag) override { checks.push_back({boxType, flag, boxes.size()}); }
-  void CloseServerSelect() override { ++closedServerSelect; }
-  void ShowLoginGUI() override { ++shownLogin; }
-  void ShowServerSelect() override { ++shownServerSelect; }
+  void MessageBoxCL_SetMessageText(MessageBoxCL* box, const std::string& text) override {
+    if (!boxes.empty())
+      boxes.back().text = text;
+  }
+  void MessageBoxCL_SetCheckState(int32_t boxType, int32_t flag) override {
+    checks.push_back({boxType, flag, boxes.size()});
+  }
+  void GUIFormManager_CloseServerSelect() override { ++closedServerSelect; }
+  void GUIFormManager_ShowLoginGUI() override { ++shownLogin; }
+  void GUIFormManager_ShowServerSelect() override { ++shownServerSelect; }
 
   struct Check {
     int type, flag;
@@ -67,7 +75,7 @@ protected:
     ClientEnvCL::ResetForTest();
     CGameSettingMgr::ResetForTest();
     CNetMgr::ResetForTest();
-    InstallSessionScreens(&screens);
+    Seams::InstallWindowManager(&screens);
     MakeRouter();
     net = CNetMgr::GetInstance();
     ASSERT_TRUE(net->Initialize());
@@ -77,7 +85,7 @@ protected:
   void TearDown() override {
     CNetMgr::ResetForTest(); // its socket manager's threads end here
     gates.clear();
-    InstallSessionScreens(nullptr);
+    Seams::InstallWindowManager(nullptr);
     Os::SetTickSource(nullptr);
   }
 

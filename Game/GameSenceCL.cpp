@@ -1,0 +1,5 @@
+#include "Game/GameSenceCL.h"
+
+GameSenceCL::GameSenceCL() = default;
+
+GameSenceCL::~GameSenceCL() = default;

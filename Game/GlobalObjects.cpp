@@ -1,0 +1,53 @@
+#include "Game/GlobalObjects.h"
+
+#include "Game/GameToServer/RoleNameMap.h"
+#include "Game/ResourceDownloadMgr.h"
+#include "Game/Seams/ItemWindowSeam.h"
+#include "Game/Seams/LoginWindowSeam.h"
+#include "Game/Seams/LuaWindowSeam.h"
+#include "Game/Seams/RoleWindowSeam.h"
+#include "Game/Seams/SocialWindowSeam.h"
+#include "Game/Seams/StateSeam.h"
+#include "Game/Seams/WebViewSeam.h"
+#include "Game/Seams/WindowManagerSeam.h"
+
+GlobalObjects::GlobalObjects() {
+  state_ = std::make_unique<StateForm>();
+  Seams::InstallState(state_.get());
+  windows_ = std::make_unique<WindowManagerForm>();
+  Seams::InstallWindowManager(windows_.get());
+  login_ = std::make_unique<LoginWindowForm>();
+  Seams::InstallLoginWindows(login_.get());
+  roleWindows_ = std::make_unique<RoleWindowForm>();
+  Seams::InstallRoleWindows(roleWindows_.get());
+  ResourceDownloadMgr::Instance();
+  luaWindows_ = std::make_unique<LuaWindowForm>();
+  Seams::InstallLuaWindows(luaWindows_.get());
+  itemWindows_ = std::make_unique<ItemWindowForm>();
+  Seams::InstallItemWindows(itemWindows_.get());
+  webView_ = std::make_unique<WebViewForm>();
+  Seams::InstallWebView(webView_.get());
+  social_ = std::make_unique<SocialWindowForm>();
+  Seams::InstallSocialWindows(social_.get());
+  // Empty until the first role list.
+  RoleNameMap::Instance();
+}
+
+GlobalObjects::~GlobalObjects() {
+  Seams::InstallSocialWindows(nullptr);
+  social_.reset();
+  Seams::InstallWebView(nullptr);
+  webView_.reset();
+  Seams::InstallItemWindows(nullptr);
+  itemWindows_.reset();
+  Seams::InstallLuaWindows(nullptr);
+  luaWindows_.reset();
+  Seams::InstallRoleWindows(nullptr);
+  roleWindows_.reset();
+  Seams::InstallLoginWindows(nullptr);
+  login_.reset();
+  Seams::InstallWindowManager(nullptr);
+  windows_.reset();
+  Seams::InstallState(nullptr);
+  state_.reset();
+}

@@ -1,0 +1,410 @@
+#include "Game/HeadlessDriver.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "Core/Canvas/ClientStateCL.h"
+#include "Core/Canvas/CoreGlobal.h"
+#include "Core/Canvas/DXCanvasCL.h"
+#include "GUI/src/RDUIManagerCL.h"
+#include "GUI/src/RDWnd2DBaseCL.h"
+#include "Game/GameMain.h"
+#include "Game/GameProgram.h"
+#include "Game/GameToServer/CNetMgr.h"
+#include "Game/GameToServer/MessageText.h"
+#include "Game/Lua/LuaGameEvents.h"
+#include "Game/Seams/SeamCall.h"
+#include "Platform/Os/TextCodec.h"
+#include "Platform/Os/Tick.h"
+#include "Platform/Window/InputMessage.h"
+#include "Platform/Window/MainWindow.h"
+#include "Platform/Window/MessageBox.h"
+#include "Platform/Window/SyntheticInput.h"
+
+namespace {
+
+constexpr uint32_t kDefaultExpectMs = 5000;
+// Frames a shot may wait for the draw thread before the line fails.
+constexpr uint32_t kShotFrameLimit = 600;
+constexpr uint32_t kAutoShotEvery = 60;
+
+bool ReadNumber(const std::string& word, int64_t& out) {
+  if (word.empty())
+    return false;
+  char* end = nullptr;
+  out = std::strtoll(word.c_str(), &end, 10);
+  return end && *end == '\0';
+}
+
+std::string Quote(const std::string& utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\')
+      out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string LuaValueText(const LuaEventValue& v) {
+  switch (v.kind()) {
+  case LuaEventValue::Kind::Int: return std::to_string(static_cast<int32_t>(v.bits()));
+  case LuaEventValue::Kind::Text: return Quote(Os::Utf8FromGbk(v.text()));
+  case LuaEventValue::Kind::Id64: return Quote(std::to_string(v.bits()));
+  default: return std::to_string(v.bits());
+  }
+}
+
+// The window at the path below the desktop (names in program text), or null.
+RDWndBaseCL* FindWindowByPath(const std::string& utf8Path) {
+  RDWnd2DBaseCL* desktop = RDGetDeskTop();
+  if (!desktop || utf8Path.empty())
+    return nullptr;
+  try {
+    return desktop->GetChildM(Os::GbkFromUtf8(utf8Path));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// Shown: alive and visible, and so is every window above it.
+bool IsShown(RDWndBaseCL* wnd) {
+  for (RDWndBaseCL* w = wnd; w; w = w->GetParentM())
+    if (!w->IsAliveM() || !w->IsVisibleM())
+      return false;
+  return wnd != nullptr;
+}
+
+// The key names of "CTRL + B" in order; an empty list for a name unknown.
+std::vector<uint32_t> KeyCombination(const std::string& text) {
+  std::vector<uint32_t> keys;
+  std::string part;
+  std::stringstream in(text);
+  while (std::getline(in, part, '+')) {
+    const size_t first = part.find_first_not_of(" \t");
+    const size_t last = part.find_last_not_of(" \t");
+    if (first == std::string::npos)
+      return {};
+    const uint32_t vk = Wnd::VirtualKeyFromName(part.substr(first, last - first + 1));
+    if (vk == 0)
+      return {};
+    keys.push_back(vk);
+  }
+  return keys;
+}
+
+} // namespace
+
+HeadlessDriver::HeadlessDriver() = default;
+
+HeadlessDriver::~HeadlessDriver() { End(); }
+
+bool HeadlessDriver::Load(const std::string& script, std::string* error) {
+  static const char* const kVerbs[] = {"wait",  "move", "click",  "rclick", "dblclick", "wheel", "key",  "keydown",
+                                       "keyup", "type", "expect", "gone",   "windows",  "send",  "shot", "quit"};
+  lines_.clear();
+  next_ = 0;
+  std::stringstream in(script);
+  std::string text;
+  int number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    if (!text.empty() && text.back() == '\r')
+      text.pop_back();
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos || text[start] == '#')
+      continue;
+    Line line;
+    line.number = number;
+    const size_t verbEnd = text.find_first_of(" \t", start);
+    line.verb = text.substr(start, verbEnd == std::string::npos ? std::string::npos : verbEnd - start);
+    if (verbEnd != std::string::npos) {
+      const size_t restStart = text.find_first_not_of(" \t", verbEnd);
+      if (restStart != std::string::npos)
+        line.rest = text.substr(restStart);
+    }
+    std::stringstream words(line.rest);
+    for (std::string w; words >> w;)
+      line.words.push_back(w);
+    bool known = false;
+    for (const char* v : kVerbs)
+      known = known || line.verb == v;
+    if (!known) {
+      if (error)
+        *error = "line " + std::to_string(number) + " failed: unknown command " + line.verb;
+      return false;
+    }
+    lines_.push_back(std::move(line));
+  }
+  return true;
+}
+
+void HeadlessDriver::Print(const std::string& line) {
+  if (print_)
+    print_(line);
+}
+
+void HeadlessDriver::Begin(Wnd::MainWindow& window) {
+  begun_ = true;
+  Wnd::SetMessageBoxSink([this](std::string_view text, std::string_view) { Print("box: " + Os::Utf8FromGbk(text)); });
+  SetSeamCallSink([this](const std::string& line, bool quiet) {
+    if (!quiet)
+      Print(line);
+  });
+  SetLuaEventObserver([this](int event, const LuaEventValue* values, int count) {
+    std::string line = "lua-event " + std::to_string(event);
+    for (int k = 0; k < count; ++k)
+      line += " [" + std::to_string(k + 1) + "]=" + LuaValueText(values[k]);
+    Print(line);
+  });
+  lastTitle_ = window.Title();
+  Print("title: " + Os::Utf8FromGbk(lastTitle_));
+}
+
+void HeadlessDriver::End() {
+  if (!begun_)
+    return;
+  begun_ = false;
+  Wnd::ClearMessageBoxSink();
+  SetSeamCallSink(nullptr);
+  SetLuaEventObserver(nullptr);
+}
+
+HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
+  if (!begun_)
+    Begin(window);
+  if (window.Title() != lastTitle_) {
+    lastTitle_ = window.Title();
+    Print("title: " + Os::Utf8FromGbk(lastTitle_));
+  }
+  // Without a script, pictures of every 60th frame.
+  if (lines_.empty() && !shotDir_.empty()) {
+    GameMain* game = GameMain::GetInstance();
+    const uint32_t frame = game->GetFrameCount();
+    if (game->GetCanvas() && frame != 0 && frame % kAutoShotEvery == 0 && frame != lastAutoShot_) {
+      lastAutoShot_ = frame;
+      game->GetCanvas()->RequestFrameShot(shotDir_ + "\\frame-" + std::to_string(frame) + ".png");
+    }
+  }
+  while (next_ < lines_.size()) {
+    const Line& line = lines_[next_];
+    switch (Run(line, window)) {
+    case Outcome::Done:
+      waiting_ = false;
+      ++next_;
+      break;
+    case Outcome::Wait: return Status::Running;
+    case Outcome::Quit: ++next_; return Status::Quit;
+    case Outcome::Fail: Print(failure_); return Status::Failed;
+    }
+  }
+  return Status::Finished;
+}
+
+HeadlessDriver::Outcome HeadlessDriver::Fail(const Line& line, const std::string& reason) {
+  failure_ = "line " + std::to_string(line.number) + " failed: " + reason;
+  return Outcome::Fail;
+}
+
+bool HeadlessDriver::ToWindowPoint(int32_t x, int32_t y, int32_t& wx, int32_t& wy) const {
+  wx = x;
+  wy = y;
+  const ClientStateCL& state = ClientStateCL::Instance();
+  ICanvas* canvas = CoreGlobal::Instance().GetCanvas();
+  if (!state.fullScreen || !canvas)
+    return true;
+  const int32_t width = state.windowWidth, height = state.windowHeight;
+  const int32_t logicWidth = canvas->GetLogicWidth(), logicHeight = canvas->GetLogicHeight();
+  if (logicWidth <= 0 || logicHeight <= 0 || width <= 0 || height <= 0)
+    return true;
+  // The window pixel whose scaled point is (x, y): an estimate, then the
+  // exact one next to it (the scaling rounds).
+  const int32_t ex = (x - logicWidth / 2) * width / logicWidth + width / 2;
+  const int32_t ey = (y - logicHeight / 2) * height / logicHeight + height / 2;
+  bool foundX = false, foundY = false;
+  for (int32_t d = 0; d <= 8 && !(foundX && foundY); ++d) {
+    for (const int32_t sign : {1, -1}) {
+      intptr_t p = Wnd::MakePointParam(ex + sign * d, ey + sign * d);
+      ScaleMouseToCanvas(p);
+      if (!foundX && Wnd::SignedLowWord(p) == x) {
+        wx = ex + sign * d;
+        foundX = true;
+      }
+      if (!foundY && Wnd::SignedHighWord(p) == y) {
+        wy = ey + sign * d;
+        foundY = true;
+      }
+    }
+  }
+  return foundX && foundY;
+}
+
+bool HeadlessDriver::Click(Wnd::MainWindow& window, const Line& line, bool right, int times, std::string& reason) {
+  int32_t x = 0, y = 0;
+  int64_t nx = 0, ny = 0;
+  if (line.words.size() == 2 && ReadNumber(line.words[0], nx) && ReadNumber(line.words[1], ny)) {
+    x = int32_t(nx);
+    y = int32_t(ny);
+  } else if (!right && times == 1 && !line.rest.empty()) {
+    RDWndBaseCL* wnd = FindWindowByPath(line.rest);
+    auto* wnd2D = dynamic_cast<RDWnd2DBaseCL*>(wnd);
+    if (!wnd2D || !IsShown(wnd2D)) {
+      reason = "no window " + line.rest;
+      return false;
+    }
+    const RDSize size = wnd2D->GetSizeM();
+    const RDPoint centre = wnd2D->GetPosInScreenM(size.width / 2, size.height / 2);
+    x = centre.x;
+    y = centre.y;
+  } else {
+    reason = "expected X Y";
+    return false;
+  }
+  int32_t wx = 0, wy = 0;
+  if (!ToWindowPoint(x, y, wx, wy)) {
+    reason = "no window pixel for " + std::to_string(x) + " " + std::to_string(y);
+    return false;
+  }
+  bool ok = Wnd::InjectMouseMove(window, wx, wy);
+  const Wnd::MouseButton button = right ? Wnd::MouseButton::Right : Wnd::MouseButton::Left;
+  for (int i = 0; i < times; ++i) {
+    ok = ok && Wnd::InjectMouseButton(window, button, true, wx, wy);
+    ok = ok && Wnd::InjectMouseButton(window, button, false, wx, wy);
+  }
+  if (!ok)
+    reason = "input refused";
+  return ok;
+}
+
+HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& window) {
+  const std::string& verb = line.verb;
+  int64_t n = 0;
+  std::string reason;
+  if (verb == "wait") {
+    if (line.words.size() != 1 || !ReadNumber(line.words[0], n) || n < 0)
+      return Fail(line, "expected MS");
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = Os::GetTickCount();
+    }
+    return Os::GetTickCount() - waitStart_ >= uint32_t(n) ? Outcome::Done : Outcome::Wait;
+  }
+  if (verb == "move") {
+    int64_t y = 0;
+    if (line.words.size() != 2 || !ReadNumber(line.words[0], n) || !ReadNumber(line.words[1], y))
+      return Fail(line, "expected X Y");
+    int32_t wx = 0, wy = 0;
+    if (!ToWindowPoint(int32_t(n), int32_t(y), wx, wy))
+      return Fail(line, "no window pixel for " + line.rest);
+    return Wnd::InjectMouseMove(window, wx, wy) ? Outcome::Done : Fail(line, "input refused");
+  }
+  if (verb == "click" || verb == "rclick" || verb == "dblclick") {
+    if (!Click(window, line, verb == "rclick", verb == "dblclick" ? 2 : 1, reason))
+      return Fail(line, reason);
+    return Outcome::Done;
+  }
+  if (verb == "wheel") {
+    if (line.words.size() != 1 || !ReadNumber(line.words[0], n))
+      return Fail(line, "expected N");
+    return Wnd::InjectWheel(window, int32_t(n)) ? Outcome::Done : Fail(line, "input refused");
+  }
+  if (verb == "key" || verb == "keydown" || verb == "keyup") {
+    const std::vector<uint32_t> keys = KeyCombination(line.rest);
+    if (keys.empty())
+      return Fail(line, "unknown key " + line.rest);
+    bool ok = true;
+    if (verb != "keyup")
+      for (const uint32_t vk : keys)
+        ok = ok && Wnd::InjectKey(window, vk, true);
+    if (verb != "keydown")
+      for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        ok = ok && Wnd::InjectKey(window, *it, false);
+    return ok ? Outcome::Done : Fail(line, "input refused");
+  }
+  if (verb == "type")
+    return Wnd::InjectText(window, line.rest) ? Outcome::Done : Fail(line, "input refused");
+  if (verb == "expect" || verb == "gone") {
+    if (line.words.empty() || line.words.size() > 2)
+      return Fail(line, "expected PATH [MS]");
+    uint32_t limit = kDefaultExpectMs;
+    if (line.words.size() == 2) {
+      if (!ReadNumber(line.words[1], n) || n < 0)
+        return Fail(line, "expected PATH [MS]");
+      limit = uint32_t(n);
+    }
+    const std::string& path = line.words[0];
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = Os::GetTickCount();
+    }
+    const bool shown = IsShown(FindWindowByPath(path));
+    if (shown == (verb == "expect"))
+      return Outcome::Done;
+    if (Os::GetTickCount() - waitStart_ >= limit)
+      return Fail(line, verb == "expect" ? "no window " + path : "window " + path + " still shown");
+    return Outcome::Wait;
+  }
+  if (verb == "windows") {
+    PrintWindows();
+    return Outcome::Done;
+  }
+  if (verb == "send") {
+    std::string error;
+    std::optional<MessageRecord> record = ParseMessage(line.rest, &error);
+    if (!record)
+      return Fail(line, error);
+    return CNetMgr::GetInstance()->SendPkg(record->Data()) ? Outcome::Done : Fail(line, "not sent");
+  }
+  if (verb == "shot") {
+    if (line.words.size() != 1)
+      return Fail(line, "expected NAME");
+    if (shotDir_.empty())
+      return Fail(line, "no GAME_SHOT_DIR");
+    DXCanvasCL* canvas = GameMain::GetInstance()->GetCanvas();
+    if (!canvas)
+      return Fail(line, "no canvas");
+    if (!waiting_) {
+      waiting_ = true;
+      shotFrames_ = GameMain::GetInstance()->GetFrameCount();
+      canvas->RequestFrameShot(shotDir_ + "\\" + Os::GbkFromUtf8(line.words[0]) + ".png");
+      return Outcome::Wait;
+    }
+    switch (canvas->GetFrameShotState()) {
+    case DXCanvasCL::ShotState::Saved: return Outcome::Done;
+    case DXCanvasCL::ShotState::Failed: return Fail(line, "the frame was not saved");
+    default:
+      if (GameMain::GetInstance()->GetFrameCount() - shotFrames_ > kShotFrameLimit)
+        return Fail(line, "no frame was drawn");
+      return Outcome::Wait;
+    }
+  }
+  if (verb == "quit")
+    return Outcome::Quit;
+  return Fail(line, "unknown command " + verb);
+}
+
+void HeadlessDriver::PrintWindows() {
+  RDWnd2DBaseCL* desktop = RDGetDeskTop();
+  if (!desktop)
+    return;
+  std::function<void(RDWndBaseCL*, const std::string&)> walk = [&](RDWndBaseCL* parent, const std::string& prefix) {
+    for (RDWndBaseCL* child : parent->GetChildListM()) {
+      if (!child)
+        continue;
+      const std::string path = prefix + Os::Utf8FromGbk(child->GetNameM());
+      int32_t x = 0, y = 0, w = 0, h = 0;
+      if (auto* c2D = dynamic_cast<RDWnd2DBaseCL*>(child)) {
+        const RDPoint at = c2D->GetPosInScreenM(0, 0);
+        const RDSize size = c2D->GetSizeM();
+        x = at.x;
+        y = at.y;
+        w = size.width;
+        h = size.height;
+      }
+      Print("window " + path + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+            std::to_string(h) + " " + (IsShown(child) ? "1" : "0") + " " + Quote(Os::Utf8FromGbk(child->GetTextM())));
+      walk(child, path + "\\");
+    }
+  };
+  walk(desktop, std::string());
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The headless driver: a script of input and checks that the game thread
+// plays into its own main window after start-up, as a person's input (SDL
+// events, translated like the real ones), and the lines it prints of what
+// the game does. The program runs it with GAME_INPUT_SCRIPT=<file> (and
+// GAME_SHOT_DIR=<folder> for pictures); suites run it in process on a fake
+// clock. One line per command; blank lines and lines starting with '#' are
+// skipped. Points are logical pixels (1024 x 768 layout, whatever the
+// window's size); paths name windows from the desktop, names joined by "\".
+//
+//   wait MS                 let MS milliseconds of the tick pass
+//   move X Y                the mouse to (X, Y)
+//   click X Y | click PATH  a left click at the point, or at the window's centre
+//   rclick X Y, dblclick X Y
+//   wheel N                 N notches (positive away from the user)
+//   key NAME                press and release; "CTRL + B" presses in order,
+//                           releases in reverse (Wnd::VirtualKeyFromName)
+//   keydown NAME, keyup NAME
+//   type TEXT               UTF-8 text, typed
+//   expect PATH [MS]        wait up to MS (5000) until the window is shown
+//   gone PATH [MS]          wait up to MS (5000) until it is not
+//   windows                 one line per window of the tree:
+//                           window PATH x y w h visible "text"
+//   send RECORD             a message in the protocol's text form, one line,
+//                           sent with CNetMgr::SendPkg
+//   shot NAME               the next frame to GAME_SHOT_DIR/NAME.png
+//   quit                    the end of the run (exit 0)
+//
+// Printed (UTF-8): "box: <text>" per message box, "title: <text>" for the
+// window's title (at the start and whenever it changes), "call
+// <Class>::<Operation> <args>" per call of a stand-in (Game/Seams), and
+// "lua-event <id> [k]=v ..." per Lua game event (numbers decimal, texts
+// quoted). A line that fails prints "line <n> failed: <reason>" and ends the
+// run (exit 1). With GAME_SHOT_DIR and no script, every 60th frame is saved
+// as frame-<n>.png.
+//
+// Game thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Wnd {
+class MainWindow;
+}
+
+class HeadlessDriver {
+public:
+  enum class Status { Running, Finished, Quit, Failed };
+  using Printer = std::function<void(const std::string& utf8Line)>;
+
+  HeadlessDriver();
+  ~HeadlessDriver();
+  HeadlessDriver(const HeadlessDriver&) = delete;
+  HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+  // Reads the script; false, with "line <n> failed: <reason>" in `error`,
+  // for a line that cannot be read.
+  bool Load(const std::string& script, std::string* error);
+  // Where pictures go (program path); empty: "shot" fails.
+  void SetShotDir(const std::string& folder) { shotDir_ = folder; }
+  void SetPrinter(Printer printer) { print_ = std::move(printer); }
+
+  // One pass of the loop, once the game has started: the lines are run
+  // until one has to wait. The first pass installs the sinks that print.
+  Status Step(Wnd::MainWindow& window);
+  // Removes the sinks (also done when the driver goes).
+  void End();
+
+  size_t LineCount() const { return lines_.size(); }
+
+private:
+  struct Line {
+    int number = 0;
+    std::string verb;
+    std::vector<std::string> words; // after the verb
+    std::string rest;               // the text after the verb, as written
+  };
+  enum class Outcome { Done, Wait, Fail, Quit };
+
+  Outcome Run(const Line& line, Wnd::MainWindow& window);
+  Outcome Fail(const Line& line, const std::string& reason);
+  bool ToWindowPoint(int32_t x, int32_t y, int32_t& wx, int32_t& wy) const;
+  bool Click(Wnd::MainWindow& window, const Line& line, bool right, int times, std::string& reason);
+  void PrintWindows();
+  void Print(const std::string& line);
+  void Begin(Wnd::MainWindow& window);
+
+  std::vector<Line> lines_;
+  size_t next_ = 0;
+  bool begun_ = false;
+  bool waiting_ = false;
+  uint32_t waitStart_ = 0;
+  uint32_t shotFrames_ = 0;
+  uint32_t lastAutoShot_ = 0;
+  std::string lastTitle_;
+  std::string shotDir_;
+  std::string failure_;
+  Printer print_;
+};

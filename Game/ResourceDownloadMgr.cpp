@@ -1,0 +1,213 @@
+#include "Game/ResourceDownloadMgr.h"
+
+#include "Core/Base/FileHelpers.h"
+#include "Core/Log/RDLogCL.h"
+#include "Core/PackIndex/ReadPackInfo.h"
+#include "Core/Thread/AutoLock.h"
+#include "Platform/Os/Tick.h"
+#include "data/Setting/GameSettingMgr.h"
+
+namespace {
+
+// A deployment value; the server list normally gives the address.
+constexpr char kDefaultBaseUrl[] = "http://127.0.0.1/";
+
+} // namespace
+
+ResourceDownloadMgr* ResourceDownloadMgr::Instance() {
+  // Never deleted: the download threads may still ask it while the process ends.
+  static ResourceDownloadMgr* const manager = new ResourceDownloadMgr();
+  return manager;
+}
+
+ResourceDownloadMgr::ResourceDownloadMgr() : baseUrl_(kDefaultBaseUrl) {}
+
+ResourceDownloadMgr::~ResourceDownloadMgr() = default;
+
+void ResourceDownloadMgr::Start() {
+  const std::string folder = GetExePath() + "\\DownloadData";
+  if (!IsDirectory(folder.c_str()))
+    CreateDirectoryTree(folder.c_str());
+  std::string base = kDefaultBaseUrl;
+  GameServerList* list = CGameSettingMgr::Instance()->GetServerList();
+  if (list && !list->m_MiniClientUrl.empty())
+    base = list->m_MiniClientUrl;
+  AutoLock lock(&textLock_);
+  downloadDir_ = folder;
+  baseUrl_ = base;
+}
+
+int ResourceDownloadMgr::QueueOf(uint32_t pack) {
+  switch (pack / 10000) {
+  case 19: return 0;
+  case 0:
+  case 1:
+  case 2:
+  case 3: return 1;
+  case 4: return 2;
+  case 5:
+  case 6: return 4;
+  case 10: return 5;
+  default: return 3;
+  }
+}
+
+bool ResourceDownloadMgr::QueueDownload(uint32_t pack) {
+  AutoLock lock(this);
+  Ring& ring = rings_[QueueOf(pack)];
+  if (ring.count >= kRingSize) {
+    // The ring is full: taking it would overwrite a request not yet read.
+    RDLogCL::Instance()->LogF("Download Queue Full, MPK ID:%u", pack);
+    return false;
+  }
+  ring.entries[ring.write] = {pack, Os::GetTickCount()};
+  ring.write = (ring.write + 1) % kRingSize;
+  ++ring.count;
+  AutoLock states(&stateLock_);
+  states_[pack] = kQueued;
+  return true;
+}
+
+void ResourceDownloadMgr::TouchQueue(uint32_t pack) {
+  AutoLock lock(this);
+  Ring& ring = rings_[QueueOf(pack)];
+  const uint32_t now = Os::GetTickCount();
+  for (uint32_t i = 0; i < ring.count; ++i)
+    ring.entries[(ring.read + i) % kRingSize].time = now;
+}
+
+ResourceDownloadMgr::Request ResourceDownloadMgr::PopRequest() {
+  Request out;
+  {
+    AutoLock lock(this);
+    for (Ring& ring : rings_) {
+      if (ring.count == 0)
+        continue;
+      out = ring.entries[ring.read];
+      ring.read = (ring.read + 1) % kRingSize;
+      if (--ring.count == 0)
+        ring.read = ring.write = 0;
+      break;
+    }
+  }
+  if (out.pack != 0)
+    RDLogCL::Instance()->LogF("Pop One ID:%d", static_cast<int>(out.pack));
+  return out;
+}
+
+uint32_t ResourceDownloadMgr::GetState(uint32_t pack) {
+  AutoLock lock(&stateLock_);
+  const auto it = states_.find(pack);
+  return it == states_.end() ? kUnknown : it->second;
+}
+
+void ResourceDownloadMgr::SetState(uint32_t pack, uint32_t state) {
+  AutoLock lock(&stateLock_);
+  states_[pack] = state;
+}
+
+int ResourceDownloadMgr::GetQueuedCount() {
+  AutoLock lock(this);
+  int total = 0;
+  for (const Ring& ring : rings_)
+    total += static_cast<int>(ring.count);
+  return total;
+}
+
+int ResourceDownloadMgr::GetQueueCount(int queue) {
+  if (queue < 0 || queue >= kQueueCount)
+    return 0;
+  AutoLock lock(this);
+  return static_cast<int>(rings_[queue].count);
+}
+
+void ResourceDownloadMgr::AddWait(uint32_t pack) {
+  waitList_.push_back(pack);
+  QueueDownload(pack);
+}
+
+void ResourceDownloadMgr::RevisitWaitList() {
+  ReadPackInfo* packs = ReadPackInfo::Instance();
+  for (auto it = waitList_.begin(); it != waitList_.end();) {
+    if (packs->HasPack(*it)) {
+      it = waitList_.erase(it);
+      continue;
+    }
+    if (GetState(*it) == kFailed)
+      packs->AddPack(*it); // the wait ends without it at the next visit
+    else
+      TouchQueue(*it);
+    ++it;
+  }
+}
+
+void ResourceDownloadMgr::AddFinished(uint32_t pack) {
+  AutoLock lock(&finishedLock_);
+  finished_.push_back(pack);
+}
+
+void ResourceDownloadMgr::TakeFinished(std::vector<uint32_t>& out) {
+  AutoLock lock(&finishedLock_);
+  out.insert(out.end(), finished_.begin(), finished_.end());
+  finished_.clear();
+}
+
+void ResourceDownloadMgr::QueueGameData(const DownloadRequest& request) {
+  AutoLock lock(&gameDataLock_);
+  gameData_.push_back(request);
+}
+
+bool ResourceDownloadMgr::TakeGameData(DownloadRequest& out) {
+  AutoLock lock(&gameDataLock_);
+  if (gameData_.empty())
+    return false;
+  out = gameData_.front();
+  gameData_.pop_front();
+  return true;
+}
+
+bool ResourceDownloadMgr::IsGameDataBusy() {
+  AutoLock lock(&gameDataLock_);
+  return !gameData_.empty() || gameDataBusy_.load();
+}
+
+std::string ResourceDownloadMgr::GetBaseUrl() {
+  AutoLock lock(&textLock_);
+  return baseUrl_;
+}
+
+void ResourceDownloadMgr::SetBaseUrl(const std::string& url) {
+  AutoLock lock(&textLock_);
+  baseUrl_ = url;
+}
+
+std::string ResourceDownloadMgr::GetDownloadDir() {
+  AutoLock lock(&textLock_);
+  return downloadDir_;
+}
+
+void ResourceDownloadMgr::ResetForTest() {
+  {
+    AutoLock lock(this);
+    for (Ring& ring : rings_)
+      ring = Ring();
+  }
+  {
+    AutoLock lock(&stateLock_);
+    states_.clear();
+  }
+  waitList_.clear();
+  waitTotal_ = 0;
+  {
+    AutoLock lock(&finishedLock_);
+    finished_.clear();
+  }
+  {
+    AutoLock lock(&gameDataLock_);
+    gameData_.clear();
+  }
+  gameDataBusy_ = false;
+  AutoLock lock(&textLock_);
+  baseUrl_ = kDefaultBaseUrl;
+  downloadDir_.clear();
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The background download of missing packs and game data, as the game
+// thread sees it: prioritised request queues of pack numbers, the state of
+// every requested pack, the list of packs the game waits for now, the packs
+// whose download has finished and the game-data requests waiting to be
+// fetched.
+//
+// Queues: six rings (0 to 5) of 1024 entries {pack, request time}. A pack n
+// goes to the queue of n / 10000: 19 -> 0, 0-3 -> 1, 4 -> 2, 5-6 -> 4,
+// 10 -> 5, any other -> 3; the download takes the oldest entry of the
+// first queue that is not empty. A full queue refuses the next request (it
+// is logged and the pack stays unknown, state 0, so it is asked for again),
+// never overwriting one not yet read.
+//
+// States: 0 unknown, 1 queued, 2 being downloaded or downloaded, 3 failed.
+//
+// Locks: the manager's own (SyncObject) guards the rings; the state lock
+// the state map (QueueDownload takes it while holding the manager's); the
+// finished list and the game-data list have a lock each. The wait list
+// and its total belong to the game thread. The busy flag of the game-data
+// download is atomic. The download threads that pop requests and fill the
+// finished list are started by Start once they exist; the pack side
+// (PopRequest, AddFinished) and the game-data side (TakeGameData,
+// SetGameDataBusy) are what those threads call.
+//
+// One manager for the process, made by the program before its entry runs
+// (GlobalObjects) or on first use, and never deleted.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Core/Thread/SyncObject.h"
+
+class WaitObject;
+
+// One file to fetch: where from, where to, and what to signal when done
+// (may be null).
+struct DownloadRequest {
+  std::string url;
+  std::string path; // program path
+  WaitObject* done = nullptr;
+};
+
+class ResourceDownloadMgr : public SyncObject {
+public:
+  static constexpr int kQueueCount = 6;
+  static constexpr uint32_t kRingSize = 1024;
+
+  enum State : uint32_t { kUnknown = 0, kQueued = 1, kDownloading = 2, kFailed = 3 };
+
+  struct Request {
+    uint32_t pack = 0;
+    uint32_t time = 0; // tick of the request or its last renewal
+  };
+
+  static ResourceDownloadMgr* Instance();
+  ResourceDownloadMgr();
+  ~ResourceDownloadMgr() override;
+
+  // Start-up: the download folder (program folder + "\DownloadData", made
+  // when missing) and the base address (the server list's m_MiniClientUrl
+  // when there is one, else the built-in default).
+  void Start();
+
+  static int QueueOf(uint32_t pack);
+  // Appends {pack, now} to the pack's queue and sets state 1; false (logged,
+  // nothing changed) when that queue is full.
+  bool QueueDownload(uint32_t pack);
+  // Renews the request time of every entry of the pack's queue.
+  void TouchQueue(uint32_t pack);
+  // The oldest entry of the first queue that is not empty; {0, 0} when all
+  // are. Logs "Pop One ID:%d".
+  Request PopRequest();
+  uint32_t GetState(uint32_t pack);
+  void SetState(uint32_t pack, uint32_t state);
+  int GetQueuedCount();
+  int GetQueueCount(int queue);
+
+  // Game thread: the packs the game waits for now.
+  void AddWait(uint32_t pack);
+  void SetWaitTotal(int total) { waitTotal_ = total; }
+  int GetWaitTotal() const { return waitTotal_; }
+  int GetWaitCount() const { return static_cast<int>(waitList_.size()); }
+  // Drops the packs now present, counts a failed one as present from the
+  // next visit on, renews the queues of the others.
+  void RevisitWaitList();
+
+  // Finished pack downloads: the pack download adds, the frame takes.
+  void AddFinished(uint32_t pack);
+  void TakeFinished(std::vector<uint32_t>& out);
+
+  // Game-data requests: the game queues, the game-data download takes.
+  void QueueGameData(const DownloadRequest& request);
+  bool TakeGameData(DownloadRequest& out);
+  // Requests are pending or one is being fetched.
+  bool IsGameDataBusy();
+  void SetGameDataBusy(bool busy) { gameDataBusy_ = busy; }
+
+  std::string GetBaseUrl();
+  void SetBaseUrl(const std::string& url);
+  std::string GetDownloadDir();
+
+  // Empties queues, states, lists and flags (tests; the game never calls it).
+  void ResetForTest();
+
+private:
+  struct Ring {
+    Request entries[kRingSize];
+    uint32_t read = 0;
+    uint32_t write = 0;
+    uint32_t count = 0;
+  };
+
+  Ring rings_[kQueueCount];
+  SyncObject stateLock_;
+  std::map<uint32_t, uint32_t> states_;
+  std::list<uint32_t> waitList_;
+  int waitTotal_ = 0;
+  SyncObject finishedLock_;
+  std::vector<uint32_t> finished_;
+  SyncObject gameDataLock_;
+  std::deque<DownloadRequest> gameData_;
+  std::atomic<bool> gameDataBusy_{false};
+  SyncObject textLock_; // base address and download folder
+  std::string baseUrl_;
+  std::string downloadDir_;
+};

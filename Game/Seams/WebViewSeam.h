@@ -1,0 +1,34 @@
+#pragma once
+// The seam of the embedded web view's box manager (the operations are
+// listed in WebViewSeam.def; SeamTable.h explains the scheme). Until the web
+// view is built the logging form is installed: every call is reported, no
+// box exists and none is shown. Game thread only.
+#include <cstdint>
+#include <string>
+
+#include "Game/Seams/SeamCall.h"
+
+class GWebBox;
+class RDWndBaseCL;
+
+class WebViewSeam {
+public:
+  virtual ~WebViewSeam() = default;
+#define SEAM_TABLE "Game/Seams/WebViewSeam.def"
+#include "Game/Seams/SeamDeclare.h"
+#undef SEAM_TABLE
+};
+
+class WebViewForm : public WebViewSeam {
+public:
+#define SEAM_TABLE "Game/Seams/WebViewSeam.def"
+#include "Game/Seams/SeamForm.h"
+#undef SEAM_TABLE
+};
+
+namespace Seams {
+// The installed seam; the logging form until one is installed.
+WebViewSeam& WebView();
+// Installs a seam (null: the logging form); the caller keeps it alive.
+void InstallWebView(WebViewSeam* seam);
+} // namespace Seams

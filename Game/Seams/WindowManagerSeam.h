@@ -1,0 +1,109 @@
+#pragma once
+// The seam of the window manager and heads-up display: the form manager's
+// windows, the parts of the heads-up display, message and input boxes, the
+// helpers every game window uses and the window-position store, as the rest
+// of the client calls them (the operations are listed in
+// WindowManagerSeam.def; SeamTable.h explains the scheme).
+//
+// Until the window manager is built the logging form is installed: every
+// call is reported (SeamCall.h); the form keeps which windows it was asked
+// to show, the boxes it made (a box's type, style and text; a box with a
+// button shows its text through Wnd::ShowMessageBox and counts as closed at
+// once, one without buttons stays until CloseM), the remembered check state
+// of each box type, the main window size it was given, and runs
+// Tools::CallGameLuaEvent as the scripts expect it (LuaParam {[1] = value},
+// then "OnGameLuaEvent").
+//
+// Game thread only.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game/Seams/SeamCall.h"
+#include "Game/Seams/SeamWindowSet.h"
+
+class AchieveWnd;
+class AdvWareHouse;
+class BigMapWindow;
+class Campaign;
+class CampaignLeft;
+class ChatWindow;
+class EnhanceChange;
+class EnhanceTransfer;
+class EquimentEnhance;
+class EquimentEnhance2;
+class EquimentIdentify;
+class FamilyWnd;
+class FriendChatMinWnd;
+class FriendWindow;
+class GameMainBar;
+class GameMainInterface;
+class GameMall;
+class GameSettingDlg;
+class GameStall;
+class InputBoxCL;
+class ItemExchange;
+class LoginGUI;
+class MessageBoxCL;
+class NpcShop;
+class NpcTalk;
+class Package;
+class QuestDlg;
+class RDWndBaseCL;
+class RelifeDialog;
+class RoleEquiment;
+class RoleSkill;
+class SelectRole;
+class SkillBar;
+class SysMsgWindow;
+class TaskOperationDlg;
+class TeamMemberWindow;
+class TeamWnd;
+class VisitStall;
+class WareHouse;
+
+class WindowManagerSeam {
+public:
+  virtual ~WindowManagerSeam() = default;
+#define SEAM_TABLE "Game/Seams/WindowManagerSeam.def"
+#include "Game/Seams/SeamDeclare.h"
+#undef SEAM_TABLE
+};
+
+class WindowManagerForm : public WindowManagerSeam, protected SeamWindowSet {
+public:
+  WindowManagerForm();
+  ~WindowManagerForm() override;
+#define SEAM_TABLE "Game/Seams/WindowManagerSeam.def"
+#include "Game/Seams/SeamForm.h"
+#undef SEAM_TABLE
+
+  // Whether the form was asked to show the window (by its table name, such
+  // as "ServerSelect") and not to close it.
+  bool IsWindowOpen(const std::string& name) const { return IsOpen(name); }
+  // Every window counts as open (SeamWindowSet.h), or only those shown.
+  void SetEveryWindowOpen(bool on) { SeamWindowSet::SetEveryWindowOpen(on); }
+
+private:
+  struct FormBox {
+    int32_t type = 0;
+    int32_t style = 0;
+    std::string text;
+    bool closed = false;
+  };
+  FormBox* FindBox(const void* box);
+
+  std::vector<std::unique_ptr<FormBox>> boxes_;
+  std::map<int32_t, int32_t> checkStates_;
+  int32_t mainWidth_ = 0;
+  int32_t mainHeight_ = 0;
+};
+
+namespace Seams {
+// The installed seam; the logging form until one is installed.
+WindowManagerSeam& WindowManager();
+// Installs a seam (null: the logging form); the caller keeps it alive.
+void InstallWindowManager(WindowManagerSeam* seam);
+} // namespace Seams

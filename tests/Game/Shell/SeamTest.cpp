@@ -1,0 +1,102 @@
+// The stand-ins of the subsystems not built yet: what their calls print,
+// the windows and boxes the window manager's form keeps, and the name
+// tables the windows read.
+#include "Game/Shell/ShellFixture.h"
+
+#include "Game/Data/GameNameTables.h"
+#include "Game/Seams/StateSeam.h"
+#include "Game/Seams/WebViewSeam.h"
+#include "Game/Seams/WindowManagerSeam.h"
+
+namespace {
+
+class SeamTest : public ShellTest {};
+
+TEST_F(SeamTest, ACallPrintsItsClassOperationAndArguments) {
+  WindowManagerSeam& windows = Seams::WindowManager();
+  windows.Tools_AddTempSystemInfo("中 \"x\"\\", 0xFFD10108u, 0);
+  windows.Tools_ShowMessage(1108, nullptr);
+  windows.GUIFormManager_SetOtherRoleHeadInfo(0x8000000000000001ull);
+  windows.GameMainBar_BeginQuitGame(nullptr);
+  Seams::WebView().GWebBoxMgr_NewWebBox("box", -1, 2, 300, 200, "http://a/", "", nullptr);
+  const std::vector<std::string> expected{
+      "call Tools::AddTempSystemInfo \"" + Os::Utf8FromGbk("中") + " \\\"x\\\"\\\\\" 4291887368 0",
+      "call Tools::ShowMessage 1108 null",
+      "call GUIFormManager::SetOtherRoleHeadInfo 9223372036854775809",
+      "call GameMainBar::BeginQuitGame null",
+      "call GWebBoxMgr::NewWebBox \"box\" -1 2 300 200 \"http://a/\" \"\" null",
+  };
+  EXPECT_EQ(seamCalls, expected);
+  // The log has them too, in program text; a polled query only reaches the sink.
+  const std::vector<std::string> lines = NewLogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "call Tools::ShowMessage 1108 null"), lines.end());
+  std::vector<std::string> quiet;
+  SetSeamCallSink([&](const std::string& line, bool isQuiet) {
+    if (isQuiet)
+      quiet.push_back(line);
+  });
+  EXPECT_EQ(Seams::State().ItemGUIDataStore_GetShortcutData(3), 0);
+  EXPECT_EQ(quiet, std::vector<std::string>{"call ItemGUIDataStore::GetShortcutData 3"});
+  for (const std::string& line : NewLogLines())
+    EXPECT_EQ(line.find("GetShortcutData"), std::string::npos);
+}
+
+TEST_F(SeamTest, TheWindowFormKeepsWhatItWasAskedToShow) {
+  WindowManagerSeam& windows = Seams::WindowManager();
+  EXPECT_EQ(windows.GUIFormManager_GetPackage(), nullptr);
+  windows.GUIFormManager_ShowPackage();
+  Package* package = windows.GUIFormManager_GetPackage();
+  EXPECT_NE(package, nullptr);
+  windows.GUIFormManager_ShowPackage();
+  EXPECT_EQ(windows.GUIFormManager_GetPackage(), package);
+  EXPECT_EQ(windows.GUIFormManager_GetRoleSkill(), nullptr);
+  windows.GUIFormManager_ClosePackage();
+  EXPECT_EQ(windows.GUIFormManager_GetPackage(), nullptr);
+  // The heads-up display answers for Show/Close MainInterface.
+  windows.GUIFormManager_ShowMainInterface();
+  GameMainInterface* hud = windows.GUIFormManager_GetGameMainInterface();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(windows.GameMainInterface_GetChatWindow(hud), nullptr);
+}
+
+TEST_F(SeamTest, TheFormsBoxesAnswerTheirTypeAndShowTheirText) {
+  WindowManagerSeam& windows = Seams::WindowManager();
+  // No buttons: it stays, with its type, until closed; its text is not a box of its own.
+  MessageBoxCL* waiting = windows.MessageBoxCL_MessageBoxCL("MessageBox", 7, 2);
+  ASSERT_NE(waiting, nullptr);
+  windows.MessageBoxCL_SetMessageText(waiting, "正在检查网络");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(windows.MessageBoxCL_GetBoxType(waiting), 7);
+  windows.MessageBoxCL_SetBoxType(waiting, 3);
+  EXPECT_EQ(windows.MessageBoxCL_GetBoxType(waiting), 3);
+  // With an OK button its text is shown.
+  MessageBoxCL* ok = windows.MessageBoxCL_MessageBoxCL("MessageBox", 2, 0);
+  windows.MessageBoxCL_SetMessageText(ok, "与服务器断开连接");
+  EXPECT_EQ(boxes, std::vector<std::string>{Os::Utf8FromGbk("与服务器断开连接")});
+  // A pointer the form did not make answers nothing.
+  int other = 0;
+  EXPECT_EQ(windows.MessageBoxCL_GetBoxType(reinterpret_cast<MessageBoxCL*>(&other)), 0);
+  // Remembered check states by type; type 0 is not kept.
+  windows.MessageBoxCL_SetCheckState(8, 1);
+  windows.MessageBoxCL_SetCheckState(0, 1);
+  EXPECT_EQ(windows.MessageBoxCL_GetCheckState(8), 1);
+  EXPECT_EQ(windows.MessageBoxCL_GetCheckState(0), 0);
+  EXPECT_EQ(windows.MessageBoxCL_GetCheckState(7), 0);
+}
+
+TEST_F(SeamTest, ALuaEventOfTheToolsReachesTheScripts) {
+  Write();
+  ASSERT_TRUE(InitGame());
+  Seams::WindowManager().Tools_CallGameLuaEvent(57, 1);
+  EXPECT_EQ(luaEvents.back(), "57 1");
+}
+
+TEST(GameNameTablesTest, TheChatChannelsStepOverThoseWithoutALabel) {
+  struct Case {
+    int32_t from, to;
+  } cases[] = {{5, 7}, {7, 1}, {1, 2}, {4, 5}, {0, 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GameNames::NextLabelledChatChannel(c.from), c.to) << c.from;
+}
+
+} // namespace

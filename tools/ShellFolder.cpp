@@ -1,0 +1,125 @@
+#include "tools/ShellFolder.h"
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+#include "Platform/Os/SystemPath.h"
+#include "Platform/Os/TextCodec.h"
+#include "data/Setting/GameServerList.h"
+#include "data/Setting/GameSettingMgr.h"
+#include "data/Setting/GameStartSetting.h"
+#include "data/Table/TableCatalogue.h"
+#include "tools/CommandLine.h"
+#include "tools/GuiImagesWriter.h"
+#include "tools/TableWriter.h"
+
+namespace GameTools {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  WriteAllBytes(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+constexpr char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n";
+
+void SaveDescribed(CClassInfo& info, const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  if (!CGameSettingMgr::SaveSettingFile(info, Os::FromSystemPath(path.string())))
+    throw std::runtime_error("cannot write " + path.string());
+}
+
+// Every table of the catalogue without rows, one file per file name (the
+// region tables share theirs).
+void WriteEmptyTables(const fs::path& folder) {
+  const TableRows none;
+  std::map<std::string, std::vector<TableContent>> files;
+  for (const TableSpec& spec : TableCatalogue())
+    files[std::string(spec.xmlBase) + ".xml"].push_back({&spec, &none});
+  for (const auto& [name, contents] : files)
+    WriteText(folder / name, TableXmlText(contents));
+}
+
+} // namespace
+
+void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions& options) {
+  const fs::path root(systemFolder);
+  fs::create_directories(root);
+  const fs::path setting = root / "Setting";
+
+  GameStartSetting start;
+  start.m_ReadResourceType = options.loose ? 1 : 0;
+  start.m_ScreenSizeIndex = options.sizeIndex;
+  start.m_IsFullScreen = options.fullScreen;
+  SaveDescribed(start.m_ClassInfo, setting / "GameStartSetting.xml");
+
+  GameServerList servers;
+  servers.m_AreaID = "0";
+  servers.m_MiniClientUrl = options.baseUrl;
+  for (const std::string& entry : options.servers)
+    servers.m_ServerInfo.push_back(Os::GbkFromUtf8(entry));
+  SaveDescribed(servers.m_ClassInfo, setting / "ServerList.xml");
+
+  std::string checks = std::string(kXmlHead) + "<CheckMPKID>\n";
+  for (const uint32_t id : options.checkPacks)
+    checks += "  <MPK ID=\"" + std::to_string(id) + "\" />\n";
+  WriteText(setting / "CheckMPKId.xml", checks + "</CheckMPKID>\n");
+  WriteText(setting / "SoundDownLoadSetting.xml", std::string(kXmlHead) + "<SoundName>\n</SoundName>\n");
+  WriteText(setting / "ModelSelectRange.xml", std::string(kXmlHead) + "<ModelSelectRange>\n</ModelSelectRange>\n");
+
+  WriteEmptyTables(root / "db");
+
+  WriteText(root / "guiscript" / "LoadAllFile.lua",
+            "-- The shell folder's scripts: nothing but the event entry.\n"
+            "ShellFolderScripts = 1\n"
+            "function OnGameLuaEvent(event)\n"
+            "end\n");
+
+  const fs::path packs = root / "resource2";
+  if (!WriteGuiImages(Os::FromSystemPath(packs.string())))
+    throw std::runtime_error("cannot write the images into " + packs.string());
+  WriteText(packs / "AvatarPartData.xml", std::string(kXmlHead) + "<AvatarParts>\n</AvatarParts>\n");
+
+  WriteText(root / "sound" / "Sound.events.xml", std::string(kXmlHead) + "<project name=\"Sound\">\n</project>\n");
+  fs::create_directories(root / "Task");
+}
+
+int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& err) {
+  return RunNamedCommand(
+      args, err, {{"shell-folder", [](const std::vector<std::string>& a) {
+                     if (a.size() < 2)
+                       throw UsageError(
+                           "usage: shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N] "
+                           "[--full-screen] [--server ENTRY]...");
+                     ShellFolderOptions options;
+                     for (size_t i = 2; i < a.size(); ++i) {
+                       auto value = [&]() -> const std::string& {
+                         if (i + 1 >= a.size())
+                           throw UsageError(a[i] + " needs a value");
+                         return a[++i];
+                       };
+                       if (a[i] == "--loose") {
+                         options.loose = true;
+                       } else if (a[i] == "--full-screen") {
+                         options.fullScreen = true;
+                       } else if (a[i] == "--size-index") {
+                         options.sizeIndex = int32_t(Number(value(), -2147483647LL - 1, 2147483647, "size index"));
+                       } else if (a[i] == "--check-packs") {
+                         for (const std::string& id : Split(value(), ','))
+                           options.checkPacks.push_back(uint32_t(Number(id, 0, 4294967295LL, "pack id")));
+                       } else if (a[i] == "--server") {
+                         options.servers.push_back(value());
+                       } else {
+                         throw UsageError("unknown option " + a[i]);
+                       }
+                     }
+                     WriteShellFolder(a[1], options);
+                     return 0;
+                   }}});
+}
+
+} // namespace GameTools

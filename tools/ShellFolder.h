@@ -1,0 +1,42 @@
+#pragma once
+// The game folder the game shell's suites and the Game program run on, small
+// and complete (later shell issues extend it):
+//   Setting\   GameStartSetting.xml (read mode: packs, or loose files with
+//              `loose`; window size index; full screen), ServerList.xml
+//              (area "0", the server entries, the resource address),
+//              CheckMPKId.xml (the required packs), SoundDownLoadSetting.xml
+//              and ModelSelectRange.xml (empty lists)
+//   db\        every data table of the catalogue, empty (".xml")
+//   guiscript\ LoadAllFile.lua, which sets the global ShellFolderScripts = 1
+//              and defines an empty OnGameLuaEvent
+//   resource2\ the GUI toolkit's fixed images as packs, an empty
+//              AvatarPartData.xml
+//   sound\     the empty sound project manifest
+//   Task\      no quest files
+// The `Game` program itself is not copied: callers put it there.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace GameTools {
+
+struct ShellFolderOptions {
+  bool loose = false;
+  std::vector<uint32_t> checkPacks;
+  int32_t sizeIndex = 0;
+  bool fullScreen = false;
+  std::vector<std::string> servers; // "name|address|port[|id]", UTF-8
+  std::string baseUrl = "http://127.0.0.1/";
+};
+
+// Writes the folder (a system path; made when missing). std::runtime_error
+// when a file cannot be written.
+void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions& options);
+
+// gametool shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N]
+// [--full-screen] [--server ENTRY]...: the exit status, or -1 when args[0]
+// is not this command.
+int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& err);
+
+} // namespace GameTools
