@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameBaseLib/Magic/MagicTemplateCL.h"
+#include "GameBaseLib/Magic/SkillTemplateCL.h"
 #include "GameBaseLib/Scene/RoleHurtImages.h"
 #include "GameBaseLib/Terrain/TerrainMapRecords.h"
 #include "Platform/Os/SystemPath.h"
@@ -18,6 +19,7 @@
 #include "tools/MapDescription.h"
 #include "tools/MpkWriter.h"
 #include "tools/ResContainerWriter.h"
+#include "tools/SkillTemplateWriter.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 
@@ -81,7 +83,8 @@ std::string TablesJson() {
       R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + R"(}, {"Id": )" +
       std::to_string(Ids::kEffectSkill) + R"(, "Name": "Glyph", "SkillId": )" + std::to_string(Ids::kEffectSkill) +
       R"(, "ProEffectID": )" + std::to_string(Ids::kItemMagic) + R"(}, {"Id": )" + std::to_string(Ids::kCastSkill) +
-      R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + "}]";
+      R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + R"(}, {"Id": )" +
+      std::to_string(Ids::kChantSkill) + R"(, "Name": "Chant", "SkillId": )" + std::to_string(Ids::kChantSkill) + "}]";
   // Items: one with its sounds, money, an effect item, two weapons, one
   // whose picture is missing and two mounts (the first of the special kind).
   auto item = [](uint16_t id, const char* name, int type, uint32_t icon, const std::string& more) {
@@ -313,7 +316,8 @@ void WriteSceneFixture(const std::string& systemFolder) {
         std::tuple{Ids::kBossMagic, Ids::kBossMarkAni, 0, true},
         std::tuple{Ids::kSparkleMagic, Ids::kSparkleAni, 7, false},
         std::tuple{Ids::kItemMagic, Ids::kItemAni, 7, false}, std::tuple{Ids::kBuffMagic, Ids::kBuffAni, 0, true},
-        std::tuple{Ids::kBuffEndMagic, Ids::kBuffEndAni, 0, true}}) {
+        std::tuple{Ids::kBuffEndMagic, Ids::kBuffEndAni, 0, true},
+        std::tuple{Ids::kKeptBuffMagic, Ids::kBuffAni, 0, true}}) {
     CMagicTemplateCL tpl;
     std::string error;
     std::vector<std::pair<std::string, std::string>> members{{"m_MagicID", std::to_string(id)},
@@ -331,6 +335,25 @@ void WriteSceneFixture(const std::string& systemFolder) {
     tpl.BuildSubMagicList();
     if (!WriteMagicTemplate(tpl, setting + "\\Magic\\" + std::to_string(id) + ".xml"))
       throw std::runtime_error("cannot write magic template " + std::to_string(id));
+  }
+
+  // The skill templates: the chant with its cast action, and buff 71's.
+  for (const auto& [id, action, count] :
+       {std::tuple{Ids::kChantSkill, Ids::kCastAction, 1}, std::tuple{Ids::kKeptBuffSkill, 0, 0}}) {
+    CSkillTemplateCL tpl;
+    std::string error;
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"m_nID", std::to_string(id)},
+             {"m_strName", "skill" + std::to_string(id)},
+             {"m_nStartMagic", std::to_string(Ids::kSparkleMagic)},
+             {"m_nUseSkillAction",
+              action == 0 ? std::string("SKILL_AVATARACTION_NONE") : "SKILL_AVATARACTION_" + std::to_string(action)},
+             {"m_nUseSkillActionCount", std::to_string(count)}})
+      if (!SetSkillMember(tpl, name, value, &error))
+        throw std::runtime_error("skill template " + std::to_string(id) + ": " + error);
+    std::filesystem::create_directories(root / "Setting" / "Skill");
+    if (!WriteSkillTemplate(tpl, setting + "\\Skill\\" + std::to_string(id) + ".xml"))
+      throw std::runtime_error("cannot write skill template " + std::to_string(id));
   }
 
   // The labels' and bubbles' font, drawn from a font file (which also

@@ -8,7 +8,7 @@
 //             town and from town (3, 25) to escape, two safe regions (one
 //             on the blocked edge) and an athletics region on town, Monster
 //             rows 1 and 2 (a big unturning boss of Type 2), Npc row 1, Skill
-//             rows 25, 30 and 40; all ".xml"
+//             rows 25, 30, 40 and 41; all ".xml"
 //   map\      town.map: 40 x 30 cells blocked on the edge; a wall of objects
 //             96 pixels high on columns 20-22, rows 10-12; a cell that only
 //             blocks flight; a row of cells of the ground sound kinds 0-8; one additive effect item, one additive effect
@@ -124,6 +124,13 @@ struct SceneFixtureIds {
   static constexpr uint32_t kItemIconColour = 0xFFE0C020, kMoneyColour = 0xFFF0D000;
   static constexpr int32_t kEffectSkill = 30; // ProEffectID kItemMagic
   static constexpr int32_t kCastSkill = 40;   // SkillId 40, no template in the folder
+  // Skill row 41 and its template: the players' cast action 9 (kCastFrames
+  // frames) played once, the sparkle at the target.
+  static constexpr int32_t kChantSkill = 41, kCastAction = 9, kCastFrames = 6;
+  // The effects of buff 71: the local player's magic, and the skill template
+  // other players release (the sparkle at its target).
+  static constexpr uint32_t kKeptBuffMagic = 100000162;
+  static constexpr int32_t kKeptBuffSkill = 10045;
   // Effects: the sparkle, the Type 10 item's, a buff's and its end's.
   static constexpr uint32_t kSparkleMagic = 100000520, kItemMagic = 100000802;
   static constexpr uint32_t kBuffMagic = 100000801, kBuffEndMagic = 100000803;
@@ -158,21 +165,23 @@ struct SceneFixtureIds {
 inline constexpr std::pair<int, int> kSceneBodyActions[] = {
     {0, SceneFixtureIds::kStandFrames},  {1, 4}, {2, 4}, {3, 2}, {4, SceneFixtureIds::kDieFrames}, {5, 2},
     {6, SceneFixtureIds::kAttackFrames}, {7, 2}, {8, 2}, {10, 2}};
-inline constexpr std::pair<int, int> kScenePlayerActions[] = {{0, SceneFixtureIds::kStandFrames},
-                                                              {1, SceneFixtureIds::kStepFrames},
-                                                              {2, SceneFixtureIds::kStepFrames},
-                                                              {3, 2},
-                                                              {4, SceneFixtureIds::kDieFrames},
-                                                              {5, 2},
-                                                              {6, SceneFixtureIds::kAttackFrames},
-                                                              {7, 2},
-                                                              {8, SceneFixtureIds::kAttackFrames},
-                                                              {10, 2},
-                                                              {20, 4},
-                                                              {21, 8},
-                                                              {22, 8},
-                                                              {23, 2},
-                                                              {24, 4}};
+inline constexpr std::pair<int, int> kScenePlayerActions[] = {
+    {0, SceneFixtureIds::kStandFrames},
+    {1, SceneFixtureIds::kStepFrames},
+    {2, SceneFixtureIds::kStepFrames},
+    {3, 2},
+    {4, SceneFixtureIds::kDieFrames},
+    {5, 2},
+    {6, SceneFixtureIds::kAttackFrames},
+    {7, 2},
+    {8, SceneFixtureIds::kAttackFrames},
+    {SceneFixtureIds::kCastAction, SceneFixtureIds::kCastFrames},
+    {10, 2},
+    {20, 4},
+    {21, 8},
+    {22, 8},
+    {23, 2},
+    {24, 4}};
 
 // Writes the folder (a system path; made when missing). std::runtime_error
 // when a file cannot be written.

@@ -423,6 +423,25 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
     if (!player)
       return fail("no such player");
     player->SetDir(int32_t(a));
+  } else if (verb == "attack" && words.size() == 2 && ParseId(words[1], id)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    player->OnPhyAttac();
+  } else if (verb == "cast" && (words.size() == 3 || words.size() == 4) && ParseId(words[1], id) &&
+             ParseInt(words[2], 0, INT32_MAX, a)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    std::vector<RDSmartPtr<AttacAbleObject>> targets;
+    if (words.size() == 4) {
+      uint64_t targetId = 0;
+      RDSmartPtr<RoleCL> target = ParseId(words[3], targetId) ? scene.GetRoleByID(targetId) : RDSmartPtr<RoleCL>();
+      if (!target)
+        return fail("no such target");
+      targets.push_back(RDSmartPtr<AttacAbleObject>(target.get()));
+    }
+    player->ReadyToSpellSkill(uint32_t(a), targets);
   } else if (verb == "beat" && words.size() >= 4 && words.size() <= 6 && ParseId(words[1], id) &&
              ParseInt(words[2], INT32_MIN, INT32_MAX, a) && ParseInt(words[3], INT32_MIN, INT32_MAX, b)) {
     uint64_t attacker = 0;

@@ -33,6 +33,8 @@
 // player by its id):
 //   move ID CX CY MODE                 a move to the cell (mode 1 walks, 0 runs)
 //   turn ID DIR                        a turn
+//   attack ID                          a physical attack (OnPhyAttac)
+//   cast ID SKILL [TARGETID]           a skill (Skill row id) at the role
 //   beat ID VALUE KIND [ATTACKERID] [SKILL]   a hit (VALUE < 0 damage)
 //   prop ID NAME VALUE                 pk, hp, maxhp, vip, title, sex, ride,
 //                                      move (the move interval), family,

@@ -68,6 +68,20 @@ public:
   // own looks at scale 1.
   void UpdateAvatarBuffProperty() override;
   void OnUpdate() override;
+  // Queues the skill with its targets (held until it is cast).
+  void ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) override;
+  // State 10: releases the pending skill and plays its cast action, the
+  // cast pose (frame 4) held until 400 ms after the release.
+  void SkillProc() override;
+  // Knock-back and rush of a living player: the role's own, then every
+  // queued turn and walk/run move applied at once and the queue emptied.
+  void SetAttackBackState() override;
+  void SetRushState() override;
+  // The role's stop pose, except while casting (state 15).
+  void RoleStopAction() override;
+  // "HP/max" in white over the HP bar; needs the body's reference picture
+  // and a font.
+  void ShowHPText() override;
 
   // ---- the player's own ----
   virtual void Render();
@@ -77,8 +91,13 @@ public:
   // taken at once; during a rush or a knock-back the server cell too.
   virtual void OnMoveAckNtf(int32_t x, int32_t y, int32_t mode);
   virtual void SetRoleName(const std::string& name) { m_strName = name; }
-  // A hit from the attacker (id halves): value < 0 damage, 0 a miss, > 0 a
-  // heal. Ignored during a rush or a knock-back.
+  // The server's physical attack: queued, then the frame's update runs at
+  // once; the swing sound plays. Answers 1.
+  virtual int OnPhyAttac();
+  // A hit from the attacker (id halves): value < 0 damage (its number shows
+  // for hit kinds 0 and 1; with switch 12 a flinch is queued at most once a
+  // second), 0 a miss (hint 8), > 0 a heal (kind 6). Ignored during a rush
+  // or a knock-back.
   virtual void BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, int32_t kind, int32_t skillId);
   // The hair colour table's entry tints the hair; an index past the table
   // keeps the colour the hair has.
@@ -105,9 +124,6 @@ public:
   virtual bool CanAttack(RoleCL* role);
   virtual void ClearTargets() { m_lockTarget.Reset(); }
   virtual uint32_t GetNameColor() const { return m_dwNameColour; }
-  // "HP/max" in white over the HP bar; needs the body's reference picture
-  // and a font.
-  virtual void ShowHPText();
 
   // ---- texts of the plate ----
   const std::string& GetRoleName() const { return m_strName; }
@@ -187,6 +203,8 @@ protected:
   void CarryOut(PlayerAction& action);
   // The Avatar row of the appearance buff, while one is active.
   const AvatarRecord* AvatarBuffRow() const;
+  // Buff 71's one-time effect at the player, then the buff goes.
+  void PlayOnceEffectBuff();
   // The step procs' shared steps.
   void StepProc(bool run);
   // Asks OnUpdate to run its steps once more this frame.

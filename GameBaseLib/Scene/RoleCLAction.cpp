@@ -321,8 +321,9 @@ void RoleCL::FaceServerDir() {
   RD_TRY
   if (!m_avatar || !GetAbilityFlag(3))
     return;
+  // At once, as TurnTo: a player's own SetDir queues the server's turns.
   const int dir = m_track.GetDirection();
   if (dir != m_avatar->GetDir())
-    SetDir(dir);
+    RoleCL::SetDir(dir);
   RD_CATCH("RoleCL::FaceServerDir")
 }
