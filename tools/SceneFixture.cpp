@@ -317,7 +317,7 @@ void WriteSceneFixture(const std::string& systemFolder) {
         std::tuple{Ids::kSparkleMagic, Ids::kSparkleAni, 7, false},
         std::tuple{Ids::kItemMagic, Ids::kItemAni, 7, false}, std::tuple{Ids::kBuffMagic, Ids::kBuffAni, 0, true},
         std::tuple{Ids::kBuffEndMagic, Ids::kBuffEndAni, 0, true},
-        std::tuple{Ids::kKeptBuffMagic, Ids::kBuffAni, 0, true}}) {
+        std::tuple{Ids::kKeptBuffMagic, Ids::kSparkleAni, 7, false}}) {
     CMagicTemplateCL tpl;
     std::string error;
     std::vector<std::pair<std::string, std::string>> members{{"m_MagicID", std::to_string(id)},
