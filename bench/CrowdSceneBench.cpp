@@ -64,14 +64,24 @@ uint32_t CrowdTick() { return g_crowdTick; }
 
 // One canvas call of a frame, replayed by the baseline.
 struct Op {
-  enum Kind { Draw, Rect, Text, Flush, Push, Pop, Origin, Scale, Centre } kind;
+  enum Kind { Draw, Rect, Text, NarrowText, Flush, Push, Pop, Origin, Scale, Centre } kind;
   int32_t x = 0, y = 0;
   uint32_t id = 0, value = 0;
   CanvasRect rect{};
   float fx = 0, fy = 0;
   std::vector<uint16_t> units;
   int32_t bytes = 0;
+  std::string narrow;
 };
+
+// The characters of a GB2312 text (a lead byte and its trail count once).
+size_t CrowdCharacters(const std::string& text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); ++i, ++n)
+    if (uint8_t(text[i]) >= 0x80 && i + 1 < text.size())
+      ++i;
+  return n;
+}
 
 class CrowdCanvas : public DXCanvasCL {
 public:
@@ -103,6 +113,14 @@ public:
       captured.push_back(std::move(op));
     }
     DXCanvasCL::DrawTextWide(byteLength, units, x, y, text, colour);
+  }
+  void DrawText(int32_t x, int32_t y, const char* text, uint32_t colour) override {
+    if (capture && text) {
+      Op op{Op::NarrowText, x, y, 0, colour};
+      op.narrow = text;
+      captured.push_back(std::move(op));
+    }
+    DXCanvasCL::DrawText(x, y, text, colour);
   }
   void SpriteFlush() override {
     if (capture)
@@ -277,6 +295,7 @@ int main() {
   for (const Op& op : ops) {
     images += op.kind == Op::Draw || op.kind == Op::Rect;
     glyphs += op.kind == Op::Text ? op.units.size() : 0;
+    glyphs += op.kind == Op::NarrowText ? CrowdCharacters(op.narrow) : 0;
   }
   auto direct = [&] {
     for (const Op& op : ops) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "GameBaseLib/Scene/CMonster.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "data/Setting/GameBasicSetting.h"
 #include "data/Setting/GameSettingMgr.h"
@@ -15,8 +16,10 @@ namespace {
 
 using Ids = SceneFixtureIds;
 
-constexpr uint32_t kMovePeriod = 40; // frames between a player's moves
-constexpr uint32_t kHitPeriod = 12;  // frames between a role's hits
+constexpr uint32_t kMovePeriod = 40;  // frames between a player's moves
+constexpr uint32_t kHitPeriod = 12;   // frames between a role's hits
+constexpr uint32_t kCastPeriod = 90;  // frames between a caster's casts
+constexpr uint32_t kTalkPeriod = 300; // frames between a talker's lines
 constexpr int32_t kMaxHealth = 1000;
 
 // The players' cells: every other column and row around the local player,
@@ -129,7 +132,18 @@ void CrowdScene::Feed(GameSence& scene, uint32_t frame) {
     }
     if ((frame + uint32_t(i)) % kHitPeriod == 0)
       player->BeAttack(0, 0, -int32_t(10 + (frame * 7 + uint32_t(i)) % 90), int32_t(i % 2), 25);
+    // Every fourth player casts at a monster now and then.
+    if (i % 4 == 1 && (frame + uint32_t(i) * 3) % kCastPeriod == 0)
+      if (RDSmartPtr<CMonster> monster = scene.GetMonster(kFirstMonster + uint64_t(i % kMonsters)))
+        player->ReadyToSpellSkill(uint32_t(Ids::kChantSkill), {RDSmartPtr<AttacAbleObject>(monster.get())});
+    // Every tenth talks, again before its bubble goes.
+    if (i % 10 == 0 && frame % kTalkPeriod == 0)
+      player->SetRoleTalkString("来这里" + std::to_string(frame % 100));
   }
+  for (int i = 0; i < kMonsters; ++i)
+    if ((frame + uint32_t(i) * 5) % kHitPeriod == 0)
+      if (RDSmartPtr<CMonster> monster = scene.GetMonster(kFirstMonster + uint64_t(i)))
+        monster->AddHurtNum(int32_t(20 + (frame + uint32_t(i)) % 200), 0);
 }
 
 } // namespace GameTools

@@ -3,9 +3,11 @@
 // benchmark and its picture: the local player at kSelfX, kSelfY, 80 other
 // players and 20 monsters around it in the view of 1024 x 768, and the
 // stream of server notifications they get frame by frame. Players walk on
-// queued moves (some two at a time, so their queues back up) and are hit
-// often. Each player shows its name plate: name, family line, HP bar, and
-// the HP text while below full.
+// queued moves (some two at a time, so their queues back up), every fourth
+// casts the fixture's chant (its cast action and sparkle) at a monster now
+// and then, every role is hit often enough to keep up to five numbers
+// rising, and every tenth player talks. Each player shows its name plate:
+// name, family line, HP bar, and the HP text while below full.
 //
 // Deterministic: the same frame numbers give the same notifications.
 // Game thread only.

@@ -219,7 +219,7 @@ void WriteSceneFixture(const std::string& systemFolder) {
     for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
       add(ani + f, FixturePicture(32, 32, colour), 4);
   // The plates: the HP bar in its dark frame, the VIP marks.
-  add(Ids::kHpBar, FixturePicture(Ids::kHpBarWidth, Ids::kHpBarHeight, 0xFFE02020), 4);
+  add(Ids::kHpBar, FixturePicture(Ids::kHpBarWidth, Ids::kHpBarHeight, Ids::kHpBarColour), 4);
   add(Ids::kHpFrame, FixturePicture(Ids::kHpBarWidth + 2, Ids::kHpBarHeight + 2, 0xFF101010), 4);
   add(Ids::kVipMark + 1, FixturePicture(8, 12, 0xFFF0C000), 4);
   add(Ids::kVipMark + 2, FixturePicture(8, 12, 0xFFF08000), 4);

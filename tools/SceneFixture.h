@@ -109,6 +109,7 @@ struct SceneFixtureIds {
   static constexpr uint16_t kShownTitle = 1, kHiddenTitle = 2;
   // Plate pictures.
   static constexpr uint32_t kHpBar = 1900120000, kHpFrame = 1900120001;
+  static constexpr uint32_t kHpBarColour = 0xFFE02020;
   static constexpr int32_t kHpBarWidth = 48, kHpBarHeight = 6;
   static constexpr uint32_t kVipMark = 1903400038; // + level (1 and 2)
 
