@@ -82,7 +82,9 @@ TEST(CrowdPixelsTest, PlatesNumbersAndBubblesStandOverTheirPlayers) {
       return a > 0.3f && a <= 1.02f && std::abs(g - (gg + int(a * float(dg - gg)))) <= 4 &&
              std::abs(b - (gb + int(a * float(db - gb)))) <= 4;
     };
-    auto light = [](uint32_t got) { return (got >> 16 & 0xFF) > 0xC0 && (got >> 8 & 0xFF) > 0xC0 && (got & 0xFF) > 0xC0; };
+    auto light = [](uint32_t got) {
+      return (got >> 16 & 0xFF) > 0xC0 && (got >> 8 & 0xFF) > 0xC0 && (got & 0xFF) > 0xC0;
+    };
 
     int checked = 0, talkers = 0;
     for (int i = 0; i < Crowd::kPlayers; ++i) {

@@ -171,6 +171,38 @@ TEST_F(PlayerLooksTest, TheNameColourRules) {
   }
 }
 
+// The server's texts go into the property's fields of 32, 64 and 256 bytes:
+// at most one byte less, cut before a character that would not fit whole.
+TEST_F(PlayerLooksTest, TextsAreCutAtACharacterBoundary) {
+  RDSmartPtr<CPlayer> player = MakePlayer(2, 10, 10);
+  std::string pairs;
+  for (int i = 0; i < 150; ++i)
+    pairs += "\xD6\xD0";
+  struct Case {
+    const char* name;
+    void (CPlayer::*set)(const std::string&);
+    std::string (CPlayer::*get)() const;
+    size_t bytes; // stored of 300 bytes of pairs
+  };
+  for (const Case& c : {Case{"family", &CPlayer::SetFamilyName, &CPlayer::GetFamilyName, 30},
+                        Case{"title", &CPlayer::SetFamilyTitle, &CPlayer::GetFamilyTitle, 30},
+                        Case{"master", &CPlayer::SetMasterName, &CPlayer::GetMasterName, 30},
+                        Case{"spouse", &CPlayer::SetSpouseName, &CPlayer::GetSpouseName, 30},
+                        Case{"relation", &CPlayer::SetRelationText, &CPlayer::GetRelationText, 62}}) {
+    ((*player).*c.set)(pairs);
+    EXPECT_EQ(((*player).*c.get)(), pairs.substr(0, c.bytes)) << c.name;
+    ((*player).*c.set)("ab\xD6"); // ends mid-character
+    EXPECT_EQ(((*player).*c.get)(), "ab") << c.name;
+  }
+  player->SetCastleName(pairs);
+  EXPECT_EQ(std::string(player->GetProperty()->GetProp().castleName), pairs.substr(0, 254));
+  EXPECT_EQ(player->GetCastleSuffix(), "(" + pairs + ")"); // the suffix is the player's own
+  player->SetCastleName("a&&b");
+  EXPECT_EQ(player->GetCastleSuffix(), "(a,,b)");
+  player->SetCastleName("");
+  EXPECT_EQ(player->GetCastleSuffix(), "");
+}
+
 class PlayerSoundTest : public PlayerTest {
 protected:
   void SetUp() override {

@@ -303,4 +303,16 @@ TEST_F(PlayerMoveTest, AttacksAndTheStopPose) {
   EXPECT_EQ(player->Avatar()->GetHold(), 1);
 }
 
+// A straight move only to a cell on the terrain: any other leaves the track
+// as it was.
+TEST_F(PlayerMoveTest, AMoveOffTheTerrainLeavesTheTrack) {
+  RDSmartPtr<CPlayer> player = MakePlayer(2, 10, 10);
+  for (const auto& [x, y] : {std::pair{-1, 5}, std::pair{40, 5}, std::pair{5, 30}, std::pair{INT32_MAX, INT32_MIN}}) {
+    player->DoPlayerMove(x, y);
+    EXPECT_EQ(player->GetMoveTrack()->GetPointCount(), 0) << x << "," << y;
+  }
+  player->DoPlayerMove(39, 29);
+  EXPECT_EQ(player->GetMoveTrack()->GetPointCount(), 2);
+}
+
 } // namespace
