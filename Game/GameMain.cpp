@@ -24,16 +24,19 @@
 #include "Game/GameGUIDataBridgeCL.h"
 #include "Game/GameSenceCL.h"
 #include "Game/GameToServer/CNetMgr.h"
+#include "Game/ImagePackRule.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/MouseManagerCL.h"
 #include "Game/PackInstallQueue.h"
 #include "Game/ResourceDownloadMgr.h"
+#include "Game/ScreenEffect.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/Audio/GameSound.h"
 #include "GameBaseLib/AvatarCL.h"
 #include "GameBaseLib/AvatarDrawOrder.h"
 #include "GameBaseLib/AvatarServices.h"
+#include "GameBaseLib/GameRandom.h"
 #include "GameBaseLib/Magic/MagicTemplateManagerCL.h"
 #include "GameBaseLib/Magic/SkillTemplateManagerCL.h"
 #include "GameBaseLib/ModelSelectRange.h"
@@ -95,7 +98,28 @@ void GameMain::ResetForTest() {
   g_gameMain = nullptr;
 }
 
-GameMain::GameMain() = default;
+GameMain::GameMain() {
+  // The full-screen particles, between the scene and the interface.
+  screenEffects_ = [](ICanvas* canvas) {
+    ScreenEffect* effect = ScreenEffect::GetInstance();
+    effect->Update(canvas);
+    effect->Render(canvas);
+  };
+}
+
+void GameMain::InstallCanvasHooks() {
+  // A missing image asks for its pack; the loading screen shows the pack
+  // store's preparation with its own generator (it runs on the draw thread)
+  // and the loading words as tips. All before the draw thread starts.
+  canvas_->SetImagePackRequester(&RequestPackOfImage);
+  auto random = std::make_shared<GameRandom>();
+  DXCanvasCL::LoadingSource source;
+  source.preparation = [] { return ReadPackInfo::Instance()->GetProgress(); };
+  source.random = [random](int32_t n) { return random->Next(n); };
+  canvas_->SetLoadingSource(std::move(source));
+  if (LoadingWordsTable* words = CDBManager::Instance()->GetLoadingWordsTable())
+    canvas_->SetLoadingTips(words->Texts());
+}
 
 GameMain::~GameMain() {
   ReleaseCanvas();
@@ -207,6 +231,7 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   }
   log->LogF("Canvas Sucess");
   canvas_->SetCullEnabled(1);
+  InstallCanvasHooks();
   // Bucket installs of a merge that runs off the game thread wait for its
   // next frame.
   packInstalls_ = std::make_unique<PackInstallQueue>(canvas_.get());
@@ -308,7 +333,8 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   CSkillTemplateManagerCL::EnsureLoaded(false);
   MapJumpGraph::Instance()->Build();
 
-  // 25. Window positions: always the program folder's file.
+  // 25. Window positions: the user folder's file, else the program folder's
+  // copy named here.
   WindowManagerSeam& windows = Seams::WindowManager();
   windows.WndPosMgr_LoadXml(GetExePath() + "\\Setting" + "\\WndPosMgr.xml");
   windows.WndPosMgr_SetMainWndSize(canvas_->GetLogicWidth(), canvas_->GetLogicHeight());

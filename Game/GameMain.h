@@ -42,6 +42,9 @@ class RenderTargetImage;
 namespace Wnd {
 class MainWindow;
 }
+namespace Script {
+class LuaObject;
+}
 
 class GameMain {
 public:
@@ -95,6 +98,38 @@ public:
   void OnWidowSizeChange();
   void UpdataMouseStatus();
 
+  // Keys (lparam as the message gave it). The number keys and F1 to F8 use
+  // their shortcut on the press (the character for '0' to '9'), not on the
+  // auto-repeat; the frame repeats a held one once a second; the release
+  // (a keypad digit counts as its digit) ends that.
+  void OnKeyDown(uint32_t key, intptr_t lparam);
+  void OnKeyUp(uint32_t key, intptr_t lparam);
+  void OnChar(uint32_t code, intptr_t lparam);
+  // Every skill key and Shift up, the mouse buttons up.
+  void OnKillFocus();
+  // '0' to '9': the skill bar's slot (9 for '0'; a repeat only for a skill);
+  // F1 to F8: the shortcut table's entry, used by the local player.
+  void SkillOnKeyUp(uint32_t key, int repeat);
+  // The cell under a point of the view, the local player taken to stand at
+  // (512, 384) whatever the logical size.
+  void ScreenToCell(int32_t x, int32_t y, int32_t& cellX, int32_t& cellY);
+  void OnMouseMove(int32_t x, int32_t y, uintptr_t wparam);
+  // The world's mouse actions.
+  void OnWorldLButtonDown(int32_t x, int32_t y, uintptr_t wparam);
+  void OnWorldLButtonUp(int32_t x, int32_t y, uintptr_t wparam);
+  void OnWorldRButtonDown(int32_t x, int32_t y, uintptr_t wparam);
+  void OnWorldRButtonUp(int32_t x, int32_t y, uintptr_t wparam);
+
+  // The game's Lua events: thin forwarders to the one implementation
+  // (Game/Lua/LuaGameEvents.h).
+  void FireLuaEvent(const int& event);
+  void FireLuaEventWithParams(const int& event, const int& first, const int& second);
+  void CallLuaEventFunction(const char* name, const int& event);
+  void SetLuaTableInt(const int& value, Script::LuaObject& table, int key);
+
+  const std::map<uint32_t, uint32_t>& GetHeldKeys() const { return heldKeys_; }
+  const std::map<uint32_t, uint32_t>& GetFiredKeys() const { return firedKeys_; }
+
   // State read by tests and the driver.
   const std::vector<uint32_t>& GetCheckPacks() const { return checkPacks_; }
   const std::list<std::string>& GetSoundList() const { return soundList_; }
@@ -128,6 +163,11 @@ private:
   GameMain(const GameMain&) = delete;
   GameMain& operator=(const GameMain&) = delete;
 
+  void InstallCanvasHooks();
+  void SkillKeyDown(uint32_t key);
+  void RepeatHeldSkillKeys();
+  void ScrollChatHistory(uint32_t key, intptr_t lparam);
+  void ClearSceneMouseOver();
   void MovePacksAndFetchSound();
   void UpdateCheckBox();
   void AutoUseShortcut();

@@ -229,6 +229,8 @@ void GameMain::Render() {
   UpdateView();
   // 4.
   Seams::State().GameItemData_UpdataItemToUI();
+  // 5. A held skill key repeats its shortcut once a second.
+  RepeatHeldSkillKeys();
   // 6.
   GetRenderStatistics().CountLogicStep();
   canvas_->SetAlphaBlend(1);

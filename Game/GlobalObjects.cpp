@@ -1,5 +1,7 @@
 #include "Game/GlobalObjects.h"
 
+#include "Game/Data/WndPosMgr.h"
+#include "Game/GUIFormManager.h"
 #include "Game/GameToServer/RoleNameMap.h"
 #include "Game/ResourceDownloadMgr.h"
 #include "Game/Seams/ItemWindowSeam.h"
@@ -10,12 +12,15 @@
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WebViewSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
+#include "Game/WindowManagerForwarder.h"
 
 GlobalObjects::GlobalObjects() {
   state_ = std::make_unique<StateForm>();
   Seams::InstallState(state_.get());
-  windows_ = std::make_unique<WindowManagerForm>();
+  WndPosMgr::GetInstance();
+  windows_ = std::make_unique<WindowManagerForwarder>();
   Seams::InstallWindowManager(windows_.get());
+  GUIFormManager::GetInstance();
   login_ = std::make_unique<LoginWindowForm>();
   Seams::InstallLoginWindows(login_.get());
   roleWindows_ = std::make_unique<RoleWindowForm>();

@@ -2,11 +2,13 @@
 // The global objects of the client, made by the program's entry before the
 // game starts, in the order of the game's start (the constant name tables
 // of GameNames are compile-time constants and need no making):
-//   the game state managers' and the window-position store's stand-ins
-//   (the state and window-manager seams' forms), the form manager's windows
-//   of login, role and quests, the background download manager, the
-//   Lua-scripted windows' manager, the observer hub with the item windows,
-//   the web boxes, the social windows, the role-name map.
+//   the game state managers' stand-ins (the state seam's form), the window
+//   position store, the window manager's seam (the form manager's windows
+//   and the position store forwarded to them, the rest its logging form),
+//   the form manager, the form manager's windows of login, role and
+//   quests, the background download manager, the Lua-scripted windows'
+//   manager, the observer hub with the item windows, the web boxes, the
+//   social windows, the role-name map.
 // Each seam form is installed as it is made and removed, in reverse order,
 // when the objects go; the download manager is never deleted. Until a
 // subsystem is built its form stands for it (Game/Seams/SeamTable.h).

@@ -8,6 +8,7 @@
 #include "Core/Canvas/DXCanvasCL.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
+#include "Game/GUIFormManager.h"
 #include "Game/GameMain.h"
 #include "Game/GameProgram.h"
 #include "Game/GameToServer/CNetMgr.h"
@@ -100,8 +101,9 @@ HeadlessDriver::HeadlessDriver() = default;
 HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
-  static const char* const kVerbs[] = {"wait",  "move", "click",  "rclick", "dblclick", "wheel", "key",  "keydown",
-                                       "keyup", "type", "expect", "gone",   "windows",  "send",  "shot", "quit"};
+  static const char* const kVerbs[] = {"wait",    "move", "click",   "rclick", "dblclick", "down",   "up",
+                                       "wheel",   "key",  "keydown", "keyup",  "type",     "expect", "gone",
+                                       "windows", "send", "shot",    "open",   "quit"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -302,6 +304,28 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     if (!Click(window, line, verb == "rclick", verb == "dblclick" ? 2 : 1, reason))
       return Fail(line, reason);
     return Outcome::Done;
+  }
+  if (verb == "down" || verb == "up") {
+    int64_t y = 0;
+    if (line.words.size() != 2 || !ReadNumber(line.words[0], n) || !ReadNumber(line.words[1], y))
+      return Fail(line, "expected X Y");
+    int32_t wx = 0, wy = 0;
+    if (!ToWindowPoint(int32_t(n), int32_t(y), wx, wy))
+      return Fail(line, "no window pixel for " + line.rest);
+    const bool ok = Wnd::InjectMouseMove(window, wx, wy) &&
+                    Wnd::InjectMouseButton(window, Wnd::MouseButton::Left, verb == "down", wx, wy);
+    return ok ? Outcome::Done : Fail(line, "input refused");
+  }
+  if (verb == "open") {
+    if (line.words.size() != 1)
+      return Fail(line, "expected NAME");
+    const GUIFormWindow cls = GUIFormManager::ClassByName(line.words[0]);
+    if (cls == GUIFormWindow::Count)
+      return Fail(line, "unknown window " + line.words[0]);
+    GUIFormManager* forms = GUIFormManager::GetInstance();
+    forms->CloseServerSelect();
+    forms->Show(cls);
+    return forms->Get(cls) != nullptr ? Outcome::Done : Fail(line, "no window " + line.words[0]);
   }
   if (verb == "wheel") {
     if (line.words.size() != 1 || !ReadNumber(line.words[0], n))

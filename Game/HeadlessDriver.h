@@ -12,6 +12,8 @@
 //   move X Y                the mouse to (X, Y)
 //   click X Y | click PATH  a left click at the point, or at the window's centre
 //   rclick X Y, dblclick X Y
+//   down X Y, up X Y        the left button pressed or released at the point
+//                           (a drag: down, move, up)
 //   wheel N                 N notches (positive away from the user)
 //   key NAME                press and release; "CTRL + B" presses in order,
 //                           releases in reverse (Wnd::VirtualKeyFromName)
@@ -24,6 +26,9 @@
 //   send RECORD             a message in the protocol's text form, one line,
 //                           sent with CNetMgr::SendPkg
 //   shot NAME               the next frame to GAME_SHOT_DIR/NAME.png
+//   open NAME               the form manager's window of that class
+//                           ("Package") in place of the start screen (the
+//                           server selection closes)
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box, "title: <text>" for the

@@ -54,6 +54,11 @@ public:
   int32_t IsMoneyOnMouse() const { return moneyOnMouse_; }
   void SetCursorItemId(uint64_t id) { cursorItemId_ = id; }
   uint64_t GetCursorItemId() const { return cursorItemId_; }
+  // Both buttons up, as when the window lost the focus with one held.
+  void ClearButtons() {
+    m_nLButton = m_nRButton = 0;
+    leftHeld_ = rightHeld_ = false;
+  }
   bool IsLeftHeld() const { return leftHeld_; }
   bool IsRightHeld() const { return rightHeld_; }
   uint32_t GetPickTime() const { return pickTime_; }

@@ -4,7 +4,10 @@
 #include "Core/Log/RDLogCL.h"
 #include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Thread/AutoLock.h"
+#include "Game/GameDataDownloadThread.h"
+#include "Game/ResourceDownLoadThread.h"
 #include "Platform/Os/Tick.h"
+#include "Platform/Window/MessageBox.h"
 #include "data/Setting/GameSettingMgr.h"
 
 namespace {
@@ -22,7 +25,7 @@ ResourceDownloadMgr* ResourceDownloadMgr::Instance() {
 
 ResourceDownloadMgr::ResourceDownloadMgr() : baseUrl_(kDefaultBaseUrl) {}
 
-ResourceDownloadMgr::~ResourceDownloadMgr() = default;
+ResourceDownloadMgr::~ResourceDownloadMgr() { StopThreads(); }
 
 void ResourceDownloadMgr::Start() {
   const std::string folder = GetExePath() + "\\DownloadData";
@@ -32,9 +35,61 @@ void ResourceDownloadMgr::Start() {
   GameServerList* list = CGameSettingMgr::Instance()->GetServerList();
   if (list && !list->m_MiniClientUrl.empty())
     base = list->m_MiniClientUrl;
+  {
+    AutoLock lock(&textLock_);
+    downloadDir_ = folder;
+    baseUrl_ = base;
+  }
+  StartThreads();
+
+  // The two lists the start-up reads, when the program folder lacks them.
+  const std::string local = GetExePath() + "\\" + "resource2" + "\\";
+  const char* const names[2] = {"AvatarPartData.xml", "MPKFileData.xml"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string path = local + names[i];
+    if (IsArchiveFile(path.c_str()))
+      continue;
+    WaitObject& done = listDone_[i];
+    if (listQueued_[i] && !done.Wait(0))
+      continue; // an earlier start-up's fetch of it is still running
+    done.Reset();
+    done.SetResult(0);
+    listQueued_[i] = true;
+    QueueGameData({JoinUrl(base, std::string("resource/") + names[i]), path, &done});
+    if (done.Wait(kListWaitMs))
+      continue;
+    if (i == 0)
+      Wnd::ShowMessageBox("下载AvatarPartData.xml文件失败", std::string_view());
+    else
+      RDLogCL::Instance()->LogF("下载MPKFileData.xml文件失败");
+  }
+}
+
+std::string ResourceDownloadMgr::JoinUrl(const std::string& base, const std::string& path) {
+  if (!base.empty() && base.back() == '/')
+    return base + path;
+  return base + "/" + path;
+}
+
+void ResourceDownloadMgr::StartThreads() {
+  if (!packThread_)
+    packThread_ = std::make_unique<ResourceDownLoadThread>(this);
+  if (!dataThread_)
+    dataThread_ = std::make_unique<GameDataDownloadThread>(this);
+  packThread_->Start();
+  dataThread_->Start();
+}
+
+void ResourceDownloadMgr::StopThreads() {
+  if (packThread_)
+    packThread_->Stop(kWaitInfinite);
+  if (dataThread_)
+    dataThread_->Stop(kWaitInfinite);
+}
+
+void ResourceDownloadMgr::SetDownloadDir(const std::string& folder) {
   AutoLock lock(&textLock_);
   downloadDir_ = folder;
-  baseUrl_ = base;
 }
 
 int ResourceDownloadMgr::QueueOf(uint32_t pack) {
@@ -163,6 +218,8 @@ bool ResourceDownloadMgr::TakeGameData(DownloadRequest& out) {
     return false;
   out = gameData_.front();
   gameData_.pop_front();
+  // Busy from the moment it leaves the list: the game never sees neither.
+  gameDataBusy_ = true;
   return true;
 }
 
@@ -187,6 +244,7 @@ std::string ResourceDownloadMgr::GetDownloadDir() {
 }
 
 void ResourceDownloadMgr::ResetForTest() {
+  StopThreads();
   {
     AutoLock lock(this);
     for (Ring& ring : rings_)

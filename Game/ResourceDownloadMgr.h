@@ -19,9 +19,9 @@
 // finished list and the game-data list have a lock each. The wait list
 // and its total belong to the game thread. The busy flag of the game-data
 // download is atomic. The download threads that pop requests and fill the
-// finished list are started by Start once they exist; the pack side
-// (PopRequest, AddFinished) and the game-data side (TakeGameData,
-// SetGameDataBusy) are what those threads call.
+// finished list run from Start on: the pack side (PopRequest, AddFinished)
+// and the game-data side (TakeGameData, SetGameDataBusy) are what those
+// threads call.
 //
 // One manager for the process, made by the program before its entry runs
 // (GlobalObjects) or on first use, and never deleted.
@@ -30,12 +30,15 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/Thread/SyncObject.h"
+#include "Core/Thread/WaitObject.h"
 
-class WaitObject;
+class GameDataDownloadThread;
+class ResourceDownLoadThread;
 
 // One file to fetch: where from, where to, and what to signal when done
 // (may be null).
@@ -61,10 +64,21 @@ public:
   ResourceDownloadMgr();
   ~ResourceDownloadMgr() override;
 
-  // Start-up: the download folder (program folder + "\DownloadData", made
-  // when missing) and the base address (the server list's m_MiniClientUrl
-  // when there is one, else the built-in default).
+  // Start-up (game thread): the download folder (program folder +
+  // "\DownloadData", made when missing) and the base address (the server
+  // list's m_MiniClientUrl when there is one, else the built-in default);
+  // starts the pack and game-data download threads; then fetches
+  // "resource2\AvatarPartData.xml" and "resource2\MPKFileData.xml" of the
+  // program folder when missing, waiting up to 3 s for each. When the first
+  // does not arrive in time a box says "下载AvatarPartData.xml文件失败" (the
+  // second is logged); the start-up goes on either way, and a fetch that
+  // ends later still puts its file in place.
   void Start();
+  static constexpr uint32_t kListWaitMs = 3000;
+  // The two threads (started once; Start calls it) and their end (the
+  // program's end and tests; a fetch in flight is waited for).
+  void StartThreads();
+  void StopThreads();
 
   static int QueueOf(uint32_t pack);
   // Appends {pack, now} to the pack's queue and sets state 1; false (logged,
@@ -95,6 +109,8 @@ public:
 
   // Game-data requests: the game queues, the game-data download takes.
   void QueueGameData(const DownloadRequest& request);
+  // The oldest request; the busy flag is set with it (the taker clears it
+  // when the fetch is done).
   bool TakeGameData(DownloadRequest& out);
   // Requests are pending or one is being fetched.
   bool IsGameDataBusy();
@@ -103,8 +119,12 @@ public:
   std::string GetBaseUrl();
   void SetBaseUrl(const std::string& url);
   std::string GetDownloadDir();
+  void SetDownloadDir(const std::string& folder);
+  // The base address and a path below it, joined by one "/".
+  static std::string JoinUrl(const std::string& base, const std::string& path);
 
-  // Empties queues, states, lists and flags (tests; the game never calls it).
+  // Stops the threads and empties queues, states, lists and flags (tests;
+  // the game never calls it).
   void ResetForTest();
 
 private:
@@ -128,4 +148,11 @@ private:
   SyncObject textLock_; // base address and download folder
   std::string baseUrl_;
   std::string downloadDir_;
+  // Game thread.
+  std::unique_ptr<ResourceDownLoadThread> packThread_;
+  std::unique_ptr<GameDataDownloadThread> dataThread_;
+  // Signalled by the start-up's two list fetches. They live as long as the
+  // manager: a fetch that outlasts the 3 s wait still signals its object.
+  WaitObject listDone_[2] = {WaitObject(true), WaitObject(true)};
+  bool listQueued_[2] = {false, false};
 };

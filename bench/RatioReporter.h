@@ -22,6 +22,12 @@ public:
     return b->second / p->second;
   }
 
+  // The kept time of a benchmark function, in its unit; 0 when not measured.
+  double Time(const std::string& name) const {
+    const auto it = times_.find(name);
+    return it == times_.end() ? 0 : it->second;
+  }
+
 protected:
   std::map<std::string, double> times_;
 };

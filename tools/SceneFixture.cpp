@@ -70,21 +70,46 @@ std::string TablesJson() {
                             R"( "to_height": 1, "ShowEffect": 0}])";
   const std::string monster = R"([{"Id": 1, "Name": "Wolf", "KeyName": "wolf", "Type": 0, "Model": )" +
                               std::to_string(Ids::kMonsterBody) +
-                              R"(, "MoveSpeed": 440, "BodySize": 100, "Direction": 8, "StandSound": "0",)"
-                              R"( "AttackSound": "0", "DamageSound": "0", "DieSound": "0", "Dig": "0"}])";
+                              R"(, "MoveSpeed": 440, "BodySize": 100, "Direction": 8, "StandSound": "wolf_stand",)"
+                              R"( "AttackSound": "wolf_attack", "DamageSound": "wolf_hurt", "DieSound": "wolf_die",)"
+                              R"( "Dig": "0"}])";
   // Monster 2: a large unturning boss with a mark of its own.
   const std::string boss =
       R"({"Id": 2, "Name": "Boss", "KeyName": "boss", "Type": 2, "Model": )" + std::to_string(Ids::kMonsterBody) +
       R"(, "MoveSpeed": 300, "BodySize": 150, "Direction": 3, "CanTalk": 1, "StandSound": "stand",)"
       R"( "AttackSound": "0", "DamageSound": "hurt", "DieSound": "0", "Dig": "0"})";
-  const std::string npc =
-      R"([{"Id": 1, "Name": "Elder", "KeyName": "elder", "Model": )" + std::to_string(Ids::kNpcBody) + "}]";
+  // The name's two lines are parted by a backslash and an n.
+  const std::string npc = R"([{"Id": 1, "Name": "Elder\\nSage", "KeyName": "elder", "HasRandomAction": 1,)"
+                          R"( "Model": )" +
+                          std::to_string(Ids::kNpcBody) + "}]";
+  // Npc row 2: a guard who never moves on its own.
+  const std::string guard = R"({"Id": 2, "Name": "Guard", "KeyName": "guard", "PicId": )" +
+                            std::to_string(Ids::kGuardMark) + R"(, "HasRandomAction": 0, "Model": )" +
+                            std::to_string(Ids::kNpcBody) + "}";
+  // Skill 25 the plain attack; 30 lays an effect; 40 casts without a
+  // template; the monsters' skill plays its cast action twice (its template
+  // is written below).
   const std::string skill =
       R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + R"(}, {"Id": )" +
       std::to_string(Ids::kEffectSkill) + R"(, "Name": "Glyph", "SkillId": )" + std::to_string(Ids::kEffectSkill) +
       R"(, "ProEffectID": )" + std::to_string(Ids::kItemMagic) + R"(}, {"Id": )" + std::to_string(Ids::kCastSkill) +
       R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + R"(}, {"Id": )" +
-      std::to_string(Ids::kChantSkill) + R"(, "Name": "Chant", "SkillId": )" + std::to_string(Ids::kChantSkill) + "}]";
+      std::to_string(Ids::kChantSkill) + R"(, "Name": "Chant", "SkillId": )" + std::to_string(Ids::kChantSkill) +
+      R"(}, {"Id": )" + std::to_string(Ids::kMonsterSkill) + R"(, "Name": "Gnaw", "SkillId": )" +
+      std::to_string(Ids::kMonsterSkill) + "}]";
+  // Disguises of monsters: a big toad that needs its name shown by the
+  // settings, a faceless wisp named only under the mouse, a nameless shade.
+  const std::string monsterLooks =
+      R"({"ID": )" + std::to_string(Ids::kToadLook) +
+      R"(, "AvatarType": 1, "ModelShow": 1, "ModelID": 0, "Name": "Toad", "NameShow": 1, "ModifyName": 1,)"
+      R"( "HairShow": 1, "HairID": )" +
+      std::to_string(Ids::kNpcBody) + R"(, "ShadowShow": 1, "ShadowID": 0, "WingShow": 0, "WingID": )" +
+      std::to_string(Ids::kMoverPart) + R"(, "WeaponsShow": 1, "WeaponsID": )" + std::to_string(Ids::kPlayerBody) +
+      R"(, "Bodysize": 150}, {"ID": )" + std::to_string(Ids::kWispLook) +
+      R"(, "AvatarType": 0, "ModelShow": 0, "Name": "Wisp", "NameShow": 1, "ModifyName": 0, "Bodysize": 80},)"
+      R"( {"ID": )" +
+      std::to_string(Ids::kShadeLook) + R"(, "AvatarType": 1, "ModelShow": 1, "ModelID": )" +
+      std::to_string(Ids::kNpcBody) + R"(, "Name": "Shade", "NameShow": 0, "ModifyName": 1, "Bodysize": 100})";
   // Items: one with its sounds, money, an effect item, two weapons, one
   // whose picture is missing and two mounts (the first of the special kind).
   auto item = [](uint16_t id, const char* name, int type, uint32_t icon, const std::string& more) {
@@ -139,9 +164,10 @@ std::string TablesJson() {
   return "{\"Map\": [" + map + ", " + voidMap + ", " + escapeMap + "], \"Jump\": " + jumps + ", \"SafeRegion\": [" +
          region(Ids::kSafeLeft, Ids::kSafeTop, Ids::kSafeWidth, Ids::kSafeHeight) + ", " + region(0, 0, 2, 1) +
          "], \"AthleticsRegion\": [" + region(Ids::kArenaLeft, Ids::kArenaTop, Ids::kArenaWidth, Ids::kArenaHeight) +
-         "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": " + npc +
-         ", \"Skill\": " + skill + ", \"Item\": " + items + ", \"Buff\": " + buffs + ", \"Avatar\": " + avatars +
-         ", \"Title\": " + titles + "}";
+         "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": [" +
+         npc.substr(1, npc.size() - 2) + ", " + guard + "], \"Skill\": " + skill + ", \"Avatar\": [" +
+         avatars.substr(1, avatars.size() - 2) + ", " + monsterLooks + "], \"Item\": " + items +
+         ", \"Buff\": " + buffs + ", \"Title\": " + titles + "}";
 }
 
 std::string TownDescription() {
@@ -215,7 +241,8 @@ void WriteSceneFixture(const std::string& systemFolder) {
   }
   // The magic marks: one direction of kMarkFrames frames each.
   for (const auto& [ani, colour] :
-       {std::pair{Ids::kJumpMarkAni, Ids::kJumpMarkColour}, std::pair{Ids::kBossMarkAni, Ids::kBossMarkColour}})
+       {std::pair{Ids::kJumpMarkAni, Ids::kJumpMarkColour}, std::pair{Ids::kBossMarkAni, Ids::kBossMarkColour},
+        std::pair{Ids::kDigMarkAni, Ids::kDigMarkColour}})
     for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
       add(ani + f, FixturePicture(32, 32, colour), 4);
   // The plates: the HP bar in its dark frame, the VIP marks.
@@ -303,8 +330,9 @@ void WriteSceneFixture(const std::string& systemFolder) {
   if (RunSoundCommand(project, soundErrors) != 0)
     throw std::runtime_error("cannot write the sound project: " + soundErrors.str());
 
-  // The magic templates of the jump-point mark (drawn on the ground) and of
-  // the mark a Type 2 monster wears (drawn among the roles).
+  // The magic templates of the jump-point mark (drawn on the ground), of
+  // the mark a Type 2 monster wears and of the mark over a corpse to dig
+  // (both drawn among the roles).
   const std::string setting = Os::FromSystemPath((root / "Setting").string());
   if (!WriteMagicEnumHelp(setting + "\\MagicEnumHelp.xml") || !LoadMagicEnumHelp())
     throw std::runtime_error("cannot write the magic enumeration file into " + setting);
@@ -317,7 +345,8 @@ void WriteSceneFixture(const std::string& systemFolder) {
         std::tuple{Ids::kSparkleMagic, Ids::kSparkleAni, 7, false},
         std::tuple{Ids::kItemMagic, Ids::kItemAni, 7, false}, std::tuple{Ids::kBuffMagic, Ids::kBuffAni, 0, true},
         std::tuple{Ids::kBuffEndMagic, Ids::kBuffEndAni, 0, true},
-        std::tuple{Ids::kKeptBuffMagic, Ids::kSparkleAni, 7, false}}) {
+        std::tuple{Ids::kKeptBuffMagic, Ids::kSparkleAni, 7, false},
+        std::tuple{Ids::kDigMagic, Ids::kDigMarkAni, 0, true}}) {
     CMagicTemplateCL tpl;
     std::string error;
     std::vector<std::pair<std::string, std::string>> members{{"m_MagicID", std::to_string(id)},
@@ -336,6 +365,17 @@ void WriteSceneFixture(const std::string& systemFolder) {
     if (!WriteMagicTemplate(tpl, setting + "\\Magic\\" + std::to_string(id) + ".xml"))
       throw std::runtime_error("cannot write magic template " + std::to_string(id));
   }
+  std::filesystem::create_directories(root / "Setting" / "Skill");
+  CSkillTemplateCL gnaw;
+  std::string error;
+  for (const auto& [name, value] : {std::pair<std::string, std::string>{"m_nID", std::to_string(Ids::kMonsterSkill)},
+                                    {"m_strName", "gnaw"},
+                                    {"m_nUseSkillAction", std::to_string(Ids::kMonsterSkillAction)},
+                                    {"m_nUseSkillActionCount", std::to_string(Ids::kMonsterSkillPlays)}})
+    if (!SetSkillMember(gnaw, name, value, &error))
+      throw std::runtime_error("skill template " + std::to_string(Ids::kMonsterSkill) + ": " + error);
+  if (!WriteSkillTemplate(gnaw, setting + "\\Skill\\" + std::to_string(Ids::kMonsterSkill) + ".xml"))
+    throw std::runtime_error("cannot write skill template " + std::to_string(Ids::kMonsterSkill));
 
   // The skill templates: the chant with its cast action, and buff 71's.
   for (const auto& [id, action, count] :
@@ -356,13 +396,14 @@ void WriteSceneFixture(const std::string& systemFolder) {
       throw std::runtime_error("cannot write skill template " + std::to_string(id));
   }
 
-  // The labels' and bubbles' font, drawn from a font file (which also
-  // draws wide text): the face that stands in for the game's own Chinese
-  // font file.
+  // The labels' and bubbles' font and the NPCs' name font, drawn from a
+  // font file (which also draws wide text): the face that stands in for
+  // the game's own Chinese font file.
   std::filesystem::create_directories(root / "Font");
   const std::string fonts =
       "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Root>\n"
       "<Font FontUseName=\"system\" FontName=\"SIMLI.TTF\" FontType=\"1\" FontHeight=\"12\"/>\n"
+      "<Font FontUseName=\"SIMLI18\" FontName=\"SIMLI.TTF\" FontType=\"1\" FontHeight=\"18\"/>\n"
       "</Root>\n";
   WriteAllBytes((root / "Font" / "FontSetting.xml").string(), std::vector<uint8_t>(fonts.begin(), fonts.end()));
 }

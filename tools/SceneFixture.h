@@ -7,19 +7,27 @@
 //             from town to void (the first shows its effect), from void to
 //             town and from town (3, 25) to escape, two safe regions (one
 //             on the blocked edge) and an athletics region on town, Monster
-//             rows 1 and 2 (a big unturning boss of Type 2), Npc row 1, Skill
-//             rows 25, 30, 40 and 41; all ".xml"
+//             rows 1 (with its four state sounds "wolf_stand",
+//             "wolf_attack", "wolf_hurt", "wolf_die") and 2 (a big unturning
+//             boss of Type 2), Npc rows 1 (named "Elder\nSage", with a random
+//             action) and 2 (a guard without one, with its own mark
+//             picture), Skill rows 25, 30, 40, 53 (the monsters' skill) and
+//             41 (the players' chant), Avatar rows of three monster
+//             disguises; all ".xml"
 //   map\      town.map: 40 x 30 cells blocked on the edge; a wall of objects
 //             96 pixels high on columns 20-22, rows 10-12; a cell that only
-//             blocks flight; a row of cells of the ground sound kinds 0-8; one additive effect item, one additive effect
-//             the terrain draws itself; one moving object going between two
+//             blocks flight; a row of cells of the ground sound kinds 0-8;
+//             one additive effect item, one additive effect the terrain
+//             draws itself; one moving object going between two
 //             way-points
 //             Item rows of two mounts (one of the special kind), Avatar
 //             rows of three disguises, Title rows of a shown and a hidden
 //             title
 //   Setting\  ActionSpeed.xml: the default entry's attack and walk times;
 //             MagicEnumHelp.xml and Magic\ with the templates of the
-//             jump-point mark and of a Type 2 monster's mark
+//             jump-point mark, of a Type 2 monster's mark and of the mark
+//             over a corpse to dig, of buff 71's effect; Skill\ with the
+//             monsters' skill, the players' chant and buff 71's skill
 //   Font\     FontSetting.xml: "system", a CJK face
 //   sound\    Sound.events.xml with tones: the players' cries and
 //             footsteps (these with the parameter "FootStep")
@@ -43,8 +51,8 @@
 // and boards, the bubble pieces, an emoticon, the money piles, the ground
 // items' picture and the one that measures missing ones; the effects of
 // the sparkle, the Type 10 item and the buffs; and Font\FontSetting.xml
-// whose "system" font is the face standing in for the game's Chinese font
-// file.
+// whose "system" font (and "SIMLI18", the NPCs' names) is the face standing
+// in for the game's Chinese font file.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -87,12 +95,24 @@ struct SceneFixtureIds {
   static constexpr int32_t kGroundX = 2, kGroundY = 24;
   // Avatar speeds and the plain attack.
   static constexpr int32_t kAttackFrameTime = 150, kWalkStep = 400, kPlainAttackStiff = 250;
-  // Magic: the jump-point mark and the mark of a Type 2 monster, with their
-  // pictures (one direction of kMarkFrames frames, 32 x 32).
+  // Magic: the jump-point mark, the mark of a Type 2 monster and the mark
+  // over a corpse to dig, with their pictures (one direction of kMarkFrames
+  // frames, 32 x 32).
   static constexpr uint32_t kJumpMagic = 100000009, kBossMagic = 100000630;
   static constexpr uint32_t kJumpMarkAni = 3100000, kBossMarkAni = 3200000;
   static constexpr int32_t kMarkFrames = 4;
   static constexpr uint32_t kJumpMarkColour = 0xFF40C0C0, kBossMarkColour = 0xFFC040C0;
+  static constexpr uint32_t kDigMagic = 100000720, kDigMarkAni = 3700000, kDigMarkColour = 0xFFE0E0E0;
+  // Skill row and template of the monsters' skill: the attack action,
+  // played twice.
+  static constexpr int32_t kMonsterSkill = 53, kMonsterSkillAction = 6, kMonsterSkillPlays = 2;
+  // The guard's quest mark picture (its row's PicId).
+  static constexpr int32_t kGuardMark = 1043100000;
+  // Monster disguises (Avatar rows): the toad (AvatarType 1: the monster's
+  // own body at 150 %, hair 5003, weapon 5001, no shadow or wing; named
+  // "Toad"), the wisp (AvatarType 0, no body, 80 %, the monster's name),
+  // the shade (AvatarType 1, body 5003, no name line).
+  static constexpr uint16_t kToadLook = 11, kWispLook = 12, kShadeLook = 13;
   // Frames of the body parts per action.
   static constexpr int32_t kStandFrames = 4, kDieFrames = 4, kAttackFrames = 3;
   static constexpr int32_t kStepFrames = 12; // the players' walk and run

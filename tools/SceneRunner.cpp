@@ -1,5 +1,6 @@
 #include "tools/SceneRunner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -15,6 +16,7 @@
 #include "Core/Font/FontSettings.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
+#include "Core/Log/BoundedFormat.h"
 #include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Shader/ShaderCodeFactory.h"
 #include "Core/Texture/TextureEnvironment.h"
@@ -36,6 +38,7 @@
 #include "Platform/Window/VirtualKey.h"
 #include "data/DBManager/DBManager.h"
 #include "data/Setting/GameSettingMgr.h"
+#include "data/Table/RoleRecords.h"
 #include "tools/SceneFixture.h"
 
 namespace GameTools {
@@ -156,7 +159,8 @@ struct SceneRunner::State {
   MouseManager mouse;
   std::vector<std::string> boxes;
   std::vector<std::string> drawLines;
-  std::vector<uint64_t> dumped; // players printed every frame
+  std::vector<uint64_t> dumped;   // players printed every frame
+  std::vector<uint64_t> followed; // monsters whose state each frame prints
   int frame = 0;
 };
 
@@ -320,6 +324,17 @@ void SceneRunner::Frame(std::ostream& out) {
       out << DumpLine(*player) << "\n";
   out << "crowd " << ClientStateCL::Instance().playerAvatarLevel.load() << " "
       << ClientStateCL::Instance().monsterAvatarLevel.load() << "\n";
+  for (uint64_t id : s.followed) {
+    RDSmartPtr<CMonster> monster = scene.GetMonster(id);
+    if (!monster)
+      continue;
+    int cx = 0, cy = 0;
+    monster->GetMoveTrack()->GetCurGrid(cx, cy);
+    const AvatarCL* avatar = monster->Avatar();
+    out << "monster 0x" << std::hex << id << std::dec << " state " << monster->GetState() << " action "
+        << monster->GetCurAction() << " frame " << (avatar ? avatar->GetFrame() : 0) << " cell " << cx << "," << cy
+        << "\n";
+  }
 }
 
 bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string* error) {
@@ -404,11 +419,39 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
       record.name = Os::GbkFromUtf8(words[5]);
     scene.OnNPCAppear(record);
   } else if (verb == "remove" && words.size() == 2 && ParseId(words[1], id)) {
-    switch (RoleKindOf(id)) {
-    case kRoleKindPlayer: scene.RemovePlayer(id); break;
-    case kRoleKindMonster: scene.RemoveMonster(id); break;
-    case kRoleKindNpc: scene.RemoveNpc(id); break;
-    default: return fail("not a role id");
+    // As the game's handler does it: the dead fade out before they leave.
+    const uint32_t kind = RoleKindOf(id);
+    if (kind != kRoleKindPlayer && kind != kRoleKindMonster && kind != kRoleKindNpc)
+      return fail("not a role id");
+    const RDSmartPtr<RoleCL> role = scene.GetRoleByID(id);
+    if (kind != kRoleKindPlayer && role && role->GetState() == kStateDie)
+      role->OnDeleteRole();
+    else if (kind == kRoleKindPlayer)
+      scene.RemovePlayer(id);
+    else if (kind == kRoleKindMonster)
+      scene.RemoveMonster(id);
+    else
+      scene.RemoveNpc(id);
+  } else if ((verb == "move" || verb == "kill" || verb == "dig" || verb == "mstate") && words.size() >= 2 &&
+             ParseId(words[1], id) && RoleKindOf(id) == kRoleKindMonster) {
+    RDSmartPtr<CMonster> monster = scene.GetMonster(id);
+    if (!monster)
+      return fail("no such monster");
+    if (verb == "move" && words.size() == 4 && ParseInt(words[2], 0, kCell, a) && ParseInt(words[3], 0, kCell, b)) {
+      monster->OnMoveAckNtf(int(a), int(b));
+    } else if (verb == "kill" && words.size() == 2) {
+      monster->ClearAlive();
+    } else if (verb == "dig" && words.size() == 3) {
+      DBTable* table = CDBManager::Instance()->GetMonsterTable();
+      MonsterRecord* row = table ? table->FindByKey<MonsterRecord>(monster->GetMonsterID()) : nullptr;
+      if (!row)
+        return fail("the monster has no row");
+      CopyTextField(row->Dig, sizeof row->Dig, Os::GbkFromUtf8(words[2]));
+    } else if (verb == "mstate" && words.size() == 2) {
+      if (std::find(s.followed.begin(), s.followed.end(), id) == s.followed.end())
+        s.followed.push_back(id);
+    } else {
+      return fail("bad line");
     }
   } else if (verb == "move" && words.size() == 5 && ParseId(words[1], id) &&
              ParseInt(words[2], INT32_MIN, INT32_MAX, a) && ParseInt(words[3], INT32_MIN, INT32_MAX, b) &&
@@ -463,6 +506,9 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
     if (!FindPlayer(scene, id))
       return fail("no such player");
     s.dumped.push_back(id);
+  } else if (verb == "quest" && words.size() == 3 && ParseInt(words[1], 0, 65535, a) &&
+             ParseInt(words[2], INT32_MIN, INT32_MAX, b)) {
+    scene.SetNpcQuestState(int32_t(a), int32_t(b));
   } else if (verb == "item" && (words.size() == 5 || words.size() == 6) && ParseId(words[1], id) &&
              ParseInt(words[2], 0, 65535, c) && ParseInt(words[3], INT32_MIN, INT32_MAX, a) &&
              ParseInt(words[4], INT32_MIN, INT32_MAX, b)) {

@@ -15,6 +15,13 @@
 //   monster ID TABLEID CX CY [dead]
 //   npc ID TABLEID CX CY [NAME]
 //   remove ID                          the player, monster or NPC of the id
+//                                      leaves; a dead monster or NPC fades out
+//                                      first, as when the server removes it
+//   move ID CX CY                      the server walks the monster to a cell
+//   kill ID                            the monster of the id dies (ClearAlive)
+//   dig ID TEXT                        the Dig text of the monster's row
+//   quest NPCID STATE                  the quest mark of the NPCs of a table id
+//   mstate ID                          follow the monster of the id
 //   mouse X Y                          the cursor, view pixels
 //   flags N                            the scene's debug flags
 //   item ID ITEMID CX CY [VALUE]       an item appears on the ground
@@ -46,9 +53,11 @@
 // ground item in list order, "hurt ID COUNT" per role with numbers over it,
 // "role ID state S action A dir D server CX,CY queue N factor F step MS
 // colour ARGB" per dumped player (step: the track's time per step; colour:
-// the name colour), then "crowd PLAYERLEVEL MONSTERLEVEL". A message box
-// prints "box TEXT" (UTF-8). Texts in the script are UTF-8. The fonts are
-// the folder's Font\FontSetting.xml; the canvas has the pixel shaders.
+// the name colour), then "crowd PLAYERLEVEL MONSTERLEVEL", then "monster ID
+// state S action A frame F cell CX,CY" for each followed monster still in
+// the scene (the cell it stands on). A message box prints "box TEXT"
+// (UTF-8). Texts in the script are UTF-8. The fonts are the folder's
+// Font\FontSetting.xml; the canvas has the pixel shaders.
 //
 // Game thread (the calling thread) only; it opens its own hidden window.
 #include <cstdint>

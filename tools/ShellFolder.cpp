@@ -11,7 +11,13 @@
 #include "data/Setting/GameStartSetting.h"
 #include "data/Table/TableCatalogue.h"
 #include "tools/CommandLine.h"
+#include "tools/GameWindowLayouts.h"
 #include "tools/GuiImagesWriter.h"
+#include "tools/ImageRecordWriter.h"
+#include "tools/LoadingArtWriter.h"
+#include "tools/MpkWriter.h"
+#include "tools/PackRecordWriter.h"
+#include "tools/TableJson.h"
 #include "tools/TableWriter.h"
 
 namespace GameTools {
@@ -44,7 +50,29 @@ void WriteEmptyTables(const fs::path& folder) {
     WriteText(folder / name, TableXmlText(contents));
 }
 
+// A pack of one 2 x 2 image, as a server holds it.
+std::vector<uint8_t> OneImagePack(uint32_t imageId) {
+  ImageRecordData d;
+  d.fields.id = imageId;
+  d.fields.format = 21;
+  d.fields.width = d.fields.height = d.fields.storedWidth = d.fields.storedHeight = 2;
+  d.stored = EncodeImageData(d.fields, BlockCompression::Stored, std::vector<uint8_t>(16, 0xFF));
+  MpkWriter pack(1);
+  pack.AddRecord(imageId, EncodePackRecord(d.fields), pack.AddData(d.stored));
+  return pack.Build();
+}
+
 } // namespace
+
+std::vector<std::string> ShellFolderLoadingWords() {
+  // UTF-8 in the source whatever the compiler's execution character set.
+  const char8_t* const words[] = {u8"按住鼠标右键可以奔跑。", u8"组队打怪经验更多。\n\n记得常回城补给。",
+                                  u8"Tips come back every thirty seconds."};
+  std::vector<std::string> out;
+  for (const char8_t* w : words)
+    out.push_back(Os::GbkFromUtf8(reinterpret_cast<const char*>(w)));
+  return out;
+}
 
 void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions& options) {
   const fs::path root(systemFolder);
@@ -72,6 +100,20 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
   WriteText(setting / "ModelSelectRange.xml", std::string(kXmlHead) + "<ModelSelectRange>\n</ModelSelectRange>\n");
 
   WriteEmptyTables(root / "db");
+  const TableSpec& words = GetTableSpec(TableId::LoadingWords);
+  TableRows rows;
+  for (const std::string& text : ShellFolderLoadingWords())
+    rows.push_back(TableRow{{0, text}});
+  WriteText(root / "db" / (std::string(words.xmlBase) + ".xml"), TableXmlText(words, rows));
+  if (!WriteLoadingArt(Os::FromSystemPath(root.string())))
+    throw std::runtime_error("cannot write the loading pictures into " + root.string());
+  // The loading texts' face and the interface's, found by name.
+  WriteText(root / "Font" / "FontSetting.xml",
+            std::string(kXmlHead) +
+                "<Root>\n"
+                "  <Font FontUseName=\"system\" FontName=\"system\" FontType=\"0\" FontHeight=\"12\"/>\n"
+                "  <Font FontUseName=\"SIMLI18\" FontName=\"SIMLI18\" FontType=\"0\" FontHeight=\"18\"/>\n"
+                "</Root>\n");
 
   WriteText(root / "guiscript" / "LoadAllFile.lua",
             "-- The shell folder's scripts: nothing but the event entry.\n"
@@ -82,7 +124,24 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
   const fs::path packs = root / "resource2";
   if (!WriteGuiImages(Os::FromSystemPath(packs.string())))
     throw std::runtime_error("cannot write the images into " + packs.string());
-  WriteText(packs / "AvatarPartData.xml", std::string(kXmlHead) + "<AvatarParts>\n</AvatarParts>\n");
+  const std::string avatarParts = std::string(kXmlHead) + "<AvatarParts>\n</AvatarParts>\n";
+  if (options.withholdTo.empty()) {
+    WriteText(packs / "AvatarPartData.xml", avatarParts);
+  } else {
+    const fs::path server = fs::path(options.withholdTo) / "resource";
+    WriteText(server / "AvatarPartData.xml", avatarParts);
+    for (const uint32_t id : options.checkPacks) {
+      const std::vector<uint8_t> bytes = OneImagePack(1200000000u + id % 100000u);
+      fs::create_directories(server);
+      WriteAllBytes((server / ((id < 100000 ? "0" : "") + std::to_string(id) + ".mpk")).string(), bytes);
+    }
+  }
+  // The game windows built so far: their layouts, and their pictures in the
+  // packs and, for a client without packs, as loose files.
+  if (!WriteGameWindowLayouts(Os::FromSystemPath((root / "GUILayout").string()), {}, nullptr) ||
+      !WriteGameWindowImages(Os::FromSystemPath(packs.string())) ||
+      (options.loose && !WriteGameWindowImagesLoose(Os::FromSystemPath((root / "image").string()))))
+    throw std::runtime_error("cannot write the game windows into " + root.string());
 
   WriteText(root / "sound" / "Sound.events.xml", std::string(kXmlHead) + "<project name=\"Sound\">\n</project>\n");
   fs::create_directories(root / "Task");
@@ -94,7 +153,7 @@ int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& er
                      if (a.size() < 2)
                        throw UsageError(
                            "usage: shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N] "
-                           "[--full-screen] [--server ENTRY]...");
+                           "[--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR]");
                      ShellFolderOptions options;
                      for (size_t i = 2; i < a.size(); ++i) {
                        auto value = [&]() -> const std::string& {
@@ -113,6 +172,10 @@ int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& er
                            options.checkPacks.push_back(uint32_t(Number(id, 0, 4294967295LL, "pack id")));
                        } else if (a[i] == "--server") {
                          options.servers.push_back(value());
+                       } else if (a[i] == "--base-url") {
+                         options.baseUrl = value();
+                       } else if (a[i] == "--withhold-to") {
+                         options.withholdTo = value();
                        } else {
                          throw UsageError("unknown option " + a[i]);
                        }

@@ -9,8 +9,17 @@
 //   db\        every data table of the catalogue, empty (".xml")
 //   guiscript\ LoadAllFile.lua, which sets the global ShellFolderScripts = 1
 //              and defines an empty OnGameLuaEvent
-//   resource2\ the GUI toolkit's fixed images as packs, an empty
-//              AvatarPartData.xml
+//   GUILayout\ the layouts of the game windows built so far (gametool
+//              window-layouts)
+//   resource2\ the GUI toolkit's fixed images and the game windows' pictures
+//              as packs, an empty AvatarPartData.xml
+//   image\     with `loose`: the game windows' pictures as loose files
+//   GUIRes\Start\ the loading screen's pictures (LoadingArtWriter.h)
+//   db\loadingup.xml  three loading words
+//   Font\FontSetting.xml  the faces "system" and "SIMLI18"
+// With `withholdTo` the check packs (one 2 x 2 image each) and
+// AvatarPartData.xml are written to <withholdTo>\resource\ instead, as a
+// resource server holds them; the game then downloads them.
 //   sound\     the empty sound project manifest
 //   Task\      no quest files
 // The `Game` program itself is not copied: callers put it there.
@@ -26,16 +35,20 @@ struct ShellFolderOptions {
   std::vector<uint32_t> checkPacks;
   int32_t sizeIndex = 0;
   bool fullScreen = false;
-  std::vector<std::string> servers; // "name|address|port[|id]", UTF-8
-  std::string baseUrl = "http://127.0.0.1/";
+  std::vector<std::string> servers;          // "name|address|port[|id]", UTF-8
+  std::string baseUrl = "http://127.0.0.1/"; // m_MiniClientUrl
+  std::string withholdTo;                    // a system path; empty: none
 };
+
+// The loading words the folder's table holds (GB2312).
+std::vector<std::string> ShellFolderLoadingWords();
 
 // Writes the folder (a system path; made when missing). std::runtime_error
 // when a file cannot be written.
 void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions& options);
 
 // gametool shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N]
-// [--full-screen] [--server ENTRY]...: the exit status, or -1 when args[0]
+// [--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR]: the exit status, or -1 when args[0]
 // is not this command.
 int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& err);
 

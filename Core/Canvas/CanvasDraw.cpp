@@ -1,5 +1,6 @@
 #include "Core/Canvas/CanvasDraw.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -354,7 +355,7 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
   case kOpDrawLine: DrawLineInRun(ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12), ReadU32(p + 16)); break;
   case kOpDrawImageFile:
     if (canvas_) {
-      RDSmartPtr<ITexture> texture = canvas_->CreateTextureFromFile(Text(p + 32), 0);
+      RDSmartPtr<ITexture> texture = FileTexture(Text(p + 32));
       if (texture) {
         const CanvasRect source = RectAt(p + 12);
         texture->DrawPart(ReadI32(p), ReadI32(p + 4), &source, ReadU32(p + 8), 0);
@@ -691,7 +692,26 @@ void CanvasDraw::End() {
   RD_CATCH("CanvasDraw::End")
 }
 
+RDSmartPtr<ITexture> CanvasDraw::FileTexture(const char* path) {
+  for (size_t i = 0; i < fileTextures_.size(); ++i) {
+    if (fileTextures_[i].first == path) {
+      if (i != 0)
+        std::rotate(fileTextures_.begin(), fileTextures_.begin() + ptrdiff_t(i),
+                    fileTextures_.begin() + ptrdiff_t(i) + 1);
+      return fileTextures_.front().second;
+    }
+  }
+  RDSmartPtr<ITexture> texture = canvas_->CreateTextureFromFile(path, 0);
+  if (!texture)
+    return texture; // a missing file may still arrive: asked again next time
+  if (fileTextures_.size() >= kFileTextureCache)
+    fileTextures_.pop_back();
+  fileTextures_.insert(fileTextures_.begin(), {path, texture});
+  return texture;
+}
+
 void CanvasDraw::OnLostDevice() {
+  fileTextures_.clear();
   for (auto& f : fonts_)
     if (f)
       f->OnLostDevice();

@@ -10,6 +10,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Canvas/CanvasRect.h"
@@ -175,6 +177,13 @@ protected:
   TextureMaker textureMaker_;
   bool resetsAtFrameEnd_ = false;
   uint32_t corruptBuffers_ = 0;
+
+  // Image files drawn by path (the loading screens: the same few pictures
+  // every frame) keep their textures, most recent first, so a frame does
+  // not decode them again.
+  static constexpr size_t kFileTextureCache = 8;
+  RDSmartPtr<ITexture> FileTexture(const char* path);
+  std::vector<std::pair<std::string, RDSmartPtr<ITexture>>> fileTextures_;
 
   // Runs of fill and line records are drawn as one batch each: a record of
   // another kind, and the end of the buffer, draw the run first, so the

@@ -178,8 +178,10 @@ public:
   void CountDraw() noexcept { ++drawCount_; }
   void SetCullEnabled(int32_t on) noexcept { cullEnabled_ = on; }
   int32_t IsCullEnabled() const noexcept { return cullEnabled_; }
+  // The start gate (game thread) marks the canvas ready; the loading screen
+  // of the draw thread reads it.
   void SetSceneReady(int32_t ready) noexcept { sceneReady_ = ready; }
-  int32_t IsSceneReady() const noexcept { return sceneReady_; }
+  int32_t IsSceneReady() const noexcept { return sceneReady_.load(); }
   // Runs one buffer through the interpreter on the calling thread.
   void ExecuteBuffer(CommandBuffer* buffer) override;
   CanvasDraw* GetCanvasDraw() noexcept { return draw_.get(); }
@@ -278,7 +280,7 @@ protected:
   int32_t drawCount_ = 0;
   int32_t useThread_ = 0;
   int32_t cullEnabled_ = 1;
-  int32_t sceneReady_ = 0;
+  std::atomic<int32_t> sceneReady_{0};
   RenderTargetImage** sceneImage_ = nullptr;
   std::array<uint16_t, kWideUnits> wideBuffer_{};
   int32_t imageMode_ = 0;

@@ -108,32 +108,40 @@ int32_t DXCanvasDevice::CreateDevice(const DXDeviceParam* param, const char* fir
   // by the draw thread alone.
   Gfx::PresentParams params = ParamsFor(param->width, param->height, param->format, param->windowed != 0);
   Wnd::GlContext* context = window_ ? window_->Context() : nullptr;
-  auto attempt = [&](const Gfx::PresentParams& p) -> bool {
-    if (!context)
-      return false;
-    device_ = Gfx::Device::Create(*context, p, nullptr);
-    return device_ != nullptr;
-  };
-  bool ok = attempt(params);
+  bool ok = CreateDeviceOn(context, params);
   if (!ok) {
     RDLogCL::Instance()->LogF("%s", firstFailureText ? firstFailureText : "创建硬件加速设备失败");
-    ok = attempt(params);
+    ok = CreateDeviceOn(context, params);
   }
   if (!ok) {
     RDLogCL::Instance()->LogF("%s", "创建固定图像格式设备失败");
     params.backBufferFormat = Gfx::Format::A8R8G8B8;
-    ok = attempt(params);
-  }
-  if (!ok) {
-    params = Gfx::PresentParams{};
-    params.backBufferWidth = 0;
-    params.backBufferHeight = 0;
-    params.windowed = true;
-    params.enableAutoDepthStencil = false;
-    ok = attempt(params);
+    ok = CreateDeviceOn(context, params);
   }
   if (!ok)
-    return 0;
+    ok = CreateDeviceOn(context, ClearedParams());
+  return ok ? 1 : 0;
+}
+
+Gfx::PresentParams DXCanvasDevice::ClearedParams() {
+  Gfx::PresentParams params;
+  params.backBufferWidth = 0;
+  params.backBufferHeight = 0;
+  params.windowed = true;
+  params.enableAutoDepthStencil = false;
+  return params;
+}
+
+Gfx::PresentParams DXCanvasDevice::ParamsOf(const DXDeviceParam& param, uint32_t format) {
+  return ParamsFor(param.width, param.height, format, param.windowed != 0);
+}
+
+bool DXCanvasDevice::CreateDeviceOn(Wnd::GlContext* context, const Gfx::PresentParams& params) {
+  if (!context)
+    return false;
+  device_ = Gfx::Device::Create(*context, params, nullptr);
+  if (!device_)
+    return false;
   {
     std::lock_guard lock(paramsMutex_);
     presentParams_ = device_->GetPresentParams(); // a zero size has become the window's
@@ -150,7 +158,7 @@ int32_t DXCanvasDevice::CreateDevice(const DXDeviceParam* param, const char* fir
   logicWidth_ = int32_t(w);
   logicHeight_ = int32_t(h);
   deviceReady_ = true;
-  return 1;
+  return true;
 }
 
 int32_t DXCanvasDevice::CreateExtraDevice(const DXDeviceParam* param) {

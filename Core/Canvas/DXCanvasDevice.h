@@ -67,6 +67,14 @@ public:
   // `firstFailureText` replaces the log line of the first failure (the game's
   // canvas logs its own).
   int32_t CreateDevice(const DXDeviceParam* param, const char* firstFailureText = nullptr);
+  // One attempt on `context` (null fails): on success the sprite, line,
+  // viewport, blend states and the host's notice, as CreateDevice; false
+  // leaves no device. The caller has released any earlier device.
+  bool CreateDeviceOn(Wnd::GlContext* context, const Gfx::PresentParams& params);
+  // The presentation parameters of a device record with `format`, and the
+  // cleared ones of a last attempt (the window's size, no depth buffer).
+  static Gfx::PresentParams ParamsOf(const DXDeviceParam& param, uint32_t format);
+  static Gfx::PresentParams ClearedParams();
   // A second device for the proxy images' pixel tests. It makes and locks
   // textures (CPU copies) and draws nothing, so any thread may use it.
   int32_t CreateExtraDevice(const DXDeviceParam* param);

@@ -47,6 +47,8 @@ constexpr int32_t kScrollPos = 2100;
 constexpr int32_t kTreeToggle = 2200;
 constexpr int32_t kTreeScroll = 2201;
 constexpr int32_t kGameFirst = 4000;
+constexpr int32_t kMsgBoxOK = 4001;     // the game's message box: the confirming button
+constexpr int32_t kMsgBoxCancel = 4002; // the cancelling button
 
 // The button events a disabled window drops (1001 to 1008).
 constexpr bool IsMouseButtonEvent(int32_t id) { return id >= kLButtonDown && id <= kRButtonDblClk; }

@@ -173,6 +173,13 @@ bool RDUIManagerCL::PopPopUpDialogM(RDWndBaseCL* wnd) {
   RD_CATCH("RDUIManagerCL::PopPopUpDialogM")
 }
 
+RDWndBaseCL* RDUIManagerCL::LiveModalDialog() {
+  for (auto it = popUpDialogs_.rbegin(); it != popUpDialogs_.rend(); ++it)
+    if (*it != nullptr && (*it)->IsAliveM())
+      return *it;
+  return nullptr;
+}
+
 RDWndBaseCL* RDUIManagerCL::GetCurPopUpDialogM() {
   RD_TRY
   return popUpDialogs_.empty() ? nullptr : popUpDialogs_.back();
@@ -212,6 +219,7 @@ RDPoint RDUIManagerCL::PlaceAtMouse(RDWnd2DBaseCL* wnd) {
 void RDUIManagerCL::SetDragDownBox(RDWnd2DBaseCL* wnd, bool place) {
   RD_TRY
   dragDownBox_ = wnd;
+  ++dragDownBoxSets_;
   if (wnd != nullptr && place) {
     const RDPoint p = PlaceAtMouse(wnd);
     wnd->SetPosM(p.x, p.y);
@@ -222,6 +230,7 @@ void RDUIManagerCL::SetDragDownBox(RDWnd2DBaseCL* wnd, bool place) {
 void RDUIManagerCL::SetPopupMenu(RDWnd2DBaseCL* wnd, bool place) {
   RD_TRY
   popupMenu_ = wnd;
+  ++popupMenuSets_;
   if (wnd != nullptr && place) {
     const RDPoint p = PlaceAtMouse(wnd);
     wnd->SetPosM(p.x - 1, p.y - 1);
@@ -300,10 +309,14 @@ bool RDUIManagerCL::PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t 
   RD_TRY
   if (hwnd != nullptr)
     mainWindow_ = hwnd;
-  if (dragDownBox_ != nullptr && !dragDownBox_->PostMessageM(hwnd, msg, wparam, lparam))
+  if ((dragDownBox_ != nullptr && !dragDownBox_->PostMessageM(hwnd, msg, wparam, lparam)) ||
+      (popupMenu_ != nullptr && !popupMenu_->PostMessageM(hwnd, msg, wparam, lparam))) {
+    // The window the button went down on still gets its release, so that it
+    // lets the mouse go (a transient opened by that press took the release).
+    if (focus_ != nullptr && (msg == Wnd::kMsgLButtonUp || msg == Wnd::kMsgRButtonUp))
+      focus_->PostMessageM(hwnd, msg, wparam, lparam);
     return false;
-  if (popupMenu_ != nullptr && !popupMenu_->PostMessageM(hwnd, msg, wparam, lparam))
-    return false;
+  }
   bool result = true;
   switch (msg) {
   case Wnd::kMsgSize:
@@ -331,6 +344,8 @@ bool RDUIManagerCL::PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t 
     [[fallthrough]];
   case Wnd::kMsgKeyUp:
     ForgetTransients();
+    if (RDWndBaseCL* dialog = LiveModalDialog())
+      return RouteKeyToDialog(dialog, hwnd, msg, wparam, lparam);
     if (msg == Wnd::kMsgKeyUp) {
       if (wparam == Wnd::kVkTab && active_ != nullptr) {
         if (RDWndBaseCL* parent = active_->GetParentM(); parent != nullptr && parent->GetChildListM().size() > 1) {
@@ -347,6 +362,8 @@ bool RDUIManagerCL::PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t 
     }
     [[fallthrough]];
   case Wnd::kMsgChar:
+    if (RDWndBaseCL* dialog = LiveModalDialog())
+      return RouteKeyToDialog(dialog, hwnd, msg, wparam, lparam);
     if (keyFocus_ != nullptr) {
       keyFocus_->PostMessageM(hwnd, msg, wparam, lparam);
       result = false;
@@ -369,10 +386,18 @@ bool RDUIManagerCL::PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t 
     }
     return RouteMouse(hwnd, msg, wparam, lparam);
   case Wnd::kMsgLButtonDown:
-  case Wnd::kMsgRButtonDown:
+  case Wnd::kMsgRButtonDown: {
+    // A press elsewhere ends the transients that were open; one that the
+    // press itself opened (or opened again) stays and gets the next messages.
+    const uint32_t boxSets = dragDownBoxSets_;
+    const uint32_t menuSets = popupMenuSets_;
     result = RouteMouse(hwnd, msg, wparam, lparam);
-    ForgetTransients();
+    if (dragDownBoxSets_ == boxSets)
+      dragDownBox_ = nullptr;
+    if (popupMenuSets_ == menuSets)
+      popupMenu_ = nullptr;
     return result;
+  }
   case Wnd::kMsgLButtonUp:
   case Wnd::kMsgLButtonDblClk:
   case Wnd::kMsgRButtonUp:
@@ -388,6 +413,29 @@ bool RDUIManagerCL::PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t 
     return active_ != nullptr ? active_->PostMessageM(hwnd, msg, wparam, lparam) : true;
   }
   RD_CATCH("RDUIManagerCL::PostMessageM")
+}
+
+bool RDUIManagerCL::RouteKeyToDialog(RDWndBaseCL* dialog, Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam,
+                                     intptr_t lparam) {
+  if (msg == Wnd::kMsgKeyUp) {
+    if (wparam == Wnd::kVkTab && active_ != nullptr && (active_ == dialog || dialog->IsHaveChildM(active_))) {
+      // TAB moves among the dialog's own windows only.
+      if (RDWndBaseCL* parent = active_->GetParentM(); parent != nullptr && parent->GetChildListM().size() > 1) {
+        const std::vector<RDWndBaseCL*>& list = parent->GetChildListM();
+        auto it = std::find(list.begin(), list.end(), active_);
+        if (it != list.end())
+          ++it;
+        SetActiveWndM(it != list.end() ? *it : list.front());
+        return false;
+      }
+    } else if (wparam == Wnd::kVkEscape && dialog->IsCloseByESCM() && dialog->IsAliveM()) {
+      dialog->CloseM();
+      return false;
+    }
+  }
+  RDWndBaseCL* target = keyFocus_ != nullptr && dialog->IsHaveChildM(keyFocus_) ? keyFocus_ : dialog;
+  target->PostMessageM(hwnd, msg, wparam, lparam);
+  return false;
 }
 
 // ---- ESC ----------------------------------------------------------------------

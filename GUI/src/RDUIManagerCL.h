@@ -78,8 +78,12 @@ public:
   // it. The drag-down box and the pop-up menu see it first; mouse messages
   // go to the focus window, else the current pop-up dialog (which swallows
   // them), else down the tree from the desktop; keys and characters go to
-  // the key-focus window (consumed), else the active window, else the
-  // desktop. WM_SIZE sizes the desktop to the main window's client area.
+  // the current pop-up dialog (to its key-focus child when it has one) and
+  // nowhere else while a dialog is up, else to the key-focus window
+  // (consumed), else the active window, else the desktop. A button press
+  // ends the drag-down box and pop-up menu that were open before it, not one
+  // that the press opened. WM_SIZE sizes the desktop to the main window's
+  // client area.
   virtual bool PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
   virtual RDWnd2DBaseCL* GetDeskTopM() { return desktop_; }
   // Names of the active and the focus window; "" when there is none.
@@ -172,6 +176,13 @@ private:
   // Game thread: the device events marked since the last call, lost first.
   void DeliverDeviceEvents();
   bool RouteMouse(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+  // The topmost dialog of the stack that has not closed; null when none (a
+  // closed dialog waits on the stack until it is released).
+  RDWndBaseCL* LiveModalDialog();
+  // A key or character while a modal dialog is up: TAB among the dialog's
+  // windows, ESC closes the dialog when it closes on ESC, everything else
+  // goes to the dialog's key-focus child or the dialog. Always consumed.
+  bool RouteKeyToDialog(RDWndBaseCL* dialog, Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
   void ForgetTransients() {
     dragDownBox_ = nullptr;
     popupMenu_ = nullptr;
@@ -196,6 +207,10 @@ private:
   std::string uiType_;
   RDWnd2DBaseCL* dragDownBox_ = nullptr;
   RDWnd2DBaseCL* popupMenu_ = nullptr;
+  // How often each transient was set: a button press tells by them whether
+  // it opened one itself.
+  uint32_t dragDownBoxSets_ = 0;
+  uint32_t popupMenuSets_ = 0;
   int32_t mouseX_ = 0;
   int32_t mouseY_ = 0;
   bool debugMode_ = false;

@@ -472,6 +472,8 @@ void RDWnd2DBaseCL::Invalidate() {
 }
 
 void RDWnd2DBaseCL::CloseM() {
+  if (!alive_ || closing_ != 0)
+    return;
   if (showEffect_ == 0) {
     RDWndBaseCL::CloseM();
     return;

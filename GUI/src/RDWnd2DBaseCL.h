@@ -69,6 +69,7 @@ public:
   // Marks the background image for redrawing, and every ancestor's.
   void Invalidate() override;
   // Without the fade the window dies at once; with it, it fades out first.
+  // Nothing for a window that is closing or closed already.
   void CloseM() override;
   // In the view (when both view sizes are set) or the size.
   bool PtInWindowM(int32_t x, int32_t y) override;
@@ -133,9 +134,22 @@ public:
 
   // The window's text colour, then Invalidate.
   void SetTextColor(uint32_t colour);
-  // Bind a callback to 1001 (left button down) and 1003 (left click).
+  // The binders: each binds a callback to one event id of this window,
+  // replacing the callback bound to that id before (RegistEventM is their
+  // general form). Left button down 1001, click 1003, up 1002 (raised on
+  // every release, inside the window or not), double click 1004; right
+  // button up 1006 and click 1007; mouse move 1009; moved 1017; the message
+  // box's confirming and cancelling buttons 4001 and 4002.
   void SetOnLButtonDown(EventCallback callback) { RegistEventM(GuiEvent::kLButtonDown, std::move(callback)); }
   void AddLButtonClickCB(EventCallback callback) { RegistEventM(GuiEvent::kLButtonClick, std::move(callback)); }
+  void AddLButtonUpCB(EventCallback callback) { RegistEventM(GuiEvent::kLButtonUp, std::move(callback)); }
+  void AddLButtonDblClkCB(EventCallback callback) { RegistEventM(GuiEvent::kLButtonDblClk, std::move(callback)); }
+  void AddRButtonUpCB(EventCallback callback) { RegistEventM(GuiEvent::kRButtonUp, std::move(callback)); }
+  void AddRButtonClickCB(EventCallback callback) { RegistEventM(GuiEvent::kRButtonClick, std::move(callback)); }
+  void SetEventHandler1009(EventCallback callback) { RegistEventM(GuiEvent::kMouseMove, std::move(callback)); }
+  void AddWndMovedCB(EventCallback callback) { RegistEventM(GuiEvent::kMoved, std::move(callback)); }
+  void AddMsgBoxOKCB(EventCallback callback) { RegistEventM(GuiEvent::kMsgBoxOK, std::move(callback)); }
+  void AddMsgBoxCancelCB(EventCallback callback) { RegistEventM(GuiEvent::kMsgBoxCancel, std::move(callback)); }
 
   // The layout "<name>.lay", looked for in the bridge's layout folder and
   // then in the program's "\GUILayout\" folder (a layout in the bridge's
@@ -176,6 +190,8 @@ public:
   const std::vector<std::shared_ptr<GUITip>>& GetTooltips() const { return tooltips_; }
   float GetEffectAlpha() const { return effectAlpha_; }
   bool IsShowEffect() const { return showEffect_ != 0; }
+  // Fading out after CloseM (still alive until the fade ends).
+  bool IsClosingM() const { return closing_ != 0; }
   int32_t GetDragMode() const { return dragMode_; }
   RDPoint GetLeftAnchor() const { return leftAnchor_; }
   RDPoint GetRightAnchor() const { return rightAnchor_; }

@@ -14,11 +14,14 @@
 // catch-all convention ("RDWnd2DCheckCL::<operation>", int 0 thrown on).
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "GUI/src/RDWnd2DBaseCL.h"
 
 class RDWnd2DCheckCL : public RDWnd2DBaseCL {
 public:
+  // Binds a callback to 1200 (clicked, toggled or not), replacing an earlier one.
+  void SetOnCheckChange(EventCallback callback) { RegistEventM(GuiEvent::kCheckToggle, std::move(callback)); }
   static constexpr int32_t kCaptionGap = 5;
   static constexpr int32_t kCaptionY = 3;
 

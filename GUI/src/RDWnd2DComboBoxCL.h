@@ -19,6 +19,7 @@
 // catch-all convention ("RDWnd2DComboBoxCL::<operation>", int 0 thrown on).
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "GUI/src/RDWnd2DBaseCL.h"
 
@@ -28,6 +29,8 @@ class RDWnd2DListBoxCL;
 
 class RDWnd2DComboBoxCL : public RDWnd2DBaseCL {
 public:
+  // Binds a callback to 1300 (the selection changed), replacing an earlier one.
+  void SetOnSelChange(EventCallback callback) { RegistEventM(GuiEvent::kComboSelect, std::move(callback)); }
   static constexpr uint32_t kStyleEditable = 0x100000;
   static constexpr const char* kEditName = "comboBox_edit";
   static constexpr const char* kButtonName = "comboBox_button";

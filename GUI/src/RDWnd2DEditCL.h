@@ -37,6 +37,10 @@ class IRDFont;
 
 class RDWnd2DEditCL : public RDWnd2DBaseCL {
 public:
+  // Binds a callback to 1500 (Enter), replacing an earlier one.
+  void SetEventHandler1500(EventCallback callback) { RegistEventM(GuiEvent::kEditEnter, std::move(callback)); }
+  // Binds a callback to 1501 (the text changed), replacing an earlier one.
+  void SetEventHandler1501(EventCallback callback) { RegistEventM(GuiEvent::kEditChange, std::move(callback)); }
   static constexpr uint32_t kStyleCentreY = 0x100000; // always added
   static constexpr uint32_t kStyleCentreX = 0x400000;
   static constexpr int32_t kDefaultMaxCharNum = 128;

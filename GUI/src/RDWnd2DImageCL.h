@@ -19,6 +19,7 @@
 // catch-all convention ("RDWnd2DImageCL::<operation>", int 0 thrown on).
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "Core/Canvas/CanvasRect.h"
 #include "GUI/src/FrameDrawing.h"
@@ -26,6 +27,8 @@
 
 class RDWnd2DImageCL : public RDWnd2DBaseCL {
 public:
+  // Binds a callback to 1100 (a tooltip of the image is about to be built), replacing an earlier one.
+  void SetOnShowTip(EventCallback callback) { RegistEventM(GuiEvent::kTipInit, std::move(callback)); }
   enum DrawMode : uint8_t { kPlain = 0, kFrame = 1, kAnimation = 2, kTiled = 3 };
   enum HitMode : int32_t { kHitRectangle = 0, kHitPixels = 1, kHitBounds = 2 };
   // The grey-out pixel shader's kind, and the strength it is drawn with.

@@ -24,6 +24,7 @@
 // ("RDWnd2DListBoxCL::<operation>", int 0 thrown on).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Canvas/CanvasRect.h"
@@ -49,6 +50,8 @@ struct ListRow {
 
 class RDWnd2DListBoxCL : public RDWnd2DBaseCL {
 public:
+  // Binds a callback to 1701 (the wheel over the list), replacing an earlier one.
+  void SetOnWheel(EventCallback callback) { RegistEventM(GuiEvent::kListTopRow, std::move(callback)); }
   static constexpr const char* kScrollBarName = "scrollV";
   // The two format bits that make a column show check marks.
   static constexpr uint32_t kCheckColumnBits = 0x80000000u | 0x20000000u;

@@ -20,6 +20,7 @@
 // ("RDWnd2DPopupMenuCL::<operation>", int 0 thrown on).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GUI/src/RDWnd2DButtonCL.h"
@@ -67,6 +68,8 @@ struct MenuItem {
 
 class RDWnd2DPopupMenuCL : public RDWnd2DBaseCL {
 public:
+  // Binds a callback to 1800 (an item was chosen; first value: its id), replacing an earlier one.
+  void SetEventHandler1800(EventCallback callback) { RegistEventM(GuiEvent::kMenuChoose, std::move(callback)); }
   static constexpr int32_t kTopImage = 840100000;
   static constexpr int32_t kItemImage = 840100001;
   static constexpr int32_t kBottomImage = 840100002;

@@ -41,6 +41,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "GUI/GUIStringParse.h"
@@ -51,6 +52,8 @@ class RDUIManagerCL;
 
 class RDWnd2DRichEditCL : public RDWnd2DBaseCL {
 public:
+  // Binds a callback to 2002 (the content scrolled), replacing an earlier one.
+  void SetEventHandler2002(EventCallback callback) { RegistEventM(GuiEvent::kRichScroll, std::move(callback)); }
   // Style bits of the control.
   static constexpr uint32_t kStyleTipFrame = 0x100000;    // the tip frame, not the back image, behind the text
   static constexpr uint32_t kStyleCentreItems = 0x200000; // single text items centred on the control

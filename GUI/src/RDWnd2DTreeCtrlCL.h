@@ -65,6 +65,8 @@ struct TreeNode {
 
 class RDWnd2DTreeCtrlCL : public RDWnd2DBaseCL {
 public:
+  // Binds a callback to 2200 (a node was clicked), replacing an earlier one.
+  void SetOnNodeClick(EventCallback callback) { RegistEventM(GuiEvent::kTreeToggle, std::move(callback)); }
   static constexpr int32_t kLineHeight = 18;
   static constexpr int32_t kIndent = 15;
   static constexpr int32_t kWrapInset = 17;

@@ -380,6 +380,8 @@ bool RDWndBaseCL::OnSizeChangeM(RDWndBaseCL* wnd) {
 }
 
 void RDWndBaseCL::CloseM() {
+  if (!alive_)
+    return; // closed once: callbacks are gone and 1022 was raised
   alive_ = false;
   callbacks_.clear(); // a running callback keeps its own hold (RaiseEventM)
   RaiseEventM(GuiEvent::kClose);

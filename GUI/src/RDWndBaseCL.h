@@ -144,7 +144,7 @@ public:
   virtual bool OnSizeChangeM(RDWndBaseCL* wnd);
   virtual bool OnParentSizeChangeM(RDWndBaseCL* wnd) { return true; }
   // Not alive any more; callbacks dropped; event 1022 (so only a script
-  // function hears it).
+  // function hears it). Once: a closed window ignores it.
   virtual void CloseM();
   virtual bool LostDevice();
   virtual bool ResetDevice();

@@ -1,6 +1,7 @@
 #include "Game/Lua/LuaGameEvents.h"
 
 #include <lua.hpp>
+#include <string>
 
 #include "Game/Lua/CLuaScript.h"
 #include "Game/Lua/LuaHelp.h"
@@ -31,7 +32,9 @@ void PushValue(lua_State* L, const LuaEventValue& value) {
 
 } // namespace
 
-void FireLuaEventValues(int event, const LuaEventValue* values, int count) {
+namespace {
+
+void CallWithValues(std::string_view function, int event, const LuaEventValue* values, int count) {
   Script::CLuaScript* script = LuaScriptManager::GetInstance()->GetScript();
   lua_State* L = script ? script->GetLuaState() : nullptr;
   if (!L)
@@ -50,11 +53,20 @@ void FireLuaEventValues(int event, const LuaEventValue* values, int count) {
     lua_rawseti(L, -2, k + 1);
   }
   lua_rawset(L, LUA_GLOBALSINDEX);
-  const int top = script->BeginCallFunc("OnGameLuaEvent");
+  const std::string name(function);
+  const int top = script->BeginCallFunc(name.c_str());
   script->PushNumber(static_cast<unsigned int>(event));
   script->EndCallFunc();
   lua_settop(L, top);
 }
+
+} // namespace
+
+void FireLuaEventValues(int event, const LuaEventValue* values, int count) {
+  CallWithValues("OnGameLuaEvent", event, values, count);
+}
+
+void CallLuaEventFunction(std::string_view function, int event) { CallWithValues(function, event, nullptr, 0); }
 
 void SetLuaEventObserver(LuaEventObserver observer) { EventObserver() = std::move(observer); }
 

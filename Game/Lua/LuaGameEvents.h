@@ -113,6 +113,9 @@ private:
 
 // The event without values: "LuaParam" becomes an empty table.
 void FireLuaEvent(int event);
+// The same for another script function than "OnGameLuaEvent" (missing: one
+// report, as above).
+void CallLuaEventFunction(std::string_view function, int event);
 // The event with two int values.
 void FireLuaEventWithParams(int event, int first, int second);
 // The event with up to four values of any kinds.

@@ -170,7 +170,9 @@ public:
   void ScreenToGrid(int32_t& cellX, int32_t& cellY, int32_t screenX, int32_t screenY);
   RDSmartPtr<RoleCL> GetMouseOverRole() const { return m_mouseOverRole; }
   void SetMouseOverRole(const RDSmartPtr<RoleCL>& role) { m_mouseOverRole = role; }
+  // A ground item under the mouse, as the item drawing of the frame found it.
   int32_t IsMouseOverItem() const { return m_nMouseOverItem; }
+  void SetMouseOverItem(int32_t over) { m_nMouseOverItem = over; }
   void OnKeyDown(int32_t key);
 
   // ---- map ----

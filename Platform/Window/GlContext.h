@@ -9,6 +9,16 @@ namespace Wnd {
 
 class MainWindow;
 
+// What a context asks of the driver. The default is what the game wants
+// first; the others are the canvas's fallbacks, each demanding less.
+struct GlContextRequest {
+  int depthBits = 16;         // 0: no depth demand
+  bool coreProfile = true;    // a 3.3 core profile; false: any profile
+  bool defaultVisual = false; // every attribute at the driver's default
+  bool software = false;      // the driver's software rasteriser
+  bool operator==(const GlContextRequest&) const = default;
+};
+
 class GlContext {
 public:
   ~GlContext();

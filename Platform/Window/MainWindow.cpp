@@ -153,9 +153,23 @@ void MainWindow::ReleaseCapture() {
     SDL_CaptureMouse(SDL_FALSE);
 }
 
-GlContext* MainWindow::CreateGlContext(std::string* error) {
-  if (context_)
+GlContext* MainWindow::CreateGlContext(const GlContextRequest& request, std::string* error) {
+  if (context_ && contextRequest_ == request)
     return context_.get();
+  if (context_) {
+    context_->Release();
+    context_.reset();
+  }
+  if (request.defaultVisual) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.coreProfile ? 3 : 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.coreProfile ? 3 : 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.coreProfile ? SDL_GL_CONTEXT_PROFILE_CORE : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depthBits);
+  }
+  SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, request.software ? 0 : -1);
   SDL_GLContext context = SDL_GL_CreateContext(Sdl(window_));
   if (!context) {
     if (error)
@@ -174,18 +188,23 @@ GlContext* MainWindow::CreateGlContext(std::string* error) {
     if (renderer)
       description += std::string(" | ") + reinterpret_cast<const char*>(renderer);
   }
-  int major = 0, minor = 0, profile = 0;
-  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
-  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
-  SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+  // The version the context has (not the one asked for: a request without
+  // a version gets the driver's highest).
+  int major = 0, minor = 0;
+  using GetIntegerv = void (*)(unsigned, int*);
+  if (auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"))) {
+    getIntegerv(0x821B, &major); // GL_MAJOR_VERSION
+    getIntegerv(0x821C, &minor); // GL_MINOR_VERSION
+  }
   SDL_GL_MakeCurrent(Sdl(window_), nullptr);
   if (major * 10 + minor < 33) {
     SDL_GL_DeleteContext(context);
     if (error)
-      *error = "OpenGL 3.3 core is not available: " + description;
+      *error = "OpenGL 3.3 is not available: " + description;
     return nullptr;
   }
   context_.reset(new GlContext(window_, context, description));
+  contextRequest_ = request;
   return context_.get();
 }
 
@@ -312,10 +331,20 @@ void MainWindow::ApplyPlacement(WindowStyle style, const Rect& outer, bool show)
   if (style == WindowStyle::Captioned) {
     client = {outer.left + frame.left, outer.top + frame.top, outer.right - frame.right, outer.bottom - frame.bottom};
   }
-  SDL_SetWindowSize(w, client.Width() < 1 ? 1 : client.Width(), client.Height() < 1 ? 1 : client.Height());
+  const int32_t width = client.Width() < 1 ? 1 : client.Width();
+  const int32_t height = client.Height() < 1 ? 1 : client.Height();
+  int oldWidth = 0, oldHeight = 0;
+  SDL_GetWindowSize(w, &oldWidth, &oldHeight);
+  SDL_SetWindowSize(w, width, height);
   SDL_SetWindowPosition(w, client.left, client.top);
-  if (show)
+  if (show) {
     SDL_ShowWindow(w);
+    // A window shown hears its client size, as Win32 sends WM_SIZE then.
+    // SDL reports a size only when it changed (at the next pump); a window
+    // placed at the size it was made with would never tell it.
+    if (oldWidth == width && oldHeight == height)
+      messages_.Post(kMsgSize, 0, intptr_t(uint32_t(width & 0xFFFF) | (uint32_t(height & 0xFFFF) << 16)));
+  }
   std::lock_guard lock(mutex_);
   geometry_.style = style;
 }

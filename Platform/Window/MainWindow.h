@@ -58,10 +58,17 @@ public:
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // Creates the window's GL 3.3 core context on the game thread and detaches
-  // it again so that another thread can make it current. Kept by the window;
-  // a second call returns the same context. Null with `error` on failure.
-  GlContext* CreateGlContext(std::string* error = nullptr);
+  // Creates the window's GL context (OpenGL 3.3 or later) for `request` on
+  // the calling thread and detaches it again so that another thread can
+  // make it current. Kept by the window: a call with the request the kept
+  // context was made for returns it without calling SDL; another request
+  // replaces it (the old one must not be current on another thread). The
+  // game thread makes the first; the canvas's fallbacks, taken only when a
+  // device cannot be made on it, remake it from the draw thread, which
+  // SDL's X11 and EGL back ends allow. Null with `error` on failure (the
+  // kept context is then gone too when it was to be replaced).
+  GlContext* CreateGlContext(const GlContextRequest& request, std::string* error = nullptr);
+  GlContext* CreateGlContext(std::string* error = nullptr) { return CreateGlContext(GlContextRequest{}, error); }
   GlContext* Context() const noexcept { return context_.get(); }
 
   // Any thread.
@@ -70,7 +77,8 @@ public:
   WindowGeometry Geometry() const;
   // Asks the game thread to give the window `style` and the outer rectangle
   // `outer`; carried out at the next PumpEvents. A later request replaces an
-  // earlier one that has not been carried out yet.
+  // earlier one that has not been carried out yet. Showing at an unchanged
+  // size posts WM_SIZE with the client size (SDL reports only changes).
   void RequestPlacement(WindowStyle style, const Rect& outer, bool show = true);
   bool HasPendingPlacement() const;
   bool IsForeground() const noexcept;
@@ -137,6 +145,7 @@ private:
   void* window_ = nullptr; // SDL_Window*
   uint32_t windowId_ = 0;
   std::unique_ptr<GlContext> context_;
+  GlContextRequest contextRequest_;
   MessageQueue messages_;
   mutable std::mutex mutex_;
   WindowGeometry geometry_;

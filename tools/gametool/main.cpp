@@ -7,6 +7,7 @@
 
 #include "tools/CodecCommands.h"
 #include "tools/DBCheckCommand.h"
+#include "tools/GameWindowCommands.h"
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
@@ -26,6 +27,7 @@
 #include "tools/SkillCommands.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
+#include "tools/WndPosCommand.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
 
 int main(int argc, char** argv) {
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
       &GameTools::RunMagicStyleCommand,
       &GameTools::RunSceneCommand,
       &GameTools::RunShellFolderCommand,
+      &GameTools::RunWndPosCommand,
+      &GameTools::RunGameWindowCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -85,6 +89,8 @@ int main(int argc, char** argv) {
                "          magic-enum, magic-template, magic-list\n"
                "          skill-template, skill-list, magic-style\n"
                "          scene-fixture, scene\n"
-               "          shell-folder\n";
+               "          shell-folder\n"
+               "          wndpos\n"
+               "          window-layouts, window-images\n";
   return 2;
 }

@@ -109,10 +109,17 @@ TEST_F(UIManager, EscapeClosesDialogsThenChildrenThenTopWindows) {
   EXPECT_EQ(Manager()->GetESCCloseWndNum(), 3); // top, hiddenTop, dialog
   Manager()->SetActiveWndM(plain);
 
-  // Desktop children from the top: dialog (a dialog, closed first anyway),
-  // plain (not closable), hiddenTop (closed though hidden), then within top
-  // its visible closable child, then top itself.
-  const std::vector<std::string> order = {"dialog", "hiddenTop", "inner", "top"};
+  // A modal dialog takes ESC for itself: it closes, and nothing else hears
+  // the key.
+  TakeTrace();
+  EXPECT_FALSE(Post(Wnd::kMsgKeyUp, Wnd::kVkEscape, 0));
+  EXPECT_TRUE(TakeTrace().empty());
+  EXPECT_FALSE(dialog->IsAliveM());
+  EXPECT_TRUE(hiddenTop->IsAliveM());
+  // Then desktop children from the top: plain (not closable), hiddenTop
+  // (closed though hidden), then within top its visible closable child, then
+  // top itself.
+  const std::vector<std::string> order = {"hiddenTop", "inner", "top"};
   for (const std::string& name : order) {
     SCOPED_TRACE(name);
     TakeTrace();

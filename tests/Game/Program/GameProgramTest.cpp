@@ -1,11 +1,14 @@
 // The built Game program, started as a user starts it, in a game folder
 // written by `gametool shell-folder`'s writer, under the offscreen video
 // driver: its log, its end on SIGTERM, a second client and a held lock, a
-// machine without GL, the headless driver's pictures and failures.
+// machine without GL, the headless driver's pictures and failures, and the
+// packs it lacks at the start fetched from a loopback server.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +22,9 @@
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
+#include "Platform/Render/ImageDecode.h"
 #include "tools/ShellFolder.h"
+#include "tools/httpserver/ScriptedHttpServer.h"
 
 namespace {
 
@@ -146,7 +151,9 @@ TEST_F(GameProgramTest, StartsWithItsStepsInOrderAndEndsCleanlyOnSigterm) {
     Os::ChildProcess game;
     ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
     ASSERT_TRUE(WaitFor(Out("run"), "title: Game")) << ReadFile(Err("run"));
-    ASSERT_TRUE(WaitFor(Out("run"), "call GUIFormManager::ShowServerSelect"));
+    // The start gate opened the server selection (no window is made for it
+    // yet: the form manager says so once).
+    ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", "GUIFormManager: no window is made for ServerSelect"));
     EXPECT_TRUE(game.Stop(60000));
     EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
     std::vector<std::string> steps;
@@ -269,6 +276,160 @@ TEST_F(GameProgramTest, AShotFolderAloneSavesEverySixtiethFrame) {
   EXPECT_TRUE(game.Stop(60000));
   EXPECT_EQ(game.ExitCode(), 0);
   EXPECT_FALSE(fs::exists(shots / "frame-59.png"));
+}
+
+// A resource server over a folder: files by their path, 404 for the others;
+// packs are held back until Release, so the game is seen waiting for them.
+class HeldPackServer {
+public:
+  explicit HeldPackServer(fs::path root) : root_(std::move(root)) {
+    ok_ = server_.Start([this](GameTools::ScriptedConnection& c) { Serve(c); });
+  }
+  ~HeldPackServer() {
+    Release();
+    server_.Stop();
+  }
+  bool Ok() const { return ok_; }
+  std::string Url() const { return server_.Url("/"); }
+  void Release() { released_ = true; }
+
+private:
+  void Serve(GameTools::ScriptedConnection& c) {
+    const std::string head = c.ReadRequest();
+    const size_t from = head.find(' ') + 1;
+    std::string path = head.substr(from, head.find_first_of(" ?", from) - from);
+    if (path.size() > 4 && path.substr(path.size() - 4) == ".mpk")
+      while (!released_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const fs::path file = root_ / path.substr(1);
+    if (path.find("..") != std::string::npos || !fs::is_regular_file(file)) {
+      c.Send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    } else {
+      const std::string body = ReadFile(file);
+      c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+             body);
+    }
+    c.Close();
+  }
+
+  fs::path root_;
+  GameTools::ScriptedHttpServer server_;
+  std::atomic<bool> released_{false};
+  bool ok_ = false;
+};
+
+// Pixels of a saved frame: those that stand out from the background (the
+// loading text) in a rectangle, the background taken at a point beside it;
+// whether a point is the green of the bar.
+struct FramePicture {
+  std::vector<uint32_t> argb;
+  uint32_t width = 0, height = 0;
+  bool Load(const fs::path& png) {
+    const std::string bytes = ReadFile(png);
+    return Gfx::DecodeImage(bytes.data(), bytes.size(), argb, width, height);
+  }
+  uint32_t At(uint32_t x, uint32_t y) const { return argb[size_t(y) * width + x]; }
+  int MarkedIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t backX, uint32_t backY) const {
+    const uint32_t back = At(backX, backY);
+    int n = 0;
+    for (uint32_t y = y0; y < std::min(y1, height); ++y)
+      for (uint32_t x = x0; x < std::min(x1, width); ++x) {
+        int distance = 0;
+        for (const int shift : {0, 8, 16})
+          distance += std::abs(int(At(x, y) >> shift & 0xFF) - int(back >> shift & 0xFF));
+        n += distance > 60;
+      }
+    return n;
+  }
+  bool Green(uint32_t x, uint32_t y) const {
+    const uint32_t p = At(x, y);
+    return (p >> 8 & 0xFF) > 0xA0 && (p >> 16 & 0xFF) < 0x60 && (p & 0xFF) < 0x80;
+  }
+};
+
+// Two check packs the folder lacks, on a server that holds them back: the
+// first is taken by the download, the second still queued, and the window
+// shows the download screen at half the bar; once they arrive the packs go
+// through the download folder into the pack folder and the start gate opens.
+TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows) {
+  const fs::path server = root_ / "server";
+  HeldPackServer http(server);
+  ASSERT_TRUE(http.Ok());
+  GameTools::ShellFolderOptions options;
+  options.checkPacks = {12344, 12345};
+  options.baseUrl = http.Url();
+  options.withholdTo = server.string();
+  WriteFolder(options);
+  ASSERT_TRUE(fs::exists(server / "resource" / "012345.mpk"));
+  ASSERT_FALSE(fs::exists(folder_ / "resource2" / "AvatarPartData.xml"));
+  const fs::path shots = root_ / "shots";
+  fs::create_directories(shots);
+  setenv("GAME_SHOT_DIR", shots.c_str(), 1);
+  Os::ChildProcess game;
+  ASSERT_TRUE(Start(game, "wait 1000\nshot loading\n", "run"));
+  // The picture, once whole.
+  FramePicture shot;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!shot.Load(shots / "loading.png") && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(shot.argb.empty()) << ReadFile(Out("run")) << ReadFile(Err("run"));
+  ASSERT_EQ(shot.width, 1024u);
+  // The text below the bar; the bar (1000 pixels from x 12, its centre line
+  // at 0.9 x 768 - 10) green up to its middle only.
+  EXPECT_GT(shot.MarkedIn(437, 721, 937, 768, 1000, 730), 50);
+  EXPECT_TRUE(shot.Green(100, 681));
+  EXPECT_TRUE(shot.Green(450, 681));
+  EXPECT_FALSE(shot.Green(530, 681));
+  EXPECT_FALSE(shot.Green(900, 681));
+  EXPECT_EQ(ReadFile(Out("run")).find("call GUIFormManager::ShowServerSelect"), std::string::npos);
+
+  http.Release();
+  ASSERT_TRUE(WaitFor(Out("run"), "call GUIFormManager::ShowServerSelect")) << ReadFile(Err("run"));
+  // The list the server held came at the start. Both packs reach the pack
+  // folder by the frame's pass every 2000 ms and are merged there into their
+  // containers (pack n % 10 + n / 10000 x 10: "014.res" and "015.res").
+  EXPECT_TRUE(fs::exists(folder_ / "resource2" / "AvatarPartData.xml"));
+  const auto merged = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!(fs::exists(folder_ / "resource2" / "014.res") && fs::exists(folder_ / "resource2" / "015.res")) &&
+         std::chrono::steady_clock::now() < merged)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(fs::exists(folder_ / "resource2" / "014.res"));
+  EXPECT_TRUE(fs::exists(folder_ / "resource2" / "015.res"));
+  EXPECT_TRUE(fs::exists(folder_ / "DownloadData" / "012345.mpk"));
+  EXPECT_TRUE(game.Stop(60000));
+  EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
+  const std::vector<std::string> lines = LogLines(folder_ / "OALog.txt");
+  auto at = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
+  EXPECT_LT(at("Start Down Load MPK File:12345"), at("End Down Load MPK File:12345"));
+  EXPECT_LT(at("End Down Load MPK File:12345"), static_cast<ptrdiff_t>(lines.size()));
+}
+
+// No server at all: the pack fails, and the gate opens without it.
+TEST_F(GameProgramTest, WithoutAServerTheCheckPackFailsAndTheGameGoesOn) {
+  std::string url;
+  {
+    GameTools::ScriptedHttpServer closed; // a port nobody listens on afterwards
+    ASSERT_TRUE(closed.Start([](GameTools::ScriptedConnection&) {}));
+    url = closed.Url("/");
+  }
+  GameTools::ShellFolderOptions options;
+  options.checkPacks = {12345};
+  options.baseUrl = url;
+  options.withholdTo = (root_ / "server").string();
+  WriteFolder(options);
+  Os::ChildProcess game;
+  ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
+  ASSERT_TRUE(WaitFor(Out("run"), "call GUIFormManager::ShowServerSelect")) << ReadFile(Err("run"));
+  EXPECT_TRUE(game.Stop(60000));
+  EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
+  const std::string out = ReadFile(Out("run"));
+  EXPECT_EQ(out.find("box:"), std::string::npos) << out; // the list's fetch ended at once
+  bool failed = false;
+  for (const std::string& line : LogLines(folder_ / "OALog.txt"))
+    failed |= line.rfind("Error Code:", 0) == 0 && line.find(" MPK File:12345") != std::string::npos;
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(fs::exists(folder_ / "resource2" / "015.res"));
+  EXPECT_FALSE(fs::exists(folder_ / "resource2" / "AvatarPartData.xml"));
 }
 
 } // namespace

@@ -164,6 +164,7 @@ TEST_F(PackMoveTest, OneMissingSoundIsQueuedPerPassWhileNothingElseDownloads) {
   WriteFile("sound/there.wav", "RIFF");
   ReadPackInfo::Instance()->SetUpdatesAllowed(1);
   ResourceDownloadMgr* manager = ResourceDownloadMgr::Instance();
+  manager->StopThreads(); // the test takes the requests itself
   manager->SetBaseUrl("http://res.example/");
   Tick(2001);
   DownloadRequest request;
@@ -231,6 +232,7 @@ TEST_F(FrameTest, TheScenePassWritesColourOnlyAndTheMouseDrawsAfterTheInterface)
   canvas->screenWidth = 1024;
   canvas->screenHeight = 768;
   ClientEnvCL::Instance().inGame = 1;
+  MakeWindowsFor(GUIFormWindow::GameMainInterface);
   auto* window = new PictureWindow();
   window->SetSizeM(10, 10);
   RDGetDeskTop()->AddChildM(window);
@@ -256,7 +258,7 @@ TEST_F(FrameTest, TheScenePassWritesColourOnlyAndTheMouseDrawsAfterTheInterface)
   EXPECT_LT(money, canvas->Find("SpriteEnd"));
   // In game the heads-up display is opened once.
   game->Render();
-  EXPECT_EQ(std::count(seamCalls.begin(), seamCalls.end(), "call GUIFormManager::ShowMainInterface"), 1);
+  EXPECT_EQ(made[GUIFormWindow::GameMainInterface], 1);
   // Out of game: no scene pass, one flush.
   ClientEnvCL::Instance().inGame = 0;
   canvas->calls.clear();
@@ -452,11 +454,19 @@ TEST_F(FrameTest, TheCursorOverTheSceneFollowsTheRoleUnderTheMouse) {
     EXPECT_EQ(mouse->GetCursorType(), c.expected);
   }
   scene->SetMouseOverRole(nullptr);
+  // No role but a ground item: the pick-up cursor.
+  scene->SetMouseOverItem(1);
+  mouse->SetCursorType(5);
+  game->UpdataMouseStatus();
+  EXPECT_EQ(mouse->GetCursorType(), 27);
+  scene->SetMouseOverItem(0);
   // Over the interface a window's own cursor stays.
   scene->OnMouseLeaveScene();
-  mouse->SetCursorType(35);
-  game->UpdataMouseStatus();
-  EXPECT_EQ(mouse->GetCursorType(), 35);
+  for (const int32_t kept : {35, 39}) {
+    mouse->SetCursorType(kept);
+    game->UpdataMouseStatus();
+    EXPECT_EQ(mouse->GetCursorType(), kept);
+  }
   mouse->SetCursorType(5);
   game->UpdataMouseStatus();
   EXPECT_EQ(mouse->GetCursorType(), 0);

@@ -41,22 +41,43 @@ TEST_F(SeamTest, ACallPrintsItsClassOperationAndArguments) {
     EXPECT_EQ(line.find("GetShortcutData"), std::string::npos);
 }
 
-TEST_F(SeamTest, TheWindowFormKeepsWhatItWasAskedToShow) {
+TEST_F(SeamTest, TheWindowSeamForwardsToTheFormManagerAndThePositionStore) {
   WindowManagerSeam& windows = Seams::WindowManager();
+  MakeWindowsFor(GUIFormWindow::Package);
+  MakeWindowsFor(GUIFormWindow::GameMainInterface);
   EXPECT_EQ(windows.GUIFormManager_GetPackage(), nullptr);
   windows.GUIFormManager_ShowPackage();
   Package* package = windows.GUIFormManager_GetPackage();
   EXPECT_NE(package, nullptr);
+  EXPECT_EQ(static_cast<void*>(package), GUIFormManager::GetInstance()->Get(GUIFormWindow::Package));
   windows.GUIFormManager_ShowPackage();
   EXPECT_EQ(windows.GUIFormManager_GetPackage(), package);
-  EXPECT_EQ(windows.GUIFormManager_GetRoleSkill(), nullptr);
+  EXPECT_EQ(made[GUIFormWindow::Package], 1);
   windows.GUIFormManager_ClosePackage();
   EXPECT_EQ(windows.GUIFormManager_GetPackage(), nullptr);
-  // The heads-up display answers for Show/Close MainInterface.
+  // By display name, and toggled.
+  windows.GUIFormManager_SwitchWndByName("包裹");
+  EXPECT_NE(windows.GUIFormManager_GetPackage(), nullptr);
+  windows.GUIFormManager_SwitchWndByName("包裹");
+  EXPECT_EQ(windows.GUIFormManager_GetPackage(), nullptr);
+  // The seam's MainInterface is the heads-up display's class.
   windows.GUIFormManager_ShowMainInterface();
   GameMainInterface* hud = windows.GUIFormManager_GetGameMainInterface();
   ASSERT_NE(hud, nullptr);
+  // What is not built yet stays with the logging form.
+  seamCalls.clear();
   EXPECT_EQ(windows.GameMainInterface_GetChatWindow(hud), nullptr);
+  EXPECT_EQ(seamCalls, std::vector<std::string>{"call GameMainInterface::GetChatWindow obj"});
+  // Window places: the user folder's file, else the named one.
+  WriteFile("Setting/WndPosMgr.xml",
+            "<root><wnd name=\"W\" x=\"7\" y=\"8\" defx=\"7\" defy=\"8\" postype=\"0\"/></root>");
+  EXPECT_TRUE(windows.WndPosMgr_LoadXml(Folder().Path() + "\\Setting\\WndPosMgr.xml"));
+  EXPECT_NE(WndPosMgr::GetInstance()->FindEntry("W"), nullptr);
+  windows.WndPosMgr_SetMainWndSize(800, 600);
+  int32_t width = 0, height = 0;
+  windows.WndPosMgr_GetMainWndSize(width, height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
 }
 
 TEST_F(SeamTest, TheFormsBoxesAnswerTheirTypeAndShowTheirText) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,10 +23,14 @@
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Env/ClientEnvCL.h"
+#include "Core/Loader/IResourceLoader.h"
 #include "Core/Log/RDLogCL.h"
 #include "Core/PackIndex/ReadPackInfo.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "GUI/src/RDWnd2DBaseCL.h"
+#include "Game/Data/WndPosMgr.h"
+#include "Game/GUIFormManager.h"
 #include "Game/GameMain.h"
 #include "Game/GameProgram.h"
 #include "Game/GameToServer/CNetMgr.h"
@@ -160,11 +165,16 @@ protected:
     SetLogicClock(g_shellTick - 17);
     folder_ = std::make_unique<TestProgramFolder>();
     options.loose = true; // one pack index per process: tests use loose images unless they say otherwise
+    // The loose images' reader is the process's too: it reads this test's folder.
+    ResourceLoaderFileCL::Instance()->SetRoot((folder_->Path() + "\\image").c_str());
     ClientEnvCL::ResetForTest();
     CGameSettingMgr::ResetForTest();
     LuaScriptManager::ResetForTest();
     GameMain::ResetForTest();
     RDUIManagerCL::ResetForTest();
+    GUIFormManager::GetInstance()->ResetForTest();
+    WndPosMgr::GetInstance()->ResetForTest();
+    made.clear();
     CNetMgr::ResetForTest();
     CSoundManagerCL::ResetForTest();
     ResourceDownloadMgr::Instance()->ResetForTest();
@@ -207,6 +217,8 @@ protected:
     GameMain::ResetForTest();
     ResetMainWindowGlobalsForTest();
     RDUIManagerCL::ResetForTest();
+    GUIFormManager::GetInstance()->ResetForTest();
+    WndPosMgr::GetInstance()->ResetForTest();
     SetSeamCallSink(nullptr);
     Wnd::ClearMessageBoxSink();
     SetLuaEventObserver(nullptr);
@@ -290,7 +302,18 @@ protected:
     return lines;
   }
 
+  // The form manager makes a plain window for the class, counted in `made`.
+  void MakeWindowsFor(GUIFormWindow cls) {
+    GUIFormManager::GetInstance()->RegisterCreator(cls, {[this, cls](const std::string& name) -> RDWnd2DBaseCL* {
+                                                           ++made[cls];
+                                                           return new RDWnd2DBaseCL(name, RDGetDeskTop(), 0);
+                                                         },
+                                                         {},
+                                                         {}});
+  }
+
   ShellCanvas* canvas = nullptr;
+  std::map<GUIFormWindow, int> made;
   std::vector<std::string> seamCalls;
   std::vector<std::string> boxes;
   std::vector<std::string> captions;

@@ -44,7 +44,12 @@ TEST_F(StartupTest, LogsItsStepsInOrderAndCallsTheStandInsItNeeds) {
                                        "call UserGuideMgr::Load \"\"", "call CChatFaceDataMgr::Load"};
   ASSERT_GE(seamCalls.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(seamCalls.begin(), seamCalls.begin() + 4), calls);
-  EXPECT_NE(std::find(seamCalls.begin(), seamCalls.end(), "call WndPosMgr::SetMainWndSize 1024 768"), seamCalls.end());
+  // The window position store: below the user folder, the main size given.
+  int32_t mainWidth = 0, mainHeight = 0;
+  WndPosMgr::GetInstance()->GetMainWndSize(mainWidth, mainHeight);
+  EXPECT_EQ(mainWidth, 1024);
+  EXPECT_EQ(mainHeight, 768);
+  EXPECT_EQ(WndPosMgr::GetInstance()->GetFilePath(), GetUserPath() + "\\Setting\\WndPosMgr.xml");
   // Published: the canvas, the interface's canvas, the bridge.
   EXPECT_EQ(CoreGlobal::Instance().GetCanvas(), canvas);
   EXPECT_EQ(RDGetUIManager()->GetCanvas(), canvas);
@@ -200,11 +205,15 @@ TEST_F(StartupTest, QuestFilesOfTheAreaReplaceTheProgramsAndLoadInNameOrder) {
 TEST_F(StartupTest, TheStartGateCountsPresentPacksQueuesUnknownOnesAndOpensOnce) {
   Write();
   ASSERT_TRUE(InitGame());
+  MakeWindowsFor(GUIFormWindow::ServerSelect);
   GameMain* game = GameMain::GetInstance();
-  // An empty list: the first frame opens the server selection, once.
+  // An empty list: the first frame opens the server selection, once (closed
+  // again, it stays closed).
   game->Render();
+  EXPECT_EQ(made[GUIFormWindow::ServerSelect], 1);
+  GUIFormManager::GetInstance()->CloseServerSelect();
   game->Render();
-  EXPECT_EQ(std::count(seamCalls.begin(), seamCalls.end(), "call GUIFormManager::ShowServerSelect"), 1);
+  EXPECT_EQ(made[GUIFormWindow::ServerSelect], 1);
   EXPECT_TRUE(canvas->IsSceneReady());
 }
 
@@ -212,6 +221,7 @@ TEST_F(StartupTest, TheStartGateWaitsForEveryRequiredPack) {
   options.checkPacks = {900001, 900002, 900003, 900004};
   Write();
   ASSERT_TRUE(InitGame());
+  MakeWindowsFor(GUIFormWindow::ServerSelect);
   GameMain* game = GameMain::GetInstance();
   ResourceDownloadMgr* downloads = ResourceDownloadMgr::Instance();
   ReadPackInfo::Instance()->AddPack(900001); // on disk
@@ -227,12 +237,12 @@ TEST_F(StartupTest, TheStartGateWaitsForEveryRequiredPack) {
   game->Render();
   EXPECT_FALSE(canvas->IsSceneReady());
   EXPECT_EQ(canvas->GetPackCheckProgress(), 75);
-  EXPECT_EQ(std::count(seamCalls.begin(), seamCalls.end(), "call GUIFormManager::ShowServerSelect"), 0);
+  EXPECT_EQ(made[GUIFormWindow::ServerSelect], 0);
   ReadPackInfo::Instance()->AddPack(900004);
   game->Render();
   EXPECT_TRUE(canvas->IsSceneReady());
   EXPECT_EQ(canvas->GetPackCheckProgress(), -1);
-  EXPECT_EQ(std::count(seamCalls.begin(), seamCalls.end(), "call GUIFormManager::ShowServerSelect"), 1);
+  EXPECT_EQ(made[GUIFormWindow::ServerSelect], 1);
 }
 
 } // namespace

@@ -76,4 +76,85 @@ TEST(ScenePixelsTest, BodiesTheWallAndTheGhostThroughIt) {
   std::filesystem::remove_all(folder);
 }
 
+// The script's view of a monster the server kills during a walk: it walks
+// on to the cell, stands out its 600 ms, falls and lies on its last
+// frame, and once removed fades and leaves the lists.
+TEST(ScenePixelsTest, AMonsterKilledMidWalkEndsItsWalkFallsAndLeaves) {
+  const std::filesystem::path folder =
+      std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "game-scene-kill";
+  std::filesystem::remove_all(folder);
+  GameTools::WriteSceneFixture(folder.string());
+  std::string error;
+  {
+    GameTools::SceneRunner runner;
+    ASSERT_TRUE(runner.Open(folder.string(), &error)) << error;
+    std::ostringstream out;
+    ASSERT_TRUE(
+        runner.RunScript("map town\n"
+                         "self 1 10 10\n"
+                         "monster 0x2000000000000001 1 8 8\n"
+                         "mstate 0x2000000000000001\n"
+                         "move 0x2000000000000001 9 8\n"
+                         "frames 8\n"
+                         "kill 0x2000000000000001\n"
+                         "frames 80\n"
+                         "remove 0x2000000000000001\n"
+                         "frames 6 500\n",
+                         out, &error))
+        << error;
+    // Per frame: the monster's state line and whether it was drawn.
+    struct Seen {
+      int state = -1, action = -1, frame = -1, cellX = -1;
+      bool drawn = false;
+    };
+    std::vector<Seen> frames;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string verb, id;
+      words >> verb >> id;
+      if (verb == "frame")
+        frames.emplace_back();
+      else if (verb == "draw" && id == "0x2000000000000001")
+        frames.back().drawn = true;
+      else if (verb == "monster" && id == "0x2000000000000001") {
+        std::string w;
+        char comma = 0;
+        words >> w >> frames.back().state >> w >> frames.back().action >> w >> frames.back().frame >> w >>
+            frames.back().cellX >> comma;
+      }
+    }
+    ASSERT_EQ(frames.size(), 94u);
+    // Killed after frame 7: the walk goes on to cell 9 in state 5, the
+    // monster stands there (state 0) until 600 ms have passed, then falls.
+    size_t i = 8;
+    while (i < frames.size() && frames[i].state == 5)
+      ++i;
+    EXPECT_GT(i, 10u);
+    ASSERT_LT(i, frames.size());
+    EXPECT_EQ(frames[i].cellX, 9);
+    EXPECT_EQ(frames[i].state, 0);
+    const size_t walked = i;
+    while (i < frames.size() && frames[i].state == 0)
+      ++i;
+    ASSERT_LT(i, frames.size());
+    EXPECT_GE((i - 7) * 17, 600u) << "fell at frame " << i << ", walk ended at " << walked;
+    EXPECT_EQ(frames[i].state, 9);
+    EXPECT_EQ(frames[i].action, 4);
+    // It lies on its last frame, still drawn, until removed.
+    EXPECT_EQ(frames[87].state, 9);
+    EXPECT_EQ(frames[87].frame, Ids::kDieFrames - 1);
+    EXPECT_TRUE(frames[87].drawn);
+    // Removed: it fades for 2 s, drawn all the while, and then leaves the
+    // lists (its state line goes with the update of the frame that drew it
+    // last).
+    EXPECT_TRUE(frames[88].drawn);
+    EXPECT_EQ(frames[91].state, 9);
+    EXPECT_TRUE(frames[92].drawn);
+    EXPECT_EQ(frames[92].state, -1);
+    EXPECT_FALSE(frames[93].drawn);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 } // namespace

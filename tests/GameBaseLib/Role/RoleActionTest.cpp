@@ -179,7 +179,10 @@ TEST_F(RoleActionTest, AKnockBackSlidesAwayAndEndsWithTheSavedSpeed) {
   int steps = 0;
   while (monster->GetState() == kStateAttackBack && steps < 100) {
     Step(*monster, 17, [&] { monster->AttactBackProc(); });
-    EXPECT_EQ(monster->Avatar()->GetAction(), 2);
+    // The step that ends the slide runs the monster's update again, which
+    // stands it.
+    if (monster->GetState() == kStateAttackBack)
+      EXPECT_EQ(monster->Avatar()->GetAction(), 2);
     ++steps;
   }
   EXPECT_EQ(monster->GetState(), kStateIdle);

@@ -12,6 +12,7 @@ protected:
     scene->LoadMap("town");
     self = MakeSelf(5, 5, 1);
     monster = AddMonster(kMonsterIdBase | 1, 12, 10);
+    sounds.clear(); // its stand sound
   }
   void TearDown() override {
     monster.Reset();
@@ -78,6 +79,7 @@ TEST_F(RoleSoundTest, EveryItemSoundKindPlaysItsEventAtTheRole) {
 TEST_F(RoleSoundTest, HitsSoundByTheAttackersWeaponAndSwingsByTheRolesOwn) {
   RDSmartPtr<CPlayer> attacker = AddPlayer(7, 13, 10);
   RDSmartPtr<CMonster> beast = AddMonster(kMonsterIdBase | 9, 14, 10);
+  sounds.clear();
   struct Case {
     uint64_t attacker;
     uint16_t weapon; // of the attacker, when it is a player

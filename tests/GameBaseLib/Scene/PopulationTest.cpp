@@ -123,13 +123,31 @@ TEST_F(PopulationTest, MonstersTakeTheirLooksFromTheirRows) {
     float scale, moveSpeed, turn;
     int32_t canTalk;
     size_t magics;
-    const char* standSound;
-    const char* damageSound;
+    // Stand, attack, damage and die: a "0" in the row leaves the name empty.
+    const char* sounds[4];
   };
-  for (const Case& c : {Case{wolf.get(), FixtureIds::kMonsterBody, 6129, 6, 1.0f, 440.0f, 1.0f, 0, 0, "", ""},
-                        Case{boss.get(), FixtureIds::kMonsterBody, 6129, 3, 1.5f, 300.0f, 0.0f, 1, 1,
-                             "Sound/Monster/stand", "Sound/Monster/hurt"},
-                        Case{unknown.get(), 0, 0, 4, 1.0f, 0.0f, 1.0f, 0, 0, "", ""}}) {
+  for (const Case& c : {Case{wolf.get(),
+                             FixtureIds::kMonsterBody,
+                             6129,
+                             6,
+                             1.0f,
+                             440.0f,
+                             1.0f,
+                             0,
+                             0,
+                             {"Sound/Monster/wolf_stand", "Sound/Monster/wolf_attack", "Sound/Monster/wolf_hurt",
+                              "Sound/Monster/wolf_die"}},
+                        Case{boss.get(),
+                             FixtureIds::kMonsterBody,
+                             6129,
+                             3,
+                             1.5f,
+                             300.0f,
+                             0.0f,
+                             1,
+                             1,
+                             {"Sound/Monster/stand", "", "Sound/Monster/hurt", ""}},
+                        Case{unknown.get(), 0, 0, 4, 1.0f, 0.0f, 1.0f, 0, 0, {"", "", "", ""}}}) {
     SCOPED_TRACE(c.monster->GetMonsterID());
     AvatarCL* avatar = c.monster->Avatar();
     EXPECT_EQ(avatar->GetPartId(AvatarCL::kBody), c.body);
@@ -141,9 +159,8 @@ TEST_F(PopulationTest, MonstersTakeTheirLooksFromTheirRows) {
     EXPECT_FLOAT_EQ(c.monster->GetTurnValue(), c.turn);
     EXPECT_EQ(c.monster->GetCanTalk(), c.canTalk);
     EXPECT_EQ(c.monster->GetMagicsToEnd().size(), c.magics);
-    EXPECT_EQ(c.monster->GetStateSoundName(0), c.standSound);
-    EXPECT_EQ(c.monster->GetStateSoundName(1), "");
-    EXPECT_EQ(c.monster->GetStateSoundName(2), c.damageSound);
+    for (int slot = 0; slot < 4; ++slot)
+      EXPECT_EQ(c.monster->GetStateSoundName(slot), c.sounds[slot]) << slot;
     EXPECT_EQ(c.monster->GetState(), kStateIdle);
     EXPECT_EQ(c.monster->IsAlive(), 1);
   }
@@ -176,7 +193,7 @@ TEST_F(PopulationTest, ASecondNpcAppearUpdatesTheNpcInPlace) {
   scene->LoadMap("town");
   RDSmartPtr<CNpc> elder = AddNpc(kNpcIdBase | 1, 6, 6);
   AddNpc(kNpcIdBase | 2, 7, 7, "Guard");
-  EXPECT_EQ(elder->GetNpcName(), "Elder"); // the row's name when the record has none
+  EXPECT_EQ(elder->GetNpcName(), "Elder\\nSage"); // the row's name when the record has none
   EXPECT_EQ(scene->GetNpc(kNpcIdBase | 2)->GetNpcName(), "Guard");
   EXPECT_EQ(elder->Avatar()->GetFallbackId(AvatarCL::kBody), 5603);
   EXPECT_EQ(elder->Avatar()->GetPartId(AvatarCL::kBody), FixtureIds::kNpcBody);

@@ -184,6 +184,7 @@ TEST_F(RoleTest, TakenCellsOnAndOffTheMap) {
 
 TEST_F(RoleTest, DirectionsAreKeptInZeroToSeven) {
   RDSmartPtr<CMonster> role(NewPooledRole<CMonster>(static_cast<ICanvas*>(&canvas)));
+  role->SetMonsterID(1); // a monster that turns
   for (const auto& [d, want] : {std::pair{9, 1}, std::pair{-1, 7}, std::pair{-9, 7}, std::pair{16, 0},
                                 std::pair{INT32_MIN, 0}, std::pair{INT32_MAX, 7}, std::pair{3, 3}}) {
     role->SetDir(d);

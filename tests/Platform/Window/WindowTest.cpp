@@ -91,6 +91,18 @@ TEST_F(MainWindowTest, PlacementRequestedElsewhereIsCarriedOutByThePump) {
   EXPECT_EQ(g.client.Height(), 300);
 }
 
+TEST_F(MainWindowTest, ShowingAtItsOwnSizeStillTellsTheClientSize) {
+  // As Win32's WM_SIZE on showing: SDL reports no change here.
+  window_->RequestPlacement(Wnd::WindowStyle::Popup, {0, 0, 320, 200});
+  window_->PumpEvents();
+  Wnd::Message m;
+  intptr_t size = -1;
+  while (window_->Messages().Peek(m))
+    if (m.message == Wnd::kMsgSize)
+      size = m.lparam;
+  EXPECT_EQ(size, intptr_t(320 | (200 << 16)));
+}
+
 TEST_F(MainWindowTest, ContextMadeHereIsTakenByAnotherThread) {
   std::string error;
   Wnd::GlContext* context = window_->CreateGlContext(&error);

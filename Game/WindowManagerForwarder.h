@@ -1,0 +1,47 @@
+#pragma once
+// The window manager's seam as far as the window manager is built: the
+// form manager's windows (Show, Close, Get of each class, by display name,
+// CloseAllSenceGUI) go to GUIFormManager, the window positions to WndPosMgr.
+// Everything else stays with the logging form until its own window lands
+// (the boxes, the heads-up display's parts, the helpers of 12.111 and the
+// other windows' own operations).
+//
+// The position store reads "\Setting\WndPosMgr.xml" below the user folder,
+// or, while that does not exist, the file the start-up names (the program
+// folder's copy); it always writes below the user folder.
+//
+// Game thread only.
+#include "Game/Seams/WindowManagerSeam.h"
+
+class WindowManagerForwarder : public WindowManagerForm {
+public:
+  WindowManagerForwarder();
+  ~WindowManagerForwarder() override;
+
+#define SEAM(C, O, R, P, A)
+#define SEAM_QUIET(C, O, R, P, A)
+#define SEAM_CUSTOM(C, O, R, P, A)
+#define SEAM_FREE(O, R, P, A)
+#define SEAM_SHOW(N, K) void GUIFormManager_Show##N() override;
+#define SEAM_CLOSE(N, K) void GUIFormManager_Close##N() override;
+#define SEAM_GET(N, K, T) T* GUIFormManager_Get##N() override;
+#include "Game/Seams/WindowManagerSeam.def"
+#undef SEAM
+#undef SEAM_QUIET
+#undef SEAM_CUSTOM
+#undef SEAM_FREE
+#undef SEAM_SHOW
+#undef SEAM_CLOSE
+#undef SEAM_GET
+
+  void GUIFormManager_CloseAllSenceGUI() override;
+  void GUIFormManager_ShowOtherRoleHeadInfo() override;
+  void GUIFormManager_ShowWndByName(const std::string& name) override;
+  void GUIFormManager_CloseWndByName(const std::string& name) override;
+  // Closes the window of the display name when it is open, else shows it.
+  void GUIFormManager_SwitchWndByName(const std::string& name) override;
+
+  bool WndPosMgr_LoadXml(const std::string& path) override;
+  void WndPosMgr_SetMainWndSize(int32_t width, int32_t height) override;
+  void WndPosMgr_GetMainWndSize(int32_t& width, int32_t& height) override;
+};
