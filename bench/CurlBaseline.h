@@ -23,6 +23,10 @@
 // The served file's size: a smoke run moves 4 MiB instead of 256.
 inline size_t ServedFileSize() { return BenchSmokeRun() ? 4u << 20 : 256u << 20; }
 
+// The longest one transfer of a run may take (the whole file at 2 MiB/s on
+// loopback): past it the run fails with a message instead of waiting on.
+constexpr int kTransferLimitSeconds = 120;
+
 // Writes `size` bytes of the benchmarks' pseudo-random pattern to `path`.
 inline void WritePattern(const std::filesystem::path& path, size_t size) {
   std::ofstream out(path, std::ios::binary);
@@ -77,7 +81,8 @@ struct ServedFile {
   ServedFile& operator=(const ServedFile&) = delete;
 };
 
-// One `curl -s -o target url` per iteration, each synced and checked.
+// One `curl -s -o target url` per iteration (within the transfer limit),
+// each synced and checked.
 inline void RunCurlBaseline(benchmark::State& state, bool serverReady, const std::filesystem::path& target,
                             const std::string& url, int64_t size) {
   if (!serverReady) {
@@ -86,7 +91,8 @@ inline void RunCurlBaseline(benchmark::State& state, bool serverReady, const std
   }
   for (auto _ : state) {
     std::filesystem::remove(target);
-    const int rc = Os::RunProgram({"curl", "-s", "-o", target.string(), url});
+    const int rc =
+        Os::RunProgram({"curl", "-s", "--max-time", std::to_string(kTransferLimitSeconds), "-o", target.string(), url});
     if (rc != 0 || !SyncAndCheck(target, size)) {
       state.SkipWithError("curl failed");
       return;

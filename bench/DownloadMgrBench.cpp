@@ -55,14 +55,28 @@ int64_t SizeOf(const fs::path& file) {
 void BM_CurlOutput(benchmark::State& state) { RunCurlBaseline(state, TheFixture()); }
 BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5))->UseRealTime();
 
-// One request through a manager of its own; the manager syncs the file
-// before it signals.
-bool Download(const std::string& url, const fs::path& target, const HttpClientSetting& setting,
-              HttpDownloadMgr* manager) {
+// One request through a manager of its own, which syncs the file before it
+// signals; empty when it succeeded, else why not. The manager is stopped
+// while the wait object still lives: it signals every request it ends, and
+// one signalled a second time fails the run instead of writing into a gone
+// object. A request that does not end within the transfer limit fails too.
+// `limiterSeconds`, when given, gets the speed limiter's time at the end.
+std::string Download(const std::string& url, const fs::path& target, const HttpClientSetting& setting,
+                     HttpDownloadMgr* manager, double* limiterSeconds = nullptr) {
   WaitObject wait(false);
   manager->ApplySetting(setting);
   manager->DownloadFile(url.c_str(), Os::FromSystemPath(target.string()).c_str(), &wait);
-  return wait.Wait(kWaitInfinite) && wait.Result() == 0;
+  const bool ended = wait.Wait(kTransferLimitSeconds * 1000u);
+  if (limiterSeconds)
+    *limiterSeconds = manager->Limiter().Elapsed();
+  manager->Stop();
+  if (!ended)
+    return "the download did not end within " + std::to_string(kTransferLimitSeconds) + " s";
+  if (wait.Wait(0))
+    return "the download was signalled twice";
+  if (wait.Result() != 0)
+    return "the download failed with " + std::to_string(wait.Result());
+  return {};
 }
 
 void RunManager(benchmark::State& state, const HttpClientSetting& setting) {
@@ -77,8 +91,11 @@ void RunManager(benchmark::State& state, const HttpClientSetting& setting) {
     HttpDownloadMgr::Options options;
     options.pool = &pool;
     HttpDownloadMgr manager(options);
-    if (!Download(f.url, f.target, setting, &manager) || SizeOf(f.target) != static_cast<int64_t>(ServedFileSize())) {
-      state.SkipWithError("the download failed");
+    std::string error = Download(f.url, f.target, setting, &manager);
+    if (error.empty() && SizeOf(f.target) != static_cast<int64_t>(ServedFileSize()))
+      error = "the downloaded file has " + std::to_string(SizeOf(f.target)) + " bytes";
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
       return;
     }
   }
@@ -123,10 +140,13 @@ double SpeedLimitAccuracy(int32_t limit, bool split) {
   setting.splitLargeFiles = split ? 1 : 0;
   if (split)
     setting.splitThreshold = std::min<int32_t>(setting.splitThreshold, static_cast<int32_t>(size / 4));
-  const bool ok = Download(f.nginx->Url("/" + source.filename().string()), f.target, setting, &manager);
-  const double seconds = manager.Limiter().Elapsed();
+  double seconds = 0;
+  const std::string error =
+      Download(f.nginx->Url("/" + source.filename().string()), f.target, setting, &manager, &seconds);
   fs::remove(source);
-  if (!ok || SizeOf(f.target) != static_cast<int64_t>(size) || seconds <= 0)
+  if (!error.empty())
+    std::fprintf(stderr, "speed limit %d B/s: %s\n", limit, error.c_str());
+  if (!error.empty() || SizeOf(f.target) != static_cast<int64_t>(size) || seconds <= 0)
     return 0;
   std::printf("speed limit %d B/s%s: %zu bytes in %.3f s\n", limit, split ? ", split" : ", one connection", size,
               seconds);
@@ -167,5 +187,5 @@ int main(int argc, char** argv) {
                   SpeedLimitAccuracy(row.limit, row.split));
     }
   }
-  return 0;
+  return reporter.AnyFailed() ? 1 : 0;
 }

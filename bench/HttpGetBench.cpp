@@ -72,5 +72,5 @@ int main(int argc, char** argv) {
   const double ratio = reporter.Ratio("BM_CurlOutput", "BM_HttpClient");
   if (ratio > 0)
     std::printf("ratio: %.3f\n", ratio);
-  return 0;
+  return reporter.AnyFailed() ? 1 : 0;
 }

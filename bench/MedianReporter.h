@@ -1,6 +1,8 @@
 #pragma once
 // Reporter that keeps the median real time of each benchmark function's
-// repetitions for the ratio of its baseline and project runs.
+// repetitions for the ratio of its baseline and project runs, and whether
+// any run reported an error (a program returns non-zero then, so that its
+// smoke run fails instead of passing with a skipped benchmark).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,11 +12,17 @@
 class MedianReporter : public RatioReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
+    for (const Run& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
         times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+      failed_ = failed_ || r.error_occurred;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
+  bool AnyFailed() const { return failed_; }
+
+private:
+  bool failed_ = false;
 };
 
 // Initialises Google Benchmark, runs every registered benchmark through the

@@ -93,8 +93,9 @@ TEST_F(DownloadManagerNginx, OneWorkerRunsRequestsInTurn) {
     WriteFile(nginx_->Root() / (std::string(name) + ".mpk"), std::string(100000, name[0]));
   HttpClientSetting s;
   s.maxWorkers = 1;
-  download::Manager manager(s);
+  // Made before the manager: it may signal them until it has stopped.
   WaitObject waits[3] = {WaitObject(false), WaitObject(false), WaitObject(false)};
+  download::Manager manager(s);
   const char* names[] = {"a", "b", "c"};
   for (int i = 0; i < 3; ++i)
     manager->DownloadFile(nginx_->Url(std::string("/") + names[i] + ".mpk").c_str(),
@@ -124,8 +125,9 @@ TEST_F(DownloadManagerNginx, IdleWorkersRetireAfterTwoSecondsOnePerPass) {
   options.clock = [&now] { return now.load(); };
   HttpClientSetting s;
   s.maxWorkers = 3;
-  download::Manager manager(s, 5000, options);
+  // Made before the manager: it may signal them until it has stopped.
   std::vector<std::unique_ptr<WaitObject>> waits;
+  download::Manager manager(s, 5000, options);
   for (int i = 0; i < 6; ++i) {
     waits.push_back(std::make_unique<WaitObject>(true));
     manager->DownloadFile(nginx_->Url("/w" + std::to_string(i) + ".mpk").c_str(),

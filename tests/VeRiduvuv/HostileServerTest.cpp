@@ -438,8 +438,9 @@ TEST_F(HostileServer, WaiterKeepsAWordAlreadySetAndIsSignalled) {
   Serve([](ScriptedConnection& c, const std::string&) {
     return c.Send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n" + kKeep + "\r\nok");
   });
-  download::Manager manager;
+  // Made before the manager: it may signal it until it has stopped.
   WaitObject wait(false);
+  download::Manager manager;
   wait.SetResult(5);
   manager->DownloadFile(server_.Url("/w.mpk").c_str(), Target("dl\\w.mpk").c_str(), &wait);
   ASSERT_TRUE(wait.Wait(30000));
@@ -461,8 +462,9 @@ TEST_F(HostileServer, StopSignalsEveryRequestAndJoinsQuickly) {
   });
   HttpClientSetting s;
   s.maxWorkers = 1;
-  download::Manager manager(s, 60000); // no time-out would end the silence
+  // Made before the manager: it may signal them until it has stopped.
   WaitObject waits[3] = {WaitObject(false), WaitObject(false), WaitObject(false)};
+  download::Manager manager(s, 60000); // no time-out would end the silence
   for (int i = 0; i < 3; ++i)
     manager->DownloadFile(server_.Url("/q" + std::to_string(i) + ".mpk").c_str(),
                           Target("dl\\q" + std::to_string(i) + ".mpk").c_str(), &waits[i]);

@@ -146,10 +146,15 @@ struct Manager {
   ~Manager() { manager.reset(); }
 
   // One request, waited for; its result word (-100 when it never ended).
+  // A request that did not end is stopped with the manager before its wait
+  // object goes: the stop signals it, and the test fails instead of hanging.
   int32_t Get(const std::string& url, const std::string& target, uint32_t waitMs = 60000) {
     WaitObject wait(false);
     manager->DownloadFile(url.c_str(), target.c_str(), &wait);
-    return wait.Wait(waitMs) ? wait.Result() : -100;
+    if (wait.Wait(waitMs))
+      return wait.Result();
+    manager->Stop();
+    return -100;
   }
   // A request's waiter hears of its end before the worker has stopped
   // running its client and given the connection back: true once every

@@ -28,6 +28,10 @@
 
 namespace {
 
+// The start gate opened the server selection: no window is made for it yet,
+// and the form manager says so once.
+constexpr const char* kServerSelectOpened = "GUIFormManager: no window is made for ServerSelect";
+
 namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path) {
@@ -151,9 +155,7 @@ TEST_F(GameProgramTest, StartsWithItsStepsInOrderAndEndsCleanlyOnSigterm) {
     Os::ChildProcess game;
     ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
     ASSERT_TRUE(WaitFor(Out("run"), "title: Game")) << ReadFile(Err("run"));
-    // The start gate opened the server selection (no window is made for it
-    // yet: the form manager says so once).
-    ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", "GUIFormManager: no window is made for ServerSelect"));
+    ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", kServerSelectOpened));
     EXPECT_TRUE(game.Stop(60000));
     EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
     std::vector<std::string> steps;
@@ -298,11 +300,15 @@ private:
     const std::string head = c.ReadRequest();
     const size_t from = head.find(' ') + 1;
     std::string path = head.substr(from, head.find_first_of(" ?", from) - from);
-    if (path.size() > 4 && path.substr(path.size() - 4) == ".mpk")
+    const fs::path file = root_ / path.substr(1);
+    const bool have = path.find("..") == std::string::npos && fs::is_regular_file(file);
+    // Only the packs it has are held: a pack the game asks for on its own
+    // (the pictures its roles load at start) is refused at once, so the
+    // download thread goes on to the check packs.
+    if (have && path.size() > 4 && path.substr(path.size() - 4) == ".mpk")
       while (!released_)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const fs::path file = root_ / path.substr(1);
-    if (path.find("..") != std::string::npos || !fs::is_regular_file(file)) {
+    if (!have) {
       c.Send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else {
       const std::string body = ReadFile(file);
@@ -381,10 +387,10 @@ TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows
   EXPECT_TRUE(shot.Green(450, 681));
   EXPECT_FALSE(shot.Green(530, 681));
   EXPECT_FALSE(shot.Green(900, 681));
-  EXPECT_EQ(ReadFile(Out("run")).find("call GUIFormManager::ShowServerSelect"), std::string::npos);
+  EXPECT_EQ(ReadFile(folder_ / "OALog.txt").find(kServerSelectOpened), std::string::npos);
 
   http.Release();
-  ASSERT_TRUE(WaitFor(Out("run"), "call GUIFormManager::ShowServerSelect")) << ReadFile(Err("run"));
+  ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", kServerSelectOpened)) << ReadFile(Err("run"));
   // The list the server held came at the start. Both packs reach the pack
   // folder by the frame's pass every 2000 ms and are merged there into their
   // containers (pack n % 10 + n / 10000 x 10: "014.res" and "015.res").
@@ -419,7 +425,7 @@ TEST_F(GameProgramTest, WithoutAServerTheCheckPackFailsAndTheGameGoesOn) {
   WriteFolder(options);
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
-  ASSERT_TRUE(WaitFor(Out("run"), "call GUIFormManager::ShowServerSelect")) << ReadFile(Err("run"));
+  ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", kServerSelectOpened)) << ReadFile(Err("run"));
   EXPECT_TRUE(game.Stop(60000));
   EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
   const std::string out = ReadFile(Out("run"));
