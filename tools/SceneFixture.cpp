@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
+#include <sstream>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "tools/MapDescription.h"
 #include "tools/MpkWriter.h"
 #include "tools/ResContainerWriter.h"
+#include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 
 namespace GameTools {
@@ -35,10 +38,6 @@ Picture FixturePicture(int w, int h, uint32_t colour, int left = 0, int top = 0,
       p.argb[size_t(y) * size_t(w) + size_t(x)] = colour;
   return p;
 }
-
-// The actions of the body parts and their frames.
-constexpr std::pair<int, int> kBodyActions[] = {{0, Ids::kStandFrames}, {1, 4}, {2, 4}, {3, 2}, {4, Ids::kDieFrames},
-                                                {6, Ids::kAttackFrames}};
 
 std::string TablesJson() {
   const std::string map = R"({"Id": 1, "KeyName": "town", "Logic": "town", "Name": "Town", "BackPic": )" +
@@ -79,12 +78,28 @@ std::string TablesJson() {
       R"([{"Id": 1, "Name": "Elder", "KeyName": "elder", "Model": )" + std::to_string(Ids::kNpcBody) + "}]";
   const std::string skill =
       R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + "}]";
+  const std::string items =
+      R"([{"Id": )" + std::to_string(Ids::kSpecialMount) +
+      R"(, "Name": "Talisman steed", "KeyName": "steed", "Type": 1, "SubType": 14, "JuJuType": 1},)"
+      R"( {"Id": )" +
+      std::to_string(Ids::kPlainMount) +
+      R"(, "Name": "Horse", "KeyName": "horse", "Type": 1, "SubType": 14, "JuJuType": 0}])";
+  const std::string avatars =
+      R"([{"ID": 1, "AvatarType": 2, "ModelShow": 1, "ModelID": )" + std::to_string(Ids::kMonsterBody) +
+      R"(, "Name": "Frog", "NameShow": 1, "ModifyName": 1, "ShadowShow": 1, "ShadowID": 0, "WingShow": 1,)"
+      R"( "WingID": 0, "Bodysize": 150},)"
+      R"( {"ID": 2, "AvatarType": 0, "ModelShow": 1, "ModelID": 0, "Name": "Ghost", "NameShow": 1, "ModifyName": 0,)"
+      R"( "VIPShow": 1, "GuildShow": 1, "SpouseShow": 1, "MasterApprenticeShow": 1, "TitleShow": 1, "HairShow": 1,)"
+      R"( "HairID": 77, "WeaponsShow": 1, "WeaponsID": 88, "Bodysize": 100},)"
+      R"( {"ID": 3, "AvatarType": 1, "ModelShow": 1, "ModelID": 0, "Name": "Shape", "NameShow": 0, "Bodysize": 80}])";
+  const std::string titles = R"([{"Id": 1, "Name": "Hero", "KeyName": "hero", "HasShowName": 1},)"
+                             R"( {"Id": 2, "Name": "Quiet", "KeyName": "quiet", "HasShowName": 0}])";
   // The second safe region touches the blocked edge of the map.
   return "{\"Map\": [" + map + ", " + voidMap + ", " + escapeMap + "], \"Jump\": " + jumps + ", \"SafeRegion\": [" +
          region(Ids::kSafeLeft, Ids::kSafeTop, Ids::kSafeWidth, Ids::kSafeHeight) + ", " + region(0, 0, 2, 1) +
          "], \"AthleticsRegion\": [" + region(Ids::kArenaLeft, Ids::kArenaTop, Ids::kArenaWidth, Ids::kArenaHeight) +
          "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": " + npc +
-         ", \"Skill\": " + skill + "}";
+         ", \"Skill\": " + skill + ", \"Item\": " + items + ", \"Avatar\": " + avatars + ", \"Title\": " + titles + "}";
 }
 
 std::string TownDescription() {
@@ -98,6 +113,8 @@ std::string TownDescription() {
         d += " flags=1";
       else if (x == Ids::kFlyBlockX && y == Ids::kFlyBlockY)
         d += " flags=2";
+      else if (y == Ids::kGroundY && x >= Ids::kGroundX && x <= Ids::kGroundX + 8)
+        d += " flags=" + std::to_string(uint32_t(x - Ids::kGroundX) << 28); // the ground sound kind
       if (wall)
         d += " obj=" + std::to_string(Ids::kWall) + " yoff=" + std::to_string(Ids::kWallHeight);
       d += "\n";
@@ -137,11 +154,16 @@ void WriteSceneFixture(const std::string& systemFolder) {
   const std::pair<int32_t, uint32_t> bodies[] = {{Ids::kPlayerBody, Ids::kPlayerColour},
                                                  {Ids::kMonsterBody, Ids::kMonsterColour},
                                                  {Ids::kNpcBody, Ids::kNpcColour}};
-  // A 512 x 512 picture whose 24 x 56 block stands on the centre, where the
+  // A square picture whose 24 x 56 block stands on the centre, where the
   // avatar puts the foot point.
   for (const auto& [part, colour] : bodies) {
-    const Picture body = FixturePicture(512, 512, colour, 244, 200, 268, 256);
-    for (const auto& [action, frames] : kBodyActions) {
+    const bool player = part == Ids::kPlayerBody;
+    const int side = player ? Ids::kPlayerPicture : 512;
+    const Picture body = FixturePicture(side, side, colour, side / 2 - 12, side / 2 - 56, side / 2 + 12, side / 2);
+    const std::span<const std::pair<int, int>> bodyActions =
+        player ? std::span<const std::pair<int, int>>(kScenePlayerActions)
+               : std::span<const std::pair<int, int>>(kSceneBodyActions);
+    for (const auto& [action, frames] : bodyActions) {
       actions += "<Part ID=\"" + std::to_string(part * 10) + "\" Action=\"" + std::to_string(action) +
                  "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
       for (uint32_t d = 0; d < 8; ++d)
@@ -154,6 +176,11 @@ void WriteSceneFixture(const std::string& systemFolder) {
        {std::pair{Ids::kJumpMarkAni, Ids::kJumpMarkColour}, std::pair{Ids::kBossMarkAni, Ids::kBossMarkColour}})
     for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
       add(ani + f, FixturePicture(32, 32, colour), 4);
+  // The plates: the HP bar in its dark frame, the VIP marks.
+  add(Ids::kHpBar, FixturePicture(Ids::kHpBarWidth, Ids::kHpBarHeight, 0xFFE02020), 4);
+  add(Ids::kHpFrame, FixturePicture(Ids::kHpBarWidth + 2, Ids::kHpBarHeight + 2, 0xFF101010), 4);
+  add(Ids::kVipMark + 1, FixturePicture(8, 12, 0xFFF0C000), 4);
+  add(Ids::kVipMark + 2, FixturePicture(8, 12, 0xFFF08000), 4);
   const Picture mover = FixturePicture(512, 512, Ids::kMoverColour, 240, 240, 272, 272);
   for (int action = 0; action < 2; ++action) {
     actions += "<Part ID=\"" + std::to_string(Ids::kMoverPart * 10) + "\" Action=\"" + std::to_string(action) +
@@ -185,6 +212,34 @@ void WriteSceneFixture(const std::string& systemFolder) {
   speeds += "</Action><Speed Walk=\"" + std::to_string(Ids::kWalkStep) + "\" Run=\"200\"/></ActionSpeed></Root>\n";
   std::filesystem::create_directories(root / "Setting" / "Magic");
   WriteAllBytes((root / "Setting" / "ActionSpeed.xml").string(), std::vector<uint8_t>(speeds.begin(), speeds.end()));
+
+  // The font: a CJK face by its family name.
+  std::filesystem::create_directories(root / "Font");
+  const std::string fonts =
+      "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Root><Font FontUseName=\"system\" "
+      "FontName=\"WenQuanYi Micro Hei\" FontType=\"0\" FontHeight=\"12\"/></Root>\n";
+  WriteAllBytes((root / "Font" / "FontSetting.xml").string(), std::vector<uint8_t>(fonts.begin(), fonts.end()));
+
+  // The players' sounds: short tones, the footsteps with their ground
+  // parameter.
+  const std::filesystem::path sound = root / "sound";
+  std::filesystem::create_directories(sound);
+  std::ostringstream soundErrors;
+  std::vector<std::string> project = {"sound-project", (sound / "Sound.events.xml").string()};
+  for (const char* cry : {"nan_shouji", "nv_shouji", "nan_siwang", "nv_siwang"}) {
+    const std::string file = std::string(cry) + ".wav";
+    if (RunSoundCommand({"tone", (sound / file).string(), "--hz", "330", "--ms", "300"}, soundErrors) != 0)
+      throw std::runtime_error("cannot write a tone: " + soundErrors.str());
+    project.push_back(std::string("Character/") + cry + "=" + file + ",3d");
+  }
+  for (const char* step : {"FootSteps_Walk", "FootSteps_Run", "FootSteps_Horse"}) {
+    const std::string file = std::string(step) + ".wav";
+    if (RunSoundCommand({"tone", (sound / file).string(), "--hz", "220", "--ms", "200"}, soundErrors) != 0)
+      throw std::runtime_error("cannot write a tone: " + soundErrors.str());
+    project.push_back(std::string("Character/") + step + "=" + file + ",3d,param=FootStep");
+  }
+  if (RunSoundCommand(project, soundErrors) != 0)
+    throw std::runtime_error("cannot write the sound project: " + soundErrors.str());
 
   // The magic templates of the jump-point mark (drawn on the ground) and of
   // the mark a Type 2 monster wears (drawn among the roles).

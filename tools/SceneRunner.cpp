@@ -2,12 +2,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <sstream>
 
 #include "Core/Base/FileHelpers.h"
+#include "Core/Canvas/CanvasFontSupport.h"
 #include "Core/Canvas/ClientStateCL.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Env/ClientEnvCL.h"
+#include "Core/Font/FontLoading.h"
+#include "Core/Font/FontSettings.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Core/PackIndex/ReadPackInfo.h"
@@ -54,6 +58,69 @@ bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& value)
   return end && *end == '\0' && value >= min && value <= max;
 }
 
+// Another player of the id, or the local player when it has the id.
+RDSmartPtr<CPlayer> FindPlayer(GameSence& scene, uint64_t id) {
+  if (RDSmartPtr<CPlayer> player = scene.GetPlayer(id))
+    return player;
+  RDSmartPtr<CPlayerSelf> self = scene.GetPlayerSelf();
+  return self && self->GetID() == id ? RDSmartPtr<CPlayer>(self) : RDSmartPtr<CPlayer>();
+}
+
+std::string DumpLine(CPlayer& player) {
+  int x = 0, y = 0;
+  player.GetGrid(x, y);
+  const RoleMoveTrack& track = *player.GetMoveTrack();
+  std::ostringstream line;
+  line << "role 0x" << std::hex << player.GetID() << std::dec << " state " << player.GetState() << " action "
+       << player.GetCurAction() << " dir " << (player.Avatar() ? player.Avatar()->GetDir() : 0) << " server " << x
+       << "," << y << " queue " << player.GetQueuedCount() << " factor " << track.GetSpeedFactor() << " step "
+       << track.GetCellTime() << " colour " << std::hex << std::setw(8) << std::setfill('0') << player.GetNameColor();
+  return line.str();
+}
+
+// Sets one of the plate's or the walk's values by its script name; false
+// for an unknown name or a value it cannot take.
+bool SetPlayerProp(CPlayer& player, const std::string& name, const std::string& value) {
+  CRoleProperty* property = player.GetProperty();
+  if (!property)
+    return false;
+  SRoleProp& prop = property->GetProp();
+  const std::string text = Os::GbkFromUtf8(value);
+  int64_t n = 0;
+  const bool number = ParseInt(value, INT32_MIN, INT32_MAX, n);
+  if (name == "family")
+    player.SetFamilyName(text);
+  else if (name == "castle")
+    player.SetCastleName(text);
+  else if (name == "relation")
+    player.SetRelationText(text);
+  else if (name == "master")
+    player.SetMasterName(text);
+  else if (name == "spouse")
+    player.SetSpouseName(text);
+  else if (!number)
+    return false;
+  else if (name == "pk")
+    prop.pkValue = int32_t(n);
+  else if (name == "hp")
+    prop.health = int32_t(n);
+  else if (name == "maxhp")
+    prop.maxHealth = int32_t(n);
+  else if (name == "vip")
+    prop.vipLevel = int32_t(n);
+  else if (name == "title" && n >= 0 && n <= 65535)
+    prop.titleId = uint16_t(n);
+  else if (name == "sex")
+    prop.sex = int32_t(n);
+  else if (name == "move")
+    player.SetRunSpeed(int32_t(n));
+  else if (name == "ride")
+    player.OnRideHorseNtf(int32_t(n));
+  else
+    return false;
+  return true;
+}
+
 } // namespace
 
 // The frame intervals of every body: 120 ms for every action.
@@ -77,6 +144,7 @@ struct SceneRunner::State {
   MouseManager mouse;
   std::vector<std::string> boxes;
   std::vector<std::string> drawLines;
+  std::vector<uint64_t> dumped; // players printed every frame
   int frame = 0;
 };
 
@@ -94,6 +162,8 @@ SceneRunner::~SceneRunner() {
   }
   m_state->canvas.reset();
   m_state->window.reset();
+  SetCanvasFontLoader(nullptr);
+  FontSettings::Instance().Clear();
   InstallAvatarServices({});
   TextureEnvironment::SetLoader(nullptr);
   TextureEnvironment::SetBridge(nullptr);
@@ -139,6 +209,10 @@ bool SceneRunner::Open(const std::string& systemFolder, std::string* error) {
   TextureEnvironment::SetBridge(s.bridge.get());
   InstallTextureSupport();
   InstallAvatarServices({&s.settings, nullptr});
+
+  // The canvas makes the fonts of the folder's font settings.
+  FontSettings::Instance().Clear();
+  InstallFontSupport();
 
   std::string why;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -208,6 +282,9 @@ void SceneRunner::Frame(std::ostream& out) {
   out << "frame " << s.frame++ << "\n";
   for (const std::string& line : s.drawLines)
     out << line << "\n";
+  for (uint64_t id : s.dumped)
+    if (RDSmartPtr<CPlayer> player = FindPlayer(scene, id))
+      out << DumpLine(*player) << "\n";
   out << "crowd " << ClientStateCL::Instance().playerAvatarLevel.load() << " "
       << ClientStateCL::Instance().monsterAvatarLevel.load() << "\n";
 }
@@ -300,6 +377,40 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
     case kRoleKindNpc: scene.RemoveNpc(id); break;
     default: return fail("not a role id");
     }
+  } else if (verb == "move" && words.size() == 5 && ParseId(words[1], id) &&
+             ParseInt(words[2], INT32_MIN, INT32_MAX, a) && ParseInt(words[3], INT32_MIN, INT32_MAX, b) &&
+             ParseInt(words[4], INT32_MIN, INT32_MAX, c)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    player->OnMoveAckNtf(int32_t(a), int32_t(b), int32_t(c));
+  } else if (verb == "turn" && words.size() == 3 && ParseId(words[1], id) &&
+             ParseInt(words[2], INT32_MIN, INT32_MAX, a)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    player->SetDir(int32_t(a));
+  } else if (verb == "beat" && words.size() >= 4 && words.size() <= 6 && ParseId(words[1], id) &&
+             ParseInt(words[2], INT32_MIN, INT32_MAX, a) && ParseInt(words[3], INT32_MIN, INT32_MAX, b)) {
+    uint64_t attacker = 0;
+    int64_t skill = 0;
+    if ((words.size() >= 5 && !ParseId(words[4], attacker)) ||
+        (words.size() == 6 && !ParseInt(words[5], INT32_MIN, INT32_MAX, skill)))
+      return fail("bad attacker or skill");
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    player->BeAttack(uint32_t(attacker), uint32_t(attacker >> 32), int32_t(a), int32_t(b), int32_t(skill));
+  } else if (verb == "prop" && words.size() == 4 && ParseId(words[1], id)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    if (!SetPlayerProp(*player, words[2], words[3]))
+      return fail("bad property or value");
+  } else if (verb == "dump" && words.size() == 2 && ParseId(words[1], id)) {
+    if (!FindPlayer(scene, id))
+      return fail("no such player");
+    s.dumped.push_back(id);
   } else if (verb == "mouse" && words.size() == 3 && ParseInt(words[1], -100000, 100000, a) &&
              ParseInt(words[2], -100000, 100000, b)) {
     s.mouse.SetMousePos(int32_t(a), int32_t(b));

@@ -18,10 +18,23 @@
 //   mouse X Y                          the cursor, view pixels
 //   flags N                            the scene's debug flags
 //   frames N [MS]                      N frames, the clocks MS (17) apart
+// The server's notifications about a player (another one, or the local
+// player by its id):
+//   move ID CX CY MODE                 a move to the cell (mode 1 walks, 0 runs)
+//   turn ID DIR                        a turn
+//   beat ID VALUE KIND [ATTACKERID] [SKILL]   a hit (VALUE < 0 damage)
+//   prop ID NAME VALUE                 pk, hp, maxhp, vip, title, sex, ride,
+//                                      move (the move interval), family,
+//                                      castle, relation, master, spouse
+//   dump ID                            print the player every frame
 // Each frame prints "frame N", then in draw order "draw ID dead|live|ghost
-// ROW SX SY" per role (id in hex with 0x, its screen foot point) and "ground effect|mover SX SY"
-// per terrain item, then "crowd PLAYERLEVEL MONSTERLEVEL". A message box
-// prints "box TEXT" (UTF-8).
+// ROW SX SY" per role (id in hex with 0x, its screen foot point) and
+// "ground effect|mover SX SY" per terrain item, then "role ID state S action
+// A dir D server CX,CY queue N factor F step MS colour ARGB" per dumped
+// player (step: the track's time per step; colour: the name colour), then
+// "crowd PLAYERLEVEL MONSTERLEVEL". A message box prints "box TEXT" (UTF-8).
+// Texts in the script are UTF-8. The folder's font settings give the
+// canvas its fonts.
 //
 // Game thread (the calling thread) only; it opens its own hidden window.
 #include <cstdint>

@@ -68,6 +68,9 @@ public:
   void SetDir(int32_t d) override { RoleCL::SetDir(d); }
   // Lets go of the attack target and the skill target.
   void ClearTargets() override;
+  // The local player takes nothing off the action queue and runs no proc
+  // of the other players: its steps are its own.
+  void OnUpdate() override { RoleCL::OnUpdate(); }
 
   // Back to a standing player without targets, steps, buffs or sounds:
   // after a map change and when the server places the player.

@@ -1,0 +1,232 @@
+// The player's frame update and the procs of its states.
+#include "Core/Log/CatchAll.h"
+#include "Core/Util/LogicClock.h"
+#include "GameBaseLib/Scene/CPlayer.h"
+
+namespace {
+
+// Avatar actions of players.
+constexpr int32_t kActStand = 0;
+constexpr int32_t kActWalk = 1;
+constexpr int32_t kActRun = 2;
+constexpr int32_t kActHurt = 3;
+constexpr int32_t kActDie = 4;
+constexpr int32_t kActStop = 5;
+constexpr int32_t kActAttack = 6;
+constexpr int32_t kActSecondAttack = 8;
+constexpr int32_t kActMountedStand = 20;
+constexpr int32_t kActMountedWalk = 21;
+constexpr int32_t kActMountedRun = 22;
+constexpr int32_t kActMountedHurt = 23;
+constexpr int32_t kActMountedDie = 24;
+
+constexpr float kRushProcStepTime = 200.0f;
+constexpr float kRushSpeedRate = 1.5f;
+constexpr int32_t kStallDir = 5;
+
+bool PlayerStateHasProcs(int32_t state) { return state >= kStateIdle && state <= kStateStall; }
+
+} // namespace
+
+void CPlayer::OnUpdate() {
+  RD_TRY
+  // A proc that hands over to the next state asks for the steps once more
+  // this frame; each pass takes an action off the queue or ends there.
+  while (PlayerStateHasProcs(m_nState)) {
+    m_bUpdateAgain = false;
+    PlayerUpdataNameColor();
+    if (AvatarCL* avatar = m_avatar.get(); avatar && m_property) {
+      int32_t shadow = -1;
+      if (RoleOnHourse())
+        shadow = m_property->GetProp().mountedShadowLook;
+      else if (m_nAvatarBuffCount <= 0)
+        shadow = m_property->GetProp().shadowLook;
+      // Only a change is worth the avatar's work.
+      if (shadow >= 0 && avatar->GetPartId(AvatarCL::kShadow) != shadow)
+        avatar->SetPart(AvatarCL::kShadow, shadow, 0);
+    }
+    PlayerUpdata();
+    switch (m_nState) {
+    case kStateIdle: IdleProc(); break;
+    case kStateWalk: WalkProc(); break;
+    case kStateRun: RunProc(); break;
+    case kStateAttack: AttackProc(); break;
+    case kStateDamage: DamageProc(); break;
+    case kStateDie: DieProc(); break;
+    case kStateRush: RushProc(); break;
+    case kStateCast: CastProc(); break;
+    case kStateRelease: ReleaseProc(); break;
+    case kStateCastHold: CastHoldProc(); break;
+    case kStateMoveWait: MoveWaitProc(); break;
+    case kStateAim: AimProc(); break;
+    case kStateWork: WorkProc(); break;
+    case kStateStall: StallProc(); break;
+    default: break;
+    }
+    if (!m_bUpdateAgain)
+      break;
+  }
+  RoleCL::OnUpdate();
+  RD_CATCH("CPlayer::OnUpdate")
+}
+
+void CPlayer::IdleProc() {
+  RD_TRY
+  m_nSkillActionCount = 0;
+  const int32_t wanted = RoleOnHourse() && !IsSpecialMount() ? kActMountedStand : kActStand;
+  if (m_avatar && GetCurAction() != wanted)
+    SetCurAction(wanted);
+  RD_CATCH("CPlayer::IdleProc")
+}
+
+void CPlayer::StepProc(bool run) {
+  ResetSkillAction();
+  if (m_nWalkMode == (run ? 1 : 0))
+    SetPlayerWalk(run ? 0 : 1);
+  AvatarCL* avatar = m_avatar.get();
+  if (avatar) {
+    avatar->SetPause(0);
+    avatar->SetHold(0);
+    int32_t wanted = run ? kActRun : kActWalk;
+    if (RoleOnHourse())
+      wanted = IsSpecialMount() ? kActStand : (run ? kActMountedRun : kActMountedWalk);
+    if (GetCurAction() != wanted) {
+      if (run)
+        SetCurAction(wanted);
+      else
+        avatar->SetAction(wanted);
+      m_nFootsteps = 0;
+    }
+  }
+  if (m_nFootsteps < 2)
+    PlayStepSound();
+  if (avatar && avatar->IsLastFrame())
+    m_nFootsteps = 0;
+  float x = 0, y = 0;
+  m_track.GetCurPos(x, y); // drops the way-points of a finished path
+  if (m_track.GetPointCount() > 0) {
+    TurnTo(m_track.GetDirection());
+  } else if (!m_actions.empty()) {
+    SetState(kStateIdle);
+    RunUpdateAgain();
+  } else {
+    // Held on the frame it stands: a move arriving soon walks on from it.
+    m_dwMoveWaitStart = GetLogicClock();
+    m_nState = kStateMoveWait;
+    if (avatar) {
+      avatar->SetPause(1);
+      avatar->SetHold(1);
+    }
+  }
+}
+
+void CPlayer::WalkProc() {
+  RD_TRY
+  StepProc(false);
+  RD_CATCH("CPlayer::WalkProc")
+}
+
+void CPlayer::RunProc() {
+  RD_TRY
+  StepProc(true);
+  RD_CATCH("CPlayer::RunProc")
+}
+
+void CPlayer::AttackProc() {
+  RD_TRY
+  ResetSkillAction();
+  AvatarCL* avatar = m_avatar.get();
+  if (!avatar)
+    return;
+  if (GetCurAction() != kActAttack)
+    SetCurAction(kActAttack);
+  if (!avatar->IsLastFrame())
+    return;
+  if (GetCurAction() == kActSecondAttack) {
+    m_nSecondAttack = 0;
+    SetCurAction(kActAttack);
+  }
+  if (m_nSecondAttack)
+    SetCurAction(kActSecondAttack);
+  m_dwBattleIdleTime = kAttackBattleIdle;
+  SetState(kStateBattleIdle);
+  m_dwBattleIdleStart = GetLogicClock();
+  RunUpdateAgain();
+  RD_CATCH("CPlayer::AttackProc")
+}
+
+void CPlayer::DamageProc() {
+  RD_TRY
+  ResetSkillAction();
+  AvatarCL* avatar = m_avatar.get();
+  if (!avatar)
+    return;
+  const int32_t wanted = RoleOnHourse() && !IsSpecialMount() ? kActMountedHurt : kActHurt;
+  if (GetCurAction() != wanted)
+    SetCurAction(wanted);
+  if (avatar->IsLastFrame())
+    SetState(kStateIdle);
+  RD_CATCH("CPlayer::DamageProc")
+}
+
+void CPlayer::DieProc() {
+  RD_TRY
+  ResetSkillAction();
+  AvatarCL* avatar = m_avatar.get();
+  if (!avatar)
+    return;
+  const int32_t wanted = RoleOnHourse() && !IsSpecialMount() ? kActMountedDie : kActDie;
+  if (GetCurAction() != wanted)
+    SetCurAction(wanted);
+  // The body stays on its last frame.
+  if (avatar->IsLastFrame()) {
+    avatar->SetHold(1);
+    m_nDeadHandling = 1;
+  }
+  RD_CATCH("CPlayer::DieProc")
+}
+
+void CPlayer::MoveWaitProc() {
+  RD_TRY
+  if (GetLogicClock() - m_dwMoveWaitStart <= kMoveWaitTime)
+    return;
+  SetState(kStateIdle);
+  if (AvatarCL* avatar = m_avatar.get()) {
+    avatar->SetPause(0);
+    avatar->SetHold(0);
+  }
+  RD_CATCH("CPlayer::MoveWaitProc")
+}
+
+void CPlayer::StallProc() {
+  RD_TRY
+  float x = 0, y = 0;
+  m_track.GetCurPos(x, y);
+  m_track.Rebase(true);
+  AvatarCL* avatar = m_avatar.get();
+  if (!avatar)
+    return;
+  if (GetCurAction() != kActStand)
+    SetCurAction(kActStand);
+  if (avatar->GetDir() != kStallDir)
+    TurnTo(kStallDir);
+  RD_CATCH("CPlayer::StallProc")
+}
+
+void CPlayer::RushProc() {
+  RD_TRY
+  SetCurAction(kActRun);
+  m_track.SetCellTime(kRushProcStepTime);
+  SetAvatarSpeedRate(kRushSpeedRate);
+  if (AvatarCL* avatar = m_avatar.get())
+    avatar->SetHold(0);
+  float x = 0, y = 0;
+  m_track.GetCurPos(x, y);
+  if (m_track.GetPointCount() > 0)
+    return;
+  if (!m_nRushing)
+    SetAvatarSpeedRate(1.0f);
+  SetState(kStateIdle);
+  RunUpdateAgain();
+  RD_CATCH("CPlayer::RushProc")
+}
