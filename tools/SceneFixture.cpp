@@ -16,6 +16,7 @@
 #include "tools/MagicTemplateWriter.h"
 #include "tools/MapDescription.h"
 #include "tools/MpkWriter.h"
+#include "tools/PlayerSelfFixture.h"
 #include "tools/ResContainerWriter.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
@@ -76,8 +77,8 @@ std::string TablesJson() {
       R"( "AttackSound": "0", "DamageSound": "hurt", "DieSound": "0", "Dig": "0"})";
   const std::string npc =
       R"([{"Id": 1, "Name": "Elder", "KeyName": "elder", "Model": )" + std::to_string(Ids::kNpcBody) + "}]";
-  const std::string skill =
-      R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + "}]";
+  const std::string skill = R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" +
+                            std::to_string(Ids::kPlainAttackStiff) + "}, " + PlayerSelfSkillRows() + "]";
   const std::string items =
       R"([{"Id": )" + std::to_string(Ids::kSpecialMount) +
       R"(, "Name": "Talisman steed", "KeyName": "steed", "Type": 1, "SubType": 14, "JuJuType": 1},)"
@@ -129,6 +130,7 @@ std::string TownDescription() {
        " move=1000,0 stand=0,0 points=" + std::to_string(Ids::kMoverFromX) + "," + std::to_string(Ids::kMoverY) +
        ",0;" + std::to_string(Ids::kMoverToX) + "," + std::to_string(Ids::kMoverY) + "," +
        std::to_string(Ids::kMoverLap) + "\n";
+  d += PlayerSelfMapCells();
   return d;
 }
 

@@ -8,6 +8,7 @@
 
 CNpc::CNpc(ICanvas* canvas) : CMonster(canvas) {
   m_nRoleType = kRoleTypeNpc;
+  m_nInteraction = 1;
   m_dwIdleStamp = GetLogicClock();
   // 16 to 24 seconds of standing before the random action.
   m_nIdleInterval = kIdleInterval + 1000 * GameRandom::Instance().Next(5);

@@ -180,6 +180,8 @@ public:
   RDSmartPtr<RoleCL> GetMouseOverRole() const { return m_mouseOverRole; }
   void SetMouseOverRole(const RDSmartPtr<RoleCL>& role) { m_mouseOverRole = role; }
   int32_t IsMouseOverItem() const { return m_nMouseOverItem; }
+  // The ground item under the cursor; null when none.
+  const GroundItemRecord* GetMouseOverItem() const { return m_pHoveredItem; }
   void OnKeyDown(int32_t key);
 
   // ---- map ----
