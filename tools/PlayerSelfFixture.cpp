@@ -18,9 +18,9 @@ std::string PlayerSelfMapCells() {
 }
 
 std::string PlayerSelfSkillRows() {
-  return R"({"Id": 62, "Name": "Corpse", "CD": )" + std::to_string(SelfIds::kCorpseCd) +
-         R"(, "ClientStiffCD": )" + std::to_string(SelfIds::kCorpseStiff) +
-         R"(}, {"Id": 68, "Name": "Chop", "CD": )" + std::to_string(SelfIds::kWorkCd) +
+  return R"({"Id": 62, "Name": "Corpse", "CD": )" + std::to_string(SelfIds::kCorpseCd) + R"(, "ClientStiffCD": )" +
+         std::to_string(SelfIds::kCorpseStiff) + R"(}, {"Id": 68, "Name": "Chop", "CD": )" +
+         std::to_string(SelfIds::kWorkCd) +
          R"(}, {"Id": 1010, "Name": "Heart"}, {"Id": 1020, "Name": "Pierce"}, {"Id": 1030, "Name": "Cleave"},)"
          R"( {"Id": 1050, "Name": "Charged"}, {"Id": )" +
          std::to_string(SelfIds::kTalismanSkill) + R"(, "Name": "Talisman", "Linkage": 52, "JuJuType": 1}, {"Id": )" +

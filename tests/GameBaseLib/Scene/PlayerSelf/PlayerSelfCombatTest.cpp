@@ -91,7 +91,7 @@ TEST_F(PlayerSelfCombatTest, OnTheTargetsCellThePlayerGoesBackToTheServerCellAnd
 
 struct SwingSetup {
   const char* what;
-  int32_t switchFlag;    // -1 none
+  int32_t switchFlag; // -1 none
   int32_t charges56, charges59;
   int32_t cleaveNeedsTwo;
   bool secondEnemy, behind;

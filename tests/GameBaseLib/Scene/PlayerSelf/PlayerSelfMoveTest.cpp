@@ -166,8 +166,8 @@ TEST_F(PlayerSelfMoveTest, StepTimesFollowTheMoveInterval) {
     float walk, run;
     int32_t field;
   };
-  for (const Case& c : {Case{220, 440, 220, 440}, Case{333, 666, 333, 666}, Case{0, 333, 333, 666},
-                        Case{-5, 333, 333, 666}}) {
+  for (const Case& c :
+       {Case{220, 440, 220, 440}, Case{333, 666, 333, 666}, Case{0, 333, 333, 666}, Case{-5, 333, 333, 666}}) {
     SCOPED_TRACE(c.interval);
     p.GetProperty()->SetMoveInterval(c.interval);
     EXPECT_EQ(p.StartWalkStep(11, 10), 1);
