@@ -9,7 +9,7 @@
 // Skill rows: 62 (the corpse skill: CD 1000, ClientStiffCD 500), 68 (the
 // work stroke: CD 400), 1010, 1020, 1030, 1050 (the special strikes) and
 // 2052 (linkage 52, JuJuType 1), 2058 (linkage 58, CostAttValue1 10), 2048
-// (linkage 48).
+// (linkage 48). The aim mark's picture is in the folder's pack.
 #include <cstdint>
 #include <string>
 
@@ -23,6 +23,9 @@ struct PlayerSelfFixtureIds {
   static constexpr int32_t kWorkCd = 400;
   static constexpr int32_t kCleaveCost = 10;
   static constexpr uint16_t kTalismanSkill = 2052, kCleaveSkill = 2058, kFollowUpSkill = 2048;
+  // The aim mark's picture (image 1070400000), a flat colour.
+  static constexpr int32_t kAimMarkWidth = 48, kAimMarkHeight = 24;
+  static constexpr uint32_t kAimMarkColour = 0xFFF0E020;
 };
 
 // Cell lines for the town's map description (they override earlier ones).

@@ -152,6 +152,10 @@ void WriteSceneFixture(const std::string& systemFolder) {
   add(Ids::kBorderMark, FixturePicture(32, 16, Ids::kMarkColour), 4);
   add(Ids::kEffect, FixturePicture(64, 32, Ids::kEffectColour), 4);
   add(Ids::kBackground, FixturePicture(256, 192, Ids::kBackgroundColour), 4);
+  add(1070400000u,
+      FixturePicture(PlayerSelfFixtureIds::kAimMarkWidth, PlayerSelfFixtureIds::kAimMarkHeight,
+                     PlayerSelfFixtureIds::kAimMarkColour),
+      4);
   std::string actions = "<AvatarParts>\n";
   const std::pair<int32_t, uint32_t> bodies[] = {{Ids::kPlayerBody, Ids::kPlayerColour},
                                                  {Ids::kMonsterBody, Ids::kMonsterColour},

@@ -33,8 +33,8 @@ TEST_F(PlayerSelfInputTest, AClickedNpcTurnsTowardThePlayerWithinThreeToFive) {
     int32_t npcX, npcY; // the player stands on (10, 10)
     int32_t dir;
   };
-  for (const Case& c : {Case{9, 9, 3}, Case{10, 9, 4}, Case{11, 9, 5}, Case{9, 10, 3}, Case{11, 10, 5},
-                        Case{9, 11, 3}, Case{10, 11, 3}, Case{11, 11, 5}}) {
+  for (const Case& c : {Case{9, 9, 3}, Case{10, 9, 4}, Case{11, 9, 5}, Case{9, 10, 3}, Case{11, 10, 5}, Case{9, 11, 3},
+                        Case{10, 11, 3}, Case{11, 11, 5}}) {
     SCOPED_TRACE(std::to_string(c.npcX) + "," + std::to_string(c.npcY));
     RecordingSelf& p = Self(10, 10);
     RDSmartPtr<CNpc> npc = AddNpc(kNpcIdBase + 1, c.npcX, c.npcY);

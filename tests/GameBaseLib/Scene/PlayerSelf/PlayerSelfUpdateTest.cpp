@@ -11,17 +11,26 @@ using PlayerSelfUpdateTest = PlayerSelfTest;
 TEST_F(PlayerSelfUpdateTest, TargetsAreKeptOnlyWhileTheyHold) {
   struct Case {
     const char* what;
-    int which; // 0 swing, 1 attack, 2 marked, 3 skill, 4 selected
+    int which;  // 0 swing, 1 attack, 2 marked, 3 skill, 4 selected
     int target; // 0 monster, 1 gone monster, 2 dead monster, 3 point, 4 the player itself, 5 other player
     bool kept;
   };
   for (const Case& c : {
-           Case{"swing: monster", 0, 0, true}, Case{"swing: gone", 0, 1, false}, Case{"swing: dead", 0, 2, false},
-           Case{"attack: monster", 1, 0, true}, Case{"attack: gone", 1, 1, false}, Case{"attack: dead", 1, 2, false},
-           Case{"attack: point", 1, 3, true}, Case{"marked: player", 2, 5, true},
-           Case{"marked: monster", 2, 0, false}, Case{"marked: itself", 2, 4, false},
-           Case{"skill: monster", 3, 0, true}, Case{"skill: point", 3, 3, false}, Case{"skill: gone", 3, 1, false},
-           Case{"selected: monster", 4, 0, true}, Case{"selected: itself", 4, 4, false},
+           Case{"swing: monster", 0, 0, true},
+           Case{"swing: gone", 0, 1, false},
+           Case{"swing: dead", 0, 2, false},
+           Case{"attack: monster", 1, 0, true},
+           Case{"attack: gone", 1, 1, false},
+           Case{"attack: dead", 1, 2, false},
+           Case{"attack: point", 1, 3, true},
+           Case{"marked: player", 2, 5, true},
+           Case{"marked: monster", 2, 0, false},
+           Case{"marked: itself", 2, 4, false},
+           Case{"skill: monster", 3, 0, true},
+           Case{"skill: point", 3, 3, false},
+           Case{"skill: gone", 3, 1, false},
+           Case{"selected: monster", 4, 0, true},
+           Case{"selected: itself", 4, 4, false},
            Case{"selected: dead", 4, 2, false},
        }) {
     SCOPED_TRACE(c.what);
