@@ -31,6 +31,8 @@ constexpr int32_t kSelfHurtDamage = 3;
 constexpr int32_t kSelfHurtDamageB = 4;
 constexpr int32_t kSelfHurtHeal = 6;
 constexpr int32_t kSelfHurtMiss = 8;
+constexpr int32_t kSelfHurtHintA = 9;
+constexpr int32_t kSelfHurtHintB = 11;
 
 constexpr uint32_t kAnswerWatchLimit = 5000;
 constexpr uint32_t kHeldStepPace = 50;
@@ -254,6 +256,13 @@ void CPlayerSelf::SetCellPos(int32_t x, int32_t y) {
     SetAutoMove(m_pathRecord.targetId, int32_t(last.x), int32_t(last.y));
   }
   RD_CATCH("CPlayerSelf::SetCellPos")
+}
+
+void CPlayerSelf::AddHurtHint(int32_t kind) {
+  if (kind == 1)
+    ShowHurt(0, kSelfHurtHintA);
+  else if (kind == 2)
+    ShowHurt(0, kSelfHurtHintB);
 }
 
 void CPlayerSelf::BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, int32_t kind, int32_t skillId) {

@@ -105,6 +105,8 @@ public:
   // The server places the player on the cell (a jump): a path being walked
   // goes on through SetAutoMove.
   virtual void SetCellPos(int32_t x, int32_t y);
+  // The hint over the player: kind 1 entry 9, kind 2 entry 11, others none.
+  virtual void AddHurtHint(int32_t kind);
   // value < 0 damage (kinds 0 and 1 show it), 0 a miss, > 0 a heal.
   void BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, int32_t kind, int32_t skillId) override;
 
@@ -310,7 +312,8 @@ protected:
   void StopTrack();
   // The special strike of a swing that starts (swing kinds 1 to 4, or 0).
   void ChooseStrike(int32_t cost, bool point);
-  // A hit's number over the player (entry: 3 or 4 damage, 6 heal, 8 miss);
+  // A hit's number over the player (entry: 3 or 4 damage, 6 heal, 8 miss,
+  // 9 and 11 hints);
   // the role's hurt numbers show it once they are drawn.
   virtual void ShowHurt(int32_t value, int32_t entry) {}
 

@@ -38,21 +38,22 @@ TEST(PlayerSelfPixelsTest, RunsWalksSelectsAndAims) {
     // The camera is one row below the player: the player's foot point is
     // the screen's (512, 352); a cell is 64 x 32.
     std::ostringstream walk;
-    ASSERT_TRUE(runner.RunScript("map town\n"
-                                 "self 1 10 10\n"
-                                 "prop 1 hp 9\n"
-                                 "mouse 768 352\n"
-                                 "frames 1\n"
-                                 "rdown\n"
-                                 "frames 30\n" // 510 ms: two runs of two cells (220 ms a cell)
-                                 "rup\n"
-                                 "frames 30\n"
-                                 "prop 1 hp 8\n"
-                                 "rdown\n"
-                                 "frames 30\n" // one walk (440 ms a cell), the next begun
-                                 "rup\n"
-                                 "frames 40\n",
-                                 walk, &error))
+    ASSERT_TRUE(
+        runner.RunScript("map town\n"
+                         "self 1 10 10\n"
+                         "prop 1 hp 9\n"
+                         "mouse 768 352\n"
+                         "frames 1\n"
+                         "rdown\n"
+                         "frames 30\n" // 510 ms: two runs of two cells (220 ms a cell)
+                         "rup\n"
+                         "frames 30\n"
+                         "prop 1 hp 8\n"
+                         "rdown\n"
+                         "frames 30\n" // one walk (440 ms a cell), the next begun
+                         "rup\n"
+                         "frames 40\n",
+                         walk, &error))
         << error;
     EXPECT_EQ(SelfHookLines(walk.str()),
               (std::vector<std::string>{"hook SendMoveReqToServer 12 10 0", "hook SendMoveReqToServer 14 10 0",
@@ -60,27 +61,28 @@ TEST(PlayerSelfPixelsTest, RunsWalksSelectsAndAims) {
                                         "hook SendMoveReqToServer 16 10 1", "hook DoPickUpItem 1"}));
 
     std::ostringstream aim;
-    ASSERT_TRUE(runner.RunScript("map town\n"
-                                 "self 1 10 10\n"
-                                 "npc 0x3000000000000001 1 12 12 Elder\n"
-                                 "monster 0x2000000000000001 1 12 10 dead\n"
-                                 "mouse 640 390\n" // on the NPC
-                                 "frames 2\n"
-                                 "ldown\n"
-                                 "lup\n"
-                                 "frames 20\n"
-                                 "remove 0x3000000000000001\n"
-                                 "mouse 640 330\n" // on the dead monster
-                                 "frames 1\n"
-                                 "key 18 1\n"
-                                 "ldown\n"
-                                 "frames 3\n",
-                                 aim, &error))
+    ASSERT_TRUE(
+        runner.RunScript("map town\n"
+                         "self 1 10 10\n"
+                         "npc 0x3000000000000001 1 12 12 Elder\n"
+                         "monster 0x2000000000000001 1 12 10 dead\n"
+                         "mouse 640 390\n" // on the NPC
+                         "frames 2\n"
+                         "ldown\n"
+                         "lup\n"
+                         "frames 20\n"
+                         "remove 0x3000000000000001\n"
+                         "mouse 640 330\n" // on the dead monster
+                         "frames 1\n"
+                         "key 18 1\n"
+                         "ldown\n"
+                         "frames 3\n",
+                         aim, &error))
         << error;
-    EXPECT_EQ(SelfHookLines(aim.str()),
-              (std::vector<std::string>{"hook SelectNPC " + std::to_string(0x3000000000000001ull),
-                                        "hook SendTrunDir2Sever 1",
-                                        "hook SpellOnRole 62 " + std::to_string(0x2000000000000001ull)}));
+    EXPECT_EQ(
+        SelfHookLines(aim.str()),
+        (std::vector<std::string>{"hook SelectNPC " + std::to_string(0x3000000000000001ull), "hook SendTrunDir2Sever 1",
+                                  "hook SpellOnRole 62 " + std::to_string(0x2000000000000001ull)}));
     // The mark: 48 x 24, its left edge 40 - 24 pixels right of the foot
     // point, its top 20 + 12 above it.
     using SelfIds = GameTools::PlayerSelfFixtureIds;

@@ -223,3 +223,51 @@ TEST_F(PlayerSelfCombatTest, ADeadTargetEndsInTheBattleStandFor3000Ms) {
 }
 
 } // namespace
+
+namespace {
+
+using PlayerSelfWorkTest = PlayerSelfTest;
+
+// A work cell farther away: the player walks next to it and works it.
+TEST_F(PlayerSelfWorkTest, AFarWorkCellIsWalkedToAndWorked) {
+  RecordingSelf& p = Self(SelfIds::kTreeX - 4, SelfIds::kTreeY);
+  p.equipped = 1204;
+  p.DoLbtnHoldStep(scene->GetTerrain(), SelfIds::kTreeX, SelfIds::kTreeY);
+  ASSERT_TRUE(p.GetTarget());
+  EXPECT_FALSE(p.Calls("SendMoveReqToServer").empty());
+  StepUntil([&] { return !p.Calls("SendAttacObj2Sever").empty(); });
+  EXPECT_EQ(p.GetState(), kStateWork);
+  int32_t x = 0, y = 0;
+  OwnCell(x, y);
+  EXPECT_EQ(GameUtilty::Instance().GetGridDistance(x, y, SelfIds::kTreeX, SelfIds::kTreeY), 1);
+  EXPECT_EQ(p.Calls("SendAttacObj2Sever"), std::vector<std::string>{"hook SendAttacObj2Sever 0 34 20 5"});
+}
+
+// With Shift held and no button, the marked player becomes the attack
+// target and is approached.
+TEST_F(PlayerSelfWorkTest, AMarkedPlayerIsAttackedWhileShiftIsHeld) {
+  RecordingSelf& p = Self(10, 10);
+  RDSmartPtr<CPlayer> other = AddPlayer(5, 11, 10);
+  p.SetMarkedRole(RDSmartPtr<RoleCL>(other.get()));
+  Step();
+  EXPECT_FALSE(p.GetTarget());
+  Press(Wnd::kVkShift);
+  Step();
+  Step();
+  EXPECT_EQ(p.GetTarget().get(), other.get());
+  EXPECT_EQ(p.GetState(), kStateAttack);
+}
+
+// Inside the skill lock the player holds its cast (state 17); after it the
+// release follows (state 16).
+TEST_F(PlayerSelfWorkTest, TheSkillLockHoldsTheCastThenReleases) {
+  RecordingSelf& p = Self(10, 10);
+  p.SetSkillLock(300);
+  Step();
+  EXPECT_EQ(p.GetState(), kStateCastHold);
+  EXPECT_EQ(p.Avatar()->GetHold(), 1);
+  Step(300);
+  EXPECT_EQ(p.GetState(), kStateRelease);
+}
+
+} // namespace

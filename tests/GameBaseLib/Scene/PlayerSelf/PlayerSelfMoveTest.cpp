@@ -220,3 +220,43 @@ TEST_F(PlayerSelfMoveTest, IdleCastsTheTalismanSkillWithBattleSetting4) {
 }
 
 } // namespace
+
+namespace {
+
+using PlayerSelfRouteTest = PlayerSelfTest;
+
+// A resume target is walked along a long-route path from the server cell;
+// at its end the NPCs of the target's table id are selected.
+TEST_F(PlayerSelfRouteTest, AResumedPathEndsBySelectingItsNpc) {
+  RecordingSelf& p = Self(10, 14);
+  RDSmartPtr<CNpc> npc = AddNpc(kNpcIdBase + 9, 17, 15);
+  p.SetResumeTarget(16, 14, 1);
+  Step();
+  ASSERT_FALSE(p.GetPathRecord()->points.empty());
+  EXPECT_EQ(p.GetPathRecord()->targetId, 1);
+  int32_t x = -1, y = -1, id = 0;
+  p.GetResumeTarget(x, y, id);
+  EXPECT_EQ(x, -1);
+  StepUntil([&] { return !p.Calls("SelectNPC").empty(); });
+  EXPECT_EQ(p.Calls("SelectNPC"), std::vector<std::string>{"hook SelectNPC " + std::to_string(kNpcIdBase + 9)});
+  OwnCell(x, y);
+  EXPECT_EQ(x, 16);
+  EXPECT_EQ(y, 14);
+}
+
+// A step that cannot start (its cell more than one away) leaves the player
+// free to plan again rather than moving for ever.
+TEST_F(PlayerSelfRouteTest, AStepThatCannotStartLeavesNothingMoving) {
+  RecordingSelf& p = Self(10, 10);
+  p.GetSteps().push_back(PathStep{1, 13, 10, -1, -1});
+  p.TakeNextStep();
+  EXPECT_EQ(p.GetMoving(), 0);
+  EXPECT_TRUE(p.Calls("SendMoveReqToServer").empty());
+  PointAt(14, 10);
+  Press(Wnd::kVkRButton);
+  p.OnRBtnDown();
+  Step();
+  EXPECT_FALSE(p.Calls("SendMoveReqToServer").empty());
+}
+
+} // namespace

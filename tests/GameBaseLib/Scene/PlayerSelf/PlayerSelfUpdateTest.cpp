@@ -188,7 +188,8 @@ public:
 };
 
 // Hits: damage of kind 0 or 1 shows entries 3 and 4 and tells the player
-// it was hit; the lowest integer shows the highest; heals and misses.
+// it was hit; the lowest integer shows the highest; heals, misses and the
+// two hints.
 TEST_F(PlayerSelfUpdateTest, HitsShowTheirEntries) {
   RDSmartPtr<HurtRecordingSelf> p(NewPooledRole<HurtRecordingSelf>(static_cast<ICanvas*>(&canvas)));
   scene->SetPlayerSelf(p.get());
@@ -197,7 +198,10 @@ TEST_F(PlayerSelfUpdateTest, HitsShowTheirEntries) {
   p->BeAttack(0, 0, -5, 2, 0);
   p->BeAttack(0, 0, 12, 0, 0);
   p->BeAttack(0, 0, 0, 0, 0);
-  EXPECT_EQ(p->shown, (std::vector<std::pair<int32_t, int32_t>>{{30, 3}, {INT32_MAX, 4}, {12, 6}, {0, 8}}));
+  for (int32_t kind : {0, 1, 2, 3})
+    p->AddHurtHint(kind);
+  EXPECT_EQ(p->shown,
+            (std::vector<std::pair<int32_t, int32_t>>{{30, 3}, {INT32_MAX, 4}, {12, 6}, {0, 8}, {0, 9}, {0, 11}}));
   EXPECT_EQ(p->Calls("SelfOnAttack").size(), 3u);
   scene->SetPlayerSelf(nullptr);
 }
