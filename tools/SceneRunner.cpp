@@ -9,6 +9,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Canvas/CanvasFontSupport.h"
 #include "Core/Canvas/ClientStateCL.h"
+#include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Env/KeyStateSource.h"
@@ -177,6 +178,8 @@ SceneRunner::~SceneRunner() {
     m_state->scene->SetMouseOverRole({});
     m_state->scene.reset();
   }
+  if (CoreGlobal::Instance().GetCanvas() == m_state->canvas.get())
+    CoreGlobal::Instance().SetCanvas(nullptr);
   m_state->canvas.reset();
   m_state->window.reset();
   SetCanvasFontLoader(nullptr);
@@ -242,6 +245,7 @@ bool SceneRunner::Open(const std::string& systemFolder, std::string* error) {
   s.canvas->Init(0);
   if (!s.canvas->Device().GetDevice())
     return fail("no GL device");
+  CoreGlobal::Instance().SetCanvas(s.canvas.get());
   const std::shared_ptr<PackBucketView> view = s.index.GetIndexView();
   if (!view)
     return fail("the pictures cannot be read");

@@ -3,6 +3,7 @@
 // aims.
 #include <algorithm>
 
+#include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Canvas/ITexture.h"
 #include "Core/Env/ClientEnvCL.h"
@@ -280,7 +281,8 @@ void CPlayerSelf::AimProc() {
     m_avatar->SetDir(m_avatar->GetDir());
   }
   CursorCell(m_nAimX, m_nAimY);
-  if (ICanvas* canvas = m_pCanvas) {
+  // The mark goes on the game's canvas.
+  if (ICanvas* canvas = CoreGlobal::Instance().GetCanvas()) {
     int32_t w = 0, h = 0;
     if (RDSmartPtr<ITexture> mark = canvas->GetTexture(kAimMarkImage)) {
       w = mark->GetWidth();

@@ -271,3 +271,52 @@ TEST_F(PlayerSelfWorkTest, TheSkillLockHoldsTheCastThenReleases) {
 }
 
 } // namespace
+
+namespace {
+
+using PlayerSelfProcTest = PlayerSelfTest;
+
+// Hurt: the hurt action to its end, then the attack with a living target,
+// else standing. Death: the dying action held on its last frame. Rush: 200
+// ms a cell at speed 1.5, standing once the track is walked.
+TEST_F(PlayerSelfProcTest, HurtDeathAndRush) {
+  for (const bool withTarget : {true, false}) {
+    SCOPED_TRACE(withTarget);
+    RecordingSelf& p = Self(10, 10);
+    if (withTarget)
+      p.SetTarget(RDSmartPtr<AttacAbleObject>(AddMonster(kMonsterIdBase + 1, 11, 10).get()));
+    p.SetActAllowed(0); // no swing after it
+    p.SetState(kStateDamage);
+    p.SetCurAction(3); // the update rests while the player flinches
+    Step();
+    EXPECT_EQ(p.GetCurAction(), 3);
+    StepUntil([&] { return p.GetState() != kStateDamage; }, 100);
+    EXPECT_EQ(p.GetState(), withTarget ? kStateAttack : kStateIdle);
+    scene->ClearLists();
+  }
+
+  RecordingSelf& p = Self(10, 10);
+  p.SetState(kStateDie);
+  StepUntil([&] { return p.Avatar()->IsLastFrame(); }, 100);
+  Step();
+  EXPECT_EQ(p.GetCurAction(), 4);
+  EXPECT_EQ(p.Avatar()->GetHold(), 1);
+  const int32_t frame = p.Avatar()->GetFrame();
+  for (int i = 0; i < 20; ++i)
+    Step();
+  EXPECT_EQ(p.Avatar()->GetFrame(), frame);
+
+  RecordingSelf& q = Self(20, 20, 2);
+  q.DoPlayerRash(22, 20);
+  Step();
+  EXPECT_EQ(q.GetState(), kStateRush);
+  EXPECT_FLOAT_EQ(q.GetMoveTrack()->GetCellTime(), 200.0f);
+  EXPECT_EQ(q.GetCurAction(), 2);
+  StepUntil([&] { return q.GetState() != kStateRush; }, 100);
+  EXPECT_EQ(q.GetState(), kStateIdle);
+  int32_t x = 0, y = 0;
+  OwnCell(x, y);
+  EXPECT_EQ(x, 22);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 // on a cell.
 #include <set>
 
+#include "Core/Canvas/CoreGlobal.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Env/KeyStateSource.h"
 #include "GameBaseLib/CellGeometry.h"
@@ -32,6 +33,7 @@ protected:
     SceneTest::SetUp();
     scene->LoadMap("town");
     InstallKeyStateSource(&keys);
+    CoreGlobal::Instance().SetCanvas(&canvas);
     ClientEnvCL::Instance().SetActive(1);
     ClientEnvCL::Instance().autoWalkMinLevel = 9;
     SetBasic({});
@@ -41,6 +43,7 @@ protected:
     SetBasic({});
     SetBattle({});
     InstallKeyStateSource(nullptr);
+    CoreGlobal::Instance().SetCanvas(nullptr);
     self.Reset();
     SceneTest::TearDown();
   }
