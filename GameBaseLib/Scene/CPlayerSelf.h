@@ -197,6 +197,10 @@ public:
   virtual void ShowOtherRoleEquimentReq(RDSmartPtr<CPlayer> player) {}
   virtual void ClearMoveReqList() {}
   virtual void SkillOnCD(int32_t skill) {}
+  // The shell's auto-move: whether one runs, and the role it has reached
+  // at the end of a step (none here).
+  virtual int IsAutoMoving() { return 0; }
+  virtual RDSmartPtr<RoleCL> FindAutoMoveArrival() { return {}; }
 
   // ---- accessors ----
   RDSmartPtr<RoleCL> GetSelectedRole() const { return m_selectedRole; }

@@ -212,10 +212,11 @@ void CPlayerSelf::PlayPierceEffect() {
     return;
   CGameSettingMgr* settings = CGameSettingMgr::Instance();
   GameBasicSetting* basic = settings ? settings->GetBasicSetting() : nullptr;
+  const SkillRecord* row = CDBManager::Instance()->FindSkill(kPierceSkill);
   if (basic && basic->m_BasicSettingData.size() > size_t(kPierceOption) && basic->m_BasicSettingData[kPierceOption] &&
-      CDBManager::Instance()->FindSkill(kPierceSkill) && m_attackTarget) {
+      row && m_attackTarget) {
     std::vector<RDSmartPtr<AttacAbleObject>> targets{m_attackTarget};
-    CSkillCL().Release(m_pCanvas, kPierceSkill, RDSmartPtr<AttacAbleObject>(this), targets, false, true);
+    CSkillCL().Release(m_pCanvas, int32_t(row->SkillId), RDSmartPtr<AttacAbleObject>(this), targets, false, true);
   }
   m_nSwingReady = 0;
 }
@@ -320,9 +321,10 @@ void CPlayerSelf::ChooseStrike(int32_t cost, bool point) {
   const int32_t dir = FightDir(px, py, tx, ty);
   const GridPos behind = FightStep(tx, ty, dir);
   RDSmartPtr<RoleCL> back = GameSence::Instance()->GetRoleOnGrid(behind.x, behind.y);
-  if (back && back->IsAlive() && back.get() != this && m_switchFlags[3] && db->FindSkill(kPierceSkill)) {
+  const SkillRecord* pierce = db->FindSkill(kPierceSkill);
+  if (back && back->IsAlive() && back.get() != this && m_switchFlags[3] && pierce) {
     std::vector<RDSmartPtr<AttacAbleObject>> targets{RDSmartPtr<AttacAbleObject>(back.get())};
-    CSkillCL().Release(m_pCanvas, kPierceSkill, self, targets, false, true);
+    CSkillCL().Release(m_pCanvas, int32_t(pierce->SkillId), self, targets, false, true);
     FaceRole(back.get());
     m_nSwingReady = 0;
     m_nSwingKind = 2;
@@ -342,8 +344,8 @@ void CPlayerSelf::ChooseStrike(int32_t cost, bool point) {
       m_nSwingReady = 0;
     } else if (enemies >= 2 || !m_nCleaveNeedsTwo) {
       if (db->FindSkill(kCleaveSkill)) {
-        CMagicManagerCL::Instance().AddMagicToRole(m_pCanvas, kCleaveMagic, self,
-                                                   m_avatar ? m_avatar->GetInterval(kFightSwing) : 0, 0, true);
+        // The template's own start delay holds it back.
+        CMagicManagerCL::Instance().AddMagicToRole(m_pCanvas, kCleaveMagic, self, 0, 0, true);
         m_nSwingReady = 0;
         m_nSwingKind = 3;
       }

@@ -360,6 +360,12 @@ int CPlayerSelf::DOEndMove() {
     SetState(kStateSkill);
     return 1;
   }
+  // An auto-move that has reached its role walks no further.
+  if (IsAutoMoving() && !m_pathRecord.points.empty() && FindAutoMoveArrival()) {
+    m_nResumeX = m_nResumeY = -1;
+    m_pathRecord.Reset();
+    m_steps.clear();
+  }
   if (m_skillAfterStep.skillId != 0) {
     if (!m_skillAfterStep.targets.empty())
       m_skillTarget = m_skillAfterStep.targets.front();

@@ -260,3 +260,38 @@ TEST_F(PlayerSelfRouteTest, AStepThatCannotStartLeavesNothingMoving) {
 }
 
 } // namespace
+
+namespace {
+
+class ArrivingSelf : public RecordingSelf {
+public:
+  using RecordingSelf::RecordingSelf;
+  RDSmartPtr<RoleCL> arrival;
+  int IsAutoMoving() override { return 1; }
+  RDSmartPtr<RoleCL> FindAutoMoveArrival() override { return arrival; }
+};
+
+using PlayerSelfArrivalTest = PlayerSelfTest;
+
+// An auto-move whose role has been reached stops at the end of the step.
+TEST_F(PlayerSelfArrivalTest, AnAutoMoveStopsWhereTheShellFindsItsRole) {
+  for (const bool arrived : {false, true}) {
+    SCOPED_TRACE(arrived);
+    RDSmartPtr<ArrivingSelf> p(NewPooledRole<ArrivingSelf>(static_cast<ICanvas*>(&canvas)));
+    scene->SetPlayerSelf(p.get());
+    scene->OnPlayerAppear(RDSmartPtr<CPlayer>(p.get()), PlayerRecord(1, 10, 10));
+    p->GetProperty()->GetProp().health = 9;
+    if (arrived)
+      p->arrival = RDSmartPtr<RoleCL>(AddNpc(kNpcIdBase + 1, 14, 10).get());
+    p->GetPathRecord()->points.push_back(PathRecord::Point{13, 10, 0});
+    p->GetSteps().push_back(PathStep{1, 11, 10, -1, -1});
+    p->DOEndMove();
+    EXPECT_EQ(p->GetSteps().empty(), true);
+    EXPECT_EQ(p->GetPathRecord()->points.empty(), arrived);
+    EXPECT_EQ(p->Calls("SendMoveReqToServer").size(), arrived ? 0u : 1u);
+    scene->SetPlayerSelf(nullptr);
+    scene->ClearLists();
+  }
+}
+
+} // namespace
