@@ -126,6 +126,11 @@ public:
   void SetPause(int32_t on) { pause_ = on; }
   void SetReverse(int32_t on) { reverse_ = on != 0; }
   void SetTranslucent(int32_t on) { translucent_ = on != 0; }
+  bool GetTranslucent() const { return translucent_; }
+  // The pose of a role being knocked back; the role code keeps it, nothing
+  // in the drawing reads it.
+  void SetKnockBack(int32_t on) { knockBack_ = on != 0; }
+  bool GetKnockBack() const { return knockBack_; }
   // While set, drawing shows `SetFrame`'s frame and does not step it.
   void SetFrameFromOutside(int32_t on) { frameFromOutside_ = on != 0; }
   void SetFrame(int32_t frame) { frame_ = frame; }
@@ -138,6 +143,7 @@ public:
     speedFactor_ = factor;
     RefreshInterval();
   }
+  float GetSpeedFactor() const { return speedFactor_; }
   void SetAnimate(int32_t on) { animate_ = on; }
 
   int32_t GetFrame() const { return frame_; }
@@ -270,6 +276,7 @@ private:
   bool reverse_ = false;
   bool translucent_ = false;
   bool frameFromOutside_ = false;
+  bool knockBack_ = false;
   bool canvasScaled_ = false; // during a draw: the canvas's scale may be other than 1
 
   // ---- read when the frame shown or something else changes.

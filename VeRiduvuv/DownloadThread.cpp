@@ -41,7 +41,7 @@ void DownloadThread::RunTask(const DownloadTask& task) {
   client->SetSetting(manager_.GetSetting());
   client->SetConnectPool(&manager_.Pool());
   if (manager_.StageTimeoutMs())
-    client->SetStageTimeoutMs(manager_.StageTimeoutMs());
+    client->SetStageTimeoutMs(manager_.StageTimeoutMs(), manager_.StageTimeoutStage());
   HttpDownloadMgr* manager = &manager_;
   client->SetEventCallback([manager](DownloadEventData& event) { EventPreHandler(*manager, event); });
   client->SetThreadIdx(index_);

@@ -217,6 +217,8 @@ void HttpClient::Run() {
         DL_CATCH_LINE("HttpClient::Run");
       }
     }
+    if (runEndHook_)
+      runEndHook_(*this);
     io->restart();
     std::lock_guard<std::mutex> guard(runLock_);
     runningIo_ = nullptr;
@@ -238,8 +240,14 @@ void HttpClient::Interrupt() {
   std::lock_guard<std::mutex> guard(runLock_);
   // A read or connect may wait for a long time: the running thread ends it
   // now. The step runs on that thread, so it touches no field from here.
+  // Only a weak hold: the post may land just after the service ran out of
+  // work, and then it waits in the connection's service, which this client
+  // holds; a strong one would keep both alive for ever.
   if (runningIo_)
-    boost::asio::post(*runningIo_, [self = shared_from_this(), where = runningIo_] { self->AbortIfRunning(where); });
+    boost::asio::post(*runningIo_, [client = weak_from_this(), where = runningIo_] {
+      if (const std::shared_ptr<HttpClient> self = client.lock())
+        self->AbortIfRunning(where);
+    });
 }
 
 void HttpClient::AbortIfRunning(const boost::asio::io_context* io) {
@@ -297,13 +305,20 @@ void HttpClient::Reset() {
 
 // ---- stage timer and handler conventions ----
 
+void HttpClient::SetStageTimeoutMs(uint32_t milliseconds, int stage) {
+  if (stage == 0)
+    stageTimeoutMs_.fill(milliseconds);
+  else if (stage >= kStageInit && stage <= kStageBody)
+    stageTimeoutMs_[static_cast<size_t>(stage)] = milliseconds;
+}
+
 void HttpClient::ArmTimer(int stage) {
   if (!timer_)
     return;
   const uint64_t generation = ++timerGeneration_;
-  const uint32_t ms = stageTimeoutMs_
-                          ? stageTimeoutMs_
-                          : static_cast<uint32_t>(setting_.timeoutSeconds > 0 ? setting_.timeoutSeconds : 0) * 1000u;
+  const uint32_t forTest = stage >= kStageInit && stage <= kStageBody ? stageTimeoutMs_[static_cast<size_t>(stage)] : 0;
+  const uint32_t ms =
+      forTest ? forTest : static_cast<uint32_t>(setting_.timeoutSeconds > 0 ? setting_.timeoutSeconds : 0) * 1000u;
   timer_->expires_after(std::chrono::milliseconds(ms));
   timer_->async_wait([self = shared_from_this(), stage, generation](const ErrorCode& error) {
     self->TimeOutHandler(stage, generation, error);

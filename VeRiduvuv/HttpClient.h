@@ -52,6 +52,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/streambuf.hpp>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -80,11 +81,16 @@ public:
   void SetThreadIdx(int index);
   void SetTask(const DownloadTask& task);
   // For tests: a stage time-out in milliseconds in place of the setting's
-  // seconds (0 goes back to the setting).
-  void SetStageTimeoutMs(uint32_t milliseconds) { stageTimeoutMs_ = milliseconds; }
+  // seconds (0 goes back to the setting), for every stage or only the one
+  // given (a test that waits for one stage to time out keeps the others
+  // from doing so on a slow machine).
+  void SetStageTimeoutMs(uint32_t milliseconds, int stage = 0);
   // For tests: the most bytes a body without a length may bring (the
   // decoded-size cap, 2^31 - 1, unless set).
   void SetBodyCapForTest(int64_t bytes) { bodyCap_ = bytes; }
+  // For tests: called on the running thread each time Run's service has run
+  // out of work, before Run stops counting it as running.
+  void SetRunEndHookForTest(std::function<void(HttpClient&)> hook) { runEndHook_ = std::move(hook); }
   // The pool connections are taken from and given back to (the process's
   // pool unless another is given; it must outlive the client).
   void SetConnectPool(ConnectPool* pool) { pool_ = pool; }
@@ -230,12 +236,12 @@ private:
   std::atomic<bool> interrupted_{false};
 
   // Own bookkeeping.
-  std::string requestText_;      // kept alive while it is written
-  std::vector<char> bodyBuffer_; // each body read lands here
-  uint64_t timerGeneration_ = 0; // a queued expiry of an older arming is stale
-  uint32_t stageTimeoutMs_ = 0;  // tests only
-  int64_t errorBodyLeft_ = -1;   // bytes of a drained error body still to come, -1 unknown
-  bool poolOnExit_ = false;      // give the connection back once Run stops
+  std::string requestText_;                               // kept alive while it is written
+  std::vector<char> bodyBuffer_;                          // each body read lands here
+  uint64_t timerGeneration_ = 0;                          // a queued expiry of an older arming is stale
+  std::array<uint32_t, kStageBody + 1> stageTimeoutMs_{}; // by stage; tests only
+  int64_t errorBodyLeft_ = -1;                            // bytes of a drained error body still to come, -1 unknown
+  bool poolOnExit_ = false;                               // give the connection back once Run stops
   ConnectPool* pool_ = nullptr;
   std::atomic<bool> bodyCut_{false};
   int64_t bodyLimit_ = 0; // most body bytes this request keeps
@@ -251,4 +257,5 @@ private:
   // The service Run is running, for Interrupt from other threads.
   std::mutex runLock_;
   boost::asio::io_context* runningIo_ = nullptr;
+  std::function<void(HttpClient&)> runEndHook_; // tests only
 };

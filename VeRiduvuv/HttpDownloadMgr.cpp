@@ -37,6 +37,7 @@ HttpDownloadMgr::HttpDownloadMgr(Options options)
     : pool_(options.pool ? options.pool : &ConnectPool::Instance()),
       clock_(options.clock ? std::move(options.clock) : std::function<uint32_t()>([] { return Os::GetTickCount(); })),
       stageTimeoutMs_(options.stageTimeoutMs),
+      stageTimeoutStage_(options.stageTimeoutStage),
       limiter_(std::move(options.limiterClock), std::move(options.limiterSleep)) {
   try {
     DownloaderLog::SwitchOnByMarker(GetCurrentFolder());

@@ -55,6 +55,7 @@ public:
     SpeedLimiter::Clock limiterClock; // the tick when empty
     SpeedLimiter::Sleep limiterSleep; // a real sleep when empty
     uint32_t stageTimeoutMs = 0;      // clients' stage time-out in ms, 0: the setting's
+    int stageTimeoutStage = 0;        // the one stage it applies to (HttpClient::Stage), 0: every stage
   };
 
   // The process's manager, built on first use and never destroyed.
@@ -103,6 +104,7 @@ public:
   SpeedLimiter& Limiter() { return limiter_; }
   ConnectPool& Pool() const { return *pool_; }
   uint32_t StageTimeoutMs() const { return stageTimeoutMs_; }
+  int StageTimeoutStage() const { return stageTimeoutStage_; }
 
   // Stops everything (see above) and empties the pool. Returns once every
   // thread has ended.
@@ -155,7 +157,7 @@ private:
   SyncObject workerLock_;
   SyncObject rangeLock_;
   mutable SyncObject settingLock_;
-  std::map<int32_t, int32_t> outstanding_;
+  std::map<int32_t, int32_t> outstanding_; // parts of a split request still to end, its first part too
   std::map<int32_t, int32_t> failed_;
   std::atomic<int32_t> nextWorkerIndex_{1};
   int32_t nextTaskId_ = 1; // under queueLock_
@@ -168,6 +170,7 @@ private:
   ConnectPool* pool_;
   std::function<uint32_t()> clock_;
   uint32_t stageTimeoutMs_;
+  int stageTimeoutStage_;
   uint32_t lastFullLoad_ = 0; // manager thread only
   bool fullLoadSet_ = false;
   SpeedLimiter limiter_;

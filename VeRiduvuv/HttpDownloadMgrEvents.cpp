@@ -134,7 +134,9 @@ bool HttpDownloadMgr::BeginRangeTask(int64_t start, const DownloadTask& task, in
     // Never more ranges than bytes: each range holds at least one.
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(GetSetting().rangeCount, size - start));
     const int64_t chunk = (size - start) / n;
-    RangeReqBegin(task.taskId, n);
+    // The first part counts too: its own end may be handled after every
+    // range's, and the request ends once, after its last part.
+    RangeReqBegin(task.taskId, n + 1);
     for (int32_t i = 1; i <= n; ++i) {
       const int64_t last = i == n ? size - 1 : start + chunk - 1;
       DownloadTask range;
@@ -187,7 +189,7 @@ void HttpDownloadMgr::RangeReqFinish(const std::shared_ptr<HttpClient>& client, 
     const DownloadTask& task = client->Task();
     const int32_t id = task.taskId;
     auto it = outstanding_.find(id);
-    if (task.isRange && task.index > 0 && it != outstanding_.end() && --it->second < 1) {
+    if (it != outstanding_.end() && --it->second < 1) {
       outstanding_.erase(it);
       it = outstanding_.end();
     }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "GameBaseLib/Magic/MagicTemplateCL.h"
+#include "GameBaseLib/Magic/SkillTemplateCL.h"
+#include "GameBaseLib/Scene/RoleHurtImages.h"
 #include "GameBaseLib/Terrain/TerrainMapRecords.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/CommandLine.h"
@@ -18,6 +20,7 @@
 #include "tools/MpkWriter.h"
 #include "tools/PlayerSelfFixture.h"
 #include "tools/ResContainerWriter.h"
+#include "tools/SkillTemplateWriter.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 
@@ -77,14 +80,53 @@ std::string TablesJson() {
       R"( "AttackSound": "0", "DamageSound": "hurt", "DieSound": "0", "Dig": "0"})";
   const std::string npc =
       R"([{"Id": 1, "Name": "Elder", "KeyName": "elder", "Model": )" + std::to_string(Ids::kNpcBody) + "}]";
-  const std::string skill = R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" +
-                            std::to_string(Ids::kPlainAttackStiff) + "}, " + PlayerSelfSkillRows() + "]";
+  const std::string skill =
+      R"([{"Id": 25, "Name": "Strike", "ClientStiffCD": )" + std::to_string(Ids::kPlainAttackStiff) + R"(}, {"Id": )" +
+      std::to_string(Ids::kEffectSkill) + R"(, "Name": "Glyph", "SkillId": )" + std::to_string(Ids::kEffectSkill) +
+      R"(, "ProEffectID": )" + std::to_string(Ids::kItemMagic) + R"(}, {"Id": )" + std::to_string(Ids::kCastSkill) +
+      R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + R"(}, {"Id": )" +
+      std::to_string(Ids::kChantSkill) + R"(, "Name": "Chant", "SkillId": )" + std::to_string(Ids::kChantSkill) +
+      "}, " + PlayerSelfSkillRows() + "]";
+  // Items: one with its sounds, money, an effect item, two weapons, one
+  // whose picture is missing and two mounts (the first of the special kind).
+  auto item = [](uint16_t id, const char* name, int type, uint32_t icon, const std::string& more) {
+    return R"({"Id": )" + std::to_string(id) + R"(, "Name": ")" + name + R"(", "KeyName": ")" + name +
+           R"(", "Type": )" + std::to_string(type) + R"(, "DropIcon": )" + std::to_string(icon) + more + "}";
+  };
   const std::string items =
-      R"([{"Id": )" + std::to_string(Ids::kSpecialMount) +
-      R"(, "Name": "Talisman steed", "KeyName": "steed", "Type": 1, "SubType": 14, "JuJuType": 1},)"
-      R"( {"Id": )" +
-      std::to_string(Ids::kPlainMount) +
-      R"(, "Name": "Horse", "KeyName": "horse", "Type": 1, "SubType": 14, "JuJuType": 0}])";
+      "[" +
+      item(Ids::kPlainItem, "Herb", 0, Ids::kItemIcon,
+           R"(, "NaQiSound": "naqi", "FangXiaSound": "fangxia", "ShiYongSound": "shiyong", "DiaoLuoSound": "0",)"
+           R"( "CutSound": "herbcut", "HitSound": "herbhit")") +
+      ", " + item(Ids::kMoneyItem, "Gold", 0, Ids::kItemIcon, "") + ", " +
+      item(Ids::kEffectItem, "Rune", 10, Ids::kItemIcon, "") + ", " +
+      item(Ids::kSwordItem, "Sword", 1, Ids::kItemIcon, R"(, "CutSound": "cut", "HitSound": "hit")") + ", " +
+      item(Ids::kClubItem, "Club", 1, Ids::kItemIcon, R"(, "CutSound": "", "HitSound": "0")") + ", " +
+      item(Ids::kLostItem, "Lost", 0, Ids::kLostIcon, "") + ", " +
+      item(Ids::kSpecialMount, "Steed", 1, Ids::kItemIcon, R"(, "SubType": 14, "JuJuType": 1)") + ", " +
+      item(Ids::kPlainMount, "Horse", 1, Ids::kItemIcon, R"(, "SubType": 14, "JuJuType": 0)") + "]";
+  auto buff = [](uint32_t id, const char* name, const std::string& more) {
+    return R"({"Id": )" + std::to_string(id) + R"(, "Name": ")" + name + R"(", "KeyName": ")" + name + "\"" + more +
+           "}";
+  };
+  const std::string buffs =
+      "[" +
+      buff(Ids::kGreenBuff, "Green",
+           R"(, "ChangeColor": 1, "MagicEffect": )" + std::to_string(Ids::kBuffMagic) + R"(, "DisappearEffect": )" +
+               std::to_string(Ids::kBuffEndMagic)) +
+      ", " + buff(Ids::kGreyBuff, "Grey", R"(, "ChangeColor": 255)") + ", " +
+      buff(Ids::kRedBuff, "Red", R"(, "ChangeColor": 2)") + ", " +
+      buff(Ids::kPurpleBuff, "Purple", R"(, "ChangeColor": 4)") + ", " +
+      buff(Ids::kRushBuff, "Rush", R"(, "Att1": 137, "AttValue1": 1)") + ", " +
+      buff(Ids::kKnockBackBuff, "Push", R"(, "Att1": 138, "AttValue1": 1)") + ", " +
+      buff(Ids::kBindBuff, "Bind",
+           R"(, "Att1": 126, "AttValue1": -1, "Att2": 127, "AttValue2": -1, "Att3": 128, "AttValue3": -1,)"
+           R"( "Att4": 130, "AttValue4": -1, "ImmShield": 1)") +
+      ", " + buff(Ids::kTranslucentABuff, "Veil", R"(, "Att1": 149, "AttValue1": 1)") + ", " +
+      buff(Ids::kTranslucentBBuff, "Mist", R"(, "Att1": 135, "AttValue1": 1)") + ", " +
+      buff(Ids::kLookBuff, "Look", R"(, "Att1": 210, "AttValue1": 0)") + ", " +
+      buff(Ids::kAvatarBuff, "Guise", R"(, "Avatar": )" + std::to_string(Ids::kAvatarBuffLook)) + ", " +
+      buff(Ids::kKeptBuff, "Kept", R"(, "Att1": 149, "AttValue1": 1)") + "]";
   const std::string avatars =
       R"([{"ID": 1, "AvatarType": 2, "ModelShow": 1, "ModelID": )" + std::to_string(Ids::kMonsterBody) +
       R"(, "Name": "Frog", "NameShow": 1, "ModifyName": 1, "ShadowShow": 1, "ShadowID": 0, "WingShow": 1,)"
@@ -100,7 +142,8 @@ std::string TablesJson() {
          region(Ids::kSafeLeft, Ids::kSafeTop, Ids::kSafeWidth, Ids::kSafeHeight) + ", " + region(0, 0, 2, 1) +
          "], \"AthleticsRegion\": [" + region(Ids::kArenaLeft, Ids::kArenaTop, Ids::kArenaWidth, Ids::kArenaHeight) +
          "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": " + npc +
-         ", \"Skill\": " + skill + ", \"Item\": " + items + ", \"Avatar\": " + avatars + ", \"Title\": " + titles + "}";
+         ", \"Skill\": " + skill + ", \"Item\": " + items + ", \"Buff\": " + buffs + ", \"Avatar\": " + avatars +
+         ", \"Title\": " + titles + "}";
 }
 
 std::string TownDescription() {
@@ -183,7 +226,7 @@ void WriteSceneFixture(const std::string& systemFolder) {
     for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
       add(ani + f, FixturePicture(32, 32, colour), 4);
   // The plates: the HP bar in its dark frame, the VIP marks.
-  add(Ids::kHpBar, FixturePicture(Ids::kHpBarWidth, Ids::kHpBarHeight, 0xFFE02020), 4);
+  add(Ids::kHpBar, FixturePicture(Ids::kHpBarWidth, Ids::kHpBarHeight, Ids::kHpBarColour), 4);
   add(Ids::kHpFrame, FixturePicture(Ids::kHpBarWidth + 2, Ids::kHpBarHeight + 2, 0xFF101010), 4);
   add(Ids::kVipMark + 1, FixturePicture(8, 12, 0xFFF0C000), 4);
   add(Ids::kVipMark + 2, FixturePicture(8, 12, 0xFFF08000), 4);
@@ -195,6 +238,33 @@ void WriteSceneFixture(const std::string& systemFolder) {
       add(uint32_t(Ids::kMoverPart) * 100000u + uint32_t(action) * 1000u + d * 100u, mover, 4);
   }
   actions += "</AvatarParts>\n";
+
+  // What roles show of themselves.
+  for (int set = 0; set < RoleHurtImages::kDigitSets; ++set)
+    for (uint32_t digit = 0; digit < 10; ++digit)
+      add(RoleHurtImages::kDigitBase[set] + RoleHurtImages::kDigitStep * digit,
+          FixturePicture(Ids::kDigitWidth, Ids::kDigitHeight, Ids::kDigitColour), 4);
+  for (int single = 0; single < RoleHurtImages::kSingles; ++single) {
+    const bool hint = single >= RoleHurtImages::kHint8;
+    add(RoleHurtImages::kSingleIds[single],
+        FixturePicture(hint ? Ids::kHintWidth : Ids::kPrefixWidth, hint ? 16 : Ids::kDigitHeight, 0xFFFFA000), 4);
+  }
+  // The ring lies around the feet, the sign stands over the head.
+  add(Ids::kRing, FixturePicture(512, 512, 0xFF00E0E0, 226, 246, 286, 266), 4);
+  add(Ids::kStallSign, FixturePicture(512, 512, 0xFFE08000, 241, 130, 271, 160), 4);
+  add(Ids::kOpenBoard, FixturePicture(Ids::kBoardWidth, Ids::kBoardHeight, 0xFF806040), 4);
+  add(Ids::kClosedBoard, FixturePicture(Ids::kBoardWidth, Ids::kBoardHeight, 0xFF404040), 4);
+  add(Ids::kBubbleBottom, FixturePicture(Ids::kBubbleWidth, Ids::kBubbleEndHeight, Ids::kBubbleColour), 4);
+  add(Ids::kBubbleMiddle, FixturePicture(Ids::kBubbleWidth, Ids::kBubbleStripHeight, Ids::kBubbleColour), 4);
+  add(Ids::kBubbleTop, FixturePicture(Ids::kBubbleWidth, Ids::kBubbleEndHeight, Ids::kBubbleColour), 4);
+  add(Ids::kEmoticon, FixturePicture(Ids::kEmoticonSize, Ids::kEmoticonSize, 0xFFFFFF00), 4);
+  for (uint32_t pile = 0; pile < 5; ++pile)
+    add(Ids::kMoneyPile + pile, FixturePicture(Ids::kMoneyPileWidth, Ids::kMoneyPileHeight, Ids::kMoneyColour), 4);
+  add(Ids::kItemIcon, FixturePicture(Ids::kItemIconWidth, Ids::kItemIconHeight, Ids::kItemIconColour), 4);
+  add(Ids::kMeasurePicture, FixturePicture(40, 20, 0xFF808080), 4);
+  for (uint32_t ani : {Ids::kSparkleAni, Ids::kItemAni, Ids::kBuffAni, Ids::kBuffEndAni})
+    for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
+      add(ani + f, FixturePicture(32, 32, 0xFFFFFFFF), 4);
 
   std::vector<ContainerPack> built;
   for (const auto& [number, images] : packs) {
@@ -218,13 +288,6 @@ void WriteSceneFixture(const std::string& systemFolder) {
   speeds += "</Action><Speed Walk=\"" + std::to_string(Ids::kWalkStep) + "\" Run=\"200\"/></ActionSpeed></Root>\n";
   std::filesystem::create_directories(root / "Setting" / "Magic");
   WriteAllBytes((root / "Setting" / "ActionSpeed.xml").string(), std::vector<uint8_t>(speeds.begin(), speeds.end()));
-
-  // The font: a CJK face by its family name.
-  std::filesystem::create_directories(root / "Font");
-  const std::string fonts =
-      "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Root><Font FontUseName=\"system\" "
-      "FontName=\"WenQuanYi Micro Hei\" FontType=\"0\" FontHeight=\"12\"/></Root>\n";
-  WriteAllBytes((root / "Font" / "FontSetting.xml").string(), std::vector<uint8_t>(fonts.begin(), fonts.end()));
 
   // The players' sounds: short tones, the footsteps with their ground
   // parameter.
@@ -253,8 +316,15 @@ void WriteSceneFixture(const std::string& systemFolder) {
   if (!WriteMagicEnumHelp(setting + "\\MagicEnumHelp.xml") || !LoadMagicEnumHelp())
     throw std::runtime_error("cannot write the magic enumeration file into " + setting);
   // The monster's mark stays on it and follows it.
-  for (const auto& [id, ani, sort, onRole] : {std::tuple{Ids::kJumpMagic, Ids::kJumpMarkAni, 7, false},
-                                              std::tuple{Ids::kBossMagic, Ids::kBossMarkAni, 0, true}}) {
+  // The sparkle and the Type 10 item's effect lie on the ground; the buffs'
+  // effects stay on their role.
+  for (const auto& [id, ani, sort, onRole] :
+       {std::tuple{Ids::kJumpMagic, Ids::kJumpMarkAni, 7, false},
+        std::tuple{Ids::kBossMagic, Ids::kBossMarkAni, 0, true},
+        std::tuple{Ids::kSparkleMagic, Ids::kSparkleAni, 7, false},
+        std::tuple{Ids::kItemMagic, Ids::kItemAni, 7, false}, std::tuple{Ids::kBuffMagic, Ids::kBuffAni, 0, true},
+        std::tuple{Ids::kBuffEndMagic, Ids::kBuffEndAni, 0, true},
+        std::tuple{Ids::kKeptBuffMagic, Ids::kSparkleAni, 7, false}}) {
     CMagicTemplateCL tpl;
     std::string error;
     std::vector<std::pair<std::string, std::string>> members{{"m_MagicID", std::to_string(id)},
@@ -273,6 +343,35 @@ void WriteSceneFixture(const std::string& systemFolder) {
     if (!WriteMagicTemplate(tpl, setting + "\\Magic\\" + std::to_string(id) + ".xml"))
       throw std::runtime_error("cannot write magic template " + std::to_string(id));
   }
+
+  // The skill templates: the chant with its cast action, and buff 71's.
+  for (const auto& [id, action, count] :
+       {std::tuple{Ids::kChantSkill, Ids::kCastAction, 1}, std::tuple{Ids::kKeptBuffSkill, 0, 0}}) {
+    CSkillTemplateCL tpl;
+    std::string error;
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"m_nID", std::to_string(id)},
+             {"m_strName", "skill" + std::to_string(id)},
+             {"m_nStartMagic", std::to_string(Ids::kSparkleMagic)},
+             {"m_nUseSkillAction",
+              action == 0 ? std::string("SKILL_AVATARACTION_NONE") : "SKILL_AVATARACTION_" + std::to_string(action)},
+             {"m_nUseSkillActionCount", std::to_string(count)}})
+      if (!SetSkillMember(tpl, name, value, &error))
+        throw std::runtime_error("skill template " + std::to_string(id) + ": " + error);
+    std::filesystem::create_directories(root / "Setting" / "Skill");
+    if (!WriteSkillTemplate(tpl, setting + "\\Skill\\" + std::to_string(id) + ".xml"))
+      throw std::runtime_error("cannot write skill template " + std::to_string(id));
+  }
+
+  // The labels' and bubbles' font, drawn from a font file (which also
+  // draws wide text): the face that stands in for the game's own Chinese
+  // font file.
+  std::filesystem::create_directories(root / "Font");
+  const std::string fonts =
+      "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Root>\n"
+      "<Font FontUseName=\"system\" FontName=\"SIMLI.TTF\" FontType=\"1\" FontHeight=\"12\"/>\n"
+      "</Root>\n";
+  WriteAllBytes((root / "Font" / "FontSetting.xml").string(), std::vector<uint8_t>(fonts.begin(), fonts.end()));
 }
 
 } // namespace GameTools

@@ -8,7 +8,7 @@
 //             town and from town (3, 25) to escape, two safe regions (one
 //             on the blocked edge) and an athletics region on town, Monster
 //             rows 1 and 2 (a big unturning boss of Type 2), Npc row 1, Skill
-//             row 25; all ".xml"
+//             rows 25, 30, 40 and 41; all ".xml"
 //   map\      town.map: 40 x 30 cells blocked on the edge; a wall of objects
 //             96 pixels high on columns 20-22, rows 10-12; a cell that only
 //             blocks flight; a row of cells of the ground sound kinds 0-8; one additive effect item, one additive effect
@@ -33,6 +33,18 @@
 // and the VIP marks of levels 1 and 2. The players' body pictures are
 // kPlayerPicture square (their stand picture of direction 4 is the height
 // the name plate stands on), the others 512.
+//
+// What roles show of themselves: Item rows 1 (plain, with its sounds),
+// 65531 (money), 2 (Type 10, the effect of Skill row 30), 3 and 4
+// (weapons: with and without sounds) and 5 (a picture that is missing);
+// Buff rows for tints, grey, rush, knock-back, blocked abilities with a
+// shield, the two translucent kinds, two appearances and buff 71; the
+// pictures of the hurt digits and hints, the target ring, the stall sign
+// and boards, the bubble pieces, an emoticon, the money piles, the ground
+// items' picture and the one that measures missing ones; the effects of
+// the sparkle, the Type 10 item and the buffs; and Font\FontSetting.xml
+// whose "system" font is the face standing in for the game's Chinese font
+// file.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -97,26 +109,80 @@ struct SceneFixtureIds {
   static constexpr uint16_t kShownTitle = 1, kHiddenTitle = 2;
   // Plate pictures.
   static constexpr uint32_t kHpBar = 1900120000, kHpFrame = 1900120001;
+  static constexpr uint32_t kHpBarColour = 0xFFE02020;
   static constexpr int32_t kHpBarWidth = 48, kHpBarHeight = 6;
   static constexpr uint32_t kVipMark = 1903400038; // + level (1 and 2)
+
+  // Ground items.
+  static constexpr uint16_t kPlainItem = 1, kEffectItem = 2, kSwordItem = 3, kClubItem = 4, kLostItem = 5;
+  static constexpr uint16_t kMoneyItem = 65531;
+  static constexpr uint32_t kItemIcon = 1990200001;       // 32 x 24
+  static constexpr uint32_t kLostIcon = 1990200099;       // not in the pack
+  static constexpr uint32_t kMeasurePicture = 1990299999; // 40 x 20
+  static constexpr uint32_t kMoneyPile = 1990265531;      // to 1990265535, 24 x 16
+  static constexpr int32_t kMoneyPileWidth = 24, kMoneyPileHeight = 16;
+  static constexpr int32_t kItemIconWidth = 32, kItemIconHeight = 24;
+  static constexpr uint32_t kItemIconColour = 0xFFE0C020, kMoneyColour = 0xFFF0D000;
+  static constexpr int32_t kEffectSkill = 30; // ProEffectID kItemMagic
+  static constexpr int32_t kCastSkill = 40;   // SkillId 40, no template in the folder
+  // Skill row 41 and its template: the players' cast action 9 (kCastFrames
+  // frames) played once, the sparkle at the target.
+  static constexpr int32_t kChantSkill = 41, kCastAction = 9, kCastFrames = 6;
+  // The effects of buff 71: the local player's magic, and the skill template
+  // other players release (the sparkle at its target).
+  static constexpr uint32_t kKeptBuffMagic = 100000162;
+  static constexpr int32_t kKeptBuffSkill = 10045;
+  // Effects: the sparkle, the Type 10 item's, a buff's and its end's.
+  static constexpr uint32_t kSparkleMagic = 100000520, kItemMagic = 100000802;
+  static constexpr uint32_t kBuffMagic = 100000801, kBuffEndMagic = 100000803;
+  static constexpr uint32_t kSparkleAni = 3300000, kItemAni = 3400000, kBuffAni = 3500000, kBuffEndAni = 3600000;
+  // Buffs.
+  static constexpr uint32_t kGreenBuff = 1, kGreyBuff = 2, kRedBuff = 3, kPurpleBuff = 4, kRushBuff = 5,
+                            kKnockBackBuff = 6, kBindBuff = 7, kTranslucentABuff = 8, kTranslucentBBuff = 9,
+                            kLookBuff = 10, kAvatarBuff = 11, kKeptBuff = 71;
+  static constexpr uint16_t kAvatarBuffLook = 77;
+  // The numbers over a hit: each set's digits are 10 x 14, the prefixes
+  // 12 x 14, the hints 40 x 16.
+  static constexpr int32_t kDigitWidth = 10, kDigitHeight = 14, kPrefixWidth = 12, kHintWidth = 40;
+  static constexpr uint32_t kDigitColour = 0xFFFF4040;
+  // The ring and the sign (512 x 512, a block around the middle), the
+  // boards (120 x 40), the bubble (80 wide: bottom 10, strip 9, top 10
+  // high) and the emoticon (20 x 20).
+  static constexpr uint32_t kRing = 1071800000, kStallSign = 1902000060;
+  static constexpr uint32_t kOpenBoard = 1902000045, kClosedBoard = 1902000049;
+  static constexpr int32_t kBoardWidth = 120, kBoardHeight = 40;
+  static constexpr uint32_t kBubbleBottom = 1900190009, kBubbleMiddle = 1900190010, kBubbleTop = 1900190011;
+  static constexpr int32_t kBubbleWidth = 80, kBubbleEndHeight = 10, kBubbleStripHeight = 9;
+  static constexpr uint32_t kBubbleColour = 0xFF3050A0;
+  static constexpr uint32_t kEmoticon = 1990300001;
+  static constexpr int32_t kEmoticonSize = 20;
+  // The players' reference picture: the body standing, facing down.
+  static constexpr uint32_t kPlayerReference = uint32_t(kPlayerBody) * 100000u + 400u;
 };
 
 // Actions of the player body and of the other bodies, with their frames.
+// Both have the battle stand (5), the skill waits (7, 8 and 10) and the
+// players' step and mounted actions besides.
 inline constexpr std::pair<int, int> kSceneBodyActions[] = {
-    {0, SceneFixtureIds::kStandFrames}, {1, 4}, {2, 4}, {3, 2}, {4, SceneFixtureIds::kDieFrames},
-    {6, SceneFixtureIds::kAttackFrames}};
-inline constexpr std::pair<int, int> kScenePlayerActions[] = {{0, SceneFixtureIds::kStandFrames},
-                                                              {1, SceneFixtureIds::kStepFrames},
-                                                              {2, SceneFixtureIds::kStepFrames},
-                                                              {3, 2},
-                                                              {4, SceneFixtureIds::kDieFrames},
-                                                              {6, SceneFixtureIds::kAttackFrames},
-                                                              {8, SceneFixtureIds::kAttackFrames},
-                                                              {20, 4},
-                                                              {21, 8},
-                                                              {22, 8},
-                                                              {23, 2},
-                                                              {24, 4}};
+    {0, SceneFixtureIds::kStandFrames},  {1, 4}, {2, 4}, {3, 2}, {4, SceneFixtureIds::kDieFrames}, {5, 2},
+    {6, SceneFixtureIds::kAttackFrames}, {7, 2}, {8, 2}, {10, 2}};
+inline constexpr std::pair<int, int> kScenePlayerActions[] = {
+    {0, SceneFixtureIds::kStandFrames},
+    {1, SceneFixtureIds::kStepFrames},
+    {2, SceneFixtureIds::kStepFrames},
+    {3, 2},
+    {4, SceneFixtureIds::kDieFrames},
+    {5, 2},
+    {6, SceneFixtureIds::kAttackFrames},
+    {7, 2},
+    {8, SceneFixtureIds::kAttackFrames},
+    {SceneFixtureIds::kCastAction, SceneFixtureIds::kCastFrames},
+    {10, 2},
+    {20, 4},
+    {21, 8},
+    {22, 8},
+    {23, 2},
+    {24, 4}};
 
 // Writes the folder (a system path; made when missing). std::runtime_error
 // when a file cannot be written.

@@ -11,13 +11,14 @@
 #include "Core/Canvas/ClientStateCL.h"
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/DXCanvasCL.h"
+#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Env/KeyStateSource.h"
-#include "Core/Font/FontLoading.h"
 #include "Core/Font/FontSettings.h"
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Core/PackIndex/ReadPackInfo.h"
+#include "Core/Shader/ShaderCodeFactory.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
@@ -184,12 +185,12 @@ SceneRunner::~SceneRunner() {
   m_state->window.reset();
   SetCanvasFontLoader(nullptr);
   FontSettings::Instance().Clear();
+  if (GetKeyStateSource() == &m_state->keys)
+    InstallKeyStateSource(nullptr);
   InstallAvatarServices({});
   TextureEnvironment::SetLoader(nullptr);
   TextureEnvironment::SetBridge(nullptr);
   SetMouseManager(nullptr);
-  if (GetKeyStateSource() == &m_state->keys)
-    InstallKeyStateSource(nullptr);
   Os::SetTickSource(nullptr);
 }
 
@@ -229,12 +230,17 @@ bool SceneRunner::Open(const std::string& systemFolder, std::string* error) {
   s.loader->SetPackMode(1);
   TextureEnvironment::SetLoader(s.loader.get());
   TextureEnvironment::SetBridge(s.bridge.get());
-  InstallTextureSupport();
+  InstallCanvasSupport();
   InstallAvatarServices({&s.settings, nullptr});
-
-  // The canvas makes the fonts of the folder's font settings.
+  InstallKeyStateSource(&s.keys);
+  // The fonts of the folder's Font\FontSetting.xml, read when the canvas
+  // starts.
   FontSettings::Instance().Clear();
-  InstallFontSupport();
+  // Every number, name and sparkle shows until an `option` line says
+  // otherwise.
+  if (GameBasicSetting* basic = CGameSettingMgr::Instance()->GetBasicSetting())
+    for (size_t i = 0; i < basic->m_BasicSettingData.size(); ++i)
+      basic->m_BasicSettingData[i] = true;
 
   std::string why;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -251,9 +257,9 @@ bool SceneRunner::Open(const std::string& systemFolder, std::string* error) {
     return fail("the pictures cannot be read");
   s.canvas->InstallImageTable(MakeImageTable(*view));
   PartFrameIndex::FollowPackUpdates(*s.canvas);
+  ShaderCodeFactory::Instance()->Init(s.canvas.get());
 
   SetMouseManager(&s.mouse);
-  InstallKeyStateSource(&s.keys);
   ClientEnvCL::Instance().SetActive(1);
   s.scene = std::make_unique<GameSence>();
   GameSence::SetInstance(s.scene.get());
@@ -310,6 +316,19 @@ void SceneRunner::Frame(std::ostream& out) {
   s.hookLines.clear();
   for (const std::string& line : s.drawLines)
     out << line << "\n";
+  for (const GroundItemRecord& item : scene.GetGroundItems())
+    out << "item 0x" << std::hex << item.id << std::dec << " " << item.stackIndex << "\n";
+  auto hurt = [&out](RoleCL* role) {
+    if (role && !role->GetHurtNums().empty())
+      out << "hurt 0x" << std::hex << role->GetID() << std::dec << " " << role->GetHurtNums().size() << "\n";
+  };
+  hurt(scene.GetPlayerSelf().get());
+  for (const RDSmartPtr<CPlayer>& p : scene.GetPlayerList())
+    hurt(p.get());
+  for (const RDSmartPtr<CMonster>& m : scene.GetMonsterList())
+    hurt(m.get());
+  for (const RDSmartPtr<CNpc>& n : scene.GetNpcList())
+    hurt(n.get());
   for (uint64_t id : s.dumped)
     if (RDSmartPtr<CPlayer> player = FindPlayer(scene, id))
       out << DumpLine(*player) << "\n";
@@ -420,6 +439,25 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
     if (!player)
       return fail("no such player");
     player->SetDir(int32_t(a));
+  } else if (verb == "attack" && words.size() == 2 && ParseId(words[1], id)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    player->OnPhyAttac();
+  } else if (verb == "cast" && (words.size() == 3 || words.size() == 4) && ParseId(words[1], id) &&
+             ParseInt(words[2], 0, INT32_MAX, a)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    std::vector<RDSmartPtr<AttacAbleObject>> targets;
+    if (words.size() == 4) {
+      uint64_t targetId = 0;
+      RDSmartPtr<RoleCL> target = ParseId(words[3], targetId) ? scene.GetRoleByID(targetId) : RDSmartPtr<RoleCL>();
+      if (!target)
+        return fail("no such target");
+      targets.push_back(RDSmartPtr<AttacAbleObject>(target.get()));
+    }
+    player->ReadyToSpellSkill(uint32_t(a), targets);
   } else if (verb == "beat" && words.size() >= 4 && words.size() <= 6 && ParseId(words[1], id) &&
              ParseInt(words[2], INT32_MIN, INT32_MAX, a) && ParseInt(words[3], INT32_MIN, INT32_MAX, b)) {
     uint64_t attacker = 0;
@@ -441,6 +479,70 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
     if (!FindPlayer(scene, id))
       return fail("no such player");
     s.dumped.push_back(id);
+  } else if (verb == "item" && (words.size() == 5 || words.size() == 6) && ParseId(words[1], id) &&
+             ParseInt(words[2], 0, 65535, c) && ParseInt(words[3], INT32_MIN, INT32_MAX, a) &&
+             ParseInt(words[4], INT32_MIN, INT32_MAX, b)) {
+    GroundItemRecord record;
+    record.id = id;
+    record.itemId = uint16_t(c);
+    record.cellX = int32_t(a);
+    record.cellY = int32_t(b);
+    int64_t value = 0;
+    if (words.size() == 6 && !ParseInt(words[5], INT32_MIN, INT32_MAX, value))
+      return fail("bad value");
+    record.value = int32_t(value);
+    scene.ItemAppear(record);
+  } else if (verb == "item-gone" && words.size() == 2 && ParseId(words[1], id)) {
+    scene.ItemDisappear(id);
+  } else if (verb == "hit" && words.size() == 4 && ParseId(words[1], id) &&
+             ParseInt(words[2], INT32_MIN, INT32_MAX, a) && ParseInt(words[3], INT32_MIN, INT32_MAX, b)) {
+    RDSmartPtr<RoleCL> role = scene.GetRoleByID(id);
+    if (!role)
+      return fail("no such role");
+    role->AddHurtNum(int32_t(a), int32_t(b));
+  } else if (verb == "say" && words.size() >= 2 && ParseId(words[1], id)) {
+    RDSmartPtr<RoleCL> role = scene.GetRoleByID(id);
+    if (!role)
+      return fail("no such role");
+    // The text is the rest of the line as it stands, '#' included (chat
+    // markup).
+    const size_t at = rawLine.find(words[1], rawLine.find("say") + 3) + words[1].size();
+    std::string text = rawLine.substr(std::min(at + 1, rawLine.size()));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r'))
+      text.pop_back();
+    role->SetRoleTalkString(Os::GbkFromUtf8(text));
+    out << "talk " << words[1] << " " << Os::Utf8FromGbk(role->GetTalkString()) << "\n";
+  } else if ((verb == "buff" || verb == "buff-end") && words.size() >= 3 && words.size() <= 4 &&
+             ParseId(words[1], id) && ParseInt(words[2], 0, UINT32_MAX, a)) {
+    RDSmartPtr<RoleCL> role = scene.GetRoleByID(id);
+    if (!role)
+      return fail("no such role");
+    uint64_t source = 0;
+    if (words.size() == 4 && (verb != "buff" || !ParseId(words[3], source)))
+      return fail("bad source");
+    RoleBuffEntry message;
+    message.words[0] = uint32_t(a);
+    message.words[6] = uint32_t(source);
+    message.words[7] = uint32_t(source >> 32);
+    if (verb == "buff")
+      role->AddBuffState(message);
+    else
+      role->EndBuffState(message);
+  } else if (verb == "option" && words.size() == 3 && ParseInt(words[1], 0, 1000, a) && ParseInt(words[2], 0, 1, b)) {
+    GameBasicSetting* basic = CGameSettingMgr::Instance()->GetBasicSetting();
+    if (size_t(a) >= basic->m_BasicSettingData.size())
+      return fail("no such option");
+    basic->m_BasicSettingData[size_t(a)] = b != 0;
+  } else if (verb == "alt" && words.size() == 2 && ParseInt(words[1], 0, 1, a)) {
+    if (a)
+      s.keys.down.insert(Wnd::kVkMenu);
+    else
+      s.keys.down.erase(Wnd::kVkMenu);
+  } else if (verb == "select" && words.size() == 2 && ParseId(words[1], id)) {
+    RDSmartPtr<CPlayerSelf> self = scene.GetPlayerSelf();
+    if (!self)
+      return fail("no local player");
+    self->SetSelectedRole(scene.GetRoleByID(id));
   } else if (verb == "mouse" && words.size() == 3 && ParseInt(words[1], -100000, 100000, a) &&
              ParseInt(words[2], -100000, 100000, b)) {
     s.mouse.SetMousePos(int32_t(a), int32_t(b));

@@ -17,11 +17,24 @@
 //   remove ID                          the player, monster or NPC of the id
 //   mouse X Y                          the cursor, view pixels
 //   flags N                            the scene's debug flags
+//   item ID ITEMID CX CY [VALUE]       an item appears on the ground
+//   item-gone ID                       it disappears
+//   hit ID VALUE KIND                  a number over the role (AddHurtNum)
+//   say ID TEXT                        the role says the rest of the line
+//                                      ('#' included); prints "talk ID
+//                                      TEXT", the text kept
+//   buff ID BUFFID [SOURCEID]          the server adds a buff to the role
+//   buff-end ID BUFFID                 and ends it
+//   option N 0|1                       basic setting switch N (all start on)
+//   alt 0|1                            the Alt key held down or not
+//   select ID                          the local player's selected role
 //   frames N [MS]                      N frames, the clocks MS (17) apart
 // The server's notifications about a player (another one, or the local
 // player by its id):
 //   move ID CX CY MODE                 a move to the cell (mode 1 walks, 0 runs)
 //   turn ID DIR                        a turn
+//   attack ID                          a physical attack (OnPhyAttac)
+//   cast ID SKILL [TARGETID]           a skill (Skill row id) at the role
 //   beat ID VALUE KIND [ATTACKERID] [SKILL]   a hit (VALUE < 0 damage)
 //   prop ID NAME VALUE                 pk, hp, maxhp, vip, title, sex, ride,
 //                                      move (the move interval), family,
@@ -43,12 +56,13 @@
 //   prop ID mana N                     also: the local player's mana
 // Each frame prints "frame N", then in draw order "draw ID dead|live|ghost
 // ROW SX SY" per role (id in hex with 0x, its screen foot point) and
-// "ground effect|mover SX SY" per terrain item, then "role ID state S action
-// A dir D server CX,CY queue N factor F step MS colour ARGB" per dumped
-// player (step: the track's time per step; colour: the name colour), then
-// "crowd PLAYERLEVEL MONSTERLEVEL". A message box prints "box TEXT" (UTF-8).
-// Texts in the script are UTF-8. The folder's font settings give the
-// canvas its fonts.
+// "ground effect|mover SX SY" per terrain item, then "item ID STACK" per
+// ground item in list order, "hurt ID COUNT" per role with numbers over it,
+// "role ID state S action A dir D server CX,CY queue N factor F step MS
+// colour ARGB" per dumped player (step: the track's time per step; colour:
+// the name colour), then "crowd PLAYERLEVEL MONSTERLEVEL". A message box
+// prints "box TEXT" (UTF-8). Texts in the script are UTF-8. The fonts are
+// the folder's Font\FontSetting.xml; the canvas has the pixel shaders.
 //
 // Game thread (the calling thread) only; it opens its own hidden window.
 #include <cstdint>

@@ -11,11 +11,6 @@ std::unique_ptr<ClientEnvCL>& Slot() {
   return env;
 }
 
-void EnsureFolder(const std::string& path) {
-  if (!IsDirectory(path.c_str()))
-    CreateDirectoryTree(path.c_str()); // a failure shows in the callers' reads
-}
-
 // The area's own folder when it exists, else the program's.
 std::string Override(const std::string& base, const char* name) {
   std::string candidate = base + "\\" + name;
@@ -35,13 +30,15 @@ ClientEnvCL& ClientEnvCL::Instance() {
 
 void ClientEnvCL::ResetForTest() { Slot().reset(new ClientEnvCL()); }
 
-ClientEnvCL::ClientEnvCL() : areaDir_(GetExePath() + "\\extra") { EnsureFolder(areaDir_); }
+// The area folder below the program folder is only read (the install may be
+// read-only): nothing is made there. What the client writes for the area
+// goes below the user folder (GetUserAreaDir), made by its writers.
+ClientEnvCL::ClientEnvCL() : areaDir_(GetExePath() + "\\extra") {}
 
 void ClientEnvCL::SetAreaId(const std::string& id) {
   areaId_ = id.empty() || IsSafePathComponent(id) ? id : std::string("0");
   areaIdSet_ = true;
   areaDir_ += "\\" + areaId_;
-  EnsureFolder(areaDir_);
 }
 
 std::string ClientEnvCL::GetUserAreaDir() const {

@@ -1,8 +1,9 @@
 #pragma once
 // The client's blackboard: where the area's files live (per-area override
-// folders below "extra\<area id>"), who is logged in, whether the player is
-// in the game, and the flags that the login screens, the network handlers,
-// the HUD and the local player leave for each other.
+// folders below "extra\<area id>", read from the program folder and never
+// made there), who is logged in, whether the player is in the game, and the
+// flags that the login screens, the network handlers, the HUD and the local
+// player leave for each other.
 //
 // Made on first use and never destroyed. Every field is written and read on
 // the game thread, except `ping`, which the latency thread writes (atomic).
@@ -17,10 +18,12 @@ public:
   static ClientEnvCL& Instance();
 
   // Stores the area id and moves the area folder one level down to
-  // "extra\<id>", creating it when it is not a folder yet. A second call
-  // would append a second level, as start-up calls it once. An id that is
-  // not empty and not one folder name (IsSafePathComponent) is taken as
-  // "0"; start-up checks and logs it before.
+  // "extra\<id>". A second call would append a second level, as start-up
+  // calls it once. Nothing is created: the area folder below the program
+  // folder is only read, and the user area folder is made by whatever
+  // writes there. An id that is not empty and not one folder name
+  // (IsSafePathComponent) is taken as "0"; start-up checks and logs it
+  // before.
   void SetAreaId(const std::string& id);
   // Fills the six override folders: the area's own folder when it exists,
   // else the program's. guilayout, guiscript and map end with a backslash;

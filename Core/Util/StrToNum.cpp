@@ -2,15 +2,48 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
+
+namespace {
+
+int StrToNumDigit(char c, bool hex) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (hex && c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (hex && c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+} // namespace
 
 int32_t StrToNum(std::string text) {
-  std::istringstream in(text);
-  if (text.find_first_of("xX") != std::string::npos)
-    in >> std::hex;
-  int32_t value = 0;
-  in >> value;
-  return in.fail() ? 0 : value;
+  const bool hex = text.find_first_of("xX") != std::string::npos;
+  size_t i = text.find_first_not_of(" \t\n\v\f\r");
+  if (i == std::string::npos)
+    return 0;
+  const bool negative = text[i] == '-';
+  if (text[i] == '-' || text[i] == '+')
+    ++i;
+  if (hex && i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+    i += 2;
+  // Decimal text must fit the signed range; hexadecimal text gives its bits
+  // (0xFFFFFFFF is all bits set, as colours are written in content files).
+  const uint64_t limit = hex ? 0xFFFFFFFFu : negative ? 0x80000000u : 0x7FFFFFFFu;
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (; i < text.size(); ++i, ++digits) {
+    const int d = StrToNumDigit(text[i], hex);
+    if (d < 0)
+      break;
+    value = value * (hex ? 16 : 10) + static_cast<uint64_t>(d);
+    if (value > limit)
+      return 0;
+  }
+  if (digits == 0)
+    return 0;
+  const auto bits = static_cast<uint32_t>(value);
+  return static_cast<int32_t>(negative ? 0u - bits : bits);
 }
 
 bool ReadDecimal(std::string_view text, int64_t* value, size_t maxDigits) {

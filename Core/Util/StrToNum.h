@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
-// A text containing 'x' or 'X' is read as hexadecimal ("0x1F"), any other as
-// decimal; leading blanks are skipped and reading stops at the first byte
-// that does not belong to the number. 0 when no number can be read (also
-// when it does not fit 32 bits).
+// A text containing 'x' or 'X' is read as hexadecimal ("0x1F", the prefix
+// optional), any other as decimal; leading blanks are skipped, a sign is
+// taken, and reading stops at the first byte that does not belong to the
+// number. Hexadecimal text gives its 32 bits ("0xFFFFFFFF" is -1, all bits
+// set); decimal text must lie in the signed 32-bit range. 0 when no number
+// can be read, or when it does not fit (decimal outside the range,
+// hexadecimal beyond 32 bits).
 int32_t StrToNum(std::string text);
 
 // A text of 1 to maxDigits decimal digits and nothing else (no sign, no

@@ -63,7 +63,8 @@ bool CMapSoundMgr::ReadMapSound(const std::string& mapPath, bool force) {
 
 bool CMapSoundMgr::ReadMapSoundText(const std::string& mapPath, const std::string& xml) {
   if (!Os::XmlNestingWithin(xml)) {
-    RDLogCL::Instance()->LogF("Map sound file of %s nests deeper than %d levels", mapPath.c_str(), Os::kXmlDepthLimit);
+    RDLogCL::Instance()->LogF("Map sound file of %s nests deeper than %d levels or ends inside a character",
+                              mapPath.c_str(), Os::kXmlDepthLimit);
     return false;
   }
   TiXmlDocument doc;

@@ -159,6 +159,8 @@ void CSoundManagerCL::ApplyEventVolume(Sound::EventHandle event, int kind) {
 }
 
 int CSoundManagerCL::DoPlaySound(const SoundPlayParam& request, int kind) {
+  if (m_playObserver)
+    m_playObserver(request, kind);
   if (!m_pEventSystem || request.eventPath.empty())
     return 0;
   Sound::EventSystem& system = *m_pEventSystem;

@@ -32,6 +32,7 @@
 // Made on first use and never destroyed.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,6 +122,12 @@ public:
   bool IsInitialised() const { return m_bInitialised; }
   // The record of a playing sound, or null.
   const PlayingSound* GetPlayingSound(uint16_t handle) const;
+  // Called with every play request and its kind as DoPlaySound receives
+  // it, before anything is checked (so also without an event system); for
+  // tests and tools that follow what the game asks to hear. Empty removes
+  // it.
+  using PlayObserver = std::function<void(const SoundPlayParam& request, int kind)>;
+  void SetPlayObserver(PlayObserver observer) { m_playObserver = std::move(observer); }
   size_t GetWaitingCount() const { return m_Waiting.size(); }
   size_t GetGroupCacheSize() const { return m_GroupCache.size(); }
 
@@ -152,4 +159,5 @@ private:
   std::string m_strExePath;
   uint16_t m_nNextHandle = 1;
   Sound::OutputConfig output_;
+  PlayObserver m_playObserver;
 };

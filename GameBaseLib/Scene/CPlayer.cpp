@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Util/SaturatingCast.h"
@@ -38,7 +39,8 @@ float PlayerStepTime(float ms) { return ms < 1.0f ? 1.0f : ms; }
 
 } // namespace
 
-CPlayer::CPlayer(ICanvas* canvas) : RoleCL(canvas, AvatarDrawOrder::Instance()) {
+CPlayer::CPlayer(ICanvas* canvas)
+    : RoleCL(canvas, AvatarDrawOrder::Instance()), m_stallTitle(std::make_unique<PlayerStallTitle>(canvas)) {
   RD_TRY
   m_nRoleType = kRoleTypePlayer;
   m_nState = kStateIdle;
@@ -59,6 +61,11 @@ CPlayer::CPlayer(ICanvas* canvas) : RoleCL(canvas, AvatarDrawOrder::Instance()) 
 
 CPlayer::~CPlayer() = default;
 
+void CPlayer::SetStallTitle(const std::string& text) {
+  m_stallTitle->SetTitle(text);
+  m_stallTitle->SetOwnerID(m_id);
+}
+
 bool CPlayer::SetState(int32_t state) {
   RD_TRY
   m_nState = state;
@@ -68,15 +75,6 @@ bool CPlayer::SetState(int32_t state) {
     SetPlayerWalk(1);
   return true;
   RD_CATCH("CPlayer::SetState")
-}
-
-void CPlayer::SetAvatarSpeedRate(float rate) {
-  // The avatar's speed rate is its speed factor (every frame time divided by
-  // it) and the run's own interval divided by it once more.
-  if (AvatarCL* avatar = m_avatar.get()) {
-    avatar->SetSpeedFactor(rate);
-    avatar->SetMoveSpeed(rate);
-  }
 }
 
 void CPlayer::SetPlayerWalk(int32_t walk) {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "GameBaseLib/Scene/PlayerAction.h"
+#include "GameBaseLib/Scene/PlayerStallTitle.h"
 #include "GameBaseLib/Scene/RoleCL.h"
 
 struct AvatarRecord;
@@ -67,18 +68,36 @@ public:
   // own looks at scale 1.
   void UpdateAvatarBuffProperty() override;
   void OnUpdate() override;
+  // Queues the skill with its targets (held until it is cast).
+  void ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) override;
+  // State 10: releases the pending skill and plays its cast action, the
+  // cast pose (frame 4) held until 400 ms after the release.
+  void SkillProc() override;
+  // Knock-back and rush of a living player: the role's own, then every
+  // queued turn and walk/run move applied at once and the queue emptied.
+  void SetAttackBackState() override;
+  void SetRushState() override;
+  // The role's stop pose, except while casting (state 15).
+  void RoleStopAction() override;
+  // "HP/max" in white over the HP bar; needs the body's reference picture
+  // and a font.
+  void ShowHPText() override;
 
   // ---- the player's own ----
   virtual void Render();
-  int32_t GetState() const { return m_nState; }
   // Takes the next action off the queue, when idle (states 0 and 3).
   virtual void PlayerUpdata();
   // The server's move to cell (x, y); mode 1 walks, 0 runs. The cell is
   // taken at once; during a rush or a knock-back the server cell too.
   virtual void OnMoveAckNtf(int32_t x, int32_t y, int32_t mode);
   virtual void SetRoleName(const std::string& name) { m_strName = name; }
-  // A hit from the attacker (id halves): value < 0 damage, 0 a miss, > 0 a
-  // heal. Ignored during a rush or a knock-back.
+  // The server's physical attack: queued, then the frame's update runs at
+  // once; the swing sound plays. Answers 1.
+  virtual int OnPhyAttac();
+  // A hit from the attacker (id halves): value < 0 damage (its number shows
+  // for hit kinds 0 and 1; with switch 12 a flinch is queued at most once a
+  // second), 0 a miss (hint 8), > 0 a heal (kind 6). Ignored during a rush
+  // or a knock-back.
   virtual void BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, int32_t kind, int32_t skillId);
   // The hair colour table's entry tints the hair; an index past the table
   // keeps the colour the hair has.
@@ -105,9 +124,6 @@ public:
   virtual bool CanAttack(RoleCL* role);
   virtual void ClearTargets() { m_lockTarget.Reset(); }
   virtual uint32_t GetNameColor() const { return m_dwNameColour; }
-  // "HP/max" in white over the HP bar; needs the body's reference picture
-  // and a font.
-  virtual void ShowHPText();
 
   // ---- texts of the plate ----
   const std::string& GetRoleName() const { return m_strName; }
@@ -142,6 +158,10 @@ public:
   int32_t GetStallState() const { return m_nStallState; }
   void SetSecondAttack() { m_nSecondAttack = 1; }
   int32_t GetSecondAttack() const { return m_nSecondAttack; }
+  // The stall's title, with the player's id as the board's owner.
+  void SetStallTitle(const std::string& text);
+  // The board over the player's stall (placed by Render).
+  PlayerStallTitle& GetStallTitle() { return *m_stallTitle; }
   void SetLockTarget(const RDSmartPtr<RoleCL>& role) { m_lockTarget = role; }
   RDSmartPtr<RoleCL> GetLockTarget() const { return m_lockTarget; }
   // 1 walks, 0 runs: sets the track's time per step (and for running the
@@ -183,8 +203,8 @@ protected:
   void CarryOut(PlayerAction& action);
   // The Avatar row of the appearance buff, while one is active.
   const AvatarRecord* AvatarBuffRow() const;
-  // The avatar speed rate: the frame times and the run's interval.
-  void SetAvatarSpeedRate(float rate);
+  // Buff 71's one-time effect at the player, then the buff goes.
+  void PlayOnceEffectBuff();
   // The step procs' shared steps.
   void StepProc(bool run);
   // Asks OnUpdate to run its steps once more this frame.
@@ -206,4 +226,5 @@ protected:
   uint32_t m_dwLastQueuedDamage = 0;
   std::list<std::unique_ptr<PlayerAction>> m_actions;
   bool m_bUpdateAgain = false;
+  std::unique_ptr<PlayerStallTitle> m_stallTitle;
 };

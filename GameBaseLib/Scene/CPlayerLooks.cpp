@@ -5,6 +5,7 @@
 #include "GameBaseLib/Audio/SoundManagerCL.h"
 #include "GameBaseLib/Audio/SoundPlayParam.h"
 #include "GameBaseLib/CellGeometry.h"
+#include "GameBaseLib/Magic/PhysicalAttackSkillTable.h"
 #include "GameBaseLib/Scene/CPlayer.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
@@ -23,6 +24,7 @@ constexpr int32_t kFemale = 2;
 constexpr int kGroundKindShift = 28;
 constexpr int32_t kFootstepSoundKind = 4;
 constexpr size_t kGreenNameOption = 1;
+constexpr uint32_t kGreyNameBuff = 70;
 
 bool LooksOption(size_t index) {
   CGameSettingMgr* settings = CGameSettingMgr::Instance();
@@ -53,6 +55,8 @@ void CPlayer::PlayerUpdataNameColor() {
     m_dwNameColour = colour;
   else if (pk > 200)
     m_dwNameColour = kNameRed;
+  else if (HasBuff(kGreyNameBuff))
+    m_dwNameColour = kNameGrey;
   else if (pk > 100)
     m_dwNameColour = kNameYellow;
   else if (self && LooksOption(kGreenNameOption))
@@ -130,9 +134,12 @@ void CPlayer::PlayPlayerSound(int32_t kind, uint32_t attackerLo, uint32_t attack
   RD_TRY
   const char* prefix = m_property && m_property->GetProp().sex == kFemale ? "nv" : "nan";
   std::string path = "Sound/Character/";
-  if (kind == 8)
+  if (kind == 8) {
     path += std::string(prefix) + "_shouji";
-  else if (kind == 9)
+    // A physical attack is heard by the attacker's weapon first.
+    if (IsPhysicalAttackSkill(skillId))
+      PlayItemSound(8, nullptr, attackerLo, attackerHi);
+  } else if (kind == 9)
     path += std::string(prefix) + "_siwang";
   else
     return;

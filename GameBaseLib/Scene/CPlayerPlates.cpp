@@ -187,6 +187,11 @@ void CPlayer::Render() {
       ShowHPText();
   }
 
+  if (m_nStallState != 0) {
+    m_stallTitle->SetPos(int32_t(px), int32_t(py));
+    m_stallTitle->Draw();
+  }
+
   // The title.
   if (prop.titleId != 0 && font && (!row || row->TitleShow)) {
     const DBTable* titles = CDBManager::Instance()->GetTitleTable();
@@ -194,5 +199,6 @@ void CPlayer::Render() {
     if (title && title->HasShowName)
       PlateText(canvas, font, px, refLine - kTitleAboveLine, title->Name, 0xFFFFFFFFu);
   }
+  RenderTalkBubule(int32_t(px), refLine);
   RD_CATCH("CPlayer::Render")
 }

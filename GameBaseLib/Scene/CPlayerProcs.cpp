@@ -1,7 +1,14 @@
 // The player's frame update and the procs of its states.
 #include "Core/Log/CatchAll.h"
 #include "Core/Util/LogicClock.h"
+#include "GameBaseLib/Magic/CMagicManagerCL.h"
+#include "GameBaseLib/Magic/CSkillCL.h"
+#include "GameBaseLib/Magic/SkillTemplateCL.h"
+#include "GameBaseLib/Magic/SkillTemplateManagerCL.h"
 #include "GameBaseLib/Scene/CPlayer.h"
+#include "GameBaseLib/Scene/GameSence.h"
+#include "data/DBManager/DBManager.h"
+#include "data/Table/SkillRecords.h"
 
 namespace {
 
@@ -21,8 +28,13 @@ constexpr int32_t kActMountedHurt = 23;
 constexpr int32_t kActMountedDie = 24;
 
 constexpr float kRushProcStepTime = 200.0f;
-constexpr float kRushSpeedRate = 1.5f;
+constexpr float kPlayerRushSpeedRate = 1.5f;
 constexpr int32_t kStallDir = 5;
+
+constexpr uint32_t kOnceEffectBuff = 71;
+constexpr int32_t kSelfOnceEffectMagic = 100000162;
+constexpr int32_t kOnceEffectSkill = 10045;
+constexpr int32_t kCastPoseFrame = 4;
 
 bool PlayerStateHasProcs(int32_t state) { return state >= kStateIdle && state <= kStateStall; }
 
@@ -45,9 +57,16 @@ void CPlayer::OnUpdate() {
       if (shadow >= 0 && avatar->GetPartId(AvatarCL::kShadow) != shadow)
         avatar->SetPart(AvatarCL::kShadow, shadow, 0);
     }
+    if (HasBuff(kOnceEffectBuff))
+      PlayOnceEffectBuff();
     PlayerUpdata();
     switch (m_nState) {
     case kStateIdle: IdleProc(); break;
+    case kStateBattleIdle: BattleIdleProc(); break;
+    case kStateSkill: SkillProc(); break;
+    case kStateAttackBack: RoleCL::AttactBackProc(); break;
+    case kStateFollow: FollowProc(); break;
+    case kStateSkillWait: SkillWaitProc(); break;
     case kStateWalk: WalkProc(); break;
     case kStateRun: RunProc(); break;
     case kStateAttack: AttackProc(); break;
@@ -68,6 +87,69 @@ void CPlayer::OnUpdate() {
   }
   RoleCL::OnUpdate();
   RD_CATCH("CPlayer::OnUpdate")
+}
+
+void CPlayer::PlayOnceEffectBuff() {
+  float x = 0, y = 0;
+  m_track.GetCurPos(x, y);
+  // Without a block for the point there is no effect; the buff goes anyway.
+  if (RDSmartPtr<AttacAbleObject> point{new AttacAbleObject()}) {
+    point->SetPos(int32_t(x), int32_t(y));
+    if (m_id == GameSence::Instance()->GetPlayerSelfID()) {
+      CMagicManagerCL::Instance().AddMagicToRole(m_pCanvas, kSelfOnceEffectMagic, point, 0, 0, true);
+    } else {
+      std::vector<RDSmartPtr<AttacAbleObject>> targets{point};
+      CSkillCL skill;
+      skill.Release(m_pCanvas, kOnceEffectSkill, RDSmartPtr<AttacAbleObject>(this), targets, false, false);
+    }
+  }
+  DoDestoryBuff(kOnceEffectBuff, 0);
+  m_dwLastSkillTick = GetLogicClock();
+}
+
+void CPlayer::SkillProc() {
+  RD_TRY
+  if (m_dwPendingSkill != 0) {
+    SetSkillActionCount(-1);
+    if (const SkillRecord* row = CDBManager::Instance()->FindSkill(int(m_dwPendingSkill)))
+      if (const CSkillTemplateCL* tpl = CSkillTemplateManagerCL::Instance().GetTemplateByID(row->SkillId))
+        if (tpl->m_nUseSkillAction != 0 && tpl->m_nUseSkillActionCount > 0) {
+          SetSkillAction(tpl->m_nUseSkillAction);
+          SetSkillActionCount(tpl->m_nUseSkillActionCount);
+          m_dwLastSkillRelease = GetLogicClock();
+        }
+    const uint32_t skill = m_dwPendingSkill;
+    std::vector<RDSmartPtr<AttacAbleObject>> targets;
+    targets.swap(m_pendingTargets);
+    m_dwPendingSkill = 0;
+    DoSkillRelease(skill, targets);
+  }
+  if (m_nSkillActionCount == -1) {
+    SetState(kStateIdle);
+    return;
+  }
+  if (m_nSkillActionCount <= 0)
+    return;
+  SetCurAction(m_nSkillAction);
+  AvatarCL* avatar = m_avatar.get();
+  if (!avatar)
+    return;
+  if (avatar->GetFrame() == kCastPoseFrame && GetLogicClock() - m_dwLastSkillRelease < kCastPoseHold) {
+    avatar->ResetFrame(kCastPoseFrame);
+  } else if (avatar->IsLastFrame()) {
+    if (--m_nSkillActionCount == 0)
+      SetState(kStateIdle);
+    else
+      avatar->ResetFrame(0); // the next play starts over, counted once
+  }
+  RD_CATCH("CPlayer::SkillProc")
+}
+
+void CPlayer::RoleStopAction() {
+  RD_TRY
+  if (m_nState != kStateCast)
+    RoleCL::RoleStopAction();
+  RD_CATCH("CPlayer::RoleStopAction")
 }
 
 void CPlayer::IdleProc() {
@@ -98,6 +180,7 @@ void CPlayer::StepProc(bool run) {
       m_nFootsteps = 0;
     }
   }
+  FaceServerDir();
   if (m_nFootsteps < 2)
     PlayStepSound();
   if (avatar && avatar->IsLastFrame())
@@ -164,7 +247,8 @@ void CPlayer::DamageProc() {
   const int32_t wanted = RoleOnHourse() && !IsSpecialMount() ? kActMountedHurt : kActHurt;
   if (GetCurAction() != wanted)
     SetCurAction(wanted);
-  if (avatar->IsLastFrame())
+  // Back to the server's cell when the hit left it elsewhere.
+  if (avatar->IsLastFrame() && BackToServerPos() == 0)
     SetState(kStateIdle);
   RD_CATCH("CPlayer::DamageProc")
 }
@@ -217,7 +301,7 @@ void CPlayer::RushProc() {
   RD_TRY
   SetCurAction(kActRun);
   m_track.SetCellTime(kRushProcStepTime);
-  SetAvatarSpeedRate(kRushSpeedRate);
+  SetAvatarSpeedRate(kPlayerRushSpeedRate);
   if (AvatarCL* avatar = m_avatar.get())
     avatar->SetHold(0);
   float x = 0, y = 0;

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr size_t kFlinchOption = 12;
+constexpr int32_t kMissHint = 8;
+constexpr int32_t kHealNumber = 6;
 
 // The speed factor of the move taken with `waiting` actions queued.
 float QueueSpeedFactor(size_t waiting) {
@@ -95,6 +97,39 @@ void CPlayer::OnMoveAckNtf(int32_t x, int32_t y, int32_t mode) {
   RD_CATCH("CPlayer::OnMoveAckNtf")
 }
 
+int CPlayer::OnPhyAttac() {
+  RD_TRY
+  QueueAction(std::make_unique<PlayerActionAttac>());
+  OnUpdate();
+  PlayPhyAttacSound();
+  return 1;
+  RD_CATCH("CPlayer::OnPhyAttac")
+}
+
+void CPlayer::ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) {
+  RD_TRY
+  QueueAction(std::make_unique<PlayerActionSkill>(int32_t(skillId), targets));
+  RD_CATCH("CPlayer::ReadyToSpellSkill")
+}
+
+void CPlayer::SetAttackBackState() {
+  RD_TRY
+  if (!IsAlive())
+    return;
+  RoleCL::SetAttackBackState();
+  FlushActions();
+  RD_CATCH("CPlayer::SetAttackBackState")
+}
+
+void CPlayer::SetRushState() {
+  RD_TRY
+  if (!IsAlive())
+    return;
+  RoleCL::SetRushState();
+  FlushActions();
+  RD_CATCH("CPlayer::SetRushState")
+}
+
 void CPlayer::BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, int32_t kind, int32_t skillId) {
   RD_TRY
   if (m_nRushing || m_nKnockedBack)
@@ -108,6 +143,12 @@ void CPlayer::BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, 
       QueueAction(std::make_unique<PlayerActionDamage>(attackerLo, attackerHi, damage, kind, skillId));
       m_dwLastQueuedDamage = now;
     }
+    if (kind == 0 || kind == 1)
+      AddHurtNum(damage, kind);
+  } else if (value == 0) {
+    AddHurtNum(0, kMissHint);
+  } else {
+    AddHurtNum(value, kHealNumber);
   }
   RD_CATCH("CPlayer::BeAttack")
 }
@@ -170,6 +211,8 @@ void CPlayer::CarryOut(PlayerAction& action) {
     break;
   }
   case PlayerAction::kKnockBackMove: {
+    const auto& step = static_cast<const PlayerActionMove&>(action);
+    DoRoleBack(step.m_nX, step.m_nY);
     break;
   }
   default: break;

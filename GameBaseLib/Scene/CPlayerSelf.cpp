@@ -21,7 +21,6 @@ namespace {
 
 // Avatar actions the local player's update looks at.
 constexpr int32_t kSelfActHurt = 3;
-constexpr int32_t kSelfActStop = 5;
 constexpr int32_t kSelfActAttack = 6;
 constexpr int32_t kSelfActCast = 7;
 constexpr int32_t kSelfActCastB = 10;
@@ -156,14 +155,6 @@ RDSmartPtr<AttacAbleObject> CPlayerSelf::NewTargetPoint(int32_t cellX, int32_t c
   return point;
 }
 
-void CPlayerSelf::StopAction() {
-  if (m_nState == kStateCast || m_nRushing || m_nKnockedBack || !m_avatar)
-    return;
-  m_avatar->SetAction(kSelfActStop);
-  m_avatar->ResetFrame(0);
-  m_avatar->SetHold(1);
-}
-
 // ---- accessors ----
 
 int32_t CPlayerSelf::GetLearnedSkillID(int32_t linkage) const {
@@ -235,6 +226,8 @@ void CPlayerSelf::OnMoveAck(int32_t x, int32_t y, int32_t, int32_t, int32_t) {
   OnMoveAckNtf(x, y, 0);
   if (m_nRushing)
     DoPlayerRash(x, y);
+  else if (m_nKnockedBack)
+    DoRoleBack(x, y);
   RD_CATCH("CPlayerSelf::OnMoveAck")
 }
 
@@ -260,9 +253,9 @@ void CPlayerSelf::SetCellPos(int32_t x, int32_t y) {
 
 void CPlayerSelf::AddHurtHint(int32_t kind) {
   if (kind == 1)
-    ShowHurt(0, kSelfHurtHintA);
+    AddHurtNum(0, kSelfHurtHintA);
   else if (kind == 2)
-    ShowHurt(0, kSelfHurtHintB);
+    AddHurtNum(0, kSelfHurtHintB);
 }
 
 void CPlayerSelf::BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, int32_t kind, int32_t skillId) {
@@ -271,15 +264,15 @@ void CPlayerSelf::BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t val
     // Wide, so that the lowest integer gives the highest, not itself.
     const int32_t damage = int32_t(std::min<int64_t>(-int64_t(value), INT32_MAX));
     if (kind == 0)
-      ShowHurt(damage, kSelfHurtDamage);
+      AddHurtNum(damage, kSelfHurtDamage);
     else if (kind == 1)
-      ShowHurt(damage, kSelfHurtDamageB);
+      AddHurtNum(damage, kSelfHurtDamageB);
     SelfOnAttack();
     PlayPlayerSound(8, attackerLo, attackerHi, skillId);
   } else if (value > 0) {
-    ShowHurt(value, kSelfHurtHeal);
+    AddHurtNum(value, kSelfHurtHeal);
   } else {
-    ShowHurt(0, kSelfHurtMiss);
+    AddHurtNum(0, kSelfHurtMiss);
   }
   RD_CATCH("CPlayerSelf::BeAttack")
 }
@@ -290,10 +283,6 @@ void CPlayerSelf::OnUpdate() {
   RD_TRY
   PlayerSelfUpdata();
   DOSelectAttacRole();
-  // The player base runs the moving, fighting and casting states' procs;
-  // the battle stand is the local player's own.
-  if (m_nState == kStateBattleIdle)
-    BattleIdleProc();
   CPlayer::OnUpdate();
   if (m_nRightHeld && (static_cast<uint16_t>(GetKeyStateOf(Wnd::kVkRButton)) & 0x8000u) == 0)
     m_nRightHeld = 0;
@@ -354,13 +343,13 @@ void CPlayerSelf::PlayerSelfUpdata() {
   if ((AvatarAction() == kSelfActCast || AvatarAction() == kSelfActCastB) && m_nState != kStateCastHold)
     return;
   if (now - m_dwLastSkillTick < kSkillStopTime) {
-    StopAction();
+    RoleStopAction();
     return;
   }
   if (SelfInWindow(now, m_dwAltLockStart, m_nAltLockLength) || m_nState == kStateCast)
     return;
   if (SelfInWindow(now, m_dwSkillLockStart, m_nSkillLockLength)) {
-    StopAction();
+    RoleStopAction();
     SetState(kStateCastHold);
     return;
   }
@@ -370,7 +359,7 @@ void CPlayerSelf::PlayerSelfUpdata() {
   }
   if (SelfInWindow(now, m_dwNoActionStart, m_nNoActionLength)) {
     if (!m_nRightHeld) {
-      StopAction();
+      RoleStopAction();
       return;
     }
     if (m_nShift == 0)
@@ -378,7 +367,7 @@ void CPlayerSelf::PlayerSelfUpdata() {
   }
   if ((now - m_dwLastSwing < kSwingRest || now - m_dwLastSwing < uint32_t(std::max(m_nSwingInterval, 0))) &&
       !m_nRightHeld) {
-    StopAction();
+    RoleStopAction();
     return;
   }
   if (AvatarAction() == kSelfActHurt || m_nRushing || m_nKnockedBack || m_nState == kStateRush ||

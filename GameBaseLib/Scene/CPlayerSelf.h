@@ -106,7 +106,7 @@ public:
   // goes on through SetAutoMove.
   virtual void SetCellPos(int32_t x, int32_t y);
   // The hint over the player: kind 1 entry 9, kind 2 entry 11, others none.
-  virtual void AddHurtHint(int32_t kind);
+  void AddHurtHint(int32_t kind) override;
   // value < 0 damage (kinds 0 and 1 show it), 0 a miss, > 0 a heal.
   void BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, int32_t kind, int32_t skillId) override;
 
@@ -163,10 +163,13 @@ public:
   void EndSwing();
   void PlayPierceEffect();
   void WorkProc() override;
-  void BattleIdleProc();
+  void BattleIdleProc() override;
   void DamageProc() override;
   void DieProc() override;
   void RushProc() override;
+  // Lets go of the skill target, the selected and the marked role, then
+  // follows as every role does.
+  void FollowProc() override;
 
   // ---- the skills' operations (the player's skill code) ----
   virtual void CastSkill(int32_t skill, int32_t atOwnCell) {}
@@ -292,9 +295,6 @@ public:
   static constexpr int32_t kToolItem = 1204;
 
 protected:
-  // The player's stand: the battle stance held on its first frame (not
-  // while casting, rushing or knocked back).
-  void StopAction();
   // The player's cell now (its drawn position) and the server's.
   void OwnCell(int32_t& x, int32_t& y);
   void ServerCell(int32_t& x, int32_t& y);
@@ -311,15 +311,10 @@ protected:
   static bool KeyDown(uint32_t vk);
   int32_t AvatarAction() const;
   void SetAvatarHold(int32_t hold);
-  bool IsMountedShown();
   void PlayStepProc(bool run);
   void StopTrack();
   // The special strike of a swing that starts (swing kinds 1 to 4, or 0).
   void ChooseStrike(int32_t cost, bool point);
-  // A hit's number over the player (entry: 3 or 4 damage, 6 heal, 8 miss,
-  // 9 and 11 hints);
-  // the role's hurt numbers show it once they are drawn.
-  virtual void ShowHurt(int32_t value, int32_t entry) {}
 
   int32_t m_nRunBlock = 0;
   int32_t m_nActAllowed = 1;

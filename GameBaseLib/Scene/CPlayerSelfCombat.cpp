@@ -269,6 +269,7 @@ void CPlayerSelf::AttackProc() {
   }
   PlayPierceEffect();
   if (FightSwingFrame(avatar) && m_nActAllowed && m_swingTarget && int64_t(now - m_dwLastSwingSend) >= sendDelay) {
+    PlayPhyAttacSound();
     if (m_nSwingKind == 4) {
       SoundPlayParam request;
       request.flags = SoundPlayParam::kParameter;
@@ -442,6 +443,7 @@ void CPlayerSelf::WorkProc() {
   const SkillRecord* row = CDBManager::Instance()->FindSkill(kWorkSkill);
   const int64_t sendDelay = row ? int64_t(row->CD) + kWorkMargin : 0;
   if (FightSwingFrame(avatar) && m_swingTarget && int64_t(now - m_dwLastSwingSend) >= sendDelay) {
+    PlayPhyAttacSound();
     SendAttacObj2Sever(m_swingTarget, 5);
     m_dwLastSwingSend = now;
   }
@@ -505,7 +507,7 @@ void CPlayerSelf::DamageProc() {
   const int32_t wanted = RoleOnHourse() && !IsSpecialMount() ? kFightMountedHurt : kFightHurt;
   if (GetCurAction() != wanted)
     SetCurAction(wanted);
-  if (avatar->IsLastFrame())
+  if (avatar->IsLastFrame() && !BackToServerPos())
     SetState(m_attackTarget && m_attackTarget->IsAlive() ? kStateAttack : kStateIdle);
   RD_CATCH("CPlayerSelf::DamageProc")
 }
@@ -523,6 +525,15 @@ void CPlayerSelf::DieProc() {
   if (avatar->IsLastFrame())
     avatar->SetHold(1);
   RD_CATCH("CPlayerSelf::DieProc")
+}
+
+void CPlayerSelf::FollowProc() {
+  RD_TRY
+  m_skillTarget.Reset();
+  m_selectedRole.Reset();
+  m_markedRole.Reset();
+  RoleCL::FollowProc();
+  RD_CATCH("CPlayerSelf::FollowProc")
 }
 
 void CPlayerSelf::RushProc() {

@@ -63,7 +63,7 @@ void CPlayerSelf::OnLBtnDown(int32_t, int32_t cellX, int32_t cellY) {
     SelectNPC(over);
     return;
   }
-  if (const GroundItemRecord* item = scene->GetMouseOverItem())
+  if (const GroundItemRecord* item = scene->GetHoveredItem())
     if (item->cellX == cx && item->cellY == cy && m_nMoving == 0) {
       DoPickUpItem(0);
       return;

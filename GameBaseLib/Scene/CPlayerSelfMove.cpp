@@ -427,6 +427,13 @@ int CPlayerSelf::DOEndMove() {
 
 void CPlayerSelf::IdleProc() {
   RD_TRY
+  // Standing on another role's cell: back to the server's cell.
+  if (TerrainCL* terrain = GameSence::Instance()->GetTerrain()) {
+    int32_t x = 0, y = 0;
+    OwnCell(x, y);
+    if (!terrain->IsPassMark(x, y) && GameSence::Instance()->GetOtherRoleOnGrid(x, y) && BackToServerPos())
+      return;
+  }
   ResetSkillAction();
   m_nMoving = 0;
   StopTrack();
@@ -466,14 +473,13 @@ void CPlayerSelf::PlayStepProc(bool run) {
     SetCurAction(wanted);
     m_nFootsteps = 0;
   }
-  float x = 0, y = 0;
-  m_track.GetCurPos(x, y);
-  if (m_track.GetPointCount() > 0)
-    TurnTo(m_track.GetDirection());
+  FaceServerDir();
   if (m_nFootsteps < 2)
     PlayStepSound();
   if (avatar && avatar->IsLastFrame())
     m_nFootsteps = 0;
+  float x = 0, y = 0;
+  m_track.GetCurPos(x, y);
   if (m_track.GetPointCount() > 0)
     m_nMoving = 1;
   else

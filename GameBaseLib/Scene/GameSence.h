@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Canvas/ITexture.h"
 #include "Core/Thread/RDSmartPtr.h"
 #include "GameBaseLib/IGameSence.h"
 #include "GameBaseLib/Scene/CMonster.h"
@@ -37,6 +38,7 @@
 #include "GameBaseLib/Scene/CPlayer.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSenceServices.h"
+#include "GameBaseLib/Scene/GroundItemRecord.h"
 #include "GameBaseLib/Scene/SceneAvatarDraws.h"
 #include "GameBaseLib/Scene/SceneTerrainLayers.h"
 
@@ -44,17 +46,6 @@ class ICanvas;
 class TerrainCL;
 class RoleManagerCL;
 class DBTable;
-
-// An item lying on the ground.
-struct GroundItemRecord {
-  uint64_t id = 0; // top four bits 4
-  uint16_t itemId = 0;
-  int32_t value = 0; // money amount, or the effect's skill / instance id
-  int32_t cellX = 0, cellY = 0;
-  int32_t hover = 0;
-  uint32_t sparkleTick = 0;
-  int32_t stackIndex = 0;
-};
 
 // A hit shown 300 ms after the server told it.
 struct DelayedBeAttack {
@@ -180,8 +171,6 @@ public:
   RDSmartPtr<RoleCL> GetMouseOverRole() const { return m_mouseOverRole; }
   void SetMouseOverRole(const RDSmartPtr<RoleCL>& role) { m_mouseOverRole = role; }
   int32_t IsMouseOverItem() const { return m_nMouseOverItem; }
-  // The ground item under the cursor; null when none.
-  const GroundItemRecord* GetMouseOverItem() const { return m_pHoveredItem; }
   void OnKeyDown(int32_t key);
 
   // ---- map ----
@@ -205,9 +194,20 @@ public:
   void UpdateDelayedBeAttack();
   void UpdataDeadRoleMap();
   void UpdataRoleMap();
-  // The ground items, then the terrain's effect items and moving objects
-  // (moving objects stepped once a frame); items off the view are skipped.
+  // The ground items around the camera centre (x, y) (the item view
+  // half-size and two cells more), then the terrain's effect items and
+  // moving objects (moving objects stepped once a frame); items off the
+  // view are skipped. A ground item shows its Item row's DropIcon (money
+  // a pile by its amount; a missing picture is measured by picture
+  // 1990299999 and still asked for by its own id), glows under the
+  // cursor and, with basic switch 7 on, sparkles every 5 to 11 s; an item
+  // of Type 10 shows its looping effect instead. An item without a row
+  // shows nothing.
   void RenderSenceItem(int32_t x, int32_t y);
+  // The ground items' name labels (hovered, shown by the settings, or all
+  // while Alt is down), stacked by cell, drawn twice around the item's
+  // picture once more in front (hovered or Alt), so that items under roles
+  // show.
   void RenderSenceItemPost(int32_t x, int32_t y);
 
   // ---- population (the server's handlers) ----
@@ -220,6 +220,23 @@ public:
   void RemoveNpc(uint64_t id);
   void OnBeServant(uint64_t monsterId, const char* ownerName, int32_t servant);
   void SetNpcQuestState(int32_t npcId, int32_t state);
+
+  // ---- ground items (the server's handlers) ----
+  // Appends the item (copied); an item of Type 10 starts the looping effect
+  // of its Skill row's ProEffectID on the cell's centre (without the Skill
+  // row, none). The stack indexes are made again.
+  void ItemAppear(const GroundItemRecord& record);
+  // Every item of the id goes, with the effect it started; the stack
+  // indexes are made again.
+  void ItemDisappear(uint64_t id);
+  // Per cell, in list order: plain items take 0, 1, 2, ...; an item with a
+  // value (money, an effect) takes the index the next plain item takes too.
+  void UpdataItemStackIndex();
+  // Empties `out`, then points at every item on the cell, in list order.
+  void GetItemsOnGrid(int32_t cellX, int32_t cellY, std::vector<GroundItemRecord*>& out);
+  // The item under the cursor this frame (the last one in list order), or
+  // null; valid until the list changes.
+  GroundItemRecord* GetHoveredItem() const { return m_pHoveredItem; }
 
   // ---- look-ups ----
   RDSmartPtr<CPlayer> GetPlayer(uint64_t id);
@@ -289,6 +306,14 @@ private:
   // pass's avatar draws.
   void FileRole(RoleCL& role);
   void DrawObjectRow(int32_t row, int32_t x0, int32_t x1);
+  // The view rectangle of the ground items around (x, y), in cells.
+  SceneRect ItemViewRect(int32_t x, int32_t y) const;
+  // The picture of a ground item and where it is drawn; false when it shows
+  // none (no row, Type 10, no picture to measure).
+  bool PlaceGroundItem(const GroundItemRecord& record, uint32_t& imageId, RDSmartPtr<ITexture>& measure, int32_t& x,
+                       int32_t& y) const;
+  void DrawGroundItem(GroundItemRecord& record);
+  void DrawGroundItemLabel(const GroundItemRecord& record, bool alt);
   template <class List>
   void TakeRolesOut(List& list, uint64_t id);
 

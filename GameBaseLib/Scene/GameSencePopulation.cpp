@@ -441,8 +441,14 @@ void GameSence::ChangeSelect() {
 
 int32_t GameSence::OnLBtnClick(int32_t x, int32_t y) {
   RD_TRY
-  // The stall boards over the players come with the players' plates; the
-  // player under the mouse answers for its stall until then.
+  for (const RDSmartPtr<CPlayer>& player : m_players) {
+    if (!player || player->GetStallState() == 0 || !player->GetStallTitle().IsPosIn(x, y))
+      continue;
+    if (m_playerSelf)
+      m_playerSelf->OnQueryPlayerStall(player->GetID());
+    return 1;
+  }
+  // No board hit: the stall of the player under the mouse.
   if (m_mouseOverRole && m_mouseOverRole->IsRole() && m_mouseOverRole->GetRoleType() == kRoleTypePlayer) {
     CPlayer* player = static_cast<CPlayer*>(m_mouseOverRole.get());
     if (player->GetStallState() != 0) {

@@ -7,6 +7,7 @@
 #include "Core/Util/LogicClock.h"
 #include "GameBaseLib/Audio/SoundManagerCL.h"
 #include "GameBaseLib/Audio/SoundPlayParam.h"
+#include "GameBaseLib/Magic/PhysicalAttackSkillTable.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "GameBaseLib/Scene/SceneMagic.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
@@ -40,6 +41,7 @@ RoleCL::RoleCL(ICanvas* canvas, const AvatarDrawOrder* order) : m_pCanvas(canvas
   // Both come from the pool (MemoryNewBase): null when it has no block.
   m_avatar = RDSmartPtr<AvatarCL>(new AvatarCL(canvas, order));
   m_property = RDSmartPtr<CRoleProperty>(new CRoleProperty());
+  m_hurtImages = RoleHurtImages::For(canvas);
   ResetSkillAction();
   // The attack lasts its frames at the default entry's attack speed, then
   // the plain attack's stiffness.
@@ -172,8 +174,8 @@ bool RoleCL::PlayStateSound(int32_t kind, uint32_t attackerLo, uint32_t attacker
   const int slot = StateSoundSlot(kind);
   if (slot < 0)
     return true;
-  // Kind 8 also plays the attacker's weapon hit sound: the item sounds come
-  // with the role behaviour.
+  if (kind == 8 && IsPhysicalAttackSkill(skillId))
+    PlayItemSound(8, nullptr, attackerLo, attackerHi);
   if (!m_soundNames[slot].empty())
     m_soundHandles[slot] = PlayRoleSound(m_soundNames[slot]);
   return true;
@@ -236,8 +238,7 @@ void RoleCL::OnUpdate() {
   RD_TRY
   UpdateAttackTiming();
   UpdateFade();
-  // The delayed buff ends run with the buff behaviour; nothing queues them
-  // before it.
+  UpdataDelayDestoryBuff();
   if (m_avatar)
     m_avatar->UpdateFrame();
   if (!m_delayedHp.empty()) {
@@ -346,23 +347,6 @@ void RoleCL::DrawAvatar(int offsetX, int offsetY, uint32_t colour) {
   if (glow)
     avatar->SetGlow(0);
   RD_CATCH("RoleCL::DrawAvatar")
-}
-
-void RoleCL::Draw(int offsetX, int offsetY, uint32_t colour) {
-  RD_TRY
-  if (!CanDraw())
-    return;
-  if (GetShowAvater()) {
-    uint32_t drawColour = m_dwColour;
-    // The target ring, the grey drawing and the magics behind and in front
-    // come with the role behaviour.
-    if (colour != 0xFFFFFFFFu)
-      drawColour = colour;
-    if (m_nState != kStateDie && m_avatar)
-      m_avatar->SetHold(0);
-    DrawAvatar(offsetX, offsetY, drawColour);
-  }
-  RD_CATCH("RoleCL::Draw")
 }
 
 int RoleCL::IsPointIn(int x, int y) {

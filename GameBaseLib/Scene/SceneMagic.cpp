@@ -1,5 +1,8 @@
 #include "GameBaseLib/Scene/SceneMagic.h"
 
+#include <cstdint>
+
+#include "GameBaseLib/Magic/CMagicCL.h"
 #include "GameBaseLib/Magic/CMagicManagerCL.h"
 #include "GameBaseLib/Scene/RoleCL.h"
 
@@ -25,6 +28,16 @@ uint32_t AddMagicToRole(ICanvas* canvas, uint32_t magicId, RoleCL* role) {
 void DelMagic(uint32_t instanceId) {
   if (instanceId != 0)
     CMagicManagerCL::Instance().DelMagic(int32_t(instanceId));
+}
+
+bool DrawMagic(uint32_t instanceId) {
+  if (instanceId == 0 || instanceId > uint32_t(INT32_MAX))
+    return false;
+  const RDSmartPtr<CMagicCL> magic = CMagicManagerCL::Instance().FindLiveMagic(int32_t(instanceId));
+  if (!magic)
+    return false;
+  magic->Draw(0, 0, 0xFFFFFFFFu);
+  return true;
 }
 
 void DelMagicFromPoint(uint32_t magicId, int32_t x, int32_t y) {

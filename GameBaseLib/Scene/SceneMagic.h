@@ -18,6 +18,9 @@ uint32_t AddMagicToPoint(ICanvas* canvas, uint32_t magicId, int32_t x, int32_t y
 // An effect on a role (no target, no delay); its instance id, 0 when none.
 uint32_t AddMagicToRole(ICanvas* canvas, uint32_t magicId, RoleCL* role);
 void DelMagic(uint32_t instanceId);
+// Draws the live effect of the instance id where it is; false when it has
+// ended (nothing drawn).
+bool DrawMagic(uint32_t instanceId);
 // Ends the looping effect of that template at that point.
 void DelMagicFromPoint(uint32_t magicId, int32_t x, int32_t y);
 void SetCrowdLevel(int32_t level);

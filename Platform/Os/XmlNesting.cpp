@@ -137,10 +137,47 @@ private:
   bool marks_;
 };
 
+// The bytes the parser's UTF-8 mode reads as one character from its first.
+size_t Utf8StepOf(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0xC2 && b <= 0xDF)
+    return 2;
+  if (b >= 0xE0 && b <= 0xEF)
+    return 3;
+  if (b >= 0xF0 && b <= 0xF4)
+    return 4;
+  return 1;
+}
+
+// No character's first byte lies so close before the end at `end` (a NUL
+// or the text's end) that its step would cross it: neither in the text as
+// it stands nor with each CR LF pair read as one byte, as a file load does.
+bool NoStepCrosses(std::string_view t, size_t end) {
+  for (size_t d = 1; d <= 3 && d <= end; ++d)
+    if (Utf8StepOf(t[end - d]) > d)
+      return false;
+  size_t d = 0;
+  for (size_t i = end; i > 0 && d < 3;) {
+    --i;
+    if (t[i] == '\r' && i + 1 < end && t[i + 1] == '\n')
+      continue;
+    if (Utf8StepOf(t[i]) > ++d)
+      return false;
+  }
+  return true;
+}
+
+bool NoCharacterRunsOverAnEnd(std::string_view t) {
+  for (size_t nul = t.find('\0'); nul != std::string_view::npos; nul = t.find('\0', nul + 1))
+    if (!NoStepCrosses(t, nul))
+      return false;
+  return NoStepCrosses(t, t.size());
+}
+
 } // namespace
 
 bool XmlNestingWithin(std::string_view text, int limit) {
-  if (!NestingScan(text, false).Within(limit))
+  if (!NoCharacterRunsOverAnEnd(text) || !NestingScan(text, false).Within(limit))
     return false;
   const bool hasMarks = text.find("\xEF\xBB\xBF") != std::string_view::npos ||
                         text.find("\xEF\xBF\xBE") != std::string_view::npos ||

@@ -209,7 +209,8 @@ std::string ManifestFileName(std::string_view projectFile) {
 bool ParseManifest(const std::string& text, Manifest* out, std::vector<std::string>* problems) {
   *out = Manifest();
   if (!Os::XmlNestingWithin(text)) {
-    problems->push_back("Sound manifest nests deeper than " + std::to_string(Os::kXmlDepthLimit) + " levels");
+    problems->push_back("Sound manifest nests deeper than " + std::to_string(Os::kXmlDepthLimit) +
+                        " levels or ends inside a character");
     return false;
   }
   TiXmlDocument doc;

@@ -50,6 +50,16 @@ struct RecordLayout {
   }
 };
 
+// The text of a record's text field, up to its first NUL and never past the
+// field's end.
+template <size_t N>
+std::string_view RecordFieldText(const char (&field)[N]) {
+  size_t n = 0;
+  while (n < N && field[n] != '\0')
+    ++n;
+  return std::string_view(field, n);
+}
+
 // DB_RECORD(Type, size, FIELDS) where FIELDS(R, X) applies X(R, offset, size,
 // name, kind) to every field in order.
 #define DB_RECORD(R, SIZE, FIELDS)                                                                \

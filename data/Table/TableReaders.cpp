@@ -122,7 +122,8 @@ bool ParseFile(const std::string& path, Table& table) {
   if (file && !Os::XmlFileNestingWithin(file)) {
     std::fclose(file);
     if (SpecOf(table).xmlFailureRaises)
-      throw TableLoadError(path + "   nested deeper than " + std::to_string(Os::kXmlDepthLimit) + " levels");
+      throw TableLoadError(path + "   nested deeper than " + std::to_string(Os::kXmlDepthLimit) +
+                           " levels or ending inside a character");
     return false;
   }
   // Without a file the parser still gives its description of the failure.

@@ -283,12 +283,15 @@ TEST_F(DownloadManagerNginx, CompressedBodiesAreDecodedInPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // A wait for the server's close would end in a time-out long before
-    // the manager's own wait.
-    download::Manager manager(HttpClientSetting(), 2000);
+    // A wait for the server's close would end in the body's time-out long
+    // before the manager's own wait.
+    HttpDownloadMgr::Options options;
+    options.stageTimeoutStage = HttpClient::kStageBody;
+    download::Manager manager(HttpClientSetting(), 2000, options);
     EXPECT_EQ(c.result, manager.Get(nginx_->Url(c.path), Target("gz\\out.mpk"), 20000));
     EXPECT_TRUE(ReadFile(Sys("gz/out.mpk")) == c.file);
     EXPECT_FALSE(fs::exists(Sys("gz/out.mpk.decoding")));
+    ASSERT_TRUE(manager.WorkersIdle());
     EXPECT_EQ(c.pooled ? 1u : 0u, manager.pool.Count("127.0.0.1", std::to_string(nginx_->Port())));
   }
 }

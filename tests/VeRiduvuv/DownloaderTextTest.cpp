@@ -18,6 +18,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -1037,6 +1038,44 @@ TEST_F(DownloaderText, LargeFilesAreSplitIntoEvenRanges) {
   EXPECT_FALSE(manager.BeginRangeTask(1000, task, 1000));
   EXPECT_FALSE(manager.BeginRangeTask(-1, task, 1000));
   EXPECT_FALSE(manager.BeginRangeTask(0, task, 0));
+}
+
+TEST_F(DownloaderText, ASplitRequestEndsOnceAfterItsLastPart) {
+  // The first part's end is queued right after its split, but its thread
+  // may be held up so long that every range ends before it.
+  for (const bool firstPartLast : {false, true}) {
+    SCOPED_TRACE(firstPartLast ? "first part last" : "first part first");
+    HttpDownloadMgr manager(QueuesOnly());
+    HttpClientSetting s;
+    s.rangeCount = 4;
+    manager.ApplySetting(s);
+    DownloadTask task;
+    task.taskId = 42;
+    task.url = "http://h/big.mpk";
+    task.file = "big.mpk";
+    task.waiter = std::make_shared<WaitObjectEx>(new WaitObject(true), true);
+    std::vector<std::shared_ptr<HttpClient>> parts{HttpClient::Create()};
+    parts[0]->SetTask(task);
+    ASSERT_TRUE(manager.BeginRangeTask(100, task, 1000));
+    for (DownloadTask range; manager.GetTask(&range);) {
+      parts.push_back(HttpClient::Create());
+      parts.back()->SetTask(range);
+    }
+    ASSERT_EQ(5u, parts.size());
+    if (firstPartLast)
+      std::rotate(parts.begin(), parts.begin() + 1, parts.end());
+    for (size_t i = 0; i < parts.size(); ++i) {
+      EXPECT_EQ(0, task.waiter->notifyCount.load()) << "before part " << i;
+      DownloadEventData ended;
+      ended.client = parts[i];
+      ended.code = kEventEnded << 16;
+      manager.EventHandler(ended);
+    }
+    EXPECT_EQ(1, task.waiter->notifyCount.load());
+    EXPECT_TRUE(task.waiter->wait->Wait(0));
+    EXPECT_EQ(0, task.waiter->wait->Result());
+    EXPECT_EQ(0u, manager.OutstandingRequests());
+  }
 }
 
 } // namespace

@@ -330,10 +330,14 @@ TEST_F(HostileServer, BodiesEndingAtTheCloseOrInChunks) {
       now = &c;
     }
     download::LogCapture log = Log();
-    // A body that is not seen to end would run into this short time-out.
-    download::Manager manager(HttpClientSetting(), 2000);
+    // A body that is not seen to end would run into this short time-out
+    // (the body's only: the other stages wait for a slow machine).
+    HttpDownloadMgr::Options options;
+    options.stageTimeoutStage = HttpClient::kStageBody;
+    download::Manager manager(HttpClientSetting(), 2000, options);
     EXPECT_EQ(c.result, manager.Get(server_.Url("/b.mpk"), Target("dl\\b.mpk"), 20000));
     EXPECT_TRUE(ReadFile(Sys("dl/b.mpk")) == c.file);
+    ASSERT_TRUE(manager.WorkersIdle());
     EXPECT_EQ(c.pooled ? 1u : 0u, manager.pool.Count("127.0.0.1", std::to_string(server_.Port())));
     EXPECT_NE(std::string::npos, log.Text().find(c.logLine)) << log.Text();
   }
@@ -414,8 +418,16 @@ TEST_F(HostileServer, TimeOutsAreRetriedThenFail) {
     HttpClientSetting s;
     s.maxRetries = c.maxRetries;
     download::LogCapture log = Log();
-    download::Manager manager(s, 150);
+    // Only the answer's wait is short: a connect or send that a slow machine
+    // holds up does not time out and skip a request.
+    HttpDownloadMgr::Options options;
+    options.stageTimeoutStage = HttpClient::kStageHeader;
+    download::Manager manager(s, 150, options);
     EXPECT_EQ(8, manager.Get(server_.Url("/t.mpk"), Target("dl\\t.mpk")));
+    // The server's threads record a request after the client has sent it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); // ends a hang only
+    while (server_.Requests().size() - before < c.requests && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(c.requests, server_.Requests().size() - before);
     EXPECT_NE(std::string::npos, log.Text().find("超时失败,已重试(" + std::to_string(c.maxRetries) + "/" +
                                                  std::to_string(c.maxRetries) + ")次,取消下载"));

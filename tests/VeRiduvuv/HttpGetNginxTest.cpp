@@ -32,8 +32,9 @@ protected:
 
 TEST_F(HttpGetNginx, SmallFileArrivesWithItsEventsAndNoFurtherRead) {
   StartNginx();
-  // A further read would keep Run waiting until the stage time-out.
-  httpget::Run run(HttpClientSetting(), 2000);
+  // A further read would keep Run waiting until the body's time-out.
+  httpget::Run run;
+  run.client->SetStageTimeoutMs(2000, HttpClient::kStageBody);
   EXPECT_EQ("2/13 2/15(5) 2/17(5) 0/0", run.Get(nginx_->Url("/x/y.mpk"), Target("dl\\x\\y.mpk")));
   EXPECT_EQ("FileSize: 5", run.events[1].text);
   EXPECT_EQ("Recv Bytes: 5", run.events[2].text);

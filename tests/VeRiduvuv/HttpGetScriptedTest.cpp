@@ -136,9 +136,9 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
   struct Case {
     const char* what;
     std::string answer;
-    std::string trace; // kinds/details (values) of the events
-    std::string file;  // what the target holds afterwards
-    uint32_t stageTimeoutMs = 5000;
+    std::string trace;  // kinds/details (values) of the events
+    std::string file;   // what the target holds afterwards
+    int shortStage = 0; // the one stage whose time-out the case waits for
   };
   const Case cases[] = {
       {"500", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", "2/13 2/20 1/7(500)", ""},
@@ -150,7 +150,8 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
        "2/13 2/15(5) 2/17(5) 0/0", "hello"},
       {"empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "2/13 2/15 2/17 0/0", ""},
       // Such a body ends only at the close: one that is kept open fails.
-      {"no length, kept open: a time-out", "HTTP/1.1 200 OK\r\n\r\nabc", "2/13 2/17(3) 1/8", "abc", 500},
+      {"no length, kept open: a time-out", "HTTP/1.1 200 OK\r\n\r\nabc", "2/13 2/17(3) 1/8", "abc",
+       HttpClient::kStageBody},
       {"two lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 3\r\n\r\nhello", "2/13 1/12",
        ""},
       {"the same length twice", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\ncontent-length: 5\r\n\r\nhello",
@@ -182,7 +183,9 @@ TEST_F(HttpGetScripted, StatusAndHeaderLinesAreRead) {
       answer = c.answer;
     }
     fs::remove(Sys("s.mpk"));
-    httpget::Run run(HttpClientSetting(), c.stageTimeoutMs);
+    httpget::Run run;
+    if (c.shortStage)
+      run.client->SetStageTimeoutMs(500, c.shortStage);
     EXPECT_EQ(c.trace, run.Get(server_.Url("/x/s.mpk"), Target("s.mpk")));
     EXPECT_EQ(c.file, ReadFile(Sys("s.mpk")));
     if (run.client->ResultCode() == 7) {
@@ -200,15 +203,19 @@ TEST_F(HttpGetScripted, SilenceTimesOutPerStage) {
   }));
   struct Case {
     const char* what;
+    int stage; // the one that times out
     std::string trace, text;
   };
   const Case cases[] = {
-      {"no answer", "2/13 1/8", "HTTP 接收回应: TimeOut."},
-      {"body stops", "2/13 2/15(10) 2/17(3) 1/8", "HTTP 接收数据: TimeOut."},
+      {"no answer", HttpClient::kStageHeader, "2/13 1/8", "HTTP 接收回应: TimeOut."},
+      {"body stops", HttpClient::kStageBody, "2/13 2/15(10) 2/17(3) 1/8", "HTTP 接收数据: TimeOut."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    httpget::Run run(HttpClientSetting(), 300);
+    // Only the silent stage has a short time-out: the others do not end the
+    // request however late the server's thread comes to answer.
+    httpget::Run run(HttpClientSetting(), 60000);
+    run.client->SetStageTimeoutMs(300, c.stage);
     EXPECT_EQ(c.trace, run.Get(server_.Url("/x/t.mpk"), Target("t.mpk")));
     EXPECT_EQ(c.text, run.Last().text);
     EXPECT_EQ(8, run.client->ResultCode());
@@ -514,6 +521,32 @@ TEST_F(HttpGetScripted, InterruptedFromAnotherThreadDuringARead) {
   // The script may still be waking from sendMore: it ends here, while the
   // wait objects it uses still exist (a slow thread hung the suite).
   server_.Stop();
+}
+
+TEST_F(HttpGetScripted, AnInterruptThatComesAsTheRunEndsLetsTheClientGo) {
+  // Another thread's Interrupt may land just after the service has run out
+  // of work: what it queues then waits in the connection's service, which
+  // the client holds. The hook puts it exactly there.
+  ASSERT_TRUE(server_.Start([](ScriptedConnection& c) {
+    c.ReadRequest();
+    c.Send(Response("z"));
+    c.StaySilent();
+  }));
+  std::weak_ptr<HttpClient> client;
+  {
+    HttpClientSetting setting;
+    setting.useConnectionPool = false; // the client keeps its connection
+    httpget::Run run(setting);
+    client = run.client;
+    int ends = 0;
+    run.client->SetRunEndHookForTest([&](HttpClient& c) {
+      ++ends;
+      c.Interrupt();
+    });
+    EXPECT_EQ("2/13 2/15(1) 2/17(1) 0/0", run.Get(server_.Url("/x/z.mpk"), Target("z.mpk")));
+    EXPECT_EQ(1, ends);
+  }
+  EXPECT_TRUE(client.expired()) << "the queued interrupt keeps the client and its connection";
 }
 
 TEST_F(HttpGetScripted, BadAddressesAndTargetsEndAtOnce) {

@@ -14,12 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 #include "tests/TestFiles.h"
 
@@ -148,6 +150,18 @@ struct Manager {
     WaitObject wait(false);
     manager->DownloadFile(url.c_str(), target.c_str(), &wait);
     return wait.Wait(waitMs) ? wait.Result() : -100;
+  }
+  // A request's waiter hears of its end before the worker has stopped
+  // running its client and given the connection back: true once every
+  // worker is idle (the deadline only ends a hang).
+  bool WorkersIdle() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (manager->BusyWorkers() != 0) {
+      if (std::chrono::steady_clock::now() > end)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
   HttpDownloadMgr* operator->() { return manager.get(); }
 

@@ -9,10 +9,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -635,35 +638,68 @@ TEST_F(CompletionManagerTest, ReleasingAnAcceptorNeverWaitsForThePump) {
     EXPECT_EQ(h.owner, acceptor);
 }
 
+// Holds a worker inside a test hook until the test opens it. The worker
+// enters after it has done what the test waits for, so the test waits for
+// the entry itself rather than assuming it from what the sink heard. Shared
+// with the hook, so it outlives a test body that ends early; the body opens
+// it whenever it ends.
+struct WorkerGate {
+  void Enter() {
+    std::unique_lock<std::mutex> lock(mutex);
+    ++entered;
+    changed.notify_all();
+    changed.wait(lock, [this] { return open; });
+  }
+  // The deadline only ends a hang.
+  bool WaitEntered(int count) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, 120s, [&] { return entered >= count; });
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      open = true;
+    }
+    changed.notify_all();
+  }
+  int Entered() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return entered;
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  int entered = 0;
+  bool open = false;
+};
+
 TEST_F(CompletionManagerTest, ASessionIsNotFreedWhileTheWorkerThatConnectedItStillRuns) {
   Make();
   Os::SetTickSource(&FakeTick);
-  std::atomic<bool> hold{true};
-  std::atomic<int> held{0};
+  auto gate = std::make_shared<WorkerGate>();
+  struct OpenAtEnd {
+    WorkerGate& gate;
+    ~OpenAtEnd() { gate.Open(); }
+  } openAtEnd{*gate};
   // The worker stops right after it has queued the established event.
-  manager->SetEstablishedHookForTest([&](void*) {
-    ++held;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (hold && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(1ms);
-  });
+  manager->SetEstablishedHookForTest([gate](void*) { gate->Enter(); });
   Peer peer;
   void* s = manager->Connect("127.0.0.1", peer.Port(), 1024, 1024, &parser);
   peer.Accept();
-  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Establish) == 1; }, 10s));
-  ASSERT_EQ(held.load(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Establish) == 1; }));
+  ASSERT_TRUE(gate->WaitEntered(1));
   manager->Close(s);
-  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Terminate) == 1; }, 10s));
+  ASSERT_TRUE(PumpUntil([&] { return sink.Count(Heard::Terminate) == 1; }));
   g_fakeTick += 51;
   for (int i = 0; i < 50; ++i)
     manager->Pump(0xFFFFFFFF);
   // Its first receive is counted before anyone hears of it: not free yet.
   EXPECT_EQ(manager->GetSessionState(s), 5);
   EXPECT_EQ(manager->FreeSessions(), CIOCPNetManager::kSessions - 1);
-  hold = false;
-  ASSERT_TRUE(PumpUntil([&] { return manager->GetSessionState(s) == 0; }, 10s));
+  gate->Open();
+  ASSERT_TRUE(PumpUntil([&] { return manager->GetSessionState(s) == 0; }));
   EXPECT_EQ(manager->FreeSessions(), CIOCPNetManager::kSessions);
   EXPECT_EQ(sink.heard.size(), 2u);
+  EXPECT_EQ(gate->Entered(), 1);
 }
 
 TEST_F(CompletionManagerTest, WorkersWaitAtNineThousandEventsTheGameThreadStillFindsRoom) {

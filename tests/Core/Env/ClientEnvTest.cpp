@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "TestProgramFolder.h"
 
@@ -15,10 +17,9 @@ protected:
   TestProgramFolder game_;
 };
 
-TEST_F(ClientEnvTest, FreshEnvironmentHasTheDefaultsAndMakesTheExtraFolder) {
+TEST_F(ClientEnvTest, FreshEnvironmentHasTheDefaults) {
   ClientEnvCL& env = ClientEnvCL::Instance();
   EXPECT_EQ(env.GetAreaDir(), game_.Path() + "\\extra");
-  EXPECT_TRUE(fs::is_directory(game_.System("extra")));
   EXPECT_EQ(env.lastSelectedRole, -1);
   EXPECT_EQ(env.autoReconnect, 1);
   EXPECT_EQ(env.inGame, 0);
@@ -44,9 +45,22 @@ TEST_F(ClientEnvTest, AreaFoldersOverrideTheProgramFoldersOnlyWhereTheyExist) {
   EXPECT_EQ(env.GetMapDir(), p + "\\map\\");
 }
 
-TEST_F(ClientEnvTest, SetAreaIdMakesTheAreaFolder) {
-  ClientEnvCL::Instance().SetAreaId("7");
-  EXPECT_TRUE(fs::is_directory(game_.System("extra/7")));
+TEST_F(ClientEnvTest, AReadOnlyProgramFolderIsOnlyRead) {
+  // Start-up's steps on an install the client may not write to: nothing
+  // appears in it (a test run as root could write there, so the check is
+  // what the folder holds afterwards).
+  fs::create_directories(game_.System("setting"));
+  fs::permissions(game_.System(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  ClientEnvCL& env = ClientEnvCL::Instance();
+  env.SetAreaId("7");
+  env.InitOverrideDirs();
+  EXPECT_EQ(env.GetAreaDir(), game_.Path() + "\\extra\\7");
+  EXPECT_EQ(env.GetSettingDir(), game_.Path() + "\\setting");
+  std::vector<std::string> held;
+  for (const auto& entry : fs::recursive_directory_iterator(game_.System()))
+    held.push_back(fs::relative(entry.path(), game_.System()).string());
+  EXPECT_EQ(held, std::vector<std::string>{"setting"});
 }
 
 TEST_F(ClientEnvTest, AnEmptyAreaIdStillResolvesItsOverrides) {

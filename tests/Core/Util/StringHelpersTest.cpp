@@ -25,11 +25,29 @@ TEST(StrToNum, DecimalHexAndGarbage) {
       {"0X1f", 31},
       {"0x7fffffff", 0x7fffffff},
       {"1Fx", 31}, // an 'x' anywhere makes it hexadecimal
+      // Hexadecimal text gives its bits: colours with the top bit set.
+      {"0xFFFFFFFF", -1},
+      {"0xff00ff00", int32_t(0xFF00FF00u)},
+      {"0x80000000", INT32_MIN},
+      {"FFFFFFFFx", -1},
+      {" +0x10", 16},
+      {"-0x1", -1},
+      {"0x00000000FFFFFFFF", -1}, // leading zeros are no extra bits
+      {"0x100000000", 0},         // 33 bits
+      {"0x", 0},
+      {"0xg", 0},
       {"abc", 0},
       {"", 0},
+      {"   ", 0},
+      {"-", 0},
       {"x", 0},
       {"zz0x10", 0},
-      {"99999999999", 0}, // does not fit
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 0}, // decimal must fit the signed range
+      {"-2147483649", 0},
+      {"4294967295", 0},
+      {"99999999999", 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(StrToNum(c.text), c.value) << '"' << c.text << '"';

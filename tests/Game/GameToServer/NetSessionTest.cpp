@@ -370,9 +370,11 @@ TEST_F(SessionTest, EveryProbeSessionIsClosedWhenItsTestEnds) {
   }
   ASSERT_TRUE(RunUntil([&] { return net->GetMode() == 1 && net->GetHandshakeState() == 3; }, seconds(10)));
   EXPECT_EQ(net->GetServerId(), 1u);
-  // Closed sessions give their sockets up after 50 ms.
+  // Closed sessions give their sockets up after 50 ms. The system completes
+  // a connection before the gate's thread accepts it, so the gate may count
+  // the second probe only now.
   g_sessionTick += 100;
-  RunUntil([&] { return b.OpenConnections() == 0; }, seconds(10));
+  RunUntil([&] { return b.Connections() >= 2 && b.OpenConnections() == 0; }, seconds(10));
   EXPECT_EQ(b.OpenConnections(), 0);
   EXPECT_EQ(b.Connections(), 2); // one probe per test
   env().inGame = 0;

@@ -65,7 +65,7 @@ TEST(MagicTemplateTest, HandWrittenDocumentLoadsMemberByMember) {
       "  <data type=\"enum\" eref=\"eMagicMoveType\" name=\"m_MoveType\" value=\"MAGIC_MOVETYPE_TRACE\"/>\n"
       "  <data type=\"enum\" eref=\"eMagicDestroyOccasion\" name=\"m_DestroyOccasion\"\n"
       "        value=\"MAGIC_DESTROYOCCASION_LIFEEND|MAGIC_DESTROYOCCASION_OUTVIEW\"/>\n"
-      "  <data type=\"int\" name=\"m_AniColor\" value=\"0x7F00FF00\"/>\n"
+      "  <data type=\"int\" name=\"m_AniColor\" value=\"0xFF00FF80\"/>\n"
       "  <data type=\"bool\" name=\"m_DrawOncePerGrid\" value=\"true\"/>\n"
       "  <data type=\"vector\" eref=\"int\" name=\"m_SubMagicIDs\"><vec value=\"11\"/><vec value=\"12\"/></data>\n"
       "  <data type=\"vector\" eref=\"enum\" name=\"m_CreateOccasions\" value=\"eMagicCreateOccasion\">\n"
@@ -83,7 +83,7 @@ TEST(MagicTemplateTest, HandWrittenDocumentLoadsMemberByMember) {
   EXPECT_EQ(tpl.m_AniType, 3);
   EXPECT_EQ(tpl.m_MoveType, 4);
   EXPECT_EQ(tpl.m_DestroyOccasion, 2 | 8);
-  EXPECT_EQ(tpl.m_AniColor, 0x7F00FF00);
+  EXPECT_EQ(uint32_t(tpl.m_AniColor), 0xFF00FF80u); // an opaque colour: its top bit set
   EXPECT_TRUE(tpl.m_DrawOncePerGrid);
   EXPECT_EQ(tpl.m_DrawOffsets, (std::vector<std::string>{"1|2", ""}));
   EXPECT_EQ(tpl.m_CenterOffsets.size(), 16u);

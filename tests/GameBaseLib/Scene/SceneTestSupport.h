@@ -2,11 +2,14 @@
 // What the scene's logic tests share: the scene's game folder (written once
 // per suite run by the tools' fixture writer, its tables loaded), a
 // windowless canvas of 1024 x 768 that keeps a text log of the calls the
-// scene makes and knows the fixture's pictures, fake clocks, and a scene
-// whose roles can be replaced by test roles.
+// scene makes, knows the fixture's pictures and has a font of fixed widths
+// on request, fake clocks, and a scene whose roles can be replaced by test
+// roles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +21,7 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Canvas/ClientStateCL.h"
+#include "Core/Canvas/IRDFont.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Util/LogicClock.h"
 #include "GameBaseLib/AvatarDrawOrder.h"
@@ -25,6 +29,7 @@
 #include "GameBaseLib/MouseManager.h"
 #include "GameBaseLib/RoleManagerCL.h"
 #include "GameBaseLib/Scene/GameSence.h"
+#include "GameBaseLib/Scene/RoleHurtImages.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
 #include "GameBaseLib/ViewCamera.h"
 #include "Platform/Os/SystemPath.h"
@@ -35,9 +40,67 @@
 
 using FixtureIds = GameTools::SceneFixtureIds;
 
+// 6 pixels per ASCII byte and 12 per double-byte character (or the width a
+// test gives a character), 12 high; it draws nothing itself.
+class SceneFont : public IRDFont {
+public:
+  std::map<uint16_t, int32_t> widths;
+
+  int32_t WidthOfCode(uint16_t code) const {
+    const auto it = widths.find(code);
+    return it != widths.end() ? it->second : code < 0x80 ? 6 : 12;
+  }
+  bool Create(ICanvas*, const char*, const void*, uint32_t, int32_t, int32_t, int32_t, void*, bool) override {
+    return true;
+  }
+  bool IsName(const char* name) override { return name && std::strcmp(name, "system") == 0; }
+  bool EnsureGlyph(uint16_t) override { return true; }
+  bool PrepareText(const char*) override { return true; }
+  bool DrawText(ICanvas*, const char*, int32_t, int32_t, uint32_t) override { return true; }
+  bool DrawTextEx(ICanvas*, const char*, int32_t, int32_t, uint32_t, const CanvasRect*, uint32_t, int32_t) override {
+    return true;
+  }
+  bool DrawTextW(ICanvas*, const uint16_t*, int32_t, int32_t, uint32_t, int32_t) override { return true; }
+  bool DrawTextWEx(ICanvas*, const uint16_t*, int32_t, int32_t, uint32_t, const CanvasRect*, uint32_t,
+                   int32_t) override {
+    return true;
+  }
+  bool OnLostDevice() override { return true; }
+  bool OnResetDevice() override { return true; }
+  int32_t GetHeight() override { return 12; }
+  int32_t GetCharWidth() override { return 6; }
+  int32_t GetWeight() override { return 400; }
+  int32_t GetTextWidth(const char* text) override {
+    int32_t sum = 0;
+    for (size_t i = 0; text && text[i];) {
+      const auto lead = static_cast<uint8_t>(text[i]);
+      if (lead >= 0x80 && text[i + 1]) {
+        sum += WidthOfCode(uint16_t(lead << 8 | static_cast<uint8_t>(text[i + 1])));
+        i += 2;
+      } else {
+        sum += WidthOfCode(lead);
+        ++i;
+      }
+    }
+    return sum;
+  }
+  int32_t GetTextWidthW(const uint16_t* units) override {
+    int32_t sum = 0;
+    for (; units && *units; ++units)
+      sum += WidthOfCode(*units);
+    return sum;
+  }
+  void SetScale(float, float) override {}
+  float GetScaleX() override { return 1.0f; }
+  float GetScaleY() override { return 1.0f; }
+  std::string GetName() override { return "system"; }
+};
+
 // The canvas's log: one line per call, "draw ID X Y COLOUR" (hex colour),
 // "flush", "push S V", "pop S", "line X1 Y1 X2 Y2 COLOUR", "load N",
-// "centre X Y", "offsets N".
+// "centre X Y", "offsets N", "scale S", "alpha N", "shader none|set",
+// "float NAME V", "fill L T R B COLOUR", "text X Y TEXT", "wtext X Y
+// COLOUR". Positions as the caller gave them (before the origin).
 class SceneCanvas : public RecordingCanvas {
 public:
   SceneCanvas() {
@@ -61,7 +124,8 @@ public:
     for (int action = 0; action < 2; ++action)
       for (int d = 0; d < 8; ++d)
         available.insert(uint32_t(FixtureIds::kMoverPart) * 100000u + uint32_t(action) * 1000u + uint32_t(d) * 100u);
-    for (uint32_t ani : {FixtureIds::kJumpMarkAni, FixtureIds::kBossMarkAni})
+    for (uint32_t ani : {FixtureIds::kJumpMarkAni, FixtureIds::kBossMarkAni, FixtureIds::kSparkleAni,
+                         FixtureIds::kItemAni, FixtureIds::kBuffAni, FixtureIds::kBuffEndAni})
       for (int f = 0; f < FixtureIds::kMarkFrames; ++f)
         available.insert(ani + uint32_t(f));
     for (uint32_t id : {FixtureIds::kGround, FixtureIds::kWall, FixtureIds::kEffect, FixtureIds::kBorderMark,
@@ -72,16 +136,89 @@ public:
     pictures[FixtureIds::kBorderMark] = FakePicture{32, 16, {0, 0, 32, 16}};
     pictures[FixtureIds::kEffect] = FakePicture{64, 32, {0, 0, 64, 32}};
     pictures[FixtureIds::kBackground] = FakePicture{256, 192, {0, 0, 256, 192}};
-    const int32_t barW = FixtureIds::kHpBarWidth, barH = FixtureIds::kHpBarHeight;
-    for (const auto& [id, w, h] :
-         {std::tuple{FixtureIds::kHpBar, barW, barH}, std::tuple{FixtureIds::kHpFrame, barW + 2, barH + 2},
-          std::tuple{FixtureIds::kVipMark + 1, 8, 12}, std::tuple{FixtureIds::kVipMark + 2, 8, 12}}) {
-      available.insert(id);
-      pictures[id] = FakePicture{w, h, {0, 0, h, w}};
-    }
+    // The plates' pictures.
+    Add(FixtureIds::kHpBar, FixtureIds::kHpBarWidth, FixtureIds::kHpBarHeight);
+    Add(FixtureIds::kHpFrame, FixtureIds::kHpBarWidth + 2, FixtureIds::kHpBarHeight + 2);
+    Add(FixtureIds::kVipMark + 1, 8, 12);
+    Add(FixtureIds::kVipMark + 2, 8, 12);
+    // What roles show of themselves.
+    for (int set = 0; set < RoleHurtImages::kDigitSets; ++set)
+      for (uint32_t d = 0; d < 10; ++d)
+        Add(RoleHurtImages::kDigitBase[set] + RoleHurtImages::kDigitStep * d, FixtureIds::kDigitWidth,
+            FixtureIds::kDigitHeight);
+    for (int i = 0; i < RoleHurtImages::kSingles; ++i)
+      Add(RoleHurtImages::kSingleIds[i],
+          i >= RoleHurtImages::kHint8 ? FixtureIds::kHintWidth : FixtureIds::kPrefixWidth, FixtureIds::kDigitHeight);
+    Add(FixtureIds::kRing, 512, 512);
+    Add(FixtureIds::kStallSign, 512, 512);
+    Add(FixtureIds::kOpenBoard, FixtureIds::kBoardWidth, FixtureIds::kBoardHeight);
+    Add(FixtureIds::kClosedBoard, FixtureIds::kBoardWidth, FixtureIds::kBoardHeight);
+    Add(FixtureIds::kBubbleBottom, FixtureIds::kBubbleWidth, FixtureIds::kBubbleEndHeight);
+    Add(FixtureIds::kBubbleMiddle, FixtureIds::kBubbleWidth, FixtureIds::kBubbleStripHeight);
+    Add(FixtureIds::kBubbleTop, FixtureIds::kBubbleWidth, FixtureIds::kBubbleEndHeight);
+    Add(FixtureIds::kEmoticon, FixtureIds::kEmoticonSize, FixtureIds::kEmoticonSize);
+    for (uint32_t pile = 0; pile < 5; ++pile)
+      Add(FixtureIds::kMoneyPile + pile, FixtureIds::kMoneyPileWidth, FixtureIds::kMoneyPileHeight);
+    Add(FixtureIds::kItemIcon, FixtureIds::kItemIconWidth, FixtureIds::kItemIconHeight);
+    Add(FixtureIds::kMeasurePicture, 40, 20);
+  }
+
+  // A picture of the size, opaque all over.
+  void Add(uint32_t id, int32_t w, int32_t h) {
+    available.insert(id);
+    pictures[id] = FakePicture{w, h, {0, 0, h, w}};
   }
 
   std::vector<std::string> ops;
+
+  // The fixed-width font, once a test turns it on.
+  RDSmartPtr<SceneFont> font;
+  IRDFont* GetCurrentFont() override { return font.get(); }
+  SceneFont& UseFont() {
+    if (!font)
+      font = RDSmartPtr<SceneFont>(new SceneFont());
+    return *font;
+  }
+
+  void SetScale(float sx, float sy) override {
+    ops.push_back("scale " + Number(sx));
+    RecordingCanvas::SetScale(sx, sy);
+  }
+  void SetAlphaBlend(int32_t on) override {
+    ops.push_back("alpha " + std::to_string(on));
+    RecordingCanvas::SetAlphaBlend(on);
+  }
+  void SetPixelShader(DXPixelShader* shader) override {
+    ops.push_back(shader ? "shader set" : "shader none");
+    RecordingCanvas::SetPixelShader(shader);
+  }
+  void SetShaderFloat(const char* name, float value) override {
+    ops.push_back(std::string("float ") + name + " " + Number(value));
+    RecordingCanvas::SetShaderFloat(name, value);
+  }
+  void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) override {
+    std::ostringstream s;
+    s << "fill " << left << " " << top << " " << right << " " << bottom << " " << std::hex << colour;
+    ops.push_back(s.str());
+    RecordingCanvas::FillRect(left, top, right, bottom, colour);
+  }
+  void DrawText(int32_t x, int32_t y, const char* text, uint32_t colour) override {
+    ops.push_back("text " + std::to_string(x) + " " + std::to_string(y) + " " + (text ? text : ""));
+    RecordingCanvas::DrawText(x, y, text, colour);
+  }
+  void DrawTextWide(int32_t byteLength, int32_t units, int32_t x, int32_t y, const uint16_t* text,
+                    uint32_t colour) override {
+    std::ostringstream s;
+    s << "wtext " << x << " " << y << " " << std::hex << colour;
+    ops.push_back(s.str());
+    RecordingCanvas::DrawTextWide(byteLength, units, x, y, text, colour);
+  }
+
+  static std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+  }
 
   // The game's logical size (the windowless device keeps its own).
   int32_t GetLogicWidth() override { return 1024; }

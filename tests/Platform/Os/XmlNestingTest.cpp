@@ -51,6 +51,48 @@ TEST(XmlNesting, RefusesWhatTheParserWouldNestBeyondTheLimit) {
   }
 }
 
+TEST(XmlNesting, RefusesACharacterThatRunsIntoTheEnd) {
+  // The parser's UTF-8 mode steps over a whole character from its first
+  // byte, NUL or not, and would read on beyond the buffer.
+  using namespace std::string_literals;
+  const std::string doc = "\xEF\xBB\xBF<a b=\"\xE4\xB8\xAD\">";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool within;
+  };
+  const Case cases[] = {
+      {"a whole character last", doc + "\xE4\xB8\xAD", true},
+      {"two bytes of three last", doc + "\xE4\xB8", false},
+      {"a first byte last", doc + "\xC3", false},
+      {"one byte of four last", doc + "\xF0", false},
+      {"three bytes of four last", doc + "\xF0\x9F\x98", false},
+      {"a whole four-byte character last", doc + "\xF0\x9F\x98\x80", true},
+      {"only an attribute's opening", "\xEF\xBB\xBF<a b=\"\xE4", false},
+      {"a first byte before a NUL", doc + "\xE4\x00<b/>"s, false},
+      {"a whole character before a NUL", doc + "\xE4\xB8\xAD\x00<b/>"s, true},
+      {"a CR LF pair read as one byte", doc + "\xE4\r\n", false},
+      {"a CR alone is one byte", doc + "\xE4\r\r", true},
+      // Bytes the parser steps over one at a time.
+      {"0xC1 last", doc + "\xC1", true},
+      {"0xF5 last", doc + "\xF5", true},
+      {"a continuation byte last", doc + "\xAD", true},
+      {"GB2312 text ending whole", "<a>\xD6\xD0\xCE\xC4</a>\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Os::XmlNestingWithin(c.text), c.within);
+  }
+  // A file load is checked the same way.
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const std::string cut = doc + "\xE4\xB8";
+  std::fwrite(cut.data(), 1, cut.size(), file);
+  std::rewind(file);
+  EXPECT_FALSE(Os::XmlFileNestingWithin(file));
+  std::fclose(file);
+}
+
 TEST(XmlNesting, AFileIsScannedFromItsPositionWhichStays) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);

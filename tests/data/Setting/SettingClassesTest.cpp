@@ -246,7 +246,8 @@ TEST(ServerListTest, WithoutTheFileTheAreaIsZero) {
   EXPECT_EQ(list->m_AreaID, "0");
   EXPECT_EQ(ClientEnvCL::Instance().GetAreaId(), "0");
   EXPECT_EQ(ClientEnvCL::Instance().GetAreaDir(), f.Program("extra\\0"));
-  EXPECT_TRUE(fs::is_directory(SettingTestFolders::Sys(f.Program("extra\\0"))));
+  // Only read there: the install may be read-only.
+  EXPECT_FALSE(fs::exists(SettingTestFolders::Sys(f.Program("extra"))));
 }
 
 // The folders of the area as start-up sets them.

@@ -139,7 +139,8 @@ TEST_F(LoginGateTest, AnyOtherRefusalLeavesForTheServerSelectionWithTheServersTe
     EXPECT_EQ(env().autoReconnect, 0);
     EXPECT_EQ(env().loginCounter, 0);
   }
-  EXPECT_EQ(FramesOf(1, 2).size(), 2u);
+  // The gate thread records the second leave frame in its own time.
+  EXPECT_TRUE(RunUntil([&] { return FramesOf(1, 2).size() == 2u; }));
   std::string log = NewLog();
   EXPECT_NE(log.find("OnRecv_LoginAck Error"), std::string::npos);
 }

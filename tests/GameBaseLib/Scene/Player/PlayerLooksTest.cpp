@@ -4,6 +4,7 @@
 #include "PlayerTestSupport.h"
 
 #include "GameBaseLib/Audio/SoundManagerCL.h"
+#include "GameBaseLib/Magic/PhysicalAttackSkillTable.h"
 
 namespace {
 
@@ -130,12 +131,16 @@ TEST_F(PlayerLooksTest, TheNameColourRules) {
     int32_t pk;
     bool roleColour, familyColour, greenOption;
     uint32_t want;
+    bool greyBuff = false; // buff 70
   };
   for (const Case& c : {
            Case{"the scene's colour first", true, 250, true, true, true, blue},
            Case{"the local player above 200", true, 201, false, true, true, CPlayer::kNameRed},
            Case{"the family colour", false, 250, false, true, false, pink},
            Case{"another player above 200", false, 201, false, false, false, CPlayer::kNameRed},
+           Case{"250 is red whatever the buffs", false, 250, false, false, false, CPlayer::kNameRed, true},
+           Case{"150 with buff 70 grey", false, 150, false, false, false, CPlayer::kNameGrey, true},
+           Case{"buff 70 before green", true, 0, false, false, true, CPlayer::kNameGrey, true},
            Case{"above 100 yellow", false, 101, false, false, false, CPlayer::kNameYellow},
            Case{"200 is yellow", false, 200, false, false, false, CPlayer::kNameYellow},
            Case{"100 is white", false, 100, false, false, false, CPlayer::kNameWhite},
@@ -145,6 +150,12 @@ TEST_F(PlayerLooksTest, TheNameColourRules) {
        }) {
     CPlayer& player = c.self ? *self : *other;
     player.GetProperty()->GetProp().pkValue = c.pk;
+    player.ClearBuff();
+    if (c.greyBuff) {
+      RoleBuffEntry buff;
+      buff.words[0] = 70;
+      player.AddBuffState(buff);
+    }
     scene->roleColours.clear();
     scene->familyColours.clear();
     if (c.roleColour)
@@ -158,6 +169,38 @@ TEST_F(PlayerLooksTest, TheNameColourRules) {
     player.PlayerUpdataNameColor();
     EXPECT_EQ(player.GetNameColor(), c.want) << c.name;
   }
+}
+
+// The server's texts go into the property's fields of 32, 64 and 256 bytes:
+// at most one byte less, cut before a character that would not fit whole.
+TEST_F(PlayerLooksTest, TextsAreCutAtACharacterBoundary) {
+  RDSmartPtr<CPlayer> player = MakePlayer(2, 10, 10);
+  std::string pairs;
+  for (int i = 0; i < 150; ++i)
+    pairs += "\xD6\xD0";
+  struct Case {
+    const char* name;
+    void (CPlayer::*set)(const std::string&);
+    std::string (CPlayer::*get)() const;
+    size_t bytes; // stored of 300 bytes of pairs
+  };
+  for (const Case& c : {Case{"family", &CPlayer::SetFamilyName, &CPlayer::GetFamilyName, 30},
+                        Case{"title", &CPlayer::SetFamilyTitle, &CPlayer::GetFamilyTitle, 30},
+                        Case{"master", &CPlayer::SetMasterName, &CPlayer::GetMasterName, 30},
+                        Case{"spouse", &CPlayer::SetSpouseName, &CPlayer::GetSpouseName, 30},
+                        Case{"relation", &CPlayer::SetRelationText, &CPlayer::GetRelationText, 62}}) {
+    ((*player).*c.set)(pairs);
+    EXPECT_EQ(((*player).*c.get)(), pairs.substr(0, c.bytes)) << c.name;
+    ((*player).*c.set)("ab\xD6"); // ends mid-character
+    EXPECT_EQ(((*player).*c.get)(), "ab") << c.name;
+  }
+  player->SetCastleName(pairs);
+  EXPECT_EQ(std::string(player->GetProperty()->GetProp().castleName), pairs.substr(0, 254));
+  EXPECT_EQ(player->GetCastleSuffix(), "(" + pairs + ")"); // the suffix is the player's own
+  player->SetCastleName("a&&b");
+  EXPECT_EQ(player->GetCastleSuffix(), "(a,,b)");
+  player->SetCastleName("");
+  EXPECT_EQ(player->GetCastleSuffix(), "");
 }
 
 class PlayerSoundTest : public PlayerTest {
@@ -305,6 +348,28 @@ TEST_F(PlayerSoundTest, FootstepsFollowThePlayerUntilTheyEnd) {
   Render(400); // the 200 ms step has ended
   player->PlayStepSound();
   EXPECT_TRUE(player->GetFootstepSounds().empty());
+}
+
+// A hit by a physical attack skill asks first for the attacker's weapon hit,
+// then for the cry; any other skill only for the cry. As the sound manager
+// is asked, in order.
+TEST_F(PlayerSoundTest, APhysicalHitIsHeardByTheWeaponFirst) {
+  std::vector<std::string> heard;
+  CSoundManagerCL::Instance()->SetPlayObserver(
+      [&heard](const SoundPlayParam& request, int) { heard.push_back(request.eventPath); });
+  RDSmartPtr<CPlayer> victim = MakePlayer(2, 10, 10);
+  RDSmartPtr<CPlayer> attacker = MakePlayer(5, 11, 10);
+  attacker->GetProperty()->GetProp().weaponItemId = FixtureIds::kSwordItem;
+  const int32_t physical = PhysicalAttackSkillTable()[0].m_SkillID;
+  victim->PlayPlayerSound(8, 5, 0, physical);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Sound/Character/hit", "Sound/Character/nan_shouji"}));
+  heard.clear();
+  victim->PlayPlayerSound(8, 5, 0, FixtureIds::kChantSkill);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Sound/Character/nan_shouji"}));
+  heard.clear();
+  victim->PlayPlayerSound(9, 5, 0, physical);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Sound/Character/nan_siwang"}));
+  CSoundManagerCL::Instance()->SetPlayObserver(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // standing, dying and keeping a stall, and the update's order.
 #include "PlayerTestSupport.h"
 
+#include "GameBaseLib/Magic/CMagicCL.h"
+#include "GameBaseLib/Magic/CMagicManagerCL.h"
+
 namespace {
 
 using PlayerMoveTest = PlayerTest;
@@ -209,6 +212,107 @@ TEST_F(PlayerMoveTest, ARushEndsAtNormalSpeedAndUnknownStatesOnlyAnimate) {
   EXPECT_EQ(player->GetQueuedCount(), 1u);
   EXPECT_EQ(player->GetNameColor(), CPlayer::kNameWhite);
   EXPECT_NE(player->Avatar()->GetFrame(), frame);
+}
+
+// The live effects of a magic template.
+size_t LiveMagics(uint32_t magicId) {
+  size_t n = 0;
+  for (const auto& [id, magic] : CMagicManagerCL::GetManager().GetLiveMagics())
+    n += magic && uint32_t(magic->GetMagicID()) == magicId;
+  return n;
+}
+
+// Buff 71 plays its effect once at the player, and goes in the same update:
+// the local player's magic on it, another player's skill onto the point.
+TEST_F(PlayerMoveTest, BuffSeventyOnePlaysOnceAndGoes) {
+  // The local player by its id (its own update comes with the local
+  // player's behaviour).
+  RDSmartPtr<CPlayer> self = MakePlayer(5, 8, 8);
+  scene->SetPlayerSelfID(5);
+  RDSmartPtr<CPlayer> other = MakePlayer(2, 12, 10);
+  struct Case {
+    CPlayer* player;
+    uint32_t magic;
+  };
+  for (const Case& c : {Case{self.get(), FixtureIds::kKeptBuffMagic}, Case{other.get(), FixtureIds::kSparkleMagic}}) {
+    const size_t before = LiveMagics(c.magic);
+    RoleBuffEntry buff;
+    buff.words[0] = FixtureIds::kKeptBuff;
+    c.player->AddBuffState(buff);
+    ASSERT_TRUE(c.player->HasBuff(FixtureIds::kKeptBuff));
+    Step(*c.player);
+    EXPECT_FALSE(c.player->HasBuff(FixtureIds::kKeptBuff)) << c.magic;
+    EXPECT_EQ(LiveMagics(c.magic), before + 1) << c.magic;
+    EXPECT_EQ(c.player->GetLastSkillTick(), GetLogicClock());
+    Step(*c.player);
+    EXPECT_EQ(LiveMagics(c.magic), before + 1) << c.magic;
+  }
+}
+
+// A cast skill: the cast action holds its pose (frame 4) until 400 ms after
+// the release, then plays on and the player stands; a skill without a cast
+// action ends at once.
+TEST_F(PlayerMoveTest, TheCastPoseHoldsFourHundredMilliseconds) {
+  RDSmartPtr<CPlayer> player = MakePlayer(2, 10, 10);
+  RDSmartPtr<CPlayer> target = MakePlayer(3, 14, 10);
+  player->ReadyToSpellSkill(FixtureIds::kChantSkill, {RDSmartPtr<AttacAbleObject>(target.get())});
+  EXPECT_EQ(player->GetState(), kStateIdle); // queued, not cast
+  const uint32_t released = GetLogicClock() + 17;
+  Step(*player);
+  EXPECT_EQ(player->GetState(), kStateSkill);
+  EXPECT_EQ(player->GetCurAction(), FixtureIds::kCastAction);
+  EXPECT_EQ(player->GetPendingSkill(), 0u);
+  AvatarCL& avatar = *player->Avatar();
+  while (avatar.GetFrame() < 4 && GetLogicClock() - released < 2000)
+    Step(*player);
+  ASSERT_EQ(avatar.GetFrame(), 4);
+  while (GetLogicClock() - released < 390) {
+    Step(*player, 10);
+    EXPECT_EQ(avatar.GetFrame(), 4) << GetLogicClock() - released;
+  }
+  StepWhile(*player, kStateSkill);
+  EXPECT_EQ(player->GetState(), kStateIdle);
+  EXPECT_GT(GetLogicClock() - released, 400u);
+
+  player->ReadyToSpellSkill(FixtureIds::kCastSkill, {RDSmartPtr<AttacAbleObject>(target.get())});
+  Step(*player);
+  EXPECT_EQ(player->GetState(), kStateIdle);
+  EXPECT_EQ(player->GetQueuedCount(), 0u);
+}
+
+// A physical attack is taken at once when the player stands, and ends in
+// the battle stand for 3 s. The stop pose is not taken while casting
+// (state 15).
+TEST_F(PlayerMoveTest, AttacksAndTheStopPose) {
+  RDSmartPtr<CPlayer> player = MakePlayer(2, 10, 10);
+  EXPECT_EQ(player->OnPhyAttac(), 1);
+  EXPECT_EQ(player->GetState(), kStateAttack);
+  EXPECT_EQ(player->GetCurAction(), 6);
+  StepWhile(*player, kStateAttack);
+  EXPECT_EQ(player->GetState(), kStateBattleIdle);
+  EXPECT_EQ(player->Avatar()->GetAction(), 5);
+  EXPECT_NEAR(StepWhile(*player, kStateBattleIdle) * 17, 3000, 17);
+
+  player->SetState(kStateCast);
+  player->Avatar()->SetAction(0);
+  player->RoleStopAction();
+  EXPECT_EQ(player->Avatar()->GetAction(), 0);
+  player->SetState(kStateIdle);
+  player->RoleStopAction();
+  EXPECT_EQ(player->Avatar()->GetAction(), 5);
+  EXPECT_EQ(player->Avatar()->GetHold(), 1);
+}
+
+// A straight move only to a cell on the terrain: any other leaves the track
+// as it was.
+TEST_F(PlayerMoveTest, AMoveOffTheTerrainLeavesTheTrack) {
+  RDSmartPtr<CPlayer> player = MakePlayer(2, 10, 10);
+  for (const auto& [x, y] : {std::pair{-1, 5}, std::pair{40, 5}, std::pair{5, 30}, std::pair{INT32_MAX, INT32_MIN}}) {
+    player->DoPlayerMove(x, y);
+    EXPECT_EQ(player->GetMoveTrack()->GetPointCount(), 0) << x << "," << y;
+  }
+  player->DoPlayerMove(39, 29);
+  EXPECT_EQ(player->GetMoveTrack()->GetPointCount(), 2);
 }
 
 } // namespace

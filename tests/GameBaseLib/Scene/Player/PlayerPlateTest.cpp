@@ -206,4 +206,37 @@ TEST_F(PlayerPlateTest, NothingWithoutTheReferencePicture) {
   EXPECT_TRUE(Plate().empty());
 }
 
+// A stall shows its board; the talk bubble stands on the bar's line, 50
+// higher mounted.
+TEST_F(PlayerPlateTest, TheStallBoardAndTheBubble) {
+  SetOptions({});
+  // The y of the first draw of the picture, or -1.
+  auto yOf = [](const std::vector<std::string>& ops, uint32_t id) {
+    for (const std::string& op : ops) {
+      std::istringstream in(op);
+      std::string verb;
+      uint32_t drawn = 0;
+      int32_t x = 0, y = 0;
+      if (in >> verb >> drawn >> x >> y && verb == "draw" && drawn == id)
+        return y;
+    }
+    return -1;
+  };
+  EXPECT_EQ(yOf(Plate(), FixtureIds::kOpenBoard), -1);
+  EXPECT_EQ(yOf(Plate(), FixtureIds::kBubbleBottom), -1);
+  player->SetStallState(1);
+  player->SetStallTitle("Herbs");
+  player->SetRoleTalkString("hello");
+  const std::vector<std::string> standing = Plate();
+  const int32_t board = std::max(yOf(standing, FixtureIds::kOpenBoard), yOf(standing, FixtureIds::kClosedBoard));
+  EXPECT_NE(board, -1);
+  const int32_t bubble = yOf(standing, FixtureIds::kBubbleBottom);
+  EXPECT_GT(bubble, 150);
+  EXPECT_LT(bubble, 245);
+
+  player->Avatar()->SetPart(AvatarCL::kMount, FixtureIds::kPlainMount, 0);
+  player->OnRideHorseNtf(1);
+  EXPECT_EQ(yOf(Plate(), FixtureIds::kBubbleBottom), bubble - 50);
+}
+
 } // namespace

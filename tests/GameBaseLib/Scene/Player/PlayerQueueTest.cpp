@@ -3,6 +3,7 @@
 // nothing, and the flush.
 #include "PlayerTestSupport.h"
 
+#include "GameBaseLib/Terrain/GameUtilty.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
 
 namespace {
@@ -181,6 +182,136 @@ TEST_F(PlayerQueueTest, APlayerThatTakesNothingKeepsTheLastActions) {
   Cell(*player, x, y);
   EXPECT_EQ(x, 15 + 975 % 5);
   EXPECT_EQ(player->GetState(), kStateDie);
+}
+
+// Hits: every number of kinds 0 and 1 shows at once, misses and heals show
+// their own; with switch 12 a flinch is queued at most once a second; during
+// a knock-back or a rush nothing shows at all.
+TEST_F(PlayerQueueTest, HitsShowTheirNumbersAndFlinchOnceASecond) {
+  struct Hit {
+    uint32_t after; // ms after the one before
+    int32_t value, kind;
+  };
+  struct Shown {
+    int32_t value, kind;
+    bool operator==(const Shown&) const = default;
+  };
+  struct Case {
+    const char* name;
+    bool flinches;      // switch 12
+    const char* pushed; // "", "back" or "rush"
+    std::vector<Hit> hits;
+    std::vector<Shown> shown;
+    size_t flinchesQueued;
+  };
+  const std::vector<Case> cases = {
+      {"600 ms apart: two numbers, one flinch", true, "", {{0, -50, 0}, {600, -70, 1}}, {{50, 0}, {70, 1}}, 1},
+      {"1001 ms apart: two flinches", true, "", {{0, -50, 0}, {1001, -70, 0}}, {{50, 0}, {70, 0}}, 2},
+      {"without switch 12 no flinch", false, "", {{0, -50, 0}}, {{50, 0}}, 0},
+      {"other hit kinds show nothing but flinch", true, "", {{0, -50, 3}}, {}, 1},
+      {"a miss and a heal", true, "", {{0, 0, 0}, {10, 40, 0}}, {{0, 8}, {40, 6}}, 0},
+      {"the lowest integer counts as the highest", true, "", {{0, INT32_MIN, 0}}, {{INT32_MAX, 0}}, 1},
+      {"nothing during a knock-back", true, "back", {{0, -50, 0}, {10, 0, 0}}, {}, 0},
+      {"nothing during a rush", true, "rush", {{0, -50, 0}}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SetOptions(c.flinches ? std::initializer_list<size_t>{0, 3, 12} : std::initializer_list<size_t>{0, 3});
+    RDSmartPtr<CPlayer> player = MakePlayer(2, 10, 10);
+    if (std::string(c.pushed) == "back")
+      player->SetAttackBackState();
+    else if (std::string(c.pushed) == "rush")
+      player->SetRushState();
+    for (const Hit& h : c.hits) {
+      Advance(h.after);
+      player->BeAttack(7, 0, h.value, h.kind, 25);
+    }
+    std::vector<Shown> shown;
+    for (const RoleHurtNum& n : player->GetHurtNums())
+      shown.push_back({n.value, n.kind});
+    EXPECT_EQ(shown, c.shown) << c.name;
+    size_t flinches = 0;
+    for (const auto& action : player->GetQueuedActions())
+      if (action->m_nKind == PlayerAction::kDamage) {
+        ++flinches;
+        EXPECT_EQ(static_cast<const PlayerActionDamage&>(*action).m_nSkillId, 25);
+      }
+    EXPECT_EQ(flinches, c.flinchesQueued) << c.name;
+    scene->ClearLists();
+  }
+}
+
+// A flinch taken off the queue stops the player where it stands; at the
+// hurt action's end it stands, or runs back to the server's cell when it
+// was off it.
+TEST_F(PlayerQueueTest, AFlinchStopsThePlayerAndReturnsItToTheServerCell) {
+  SetOptions({0, 12});
+  for (const int32_t off : {0, 40}) {
+    RDSmartPtr<CPlayer> player = MakePlayer(2, 14, 10);
+    player->GetMoveTrack()->SetPixelPos(14 * 64 + 32 - off, 10 * 32 + 16);
+    player->BeAttack(7, 0, -10, 0, 0);
+    Step(*player);
+    ASSERT_EQ(player->GetState(), kStateDamage) << off;
+    EXPECT_EQ(player->GetCurAction(), 3) << off;
+    EXPECT_EQ(player->GetMoveTrack()->GetPointCount(), 0) << off;
+    StepWhile(*player, kStateDamage);
+    EXPECT_EQ(player->GetState(), off ? kStateRun : kStateIdle) << off;
+    StepWhile(*player, kStateRun);
+    float x = 0, y = 0;
+    player->GetMoveTrack()->GetCurPos(x, y);
+    EXPECT_NEAR(x, 14 * 64 + 32, 1.0f) << off;
+    scene->ClearLists();
+  }
+}
+
+// Knock-back and rush apply the queue at once: turns face, walk and run
+// moves place the player on their cell facing from the cell before; then
+// the moves the server sends set the server cell at once and play as the
+// knock-back slide or the rush there.
+TEST_F(PlayerQueueTest, KnockBackAndRushApplyTheQueueAtOnce) {
+  for (const bool rush : {false, true}) {
+    RDSmartPtr<CPlayer> player = MakePlayer(2, 10, 10);
+    player->SetState(kStateAttack);
+    player->OnMoveAckNtf(12, 10, 1);
+    player->SetDir(6);
+    player->OnMoveAckNtf(13, 11, 0);
+    player->OnMoveAckNtf(20, 20, 5); // another mode: not placed
+    if (rush)
+      player->SetRushState();
+    else
+      player->SetAttackBackState();
+    EXPECT_EQ(player->GetQueuedCount(), 0u) << rush;
+    int x = 0, y = 0;
+    player->GetGrid(x, y);
+    EXPECT_EQ(x, 13) << rush;
+    EXPECT_EQ(y, 11) << rush;
+    Cell(*player, x, y);
+    EXPECT_EQ(x, 13) << rush;
+    EXPECT_EQ(player->Avatar()->GetDir(), GameUtilty::Instance().GetAttackDir(12, 10, 13, 11)) << rush;
+
+    player->SetState(kStateIdle);
+    player->OnMoveAckNtf(16, 11, 1);
+    player->GetGrid(x, y);
+    EXPECT_EQ(x, 16) << rush;
+    ASSERT_EQ(player->GetQueuedCount(), 1u);
+    EXPECT_EQ(player->GetQueuedActions().front()->m_nKind,
+              rush ? PlayerAction::kRushMove : PlayerAction::kKnockBackMove);
+    Step(*player);
+    EXPECT_EQ(player->GetState(), rush ? kStateRush : kStateAttackBack) << rush;
+    StepWhile(*player, player->GetState());
+    Cell(*player, x, y);
+    EXPECT_EQ(x, 16) << rush;
+    scene->ClearLists();
+  }
+  // A dead player is neither knocked back nor rushed: its queue stays.
+  RDSmartPtr<CPlayer> dead = MakePlayer(3, 10, 10);
+  dead->SetAlive(0);
+  dead->SetState(kStateDie);
+  dead->SetDir(2);
+  dead->SetAttackBackState();
+  dead->SetRushState();
+  EXPECT_EQ(dead->GetQueuedCount(), 1u);
+  EXPECT_EQ(dead->GetKnockedBack(), 0);
+  EXPECT_EQ(dead->GetRushing(), 0);
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 // and the battle stand.
 #include "PlayerSelfTestSupport.h"
 
+#include <algorithm>
+
+#include "GameBaseLib/Audio/SoundManagerCL.h"
+
 namespace {
 
 using PlayerSelfCombatTest = PlayerSelfTest;
@@ -151,6 +155,33 @@ TEST_F(PlayerSelfCombatTest, SwingsAskOncePerSendDelayWithTheirKind) {
     EXPECT_EQ(p.Calls("SendAttacObj2Sever").size(), 1u);
     scene->ClearLists();
   }
+}
+
+// The heart strike's swing plays its sound at the player, with the "sex"
+// parameter one less than the player's sex word.
+TEST_F(PlayerSelfCombatTest, TheHeartStrikeSoundsWithTheSexParameter) {
+  std::vector<std::pair<SoundPlayParam, int>> played;
+  CSoundManagerCL::Instance()->SetPlayObserver([&](const SoundPlayParam& request, int kind) {
+    played.push_back({request, kind});
+  });
+  RecordingSelf& p = Self(10, 10);
+  p.GetProperty()->GetProp().sex = 2;
+  p.SetSwitchFlag(2, 1);
+  p.IncCharge56();
+  p.SetTarget(RDSmartPtr<AttacAbleObject>(AddMonster(kMonsterIdBase + 1, 11, 10).get()));
+  StepUntil([&] { return !p.Calls("SendAttacObj2Sever").empty(); }, 20);
+  CSoundManagerCL::Instance()->SetPlayObserver(nullptr);
+  const auto heart = std::find_if(played.begin(), played.end(), [](const auto& entry) {
+    return entry.first.eventPath == "Sound/Skills/ZS/gongxinzhan_qishou";
+  });
+  ASSERT_NE(heart, played.end());
+  EXPECT_EQ(heart->second, 3);
+  EXPECT_EQ(heart->first.mode, 1);
+  EXPECT_EQ(heart->first.x, CellCenterX(10));
+  EXPECT_EQ(heart->first.y, CellCenterY(10));
+  EXPECT_EQ(heart->first.parameterName, "sex");
+  EXPECT_FLOAT_EQ(heart->first.parameterValue, 1.0f);
+  EXPECT_NE(heart->first.flags & SoundPlayParam::kParameter, 0u);
 }
 
 // The follow-up skill of linkage 48 goes with each swing at a role while

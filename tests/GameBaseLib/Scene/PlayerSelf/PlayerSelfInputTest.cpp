@@ -209,3 +209,33 @@ TEST_F(PlayerSelfInputTest, WithoutTheActFlagHeldButtonsOnlyHoldTheFrame) {
 }
 
 } // namespace
+
+namespace {
+
+using PlayerSelfItemTest = PlayerSelfTest;
+
+// A click on an item lying on the player's own cell asks to pick it up, and
+// chooses nothing else; not while the player moves.
+TEST_F(PlayerSelfItemTest, AClickOnAnItemOnTheOwnCellPicksItUp) {
+  RecordingSelf& p = Self(10, 10);
+  GroundItemRecord item;
+  item.id = (uint64_t(kRoleKindGroundItem) << 60) | 1;
+  item.itemId = FixtureIds::kPlainItem;
+  item.cellX = 10;
+  item.cellY = 10;
+  scene->ItemAppear(item);
+  scene->OnMouseEnterScene();
+  PointAt(10, 10);
+  Frame(ViewCamera::Instance().GetX(), ViewCamera::Instance().GetY());
+  ASSERT_TRUE(scene->GetHoveredItem());
+  p.SetMoving(1);
+  p.OnLBtnDown(0, 10, 10);
+  EXPECT_TRUE(p.Calls("DoPickUpItem").empty());
+  p.SetMoving(0);
+  Advance(300);
+  p.OnLBtnDown(0, 10, 10);
+  EXPECT_EQ(p.Calls("DoPickUpItem"), std::vector<std::string>{"hook DoPickUpItem 0"});
+  EXPECT_FALSE(p.GetTarget());
+}
+
+} // namespace

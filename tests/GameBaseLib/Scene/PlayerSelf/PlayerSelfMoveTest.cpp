@@ -295,3 +295,32 @@ TEST_F(PlayerSelfArrivalTest, AnAutoMoveStopsWhereTheShellFindsItsRole) {
 }
 
 } // namespace
+
+namespace {
+
+using PlayerSelfIdleTest = PlayerSelfTest;
+
+// Standing idle on another role's cell, the player walks back to the
+// server's cell; on a forced-walkable cell it stays.
+TEST_F(PlayerSelfIdleTest, IdleStepsBackOffAnotherRolesCell) {
+  RecordingSelf& p = Self(10, 10);
+  AddMonster(kMonsterIdBase + 1, 11, 10);
+  p.GetMoveTrack()->SetGridPos(11, 10);
+  Step();
+  EXPECT_EQ(p.GetState(), kStateRun);
+  StepUntil([&] { return p.GetState() != kStateRun; });
+  int32_t x = 0, y = 0;
+  OwnCell(x, y);
+  EXPECT_EQ(x, 10);
+  EXPECT_TRUE(p.Calls("SendMoveReqToServer").empty()); // a walk back asks nothing
+
+  RecordingSelf& q = Self(SelfIds::kPassX - 1, SelfIds::kPassY, 2);
+  AddPlayer(9, SelfIds::kPassX, SelfIds::kPassY);
+  q.GetMoveTrack()->SetGridPos(SelfIds::kPassX, SelfIds::kPassY);
+  Step();
+  EXPECT_EQ(q.GetState(), kStateIdle);
+  OwnCell(x, y);
+  EXPECT_EQ(x, SelfIds::kPassX);
+}
+
+} // namespace

@@ -180,30 +180,38 @@ TEST_F(PlayerSelfUpdateTest, SetCellPosPlacesAndGoesOn) {
   EXPECT_EQ(p.GetState(), kStateIdle);
 }
 
-class HurtRecordingSelf : public RecordingSelf {
-public:
-  using RecordingSelf::RecordingSelf;
-  std::vector<std::pair<int32_t, int32_t>> shown;
-  void ShowHurt(int32_t value, int32_t entry) override { shown.push_back({value, entry}); }
-};
-
 // Hits: damage of kind 0 or 1 shows entries 3 and 4 and tells the player
 // it was hit; the lowest integer shows the highest; heals, misses and the
-// two hints.
+// two hints (the hurt numbers on, basic switch 3).
 TEST_F(PlayerSelfUpdateTest, HitsShowTheirEntries) {
-  RDSmartPtr<HurtRecordingSelf> p(NewPooledRole<HurtRecordingSelf>(static_cast<ICanvas*>(&canvas)));
-  scene->SetPlayerSelf(p.get());
-  p->BeAttack(0, 0, -30, 0, 0);
-  p->BeAttack(0, 0, INT32_MIN, 1, 0);
-  p->BeAttack(0, 0, -5, 2, 0);
-  p->BeAttack(0, 0, 12, 0, 0);
-  p->BeAttack(0, 0, 0, 0, 0);
-  for (int32_t kind : {0, 1, 2, 3})
-    p->AddHurtHint(kind);
-  EXPECT_EQ(p->shown,
-            (std::vector<std::pair<int32_t, int32_t>>{{30, 3}, {INT32_MAX, 4}, {12, 6}, {0, 8}, {0, 9}, {0, 11}}));
-  EXPECT_EQ(p->Calls("SelfOnAttack").size(), 3u);
-  scene->SetPlayerSelf(nullptr);
+  SetBasic({3});
+  RecordingSelf& p = Self(10, 10);
+  struct Case {
+    int32_t value, kind;
+    int32_t shownValue, entry; // entry -1: nothing shown
+  };
+  for (const Case& c : {Case{-30, 0, 30, 3}, Case{INT32_MIN, 1, INT32_MAX, 4}, Case{-5, 2, 0, -1}, Case{12, 0, 12, 6},
+                        Case{0, 0, 0, 8}}) {
+    SCOPED_TRACE(c.value);
+    const size_t before = p.GetHurtNums().size();
+    p.BeAttack(0, 0, c.value, c.kind, 0);
+    if (c.entry < 0) {
+      EXPECT_EQ(p.GetHurtNums().size(), before);
+      continue;
+    }
+    ASSERT_FALSE(p.GetHurtNums().empty());
+    EXPECT_EQ(p.GetHurtNums().back().value, c.shownValue);
+    EXPECT_EQ(p.GetHurtNums().back().kind, c.entry);
+  }
+  EXPECT_EQ(p.Calls("SelfOnAttack").size(), 3u);
+  for (const auto& [kind, entry] : {std::pair{1, 9}, std::pair{2, 11}}) {
+    p.AddHurtHint(kind);
+    EXPECT_EQ(p.GetHurtNums().back().kind, entry);
+    EXPECT_EQ(p.GetHurtNums().back().value, 0);
+  }
+  const size_t before = p.GetHurtNums().size();
+  p.AddHurtHint(3);
+  EXPECT_EQ(p.GetHurtNums().size(), before);
 }
 
 TEST_F(PlayerSelfUpdateTest, SwitchFlagsTakeOnlyIndexesZeroToFour) {
