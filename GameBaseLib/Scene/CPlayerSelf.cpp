@@ -233,6 +233,9 @@ void CPlayerSelf::OnMoveAck(int32_t x, int32_t y, int32_t, int32_t, int32_t) {
 
 void CPlayerSelf::SetCellPos(int32_t x, int32_t y) {
   RD_TRY
+  // A cell whose centre is no pixel position cannot be stood on.
+  if (!CellCentreFits(x, y))
+    return;
   float fx = 0, fy = 0;
   m_track.GetCurPos(fx, fy);
   m_track.SetGridPos(x, y);

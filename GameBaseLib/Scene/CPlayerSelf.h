@@ -21,6 +21,7 @@
 // Bad input: a switch index outside 0..4 changes nothing; a hit of the
 // lowest integer counts as the highest; a move interval that is not
 // positive keeps the step times; a goal outside the map plans nothing; a
+// placing on a cell whose centre is no 32-bit pixel position is ignored; a
 // target point the pool cannot give leaves the attack target empty.
 //
 // Game thread only; the catch-all convention logs "CPlayerSelf::<name>".

@@ -178,6 +178,15 @@ TEST_F(PlayerSelfUpdateTest, SetCellPosPlacesAndGoesOn) {
   p.SetTarget({});
   p.SetCellPos(5, 5);
   EXPECT_EQ(p.GetState(), kStateIdle);
+  // A cell whose centre overflows a pixel position changes nothing.
+  p.hooks.clear();
+  for (const auto& [cx, cy] : {std::pair{INT32_MAX, 5}, std::pair{5, INT32_MAX}, std::pair{INT32_MIN, 5}}) {
+    p.SetCellPos(cx, cy);
+    OwnCell(x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 5);
+  }
+  EXPECT_TRUE(p.hooks.empty());
 }
 
 // Hits: damage of kind 0 or 1 shows entries 3 and 4 and tells the player
