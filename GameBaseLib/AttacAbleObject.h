@@ -42,5 +42,5 @@ public:
 protected:
   int32_t m_nPixelX = 0;
   int32_t m_nPixelY = 0;
-  int32_t m_nSpare = -1; // never read by the target's own operations
+  int32_t m_nSpare = -1; // the skill word (GetSkillId)
 };

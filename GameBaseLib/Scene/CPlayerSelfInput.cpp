@@ -2,6 +2,7 @@
 // steps in the frame update, keys pick up and hide, Alt with the left button
 // aims.
 #include <algorithm>
+#include <vector>
 
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/ICanvas.h"
@@ -320,8 +321,12 @@ void CPlayerSelf::AltStrike(int32_t x, int32_t y) {
 
 void CPlayerSelf::SelectNpcByTableId(int32_t id) {
   RD_TRY
+  // Chosen first: the hook may change the scene's lists.
+  std::vector<RDSmartPtr<RoleCL>> chosen;
   for (const RDSmartPtr<CNpc>& npc : GameSence::Instance()->GetNpcList())
     if (npc && int64_t(npc->GetMonsterID()) == int64_t(id))
-      SelectNPC(RDSmartPtr<RoleCL>(npc.get()));
+      chosen.emplace_back(npc.get());
+  for (const RDSmartPtr<RoleCL>& npc : chosen)
+    SelectNPC(npc);
   RD_CATCH("CPlayerSelf::SelectNpcByTableId")
 }

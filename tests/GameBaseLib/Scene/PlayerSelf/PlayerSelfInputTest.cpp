@@ -239,3 +239,34 @@ TEST_F(PlayerSelfItemTest, AClickOnAnItemOnTheOwnCellPicksItUp) {
 }
 
 } // namespace
+
+namespace {
+
+// A shell whose NPC selection takes the NPC off the scene.
+class RemovingSelf : public RecordingSelf {
+public:
+  using RecordingSelf::RecordingSelf;
+  void SelectNPC(RDSmartPtr<RoleCL> npc) override {
+    RecordingSelf::SelectNPC(npc);
+    if (npc)
+      GameSence::Instance()->RemoveNpc(npc->GetID());
+  }
+};
+
+using PlayerSelfNpcTest = PlayerSelfTest;
+
+// Every NPC of the table id is selected, even when the selection changes
+// the scene's list under the walk.
+TEST_F(PlayerSelfNpcTest, NpcsOfATableIdAreSelectedWhateverTheHookDoes) {
+  RDSmartPtr<RemovingSelf> p(NewPooledRole<RemovingSelf>(static_cast<ICanvas*>(&canvas)));
+  scene->SetPlayerSelf(p.get());
+  AddNpc(kNpcIdBase + 1, 12, 12);
+  AddNpc(kNpcIdBase + 2, 14, 12);
+  p->SelectNpcByTableId(1);
+  EXPECT_EQ(p->hooks, (std::vector<std::string>{"hook SelectNPC " + std::to_string(kNpcIdBase + 1),
+                                                "hook SelectNPC " + std::to_string(kNpcIdBase + 2)}));
+  EXPECT_TRUE(scene->GetNpcList().empty());
+  scene->SetPlayerSelf(nullptr);
+}
+
+} // namespace
