@@ -56,6 +56,11 @@ struct SRoleProp : public MemoryNewBase {
   uint16_t titleId = 0; // Title table key; 0: none
   int32_t intimacy = 0;
   int32_t arenaHonor = 0;
+  // What the local player reads of its own record.
+  int32_t mana = 0;
+  int32_t runBlockA = 0; // running is blocked while A > B
+  int32_t runBlockB = 0;
+  int32_t bagSizes[5] = {};
 
   // What a player's appear message says beyond the record: where the player
   // stands and faces, whether it lies dead, the hair colour.

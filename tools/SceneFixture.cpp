@@ -18,6 +18,7 @@
 #include "tools/MagicTemplateWriter.h"
 #include "tools/MapDescription.h"
 #include "tools/MpkWriter.h"
+#include "tools/PlayerSelfFixture.h"
 #include "tools/ResContainerWriter.h"
 #include "tools/SkillTemplateWriter.h"
 #include "tools/SoundCommands.h"
@@ -96,7 +97,7 @@ std::string TablesJson() {
       R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + R"(}, {"Id": )" +
       std::to_string(Ids::kChantSkill) + R"(, "Name": "Chant", "SkillId": )" + std::to_string(Ids::kChantSkill) +
       R"(}, {"Id": )" + std::to_string(Ids::kMonsterSkill) + R"(, "Name": "Gnaw", "SkillId": )" +
-      std::to_string(Ids::kMonsterSkill) + "}]";
+      std::to_string(Ids::kMonsterSkill) + "}, " + PlayerSelfSkillRows() + "]";
   // Disguises of monsters: a big toad that needs its name shown by the
   // settings, a faceless wisp named only under the mouse, a nameless shade.
   const std::string monsterLooks =
@@ -197,6 +198,7 @@ std::string TownDescription() {
        " move=1000,0 stand=0,0 points=" + std::to_string(Ids::kMoverFromX) + "," + std::to_string(Ids::kMoverY) +
        ",0;" + std::to_string(Ids::kMoverToX) + "," + std::to_string(Ids::kMoverY) + "," +
        std::to_string(Ids::kMoverLap) + "\n";
+  d += PlayerSelfMapCells();
   return d;
 }
 
@@ -218,6 +220,10 @@ void WriteSceneFixture(const std::string& systemFolder) {
   add(Ids::kBorderMark, FixturePicture(32, 16, Ids::kMarkColour), 4);
   add(Ids::kEffect, FixturePicture(64, 32, Ids::kEffectColour), 4);
   add(Ids::kBackground, FixturePicture(256, 192, Ids::kBackgroundColour), 4);
+  add(1070400000u,
+      FixturePicture(PlayerSelfFixtureIds::kAimMarkWidth, PlayerSelfFixtureIds::kAimMarkHeight,
+                     PlayerSelfFixtureIds::kAimMarkColour),
+      4);
   std::string actions = "<AvatarParts>\n";
   const std::pair<int32_t, uint32_t> bodies[] = {{Ids::kPlayerBody, Ids::kPlayerColour},
                                                  {Ids::kMonsterBody, Ids::kMonsterColour},

@@ -47,6 +47,20 @@
 //                                      move (the move interval), family,
 //                                      castle, relation, master, spouse
 //   dump ID                            print the player every frame
+// The local player (the tools' recording one, whose every hook prints
+// "hook NAME ARGS..." in call order, after "frame N" when it ran in the
+// frame, else after the line); the mouse lines act at the cursor:
+//   ldown, lup, rdown, rup             a button down or up (the button's
+//                                      state too)
+//   key VK 0|1                         a key up or down (virtual-key code)
+//   char CODE                          a typed character
+//   focus 0|1                          the window loses (every key and
+//                                      button up) or gains the focus
+//   setcell CX CY                      the server places the player
+//   equip ITEMID                       the item IsItemOnRole answers for
+//   act 0|1                            the act-allowed flag
+//   battle N 0|1                       battle setting N
+//   prop ID mana N                     also: the local player's mana
 // Each frame prints "frame N", then in draw order "draw ID dead|live|ghost
 // ROW SX SY" per role (id in hex with 0x, its screen foot point) and
 // "ground effect|mover SX SY" per terrain item, then "item ID STACK" per
@@ -104,6 +118,7 @@ public:
 private:
   struct State;
   void Frame(std::ostream& out);
+  bool SelfLine(const std::vector<std::string>& words, std::ostream& out, std::string* error);
   std::unique_ptr<State> m_state;
   std::vector<uint32_t> m_lastFrame;
 };
