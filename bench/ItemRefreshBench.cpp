@@ -13,9 +13,9 @@
 #include <fstream>
 #include <string>
 
-#include "Game/Data/GameItemData.h"
-#include "Game/Data/ItemGUIDataStore.h"
-#include "Game/Data/ItemStoreHost.h"
+#include "Game/Data/Items/GameItemData.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/Data/Items/ItemStoreHost.h"
 #include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/RoleWindowSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"

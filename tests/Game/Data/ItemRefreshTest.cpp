@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/Base/LittleEndian.h"
-#include "Game/Data/ItemGUIDataStore.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
 #include "ItemStoreFixture.h"
 
 class ItemRefresh : public ItemStore {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "GUI/src/ItemGUIData.h"
-#include "Game/Data/ItemGUIDataCL.h"
+#include "Game/Data/Items/ItemGUIDataCL.h"
 #include "ItemStoreTestSupport.h"
 
 class ItemSlotRecord : public ItemStoreTest {};

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Core/Env/ClientEnvCL.h"
-#include "Game/Data/GameItemData.h"
+#include "Game/Data/Items/GameItemData.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/Seams/WindowManagerSeam.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Core/Util/LogicClock.h"
-#include "Game/Data/ItemGUIDataCL.h"
-#include "Game/Data/ItemStoreHost.h"
+#include "Game/Data/Items/ItemGUIDataCL.h"
+#include "Game/Data/Items/ItemStoreHost.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Seams/ItemWindowSeam.h"
 #include "Platform/Os/SystemPath.h"

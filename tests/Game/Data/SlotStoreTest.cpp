@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Core/Base/LittleEndian.h"
-#include "Game/Data/ItemGUIDataStore.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
 #include "ItemStoreTestSupport.h"
 
 class SlotStore : public ItemStoreTest {

@@ -1,4 +1,4 @@
-#include "Game/Data/ItemStoreHost.h"
+#include "Game/Data/Items/ItemStoreHost.h"
 
 namespace {
 ItemStoreHost* g_itemStoreHost = nullptr;

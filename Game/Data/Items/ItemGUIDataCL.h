@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "GUI/src/ItemGUIData.h"
-#include "Game/Data/GameItemUseObserver.h"
+#include "Game/Data/Items/GameItemUseObserver.h"
 
 class ItemGUIDataCL : public ItemGUIData, public GameItemUseObserver {
 public:

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/Data/ItemGUIDataCL.h"
+#include "Game/Data/Items/ItemGUIDataCL.h"
 
 // One entry of the stall goods list: the item's id, the rest the stall
 // window's.

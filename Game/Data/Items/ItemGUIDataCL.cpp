@@ -1,7 +1,7 @@
-#include "Game/Data/ItemGUIDataCL.h"
+#include "Game/Data/Items/ItemGUIDataCL.h"
 
 #include "Core/Util/LogicClock.h"
-#include "Game/Data/ItemStoreHost.h"
+#include "Game/Data/Items/ItemStoreHost.h"
 #include "Game/Seams/ItemWindowSeam.h"
 #include "data/DBManager/DBManager.h"
 

@@ -1,13 +1,13 @@
-#include "Game/Data/GameItemData.h"
+#include "Game/Data/Items/GameItemData.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/CatchAll.h"
-#include "Game/Data/ItemGUIDataCL.h"
-#include "Game/Data/ItemGUIDataStore.h"
-#include "Game/Data/ItemStoreHost.h"
+#include "Game/Data/Items/ItemGUIDataCL.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/Data/Items/ItemStoreHost.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"

@@ -1,4 +1,4 @@
-#include "Game/Data/ItemGUIDataStore.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
 
 #include <algorithm>
 
