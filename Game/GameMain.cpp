@@ -25,6 +25,7 @@
 #include "Game/GameSenceCL.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/ImagePackRule.h"
+#include "Game/ItemStoreHostCL.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/MouseManagerCL.h"
 #include "Game/PackInstallQueue.h"
@@ -150,6 +151,9 @@ void GameMain::ReleaseCanvas() {
     CoreGlobal::Instance().SetCanvas(nullptr);
   canvas_->SetAvatarPackHandler(nullptr);
   packInstalls_.reset();
+  if (ItemStoreHost::Get() == itemHost_.get())
+    ItemStoreHost::Install(nullptr);
+  itemHost_.reset();
   // The scene image is ours (the canvas made it into our holder).
   canvas_->SetSceneImage(nullptr);
   delete sceneImage_;
@@ -235,6 +239,8 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
   // Bucket installs of a merge that runs off the game thread wait for its
   // next frame.
   packInstalls_ = std::make_unique<PackInstallQueue>(canvas_.get());
+  itemHost_ = std::make_unique<ItemStoreHostCL>(canvas_.get());
+  ItemStoreHost::Install(itemHost_.get());
 
   // 14.
   log->LogF("ModelSelectRange");

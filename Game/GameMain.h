@@ -34,6 +34,7 @@ class ICanvas;
 class MessageBoxCL;
 class GameGUIDataBridgeCL;
 class GameSenceCL;
+class ItemStoreHostCL;
 class IAvatarSettingSource;
 class IWeaponGlowSource;
 class MouseManagerCL;
@@ -217,6 +218,7 @@ private:
   std::function<void(ICanvas*)> screenEffects_;
   CanvasFactory canvasFactory_;
   std::unique_ptr<PackInstallQueue> packInstalls_;
+  std::unique_ptr<ItemStoreHostCL> itemHost_; // the item store's view of the shell, with the canvas
   std::unique_ptr<MouseManagerCL> mouse_;
   std::unique_ptr<GameGUIDataBridgeCL> bridge_;
   std::unique_ptr<IAvatarSettingSource> avatarSettings_;

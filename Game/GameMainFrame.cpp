@@ -18,6 +18,7 @@
 #include "Core/Thread/WaitObject.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "Game/Data/Items/GameItemData.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/GameToServer/SessionScreens.h"
 #include "Game/MouseManagerCL.h"
@@ -228,7 +229,7 @@ void GameMain::Render() {
   // 3. The view follows the local player.
   UpdateView();
   // 4.
-  Seams::State().GameItemData_UpdataItemToUI();
+  GameItemData::GetInstance()->UpdataItemToUI();
   // 5. A held skill key repeats its shortcut once a second.
   RepeatHeldSkillKeys();
   // 6.

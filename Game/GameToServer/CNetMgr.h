@@ -124,6 +124,9 @@ public:
   // Tests put a router with their own handler objects in place of the
   // game's (null: ProtocolRouter::Instance).
   void SetRouterForTest(ProtocolRouter* router) { m_pRouter = router; }
+  // Tests put a socket manager of their own in place of the one Initialize
+  // makes (null: none); it is released like the game's own (Release).
+  void SetNetManagerForTest(INetManager* manager) { m_pNetManager = manager; }
 
   ~CNetMgr() override;
 
