@@ -28,10 +28,6 @@
 
 namespace {
 
-// The start gate opened the server selection: no window is made for it yet,
-// and the form manager says so once.
-constexpr const char* kServerSelectOpened = "GUIFormManager: no window is made for ServerSelect";
-
 namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path) {
@@ -155,7 +151,8 @@ TEST_F(GameProgramTest, StartsWithItsStepsInOrderAndEndsCleanlyOnSigterm) {
     Os::ChildProcess game;
     ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
     ASSERT_TRUE(WaitFor(Out("run"), "title: Game")) << ReadFile(Err("run"));
-    ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", kServerSelectOpened));
+    // The start gate opened the server selection: its layout was loaded.
+    ASSERT_TRUE(WaitFor(Out("run"), "ServerSelect.lay"));
     EXPECT_TRUE(game.Stop(60000));
     EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
     std::vector<std::string> steps;
