@@ -5,7 +5,8 @@
 // stays with the logging form.
 //
 // GameWindows installs it for the life of the object, registers the makers
-// of the form manager's windows built so far (ServerSelect) and, when it
+// of the form manager's windows built so far (ServerSelect, the heads-up
+// display) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <memory>
@@ -41,6 +42,13 @@ public:
   std::string Tools_GetPlayerSelfName() override;
   int32_t Tools_GetInputMoneyMaxCharNum() override;
   void Tools_ChangeAttacMode(int32_t mode) override;
+
+  GameMainBar* GameMainInterface_GetGameMainBar(GameMainInterface* hud) override;
+  ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override;
+  SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override;
+  SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;
+  TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override;
+  FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override;
 };
 
 class GameWindows {
