@@ -156,8 +156,8 @@ GameMainInterface::~GameMainInterface() {
 
 RDWnd2DButtonCL* GameMainInterface::MakeButton(const char* name, uint32_t image,
                                                void (GameMainInterface::*handler)(EventDataD), const char* hint) {
-  auto* button = new RDWnd2DButtonCL(name, this, image, 0, 0, RDWnd2DButtonCL::kImageSize,
-                                     RDWnd2DButtonCL::kImageSize, 0);
+  auto* button =
+      new RDWnd2DButtonCL(name, this, image, 0, 0, RDWnd2DButtonCL::kImageSize, RDWnd2DButtonCL::kImageSize, 0);
   button->AddLButtonUpCB(WndEventCB(this, handler));
   button->SetHint(hint);
   return button;

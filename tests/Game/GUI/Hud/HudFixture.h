@@ -12,6 +12,7 @@
 #include "Game/GUI/AnnWindowSizes.h"
 #include "Game/GUI/GameMainInterface.h"
 #include "Game/GUI/GameWindowSeam.h"
+#include "Game/GUI/LogicalScreen.h"
 #include "Game/Shell/ShellFixture.h"
 #include "Platform/Window/InputMessage.h"
 
@@ -24,9 +25,14 @@ protected:
     Write();
     windows_ = std::make_unique<GameWindows>();
     ASSERT_TRUE(InitGame());
+    // The start screen and its notice go: the display is shown alone.
+    Forms()->CloseAllPopUpDialog();
+    Forms()->CloseServerSelect();
+    RDGuiUpDatedataM();
     AnnWindowSizes::ResetForTest();
     CAnnPlayDataMgr::GetInstance()->Clear();
     FreshPositions();
+    SizeDesktop(1024, 768);
   }
   void TearDown() override {
     CAnnPlayDataMgr::GetInstance()->Clear();
@@ -40,15 +46,33 @@ protected:
     store->ResetForTest();
     const std::string file = Folder().Path() + "\\Setting\\WndPosMgr-" + std::to_string(++positionFiles_) + ".xml";
     store->SetFilePath(file);
+    const LogicalScreen screen = LogicalScreen::Get();
+    store->SetMainWndSize(uint32_t(screen.width), uint32_t(screen.height));
   }
   void SetSize(int32_t width, int32_t height) {
     GameMain::GetInstance()->GetCanvas()->Device().SetLogicSizeFields(width, height);
     WndPosMgr::GetInstance()->SetMainWndSize(uint32_t(width), uint32_t(height));
+    SizeDesktop(width, height);
+  }
+  // The desktop takes the main window's client size, as WM_SIZE gives it.
+  static void SizeDesktop(int32_t width, int32_t height) {
+    RDPostMessageGUI(nullptr, Wnd::kMsgSize, 0, Wnd::MakePointParam(width, height));
+  }
+  // The Lua game events heard, without the layout loads' (58).
+  std::vector<std::string> GameEvents() const {
+    std::vector<std::string> out;
+    for (const std::string& e : luaEvents)
+      if (e.rfind("58 ", 0) != 0)
+        out.push_back(e);
+    return out;
   }
   static GUIFormManager* Forms() { return GUIFormManager::GetInstance(); }
   static GameMainInterface* Hud() { return Forms()->GetGameMainInterface(); }
+  // Shown, then one interface step: new windows join their parents' lists
+  // (and take input) there.
   GameMainInterface* Open() {
     Forms()->ShowGameMainInterface();
+    RDGuiUpDatedataM();
     return Hud();
   }
   // Closed and released, as the frame after a close does.
@@ -76,6 +100,7 @@ protected:
   // A left click at the window's centre.
   static void Click(RDWnd2DBaseCL* wnd) {
     ASSERT_NE(wnd, nullptr);
+    RDGuiUpDatedataM();
     const RDPoint at = ScreenOf(wnd);
     const RDSize size = wnd->GetSizeM();
     Mouse(Wnd::kMsgMouseMove, at.x + size.width / 2, at.y + size.height / 2);
@@ -85,6 +110,7 @@ protected:
   // Pressed at the point of the window (its own coordinates) and dragged
   // until the window's corner stands at (x, y).
   static void DragTo(RDWnd2DBaseCL* wnd, RDPoint grip, int32_t x, int32_t y) {
+    RDGuiUpDatedataM();
     const RDPoint at = ScreenOf(wnd);
     Mouse(Wnd::kMsgMouseMove, at.x + grip.x, at.y + grip.y);
     Mouse(Wnd::kMsgLButtonDown, at.x + grip.x, at.y + grip.y, Wnd::kMkLButton);
