@@ -9,6 +9,7 @@
 #include "Game/GUI/GameMainBar.h"
 #include "Game/GUI/GameMainInterface.h"
 #include "Game/GUI/MessageBoxCL.h"
+#include "Game/GUI/RelifeDialog.h"
 #include "Game/GUI/ServerSelect.h"
 #include "Game/GUI/SkillBar.h"
 #include "Game/GUI/SysMsgWindow.h"
@@ -169,6 +170,7 @@ void GameWindows::RegisterWindows() {
   GUIFormManager* forms = GUIFormManager::GetInstance();
   forms->RegisterCreator(GUIFormWindow::ServerSelect, SafeMaker<ServerSelect>());
   forms->RegisterCreator(GUIFormWindow::GameMainInterface, SafeMaker<GameMainInterface>());
+  forms->RegisterCreator(GUIFormWindow::RelifeDialog, SafeMaker<RelifeDialog>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;
@@ -185,12 +187,24 @@ void GameWindows::RegisterWindows() {
   });
 }
 
-GameWindows::GameWindows() : seam_(std::make_unique<GameWindowSeam>()), previous_(&Seams::WindowManager()) {
+void GameLoginWindowSeam::RelifeDialog_SetKillerName(RelifeDialog* dialog, const std::string& name) {
+  if (dialog != nullptr)
+    dialog->SetKillerName(name);
+}
+
+GameWindows::GameWindows()
+    : seam_(std::make_unique<GameWindowSeam>()),
+      loginSeam_(std::make_unique<GameLoginWindowSeam>()),
+      previous_(&Seams::WindowManager()),
+      previousLogin_(&Seams::LoginWindows()) {
   RegisterWindows();
   Seams::InstallWindowManager(seam_.get());
+  Seams::InstallLoginWindows(loginSeam_.get());
 }
 
 GameWindows::~GameWindows() {
+  if (&Seams::LoginWindows() == loginSeam_.get())
+    Seams::InstallLoginWindows(previousLogin_);
   if (&Seams::WindowManager() == seam_.get())
     Seams::InstallWindowManager(previous_);
 }

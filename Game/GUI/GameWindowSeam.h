@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "Game/Seams/LoginWindowSeam.h"
 #include "Game/WindowManagerForwarder.h"
 
 class GameWindowSeam : public WindowManagerForwarder {
@@ -51,6 +52,12 @@ public:
   FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override;
 };
 
+// The login road's windows as far as they are built: the revive dialog.
+class GameLoginWindowSeam : public LoginWindowForm {
+public:
+  void RelifeDialog_SetKillerName(RelifeDialog* dialog, const std::string& name) override;
+};
+
 class GameWindows {
 public:
   GameWindows();
@@ -63,5 +70,7 @@ public:
 
 private:
   std::unique_ptr<GameWindowSeam> seam_;
+  std::unique_ptr<GameLoginWindowSeam> loginSeam_;
   WindowManagerSeam* previous_ = nullptr;
+  LoginWindowSeam* previousLogin_ = nullptr;
 };
