@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#include "GUI/src/RDWnd2DEditCL.h"
 #include "Game/GUI/Hud/HudFixture.h"
 #include "Game/GUI/RelifeDialog.h"
 #include "Game/Seams/LoginWindowSeam.h"
-#include "GUI/src/RDWnd2DEditCL.h"
 #include "Platform/Window/VirtualKey.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"
