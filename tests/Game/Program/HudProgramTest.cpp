@@ -105,17 +105,18 @@ struct Spot {
 };
 
 TEST_F(HudProgram, BothLayoutsDrawEveryPanelWhereItStands) {
-  const std::string out = Run("expect PKNotic 20000\n"
-                              "open GameMainInterface\n"
-                              // The panels' pictures arrive from their packs meanwhile.
-                              "wait 8000\n"
-                              "shot HudTraditional\n"
-                              "wait 200\n"
-                              "click GameMainInterface\\HideBtn\n"
-                              "wait 2000\n"
-                              "shot HudSimple\n"
-                              "wait 200\n"
-                              "quit\n");
+  const std::string out =
+      Run("expect PKNotic 20000\n"
+          "open GameMainInterface\n"
+          // The panels' pictures arrive from their packs meanwhile.
+          "wait 8000\n"
+          "shot HudTraditional\n"
+          "wait 200\n"
+          "click GameMainInterface\\HideBtn\n"
+          "wait 2000\n"
+          "shot HudSimple\n"
+          "wait 200\n"
+          "quit\n");
   ASSERT_TRUE(ended_);
   EXPECT_EQ(exitCode_, 0) << out << HudReadAll(root_ / "err");
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;
