@@ -287,6 +287,20 @@ TEST_F(GameMainInterfaceTest, TheFrameOpensOneDisplayInGame) {
   EXPECT_EQ(displays, 1);
   const std::vector<std::string> events = GameEvents();
   EXPECT_EQ(std::count(events.begin(), events.end(), "64"), 1);
+  // A size change builds it again for the new size (a new window: its
+  // handle is new, whatever its address).
+  const uint32_t first = hud->GetHandle();
+  game->GetCanvas()->Device().SetLogicSizeFields(1280, 800);
+  game->OnWidowSizeChange();
+  GameMainInterface* rebuilt = Hud();
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_NE(rebuilt->GetHandle(), first);
+  ASSERT_NE(rebuilt->GetLittleMap(), nullptr);
+  EXPECT_EQ(rebuilt->GetLittleMap()->GetPosM().x, 1280 - 212);
+  int32_t w = 0, h = 0;
+  WndPosMgr::GetInstance()->GetMainWndSize(w, h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 800);
 }
 
 } // namespace
