@@ -1,7 +1,8 @@
 #pragma once
 // The minimised private chats at the right edge. A panel of the heads-up display,
-// made by GameMainInterface with itself as parent, from the layout "FriendChatMinWnd".
-// A missing layout throws from the constructor (int 0). Game thread only.
+// made by GameMainInterface with itself as parent. It has no layout: its
+// controls are made in code.
+// Game thread only.
 #include <string>
 
 #include "GUI/src/RDWnd2DBaseCL.h"

@@ -137,7 +137,6 @@ TEST_F(HudProgram, BothLayoutsDrawEveryPanelWhereItStands) {
       {"DefendIcon", 246, 26, 1991000010, true, true},
       {"BubbleTooltips", 900, 640, 1991000130, true, true},
       {"EquimentNoticWindow", 190, 140, 1991000140, true, true},
-      {"TeamMemberWindow", 80, 300, 1991000160, true, true},
       {"GameMainBar", 900, 740, 1991000030, true, false},
       {"LittleGameMainBar", 1008, 600, 1991000040, false, true},
       {"ChatWindow", 640, 700, 1991000020, true, false},

@@ -51,7 +51,7 @@ TEST_F(GameMainInterfaceTest, PanelsStandWhereTheScreenSizeSays) {
       {"DefendIcon", {230, 10}, {230, 10}, true},
       {"BubbleTooltips", {800, 612}, {1056, 644}, true},
       {"FriendChatMinWnd", {952, 494}, {1208, 526}, false},
-      {"TeamMemberWindow", {0, 148}, {0, 148}, true},
+      {"TeamMemberWindow", {0, 148}, {0, 148}, false}, // until there is a team
       {"GameMainBar", {0, 566}, {0, 598}, true},
       {"LittleGameMainBar", {992, 443}, {1248, 475}, false},
       {"ChatWindow", {163, 629}, {163, 661}, true},
