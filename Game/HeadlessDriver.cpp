@@ -346,6 +346,8 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     if (cls == GUIFormWindow::Count)
       return Fail(line, "unknown window " + line.words[0]);
     GUIFormManager* forms = GUIFormManager::GetInstance();
+    // The window alone: the start screen and the notice over it go.
+    forms->CloseAllPopUpDialog();
     forms->CloseServerSelect();
     forms->Show(cls);
     return forms->Get(cls) != nullptr ? Outcome::Done : Fail(line, "no window " + line.words[0]);

@@ -28,7 +28,7 @@
 //   shot NAME               the next frame to GAME_SHOT_DIR/NAME.png
 //   open NAME               the form manager's window of that class
 //                           ("Package") in place of the start screen (the
-//                           server selection closes)
+//                           server selection and the modal dialogs close)
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game

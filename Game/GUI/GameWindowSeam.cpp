@@ -1,9 +1,20 @@
 #include "Game/GUI/GameWindowSeam.h"
 
 #include "Core/Log/CatchAll.h"
+#include "Game/Data/CAnnPlayDataMgr.h"
 #include "Game/Data/Tools.h"
+#include "Game/GUI/AnnReplayWnd.h"
+#include "Game/GUI/ChatWindow.h"
+#include "Game/GUI/FriendChatMinWnd.h"
+#include "Game/GUI/GameMainBar.h"
+#include "Game/GUI/GameMainInterface.h"
 #include "Game/GUI/MessageBoxCL.h"
+#include "Game/GUI/RelifeDialog.h"
 #include "Game/GUI/ServerSelect.h"
+#include "Game/GUI/SkillBar.h"
+#include "Game/GUI/SysMsgWindow.h"
+#include "Game/GUI/TaskWindow.h"
+#include "Game/GUI/TeamMemberWindow.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/ToolsRequests.h"
 
@@ -107,6 +118,32 @@ int32_t GameWindowSeam::Tools_GetInputMoneyMaxCharNum() { return Tools::GetInput
 
 void GameWindowSeam::Tools_ChangeAttacMode(int32_t mode) { Tools::ChangeAttacMode(static_cast<uint8_t>(mode)); }
 
+// ---- the heads-up display's panels ----
+
+GameMainBar* GameWindowSeam::GameMainInterface_GetGameMainBar(GameMainInterface* hud) {
+  return hud != nullptr ? hud->GetGameMainBar() : nullptr;
+}
+
+ChatWindow* GameWindowSeam::GameMainInterface_GetChatWindow(GameMainInterface* hud) {
+  return hud != nullptr ? hud->GetChatWindow() : nullptr;
+}
+
+SkillBar* GameWindowSeam::GameMainInterface_GetSkillBar(GameMainInterface* hud) {
+  return hud != nullptr ? hud->GetSkillBar() : nullptr;
+}
+
+SysMsgWindow* GameWindowSeam::GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) {
+  return hud != nullptr ? hud->GetSysMsgWindow() : nullptr;
+}
+
+TeamMemberWindow* GameWindowSeam::GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) {
+  return hud != nullptr ? hud->GetTeamMemberWindow() : nullptr;
+}
+
+FriendChatMinWnd* GameWindowSeam::GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) {
+  return hud != nullptr ? hud->GetFriendChatMinWnd() : nullptr;
+}
+
 // ---- installing ----
 
 namespace {
@@ -130,15 +167,44 @@ GUIFormManager::Maker SafeMaker() {
 } // namespace
 
 void GameWindows::RegisterWindows() {
-  GUIFormManager::GetInstance()->RegisterCreator(GUIFormWindow::ServerSelect, SafeMaker<ServerSelect>());
+  GUIFormManager* forms = GUIFormManager::GetInstance();
+  forms->RegisterCreator(GUIFormWindow::ServerSelect, SafeMaker<ServerSelect>());
+  forms->RegisterCreator(GUIFormWindow::GameMainInterface, SafeMaker<GameMainInterface>());
+  forms->RegisterCreator(GUIFormWindow::RelifeDialog, SafeMaker<RelifeDialog>());
+  forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
+    auto* main = dynamic_cast<GameMainInterface*>(hud);
+    return main != nullptr ? main->GetGameMainBar() : nullptr;
+  });
+  forms->SetHudPanelGetter(GUIFormManager::HudPanel::TaskTrace, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
+    auto* main = dynamic_cast<GameMainInterface*>(hud);
+    return main != nullptr ? main->GetTaskWindow() : nullptr;
+  });
+  // A new announcement hides the display's replay button unless one plays.
+  CAnnPlayDataMgr::GetInstance()->SetReplayHider([] {
+    auto* hud = dynamic_cast<GameMainInterface*>(GUIFormManager::GetInstance()->Get(GUIFormWindow::GameMainInterface));
+    if (hud != nullptr && hud->GetAnnReplayWnd() != nullptr)
+      hud->GetAnnReplayWnd()->SetVisibleM(false);
+  });
 }
 
-GameWindows::GameWindows() : seam_(std::make_unique<GameWindowSeam>()), previous_(&Seams::WindowManager()) {
+void GameLoginWindowSeam::RelifeDialog_SetKillerName(RelifeDialog* dialog, const std::string& name) {
+  if (dialog != nullptr)
+    dialog->SetKillerName(name);
+}
+
+GameWindows::GameWindows()
+    : seam_(std::make_unique<GameWindowSeam>()),
+      loginSeam_(std::make_unique<GameLoginWindowSeam>()),
+      previous_(&Seams::WindowManager()),
+      previousLogin_(&Seams::LoginWindows()) {
   RegisterWindows();
   Seams::InstallWindowManager(seam_.get());
+  Seams::InstallLoginWindows(loginSeam_.get());
 }
 
 GameWindows::~GameWindows() {
+  if (&Seams::LoginWindows() == loginSeam_.get())
+    Seams::InstallLoginWindows(previousLogin_);
   if (&Seams::WindowManager() == seam_.get())
     Seams::InstallWindowManager(previous_);
 }

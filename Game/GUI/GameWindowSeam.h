@@ -5,12 +5,14 @@
 // stays with the logging form.
 //
 // GameWindows installs it for the life of the object, registers the makers
-// of the form manager's windows built so far (ServerSelect) and, when it
+// of the form manager's windows built so far (ServerSelect, the heads-up
+// display) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <memory>
 #include <string>
 
+#include "Game/Seams/LoginWindowSeam.h"
 #include "Game/WindowManagerForwarder.h"
 
 class GameWindowSeam : public WindowManagerForwarder {
@@ -41,6 +43,19 @@ public:
   std::string Tools_GetPlayerSelfName() override;
   int32_t Tools_GetInputMoneyMaxCharNum() override;
   void Tools_ChangeAttacMode(int32_t mode) override;
+
+  GameMainBar* GameMainInterface_GetGameMainBar(GameMainInterface* hud) override;
+  ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override;
+  SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override;
+  SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;
+  TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override;
+  FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override;
+};
+
+// The login road's windows as far as they are built: the revive dialog.
+class GameLoginWindowSeam : public LoginWindowForm {
+public:
+  void RelifeDialog_SetKillerName(RelifeDialog* dialog, const std::string& name) override;
 };
 
 class GameWindows {
@@ -55,5 +70,7 @@ public:
 
 private:
   std::unique_ptr<GameWindowSeam> seam_;
+  std::unique_ptr<GameLoginWindowSeam> loginSeam_;
   WindowManagerSeam* previous_ = nullptr;
+  LoginWindowSeam* previousLogin_ = nullptr;
 };
