@@ -33,13 +33,8 @@ WindowManagerForwarder::~WindowManagerForwarder() = default;
 #define SEAM_GET(N, K, T) \
   T* WindowManagerForwarder::GUIFormManager_Get##N() { return Forms()->Get##T(); }
 #include "Game/Seams/WindowManagerSeam.def"
-#undef SEAM
-#undef SEAM_QUIET
-#undef SEAM_CUSTOM
-#undef SEAM_FREE
-#undef SEAM_SHOW
-#undef SEAM_CLOSE
-#undef SEAM_GET
+
+#include "Game/Seams/SeamUndef.h"
 
 void WindowManagerForwarder::GUIFormManager_CloseAllSenceGUI() { Forms()->CloseAllSenceGUI(); }
 

@@ -26,13 +26,8 @@ public:
 #define SEAM_CLOSE(N, K) void GUIFormManager_Close##N() override;
 #define SEAM_GET(N, K, T) T* GUIFormManager_Get##N() override;
 #include "Game/Seams/WindowManagerSeam.def"
-#undef SEAM
-#undef SEAM_QUIET
-#undef SEAM_CUSTOM
-#undef SEAM_FREE
-#undef SEAM_SHOW
-#undef SEAM_CLOSE
-#undef SEAM_GET
+
+#include "Game/Seams/SeamUndef.h"
 
   void GUIFormManager_CloseAllSenceGUI() override;
   void GUIFormManager_ShowOtherRoleHeadInfo() override;

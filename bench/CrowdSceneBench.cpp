@@ -49,6 +49,7 @@
 #include "tools/SceneFixture.h"
 
 #include "BenchSmoke.h"
+#include "CapturingCanvas.h"
 
 namespace {
 
@@ -62,18 +63,6 @@ const int kWarmFrames = BenchSmokeRun() ? 30 : 300;
 uint32_t g_crowdTick = 1000000;
 uint32_t CrowdTick() { return g_crowdTick; }
 
-// One canvas call of a frame, replayed by the baseline.
-struct Op {
-  enum Kind { Draw, Rect, Text, NarrowText, Flush, Push, Pop, Origin, Scale, Centre } kind;
-  int32_t x = 0, y = 0;
-  uint32_t id = 0, value = 0;
-  CanvasRect rect{};
-  float fx = 0, fy = 0;
-  std::vector<uint16_t> units;
-  int32_t bytes = 0;
-  std::string narrow;
-};
-
 // The characters of a GB2312 text (a lead byte and its trail count once).
 size_t CrowdCharacters(const std::string& text) {
   size_t n = 0;
@@ -82,96 +71,6 @@ size_t CrowdCharacters(const std::string& text) {
       ++i;
   return n;
 }
-
-class CrowdCanvas : public DXCanvasCL {
-public:
-  using DXCanvasCL::DXCanvasCL;
-  ~CrowdCanvas() override { StopDrawThread(); }
-  void ExecuteBuffer(CommandBuffer* buffer) override {
-    DXCanvasCL::ExecuteBuffer(buffer);
-    executed.fetch_add(1);
-  }
-  bool DrawTexture(int32_t x, int32_t y, RDSmartPtr<ITexture> texture, uint32_t colour, int32_t frame) override {
-    if (capture && texture)
-      captured.push_back({Op::Draw, x, y, texture->GetId(), colour});
-    return DXCanvasCL::DrawTexture(x, y, std::move(texture), colour, frame);
-  }
-  bool DrawImageRect(int32_t x, int32_t y, const CanvasRect* source, uint32_t id) override {
-    if (capture && source) {
-      Op op{Op::Rect, x, y, id};
-      op.rect = *source;
-      captured.push_back(op);
-    }
-    return DXCanvasCL::DrawImageRect(x, y, source, id);
-  }
-  void DrawTextWide(int32_t byteLength, int32_t units, int32_t x, int32_t y, const uint16_t* text,
-                    uint32_t colour) override {
-    if (capture && text && units > 0) {
-      Op op{Op::Text, x, y, 0, colour};
-      op.units.assign(text, text + units);
-      op.bytes = byteLength;
-      captured.push_back(std::move(op));
-    }
-    DXCanvasCL::DrawTextWide(byteLength, units, x, y, text, colour);
-  }
-  void DrawText(int32_t x, int32_t y, const char* text, uint32_t colour) override {
-    if (capture && text) {
-      Op op{Op::NarrowText, x, y, 0, colour};
-      op.narrow = text;
-      captured.push_back(std::move(op));
-    }
-    DXCanvasCL::DrawText(x, y, text, colour);
-  }
-  void SpriteFlush() override {
-    if (capture)
-      captured.push_back({Op::Flush});
-    DXCanvasCL::SpriteFlush();
-  }
-  void PushRenderState(uint32_t state, uint32_t value) override {
-    if (capture)
-      captured.push_back({Op::Push, 0, 0, state, value});
-    DXCanvasCL::PushRenderState(state, value);
-  }
-  void PopRenderState(uint32_t state) override {
-    if (capture)
-      captured.push_back({Op::Pop, 0, 0, state});
-    DXCanvasCL::PopRenderState(state);
-  }
-  void SetOrigin(int32_t x, int32_t y) override {
-    if (capture)
-      captured.push_back({Op::Origin, x, y});
-    DXCanvasCL::SetOrigin(x, y);
-  }
-  void SetScale(float sx, float sy) override {
-    if (capture) {
-      Op op{Op::Scale};
-      op.fx = sx;
-      op.fy = sy;
-      captured.push_back(op);
-    }
-    DXCanvasCL::SetScale(sx, sy);
-  }
-  void SetSpriteCenter(float x, float y, float z) override {
-    if (capture) {
-      Op op{Op::Centre};
-      op.fx = x;
-      op.fy = y;
-      captured.push_back(op);
-    }
-    DXCanvasCL::SetSpriteCenter(x, y, z);
-  }
-  std::atomic<int> executed{0};
-  bool capture = false;
-  std::vector<Op> captured;
-};
-
-class CrowdSettings : public IAvatarSettingSource {
-public:
-  const std::vector<int32_t>* GetAvatarSetting(int32_t key) override { return key == 0 ? &list_ : nullptr; }
-
-private:
-  std::vector<int32_t> list_ = std::vector<int32_t>(25, 120);
-};
 
 void NextStep() {
   g_crowdTick += 17;
@@ -186,7 +85,7 @@ struct FrameTime {
 // One frame: the draw thread idle first, then recorded, handed over and
 // replayed; the recording and the whole frame timed.
 template <class Body>
-FrameTime TimedFrame(CrowdCanvas& canvas, int& submitted, Body body) {
+FrameTime TimedFrame(CapturingCanvas& canvas, int& submitted, Body body) {
   while (canvas.executed.load() < submitted)
     Os::SleepMs(0);
   const auto t0 = Clock::now();
@@ -240,7 +139,7 @@ int main() {
   TextureEnvironment::SetLoader(&loader);
   TextureEnvironment::SetBridge(&bridge);
   InstallTextureSupport();
-  CrowdSettings settings;
+  UniformAvatarSettings settings;
   InstallAvatarServices({&settings, nullptr});
   FontSettings::Instance().Clear();
   InstallFontSupport();
@@ -248,7 +147,7 @@ int main() {
   auto window = Wnd::MainWindow::Create({"crowd", kW, kH, false, true});
   if (!window)
     return 1;
-  auto canvas = std::make_unique<CrowdCanvas>(window.get(), 0, kW, kH, 0, 1);
+  auto canvas = std::make_unique<CapturingCanvas>(window.get(), 0, kW, kH, 0, 1);
   canvas->Init(0);
   const std::shared_ptr<PackBucketView> view = index.GetIndexView();
   if (!view) {
@@ -290,30 +189,14 @@ int main() {
   canvas->capture = true;
   TimedFrame(*canvas, submitted, sceneFrame);
   canvas->capture = false;
-  const std::vector<Op> ops = std::move(canvas->captured);
+  const std::vector<CanvasOp> ops = std::move(canvas->captured);
   size_t images = 0, glyphs = 0;
-  for (const Op& op : ops) {
-    images += op.kind == Op::Draw || op.kind == Op::Rect;
-    glyphs += op.kind == Op::Text ? op.units.size() : 0;
-    glyphs += op.kind == Op::NarrowText ? CrowdCharacters(op.narrow) : 0;
+  for (const CanvasOp& op : ops) {
+    images += op.kind == CanvasOp::Draw || op.kind == CanvasOp::Rect;
+    glyphs += op.kind == CanvasOp::Text ? op.units.size() : 0;
+    glyphs += op.kind == CanvasOp::NarrowText ? CrowdCharacters(op.narrow) : 0;
   }
-  auto direct = [&] {
-    for (const Op& op : ops) {
-      switch (op.kind) {
-      case Op::Draw: plain->DrawImageEx(op.x, op.y, op.id, op.value, 0); break;
-      case Op::Rect: plain->DrawImageRect(op.x, op.y, &op.rect, op.id); break;
-      case Op::Text:
-        plain->DrawTextWide(op.bytes, int32_t(op.units.size()), op.x, op.y, op.units.data(), op.value);
-        break;
-      case Op::Flush: plain->SpriteFlush(); break;
-      case Op::Push: plain->PushRenderState(op.id, op.value); break;
-      case Op::Pop: plain->PopRenderState(op.id); break;
-      case Op::Origin: plain->SetOrigin(op.x, op.y); break;
-      case Op::Scale: plain->SetScale(op.fx, op.fy); break;
-      case Op::Centre: plain->SetSpriteCenter(op.fx, op.fy, 0.0f); break;
-      }
-    }
-  };
+  auto direct = [&] { ReplayCanvasOps(plain, ops); };
 
   // What the canvas costs with nothing drawn: clearing and presenting the
   // frame, for reading the budget line.

@@ -47,6 +47,7 @@
 #include "tools/TableCommands.h"
 
 #include "BenchSmoke.h"
+#include "CapturingCanvas.h"
 #include "ImagePackFolder.h"
 
 namespace {
@@ -79,64 +80,11 @@ GameTools::Picture Block(int w, int h, uint32_t colour, int left, int top, int r
   return p;
 }
 
-// One canvas call of a frame, replayed by the baseline.
-struct Op {
-  enum Kind { Draw, Flush, Push, Pop, Origin } kind;
-  int32_t x = 0, y = 0;
-  uint32_t id = 0, value = 0;
-};
-
-class BenchCanvas : public DXCanvasCL {
-public:
-  using DXCanvasCL::DXCanvasCL;
-  ~BenchCanvas() override { StopDrawThread(); }
-  void ExecuteBuffer(CommandBuffer* buffer) override {
-    DXCanvasCL::ExecuteBuffer(buffer);
-    executed.fetch_add(1);
-  }
-  bool DrawTexture(int32_t x, int32_t y, RDSmartPtr<ITexture> texture, uint32_t colour, int32_t frame) override {
-    if (capture && texture)
-      captured.push_back({Op::Draw, x, y, texture->GetId(), colour});
-    return DXCanvasCL::DrawTexture(x, y, std::move(texture), colour, frame);
-  }
-  void SpriteFlush() override {
-    if (capture)
-      captured.push_back({Op::Flush});
-    DXCanvasCL::SpriteFlush();
-  }
-  void PushRenderState(uint32_t state, uint32_t value) override {
-    if (capture)
-      captured.push_back({Op::Push, 0, 0, state, value});
-    DXCanvasCL::PushRenderState(state, value);
-  }
-  void PopRenderState(uint32_t state) override {
-    if (capture)
-      captured.push_back({Op::Pop, 0, 0, state});
-    DXCanvasCL::PopRenderState(state);
-  }
-  void SetOrigin(int32_t x, int32_t y) override {
-    if (capture)
-      captured.push_back({Op::Origin, x, y});
-    DXCanvasCL::SetOrigin(x, y);
-  }
-  std::atomic<int> executed{0};
-  bool capture = false;
-  std::vector<Op> captured;
-};
-
-class BenchSettings : public IAvatarSettingSource {
-public:
-  const std::vector<int32_t>* GetAvatarSetting(int32_t key) override { return key == 0 ? &list_ : nullptr; }
-
-private:
-  std::vector<int32_t> list_ = std::vector<int32_t>(25, 120);
-};
-
 // Records one frame and hands it to the draw thread, as AvatarBench does:
 // with `idle` the draw thread has finished every earlier frame first; with
 // `warm` the body runs once untimed before the timed pass.
 template <class Body>
-double RecordFrame(BenchCanvas& canvas, int& submitted, bool idle, Body body, bool warm = false) {
+double RecordFrame(CapturingCanvas& canvas, int& submitted, bool idle, Body body, bool warm = false) {
   while (canvas.executed.load() < submitted - (idle ? 0 : 1))
     Os::SleepMs(1);
   g_benchTick += 17;
@@ -163,7 +111,7 @@ struct Round {
 };
 
 template <class Body>
-Round Run(BenchCanvas& canvas, Body body) {
+Round Run(CapturingCanvas& canvas, Body body) {
   int submitted = canvas.executed.load();
   for (int i = 0; i < 3; ++i)
     RecordFrame(canvas, submitted, false, body);
@@ -270,12 +218,12 @@ int main() {
   ResourceLoaderManagerCL loader(64u << 20, 4u << 20, PackDataGetBridge::Instance());
   TextureEnvironment::SetLoader(&loader);
   InstallTextureSupport();
-  BenchSettings settings;
+  UniformAvatarSettings settings;
   InstallAvatarServices({&settings, nullptr});
   auto window = Wnd::MainWindow::Create({"scene", kW, kH, false, true});
   if (!window)
     return 1;
-  auto canvas = std::make_unique<BenchCanvas>(window.get(), 0, kW, kH, 0, 1);
+  auto canvas = std::make_unique<CapturingCanvas>(window.get(), 0, kW, kH, 0, 1);
   canvas->Init(0);
   canvas->InstallImageTable(MakeImageTable(*ReadPackInfo::Instance()->GetIndexView()));
   PartFrameIndex::FollowPackUpdates(*canvas);
@@ -358,21 +306,17 @@ int main() {
   canvas->capture = true;
   RecordFrame(*canvas, submitted, false, frame);
   canvas->capture = false;
-  const std::vector<Op> ops = canvas->captured;
+  // The baseline is the frame's pictures, flushes, blend states and
+  // origins: its texts and scaling are left out.
+  std::vector<CanvasOp> ops = canvas->captured;
+  std::erase_if(ops, [](const CanvasOp& op) {
+    return op.kind != CanvasOp::Draw && op.kind != CanvasOp::Flush && op.kind != CanvasOp::Push &&
+           op.kind != CanvasOp::Pop && op.kind != CanvasOp::Origin;
+  });
   size_t draws = 0;
-  for (const Op& op : ops)
-    draws += op.kind == Op::Draw;
-  auto direct = [&] {
-    for (const Op& op : ops) {
-      switch (op.kind) {
-      case Op::Draw: plain->DrawImageEx(op.x, op.y, op.id, op.value, 0); break;
-      case Op::Flush: plain->SpriteFlush(); break;
-      case Op::Push: plain->PushRenderState(op.id, op.value); break;
-      case Op::Pop: plain->PopRenderState(op.id); break;
-      case Op::Origin: plain->SetOrigin(op.x, op.y); break;
-      }
-    }
-  };
+  for (const CanvasOp& op : ops)
+    draws += op.kind == CanvasOp::Draw;
+  auto direct = [&] { ReplayCanvasOps(plain, ops); };
 
   Round bestScene{1e300, 1e300, 0}, bestDirect{1e300, 1e300, 0};
   for (int round = 0; round < kRounds; ++round) {

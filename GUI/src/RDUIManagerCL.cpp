@@ -348,14 +348,8 @@ bool RDUIManagerCL::PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t 
       return RouteKeyToDialog(dialog, hwnd, msg, wparam, lparam);
     if (msg == Wnd::kMsgKeyUp) {
       if (wparam == Wnd::kVkTab && active_ != nullptr) {
-        if (RDWndBaseCL* parent = active_->GetParentM(); parent != nullptr && parent->GetChildListM().size() > 1) {
-          const std::vector<RDWndBaseCL*>& list = parent->GetChildListM();
-          auto it = std::find(list.begin(), list.end(), active_);
-          if (it != list.end())
-            ++it;
-          SetActiveWndM(it != list.end() ? *it : list.front());
+        if (TabToNextSibling())
           return true;
-        }
       } else if (wparam == Wnd::kVkEscape) {
         CloseWindowByESC();
       }
@@ -415,19 +409,25 @@ bool RDUIManagerCL::PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t 
   RD_CATCH("RDUIManagerCL::PostMessageM")
 }
 
+bool RDUIManagerCL::TabToNextSibling() {
+  RDWndBaseCL* parent = active_ != nullptr ? active_->GetParentM() : nullptr;
+  if (parent == nullptr || parent->GetChildListM().size() <= 1)
+    return false;
+  const std::vector<RDWndBaseCL*>& list = parent->GetChildListM();
+  auto it = std::find(list.begin(), list.end(), active_);
+  if (it != list.end())
+    ++it;
+  SetActiveWndM(it != list.end() ? *it : list.front());
+  return true;
+}
+
 bool RDUIManagerCL::RouteKeyToDialog(RDWndBaseCL* dialog, Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam,
                                      intptr_t lparam) {
   if (msg == Wnd::kMsgKeyUp) {
     if (wparam == Wnd::kVkTab && active_ != nullptr && (active_ == dialog || dialog->IsHaveChildM(active_))) {
       // TAB moves among the dialog's own windows only.
-      if (RDWndBaseCL* parent = active_->GetParentM(); parent != nullptr && parent->GetChildListM().size() > 1) {
-        const std::vector<RDWndBaseCL*>& list = parent->GetChildListM();
-        auto it = std::find(list.begin(), list.end(), active_);
-        if (it != list.end())
-          ++it;
-        SetActiveWndM(it != list.end() ? *it : list.front());
+      if (TabToNextSibling())
         return false;
-      }
     } else if (wparam == Wnd::kVkEscape && dialog->IsCloseByESCM() && dialog->IsAliveM()) {
       dialog->CloseM();
       return false;

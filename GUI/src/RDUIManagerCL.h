@@ -183,6 +183,9 @@ private:
   // windows, ESC closes the dialog when it closes on ESC, everything else
   // goes to the dialog's key-focus child or the dialog. Always consumed.
   bool RouteKeyToDialog(RDWndBaseCL* dialog, Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+  // TAB: the active window's next sibling (the first after the last) becomes
+  // active; false when the active window has no parent with two children.
+  bool TabToNextSibling();
   void ForgetTransients() {
     dragDownBox_ = nullptr;
     popupMenu_ = nullptr;

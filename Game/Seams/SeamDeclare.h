@@ -8,10 +8,5 @@
 #define SEAM_CLOSE(N, K) virtual void GUIFormManager_Close##N() = 0;
 #define SEAM_GET(N, K, T) virtual T* GUIFormManager_Get##N() = 0;
 #include SEAM_TABLE
-#undef SEAM
-#undef SEAM_QUIET
-#undef SEAM_CUSTOM
-#undef SEAM_FREE
-#undef SEAM_SHOW
-#undef SEAM_CLOSE
-#undef SEAM_GET
+
+#include "Game/Seams/SeamUndef.h"

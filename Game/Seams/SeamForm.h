@@ -25,10 +25,5 @@
     return reinterpret_cast<T*>(WindowToken(#K));   \
   }
 #include SEAM_TABLE
-#undef SEAM
-#undef SEAM_QUIET
-#undef SEAM_CUSTOM
-#undef SEAM_FREE
-#undef SEAM_SHOW
-#undef SEAM_CLOSE
-#undef SEAM_GET
+
+#include "Game/Seams/SeamUndef.h"

@@ -14,7 +14,6 @@
 #include "Core/Util/SaturatingCast.h"
 #include "GameBaseLib/AvatarDrawOrder.h"
 #include "GameBaseLib/CellGeometry.h"
-#include "GameBaseLib/Magic/SkillTemplateManagerCL.h"
 #include "GameBaseLib/ModelSelectRange.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
@@ -208,27 +207,9 @@ void CMonster::AttackProc() {
 
 void CMonster::SkillProc() {
   RD_TRY
-  if (m_dwPendingSkill != 0) {
-    SetSkillActionCount(-1);
-    if (const SkillRecord* row = CDBManager::Instance()->FindSkill(int(m_dwPendingSkill)))
-      if (const CSkillTemplateCL* tpl = CSkillTemplateManagerCL::Instance().GetTemplateByID(row->SkillId))
-        if (tpl->m_nUseSkillAction != 0 && tpl->m_nUseSkillActionCount > 0) {
-          SetSkillAction(tpl->m_nUseSkillAction);
-          SetSkillActionCount(tpl->m_nUseSkillActionCount);
-        }
-    const uint32_t skill = m_dwPendingSkill;
-    std::vector<RDSmartPtr<AttacAbleObject>> targets;
-    targets.swap(m_pendingTargets);
-    m_dwPendingSkill = 0;
-    DoSkillRelease(skill, targets);
-  }
-  if (m_nSkillActionCount == -1) {
-    SetState(kStateIdle); // a skill without a cast action ends at once
+  ReleasePendingSkill();
+  if (!ShowSkillAction())
     return;
-  }
-  if (m_nSkillActionCount <= 0)
-    return;
-  SetCurAction(m_nSkillAction);
   if (!m_avatar || !m_avatar->IsLastFrame())
     return;
   if (--m_nSkillActionCount > 0) {

@@ -152,12 +152,16 @@ void CPlayer::DoPlayerMove(int32_t x, int32_t y) {
   if (!terrain || x < 0 || y < 0 || x >= terrain->GetWidth() || y >= terrain->GetHeight())
     return;
   float px = 0, py = 0;
-  m_track.GetCurPos(px, py);
+  StraightToCell(x, y, px, py);
+  RD_CATCH("CPlayer::DoPlayerMove")
+}
+
+void CPlayer::StraightToCell(int32_t x, int32_t y, float& fromX, float& fromY) {
+  m_track.GetCurPos(fromX, fromY);
   m_track.Rebase(true);
-  m_track.AddGridPoint(int32_t(px), int32_t(py));
+  m_track.AddGridPoint(int32_t(fromX), int32_t(fromY));
   m_track.AddGridPoint(CellCenterX(x), CellCenterY(y));
   m_track.ComputeDurations(false);
-  RD_CATCH("CPlayer::DoPlayerMove")
 }
 
 void CPlayer::DoPlayerRash(int32_t x, int32_t y) {
@@ -166,11 +170,7 @@ void CPlayer::DoPlayerRash(int32_t x, int32_t y) {
   if (!CellCentreFits(x, y))
     return;
   float px = 0, py = 0;
-  m_track.GetCurPos(px, py);
-  m_track.Rebase(true);
-  m_track.AddGridPoint(int32_t(px), int32_t(py));
-  m_track.AddGridPoint(CellCenterX(x), CellCenterY(y));
-  m_track.ComputeDurations(false);
+  StraightToCell(x, y, px, py);
   m_track.SetCellTime(kRushStepTime);
   SetState(kStateRush);
   TurnTo(GameUtilty::Instance().GetAttackDir(CellOfPixelX(int32_t(px)), CellOfPixelY(int32_t(py)), x, y));

@@ -192,6 +192,9 @@ public:
   static uint32_t HairColour(uint8_t index);
 
 protected:
+  // The track becomes one leg from where the player stands to the centre
+  // of cell (x, y); that start in (fromX, fromY).
+  void StraightToCell(int32_t x, int32_t y, float& fromX, float& fromY);
   // Appends an action; beyond kMaxQueuedActions the oldest is applied at
   // once and deleted.
   void QueueAction(std::unique_ptr<PlayerAction> action);

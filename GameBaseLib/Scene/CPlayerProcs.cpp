@@ -3,12 +3,8 @@
 #include "Core/Util/LogicClock.h"
 #include "GameBaseLib/Magic/CMagicManagerCL.h"
 #include "GameBaseLib/Magic/CSkillCL.h"
-#include "GameBaseLib/Magic/SkillTemplateCL.h"
-#include "GameBaseLib/Magic/SkillTemplateManagerCL.h"
 #include "GameBaseLib/Scene/CPlayer.h"
 #include "GameBaseLib/Scene/GameSence.h"
-#include "data/DBManager/DBManager.h"
-#include "data/Table/SkillRecords.h"
 
 namespace {
 
@@ -109,28 +105,11 @@ void CPlayer::PlayOnceEffectBuff() {
 
 void CPlayer::SkillProc() {
   RD_TRY
-  if (m_dwPendingSkill != 0) {
-    SetSkillActionCount(-1);
-    if (const SkillRecord* row = CDBManager::Instance()->FindSkill(int(m_dwPendingSkill)))
-      if (const CSkillTemplateCL* tpl = CSkillTemplateManagerCL::Instance().GetTemplateByID(row->SkillId))
-        if (tpl->m_nUseSkillAction != 0 && tpl->m_nUseSkillActionCount > 0) {
-          SetSkillAction(tpl->m_nUseSkillAction);
-          SetSkillActionCount(tpl->m_nUseSkillActionCount);
-          m_dwLastSkillRelease = GetLogicClock();
-        }
-    const uint32_t skill = m_dwPendingSkill;
-    std::vector<RDSmartPtr<AttacAbleObject>> targets;
-    targets.swap(m_pendingTargets);
-    m_dwPendingSkill = 0;
-    DoSkillRelease(skill, targets);
-  }
-  if (m_nSkillActionCount == -1) {
-    SetState(kStateIdle);
+  // The cast pose holds from the moment a skill with a cast action went off.
+  if (ReleasePendingSkill())
+    m_dwLastSkillRelease = GetLogicClock();
+  if (!ShowSkillAction())
     return;
-  }
-  if (m_nSkillActionCount <= 0)
-    return;
-  SetCurAction(m_nSkillAction);
   AvatarCL* avatar = m_avatar.get();
   if (!avatar)
     return;

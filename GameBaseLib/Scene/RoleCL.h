@@ -462,6 +462,13 @@ public:
   int32_t GetSkillActionCount() const { return m_nSkillActionCount; }
 
 protected:
+  // The skill proc's start, shared by every role: releases a pending skill
+  // and takes its template's cast action (count -1 without one). True when
+  // the template gave a cast action.
+  bool ReleasePendingSkill();
+  // Then: a count of -1 ends the skill at once (state 0), none left does
+  // nothing, otherwise the cast action shows. True when it shows.
+  bool ShowSkillAction();
   // The per-frame update's five steps, for derived updates that run them.
   void UpdateAttackTiming();
   void UpdateFade();

@@ -65,29 +65,42 @@ void RoleCL::ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<At
   SetState(kStateSkill);
 }
 
-void RoleCL::SkillProc() {
-  RD_TRY
-  if (m_dwPendingSkill != 0) {
-    SetSkillActionCount(-1);
-    if (const SkillRecord* row = CDBManager::Instance()->FindSkill(int(m_dwPendingSkill)))
-      if (const CSkillTemplateCL* tpl = CSkillTemplateManagerCL::Instance().GetTemplateByID(row->SkillId))
-        if (tpl->m_nUseSkillAction != 0 && tpl->m_nUseSkillActionCount > 0) {
-          SetSkillAction(tpl->m_nUseSkillAction);
-          SetSkillActionCount(tpl->m_nUseSkillActionCount);
-        }
-    const uint32_t skill = m_dwPendingSkill;
-    std::vector<RDSmartPtr<AttacAbleObject>> targets;
-    targets.swap(m_pendingTargets);
-    m_dwPendingSkill = 0;
-    DoSkillRelease(skill, targets);
-  }
+bool RoleCL::ReleasePendingSkill() {
+  if (m_dwPendingSkill == 0)
+    return false;
+  bool hasAction = false;
+  SetSkillActionCount(-1);
+  if (const SkillRecord* row = CDBManager::Instance()->FindSkill(int(m_dwPendingSkill)))
+    if (const CSkillTemplateCL* tpl = CSkillTemplateManagerCL::Instance().GetTemplateByID(row->SkillId))
+      if (tpl->m_nUseSkillAction != 0 && tpl->m_nUseSkillActionCount > 0) {
+        SetSkillAction(tpl->m_nUseSkillAction);
+        SetSkillActionCount(tpl->m_nUseSkillActionCount);
+        hasAction = true;
+      }
+  const uint32_t skill = m_dwPendingSkill;
+  std::vector<RDSmartPtr<AttacAbleObject>> targets;
+  targets.swap(m_pendingTargets);
+  m_dwPendingSkill = 0;
+  DoSkillRelease(skill, targets);
+  return hasAction;
+}
+
+bool RoleCL::ShowSkillAction() {
   if (m_nSkillActionCount == -1) {
     SetState(kStateIdle); // no cast action: the skill ends at once
-    return;
+    return false;
   }
   if (m_nSkillActionCount <= 0)
-    return;
+    return false;
   SetCurAction(m_nSkillAction);
+  return true;
+}
+
+void RoleCL::SkillProc() {
+  RD_TRY
+  ReleasePendingSkill();
+  if (!ShowSkillAction())
+    return;
   if (m_avatar && m_avatar->IsLastFrame()) {
     --m_nSkillActionCount;
     if (m_nSkillActionCount == 0)

@@ -11,9 +11,10 @@
 
 #include "Core/Canvas/CommandBuffer.h"
 #include "Core/Canvas/IRDFont.h"
+#include "tests/Core/Font/SilentFont.h"
 
 // Fixed-width glyphs; nothing is drawn by the font itself.
-class TestFont : public IRDFont {
+class TestFont : public SilentFont {
 public:
   static std::map<uint16_t, int32_t>& Widths() {
     static std::map<uint16_t, int32_t> widths;
@@ -39,32 +40,8 @@ public:
     return sum;
   }
 
-  bool Create(ICanvas*, const char*, const void*, uint32_t, int32_t, int32_t, int32_t, void*, bool) override {
-    return true;
-  }
-  bool IsName(const char* name) override { return name != nullptr && std::strcmp(name, "system") == 0; }
-  bool EnsureGlyph(uint16_t) override { return true; }
-  bool PrepareText(const char*) override { return true; }
-  bool DrawText(ICanvas*, const char*, int32_t, int32_t, uint32_t) override { return true; }
-  bool DrawTextEx(ICanvas*, const char*, int32_t, int32_t, uint32_t, const CanvasRect*, uint32_t, int32_t) override {
-    return true;
-  }
-  bool DrawTextW(ICanvas*, const uint16_t*, int32_t, int32_t, uint32_t, int32_t) override { return true; }
-  bool DrawTextWEx(ICanvas*, const uint16_t*, int32_t, int32_t, uint32_t, const CanvasRect*, uint32_t,
-                   int32_t) override {
-    return true;
-  }
-  bool OnLostDevice() override { return true; }
-  bool OnResetDevice() override { return true; }
-  int32_t GetHeight() override { return 12; }
-  int32_t GetCharWidth() override { return 6; }
-  int32_t GetWeight() override { return 400; }
   int32_t GetTextWidth(const char* text) override { return WidthOf(text); }
   int32_t GetTextWidthW(const uint16_t*) override { return 0; }
-  void SetScale(float, float) override {}
-  float GetScaleX() override { return 1.0f; }
-  float GetScaleY() override { return 1.0f; }
-  std::string GetName() override { return "system"; }
 };
 
 // A record read back from a command buffer.

@@ -26,6 +26,7 @@
 #include "Platform/Window/WindowMessage.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
+#include "TestUserFolder.h"
 
 namespace gamewnd {
 
@@ -43,14 +44,6 @@ protected:
   static constexpr int32_t kDeskHeight = 768;
 
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    user_ = Os::ExecutableDirectory() + "\\user-" + info->test_suite_name() + "-" + info->name();
-    for (char& c : user_)
-      if (c == '/')
-        c = '_';
-    std::error_code ec;
-    fs::remove_all(Sys(user_), ec);
-    ::setenv("GAME_USER_DIR", Os::ToSystemPath(user_).c_str(), 1);
     ::WndPosMgr::GetInstance()->ResetForTest();
     ::GUIFormManager::GetInstance()->ResetForTest();
     RDUIManagerCL::ResetForTest();
@@ -64,10 +57,6 @@ protected:
     RDSetGUIDataBridge(nullptr);
     ::GUIFormManager::GetInstance()->ResetForTest();
     ::WndPosMgr::GetInstance()->ResetForTest();
-    ::unsetenv("GAME_USER_DIR");
-    SetProgramFolderWritableForTest(-1);
-    std::error_code ec;
-    fs::remove_all(Sys(user_), ec);
   }
 
   static RDUIManagerCL* Manager() { return RDGetUIManager(); }
@@ -94,7 +83,7 @@ protected:
 
   // Program paths below the two folders ("Setting\\A.xml").
   std::string Program(const std::string& relative) const { return game_.Path() + "\\" + relative; }
-  std::string User(const std::string& relative) const { return user_ + "\\" + relative; }
+  std::string User(const std::string& relative) const { return user_.Path() + "\\" + relative; }
   static fs::path Sys(const std::string& programPath) { return fs::path(Os::ToSystemPath(programPath)); }
   static void Write(const std::string& programPath, const std::string& bytes) {
     fs::create_directories(Sys(programPath).parent_path());
@@ -105,7 +94,7 @@ protected:
   }
 
   TestProgramFolder game_;
-  std::string user_;
+  TestUserFolder user_; // left after TearDown's resets
   RecordingBridge bridge_;
 };
 

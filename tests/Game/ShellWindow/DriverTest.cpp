@@ -1,9 +1,8 @@
 // The headless driver in process: a script played into the game's own
 // main window as SDL input, on the fake tick, and what it prints.
-#include "Game/Shell/ShellFixture.h"
+#include "Game/Shell/DrivenShellTest.h"
 
 #include "GUI/src/RDWnd2DBaseCL.h"
-#include "Game/HeadlessDriver.h"
 #include "Platform/Window/InputMessage.h"
 #include "Platform/Window/VirtualKey.h"
 
@@ -22,13 +21,12 @@ public:
   std::vector<Wnd::Message> seen;
 };
 
-class DriverTest : public ShellTest {
+class DriverTest : public DrivenShellTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    DrivenShellTest::SetUp();
     Write();
     ASSERT_TRUE(StartClient());
-    window = MainWindowGlobals().window.get();
     panel = new NotedWindow("Panel", RDGetDeskTop());
     panel->SetPosM(100, 50);
     panel->SetSizeM(300, 200);
@@ -38,21 +36,7 @@ protected:
     button->SetTextM("OK");
     RDGuiUpDatedataM();
     RDGetUIManager()->SetActiveWndM(panel);
-    driver.SetPrinter([this](const std::string& line) { printed.push_back(line); });
-    MainWindowGlobals().everyPass = [this] { status = driver.Step(*window); };
-  }
-  void TearDown() override {
-    MainWindowGlobals().everyPass = nullptr;
-    driver.End();
-    ShellTest::TearDown();
-  }
-  // Plays the script to its end; the status.
-  HeadlessDriver::Status Play(const std::string& script) {
-    std::string error;
-    EXPECT_TRUE(driver.Load(script, &error)) << error;
-    status = HeadlessDriver::Status::Running;
-    RunUntil([&] { return status != HeadlessDriver::Status::Running; });
-    return status;
+    AttachDriver();
   }
   std::vector<uint32_t> Kinds(const NotedWindow* w) const {
     std::vector<uint32_t> out;
@@ -61,12 +45,8 @@ protected:
     return out;
   }
 
-  Wnd::MainWindow* window = nullptr;
   NotedWindow* panel = nullptr;
   NotedWindow* button = nullptr;
-  HeadlessDriver driver;
-  HeadlessDriver::Status status = HeadlessDriver::Status::Running;
-  std::vector<std::string> printed;
 };
 
 TEST_F(DriverTest, ClicksByPathTypesAndListsTheWindows) {

@@ -4,18 +4,17 @@
 // its guarded cell clicked, reopened where it was left, its sounds played.
 // The game folder is gametool shell-folder's (with the sample window's
 // layout and pictures) plus a sound project with the two interface sounds.
-#include "Game/Shell/ShellFixture.h"
+#include "Game/Shell/DrivenShellTest.h"
 
 #include "Game/GUI/PatternWindow.h"
-#include "Game/HeadlessDriver.h"
 #include "tools/SoundCommands.h"
 
 namespace {
 
-class PatternDriverTest : public ShellTest {
+class PatternDriverTest : public DrivenShellTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    DrivenShellTest::SetUp();
     PatternWindow::Heard().clear();
     PatternWindow::NextFlags() = Tools::kWndDrag | Tools::kWndCloseByESC;
     Write();
@@ -30,27 +29,14 @@ protected:
       ASSERT_EQ(GameTools::RunSoundCommand({"tone", Folder().System(file).string(), "--ms", "20000"}, err), 0)
           << err.str();
     ASSERT_TRUE(StartClient());
-    window = MainWindowGlobals().window.get();
     GUIFormManager::GetInstance()->RegisterCreator(
         GUIFormWindow::SystemSet,
         {[](const std::string&) -> RDWnd2DBaseCL* { return new PatternWindow(GUIFormWindow::SystemSet); }, {}, {}});
-    driver.SetPrinter([this](const std::string& line) { printed.push_back(line); });
-    MainWindowGlobals().everyPass = [this] { status = driver.Step(*window); };
-  }
-  void TearDown() override {
-    MainWindowGlobals().everyPass = nullptr;
-    driver.End();
-    ShellTest::TearDown();
+    AttachDriver();
   }
   // Plays the script to its end, then lets the game handle the input the
   // last lines gave (50 ms); the status.
-  HeadlessDriver::Status Play(const std::string& script) {
-    std::string error;
-    EXPECT_TRUE(driver.Load(script + "wait 50\n", &error)) << error;
-    status = HeadlessDriver::Status::Running;
-    RunUntil([&] { return status != HeadlessDriver::Status::Running; });
-    return status;
-  }
+  HeadlessDriver::Status Play(const std::string& script) { return DrivenShellTest::Play(script + "wait 50\n"); }
   // The printed lines that start with the text.
   std::vector<std::string> Printed(const std::string& prefix) const {
     std::vector<std::string> out;
@@ -67,11 +53,6 @@ protected:
         out.push_back(s->eventPath + " " + std::to_string(s->kind));
     return out;
   }
-
-  Wnd::MainWindow* window = nullptr;
-  HeadlessDriver driver;
-  HeadlessDriver::Status status = HeadlessDriver::Status::Running;
-  std::vector<std::string> printed;
 };
 using GameWindowPattern = PatternDriverTest;
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameBaseLib/Pixels/SceneFixtureFolder.h"
 #include "GameBaseLib/Scene/CPlayer.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Os/SystemPath.h"
@@ -30,14 +31,11 @@ bool CrowdNear(uint32_t got, uint32_t want, int tolerance = 8) {
 }
 
 TEST(CrowdPixelsTest, PlatesNumbersAndBubblesStandOverTheirPlayers) {
-  const std::filesystem::path folder =
-      std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "game-crowd-pixels";
-  std::filesystem::remove_all(folder);
-  GameTools::WriteSceneFixture(folder.string());
+  const SceneFixtureFolder folder("game-crowd-pixels");
   std::string error;
   {
     GameTools::SceneRunner runner;
-    ASSERT_TRUE(runner.Open(folder.string(), &error)) << error;
+    ASSERT_TRUE(runner.Open(folder.Path(), &error)) << error;
     std::ostringstream out;
     ASSERT_TRUE(runner.Run("map town", out, &error)) << error;
     GameSence& scene = runner.Scene();
@@ -111,7 +109,6 @@ TEST(CrowdPixelsTest, PlatesNumbersAndBubblesStandOverTheirPlayers) {
     EXPECT_GE(checked, 10);
     EXPECT_GE(talkers, 1);
   }
-  std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameBaseLib/Pixels/SceneFixtureFolder.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/PlayerSelfFixture.h"
 #include "tools/SceneFixture.h"
@@ -27,14 +28,11 @@ std::vector<std::string> SelfHookLines(const std::string& text) {
 }
 
 TEST(PlayerSelfPixelsTest, RunsWalksSelectsAndAims) {
-  const std::filesystem::path folder =
-      std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "game-self-pixels";
-  std::filesystem::remove_all(folder);
-  GameTools::WriteSceneFixture(folder.string());
+  const SceneFixtureFolder folder("game-self-pixels");
   std::string error;
   {
     GameTools::SceneRunner runner;
-    ASSERT_TRUE(runner.Open(folder.string(), &error)) << error;
+    ASSERT_TRUE(runner.Open(folder.Path(), &error)) << error;
     // The camera is one row below the player: the player's foot point is
     // the screen's (512, 352); a cell is 64 x 32.
     std::ostringstream walk;
@@ -93,7 +91,6 @@ TEST(PlayerSelfPixelsTest, RunsWalksSelectsAndAims) {
     EXPECT_NE(runner.PixelAt(528 + 2, 320 - 2) & 0xFFFFFFu, mark);
     EXPECT_TRUE(runner.SaveLastFrame(Os::ExecutableDirectory() + "\\PlayerSelfFrame.png"));
   }
-  std::filesystem::remove_all(folder);
 }
 
 } // namespace

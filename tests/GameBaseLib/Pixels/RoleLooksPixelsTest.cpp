@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Core/Env/ClientEnvCL.h"
+#include "GameBaseLib/Pixels/SceneFixtureFolder.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/SceneFixture.h"
 #include "tools/SceneRunner.h"
@@ -42,17 +43,14 @@ int CountIn(const GameTools::SceneRunner& runner, int left, int top, int right, 
 }
 
 TEST(RoleLooksPixelsTest, TintsGreyNumbersBubbleAndItemLabels) {
-  const std::filesystem::path folder =
-      std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "game-role-looks-pixels";
-  std::filesystem::remove_all(folder);
-  GameTools::WriteSceneFixture(folder.string());
+  const SceneFixtureFolder folder("game-role-looks-pixels");
   ClientEnvCL& env = ClientEnvCL::Instance();
   const int showAll = env.showAllItemNames;
   env.showAllItemNames = 0; // labels by hover or Alt only
   std::string error;
   {
     GameTools::SceneRunner runner;
-    ASSERT_TRUE(runner.Open(folder.string(), &error)) << error;
+    ASSERT_TRUE(runner.Open(folder.Path(), &error)) << error;
     std::ostringstream out;
     // The local player on (10, 10) puts the camera at (672, 368): a map
     // point (mx, my) shows at (mx - 160, my + 16).
@@ -129,7 +127,6 @@ TEST(RoleLooksPixelsTest, TintsGreyNumbersBubbleAndItemLabels) {
     EXPECT_TRUE(runner.SaveLastFrame(Os::ExecutableDirectory() + "\\RoleLooksFrame.png"));
   }
   env.showAllItemNames = showAll;
-  std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameBaseLib/Pixels/SceneFixtureFolder.h"
 #include "Platform/Os/SystemPath.h"
 #include "tools/SceneFixture.h"
 #include "tools/SceneRunner.h"
@@ -40,14 +41,11 @@ SceneRgb Blend(uint32_t under, uint32_t colour, int alpha) {
 }
 
 TEST(ScenePixelsTest, BodiesTheWallAndTheGhostThroughIt) {
-  const std::filesystem::path folder =
-      std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "game-scene-pixels";
-  std::filesystem::remove_all(folder);
-  GameTools::WriteSceneFixture(folder.string());
+  const SceneFixtureFolder folder("game-scene-pixels");
   std::string error;
   {
     GameTools::SceneRunner runner;
-    ASSERT_TRUE(runner.Open(folder.string(), &error)) << error;
+    ASSERT_TRUE(runner.Open(folder.Path(), &error)) << error;
     std::ostringstream out;
     // The local player behind the wall's left column, another player behind
     // its right column, a third on open ground; the cursor where it picks
@@ -73,21 +71,17 @@ TEST(ScenePixelsTest, BodiesTheWallAndTheGhostThroughIt) {
     EXPECT_TRUE(runner.SaveLastFrame(Os::ExecutableDirectory() + "\\SceneFrame.png"));
     EXPECT_NE(out.str().find("draw 0x1 ghost"), std::string::npos);
   }
-  std::filesystem::remove_all(folder);
 }
 
 // The script's view of a monster the server kills during a walk: it walks
 // on to the cell, stands out its 600 ms, falls and lies on its last
 // frame, and once removed fades and leaves the lists.
 TEST(ScenePixelsTest, AMonsterKilledMidWalkEndsItsWalkFallsAndLeaves) {
-  const std::filesystem::path folder =
-      std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "game-scene-kill";
-  std::filesystem::remove_all(folder);
-  GameTools::WriteSceneFixture(folder.string());
+  const SceneFixtureFolder folder("game-scene-kill");
   std::string error;
   {
     GameTools::SceneRunner runner;
-    ASSERT_TRUE(runner.Open(folder.string(), &error)) << error;
+    ASSERT_TRUE(runner.Open(folder.Path(), &error)) << error;
     std::ostringstream out;
     ASSERT_TRUE(
         runner.RunScript("map town\n"
@@ -154,7 +148,6 @@ TEST(ScenePixelsTest, AMonsterKilledMidWalkEndsItsWalkFallsAndLeaves) {
     EXPECT_EQ(frames[92].state, -1);
     EXPECT_FALSE(frames[93].drawn);
   }
-  std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -23,6 +23,13 @@ private:
 
 class HeadCanvas : public SceneCanvas {
 public:
+  // The log line of a text centred on `x` in the scene font (6 pixels a
+  // byte), at `y` in `colour`.
+  static std::string CentredText(const std::string& text, int32_t x, int32_t y, uint32_t colour) {
+    std::ostringstream s;
+    s << "text " << x - int32_t(text.size()) * 6 / 2 << " " << y << " " << std::hex << colour << " " << text;
+    return s.str();
+  }
   HeadCanvas() {
     for (const char* name : {"system", "SIMLI18"})
       fonts_[name] = RDSmartPtr<HeadFont>(new HeadFont(name));

@@ -551,9 +551,7 @@ protected:
   }
   void UnderMouse(RoleCL* role) { scene->SetMouseOverRole(RDSmartPtr<RoleCL>(role)); }
   static std::string Text(const std::string& text, uint32_t colour = 0xFFFFFFFF, int32_t y = 252) {
-    std::ostringstream s;
-    s << "text " << kX - int32_t(text.size()) * 6 / 2 << " " << y << " " << std::hex << colour << " " << text;
-    return s.str();
+    return HeadCanvas::CentredText(text, kX, y, colour);
   }
 
   HeadCanvas head;

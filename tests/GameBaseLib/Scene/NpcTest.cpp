@@ -253,9 +253,7 @@ protected:
     return out;
   }
   static std::string Line(const std::string& text, int32_t y, uint32_t colour = 0xFFFFFFFF) {
-    std::ostringstream s;
-    s << "text " << kX - int32_t(text.size()) * 6 / 2 << " " << y << " " << std::hex << colour << " " << text;
-    return s.str();
+    return HeadCanvas::CentredText(text, kX, y, colour);
   }
 
   HeadCanvas head;

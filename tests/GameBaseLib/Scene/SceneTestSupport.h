@@ -36,13 +36,14 @@
 #include "Platform/Os/Tick.h"
 #include "Platform/Window/MessageBox.h"
 #include "data/DBManager/DBManager.h"
+#include "tests/Core/Font/SilentFont.h"
 #include "tools/SceneFixture.h"
 
 using FixtureIds = GameTools::SceneFixtureIds;
 
 // 6 pixels per ASCII byte and 12 per double-byte character (or the width a
 // test gives a character), 12 high; it draws nothing itself.
-class SceneFont : public IRDFont {
+class SceneFont : public SilentFont {
 public:
   std::map<uint16_t, int32_t> widths;
 
@@ -50,26 +51,6 @@ public:
     const auto it = widths.find(code);
     return it != widths.end() ? it->second : code < 0x80 ? 6 : 12;
   }
-  bool Create(ICanvas*, const char*, const void*, uint32_t, int32_t, int32_t, int32_t, void*, bool) override {
-    return true;
-  }
-  bool IsName(const char* name) override { return name && std::strcmp(name, "system") == 0; }
-  bool EnsureGlyph(uint16_t) override { return true; }
-  bool PrepareText(const char*) override { return true; }
-  bool DrawText(ICanvas*, const char*, int32_t, int32_t, uint32_t) override { return true; }
-  bool DrawTextEx(ICanvas*, const char*, int32_t, int32_t, uint32_t, const CanvasRect*, uint32_t, int32_t) override {
-    return true;
-  }
-  bool DrawTextW(ICanvas*, const uint16_t*, int32_t, int32_t, uint32_t, int32_t) override { return true; }
-  bool DrawTextWEx(ICanvas*, const uint16_t*, int32_t, int32_t, uint32_t, const CanvasRect*, uint32_t,
-                   int32_t) override {
-    return true;
-  }
-  bool OnLostDevice() override { return true; }
-  bool OnResetDevice() override { return true; }
-  int32_t GetHeight() override { return 12; }
-  int32_t GetCharWidth() override { return 6; }
-  int32_t GetWeight() override { return 400; }
   int32_t GetTextWidth(const char* text) override {
     int32_t sum = 0;
     for (size_t i = 0; text && text[i];) {
@@ -90,10 +71,6 @@ public:
       sum += WidthOfCode(*units);
     return sum;
   }
-  void SetScale(float, float) override {}
-  float GetScaleX() override { return 1.0f; }
-  float GetScaleY() override { return 1.0f; }
-  std::string GetName() override { return "system"; }
 };
 
 // The canvas's log: one line per call, "draw ID X Y COLOUR" (hex colour),

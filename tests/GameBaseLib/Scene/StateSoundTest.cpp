@@ -3,6 +3,7 @@
 #include "SceneTestSupport.h"
 
 #include "GameBaseLib/Audio/SoundManagerCL.h"
+#include "GameBaseLib/Scene/LoopbackSound.h"
 #include "tools/SoundCommands.h"
 
 namespace {
@@ -25,11 +26,7 @@ protected:
                                          err),
               0)
         << err.str();
-    Sound::OutputConfig loopback;
-    loopback.kind = Sound::OutputConfig::Kind::Loopback;
-    CSoundManagerCL::Instance()->SetOutput(loopback);
-    CSoundManagerCL::Instance()->Init(FixtureFolder() + "\\sound", "Sound.fev", std::string(), false, false);
-    ASSERT_TRUE(CSoundManagerCL::Instance()->IsInitialised());
+    ASSERT_TRUE(StartLoopbackSound(FixtureFolder() + "\\sound"));
   }
   void TearDown() override {
     SceneTest::TearDown();

@@ -18,6 +18,7 @@
 #include "Core/Env/ClientEnvCL.h"
 #include "Platform/Os/SystemPath.h"
 #include "TestProgramFolder.h"
+#include "TestUserFolder.h"
 #include "data/Setting/GameSettingMgr.h"
 #include "data/Setting/PlayerSelfName.h"
 #include "data/Table/TableHolders.h"
@@ -27,24 +28,8 @@ namespace fs = std::filesystem;
 
 class SettingTestFolders {
 public:
-  SettingTestFolders() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    user_ = Os::ExecutableDirectory() + "\\user-" + info->test_suite_name() + "-" + info->name();
-    for (char& c : user_)
-      if (c == '/')
-        c = '_';
-    std::error_code ec;
-    fs::remove_all(Sys(user_), ec);
-    ::setenv("GAME_USER_DIR", Os::ToSystemPath(user_).c_str(), 1);
-    StartOver();
-  }
-  ~SettingTestFolders() {
-    StartOver();
-    ::unsetenv("GAME_USER_DIR");
-    SetProgramFolderWritableForTest(-1);
-    std::error_code ec;
-    fs::remove_all(Sys(user_), ec);
-  }
+  SettingTestFolders() { StartOver(); }
+  ~SettingTestFolders() { StartOver(); }
   SettingTestFolders(const SettingTestFolders&) = delete;
   SettingTestFolders& operator=(const SettingTestFolders&) = delete;
 
@@ -65,8 +50,8 @@ public:
 
   // Program paths below the two folders ("Setting\\A.xml").
   std::string Program(const std::string& relative) const { return game_.Path() + "\\" + relative; }
-  std::string User(const std::string& relative) const { return user_ + "\\" + relative; }
-  const std::string& UserFolder() const { return user_; }
+  std::string User(const std::string& relative) const { return user_.Path() + "\\" + relative; }
+  const std::string& UserFolder() const { return user_.Path(); }
   const std::string& ProgramFolder() const { return game_.Path(); }
 
   static fs::path Sys(const std::string& programPath) { return fs::path(Os::ToSystemPath(programPath)); }
@@ -99,5 +84,5 @@ public:
 
 private:
   TestProgramFolder game_;
-  std::string user_;
+  TestUserFolder user_;
 };

@@ -5,6 +5,7 @@
 
 #include "GameBaseLib/Audio/SoundManagerCL.h"
 #include "GameBaseLib/Magic/PhysicalAttackSkillTable.h"
+#include "GameBaseLib/Scene/LoopbackSound.h"
 
 namespace {
 
@@ -208,11 +209,7 @@ protected:
   void SetUp() override {
     PlayerTest::SetUp();
     CSoundManagerCL::ResetForTest();
-    Sound::OutputConfig loopback;
-    loopback.kind = Sound::OutputConfig::Kind::Loopback;
-    CSoundManagerCL::Instance()->SetOutput(loopback);
-    CSoundManagerCL::Instance()->Init(FixtureFolder() + "\\sound", "Sound.fev", std::string(), false, false);
-    ASSERT_TRUE(CSoundManagerCL::Instance()->IsInitialised());
+    ASSERT_TRUE(StartLoopbackSound(FixtureFolder() + "\\sound"));
   }
   void TearDown() override {
     PlayerTest::TearDown();

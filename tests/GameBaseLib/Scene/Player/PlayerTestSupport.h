@@ -10,31 +10,12 @@
 #include "GameBaseLib/Scene/SceneTestSupport.h"
 #include "data/Setting/GameBasicSetting.h"
 #include "data/Setting/GameSettingMgr.h"
+#include "tests/Core/Font/SilentFont.h"
 
-class FixedFont : public IRDFont {
+class FixedFont : public SilentFont {
 public:
   static constexpr int32_t kCharWidth = 6;
   static constexpr int32_t kLineHeight = 12;
-  bool Create(ICanvas*, const char*, const void*, uint32_t, int32_t, int32_t, int32_t, void*, bool) override {
-    return true;
-  }
-  bool IsName(const char* name) override { return std::string(name) == "system"; }
-  bool EnsureGlyph(uint16_t) override { return true; }
-  bool PrepareText(const char*) override { return true; }
-  bool DrawText(ICanvas*, const char*, int32_t, int32_t, uint32_t) override { return true; }
-  bool DrawTextEx(ICanvas*, const char*, int32_t, int32_t, uint32_t, const CanvasRect*, uint32_t, int32_t) override {
-    return true;
-  }
-  bool DrawTextW(ICanvas*, const uint16_t*, int32_t, int32_t, uint32_t, int32_t) override { return true; }
-  bool DrawTextWEx(ICanvas*, const uint16_t*, int32_t, int32_t, uint32_t, const CanvasRect*, uint32_t,
-                   int32_t) override {
-    return true;
-  }
-  bool OnLostDevice() override { return true; }
-  bool OnResetDevice() override { return true; }
-  int32_t GetHeight() override { return kLineHeight; }
-  int32_t GetCharWidth() override { return kCharWidth; }
-  int32_t GetWeight() override { return 400; }
   int32_t GetTextWidth(const char* text) override { return kCharWidth * int32_t(std::strlen(text)); }
   int32_t GetTextWidthW(const uint16_t* units) override {
     int32_t n = 0;
@@ -42,10 +23,6 @@ public:
       ++n;
     return kCharWidth * n;
   }
-  void SetScale(float, float) override {}
-  float GetScaleX() override { return 1.0f; }
-  float GetScaleY() override { return 1.0f; }
-  std::string GetName() override { return "system"; }
 };
 
 class PlayerCanvas : public SceneCanvas {
