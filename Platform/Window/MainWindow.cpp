@@ -33,6 +33,13 @@ void ShutdownVideo() {
   SDL_Quit();
 }
 
+namespace {
+// The window made last and not yet destroyed (game thread).
+MainWindow* g_activeWindow = nullptr;
+} // namespace
+
+MainWindow* ActiveWindow() { return g_activeWindow; }
+
 std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std::string* error) {
   if (!InitVideo(error))
     return nullptr;
@@ -74,10 +81,13 @@ std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std
   self->title_ = options.title;
   self->geometry_.style = options.fullScreen ? WindowStyle::Popup : WindowStyle::Captioned;
   self->RefreshGeometry();
+  g_activeWindow = self.get();
   return self;
 }
 
 MainWindow::~MainWindow() {
+  if (g_activeWindow == this)
+    g_activeWindow = nullptr;
   context_.reset();
   if (window_)
     SDL_DestroyWindow(Sdl(window_));

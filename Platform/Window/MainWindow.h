@@ -38,6 +38,10 @@ void ShutdownVideo();
 
 class MainWindow;
 
+// The game's window as the system's active window: the main window made
+// last and not yet destroyed; null when there is none. Game thread.
+MainWindow* ActiveWindow();
+
 // A window procedure: what the window does with one message; its answer is
 // the message's result.
 using WindowProc = std::function<intptr_t(MainWindow& window, uint32_t msg, uintptr_t wparam, intptr_t lparam)>;
