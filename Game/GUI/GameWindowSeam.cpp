@@ -2,6 +2,7 @@
 
 #include "Core/Log/CatchAll.h"
 #include "Game/Data/Tools.h"
+#include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/ServerSelect.h"
 #include "Game/GUIFormManager.h"
@@ -107,6 +108,15 @@ int32_t GameWindowSeam::Tools_GetInputMoneyMaxCharNum() { return Tools::GetInput
 
 void GameWindowSeam::Tools_ChangeAttacMode(int32_t mode) { Tools::ChangeAttacMode(static_cast<uint8_t>(mode)); }
 
+RDWndBaseCL* GameWindowSeam::LoginGUI_FindChild(LoginGUI* login, const std::string& name) {
+  return login != nullptr ? login->TryFindChildM(name) : nullptr;
+}
+
+void GameLoginWindowSeam::LoginGUI_SetDoorOpen(LoginGUI* login, int32_t open) {
+  if (login != nullptr)
+    login->StartOpenDoor(open != 0);
+}
+
 // ---- installing ----
 
 namespace {
@@ -131,14 +141,22 @@ GUIFormManager::Maker SafeMaker() {
 
 void GameWindows::RegisterWindows() {
   GUIFormManager::GetInstance()->RegisterCreator(GUIFormWindow::ServerSelect, SafeMaker<ServerSelect>());
+  GUIFormManager::GetInstance()->RegisterCreator(GUIFormWindow::LoginGUI, SafeMaker<LoginGUI>());
 }
 
-GameWindows::GameWindows() : seam_(std::make_unique<GameWindowSeam>()), previous_(&Seams::WindowManager()) {
+GameWindows::GameWindows()
+    : seam_(std::make_unique<GameWindowSeam>()),
+      loginSeam_(std::make_unique<GameLoginWindowSeam>()),
+      previous_(&Seams::WindowManager()),
+      previousLogin_(&Seams::LoginWindows()) {
   RegisterWindows();
   Seams::InstallWindowManager(seam_.get());
+  Seams::InstallLoginWindows(loginSeam_.get());
 }
 
 GameWindows::~GameWindows() {
   if (&Seams::WindowManager() == seam_.get())
     Seams::InstallWindowManager(previous_);
+  if (&Seams::LoginWindows() == loginSeam_.get())
+    Seams::InstallLoginWindows(previousLogin_);
 }

@@ -5,12 +5,13 @@
 // stays with the logging form.
 //
 // GameWindows installs it for the life of the object, registers the makers
-// of the form manager's windows built so far (ServerSelect) and, when it
+// of the form manager's windows built so far (ServerSelect, LoginGUI) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <memory>
 #include <string>
 
+#include "Game/Seams/LoginWindowSeam.h"
 #include "Game/WindowManagerForwarder.h"
 
 class GameWindowSeam : public WindowManagerForwarder {
@@ -41,6 +42,15 @@ public:
   std::string Tools_GetPlayerSelfName() override;
   int32_t Tools_GetInputMoneyMaxCharNum() override;
   void Tools_ChangeAttacMode(int32_t mode) override;
+
+  RDWndBaseCL* LoginGUI_FindChild(LoginGUI* login, const std::string& name) override;
+};
+
+// The login windows' seam as far as they are built: the door of the login
+// window; the role selection's operations stay with the logging form.
+class GameLoginWindowSeam : public LoginWindowForm {
+public:
+  void LoginGUI_SetDoorOpen(LoginGUI* login, int32_t open) override;
 };
 
 class GameWindows {
@@ -55,5 +65,7 @@ public:
 
 private:
   std::unique_ptr<GameWindowSeam> seam_;
+  std::unique_ptr<GameLoginWindowSeam> loginSeam_;
   WindowManagerSeam* previous_ = nullptr;
+  LoginWindowSeam* previousLogin_ = nullptr;
 };

@@ -25,8 +25,8 @@ class RDWnd2DEditCL;
 // where the bound edit's caret was, as the press takes the focus away.
 class KeyboardButton : public RDWnd2DButtonCL {
 public:
-  KeyboardButton(const std::string& name, RDWnd2DBaseCL* parent, uint32_t imageId, int32_t x, int32_t y,
-                 int32_t width, int32_t height);
+  KeyboardButton(const std::string& name, RDWnd2DBaseCL* parent, uint32_t imageId, int32_t x, int32_t y, int32_t width,
+                 int32_t height);
   ~KeyboardButton() override;
 
   bool MouseMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) override;

@@ -88,7 +88,8 @@ TEST_F(LoginKeyboard, EveryDealKeepsTheDigitsOnTheFirstTenKeys) {
     deals.insert(labels);
     const std::string digits = labels.substr(0, 10);
     const std::string others = labels.substr(10);
-    ASSERT_EQ(std::set<char>(digits.begin(), digits.end()), (std::set<char>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}))
+    ASSERT_EQ(std::set<char>(digits.begin(), digits.end()),
+              (std::set<char>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}))
         << press << " " << labels;
     std::string expected = "abcdefghijklmnopqrstuvwxyz-";
     ASSERT_EQ(std::set<char>(others.begin(), others.end()), std::set<char>(expected.begin(), expected.end()))
