@@ -15,8 +15,8 @@
 #include "GUI/src/RDWnd2DImageCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "GUI/src/WindowEventBinding.h"
-#include "Game/GUI/LoginKeyboard.h"
 #include "Game/GUI/LogicalScreen.h"
+#include "Game/GUI/LoginKeyboard.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/CClientDB.h"
@@ -69,8 +69,8 @@ LoginGUI::LoginGUI(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop()
   for (const char* button : {"Confirm", "Back", "Register", "ChangePassWord", "Keyboard"})
     if (auto* wnd = dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM(button))) {
       using Handler = void (LoginGUI::*)(EventDataD);
-      const Handler handler = std::strcmp(button, "Confirm") == 0  ? &LoginGUI::OnConfirm
-                              : std::strcmp(button, "Back") == 0   ? &LoginGUI::OnBack
+      const Handler handler = std::strcmp(button, "Confirm") == 0    ? &LoginGUI::OnConfirm
+                              : std::strcmp(button, "Back") == 0     ? &LoginGUI::OnBack
                               : std::strcmp(button, "Register") == 0 ? &LoginGUI::OnRegister
                               : std::strcmp(button, "Keyboard") == 0 ? &LoginGUI::OnKeyboard
                                                                      : &LoginGUI::OnChangePassWord;
@@ -112,8 +112,7 @@ LoginGUI::LoginGUI(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop()
     burst->SetFitSize(1);
   }
   ICanvas* canvas = RDGetUICanvas();
-  for (const char* name :
-       {"BackImage1", "BackImage2", "Effect0", "Effect1", "Effect2", "Effect3", "GUI_4"}) {
+  for (const char* name : {"BackImage1", "BackImage2", "Effect0", "Effect1", "Effect2", "Effect3", "GUI_4"}) {
     auto* image = dynamic_cast<RDWnd2DImageCL*>(TryFindChildM(name));
     if (image == nullptr)
       continue;
@@ -323,8 +322,9 @@ void LoginGUI::OnRegister(EventDataD event) {
     return;
   }
   EnableLoginGUIBtns(false);
-  const std::string options = std::string("ResizeOnce|NoCtxMenu|WebBoxNoMove|WebBoxNoMini") + "|EventCallBack=" +
-                              WebBoxCallbacks::Register(&LoginGUI::OnWebBoxEvent) + "|UIType=" + "1";
+  const std::string options = std::string("ResizeOnce|NoCtxMenu|WebBoxNoMove|WebBoxNoMini") +
+                              "|EventCallBack=" + WebBoxCallbacks::Register(&LoginGUI::OnWebBoxEvent) +
+                              "|UIType=" + "1";
   WebViewSeam& web = Seams::WebView();
   if (!web.GWebBoxMgr_FindWebBox(kRegisterBoxName))
     web.GWebBoxMgr_NewWebBox(kRegisterBoxName, 0, 0, 400, 400, list->m_WndRegisterUrl, options, nullptr);
