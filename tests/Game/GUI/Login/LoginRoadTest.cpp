@@ -60,7 +60,9 @@ protected:
     std::string error;
     std::optional<GameTools::GateScript> parsed = GameTools::ParseGateScript(script, &error);
     ASSERT_TRUE(parsed.has_value()) << error;
-    gate = std::make_unique<GameTools::TestGate>(GameTools::TestGate::Options{}, *parsed);
+    GameTools::TestGate::Options options;
+    options.dump = true;
+    gate = std::make_unique<GameTools::TestGate>(options, *parsed);
     ASSERT_TRUE(gate->Start());
   }
   bool RunUntil(const std::function<bool()>& done) {
@@ -144,6 +146,13 @@ TEST_F(LoginRoad, OneRequestCarriesTheProofAndAWrongPasswordGetsANewSession) {
   Key(Wnd::kVkReturn);
   ASSERT_TRUE(RunUntil([&] { return LoginRequests().size() == 1; }));
   EXPECT_EQ(LoginRequests()[0], ExpectedRequest());
+  std::string dump = "payload ";
+  for (uint8_t b : ExpectedRequest()) {
+    static const char* const kHexDigits = "0123456789abcdef";
+    dump += kHexDigits[b >> 4];
+    dump += kHexDigits[b & 15];
+  }
+  EXPECT_TRUE(gate->WaitForLine(dump, 10000));
   // While it waits: a second Enter and the greyed "Confirm" send nothing.
   Key(Wnd::kVkReturn);
   login->OnConfirm(EventDataD());
