@@ -238,6 +238,14 @@ bool MainWindow::HasPendingPlacement() const {
 
 bool MainWindow::IsForeground() const noexcept { return foreground_.load(); }
 
+int16_t MainWindow::GetKeyState(uint32_t vk) const noexcept {
+  const int16_t state = input_.Keys().GetKeyState(vk);
+  if (vk == kVkRButton && input_.RightButtonFromSystem() &&
+      (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) == 0)
+    return int16_t(state & 1); // up, the toggle bit kept
+  return state;
+}
+
 void MainWindow::PumpEvents() {
   if (!window_) {
     // Destroyed: the system's events of the process are dropped.
