@@ -157,7 +157,9 @@ std::string LoginGUI::AccountName() {
 void LoginGUI::Login() {
   RD_TRY
   ClientEnvCL& env = ClientEnvCL::Instance();
-  if (env.loginCounter >= 1)
+  // Accepted already: the door is opening, and Enter would send the
+  // account again.
+  if (env.loginCounter >= 1 || doorOpening_)
     return;
   // Answers nobody asked for may have pushed the count below 0: one request
   // stays one request.

@@ -11,7 +11,8 @@
 // One request at a time: while ClientEnvCL::loginCounter is above 0 Enter
 // and "Confirm" start nothing ("Confirm" is greyed); the counter is held at
 // 0 or above, so an answer the window never asked for cannot open the way
-// to a second request. An accepted login opens the door (StartOpenDoor):
+// to a second request; nor can Enter once the login was accepted. An
+// accepted login opens the door (StartOpenDoor):
 // two seconds of animation, then the window closes and the held role
 // selection is shown (skipped when there is none).
 //

@@ -57,6 +57,9 @@ bool KeyboardButton::MouseMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_
 
 LoginKeyboard::LoginKeyboard(const std::string& name, RDWndBaseCL* parent) : RDWnd2DBaseCL(name, parent, 0) {
   LoadLayout("LoginKeyboard");
+  // The layout's controls join the child list now, so each key can take
+  // its layout button's place there.
+  MoveTempChildLstToChildLst();
   CalSize();
   SetCloseByESCM(false);
   SetStyleM(256);

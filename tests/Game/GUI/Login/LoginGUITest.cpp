@@ -212,6 +212,11 @@ TEST_F(LoginGUI, TheDoorOpensForASecondAndTheWindowGoesAfterTwo) {
                              "ChangePassWord", "GUI_4"})
     EXPECT_FALSE(Child(login, hidden)->IsVisibleM()) << hidden;
   EXPECT_FALSE(Edit(login, "LoginPassWord")->IsEnableM());
+  // The accepted account is not sent again by Enter.
+  Edit(login, "LoginName")->SetTextM("UserA");
+  Edit(login, "LoginPassWord")->SetTextM("pass1");
+  login->OnKeyDownM(Wnd::kVkReturn, 0);
+  EXPECT_EQ(ClientEnvCL::Instance().loginCounter, 0);
   struct Step {
     uint32_t t;
     int32_t dy;

@@ -74,6 +74,15 @@ TEST_F(LoginKeyboard, ReplacesTheLayoutKeysAndStandsWhereItWasPut) {
     EXPECT_EQ(KeyAt(k)->GetParam(), static_cast<uint32_t>(k));
   }
   EXPECT_EQ(dynamic_cast<KeyboardButton*>(KeyAt(37)), nullptr);
+  // Each key took its layout button's place in the child order.
+  std::vector<std::string> order;
+  for (RDWndBaseCL* child : keyboard_->GetChildListM())
+    if (child->IsAliveM())
+      order.push_back(child->GetNameM());
+  std::vector<std::string> expected = {"GUI_1"};
+  for (int32_t k = 0; k <= ::LoginKeyboard::kCaseKey; ++k)
+    expected.push_back("Key" + std::to_string(k));
+  EXPECT_EQ(order, expected);
   EXPECT_NE(KeyAt(37), nullptr);
   EXPECT_FALSE(keyboard_->IsCloseByESCM());
 }
