@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Core/Canvas/CanvasFontSupport.h"
 #include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "GUI/CanvasTestSupport.h"

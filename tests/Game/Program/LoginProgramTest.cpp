@@ -31,8 +31,8 @@ class LoginRoadProgram : public ::testing::Test {
 protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
-            ("login-road-" + std::string(info->name()));
+    root_ =
+        fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("login-road-" + std::string(info->name()));
     std::error_code ec;
     fs::remove_all(root_, ec);
     fs::create_directories(root_);
@@ -54,12 +54,13 @@ protected:
 TEST_F(LoginRoadProgram, TheTypedAccountLeavesAsOneRequestAndThePasswordNowhere) {
   // Connection 0 is the area's probe, 1 the session.
   std::string error;
-  const auto script = GameTools::ParseGateScript("send 1:12 f1=4 f2=x52346e64\n"
-                                                 "---\n"
-                                                 "send 1:12 f1=4 f2=x52346e64\n"
-                                                 "expect 1:0 60000\n"
-                                                 "send 1:1 f1=4242 f2=0\n",
-                                                 &error);
+  const auto script = GameTools::ParseGateScript(
+      "send 1:12 f1=4 f2=x52346e64\n"
+      "---\n"
+      "send 1:12 f1=4 f2=x52346e64\n"
+      "expect 1:0 60000\n"
+      "send 1:1 f1=4242 f2=0\n",
+      &error);
   ASSERT_TRUE(script.has_value()) << error;
   GameTools::TestGate::Options options;
   options.dump = true;
@@ -112,9 +113,9 @@ TEST_F(LoginRoadProgram, TheTypedAccountLeavesAsOneRequestAndThePasswordNowhere)
         f.bytes[7] == 0)
       requests.emplace_back(f.bytes.begin() + 8, f.bytes.end());
   ASSERT_EQ(requests.size(), 1u) << out;
-  const std::vector<uint8_t> head = {5,    0,    'u',  's',  'e',  'r',  'a',  0,    0,    0,    0,    16,
-                                     0,    0,    0,    0x92, 0x03, 0xa7, 0xfb, 0x55, 0xff, 0x7c, 0xd9, 0x19,
-                                     0x8a, 0xc4, 0xb8, 0x05, 0xee, 0x20, 0x63};
+  const std::vector<uint8_t> head = {5,    0,    'u',  's',  'e',  'r',  'a',  0,    0,    0,    0,
+                                     16,   0,    0,    0,    0x92, 0x03, 0xa7, 0xfb, 0x55, 0xff, 0x7c,
+                                     0xd9, 0x19, 0x8a, 0xc4, 0xb8, 0x05, 0xee, 0x20, 0x63};
   ASSERT_GE(requests[0].size(), head.size() + 2);
   EXPECT_EQ(std::vector<uint8_t>(requests[0].begin(), requests[0].begin() + head.size()), head);
   EXPECT_LE(requests[0][head.size()], 32);

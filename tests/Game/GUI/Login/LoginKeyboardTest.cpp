@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "GUI/RecordingCanvas.h"
 #include "Game/GUI/LoginKeyboard.h"
 
 namespace loginroad {
@@ -160,6 +161,48 @@ TEST_F(LoginKeyboard, TheEditRefusesASeventeenthCharacter) {
   ASSERT_TRUE(Type('z'));
   EXPECT_EQ(edit_->GetTextM(), "abcdefghijklmnop");
   EXPECT_NE(Labels(), before);
+}
+
+TEST_F(LoginKeyboard, LabelsStandMidKeyInTheColoursOfTheirState) {
+  RecordingCanvas canvas(1024, 768);
+  Manager()->SetCanvas(&canvas);
+  const RDPoint pressedAt = Centre(3);
+  Mouse(Wnd::kMsgLButtonDown, pressedAt.x, pressedAt.y, Wnd::kMkLButton);
+  ASSERT_EQ(KeyAt(3)->GetState(), RDWnd2DButtonCL::kPressed);
+  KeyAt(4)->SetEnableM(false);
+  KeyAt(12)->SetEnableM(false);
+  canvas.Clear();
+  canvas.SetOrigin(0, 0);
+  keyboard_->RenderM(&canvas);
+  Manager()->SetCanvas(nullptr);
+  const std::vector<Record> texts = canvas.Records(kOpDrawText);
+  ASSERT_EQ(texts.size(), 38u);
+  const RDPoint board = keyboard_->GetPosInScreenM(0, 0);
+  for (int32_t k = 0; k <= ::LoginKeyboard::kCaseKey; ++k) {
+    SCOPED_TRACE(k);
+    const Record& r = texts[static_cast<size_t>(k)];
+    const RDPoint key = KeyAt(k)->GetPosM();
+    const bool pressed = k == 3;
+    // The test font: 6 pixels a byte, 12 high; the caption is two
+    // double-byte characters.
+    const int32_t width = k == ::LoginKeyboard::kCaseKey ? 24 : 6;
+    const int32_t keyWidth = k == ::LoginKeyboard::kCaseKey ? 98 : 30;
+    EXPECT_EQ(r.Int(1), board.x + key.x + (keyWidth - width) / 2 + (pressed ? 1 : 0));
+    EXPECT_EQ(r.Int(2), board.y + key.y + (30 - 12) / 2 - 1 + (pressed ? 2 : 0));
+    const std::string label = reinterpret_cast<const char*>(r.payload.data() + 36);
+    if (k == ::LoginKeyboard::kCaseKey) {
+      EXPECT_EQ(label, "大写");
+      EXPECT_EQ(r.Word(8), 0xFFC8C85Bu);
+      continue;
+    }
+    EXPECT_EQ(label, std::string(1, keyboard_->KeyChar(k)));
+    const uint32_t expected = k == 3    ? 0xFF0C3C64u // pressed digit
+                              : k == 4  ? 0xFF646464u // disabled digit
+                              : k == 12 ? 0xFF646464u // disabled letter
+                              : k < 10  ? 0xFF166496u
+                                        : 0xFFC8C85Bu;
+    EXPECT_EQ(r.Word(8), expected);
+  }
 }
 
 } // namespace
