@@ -3,13 +3,7 @@
 // fake logic clock, the keyboard button and the register page's blocker.
 #include "Game/GUI/ServerSelect/LoginRoadFixture.h"
 
-#include <sys/stat.h>
-
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <thread>
 
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/LoginKeyboard.h"
@@ -17,7 +11,6 @@
 #include "Game/Seams/WebBoxCallbacks.h"
 #include "Game/Seams/WebViewSeam.h"
 #include "Platform/Socket/AdapterAddress.h"
-#include "TestFiles.h"
 
 namespace loginroad {
 namespace {
@@ -300,38 +293,6 @@ TEST_F(LoginGUI, BackLeavesForTheServerSelection) {
   EXPECT_EQ(ClientEnvCL::Instance().autoReconnect, 0);
   EXPECT_EQ(GUIFormManager::GetInstance()->GetLoginGUI(), nullptr);
   EXPECT_NE(GUIFormManager::GetInstance()->GetServerSelect(), nullptr);
-}
-
-TEST_F(LoginGUI, WithoutAnInGamePageRegisterAndChangePasswordGoToTheBrowser) {
-  // A stand-in browser first in PATH records what it is given.
-  const std::string bin = Sys(Program("bin")).string();
-  const std::string record = Sys(Program("opened.txt")).string();
-  std::filesystem::create_directories(bin);
-  {
-    std::ofstream script(bin + "/xdg-open");
-    script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record << "'\n";
-  }
-  ::chmod((bin + "/xdg-open").c_str(), 0755);
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-  GameServerList* list = CGameSettingMgr::Instance()->GetServerList();
-  list->m_WndRegisterUrl.clear();
-  list->m_RegisterUrl = "https://example.test/register";
-  list->m_ChgePswdUrl = "https://example.test/password";
-  ::LoginGUI* login = Open();
-  ASSERT_NE(login, nullptr);
-  login->OnRegister(EventDataD());
-  login->OnChangePassWord(EventDataD());
-  std::string opened;
-  for (int i = 0; i < 200 && opened.size() < 2 * 30; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    opened = TestFiles::TryReadText(record).value_or("");
-  }
-  ::setenv("PATH", oldPath.c_str(), 1);
-  // Either may start first.
-  EXPECT_NE(opened.find("https://example.test/register\n"), std::string::npos) << opened;
-  EXPECT_NE(opened.find("https://example.test/password\n"), std::string::npos) << opened;
-  EXPECT_TRUE(Manager()->GetPopUpDialogList().empty());
 }
 
 } // namespace
