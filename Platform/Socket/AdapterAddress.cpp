@@ -1,8 +1,8 @@
 #include "Platform/Socket/AdapterAddress.h"
 
 #include <ifaddrs.h>
+#include <linux/if.h>
 #include <linux/if_packet.h>
-#include <net/if.h>
 #include <sys/socket.h>
 
 #include <algorithm>
