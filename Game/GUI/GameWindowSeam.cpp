@@ -8,6 +8,7 @@
 #include "Game/GUI/FriendChatMinWnd.h"
 #include "Game/GUI/GameMainBar.h"
 #include "Game/GUI/GameMainInterface.h"
+#include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/RelifeDialog.h"
 #include "Game/GUI/ServerSelect.h"
@@ -118,6 +119,15 @@ int32_t GameWindowSeam::Tools_GetInputMoneyMaxCharNum() { return Tools::GetInput
 
 void GameWindowSeam::Tools_ChangeAttacMode(int32_t mode) { Tools::ChangeAttacMode(static_cast<uint8_t>(mode)); }
 
+RDWndBaseCL* GameWindowSeam::LoginGUI_FindChild(LoginGUI* login, const std::string& name) {
+  return login != nullptr ? login->TryFindChildM(name) : nullptr;
+}
+
+void GameLoginWindowSeam::LoginGUI_SetDoorOpen(LoginGUI* login, int32_t open) {
+  if (login != nullptr)
+    login->StartOpenDoor(open != 0);
+}
+
 // ---- the heads-up display's panels ----
 
 GameMainBar* GameWindowSeam::GameMainInterface_GetGameMainBar(GameMainInterface* hud) {
@@ -171,6 +181,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::ServerSelect, SafeMaker<ServerSelect>());
   forms->RegisterCreator(GUIFormWindow::GameMainInterface, SafeMaker<GameMainInterface>());
   forms->RegisterCreator(GUIFormWindow::RelifeDialog, SafeMaker<RelifeDialog>());
+  forms->RegisterCreator(GUIFormWindow::LoginGUI, SafeMaker<LoginGUI>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

@@ -5,8 +5,8 @@
 // stays with the logging form.
 //
 // GameWindows installs it for the life of the object, registers the makers
-// of the form manager's windows built so far (ServerSelect, the heads-up
-// display) and, when it
+// of the form manager's windows built so far (ServerSelect, LoginGUI, the
+// heads-up display) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <memory>
@@ -50,11 +50,15 @@ public:
   SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;
   TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override;
   FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override;
+  RDWndBaseCL* LoginGUI_FindChild(LoginGUI* login, const std::string& name) override;
 };
 
-// The login road's windows as far as they are built: the revive dialog.
+// The login road's windows as far as they are built: the door of the login
+// window and the revive dialog; the role selection's operations stay with
+// the logging form.
 class GameLoginWindowSeam : public LoginWindowForm {
 public:
+  void LoginGUI_SetDoorOpen(LoginGUI* login, int32_t open) override;
   void RelifeDialog_SetKillerName(RelifeDialog* dialog, const std::string& name) override;
 };
 

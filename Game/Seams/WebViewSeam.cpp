@@ -1,5 +1,8 @@
 #include "Game/Seams/WebViewSeam.h"
 
+#include "Game/Seams/WebBoxCallbacks.h"
+#include "Platform/Desktop/OpenAddress.h"
+
 namespace {
 WebViewSeam* g_webSeam = nullptr;
 } // namespace
@@ -10,3 +13,17 @@ WebViewSeam& Seams::WebView() {
 }
 
 void Seams::InstallWebView(WebViewSeam* seam) { g_webSeam = seam; }
+
+bool WebViewForm::GWebBoxMgr_NewWebBox(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height,
+                                       const std::string& address, const std::string& options, RDWndBaseCL* owner) {
+  SeamCall<void>("GWebBoxMgr::NewWebBox", false, name, x, y, width, height, address, options, owner);
+  Desktop::OpenAddress(address);
+  WebBoxCallbacks::Raise(options, 0);
+  WebBoxCallbacks::Raise(options, 1);
+  return true;
+}
+
+bool WebViewForm::GWebBoxMgr_FindWebBox(const std::string& name) {
+  SeamCall<void>("GWebBoxMgr::FindWebBox", false, name);
+  return false;
+}

@@ -275,6 +275,15 @@ void TestGate::ReadFrames(Connection& c) {
       const uint16_t module = header ? static_cast<uint16_t>(frame[4] | frame[5] << 8) : 0;
       const uint16_t id = header ? static_cast<uint16_t>(frame[6] | frame[7] << 8) : 0;
       Print("recv " + (header ? ModuleAndId(module, id) : std::string("-:-")) + " " + std::to_string(length));
+      if (header && options_.dump) {
+        static const char* const kDigits = "0123456789abcdef";
+        std::string hex;
+        for (size_t i = 8; i < length && i < frame.size(); ++i) {
+          hex += kDigits[frame[i] >> 4];
+          hex += kDigits[frame[i] & 15];
+        }
+        Print("payload " + hex);
+      }
       if (header) {
         std::lock_guard<std::mutex> lock(mutex_);
         ++c.received[Key(module, id)];

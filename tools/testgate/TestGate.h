@@ -39,6 +39,9 @@ public:
     uint32_t penalty = 0;
     uint32_t replyDelayMs = 0;
     bool handshake = true;
+    // Prints "payload <hex>" (the bytes after the module and id) after each
+    // "recv" line of a message.
+    bool dump = false;
   };
   struct Frame {
     int connection;

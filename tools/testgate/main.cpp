@@ -1,5 +1,5 @@
 // testgate [--port N] [--load N] [--penalty N] [--reply-delay MS]
-//          [--no-handshake] [SCRIPT]
+//          [--no-handshake] [--dump] [SCRIPT]
 // Listens on 127.0.0.1 and serves the gate protocol with the script (see
 // tools/testgate/GateScript.h) until it is killed (SIGINT or SIGTERM).
 // Prints what it sees on standard output, one line per event, the first
@@ -20,7 +20,8 @@ namespace {
 
 int Usage(const std::string& reason) {
   std::cerr << "testgate: " << reason << "\n"
-            << "usage: testgate [--port N] [--load N] [--penalty N] [--reply-delay MS] [--no-handshake] [SCRIPT]\n";
+            << "usage: testgate [--port N] [--load N] [--penalty N] [--reply-delay MS] [--no-handshake] [--dump] "
+               "[SCRIPT]\n";
   return 2;
 }
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
         return Usage("--reply-delay takes milliseconds");
     } else if (arg == "--no-handshake") {
       options.handshake = false;
+    } else if (arg == "--dump") {
+      options.dump = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return Usage("unknown option " + arg);
     } else if (scriptPath.empty()) {

@@ -34,6 +34,7 @@
 #include "Core/Util/SaturatingCast.h"
 #include "GUI/CanvasTestSupport.h"
 #include "GUI/RecordingBridge.h"
+#include "GUI/RecordingCanvas.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Platform/Window/InputMessage.h"
@@ -95,29 +96,6 @@ inline std::string At(uint32_t id, int32_t x, int32_t y) { return Piece{kOpDrawI
 inline std::string Cut(uint32_t id, int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b) {
   return Piece{kOpDrawImagePart, id, x, y, RecordRect{l, t, r, b}}.Text();
 }
-
-class RecordingCanvas : public DXCanvasCL {
-public:
-  RecordingCanvas(int32_t width, int32_t height) : DXCanvasCL(nullptr, 0, width, height, 0, 0) {
-    SetCanvasFontLoader([](DXCanvas&, std::vector<RDSmartPtr<IRDFont>>& fonts) {
-      fonts.push_back(RDSmartPtr<IRDFont>(new TestFont()));
-    });
-    Init(0);
-    SetCullEnabled(0); // there is no screen to cull against
-    LoadFonts();
-    SetCanvasFontLoader(nullptr);
-  }
-  CommandBuffer& Buffer() { return *GetCommandBufferManager()->CurrentBuffer(); }
-  std::vector<Record> Records() { return RecordsOf(Buffer()); }
-  std::vector<Record> Records(uint32_t op) {
-    std::vector<Record> out;
-    for (Record& r : Records())
-      if (r.op == op)
-        out.push_back(std::move(r));
-    return out;
-  }
-  void Clear() { Buffer().Reset(); }
-};
 
 class ControlTest : public ::testing::Test {
 protected:

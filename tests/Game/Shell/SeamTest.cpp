@@ -18,13 +18,13 @@ TEST_F(SeamTest, ACallPrintsItsClassOperationAndArguments) {
   windows.Tools_ShowMessage(1108, nullptr);
   windows.GUIFormManager_SetOtherRoleHeadInfo(0x8000000000000001ull);
   windows.GameMainBar_BeginQuitGame(nullptr);
-  Seams::WebView().GWebBoxMgr_NewWebBox("box", -1, 2, 300, 200, "http://a/", "", nullptr);
+  Seams::WebView().GWebBoxMgr_NewWebBox("box", -1, 2, 300, 200, "about:a", "", nullptr);
   const std::vector<std::string> expected{
       "call Tools::AddTempSystemInfo \"" + Os::Utf8FromGbk("中") + " \\\"x\\\"\\\\\" 4291887368 0",
       "call Tools::ShowMessage 1108 null",
       "call GUIFormManager::SetOtherRoleHeadInfo 9223372036854775809",
       "call GameMainBar::BeginQuitGame null",
-      "call GWebBoxMgr::NewWebBox \"box\" -1 2 300 200 \"http://a/\" \"\" null",
+      "call GWebBoxMgr::NewWebBox \"box\" -1 2 300 200 \"about:a\" \"\" null",
   };
   EXPECT_EQ(seamCalls, expected);
   // The log has them too, in program text; a polled query only reaches the sink.
