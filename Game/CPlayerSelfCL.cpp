@@ -61,12 +61,16 @@ void CPlayerSelfCL::Sent(uint32_t kind, uint32_t serial, const void* record, uin
 }
 
 void CPlayerSelfCL::MarkBusyIfTwoPending() {
-  if (m_pendingAcks.size() < 2)
-    return;
-  m_nAnswerWatch = 0;
-  if (!m_busyStamped) {
+  if (m_pendingAcks.size() >= 2)
+    MarkBusy();
+}
+
+void CPlayerSelfCL::MarkBusy() {
+  m_nActAllowed = 0;
+  // The world's watchdog measures from the start of the busy period.
+  if (m_nAnswerWatch != 0) {
     m_dwAnswerWatch = Os::GetTickCount();
-    m_busyStamped = true;
+    m_nAnswerWatch = 0;
   }
 }
 
@@ -135,7 +139,7 @@ void CPlayerSelfCL::SendTrunDir2Sever(int32_t dir) {
 void CPlayerSelfCL::ClearMoveReqList() {
   RD_TRY
   OutputDebugText("ClearMoveReqList\n");
-  m_nAnswerWatch = 1;
+  m_nActAllowed = 1;
   m_pendingAcks.clear();
   m_delayed.clear();
   RD_CATCH("CPlayerSelfCL::ClearMoveReqList")
@@ -182,16 +186,11 @@ void CPlayerSelfCL::DispatchDelayed() {
 
 void CPlayerSelfCL::OnUpdate() {
   RD_TRY
-  const bool busy = ChannelBusy();
-  if (busy) {
-    m_nAnswerWatch = 0;
-    if (!m_busyStamped) {
-      m_dwAnswerWatch = Os::GetTickCount();
-      m_busyStamped = true;
-    }
+  if (ChannelBusy()) {
+    MarkBusy();
   } else {
+    m_nActAllowed = 1;
     m_nAnswerWatch = 1;
-    m_busyStamped = true;
     m_dwAnswerWatch = Os::GetTickCount();
   }
   DispatchDelayed();

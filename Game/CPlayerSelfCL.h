@@ -94,6 +94,9 @@ private:
              bool addLateness);
   void Sent(uint32_t kind, uint32_t serial, const void* record, uint32_t now);
   void MarkBusyIfTwoPending();
+  // The channel is busy: the player may not act (the world's act-allowed
+  // flag) and the answer watch starts, once per busy period.
+  void MarkBusy();
   // Whether a request is outstanding: something pending, or more than one
   // queued.
   bool ChannelBusy() const { return !m_pendingAcks.empty() || m_delayed.size() > 1; }
@@ -108,6 +111,4 @@ private:
   uint32_t m_dwRequiredGap = 10000;
   int32_t m_nLastKind = 0;
   int32_t m_nLateness = 0;
-  // Whether the busy-since tick of this busy period was stamped.
-  bool m_busyStamped = false;
 };

@@ -145,11 +145,13 @@ TEST_F(RequestPacingTest, BusyChannelHoldsTheMovingPoseAndTheWatchdogClearsIt) {
   CPlayerSelfCL& p = Me();
   p.SendMoveReqToServer(11, 10, 1);
   Frame(17);
-  EXPECT_EQ(p.GetAnswerWatch(), 0); // one pending: busy
+  EXPECT_EQ(p.GetAnswerWatch(), 0); // one pending: busy, the player waits
+  EXPECT_EQ(p.GetActAllowed(), 0);
   // A step that ends while its answer is outstanding keeps walking.
   EXPECT_EQ(p.DOEndMove(), 0);
   EXPECT_EQ(p.GetAvatar()->GetHold(), 1);
   p.ClearMoveReqList();
+  EXPECT_EQ(p.GetActAllowed(), 1);
   Frame(17);
   EXPECT_EQ(p.GetAnswerWatch(), 1);
   p.DOEndMove();
