@@ -65,9 +65,9 @@ public:
   void SendTrunDir2Sever(int32_t dir) override;
   void ClearMoveReqList() override;
   // Lets go of the five roles the player holds.
-  void ResetTargets();
+  void ResetTargets() override;
   // Lets go of them and forgets every outstanding request.
-  void ResetTargetsAndRequests();
+  void ResetTargetsAndRequests() override;
   // Channel upkeep, one delayed request, then the world's update.
   void OnUpdate() override;
 
