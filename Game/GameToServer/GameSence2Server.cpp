@@ -6,6 +6,9 @@
 #include "Core/Log/CatchAll.h"
 #include "Core/Log/RDLogCL.h"
 #include "Game/GameToServer/CNetMgr.h"
+#include "Game/Seams/LoginWindowSeam.h"
+#include "Game/Seams/RoleWindowSeam.h"
+#include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/RoleMoveTrack.h"
 #include "GameBaseLib/Scene/CMonster.h"
 #include "GameBaseLib/Scene/CNpc.h"
@@ -116,11 +119,8 @@ void GameSence2Server::OnRecv_ObjDisappearNtf(const ObjDisappearNtf* msg) {
         scene->RemoveNpc(id);
     }
     return;
-  case kRoleKindGroundItem:
-    scene->ItemDisappear(id);
-    return;
-  default:
-    return;
+  case kRoleKindGroundItem: scene->ItemDisappear(id); return;
+  default: return;
   }
   RD_CATCH("GameSence2Server::OnRecv_ObjDisappearNtf")
 }
@@ -195,6 +195,35 @@ void GameSence2Server::OnRecv_TurnNtf(const TurnNtf* msg) {
     if (RDSmartPtr<CMonster> monster = scene->GetMonster(msg->roleId))
       monster->SetDir(msg->direction);
   RD_CATCH("GameSence2Server::OnRecv_TurnNtf")
+}
+
+void GameSence2Server::OnRecv_ObjDieNtf(const ObjDieNtf* msg) {
+  RD_TRY
+  GameSence* scene = GameSence::Instance();
+  if (!scene)
+    return;
+  const uint32_t killerLo = uint32_t(msg->killerId), killerHi = uint32_t(msg->killerId >> 32);
+  if (RDSmartPtr<CPlayer> player = SencePlayerOf(scene, msg->roleId)) {
+    player->SetState(kStateDie);
+    player->PlayPlayerSound(9, killerLo, killerHi, 0);
+    if (msg->roleId == scene->GetPlayerSelfID()) {
+      WindowManagerSeam& windows = Seams::WindowManager();
+      windows.GUIFormManager_ShowRelifeDialog();
+      if (RelifeDialog* dialog = windows.GUIFormManager_GetRelifeDialog())
+        Seams::LoginWindows().RelifeDialog_SetKillerName(dialog, "您被" + SenceFieldText(msg->killerName) + "击败了");
+    }
+    player->ClearTakeGrid();
+    player->ClearAlive();
+    return;
+  }
+  if (RoleKindOf(msg->roleId) != kRoleKindMonster)
+    return;
+  if (RDSmartPtr<CMonster> monster = scene->GetMonster(msg->roleId)) {
+    monster->ClearAlive();
+    if (msg->killerId == scene->GetPlayerSelfID())
+      Seams::RoleWindows().OnGuideMonsterDead(msg->roleId, uint16_t(monster->GetMonsterID()));
+  }
+  RD_CATCH("GameSence2Server::OnRecv_ObjDieNtf")
 }
 
 void GameSence2Server::OnRecv_BeServantNtf(const BeServantNtf* msg) {

@@ -25,6 +25,7 @@ public:
   void OnRecv_MoveNtf(const MoveNtf* msg) override;
   void OnRecv_MoveAck(const MoveAck* msg) override;
   void OnRecv_TurnNtf(const TurnNtf* msg) override;
+  void OnRecv_ObjDieNtf(const ObjDieNtf* msg) override;
   void OnRecv_BeServantNtf(const BeServantNtf* msg) override;
   void OnRecv_RoleTalkNtf(const RoleTalkNtf* msg) override;
   void OnRecv_QuestNpcStateNtf(const QuestNpcStateNtf* msg) override;

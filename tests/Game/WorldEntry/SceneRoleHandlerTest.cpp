@@ -6,8 +6,11 @@
 
 #include "Game/CPlayerSelfCL.h"
 #include "Game/GameToServer/GameSence2Server.h"
+#include "Game/Seams/SeamCall.h"
+#include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/RoleMoveTrack.h"
 #include "GameBaseLib/Scene/PlayerSelf/PlayerSelfTestSupport.h"
+#include "Platform/Os/TextCodec.h"
 
 namespace {
 
@@ -202,6 +205,49 @@ TEST_F(SceneRoleHandlerTest, TalkQuestMarksAndServants) {
   handlers.OnRecv_BeServantNtf(&servant);
   EXPECT_EQ(monster->GetOwnerName(), "p1");
   EXPECT_EQ(monster->GetServantWord(), 3);
+}
+
+TEST_F(SceneRoleHandlerTest, DeathsLayRolesDownAndOfferTheReviveToTheLocalPlayer) {
+  std::vector<std::string> calls;
+  SetSeamCallSink([&](const std::string& line, bool quiet) {
+    if (!quiet)
+      calls.push_back(line);
+  });
+  Me();
+  RDSmartPtr<CPlayer> other = AddPlayer(2, 12, 10);
+  RDSmartPtr<CMonster> monster = AddMonster(kMonsterIdBase | 1, 13, 10);
+  RDSmartPtr<CNpc> npc = AddNpc(kNpcIdBase | 3, 15, 10);
+
+  CClientGS::ObjDieNtf die{};
+  die.roleId = 2;
+  die.killerId = 1;
+  handlers.OnRecv_ObjDieNtf(&die);
+  EXPECT_EQ(other->GetState(), kStateDie);
+  EXPECT_FALSE(other->IsAlive());
+  EXPECT_TRUE(calls.empty()); // another player's death opens nothing
+
+  die.roleId = monster->GetID();
+  handlers.OnRecv_ObjDieNtf(&die);
+  EXPECT_FALSE(monster->IsAlive());
+  ASSERT_EQ(calls.size(), 1u); // killed by the local player: the guide hears of it
+  EXPECT_EQ(calls[0], "call OnGuideMonsterDead " + std::to_string(monster->GetID()) + " 1");
+
+  die.roleId = npc->GetID();
+  handlers.OnRecv_ObjDieNtf(&die);
+  EXPECT_TRUE(npc->IsAlive());
+
+  calls.clear();
+  die.roleId = 1;
+  die.killerId = monster->GetID();
+  std::strcpy(die.killerName, "Wolf");
+  handlers.OnRecv_ObjDieNtf(&die);
+  EXPECT_EQ(me->GetState(), kStateDie);
+  EXPECT_FALSE(me->IsAlive());
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "call GUIFormManager::ShowRelifeDialog",
+                       "call RelifeDialog::SetKillerName obj \"" + Os::Utf8FromGbk("您被Wolf击败了") + "\""}));
+  SetSeamCallSink(nullptr);
+  Seams::InstallWindowManager(nullptr); // forget the dialog shown
 }
 
 } // namespace
