@@ -3,18 +3,23 @@
 #include <cstring>
 #include <string>
 
+#include "Core/Canvas/CoreGlobal.h"
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Log/RDLogCL.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Seams/LoginWindowSeam.h"
 #include "Game/Seams/RoleWindowSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
+#include "GameBaseLib/AvatarCL.h"
+#include "GameBaseLib/CRoleProperty.h"
 #include "GameBaseLib/RoleMoveTrack.h"
 #include "GameBaseLib/Scene/CMonster.h"
 #include "GameBaseLib/Scene/CNpc.h"
 #include "GameBaseLib/Scene/CPlayer.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
+#include "data/DBManager/DBManager.h"
 
 namespace {
 
@@ -34,7 +39,51 @@ RDSmartPtr<CPlayer> SencePlayerOf(GameSence* scene, uint64_t id) {
   return scene->GetPlayer(id);
 }
 
+constexpr uint16_t kSenceMaleBody = 8100, kSenceMaleBodyShadow = 8000;
+constexpr uint16_t kSenceFemaleBody = 8150, kSenceFemaleBodyShadow = 8050;
+constexpr uint32_t kSenceMaleHead = 7000, kSenceFemaleHead = 7050;
+constexpr int kSenceBodyImages = 25;
+
 } // namespace
+
+void GameSence2Server::ConvertPropertyByDB(SRoleProp& prop) {
+  RD_TRY
+  CDBManager* db = CDBManager::Instance();
+  if (!db || !db->GetItemTable())
+    return;
+  const bool male = prop.sex == 1;
+  if (const ItemRecord* body = db->FindItem(prop.bodyLook)) {
+    prop.bodyLook = male ? body->AvatarMan : body->AvatarWomen;
+    prop.shadowLook = male ? body->ShadowAvatarMan : body->ShadowAvatarWomen;
+  } else {
+    prop.bodyLook = male ? kSenceMaleBody : kSenceFemaleBody;
+    prop.shadowLook = male ? kSenceMaleBodyShadow : kSenceFemaleBodyShadow;
+  }
+  const ItemRecord* weapon = db->FindItem(prop.weaponLook);
+  prop.weaponLook = weapon ? (male ? weapon->AvatarMan : weapon->AvatarWomen) : 0;
+  if (const ItemRecord* wing = db->FindItem(prop.wingLook))
+    prop.wingLook = male ? wing->WingAvatarMan : wing->WingAvatarWomen;
+  if (const ItemRecord* mount = db->FindItem(prop.mountLook)) {
+    prop.mountLook = male ? mount->AvatarMan : mount->AvatarWomen;
+    prop.mountedShadowLook = male ? mount->ShadowAvatarMan : mount->ShadowAvatarWomen;
+  } else {
+    prop.mountLook = 0;
+    prop.mountedShadowLook = 0;
+  }
+  prop.hairLook += male ? kSenceMaleHead : kSenceFemaleHead;
+  RD_CATCH("GameSence2Server::ConvertPropertyByDB")
+}
+
+void GameSence2Server::RequestBodyImages(const SRoleProp& prop) {
+  ICanvas* canvas = CoreGlobal::Instance().GetCanvas();
+  if (!canvas)
+    return;
+  for (uint32_t i = 0; i < kSenceBodyImages; ++i) {
+    const uint32_t image = (uint32_t(prop.bodyLook) * 100u + i) * 1000u + 400u;
+    if (!canvas->IsImageAvailable(image))
+      canvas->RequestImagePack(image);
+  }
+}
 
 void GameSence2Server::OnRecv_MonsterAppearNtf(const MonsterAppearNtf* msg) {
   RD_TRY
@@ -224,6 +273,43 @@ void GameSence2Server::OnRecv_ObjDieNtf(const ObjDieNtf* msg) {
       Seams::RoleWindows().OnGuideMonsterDead(msg->roleId, uint16_t(monster->GetMonsterID()));
   }
   RD_CATCH("GameSence2Server::OnRecv_ObjDieNtf")
+}
+
+void GameSence2Server::OnRecv_RoleAppNtf(const RoleAppNtf* msg) {
+  RD_TRY
+  GameSence* scene = GameSence::Instance();
+  if (!scene)
+    return;
+  RDSmartPtr<CPlayer> player = SencePlayerOf(scene, msg->roleId);
+  if (!player || !player->GetProperty())
+    return;
+  const bool self = msg->roleId == scene->GetPlayerSelfID();
+  SRoleProp& prop = player->GetProperty()->GetProp();
+  prop.hairLook = msg->f2;
+  prop.appearValue12 = msg->f3;
+  prop.bodyLook = msg->f4;
+  prop.weaponLook = msg->f5;
+  prop.weaponItemId = msg->f5;
+  prop.wingLook = msg->f6;
+  prop.mountLook = msg->f7;
+  // The local player's riding comes with its own notice.
+  if (!self)
+    player->OnRideHorseNtf(msg->f7 != 0 ? 1 : 0);
+  ConvertPropertyByDB(prop);
+  if (player->GetAvatarBuffCount() <= 0)
+    if (RDSmartPtr<AvatarCL> avatar = player->GetAvatar())
+      avatar->SetPartsFromProp(prop);
+  if (self)
+    RequestBodyImages(prop);
+  RD_CATCH("GameSence2Server::OnRecv_RoleAppNtf")
+}
+
+void GameSence2Server::OnRecv_RideNtf(const RideNtf* msg) {
+  RD_TRY
+  if (GameSence* scene = GameSence::Instance())
+    if (RDSmartPtr<CPlayerSelf> self = scene->GetPlayerSelf())
+      self->OnRideHorseNtf(msg->ridingState);
+  RD_CATCH("GameSence2Server::OnRecv_RideNtf")
 }
 
 void GameSence2Server::OnRecv_BeServantNtf(const BeServantNtf* msg) {

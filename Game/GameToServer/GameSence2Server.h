@@ -16,6 +16,7 @@
 #include "Game/GameToServer/CClientGS.h"
 
 class RoleCL;
+struct SRoleProp;
 
 class GameSence2Server : public CClientGS {
 public:
@@ -26,6 +27,16 @@ public:
   void OnRecv_MoveAck(const MoveAck* msg) override;
   void OnRecv_TurnNtf(const TurnNtf* msg) override;
   void OnRecv_ObjDieNtf(const ObjDieNtf* msg) override;
+  void OnRecv_RoleAppNtf(const RoleAppNtf* msg) override;
+  void OnRecv_RideNtf(const RideNtf* msg) override;
+
+  // Turns the item ids the look members carry into avatar part ids through
+  // the item table (the gender's columns; unknown body items the default
+  // body); the weapon item keeps the raw id. Nothing without the table.
+  static void ConvertPropertyByDB(SRoleProp& prop);
+  // Asks for the packs of the 25 body images of the look that the canvas
+  // does not have yet.
+  static void RequestBodyImages(const SRoleProp& prop);
   void OnRecv_BeServantNtf(const BeServantNtf* msg) override;
   void OnRecv_RoleTalkNtf(const RoleTalkNtf* msg) override;
   void OnRecv_QuestNpcStateNtf(const QuestNpcStateNtf* msg) override;
