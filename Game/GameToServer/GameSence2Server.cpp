@@ -19,7 +19,10 @@
 #include "GameBaseLib/Scene/CPlayer.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
+#include "GameBaseLib/Scene/GroundItemRecord.h"
+#include "GameBaseLib/Terrain/GameUtilty.h"
 #include "data/DBManager/DBManager.h"
+#include "data/Setting/GameSettingMgr.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ constexpr uint16_t kSenceMaleBody = 8100, kSenceMaleBodyShadow = 8000;
 constexpr uint16_t kSenceFemaleBody = 8150, kSenceFemaleBodyShadow = 8050;
 constexpr uint32_t kSenceMaleHead = 7000, kSenceFemaleHead = 7050;
 constexpr int kSenceBodyImages = 25;
+constexpr const char* kSenceDirArrows[8] = {"↑", "↗", "→", "↘", "↓", "↙", "←", "↖"};
+constexpr uint32_t kSenceItemInfoColour = 0xFFFFFFFFu, kSenceItemInfoColour2 = 0xFF001EFFu;
 
 } // namespace
 
@@ -115,6 +120,39 @@ void GameSence2Server::OnRecv_MonsterAppearNtf(const MonsterAppearNtf* msg) {
     }
   }
   RD_CATCH("GameSence2Server::OnRecv_MonsterAppearNtf")
+}
+
+void GameSence2Server::OnRecv_ItemAppearNtf(const ItemAppearNtf* msg) {
+  RD_TRY
+  GameSence* scene = GameSence::Instance();
+  if (!scene)
+    return;
+  GroundItemRecord record;
+  record.id = msg->itemId;
+  record.itemId = msg->templateId;
+  record.cellX = msg->cellX;
+  record.cellY = msg->cellY;
+  record.value = msg->f5;
+  scene->ItemAppear(record);
+
+  CGameSettingMgr::Instance()->GetItemSetting(); // fills the flag maps once
+  const auto valuable = ItemTipFlagMap.find(msg->templateId);
+  if (valuable == ItemTipFlagMap.end() || valuable->second == 0)
+    return;
+  const ItemRecord* row = CDBManager::Instance()->FindItem(msg->templateId);
+  if (!row)
+    return;
+  std::string text = SenceFieldText(row->Name) + "出现在坐标（" + std::to_string(msg->cellX) + "，" +
+                     std::to_string(msg->cellY) + "）";
+  if (RDSmartPtr<CPlayerSelf> self = scene->GetPlayerSelf()) {
+    int x = 0, y = 0;
+    self->GetMoveTrack()->GetCurGrid(x, y);
+    const int32_t dir = GameUtilty::Instance().GetAttackDir(x, y, msg->cellX, msg->cellY);
+    if (dir >= 0 && dir < 8)
+      text += kSenceDirArrows[dir];
+  }
+  Seams::WindowManager().Tools_AddTempSystemInfo(text, kSenceItemInfoColour, kSenceItemInfoColour2);
+  RD_CATCH("GameSence2Server::OnRecv_ItemAppearNtf")
 }
 
 void GameSence2Server::OnRecv_NPCAppearNtf(const NPCAppearNtf* msg) {

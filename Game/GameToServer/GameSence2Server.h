@@ -21,6 +21,7 @@ struct SRoleProp;
 class GameSence2Server : public CClientGS {
 public:
   void OnRecv_MonsterAppearNtf(const MonsterAppearNtf* msg) override;
+  void OnRecv_ItemAppearNtf(const ItemAppearNtf* msg) override;
   void OnRecv_NPCAppearNtf(const NPCAppearNtf* msg) override;
   void OnRecv_ObjDisappearNtf(const ObjDisappearNtf* msg) override;
   void OnRecv_MoveNtf(const MoveNtf* msg) override;

@@ -11,6 +11,8 @@
 #include "GameBaseLib/RoleMoveTrack.h"
 #include "GameBaseLib/Scene/PlayerSelf/PlayerSelfTestSupport.h"
 #include "Platform/Os/TextCodec.h"
+#include "data/DBManager/DBManager.h"
+#include "data/Setting/GameSettingMgr.h"
 
 namespace {
 
@@ -121,6 +123,49 @@ TEST_F(SceneRoleHandlerTest, GroundItemsLeave) {
   msg.roleId = item.id;
   handlers.OnRecv_ObjDisappearNtf(&msg);
   EXPECT_TRUE(scene->GetGroundItems().empty());
+}
+
+TEST_F(SceneRoleHandlerTest, ValuableItemsAreAnnouncedWithTheirDirection) {
+  std::vector<std::string> calls;
+  SetSeamCallSink([&](const std::string& line, bool quiet) {
+    if (!quiet)
+      calls.push_back(line);
+  });
+  Me(10, 10);
+  CGameSettingMgr::Instance()->GetItemSetting();
+  const std::map<int32_t, int32_t> savedTips = ItemTipFlagMap;
+  ItemTipFlagMap[1] = 1;
+  ItemTipFlagMap[4] = 0;
+  const ItemRecord* row = CDBManager::Instance()->FindItem(1);
+  ASSERT_TRUE(row);
+  const std::string name = Os::Utf8FromGbk(std::string(row->Name, strnlen(row->Name, sizeof row->Name)));
+
+  CClientGS::ItemAppearNtf item{};
+  item.itemId = kItemIdBase | 1;
+  item.templateId = 4; // not valuable: lies there, nothing said
+  item.cellX = 12;
+  item.cellY = 8;
+  handlers.OnRecv_ItemAppearNtf(&item);
+  EXPECT_EQ(scene->GetGroundItems().size(), 1u);
+  EXPECT_TRUE(calls.empty());
+
+  item.itemId = kItemIdBase | 2;
+  item.templateId = 1; // up and right of the player: direction 1
+  handlers.OnRecv_ItemAppearNtf(&item);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], "call Tools::AddTempSystemInfo \"" + name + Os::Utf8FromGbk("出现在坐标（12，8）↗") +
+                          "\" 4294967295 4278198015");
+
+  // Without a local player the line has no arrow.
+  calls.clear();
+  scene->SetPlayerSelf(nullptr);
+  item.itemId = kItemIdBase | 3;
+  handlers.OnRecv_ItemAppearNtf(&item);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], "call Tools::AddTempSystemInfo \"" + name + Os::Utf8FromGbk("出现在坐标（12，8）") +
+                          "\" 4294967295 4278198015");
+  ItemTipFlagMap = savedTips;
+  SetSeamCallSink(nullptr);
 }
 
 TEST_F(SceneRoleHandlerTest, MovesPlaceWalkAndReviveRoles) {
