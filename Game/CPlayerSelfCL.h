@@ -1,19 +1,114 @@
 #pragma once
 // The game's local player: the world's local player with the requests the
-// game sends and the item use it adds after the world's operations. Here
-// its construction; its requests, movement, skills and items come with the
-// local player's game code. Made from the game-object pool by the start-up
-// (MemoryNewBase), handed to the scene. Game thread only.
+// game sends. Made from the game-object pool by the start-up and by the
+// game server's entry answer (MemoryNewBase), handed to the scene. Game
+// thread only.
+//
+// Moves and spells share one request channel, paced so that the server
+// never gets a request sooner than the role can perform it: a request
+// leaves at once only when its gap since the last one has passed and
+// nothing is pending or queued; otherwise it is queued and leaves, one per
+// frame, while nothing is pending. The gap after a move is the move step
+// time (10000 ms until the world computes it), after a spell the role's
+// attack-speed value + 20 ms; a move after a spell waits the attack action
+// time + 20 ms, a spell after a move one move step.
+//
+// Sending never runs the session manager's receive step: the socket
+// manager's threads write what is queued, and a received message (a map
+// change emptying the role lists the scene is walking) waits for the
+// loop's own pass. A send that fails (no session) still counts as sent;
+// the world's 5000 ms watchdog then clears the channel.
 #include <cstdint>
+#include <cstring>
+#include <list>
+#include <vector>
 
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 
 class CPlayerSelfCL : public CPlayerSelf {
 public:
+  static constexpr uint32_t kKindMove = 1;
+  static constexpr uint32_t kKindSpell = 2;
+  static constexpr int32_t kInitialStepTime = 10000;
+  static constexpr int32_t kSpellGapMargin = 20;
+
+  struct PendingAck {
+    uint32_t kind = 0;
+    uint32_t serial = 0;
+  };
+  struct DelayedRequest {
+    uint32_t kind = 0;
+    uint32_t due = 0;
+    uint32_t interval = 0;
+    uint32_t serial = 0;
+    // The whole message record, copied; sent as it stands.
+    std::vector<uint8_t> record;
+  };
+
   explicit CPlayerSelfCL(ICanvas* canvas);
   ~CPlayerSelfCL() override;
 
   // Uses or wears the item; until the item use is built the call is
   // reported as the stand-ins' calls are (Game/Seams/SeamCall.h).
   virtual void UseItem(uint64_t itemId);
+
+  // 3:17 to the cell, paced; mode 0 asks a run step (step flag 1). The
+  // millisecond tick is the request's serial.
+  void SendMoveReqToServer(int32_t x, int32_t y, int32_t mode) override;
+  // The server's answer to a move: the world takes the server's cell, the
+  // first pending move of that serial is dropped (an unknown serial drops
+  // nothing) and a refused move puts the player back on the server's cell.
+  void OnMoveAck(int32_t x, int32_t y, int32_t mode, int32_t serial, int32_t ok) override;
+  // Keeps the moving pose while requests are outstanding.
+  int DOEndMove() override;
+  // 3:20 at once, unpaced.
+  void SendTrunDir2Sever(int32_t dir) override;
+  void ClearMoveReqList() override;
+  // Lets go of the five roles the player holds.
+  void ResetTargets() override;
+  // Lets go of them and forgets every outstanding request.
+  void ResetTargetsAndRequests() override;
+  // Channel upkeep, one delayed request, then the world's update.
+  void OnUpdate() override;
+
+  // A spell or attack record (its message header first), paced as kind 2;
+  // the serial is what the server's answer echoes.
+  template <class Record>
+  void SendSpellRequest(const Record& record, uint32_t serial) {
+    SendSpellBytes(&record, sizeof(Record), serial);
+  }
+
+  // State, for the channel's tests and the diagnostics.
+  const std::list<PendingAck>& GetPendingAcks() const { return m_pendingAcks; }
+  const std::vector<DelayedRequest>& GetDelayedRequests() const { return m_delayed; }
+  uint32_t GetLastSendTick() const { return m_dwLastSend; }
+  uint32_t GetLastMoveAckTick() const { return m_dwLastMoveAck; }
+  int32_t GetLastRequestKind() const { return m_nLastKind; }
+
+private:
+  void SendSpellBytes(const void* record, size_t size, uint32_t serial);
+  // The gap the pacing rule asks before a request of that kind.
+  uint32_t GapBefore(uint32_t kind) const;
+  bool MaySendNow(uint32_t kind, uint32_t now) const;
+  void Queue(uint32_t kind, uint32_t gap, uint32_t interval, uint32_t serial, const void* record, size_t size,
+             bool addLateness);
+  void Sent(uint32_t kind, uint32_t serial, const void* record, uint32_t now);
+  void MarkBusyIfTwoPending();
+  // The channel is busy: the player may not act (the world's act-allowed
+  // flag) and the answer watch starts, once per busy period.
+  void MarkBusy();
+  // Whether a request is outstanding: something pending, or more than one
+  // queued.
+  bool ChannelBusy() const { return !m_pendingAcks.empty() || m_delayed.size() > 1; }
+  void DispatchDelayed();
+  uint32_t SpellGap() const;
+  uint32_t StepTime() const;
+
+  std::list<PendingAck> m_pendingAcks;
+  std::vector<DelayedRequest> m_delayed;
+  uint32_t m_dwLastSend = 0;
+  uint32_t m_dwLastMoveAck = 0;
+  uint32_t m_dwRequiredGap = 10000;
+  int32_t m_nLastKind = 0;
+  int32_t m_nLateness = 0;
 };

@@ -42,7 +42,8 @@ struct SRoleProp : public MemoryNewBase {
   int32_t health = 0;
   int32_t maxHealth = 0;
   int32_t moveInterval = 0; // ms per cell; monsters copy it into their track
-  // Two further values of the appear message the client keeps.
+  // Further values of the appear and look messages the client keeps.
+  uint32_t appearValue12 = 0;
   uint32_t appearValue21 = 0;
   uint32_t appearValue24 = 0;
   int32_t sex = 0;            // 1 male, 2 female

@@ -1,9 +1,53 @@
 #pragma once
 // The router's second handler object of the game-server module (module 3),
 // offered each payload after CClientGSImpl and before GamePlayer2Server: the
-// place of the handlers of the scene (entering maps, roles, moves, spells,
-// items on the ground). It holds nothing; a slot it does not override is the
-// empty default. Game thread only, like every handler object.
+// handlers that make the scene follow the server (roles appearing, moving,
+// turning, leaving and talking, quest marks over NPCs, the answers to the
+// local player's moves). A slot it does not override is the empty default.
+// Game thread only, like every handler object.
+//
+// Role ids are sorted by their top four bits: 0 (not 0 itself) a player,
+// the local player when it is the scene's own id; 2 a monster, 3 an NPC, 4
+// a ground item. An id the scene does not hold is ignored. Every handler
+// logs a failure with its label and throws on (the catch-all convention).
+#include <cstdint>
+#include <string>
+
 #include "Game/GameToServer/CClientGS.h"
 
-class GameSence2Server : public CClientGS {};
+class RoleCL;
+struct SRoleProp;
+
+class GameSence2Server : public CClientGS {
+public:
+  void OnRecv_MonsterAppearNtf(const MonsterAppearNtf* msg) override;
+  void OnRecv_ItemAppearNtf(const ItemAppearNtf* msg) override;
+  void OnRecv_NPCAppearNtf(const NPCAppearNtf* msg) override;
+  void OnRecv_ObjDisappearNtf(const ObjDisappearNtf* msg) override;
+  void OnRecv_MoveNtf(const MoveNtf* msg) override;
+  void OnRecv_MoveAck(const MoveAck* msg) override;
+  void OnRecv_TurnNtf(const TurnNtf* msg) override;
+  void OnRecv_ObjDieNtf(const ObjDieNtf* msg) override;
+  void OnRecv_RoleAppNtf(const RoleAppNtf* msg) override;
+  void OnRecv_RideNtf(const RideNtf* msg) override;
+
+  // Turns the item ids the look members carry into avatar part ids through
+  // the item table (the gender's columns; unknown body items the default
+  // body); the weapon item keeps the raw id. Nothing without the table.
+  static void ConvertPropertyByDB(SRoleProp& prop);
+  // Asks for the packs of the 25 body images of the look that the canvas
+  // does not have yet.
+  static void RequestBodyImages(const SRoleProp& prop);
+  void OnRecv_BeServantNtf(const BeServantNtf* msg) override;
+  void OnRecv_RoleTalkNtf(const RoleTalkNtf* msg) override;
+  void OnRecv_QuestNpcStateNtf(const QuestNpcStateNtf* msg) override;
+
+  // Set by every map entry, cleared by the local player's first appear
+  // after it; the key of the last map announced.
+  uint32_t GetMapEntered() const { return m_MapEntered; }
+  const std::string& GetMapKey() const { return m_MapKey; }
+
+private:
+  uint32_t m_MapEntered = 0;
+  std::string m_MapKey;
+};

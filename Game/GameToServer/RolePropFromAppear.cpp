@@ -12,6 +12,7 @@ void CopyPlayerAppear(const CClientGS::PlayerAppearNtf& message, SRoleProp& prop
   prop.mountLook = message.mountLook;
   prop.shadowLook = message.f17;
   prop.health = int32_t(message.f20);
+  prop.appearValue12 = message.f12;
   prop.appearValue21 = message.f21;
   prop.appearValue24 = message.f24;
 }

@@ -200,6 +200,10 @@ public:
   virtual void OnSkillCostFail() {}
   virtual void ShowOtherRoleEquimentReq(RDSmartPtr<CPlayer> player) {}
   virtual void ClearMoveReqList() {}
+  // Let go of the roles the player holds; the second also forgets the
+  // requests waiting for the server.
+  virtual void ResetTargets() {}
+  virtual void ResetTargetsAndRequests() {}
   virtual void SkillOnCD(int32_t skill) {}
   // The shell's auto-move: whether one runs, and the role it has reached
   // at the end of a step (none here).
