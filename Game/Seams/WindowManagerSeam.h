@@ -25,6 +25,7 @@
 #include "Game/Seams/SeamWindowSet.h"
 
 class AchieveWnd;
+class ActAnnRollWindow;
 class AdvWareHouse;
 class BigMapWindow;
 class Campaign;
@@ -47,6 +48,7 @@ class GameStall;
 class InputBoxCL;
 class ItemExchange;
 class LoginGUI;
+class MailWnd;
 class MessageBoxCL;
 class NpcShop;
 class NpcTalk;
@@ -59,6 +61,7 @@ class RoleSkill;
 class SelectRole;
 class ServerSelect;
 class SkillBar;
+class SysAnnWindow;
 class SysMsgWindow;
 class TaskOperationDlg;
 class TeamMemberWindow;
@@ -87,6 +90,8 @@ public:
   bool IsWindowOpen(const std::string& name) const { return IsOpen(name); }
   // Every window counts as open (SeamWindowSet.h), or only those shown.
   void SetEveryWindowOpen(bool on) { SeamWindowSet::SetEveryWindowOpen(on); }
+  // A colour of the form manager's colour map as FindColor answers it.
+  void SetColor(int32_t key, uint32_t colour) { colours_[key] = colour; }
 
 private:
   struct FormBox {
@@ -99,6 +104,7 @@ private:
 
   std::vector<std::unique_ptr<FormBox>> boxes_;
   std::map<int32_t, int32_t> checkStates_;
+  std::map<int32_t, uint32_t> colours_;
   int32_t mainWidth_ = 0;
   int32_t mainHeight_ = 0;
 };
