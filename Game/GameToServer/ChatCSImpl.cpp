@@ -114,7 +114,9 @@ void ChatCSImpl::OnRecv_FamilyCreatePromptNtf(const FamilyCreatePromptNtf*) {
   Stores().CFamilyDataMgr_PromptFamilyName();
 }
 void ChatCSImpl::OnRecv_FamilyListNtf(const FamilyListNtf* m) { Stores().CFamilyDataMgr_OnFamilyList(m); }
-void ChatCSImpl::OnRecv_FamilyRefreshNtf(const FamilyRefreshNtf* m) { Stores().CFamilyDataMgr_OnRefreshFlags(m->flags); }
+void ChatCSImpl::OnRecv_FamilyRefreshNtf(const FamilyRefreshNtf* m) {
+  Stores().CFamilyDataMgr_OnRefreshFlags(m->flags);
+}
 void ChatCSImpl::OnRecv_FamilyInfoNtf(const FamilyInfoNtf* m) { Stores().CFamilyDataMgr_OnFamilyInfo(m); }
 void ChatCSImpl::OnRecv_RankAck(const RankAck* m) { Stores().CRankDataMgr_OnRankList(m); }
 void ChatCSImpl::OnRecv_MailListAck(const MailListAck* m) { Stores().CMailDataMgr_OnMailList(m); }

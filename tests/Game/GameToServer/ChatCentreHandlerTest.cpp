@@ -72,8 +72,7 @@ TEST_F(ChatCentreHandlerTest, AnEmptyFriendListChangesNothingAndALongOneIsCut) {
 
 TEST_F(ChatCentreHandlerTest, MailResultsAndTheNewMailReminder) {
   EXPECT_EQ(CallsOf(WireBytes().header(2, 57).u64(9).u8(2).u32(0)), ChatLines{"call CMailDataMgr::OnMailOp 9 2"});
-  EXPECT_EQ(CallsOf(WireBytes().header(2, 57).u64(9).u8(2).u32(4000000000u)),
-            ChatLines{"call Tools::AddSysMsg \"\""});
+  EXPECT_EQ(CallsOf(WireBytes().header(2, 57).u64(9).u8(2).u32(4000000000u)), ChatLines{"call Tools::AddSysMsg \"\""});
   EXPECT_EQ(CallsOf(WireBytes().header(2, 57).u64(9).u8(2).u32(1)),
             ChatLines{"call Tools::AddSysMsg \"" + Utf8(GetResultCodeText(1)) + "\""});
   EXPECT_EQ(CallsOf(WireBytes().header(2, 64)), ChatLines{"call RequestMsgList::Push \"" + Utf8("新邮件提醒") + "\""});

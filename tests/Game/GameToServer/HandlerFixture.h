@@ -38,9 +38,7 @@ protected:
     Seams::InstallWindowManager(nullptr);
   }
 
-  void Send(const WireBytes& payload) {
-    router_->Dispatch(payload.bytes().data(), static_cast<int>(payload.size()));
-  }
+  void Send(const WireBytes& payload) { router_->Dispatch(payload.bytes().data(), static_cast<int>(payload.size())); }
   // The calls of one payload.
   std::vector<std::string> CallsOf(const WireBytes& payload) {
     calls.clear();
