@@ -1,6 +1,5 @@
 #include "Game/Lua/CustomVarSet.h"
 
-
 #include "Core/Base/LittleEndian.h"
 #include "Game/Lua/ByteStream.h"
 

@@ -20,6 +20,40 @@ class HandlerTestWindows : public WindowManagerForm {
 public:
   uint64_t selfId = 0;
   uint64_t Tools_GetPlayerSelfGUID() override { return selfId; }
+
+  // The parts of open windows (skill bar, title page) exist when set; the
+  // progress bar exists between its Show and its Close. Each is still
+  // reported.
+  bool partsPresent = false;
+  bool progressShown = false;
+  SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override {
+    WindowManagerForm::GameMainInterface_GetSkillBar(hud);
+    return partsPresent ? Dummy<SkillBar>() : nullptr;
+  }
+  PlayerTitle* RoleEquiment_GetPlayerTitle(RoleEquiment* window) override {
+    WindowManagerForm::RoleEquiment_GetPlayerTitle(window);
+    return partsPresent ? Dummy<PlayerTitle>() : nullptr;
+  }
+  void GUIFormManager_ShowProgressBar() override {
+    WindowManagerForm::GUIFormManager_ShowProgressBar();
+    progressShown = true;
+  }
+  void GUIFormManager_CloseProgressBar() override {
+    WindowManagerForm::GUIFormManager_CloseProgressBar();
+    progressShown = false;
+  }
+  ProgressBar* GUIFormManager_GetProgressBar() override {
+    WindowManagerForm::GUIFormManager_GetProgressBar();
+    return progressShown ? Dummy<ProgressBar>() : nullptr;
+  }
+
+private:
+  // A stand-in address the handlers only pass back to the seam.
+  template <class T>
+  T* Dummy() {
+    return reinterpret_cast<T*>(&dummy_);
+  }
+  int dummy_ = 0;
 };
 
 class HandlerTest : public testing::Test {
