@@ -17,9 +17,7 @@ constexpr int kShortcutKeys = 16;
 StateSeam& PlayerStores() { return Seams::State(); }
 WindowManagerSeam& PlayerWindows() { return Seams::WindowManager(); }
 
-bool IsPlayerSelf(uint64_t roleId) {
-  return roleId != 0 && roleId == PlayerWindows().Tools_GetPlayerSelfGUID();
-}
+bool IsPlayerSelf(uint64_t roleId) { return roleId != 0 && roleId == PlayerWindows().Tools_GetPlayerSelfGUID(); }
 
 void RefillTitlePage() {
   WindowManagerSeam& windows = PlayerWindows();

@@ -21,7 +21,7 @@ public:
   uint64_t selfId = 0;
   uint64_t Tools_GetPlayerSelfGUID() override { return selfId; }
 
-  // The parts of open windows (skill bar, title page) exist when set; the
+  // The parts of open windows (skill bar, chat window, title page) exist when set; the
   // progress bar exists between its Show and its Close. Each is still
   // reported.
   bool partsPresent = false;
@@ -29,6 +29,10 @@ public:
   SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override {
     WindowManagerForm::GameMainInterface_GetSkillBar(hud);
     return partsPresent ? Dummy<SkillBar>() : nullptr;
+  }
+  ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override {
+    WindowManagerForm::GameMainInterface_GetChatWindow(hud);
+    return partsPresent ? Dummy<ChatWindow>() : nullptr;
   }
   PlayerTitle* RoleEquiment_GetPlayerTitle(RoleEquiment* window) override {
     WindowManagerForm::RoleEquiment_GetPlayerTitle(window);

@@ -44,25 +44,27 @@ TEST_F(PlayerHandlerTest, TitlesSkipZeroAndTheTitlePageRefillsWhenItExists) {
   windows.GUIFormManager_ShowRoleEquiment();
   windows.partsPresent = true;
   EXPECT_EQ(CallsOf(WireBytes().header(3, 129).u16(7)),
-            (Lines{"call ItemGUIDataStore::RemoveTitle 7",
-                   "call RoleEquiment::GetPlayerTitle obj", "call PlayerTitle::TitleDataUpdata obj"}));
+            (Lines{"call ItemGUIDataStore::RemoveTitle 7", "call RoleEquiment::GetPlayerTitle obj",
+                   "call PlayerTitle::TitleDataUpdata obj"}));
 }
 
 TEST_F(PlayerHandlerTest, AQuickBarSlotBeyondTheTenthIsIgnored) {
   windows.GUIFormManager_ShowMainInterface();
   windows.partsPresent = true;
-  const WireBytes set =
-      WireBytes().header(3, 136).u16(3).append(QuickBarEntry(2, 0, 55, 0)).append(QuickBarEntry(1, 12, 9, 4)).append(
-          QuickBarEntry(1, 9, 8, 0xFFFFFFFFFFFFFFFFull));
+  const WireBytes set = WireBytes()
+                            .header(3, 136)
+                            .u16(3)
+                            .append(QuickBarEntry(2, 0, 55, 0))
+                            .append(QuickBarEntry(1, 12, 9, 4))
+                            .append(QuickBarEntry(1, 9, 8, 0xFFFFFFFFFFFFFFFFull));
   EXPECT_EQ(CallsOf(set), (Lines{"call ItemGUIDataStore::SetQuickBarSlot 0 2 55 0",
                                  "call ItemGUIDataStore::SetQuickBarSlot 9 1 8 18446744073709551615",
-                                 
+
                                  "call GameMainInterface::GetSkillBar obj", "call SkillBar::Refresh obj"}));
 }
 
 TEST_F(PlayerHandlerTest, ShortcutKeysReplaceTheRecordAndRedrawAnOpenSkillWindow) {
-  EXPECT_EQ(CallsOf(WireBytes().header(3, 141).run(32)),
-            Lines{"call ItemGUIDataStore::SetShortcutKeys obj"});
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 141).run(32)), Lines{"call ItemGUIDataStore::SetShortcutKeys obj"});
   windows.GUIFormManager_ShowRoleSkill();
   EXPECT_EQ(CallsOf(WireBytes().header(3, 141).run(32)).back(), "call RoleSkill::UpdataSkillHotKey obj");
 }
@@ -71,12 +73,11 @@ TEST_F(PlayerHandlerTest, TheProgressBarFollowsOnlyTheLocalPlayer) {
   windows.selfId = 9;
   EXPECT_EQ(CallsOf(WireBytes().header(3, 153).u64(8).str("x").u32(100)), Lines{});
   EXPECT_EQ(CallsOf(WireBytes().header(3, 153).u64(9).str("采集").u32(3000)),
-            (Lines{"call GUIFormManager::GetProgressBar",
-                   "call GUIFormManager::ShowProgressBar", "call GUIFormManager::GetProgressBar",
-                   "call ProgressBar::SetDuration obj 3000", "call ProgressBar::SetText obj \"" + Utf8("采集") + "\""}));
+            (Lines{"call GUIFormManager::GetProgressBar", "call GUIFormManager::ShowProgressBar",
+                   "call GUIFormManager::GetProgressBar", "call ProgressBar::SetDuration obj 3000",
+                   "call ProgressBar::SetText obj \"" + Utf8("采集") + "\""}));
   EXPECT_EQ(CallsOf(WireBytes().header(3, 154).u64(8).u8(0)), Lines{});
-  EXPECT_EQ(CallsOf(WireBytes().header(3, 154).u64(9).u8(0)),
-            Lines{"call GUIFormManager::CloseProgressBar"});
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 154).u64(9).u8(0)), Lines{"call GUIFormManager::CloseProgressBar"});
   // Id 0 is nobody, even before the local player has an id.
   windows.selfId = 0;
   EXPECT_EQ(CallsOf(WireBytes().header(3, 154).u64(0).u8(0)), Lines{});
