@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Core/Env/ClientEnvCL.h"
+#include "Game/GameToServer/SessionFixture.h"
 #include "HandlerFixture.h"
-#include "SessionFixture.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ TEST_F(StateHandlerTest, OnlyAnAcceptedEntryPutsTheClientInGame) {
   EXPECT_EQ(CallsOf(EnterAck(3)), Lines{});
   EXPECT_EQ(Env().inGame, 0);
   EXPECT_EQ(Env().entering, 0);
-  EXPECT_EQ(CallsOf(EnterAck(0)), (Lines{"call GUIFormManager::CloseSelectRole", "call Tools::GameStatusClearAllTitleSnd"}));
+  EXPECT_EQ(CallsOf(EnterAck(0)),
+            (Lines{"call GUIFormManager::CloseSelectRole", "call Tools::GameStatusClearAllTitleSnd"}));
   EXPECT_EQ(Env().inGame, 1);
   EXPECT_EQ(Env().entering, 1);
 }
