@@ -16,12 +16,52 @@
 //                             display and its chat window exist;
 //   3:248/250                 achievements to their manager;
 //   3:254  KeepAliveAck       feeds the session's receive watchdog.
+// And the windows, boxes and scripts the server drives by name:
+//   3:30   ShowFormNtf        opens the window of a form name ("Ex" forms
+//                             clear its mode flag); an unknown name is Lua
+//                             event 52 with the name and the data text;
+//   3:196  InputBoxNtf        an input box of purpose 19 (its answer is 197);
+//   3:198  MessageBoxNtf      the server's box with the buttons its text's
+//                             tags make (see ParseServerBoxText); ignored
+//                             while one is open;
+//   3:200  WebBoxNtf          shows the named web box or opens a new one;
+//                             addresses other than http, https and
+//                             about:blank are refused;
+//   3:215  LuaCallNtf         the checked script call of the Lua host only:
+//                             server text never becomes Lua source;
+//   3:242  FormResultNtf      a form's result to its window; an unknown name
+//                             is Lua event 53.
 // A missing window is passed over silently. Game thread only, like every
 // handler object.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Game/GameToServer/CClientGS.h"
 
 class CClientGSImpl : public CClientGS {
 public:
+  using BoxButtons = std::vector<std::pair<std::string, int32_t>>; // caption, index
+
+  // The server box's text: "#BUTTON<n>#" (n decimal) starts a button of
+  // index n whose caption is what follows, "#BUTTONEND#" (any tag name
+  // beginning so) ends it; everything else, a "#" that begins no such tag
+  // included, goes to the caption inside a button, to the message outside.
+  // A tag without its closing "#" is no tag; a button never ended is
+  // dropped. An index beyond 2^31 - 1 is held there.
+  static void ParseServerBoxText(const std::string& text, BoxButtons& buttons, std::string& message);
+  // At `at`, a "#" that starts a button tag: its index, with `at` moved past
+  // the closing "#"; -1 with `at` unchanged otherwise.
+  static int32_t ParseButtonTag(const std::string& text, size_t& at);
+  // At `at`, a "#" that starts an end tag: true with `at` moved past it.
+  static bool ParseButtonEndTag(const std::string& text, size_t& at);
+
+  void OnRecv_ShowFormNtf(const ShowFormNtf* m) override;
+  void OnRecv_InputBoxNtf(const InputBoxNtf* m) override;
+  void OnRecv_MessageBoxNtf(const MessageBoxNtf* m) override;
+  void OnRecv_WebBoxNtf(const WebBoxNtf* m) override;
+  void OnRecv_GsNtf215(const GsNtf215* m) override;
+  void OnRecv_FormResultNtf(const FormResultNtf* m) override;
   void OnRecv_EnterGSAck(const EnterGSAck* m) override;
   void OnRecv_ItemLinkNtf(const ItemLinkNtf* m) override;
   void OnRecv_GsNtf147(const GsNtf147* m) override;

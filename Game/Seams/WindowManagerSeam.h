@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Seams/SeamCall.h"
@@ -32,12 +33,17 @@ class Campaign;
 class CampaignLeft;
 class ChatWindow;
 class CreateRole;
+class DealerWnd;
+class DefendPanel;
+class DefendUnlock;
 class EnhanceChange;
 class EnhanceTransfer;
-class EquimentEnhance;
 class EquimentEnhance2;
+class EquimentEnhance;
 class EquimentIdentify;
 class FamilyWnd;
+class FangChenMiDlg;
+class FixSellItemGUI;
 class FriendChatMinWnd;
 class FriendWindow;
 class GameMainBar;
@@ -45,9 +51,13 @@ class GameMainInterface;
 class GameMall;
 class GameSettingDlg;
 class GameStall;
+class GodsMagicBox;
+class HorseIdentify;
+class HorseRestore;
 class InputBoxCL;
 class ItemExchange;
 class LoginGUI;
+class LuckyMagicBox;
 class MailWnd;
 class MessageBoxCL;
 class NpcShop;
@@ -62,6 +72,7 @@ class RelifeDialog;
 class RoleEquiment;
 class RoleSkill;
 class SelectRole;
+class ServerReqMessageBox;
 class ServerSelect;
 class SkillBar;
 class SysAnnWindow;
@@ -69,6 +80,7 @@ class SysMsgWindow;
 class TaskOperationDlg;
 class TeamMemberWindow;
 class TeamWnd;
+class TurnMagicBox;
 class VisitStall;
 class WareHouse;
 

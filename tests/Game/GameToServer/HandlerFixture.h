@@ -21,11 +21,9 @@ public:
   uint64_t selfId = 0;
   uint64_t Tools_GetPlayerSelfGUID() override { return selfId; }
 
-  // The parts of open windows (skill bar, chat window, title page) exist when set; the
-  // progress bar exists between its Show and its Close. Each is still
-  // reported.
+  // The parts of open windows (skill bar, chat window, title page) exist
+  // when set. Each is still reported.
   bool partsPresent = false;
-  bool progressShown = false;
   SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override {
     WindowManagerForm::GameMainInterface_GetSkillBar(hud);
     return partsPresent ? Dummy<SkillBar>() : nullptr;
@@ -37,18 +35,6 @@ public:
   PlayerTitle* RoleEquiment_GetPlayerTitle(RoleEquiment* window) override {
     WindowManagerForm::RoleEquiment_GetPlayerTitle(window);
     return partsPresent ? Dummy<PlayerTitle>() : nullptr;
-  }
-  void GUIFormManager_ShowProgressBar() override {
-    WindowManagerForm::GUIFormManager_ShowProgressBar();
-    progressShown = true;
-  }
-  void GUIFormManager_CloseProgressBar() override {
-    WindowManagerForm::GUIFormManager_CloseProgressBar();
-    progressShown = false;
-  }
-  ProgressBar* GUIFormManager_GetProgressBar() override {
-    WindowManagerForm::GUIFormManager_GetProgressBar();
-    return progressShown ? Dummy<ProgressBar>() : nullptr;
   }
 
 private:

@@ -73,8 +73,7 @@ TEST_F(PlayerHandlerTest, TheProgressBarFollowsOnlyTheLocalPlayer) {
   windows.selfId = 9;
   EXPECT_EQ(CallsOf(WireBytes().header(3, 153).u64(8).str("x").u32(100)), Lines{});
   EXPECT_EQ(CallsOf(WireBytes().header(3, 153).u64(9).str("采集").u32(3000)),
-            (Lines{"call GUIFormManager::GetProgressBar", "call GUIFormManager::ShowProgressBar",
-                   "call GUIFormManager::GetProgressBar", "call ProgressBar::SetDuration obj 3000",
+            (Lines{"call GUIFormManager::ShowProgressBar", "call ProgressBar::SetDuration obj 3000",
                    "call ProgressBar::SetText obj \"" + Utf8("采集") + "\""}));
   EXPECT_EQ(CallsOf(WireBytes().header(3, 154).u64(8).u8(0)), Lines{});
   EXPECT_EQ(CallsOf(WireBytes().header(3, 154).u64(9).u8(0)), Lines{"call GUIFormManager::CloseProgressBar"});
