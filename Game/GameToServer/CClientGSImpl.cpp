@@ -4,6 +4,7 @@
 
 #include "Core/Env/ClientEnvCL.h"
 #include "Game/GameToServer/CNetMgr.h"
+#include "Game/GameToServer/ResultCodeText.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 
@@ -13,6 +14,29 @@ StateSeam& GsStores() { return Seams::State(); }
 WindowManagerSeam& GsWindows() { return Seams::WindowManager(); }
 
 constexpr char kHpCantRun[] = "HpCantRun";
+constexpr uint8_t kVipValued = 2;
+constexpr uint8_t kVipOn = 1;
+
+// A box of the purchase's result, closed with Escape too.
+void ShowVipResult(const std::string& text) {
+  WindowManagerSeam& w = GsWindows();
+  if (MessageBoxCL* box = w.MessageBoxCL_MessageBoxCL("MessageBox", 0, 1)) {
+    w.MessageBoxCL_SetEscClose(box, true);
+    w.MessageBoxCL_SetMessageText(box, text);
+  }
+}
+
+void OnVipBuyResult(int32_t result) {
+  if (!GsWindows().GUIFormManager_GetVipWnd())
+    return;
+  if (result == 0) {
+    CClientGS::VipReq again{};
+    CNetMgr::GetInstance()->SendPkg(&again);
+    ShowVipResult("购买成功！");
+  } else {
+    ShowVipResult(GetResultCodeText(result));
+  }
+}
 
 } // namespace
 
@@ -68,5 +92,47 @@ void CClientGSImpl::OnRecv_AchieveUpdateNtf(const AchieveUpdateNtf* m) {
   GsStores().CAchieveDataMgr_OnAchieveDone(m->achievement.achievementId);
 }
 void CClientGSImpl::OnRecv_AchieveNtf(const AchieveNtf* m) { GsStores().CAchieveDataMgr_SetAchieveList(m); }
+
+void CClientGSImpl::OnRecv_VipNtf(const VipNtf* m) {
+  WindowManagerSeam& w = GsWindows();
+  VipWnd* window = w.GUIFormManager_GetVipWnd();
+  if (!window)
+    return;
+  CClientGS::VipItemListReq goods{};
+  CNetMgr::GetInstance()->SendPkg(&goods);
+  const int count = m->entriesCarried();
+  for (int i = 0; i < count; ++i) {
+    const VipEntry& e = m->entries[i];
+    const bool on = e.f2 == kVipValued || e.f2 == kVipOn;
+    const int32_t value = e.f2 == kVipValued ? static_cast<int32_t>(e.f3) : -1;
+    w.VipWnd_SetEntry(window, e.f1, on, value, e.f4);
+  }
+  w.VipWnd_SetLevel(window, m->f1);
+  w.VipWnd_SetValue(window, m->f2);
+  w.VipWnd_Refresh(window);
+}
+
+void CClientGSImpl::OnRecv_GsNtf233(const GsNtf233* m) { OnVipBuyResult(static_cast<int32_t>(m->f2)); }
+void CClientGSImpl::OnRecv_GsNtf235(const GsNtf235* m) { OnVipBuyResult(static_cast<int32_t>(m->f2)); }
+
+void CClientGSImpl::OnRecv_VipActionAck(const VipActionAck* m) {
+  if (GsWindows().GUIFormManager_GetVipWnd() && m->f2 != 0)
+    ShowVipResult(GetResultCodeText(static_cast<int32_t>(m->f2)));
+}
+
+void CClientGSImpl::OnRecv_GsNtf238(const GsNtf238*) {
+  if (VipWnd* window = GsWindows().GUIFormManager_GetVipWnd())
+    GsWindows().VipWnd_Reload(window);
+}
+
+void CClientGSImpl::OnRecv_VipItemListNtf(const VipItemListNtf* m) {
+  WindowManagerSeam& w = GsWindows();
+  VipWnd* window = w.GUIFormManager_GetVipWnd();
+  if (!window)
+    return;
+  const int count = m->entriesCarried();
+  for (int i = 0; i < count; ++i)
+    w.VipWnd_SetTableEntry(window, m->entries[i].f1, m->entries[i].f2, m->entries[i].f3);
+}
 
 void CClientGSImpl::OnRecv_KeepAliveAck(const KeepAliveAck*) { CNetMgr::GetInstance()->OnReciveKeepAlive(); }

@@ -15,6 +15,11 @@
 //   3:203  ShowMessageNtf     flag 1 shows the numbered message while the
 //                             display and its chat window exist;
 //   3:248/250                 achievements to their manager;
+//   3:231-240 VIP            while the VIP window is open: its tables (the
+//                             second capped at 100 rows; 231 first asks for
+//                             the goods, 239), level and value; a purchase's
+//                             result in a box (0: asks again, 230, and
+//                             "购买成功！");
 //   3:254  KeepAliveAck       feeds the session's receive watchdog.
 // And the windows, boxes and scripts the server drives by name:
 //   3:30   ShowFormNtf        opens the window of a form name ("Ex" forms
@@ -74,5 +79,11 @@ public:
   void OnRecv_ShowMessageNtf(const ShowMessageNtf* m) override;
   void OnRecv_AchieveUpdateNtf(const AchieveUpdateNtf* m) override;
   void OnRecv_AchieveNtf(const AchieveNtf* m) override;
+  void OnRecv_VipNtf(const VipNtf* m) override;
+  void OnRecv_GsNtf233(const GsNtf233* m) override;
+  void OnRecv_GsNtf235(const GsNtf235* m) override;
+  void OnRecv_VipActionAck(const VipActionAck* m) override;
+  void OnRecv_GsNtf238(const GsNtf238* m) override;
+  void OnRecv_VipItemListNtf(const VipItemListNtf* m) override;
   void OnRecv_KeepAliveAck(const KeepAliveAck* m) override;
 };

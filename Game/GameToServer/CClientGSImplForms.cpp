@@ -242,8 +242,8 @@ void CClientGSImpl::OnRecv_FormResultNtf(const FormResultNtf* m) {
     if (EnhanceChange* window = w.GUIFormManager_GetEnhanceChange())
       w.EnhanceChange_OnFormResult(window, result.empty());
   } else if (name == "设置密码" || name == "解锁" || name == "取消密码保护" || name == "修改密码") {
-    const char* child = name == "设置密码"   ? "DefendSetpsd"
-                        : name == "解锁"     ? "DefendUnlock"
+    const char* child = name == "设置密码"       ? "DefendSetpsd"
+                        : name == "解锁"         ? "DefendUnlock"
                         : name == "取消密码保护" ? "DefendRemovepsd"
                                                  : "DefendModifypsd";
     if (RDWndBaseCL* panel = DesktopChild(child))

@@ -81,6 +81,7 @@ class TaskOperationDlg;
 class TeamMemberWindow;
 class TeamWnd;
 class TurnMagicBox;
+class VipWnd;
 class VisitStall;
 class WareHouse;
 

@@ -135,9 +135,9 @@ TEST_F(ServerFormHandlerTest, ButtonTagsMakeTheServerBoxsButtons) {
   };
   const Case cases[] = {
       {"Go?#BUTTON1#Yes#BUTTONEND##BUTTON0#No#BUTTONEND#", {{"Yes", 1}, {"No", 0}}, "Go?"},
-      {"a#BUTTON2#open", {}, "a"},                  // never ended: dropped
-      {"a#BUTTON2 b", {}, "a#BUTTON2 b"},           // no closing "#": no tag
-      {"#X#y#BUTTONEND#", {}, "#X#y"},              // an end outside a button
+      {"a#BUTTON2#open", {}, "a"},        // never ended: dropped
+      {"a#BUTTON2 b", {}, "a#BUTTON2 b"}, // no closing "#": no tag
+      {"#X#y#BUTTONEND#", {}, "#X#y"},    // an end outside a button
       {"#BUTTON99999999999#c#BUTTONEND#", {{"c", 2147483647}}, ""},
       {"#BUTTONx#c", {}, "#BUTTONx#c"},
       {"#BUTTON3#a#BUTTON4#b#BUTTONEND#", {{"b", 4}}, ""},
@@ -179,9 +179,8 @@ TEST_F(ServerFormHandlerTest, TheScriptCallPassesArgumentsAsStringsAndRefusesThe
   EXPECT_EQ(Got(), ";0");
   Send(call("srv", "Srv.Run", "x\";os.exit()--"));
   EXPECT_EQ(Got(), "x\";os.exit()--;1");
-  for (const auto& [script, function] : {std::pair<std::string, std::string>{"../a", "Srv.Run"},
-                                         {"srv", "os.execute(1)"},
-                                         {"srv", ""}}) {
+  for (const auto& [script, function] :
+       {std::pair<std::string, std::string>{"../a", "Srv.Run"}, {"srv", "os.execute(1)"}, {"srv", ""}}) {
     Send(call("srv", "Srv.Run", "before"));
     Send(call(script, function, "after"));
     EXPECT_EQ(Got(), "before;1") << script << " " << function;

@@ -2,10 +2,12 @@
 // settings, numbered messages, family war, campaigns and achievements
 // through the seams, and the keep-alive answer feeding the session's
 // watchdog over a real loopback gate.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/Env/ClientEnvCL.h"
+#include "Game/GameToServer/ResultCodeText.h"
 #include "Game/GameToServer/SessionFixture.h"
 #include "HandlerFixture.h"
 
@@ -84,23 +86,91 @@ TEST_F(StateHandlerTest, WarCampaignAndAchievementRecordsReachTheirManagers) {
             (Lines{"call CampaignDataMgr::ClearData", "call CampaignDataMgr::RequestCampaignData"}));
 }
 
-// The game's own handler objects behind the real session manager.
-class KeepAliveHandlerTest : public SessionTest {};
+// The game's own handler objects behind the real session manager, its
+// seam calls recorded.
+class GameSessionHandlerTest : public SessionTest {
+protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    game = std::make_unique<ProtocolRouter>(ProtocolRouter::GameHandlers());
+    net->SetRouterForTest(game.get());
+    SetSeamCallSink([this](const std::string& line, bool quiet) {
+      if (!quiet)
+        calls.push_back(line);
+    });
+  }
+  void TearDown() override {
+    SetSeamCallSink(nullptr);
+    net->SetRouterForTest(router.get());
+    SessionTest::TearDown();
+  }
+  std::vector<std::string> CallsOf(const WireBytes& payload) {
+    calls.clear();
+    game->Dispatch(payload.bytes().data(), static_cast<int>(payload.size()));
+    return calls;
+  }
 
-TEST_F(KeepAliveHandlerTest, TheKeepAliveAnswerFeedsTheWatchdog) {
-  ProtocolRouter game(ProtocolRouter::GameHandlers());
-  net->SetRouterForTest(&game);
+  std::unique_ptr<ProtocolRouter> game;
+  std::vector<std::string> calls;
+};
+
+TEST_F(GameSessionHandlerTest, TheKeepAliveAnswerFeedsTheWatchdog) {
   auto& gate = StartGate(Gate(), "expect 3:204\nsend 3:254\n");
-  net->SetMode(1);
-  ASSERT_TRUE(net->ConnectToServer("127.0.0.1", gate.Port()));
-  ASSERT_TRUE(RunUntil([&] { return net->GetHandshakeState() == 3; }));
+  ASSERT_TRUE(ConnectTo(gate));
   env().inGame = 1;
   g_sessionTick = 7000000;
-  const uint32_t before = net->GetLastReciveKeepAliveTick();
-  ASSERT_NE(before, 7000000u);
+  ASSERT_NE(net->GetLastReciveKeepAliveTick(), 7000000u);
   net->SendKeepAlive();
   EXPECT_TRUE(RunUntil([&] { return net->GetLastReciveKeepAliveTick() == 7000000u; }));
-  net->SetRouterForTest(nullptr);
+}
+
+TEST_F(GameSessionHandlerTest, VipAnswersFillAnOpenWindowAndAskTheServerAgain) {
+  auto& gate = StartGate(Gate());
+  ASSERT_TRUE(ConnectTo(gate));
+  const WireBytes info = WireBytes()
+                             .header(3, 231)
+                             .u16(3)
+                             .u32(500)
+                             .u32(3)
+                             .u16(1)
+                             .u8(2)
+                             .u32(40)
+                             .u32(5)
+                             .u16(2)
+                             .u8(1)
+                             .u32(40)
+                             .u32(6)
+                             .u16(3)
+                             .u8(9)
+                             .u32(40)
+                             .u32(7);
+  EXPECT_EQ(CallsOf(info), Lines{});
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 233).u16(1).u32(0)), Lines{});
+
+  screens.GUIFormManager_ShowVipWnd();
+  EXPECT_EQ(CallsOf(info), (Lines{"call VipWnd::SetEntry obj 1 1 40 5", "call VipWnd::SetEntry obj 2 1 -1 6",
+                                  "call VipWnd::SetEntry obj 3 0 -1 7", "call VipWnd::SetLevel obj 3",
+                                  "call VipWnd::SetValue obj 500", "call VipWnd::Refresh obj"}));
+  EXPECT_TRUE(gate.WaitForLine("recv 3:239 8", 10000));
+
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 233).u16(1).u32(0)), Lines{"call MessageBoxCL::SetEscClose obj 1"});
+  EXPECT_EQ(screens.boxes.back().text, "购买成功！");
+  EXPECT_TRUE(gate.WaitForLine("recv 3:230 8", 10000));
+  CallsOf(WireBytes().header(3, 235).u16(1).u32(1311));
+  EXPECT_EQ(screens.boxes.back().text, GetResultCodeText(1311));
+  const size_t boxes = screens.boxes.size();
+  CallsOf(WireBytes().header(3, 237).u16(1).u32(0));
+  EXPECT_EQ(screens.boxes.size(), boxes);
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 238).u16(1)), Lines{"call VipWnd::Reload obj"});
+
+  // The goods table holds at most 100 rows, whatever the count says.
+  WireBytes table = WireBytes().header(3, 240).u32(150);
+  for (int i = 0; i < 150; ++i)
+    table.u16(i).u32(1).u32(2);
+  const Lines rows = CallsOf(table);
+  ASSERT_EQ(rows.size(), 100u);
+  EXPECT_EQ(rows.back(), "call VipWnd::SetTableEntry obj 99 1 2");
+  EXPECT_EQ(FramesOf(gate, 3, 230).size(), 1u);
 }
 
 } // namespace
