@@ -8,6 +8,7 @@
 #include "Core/Canvas/DXCanvasCL.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
+#include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameMain.h"
 #include "Game/GameProgram.h"
@@ -163,6 +164,27 @@ void HeadlessDriver::Begin(Wnd::MainWindow& window) {
   Print("title: " + Os::Utf8FromGbk(lastTitle_));
 }
 
+void HeadlessDriver::PrintNewBoxes() {
+  // A game message box is a top-level window with a "MessageText" rich
+  // edit; each is printed once, when it has its text.
+  RDWnd2DBaseCL* desktop = RDGetDeskTop();
+  if (!desktop)
+    return;
+  for (RDWndBaseCL* wnd : desktop->GetChildListM()) {
+    if (wnd == nullptr || !wnd->IsAliveM() || printedBoxes_.count(wnd->GetHandle()) != 0)
+      continue;
+    auto* text = dynamic_cast<RDWnd2DRichEditCL*>(wnd->TryFindChildM("MessageText"));
+    if (!text)
+      continue;
+    std::string shown;
+    text->GetAllText(shown);
+    if (shown.empty())
+      continue;
+    printedBoxes_.insert(wnd->GetHandle());
+    Print("box: " + Os::Utf8FromGbk(shown));
+  }
+}
+
 void HeadlessDriver::End() {
   if (!begun_)
     return;
@@ -175,6 +197,7 @@ void HeadlessDriver::End() {
 HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
   if (!begun_)
     Begin(window);
+  PrintNewBoxes();
   if (window.Title() != lastTitle_) {
     lastTitle_ = window.Title();
     Print("title: " + Os::Utf8FromGbk(lastTitle_));

@@ -31,7 +31,8 @@
 //                           server selection closes)
 //   quit                    the end of the run (exit 0)
 //
-// Printed (UTF-8): "box: <text>" per message box, "title: <text>" for the
+// Printed (UTF-8): "box: <text>" per message box (a system box, or a game
+// box once it has its text), "title: <text>" for the
 // window's title (at the start and whenever it changes), "call
 // <Class>::<Operation> <args>" per call of a stand-in (Game/Seams), and
 // "lua-event <id> [k]=v ..." per Lua game event (numbers decimal, texts
@@ -42,6 +43,7 @@
 // Game thread only.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,7 @@ private:
   void PrintWindows();
   void Print(const std::string& line);
   void Begin(Wnd::MainWindow& window);
+  void PrintNewBoxes();
 
   std::vector<Line> lines_;
   size_t next_ = 0;
@@ -99,6 +102,7 @@ private:
   uint32_t shotFrames_ = 0;
   uint32_t lastAutoShot_ = 0;
   std::string lastTitle_;
+  std::set<uint32_t> printedBoxes_;
   std::string shotDir_;
   std::string failure_;
   Printer print_;

@@ -3,7 +3,7 @@
 // form manager's windows (Show, Close, Get of each class, by display name,
 // CloseAllSenceGUI, the colour map) go to GUIFormManager, the window positions to WndPosMgr.
 // Everything else stays with the logging form until its own window lands
-// (the boxes, the heads-up display's parts, the helpers of 12.111 and the
+// (the boxes, the heads-up display's parts, the window helpers and the
 // other windows' own operations).
 //
 // The position store reads "\Setting\WndPosMgr.xml" below the user folder,

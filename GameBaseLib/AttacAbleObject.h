@@ -34,9 +34,13 @@ public:
   // point's, though roles take the same body.
   virtual void SetPos(int x, int y);
   virtual uint64_t GetID() { return 0; }
+  // The skill a target point (or the local player's skill target) is for;
+  // -1 for none.
+  int32_t GetSkillId() const { return m_nSpare; }
+  void SetSkillId(int32_t skill) { m_nSpare = skill; }
 
 protected:
   int32_t m_nPixelX = 0;
   int32_t m_nPixelY = 0;
-  int32_t m_nSpare = -1; // never read by the target's own operations
+  int32_t m_nSpare = -1; // the skill word (GetSkillId)
 };

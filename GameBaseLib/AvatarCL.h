@@ -148,6 +148,7 @@ public:
 
   int32_t GetFrame() const { return frame_; }
   int32_t GetHold() const { return hold_; }
+  int32_t GetPause() const { return pause_; }
   int32_t GetGlowLevel() const { return glowLevel_; }
   int32_t GetPictureSize() const { return pictureSize_; }
   CanvasRect GetBounds() const { return bounds_; }

@@ -50,6 +50,17 @@ struct SRoleProp : public MemoryNewBase {
   int32_t walkStepTime = 0;   // ms per cell when walking
   uint16_t weaponItemId = 0;
   uint16_t mountedShadowLook = 0; // slot 5 while mounted
+  // What a player's name plate shows beyond its texts.
+  int32_t pkValue = 0;  // above 100 yellow, above 200 red
+  int32_t vipLevel = 0; // 0: none
+  uint16_t titleId = 0; // Title table key; 0: none
+  int32_t intimacy = 0;
+  int32_t arenaHonor = 0;
+  // What the local player reads of its own record.
+  int32_t mana = 0;
+  int32_t runBlockA = 0; // running is blocked while A > B
+  int32_t runBlockB = 0;
+  int32_t bagSizes[5] = {};
 
   // What a player's appear message says beyond the record: where the player
   // stands and faces, whether it lies dead, the hair colour.

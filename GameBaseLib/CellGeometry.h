@@ -11,3 +11,8 @@ constexpr int CellCenterX(int cellX) { return cellX * kCellWidth + kCellWidth / 
 constexpr int CellCenterY(int cellY) { return cellY * kCellHeight + kCellHeight / 2; }
 constexpr int CellOfPixelX(int pixelX) { return pixelX / kCellWidth; }
 constexpr int CellOfPixelY(int pixelY) { return pixelY / kCellHeight; }
+// Whether the centre of cell (x, y) is a pixel an int holds: cells from the
+// server are checked before they become pixels.
+constexpr bool CellCentreFits(int cellX, int cellY) {
+  return cellX >= -(1 << 25) && cellX < (1 << 25) && cellY >= -(1 << 26) && cellY < (1 << 26);
+}

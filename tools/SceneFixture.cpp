@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
+#include <sstream>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -16,8 +18,10 @@
 #include "tools/MagicTemplateWriter.h"
 #include "tools/MapDescription.h"
 #include "tools/MpkWriter.h"
+#include "tools/PlayerSelfFixture.h"
 #include "tools/ResContainerWriter.h"
 #include "tools/SkillTemplateWriter.h"
+#include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 
 namespace GameTools {
@@ -38,12 +42,6 @@ Picture FixturePicture(int w, int h, uint32_t colour, int left = 0, int top = 0,
       p.argb[size_t(y) * size_t(w) + size_t(x)] = colour;
   return p;
 }
-
-// The actions of the body parts and their frames: standing, walking,
-// running, hurt, dying, the battle stand, attacking and three skill waits.
-constexpr std::pair<int, int> kBodyActions[] = {
-    {0, Ids::kStandFrames},  {1, 4}, {2, 4}, {3, 2}, {4, Ids::kDieFrames}, {5, 2},
-    {6, Ids::kAttackFrames}, {7, 2}, {8, 2}, {10, 2}};
 
 std::string TablesJson() {
   const std::string map = R"({"Id": 1, "KeyName": "town", "Logic": "town", "Name": "Town", "BackPic": )" +
@@ -97,8 +95,9 @@ std::string TablesJson() {
       std::to_string(Ids::kEffectSkill) + R"(, "Name": "Glyph", "SkillId": )" + std::to_string(Ids::kEffectSkill) +
       R"(, "ProEffectID": )" + std::to_string(Ids::kItemMagic) + R"(}, {"Id": )" + std::to_string(Ids::kCastSkill) +
       R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + R"(}, {"Id": )" +
-      std::to_string(Ids::kMonsterSkill) + R"(, "Name": "Gnaw", "SkillId": )" + std::to_string(Ids::kMonsterSkill) +
-      "}]";
+      std::to_string(Ids::kChantSkill) + R"(, "Name": "Chant", "SkillId": )" + std::to_string(Ids::kChantSkill) +
+      R"(}, {"Id": )" + std::to_string(Ids::kMonsterSkill) + R"(, "Name": "Gnaw", "SkillId": )" +
+      std::to_string(Ids::kMonsterSkill) + "}, " + PlayerSelfSkillRows() + "]";
   // Disguises of monsters: a big toad that needs its name shown by the
   // settings, a faceless wisp named only under the mouse, a nameless shade.
   const std::string monsterLooks =
@@ -112,8 +111,8 @@ std::string TablesJson() {
       R"( {"ID": )" +
       std::to_string(Ids::kShadeLook) + R"(, "AvatarType": 1, "ModelShow": 1, "ModelID": )" +
       std::to_string(Ids::kNpcBody) + R"(, "Name": "Shade", "NameShow": 0, "ModifyName": 1, "Bodysize": 100})";
-  // Items: one with its sounds, money, an effect item, two weapons and one
-  // whose picture is missing.
+  // Items: one with its sounds, money, an effect item, two weapons, one
+  // whose picture is missing and two mounts (the first of the special kind).
   auto item = [](uint16_t id, const char* name, int type, uint32_t icon, const std::string& more) {
     return R"({"Id": )" + std::to_string(id) + R"(, "Name": ")" + name + R"(", "KeyName": ")" + name +
            R"(", "Type": )" + std::to_string(type) + R"(, "DropIcon": )" + std::to_string(icon) + more + "}";
@@ -127,7 +126,9 @@ std::string TablesJson() {
       item(Ids::kEffectItem, "Rune", 10, Ids::kItemIcon, "") + ", " +
       item(Ids::kSwordItem, "Sword", 1, Ids::kItemIcon, R"(, "CutSound": "cut", "HitSound": "hit")") + ", " +
       item(Ids::kClubItem, "Club", 1, Ids::kItemIcon, R"(, "CutSound": "", "HitSound": "0")") + ", " +
-      item(Ids::kLostItem, "Lost", 0, Ids::kLostIcon, "") + "]";
+      item(Ids::kLostItem, "Lost", 0, Ids::kLostIcon, "") + ", " +
+      item(Ids::kSpecialMount, "Steed", 1, Ids::kItemIcon, R"(, "SubType": 14, "JuJuType": 1)") + ", " +
+      item(Ids::kPlainMount, "Horse", 1, Ids::kItemIcon, R"(, "SubType": 14, "JuJuType": 0)") + "]";
   auto buff = [](uint32_t id, const char* name, const std::string& more) {
     return R"({"Id": )" + std::to_string(id) + R"(, "Name": ")" + name + R"(", "KeyName": ")" + name + "\"" + more +
            "}";
@@ -150,13 +151,24 @@ std::string TablesJson() {
       buff(Ids::kLookBuff, "Look", R"(, "Att1": 210, "AttValue1": 0)") + ", " +
       buff(Ids::kAvatarBuff, "Guise", R"(, "Avatar": )" + std::to_string(Ids::kAvatarBuffLook)) + ", " +
       buff(Ids::kKeptBuff, "Kept", R"(, "Att1": 149, "AttValue1": 1)") + "]";
+  const std::string avatars =
+      R"([{"ID": 1, "AvatarType": 2, "ModelShow": 1, "ModelID": )" + std::to_string(Ids::kMonsterBody) +
+      R"(, "Name": "Frog", "NameShow": 1, "ModifyName": 1, "ShadowShow": 1, "ShadowID": 0, "WingShow": 1,)"
+      R"( "WingID": 0, "Bodysize": 150},)"
+      R"( {"ID": 2, "AvatarType": 0, "ModelShow": 1, "ModelID": 0, "Name": "Ghost", "NameShow": 1, "ModifyName": 0,)"
+      R"( "VIPShow": 1, "GuildShow": 1, "SpouseShow": 1, "MasterApprenticeShow": 1, "TitleShow": 1, "HairShow": 1,)"
+      R"( "HairID": 77, "WeaponsShow": 1, "WeaponsID": 88, "Bodysize": 100},)"
+      R"( {"ID": 3, "AvatarType": 1, "ModelShow": 1, "ModelID": 0, "Name": "Shape", "NameShow": 0, "Bodysize": 80}])";
+  const std::string titles = R"([{"Id": 1, "Name": "Hero", "KeyName": "hero", "HasShowName": 1},)"
+                             R"( {"Id": 2, "Name": "Quiet", "KeyName": "quiet", "HasShowName": 0}])";
   // The second safe region touches the blocked edge of the map.
   return "{\"Map\": [" + map + ", " + voidMap + ", " + escapeMap + "], \"Jump\": " + jumps + ", \"SafeRegion\": [" +
          region(Ids::kSafeLeft, Ids::kSafeTop, Ids::kSafeWidth, Ids::kSafeHeight) + ", " + region(0, 0, 2, 1) +
          "], \"AthleticsRegion\": [" + region(Ids::kArenaLeft, Ids::kArenaTop, Ids::kArenaWidth, Ids::kArenaHeight) +
          "], \"Monster\": [" + monster.substr(1, monster.size() - 2) + ", " + boss + "], \"Npc\": [" +
-         npc.substr(1, npc.size() - 2) + ", " + guard + "], \"Skill\": " + skill + ", \"Avatar\": [" + monsterLooks +
-         "], \"Item\": " + items + ", \"Buff\": " + buffs + "}";
+         npc.substr(1, npc.size() - 2) + ", " + guard + "], \"Skill\": " + skill + ", \"Avatar\": [" +
+         avatars.substr(1, avatars.size() - 2) + ", " + monsterLooks + "], \"Item\": " + items +
+         ", \"Buff\": " + buffs + ", \"Title\": " + titles + "}";
 }
 
 std::string TownDescription() {
@@ -170,6 +182,8 @@ std::string TownDescription() {
         d += " flags=1";
       else if (x == Ids::kFlyBlockX && y == Ids::kFlyBlockY)
         d += " flags=2";
+      else if (y == Ids::kGroundY && x >= Ids::kGroundX && x <= Ids::kGroundX + 8)
+        d += " flags=" + std::to_string(uint32_t(x - Ids::kGroundX) << 28); // the ground sound kind
       if (wall)
         d += " obj=" + std::to_string(Ids::kWall) + " yoff=" + std::to_string(Ids::kWallHeight);
       d += "\n";
@@ -184,6 +198,7 @@ std::string TownDescription() {
        " move=1000,0 stand=0,0 points=" + std::to_string(Ids::kMoverFromX) + "," + std::to_string(Ids::kMoverY) +
        ",0;" + std::to_string(Ids::kMoverToX) + "," + std::to_string(Ids::kMoverY) + "," +
        std::to_string(Ids::kMoverLap) + "\n";
+  d += PlayerSelfMapCells();
   return d;
 }
 
@@ -205,15 +220,24 @@ void WriteSceneFixture(const std::string& systemFolder) {
   add(Ids::kBorderMark, FixturePicture(32, 16, Ids::kMarkColour), 4);
   add(Ids::kEffect, FixturePicture(64, 32, Ids::kEffectColour), 4);
   add(Ids::kBackground, FixturePicture(256, 192, Ids::kBackgroundColour), 4);
+  add(1070400000u,
+      FixturePicture(PlayerSelfFixtureIds::kAimMarkWidth, PlayerSelfFixtureIds::kAimMarkHeight,
+                     PlayerSelfFixtureIds::kAimMarkColour),
+      4);
   std::string actions = "<AvatarParts>\n";
   const std::pair<int32_t, uint32_t> bodies[] = {{Ids::kPlayerBody, Ids::kPlayerColour},
                                                  {Ids::kMonsterBody, Ids::kMonsterColour},
                                                  {Ids::kNpcBody, Ids::kNpcColour}};
-  // A 512 x 512 picture whose 24 x 56 block stands on the centre, where the
+  // A square picture whose 24 x 56 block stands on the centre, where the
   // avatar puts the foot point.
   for (const auto& [part, colour] : bodies) {
-    const Picture body = FixturePicture(512, 512, colour, 244, 200, 268, 256);
-    for (const auto& [action, frames] : kBodyActions) {
+    const bool player = part == Ids::kPlayerBody;
+    const int side = player ? Ids::kPlayerPicture : 512;
+    const Picture body = FixturePicture(side, side, colour, side / 2 - 12, side / 2 - 56, side / 2 + 12, side / 2);
+    const std::span<const std::pair<int, int>> bodyActions =
+        player ? std::span<const std::pair<int, int>>(kScenePlayerActions)
+               : std::span<const std::pair<int, int>>(kSceneBodyActions);
+    for (const auto& [action, frames] : bodyActions) {
       actions += "<Part ID=\"" + std::to_string(part * 10) + "\" Action=\"" + std::to_string(action) +
                  "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
       for (uint32_t d = 0; d < 8; ++d)
@@ -227,6 +251,11 @@ void WriteSceneFixture(const std::string& systemFolder) {
         std::pair{Ids::kDigMarkAni, Ids::kDigMarkColour}})
     for (uint32_t f = 0; f < uint32_t(Ids::kMarkFrames); ++f)
       add(ani + f, FixturePicture(32, 32, colour), 4);
+  // The plates: the HP bar in its dark frame, the VIP marks.
+  add(Ids::kHpBar, FixturePicture(Ids::kHpBarWidth, Ids::kHpBarHeight, Ids::kHpBarColour), 4);
+  add(Ids::kHpFrame, FixturePicture(Ids::kHpBarWidth + 2, Ids::kHpBarHeight + 2, 0xFF101010), 4);
+  add(Ids::kVipMark + 1, FixturePicture(8, 12, 0xFFF0C000), 4);
+  add(Ids::kVipMark + 2, FixturePicture(8, 12, 0xFFF08000), 4);
   const Picture mover = FixturePicture(512, 512, Ids::kMoverColour, 240, 240, 272, 272);
   for (int action = 0; action < 2; ++action) {
     actions += "<Part ID=\"" + std::to_string(Ids::kMoverPart * 10) + "\" Action=\"" + std::to_string(action) +
@@ -286,6 +315,27 @@ void WriteSceneFixture(const std::string& systemFolder) {
   std::filesystem::create_directories(root / "Setting" / "Magic");
   WriteAllBytes((root / "Setting" / "ActionSpeed.xml").string(), std::vector<uint8_t>(speeds.begin(), speeds.end()));
 
+  // The players' sounds: short tones, the footsteps with their ground
+  // parameter.
+  const std::filesystem::path sound = root / "sound";
+  std::filesystem::create_directories(sound);
+  std::ostringstream soundErrors;
+  std::vector<std::string> project = {"sound-project", (sound / "Sound.events.xml").string()};
+  for (const char* cry : {"nan_shouji", "nv_shouji", "nan_siwang", "nv_siwang"}) {
+    const std::string file = std::string(cry) + ".wav";
+    if (RunSoundCommand({"tone", (sound / file).string(), "--hz", "330", "--ms", "300"}, soundErrors) != 0)
+      throw std::runtime_error("cannot write a tone: " + soundErrors.str());
+    project.push_back(std::string("Character/") + cry + "=" + file + ",3d");
+  }
+  for (const char* step : {"FootSteps_Walk", "FootSteps_Run", "FootSteps_Horse"}) {
+    const std::string file = std::string(step) + ".wav";
+    if (RunSoundCommand({"tone", (sound / file).string(), "--hz", "220", "--ms", "200"}, soundErrors) != 0)
+      throw std::runtime_error("cannot write a tone: " + soundErrors.str());
+    project.push_back(std::string("Character/") + step + "=" + file + ",3d,param=FootStep");
+  }
+  if (RunSoundCommand(project, soundErrors) != 0)
+    throw std::runtime_error("cannot write the sound project: " + soundErrors.str());
+
   // The magic templates of the jump-point mark (drawn on the ground), of
   // the mark a Type 2 monster wears and of the mark over a corpse to dig
   // (both drawn among the roles).
@@ -301,6 +351,7 @@ void WriteSceneFixture(const std::string& systemFolder) {
         std::tuple{Ids::kSparkleMagic, Ids::kSparkleAni, 7, false},
         std::tuple{Ids::kItemMagic, Ids::kItemAni, 7, false}, std::tuple{Ids::kBuffMagic, Ids::kBuffAni, 0, true},
         std::tuple{Ids::kBuffEndMagic, Ids::kBuffEndAni, 0, true},
+        std::tuple{Ids::kKeptBuffMagic, Ids::kSparkleAni, 7, false},
         std::tuple{Ids::kDigMagic, Ids::kDigMarkAni, 0, true}}) {
     CMagicTemplateCL tpl;
     std::string error;
@@ -331,6 +382,25 @@ void WriteSceneFixture(const std::string& systemFolder) {
       throw std::runtime_error("skill template " + std::to_string(Ids::kMonsterSkill) + ": " + error);
   if (!WriteSkillTemplate(gnaw, setting + "\\Skill\\" + std::to_string(Ids::kMonsterSkill) + ".xml"))
     throw std::runtime_error("cannot write skill template " + std::to_string(Ids::kMonsterSkill));
+
+  // The skill templates: the chant with its cast action, and buff 71's.
+  for (const auto& [id, action, count] :
+       {std::tuple{Ids::kChantSkill, Ids::kCastAction, 1}, std::tuple{Ids::kKeptBuffSkill, 0, 0}}) {
+    CSkillTemplateCL tpl;
+    std::string error;
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"m_nID", std::to_string(id)},
+             {"m_strName", "skill" + std::to_string(id)},
+             {"m_nStartMagic", std::to_string(Ids::kSparkleMagic)},
+             {"m_nUseSkillAction",
+              action == 0 ? std::string("SKILL_AVATARACTION_NONE") : "SKILL_AVATARACTION_" + std::to_string(action)},
+             {"m_nUseSkillActionCount", std::to_string(count)}})
+      if (!SetSkillMember(tpl, name, value, &error))
+        throw std::runtime_error("skill template " + std::to_string(id) + ": " + error);
+    std::filesystem::create_directories(root / "Setting" / "Skill");
+    if (!WriteSkillTemplate(tpl, setting + "\\Skill\\" + std::to_string(id) + ".xml"))
+      throw std::runtime_error("cannot write skill template " + std::to_string(id));
+  }
 
   // The labels' and bubbles' font and the NPCs' name font, drawn from a
   // font file (which also draws wide text): the face that stands in for

@@ -11,24 +11,36 @@
 //             "wolf_attack", "wolf_hurt", "wolf_die") and 2 (a big unturning
 //             boss of Type 2), Npc rows 1 (named "Elder\nSage", with a random
 //             action) and 2 (a guard without one, with its own mark
-//             picture), Skill rows 25, 30, 40 and 53 (the monsters' skill),
-//             Avatar rows of three monster disguises; all ".xml"
+//             picture), Skill rows 25, 30, 40, 53 (the monsters' skill) and
+//             41 (the players' chant), Avatar rows of three monster
+//             disguises; all ".xml"
 //   map\      town.map: 40 x 30 cells blocked on the edge; a wall of objects
 //             96 pixels high on columns 20-22, rows 10-12; a cell that only
-//             blocks flight; one additive effect item, one additive effect
-//             the terrain draws itself; one moving object going between two
+//             blocks flight; a row of cells of the ground sound kinds 0-8;
+//             one additive effect item, one additive effect the terrain
+//             draws itself; one moving object going between two
 //             way-points
+//             Item rows of two mounts (one of the special kind), Avatar
+//             rows of three disguises, Title rows of a shown and a hidden
+//             title
 //   Setting\  ActionSpeed.xml: the default entry's attack and walk times;
 //             MagicEnumHelp.xml and Magic\ with the templates of the
 //             jump-point mark, of a Type 2 monster's mark and of the mark
-//             over a corpse to dig; Skill\ with the monsters' skill
+//             over a corpse to dig, of buff 71's effect; Skill\ with the
+//             monsters' skill, the players' chant and buff 71's skill
+//   Font\     FontSetting.xml: "system", a CJK face
+//   sound\    Sound.events.xml with tones: the players' cries and
+//             footsteps (these with the parameter "FootStep")
 //   resource2\  one pack of pictures (below) and AvatarPartData.xml, the
 //             frame counts of the body parts
 //
 // The pictures are flat colours: the ground, the wall, the region mark, the
 // effect item, the background, and the bodies of part 5001 (players), 5002
 // (monster 1) and 5003 (NPC 1), a 24 x 56 block standing on the foot point
-// in every frame, and the moving object's 5004.
+// in every frame, and the moving object's 5004; the HP bar with its frame
+// and the VIP marks of levels 1 and 2. The players' body pictures are
+// kPlayerPicture square (their stand picture of direction 4 is the height
+// the name plate stands on), the others 512.
 //
 // What roles show of themselves: Item rows 1 (plain, with its sounds),
 // 65531 (money), 2 (Type 10, the effect of Skill row 30), 3 and 4
@@ -43,6 +55,7 @@
 // in for the game's Chinese font file.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace GameTools {
 
@@ -78,6 +91,8 @@ struct SceneFixtureIds {
   static constexpr int32_t kJumpLeft = 30, kJumpTop = 5, kJumpWidth = 2, kJumpHeight = 2;
   static constexpr int32_t kFlyBlockX = 25, kFlyBlockY = 15;              // a cell that blocks flight only
   static constexpr int32_t kTerrainEffectX = 1800, kTerrainEffectY = 300; // drawn by the terrain
+  // Cells (kGroundX + k, kGroundY) carry ground sound kind k, 0 to 8.
+  static constexpr int32_t kGroundX = 2, kGroundY = 24;
   // Avatar speeds and the plain attack.
   static constexpr int32_t kAttackFrameTime = 150, kWalkStep = 400, kPlainAttackStiff = 250;
   // Magic: the jump-point mark, the mark of a Type 2 monster and the mark
@@ -100,6 +115,23 @@ struct SceneFixtureIds {
   static constexpr uint16_t kToadLook = 11, kWispLook = 12, kShadeLook = 13;
   // Frames of the body parts per action.
   static constexpr int32_t kStandFrames = 4, kDieFrames = 4, kAttackFrames = 3;
+  static constexpr int32_t kStepFrames = 12; // the players' walk and run
+  static constexpr int32_t kPlayerPicture = 168;
+  // Mounts (Item rows, used as mount looks): 5006 a special one (type 1,
+  // sub-type 14, talisman type 1), 5007 a plain one.
+  static constexpr int32_t kSpecialMount = 5006, kPlainMount = 5007;
+  // Disguises (Avatar rows): 1 a big frog (monster body, own shadow and
+  // wing, no hair or weapon, named "Frog", nothing but the name shown);
+  // 2 a ghost of AvatarType 0 (own body, hair 77, weapon 88, everything
+  // shown); 3 an unnamed AvatarType 1 shape at 80 % (no name line).
+  static constexpr uint16_t kFrogAvatar = 1, kGhostAvatar = 2, kShapeAvatar = 3;
+  // Titles: 1 "Hero" shown over the head, 2 "Quiet" not.
+  static constexpr uint16_t kShownTitle = 1, kHiddenTitle = 2;
+  // Plate pictures.
+  static constexpr uint32_t kHpBar = 1900120000, kHpFrame = 1900120001;
+  static constexpr uint32_t kHpBarColour = 0xFFE02020;
+  static constexpr int32_t kHpBarWidth = 48, kHpBarHeight = 6;
+  static constexpr uint32_t kVipMark = 1903400038; // + level (1 and 2)
 
   // Ground items.
   static constexpr uint16_t kPlainItem = 1, kEffectItem = 2, kSwordItem = 3, kClubItem = 4, kLostItem = 5;
@@ -113,6 +145,13 @@ struct SceneFixtureIds {
   static constexpr uint32_t kItemIconColour = 0xFFE0C020, kMoneyColour = 0xFFF0D000;
   static constexpr int32_t kEffectSkill = 30; // ProEffectID kItemMagic
   static constexpr int32_t kCastSkill = 40;   // SkillId 40, no template in the folder
+  // Skill row 41 and its template: the players' cast action 9 (kCastFrames
+  // frames) played once, the sparkle at the target.
+  static constexpr int32_t kChantSkill = 41, kCastAction = 9, kCastFrames = 6;
+  // The effects of buff 71: the local player's magic, and the skill template
+  // other players release (the sparkle at its target).
+  static constexpr uint32_t kKeptBuffMagic = 100000162;
+  static constexpr int32_t kKeptBuffSkill = 10045;
   // Effects: the sparkle, the Type 10 item's, a buff's and its end's.
   static constexpr uint32_t kSparkleMagic = 100000520, kItemMagic = 100000802;
   static constexpr uint32_t kBuffMagic = 100000801, kBuffEndMagic = 100000803;
@@ -140,6 +179,30 @@ struct SceneFixtureIds {
   // The players' reference picture: the body standing, facing down.
   static constexpr uint32_t kPlayerReference = uint32_t(kPlayerBody) * 100000u + 400u;
 };
+
+// Actions of the player body and of the other bodies, with their frames.
+// Both have the battle stand (5), the skill waits (7, 8 and 10) and the
+// players' step and mounted actions besides.
+inline constexpr std::pair<int, int> kSceneBodyActions[] = {
+    {0, SceneFixtureIds::kStandFrames},  {1, 4}, {2, 4}, {3, 2}, {4, SceneFixtureIds::kDieFrames}, {5, 2},
+    {6, SceneFixtureIds::kAttackFrames}, {7, 2}, {8, 2}, {10, 2}};
+inline constexpr std::pair<int, int> kScenePlayerActions[] = {
+    {0, SceneFixtureIds::kStandFrames},
+    {1, SceneFixtureIds::kStepFrames},
+    {2, SceneFixtureIds::kStepFrames},
+    {3, 2},
+    {4, SceneFixtureIds::kDieFrames},
+    {5, 2},
+    {6, SceneFixtureIds::kAttackFrames},
+    {7, 2},
+    {8, SceneFixtureIds::kAttackFrames},
+    {SceneFixtureIds::kCastAction, SceneFixtureIds::kCastFrames},
+    {10, 2},
+    {20, 4},
+    {21, 8},
+    {22, 8},
+    {23, 2},
+    {24, 4}};
 
 // Writes the folder (a system path; made when missing). std::runtime_error
 // when a file cannot be written.

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
+#include <set>
 #include <sstream>
 
 #include "Core/Base/FileHelpers.h"
+#include "Core/Canvas/CanvasFontSupport.h"
 #include "Core/Canvas/ClientStateCL.h"
+#include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Env/ClientEnvCL.h"
@@ -35,8 +39,10 @@
 #include "Platform/Window/MessageBox.h"
 #include "Platform/Window/VirtualKey.h"
 #include "data/DBManager/DBManager.h"
+#include "data/Setting/GameBattleSettingData.h"
 #include "data/Setting/GameSettingMgr.h"
 #include "data/Table/RoleRecords.h"
+#include "tools/RecordingPlayerSelf.h"
 #include "tools/SceneFixture.h"
 
 namespace GameTools {
@@ -63,6 +69,71 @@ bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& value)
   return end && *end == '\0' && value >= min && value <= max;
 }
 
+// Another player of the id, or the local player when it has the id.
+RDSmartPtr<CPlayer> FindPlayer(GameSence& scene, uint64_t id) {
+  if (RDSmartPtr<CPlayer> player = scene.GetPlayer(id))
+    return player;
+  RDSmartPtr<CPlayerSelf> self = scene.GetPlayerSelf();
+  return self && self->GetID() == id ? RDSmartPtr<CPlayer>(self) : RDSmartPtr<CPlayer>();
+}
+
+std::string DumpLine(CPlayer& player) {
+  int x = 0, y = 0;
+  player.GetGrid(x, y);
+  const RoleMoveTrack& track = *player.GetMoveTrack();
+  std::ostringstream line;
+  line << "role 0x" << std::hex << player.GetID() << std::dec << " state " << player.GetState() << " action "
+       << player.GetCurAction() << " dir " << (player.Avatar() ? player.Avatar()->GetDir() : 0) << " server " << x
+       << "," << y << " queue " << player.GetQueuedCount() << " factor " << track.GetSpeedFactor() << " step "
+       << track.GetCellTime() << " colour " << std::hex << std::setw(8) << std::setfill('0') << player.GetNameColor();
+  return line.str();
+}
+
+// Sets one of the plate's or the walk's values by its script name; false
+// for an unknown name or a value it cannot take.
+bool SetPlayerProp(CPlayer& player, const std::string& name, const std::string& value) {
+  CRoleProperty* property = player.GetProperty();
+  if (!property)
+    return false;
+  SRoleProp& prop = property->GetProp();
+  const std::string text = Os::GbkFromUtf8(value);
+  int64_t n = 0;
+  const bool number = ParseInt(value, INT32_MIN, INT32_MAX, n);
+  if (name == "family")
+    player.SetFamilyName(text);
+  else if (name == "castle")
+    player.SetCastleName(text);
+  else if (name == "relation")
+    player.SetRelationText(text);
+  else if (name == "master")
+    player.SetMasterName(text);
+  else if (name == "spouse")
+    player.SetSpouseName(text);
+  else if (!number)
+    return false;
+  else if (name == "pk")
+    prop.pkValue = int32_t(n);
+  else if (name == "hp")
+    prop.health = int32_t(n);
+  else if (name == "maxhp")
+    prop.maxHealth = int32_t(n);
+  else if (name == "vip")
+    prop.vipLevel = int32_t(n);
+  else if (name == "title" && n >= 0 && n <= 65535)
+    prop.titleId = uint16_t(n);
+  else if (name == "sex")
+    prop.sex = int32_t(n);
+  else if (name == "move")
+    player.SetRunSpeed(int32_t(n));
+  else if (name == "ride")
+    player.OnRideHorseNtf(int32_t(n));
+  else if (name == "mana")
+    prop.mana = int32_t(n);
+  else
+    return false;
+  return true;
+}
+
 } // namespace
 
 // The frame intervals of every body: 120 ms for every action.
@@ -74,11 +145,11 @@ private:
   std::vector<int32_t> list_ = std::vector<int32_t>(25, 120);
 };
 
-// The Alt key of the `alt` line; every other key is up.
-class SceneRunnerKeys : public IKeyStateSource {
+// The keys the script holds down, as the game's key queries read them.
+class SceneRunnerKeyState : public IKeyStateSource {
 public:
-  int16_t GetKeyState(uint32_t vk) override { return vk == Wnd::kVkMenu && alt ? int16_t(0xFF80) : int16_t(0); }
-  bool alt = false;
+  std::set<uint32_t> down;
+  int16_t GetKeyState(uint32_t vk) override { return down.count(vk) ? int16_t(0xFF80) : int16_t(0); }
 };
 
 struct SceneRunner::State {
@@ -87,15 +158,17 @@ struct SceneRunner::State {
   std::unique_ptr<PackDataGetBridge> bridge;
   std::unique_ptr<ResourceLoaderManagerCL> loader;
   SceneRunnerAvatarSettings settings;
-  SceneRunnerKeys keys;
   std::unique_ptr<Wnd::MainWindow> window;
   std::unique_ptr<DXCanvasCL> canvas;
   std::unique_ptr<GameSence> scene;
   MouseManager mouse;
   std::vector<std::string> boxes;
   std::vector<std::string> drawLines;
+  std::vector<uint64_t> dumped;   // players printed every frame
   std::vector<uint64_t> followed; // monsters whose state each frame prints
   int frame = 0;
+  SceneRunnerKeyState keys;
+  std::vector<std::string> hookLines; // the local player's hooks not yet printed
 };
 
 SceneRunner::SceneRunner() = default;
@@ -110,8 +183,12 @@ SceneRunner::~SceneRunner() {
     m_state->scene->SetMouseOverRole({});
     m_state->scene.reset();
   }
+  if (CoreGlobal::Instance().GetCanvas() == m_state->canvas.get())
+    CoreGlobal::Instance().SetCanvas(nullptr);
   m_state->canvas.reset();
   m_state->window.reset();
+  SetCanvasFontLoader(nullptr);
+  FontSettings::Instance().Clear();
   if (GetKeyStateSource() == &m_state->keys)
     InstallKeyStateSource(nullptr);
   InstallAvatarServices({});
@@ -178,6 +255,7 @@ bool SceneRunner::Open(const std::string& systemFolder, std::string* error) {
   s.canvas->Init(0);
   if (!s.canvas->Device().GetDevice())
     return fail("no GL device");
+  CoreGlobal::Instance().SetCanvas(s.canvas.get());
   const std::shared_ptr<PackBucketView> view = s.index.GetIndexView();
   if (!view)
     return fail("the pictures cannot be read");
@@ -186,6 +264,7 @@ bool SceneRunner::Open(const std::string& systemFolder, std::string* error) {
   ShaderCodeFactory::Instance()->Init(s.canvas.get());
 
   SetMouseManager(&s.mouse);
+  ClientEnvCL::Instance().SetActive(1);
   s.scene = std::make_unique<GameSence>();
   GameSence::SetInstance(s.scene.get());
   s.scene->SetCanvas(s.canvas.get());
@@ -236,6 +315,9 @@ void SceneRunner::Frame(std::ostream& out) {
                          m_lastFrame.data());
   }
   out << "frame " << s.frame++ << "\n";
+  for (const std::string& line : s.hookLines)
+    out << line << "\n";
+  s.hookLines.clear();
   for (const std::string& line : s.drawLines)
     out << line << "\n";
   for (const GroundItemRecord& item : scene.GetGroundItems())
@@ -251,6 +333,9 @@ void SceneRunner::Frame(std::ostream& out) {
     hurt(m.get());
   for (const RDSmartPtr<CNpc>& n : scene.GetNpcList())
     hurt(n.get());
+  for (uint64_t id : s.dumped)
+    if (RDSmartPtr<CPlayer> player = FindPlayer(scene, id))
+      out << DumpLine(*player) << "\n";
   out << "crowd " << ClientStateCL::Instance().playerAvatarLevel.load() << " "
       << ClientStateCL::Instance().monsterAvatarLevel.load() << "\n";
   for (uint64_t id : s.followed) {
@@ -311,9 +396,11 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
     if (verb == "self") {
       RDSmartPtr<CPlayerSelf> self = scene.GetPlayerSelf();
       if (!self) {
-        self = NewPooledRole<CPlayerSelf>(Canvas());
-        if (!self)
+        RecordingPlayerSelf* recording = NewPooledRole<RecordingPlayerSelf>(Canvas());
+        if (!recording)
           return fail("no pool block for the local player");
+        recording->sink = [this](const std::string& hook) { m_state->hookLines.push_back(hook); };
+        self = RDSmartPtr<CPlayerSelf>(recording);
         scene.SetPlayerSelf(self.get());
       }
       scene.OnPlayerAppear(RDSmartPtr<CPlayer>(self), record);
@@ -382,6 +469,59 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
     } else {
       return fail("bad line");
     }
+  } else if (verb == "move" && words.size() == 5 && ParseId(words[1], id) &&
+             ParseInt(words[2], INT32_MIN, INT32_MAX, a) && ParseInt(words[3], INT32_MIN, INT32_MAX, b) &&
+             ParseInt(words[4], INT32_MIN, INT32_MAX, c)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    player->OnMoveAckNtf(int32_t(a), int32_t(b), int32_t(c));
+  } else if (verb == "turn" && words.size() == 3 && ParseId(words[1], id) &&
+             ParseInt(words[2], INT32_MIN, INT32_MAX, a)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    player->SetDir(int32_t(a));
+  } else if (verb == "attack" && words.size() == 2 && ParseId(words[1], id)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    player->OnPhyAttac();
+  } else if (verb == "cast" && (words.size() == 3 || words.size() == 4) && ParseId(words[1], id) &&
+             ParseInt(words[2], 0, INT32_MAX, a)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    std::vector<RDSmartPtr<AttacAbleObject>> targets;
+    if (words.size() == 4) {
+      uint64_t targetId = 0;
+      RDSmartPtr<RoleCL> target = ParseId(words[3], targetId) ? scene.GetRoleByID(targetId) : RDSmartPtr<RoleCL>();
+      if (!target)
+        return fail("no such target");
+      targets.push_back(RDSmartPtr<AttacAbleObject>(target.get()));
+    }
+    player->ReadyToSpellSkill(uint32_t(a), targets);
+  } else if (verb == "beat" && words.size() >= 4 && words.size() <= 6 && ParseId(words[1], id) &&
+             ParseInt(words[2], INT32_MIN, INT32_MAX, a) && ParseInt(words[3], INT32_MIN, INT32_MAX, b)) {
+    uint64_t attacker = 0;
+    int64_t skill = 0;
+    if ((words.size() >= 5 && !ParseId(words[4], attacker)) ||
+        (words.size() == 6 && !ParseInt(words[5], INT32_MIN, INT32_MAX, skill)))
+      return fail("bad attacker or skill");
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    player->BeAttack(uint32_t(attacker), uint32_t(attacker >> 32), int32_t(a), int32_t(b), int32_t(skill));
+  } else if (verb == "prop" && words.size() == 4 && ParseId(words[1], id)) {
+    RDSmartPtr<CPlayer> player = FindPlayer(scene, id);
+    if (!player)
+      return fail("no such player");
+    if (!SetPlayerProp(*player, words[2], words[3]))
+      return fail("bad property or value");
+  } else if (verb == "dump" && words.size() == 2 && ParseId(words[1], id)) {
+    if (!FindPlayer(scene, id))
+      return fail("no such player");
+    s.dumped.push_back(id);
   } else if (verb == "quest" && words.size() == 3 && ParseInt(words[1], 0, 65535, a) &&
              ParseInt(words[2], INT32_MIN, INT32_MAX, b)) {
     scene.SetNpcQuestState(int32_t(a), int32_t(b));
@@ -440,7 +580,10 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
       return fail("no such option");
     basic->m_BasicSettingData[size_t(a)] = b != 0;
   } else if (verb == "alt" && words.size() == 2 && ParseInt(words[1], 0, 1, a)) {
-    s.keys.alt = a != 0;
+    if (a)
+      s.keys.down.insert(Wnd::kVkMenu);
+    else
+      s.keys.down.erase(Wnd::kVkMenu);
   } else if (verb == "select" && words.size() == 2 && ParseId(words[1], id)) {
     RDSmartPtr<CPlayerSelf> self = scene.GetPlayerSelf();
     if (!self)
@@ -451,7 +594,10 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
     s.mouse.SetMousePos(int32_t(a), int32_t(b));
     scene.OnMouseEnterScene();
     scene.SetCursorPos(int32_t(a), int32_t(b));
-  } else if (verb == "flags" && words.size() == 2 && ParseInt(words[1], INT32_MIN, INT32_MAX, a)) {
+  } else if (verb == "ldown" || verb == "lup" || verb == "rdown" || verb == "rup" || verb == "key" || verb == "char" ||
+             verb == "focus" || verb == "setcell" || verb == "equip" || verb == "act" || verb == "battle") {
+    if (!SelfLine(words, out, error))
+      return fail("bad line");
     scene.SetFlags(int32_t(a));
   } else if (verb == "frames" && (words.size() == 2 || words.size() == 3) && ParseInt(words[1], 0, 100000, a) &&
              (words.size() == 2 || ParseInt(words[2], 0, 100000, b))) {
@@ -465,9 +611,76 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
   } else {
     return fail("bad line");
   }
+  for (const std::string& line : s.hookLines)
+    out << line << "\n";
+  s.hookLines.clear();
   for (const std::string& box : s.boxes)
     out << "box " << box << "\n";
   s.boxes.clear();
+  return true;
+}
+
+bool SceneRunner::SelfLine(const std::vector<std::string>& words, std::ostream& out, std::string* error) {
+  State& s = *m_state;
+  GameSence& scene = *s.scene;
+  RDSmartPtr<CPlayerSelf> self = scene.GetPlayerSelf();
+  auto* recording = dynamic_cast<RecordingPlayerSelf*>(self.get());
+  const std::string& verb = words[0];
+  int64_t a = 0, b = 0;
+  if (!recording)
+    return false;
+  const int32_t mx = s.mouse.GetCursorX(), my = s.mouse.GetCursorY();
+  if (verb == "ldown" && words.size() == 1) {
+    s.keys.down.insert(Wnd::kVkLButton);
+    s.mouse.OnLButtonDown(mx, my);
+    int32_t cx = 0, cy = 0;
+    scene.ScreenToGrid(cx, cy, scene.GetCursorX(), scene.GetCursorY());
+    int32_t wx = 0, wy = 0;
+    s.mouse.GetWorldPos(wx, wy);
+    if (scene.OnLBtnClick(wx, wy) != 1)
+      self->OnLBtnDown(0, cx, cy);
+  } else if (verb == "lup" && words.size() == 1) {
+    s.keys.down.erase(Wnd::kVkLButton);
+    s.mouse.OnLButtonUp(mx, my);
+    self->OnLBtnUp(0, 0, 0);
+  } else if (verb == "rdown" && words.size() == 1) {
+    s.keys.down.insert(Wnd::kVkRButton);
+    s.mouse.OnRButtonDown(mx, my);
+    self->OnRBtnDown();
+  } else if (verb == "rup" && words.size() == 1) {
+    s.keys.down.erase(Wnd::kVkRButton);
+    s.mouse.OnRButtonUp(mx, my);
+  } else if (verb == "key" && words.size() == 3 && ParseInt(words[1], 0, 255, a) && ParseInt(words[2], 0, 1, b)) {
+    if (b) {
+      s.keys.down.insert(uint32_t(a));
+      scene.OnKeyDown(int32_t(a));
+    } else {
+      s.keys.down.erase(uint32_t(a));
+      self->OnKeyUp(int32_t(a));
+    }
+  } else if (verb == "char" && words.size() == 2 && ParseInt(words[1], 0, 255, a)) {
+    self->OnChar(int32_t(a));
+  } else if (verb == "focus" && words.size() == 2 && ParseInt(words[1], 0, 1, a)) {
+    ClientEnvCL::Instance().SetActive(int(a));
+    if (!a) {
+      s.keys.down.clear();
+      self->ReleaseButtons();
+    }
+  } else if (verb == "setcell" && words.size() == 3 && ParseInt(words[1], 0, 65535, a) &&
+             ParseInt(words[2], 0, 65535, b)) {
+    self->SetCellPos(int32_t(a), int32_t(b));
+  } else if (verb == "equip" && words.size() == 2 && ParseInt(words[1], 0, INT32_MAX, a)) {
+    recording->equipped = int32_t(a);
+  } else if (verb == "act" && words.size() == 2 && ParseInt(words[1], 0, 1, a)) {
+    self->SetActAllowed(int32_t(a));
+  } else if (verb == "battle" && words.size() == 3 && ParseInt(words[1], 0, 63, a) && ParseInt(words[2], 0, 1, b)) {
+    GameBattleSettingData* battle = CGameSettingMgr::Instance()->GetBattleSetting();
+    if (!battle || size_t(a) >= battle->m_BattleSettingData.size())
+      return false;
+    battle->m_BattleSettingData[size_t(a)] = b != 0;
+  } else {
+    return false;
+  }
   return true;
 }
 

@@ -36,13 +36,41 @@
 //   alt 0|1                            the Alt key held down or not
 //   select ID                          the local player's selected role
 //   frames N [MS]                      N frames, the clocks MS (17) apart
+// The server's notifications about a player (another one, or the local
+// player by its id):
+//   move ID CX CY MODE                 a move to the cell (mode 1 walks, 0 runs)
+//   turn ID DIR                        a turn
+//   attack ID                          a physical attack (OnPhyAttac)
+//   cast ID SKILL [TARGETID]           a skill (Skill row id) at the role
+//   beat ID VALUE KIND [ATTACKERID] [SKILL]   a hit (VALUE < 0 damage)
+//   prop ID NAME VALUE                 pk, hp, maxhp, vip, title, sex, ride,
+//                                      move (the move interval), family,
+//                                      castle, relation, master, spouse
+//   dump ID                            print the player every frame
+// The local player (the tools' recording one, whose every hook prints
+// "hook NAME ARGS..." in call order, after "frame N" when it ran in the
+// frame, else after the line); the mouse lines act at the cursor:
+//   ldown, lup, rdown, rup             a button down or up (the button's
+//                                      state too)
+//   key VK 0|1                         a key up or down (virtual-key code)
+//   char CODE                          a typed character
+//   focus 0|1                          the window loses (every key and
+//                                      button up) or gains the focus
+//   setcell CX CY                      the server places the player
+//   equip ITEMID                       the item IsItemOnRole answers for
+//   act 0|1                            the act-allowed flag
+//   battle N 0|1                       battle setting N
+//   prop ID mana N                     also: the local player's mana
 // Each frame prints "frame N", then in draw order "draw ID dead|live|ghost
-// ROW SX SY" per role (id in hex with 0x, its screen foot point) and "ground effect|mover SX SY"
-// per terrain item, then "item ID STACK" per ground item in list order,
-// "hurt ID COUNT" per role with numbers over it, then "crowd PLAYERLEVEL
-// MONSTERLEVEL", then "monster ID state S action A frame F cell CX,CY" for
-// each followed monster still in the scene (the cell it stands on). A
-// message box prints "box TEXT" (UTF-8). The fonts are the folder's
+// ROW SX SY" per role (id in hex with 0x, its screen foot point) and
+// "ground effect|mover SX SY" per terrain item, then "item ID STACK" per
+// ground item in list order, "hurt ID COUNT" per role with numbers over it,
+// "role ID state S action A dir D server CX,CY queue N factor F step MS
+// colour ARGB" per dumped player (step: the track's time per step; colour:
+// the name colour), then "crowd PLAYERLEVEL MONSTERLEVEL", then "monster ID
+// state S action A frame F cell CX,CY" for each followed monster still in
+// the scene (the cell it stands on). A message box prints "box TEXT"
+// (UTF-8). Texts in the script are UTF-8. The fonts are the folder's
 // Font\FontSetting.xml; the canvas has the pixel shaders.
 //
 // Game thread (the calling thread) only; it opens its own hidden window.
@@ -90,6 +118,7 @@ public:
 private:
   struct State;
   void Frame(std::ostream& out);
+  bool SelfLine(const std::vector<std::string>& words, std::ostream& out, std::string* error);
   std::unique_ptr<State> m_state;
   std::vector<uint32_t> m_lastFrame;
 };

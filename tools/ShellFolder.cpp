@@ -107,12 +107,14 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
   WriteText(root / "db" / (std::string(words.xmlBase) + ".xml"), TableXmlText(words, rows));
   if (!WriteLoadingArt(Os::FromSystemPath(root.string())))
     throw std::runtime_error("cannot write the loading pictures into " + root.string());
-  // The loading texts' face and the interface's, found by name.
+  // The loading texts' face, the interface's and the server selection's
+  // names (outlined), found by name.
   WriteText(root / "Font" / "FontSetting.xml",
             std::string(kXmlHead) +
                 "<Root>\n"
                 "  <Font FontUseName=\"system\" FontName=\"system\" FontType=\"0\" FontHeight=\"12\"/>\n"
                 "  <Font FontUseName=\"SIMLI18\" FontName=\"SIMLI18\" FontType=\"0\" FontHeight=\"18\"/>\n"
+                "  <Font FontUseName=\"SIMLI\" FontName=\"SIMLI18\" FontType=\"0\" FontHeight=\"18\" FontGrow=\"1\"/>\n"
                 "</Root>\n");
 
   WriteText(root / "guiscript" / "LoadAllFile.lua",

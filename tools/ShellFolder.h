@@ -16,7 +16,7 @@
 //   image\     with `loose`: the game windows' pictures as loose files
 //   GUIRes\Start\ the loading screen's pictures (LoadingArtWriter.h)
 //   db\loadingup.xml  three loading words
-//   Font\FontSetting.xml  the faces "system" and "SIMLI18"
+//   Font\FontSetting.xml  the faces "system", "SIMLI18" and "SIMLI"
 // With `withholdTo` the check packs (one 2 x 2 image each) and
 // AvatarPartData.xml are written to <withholdTo>\resource\ instead, as a
 // resource server holds them; the game then downloads them.

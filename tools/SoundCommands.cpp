@@ -63,7 +63,7 @@ TiXmlElement* Child(TiXmlElement* parent, const char* element, const std::string
 
 int SoundProject(const std::vector<std::string>& args) {
   if (args.size() < 2)
-    throw UsageError("usage: sound-project <out.xml> [--project NAME] PATH=FILE[,3d][,loop][,stream]...");
+    throw UsageError("usage: sound-project <out.xml> [--project NAME] PATH=FILE[,3d][,loop][,stream][,param=NAME]...");
   std::string project = "Sound";
   std::vector<std::string> events;
   for (size_t i = 2; i < args.size(); ++i) {
@@ -104,7 +104,11 @@ int SoundProject(const std::vector<std::string>& args) {
         event->SetAttribute("loop", "1");
       else if (options[o] == "stream")
         event->SetAttribute("stream", "1");
-      else
+      else if (options[o].rfind("param=", 0) == 0 && options[o].size() > 6) {
+        TiXmlElement parameter("param");
+        parameter.SetAttribute("name", options[o].substr(6));
+        event->InsertEndChild(parameter);
+      } else
         throw UsageError("unknown event option " + options[o]);
     }
   }

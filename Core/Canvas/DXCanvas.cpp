@@ -238,7 +238,8 @@ void DXCanvas::DrawTextAsWide(int32_t x, int32_t y, const char* text, uint32_t c
 }
 
 const uint16_t* DXCanvas::ToWideChars(const uint8_t* text, int32_t* units, int32_t byteLength) {
-  wideBuffer_.fill(0);
+  // Only the units written and their terminator are touched: name plates
+  // convert hundreds of short texts a frame.
   int32_t n = 0;
   // One unit stays free so that the result is always 0-terminated; a lead
   // byte without its trail byte at the end is dropped, not read past.
@@ -256,6 +257,7 @@ const uint16_t* DXCanvas::ToWideChars(const uint8_t* text, int32_t* units, int32
       }
     }
   }
+  wideBuffer_[size_t(n)] = 0;
   if (units)
     *units = n;
   return wideBuffer_.data();

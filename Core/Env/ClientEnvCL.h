@@ -50,6 +50,9 @@ public:
 
   // Run state, read and written directly by its users.
   int inGame = 0;
+  // A leave is on its way: set by the leave paths, cleared by the game
+  // server's answer.
+  int exitPending = 0;
   uint32_t miniMapImageId = 0;
   int enterRequestPending = 0;
   int entering = 0;

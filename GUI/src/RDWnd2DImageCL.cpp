@@ -112,6 +112,11 @@ void RDWnd2DImageCL::SetAnimateEnable(bool on, uint32_t interval) {
   RD_CATCH("RDWnd2DImageCL::SetAnimateEnable")
 }
 
+void RDWnd2DImageCL::RewindAnimation() {
+  currentFrame_ = 0;
+  lastStep_ = GetLogicClock();
+}
+
 // ---- drawing ----------------------------------------------------------------
 
 void RDWnd2DImageCL::DrawPlain(ICanvas* canvas) {

@@ -80,6 +80,11 @@ public:
   const CanvasRect& GetPart() const { return part_; }
   RDPoint GetDrawPos() const { return {drawX_, drawY_}; }
   int32_t GetCurrentFrame() const { return currentFrame_; }
+  // The animation starts again at its first frame, stepping from now.
+  void RewindAnimation();
+  // Whether an animation stands on its last frame (false before its frames
+  // have been counted at its first draw).
+  bool IsOnLastFrame() const { return drawMode_ == kAnimation && frameCount_ > 0 && currentFrame_ == frameCount_ - 1; }
   const FrameImages& GetFrameImages() const { return frame_; }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <limits>
+#include <thread>
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Log/RDLogCL.h"
@@ -15,6 +16,9 @@
 #include "Game/Lua/LuaNumbers.h"
 #include "Game/Lua/LuaScriptApi.h"
 #include "Game/Lua/LuaScriptManager.h"
+#include "Platform/Desktop/OpenAddress.h"
+#include "data/Setting/GameServerList.h"
+#include "data/Setting/GameSettingMgr.h"
 
 namespace LuaHelp {
 namespace {
@@ -156,6 +160,57 @@ void SetLuaRetObject(const Script::LuaObject& value) {
   if (value.State() != L || !value.Push())
     lua_pushnil(L);
   SetGlobal(L, "LuaRet");
+}
+
+template <>
+int GetLuaGlobal<int>(const std::string& name, int defaultValue) {
+  RD_TRY
+  lua_State* L = CurrentState();
+  if (!L || !PushGlobalField(L, "LuaGlobal", name.c_str()))
+    return defaultValue;
+  return static_cast<int>(PopUInt32(L, static_cast<uint32_t>(defaultValue)));
+  LUA_CATCH_RETURN("LuaHelp::GetLuaGlobal", defaultValue)
+}
+
+template <>
+bool GetLuaGlobal<bool>(const std::string& name, bool defaultValue) {
+  RD_TRY
+  lua_State* L = CurrentState();
+  if (!L || !PushGlobalField(L, "LuaGlobal", name.c_str()))
+    return defaultValue;
+  const bool value = lua_type(L, -1) == LUA_TBOOLEAN ? lua_toboolean(L, -1) != 0 : defaultValue;
+  lua_pop(L, 1);
+  return value;
+  LUA_CATCH_RETURN("LuaHelp::GetLuaGlobal", defaultValue)
+}
+
+void OpenUrl(const std::string& address) {
+  // Refused addresses are refused here, before a thread is started for them.
+  if (address.empty() || !Desktop::IsOpenableAddress(address))
+    return;
+  try {
+    std::thread([copy = address] { Desktop::OpenAddress(copy); }).detach();
+  } catch (const std::system_error&) {
+    RDLogCL::Instance()->LogF("LuaHelp::OpenUrl: no thread for the address");
+  }
+}
+
+std::string UrlOfType(int kind) {
+  const GameServerList* list = CGameSettingMgr::Instance()->GetServerList();
+  if (!list)
+    return {};
+  switch (kind) {
+  case 1: return list->m_RegisterUrl;
+  case 2: return list->m_ChgePswdUrl;
+  case 3: return list->m_PayMoneyUrl;
+  default: return {};
+  }
+}
+
+void OpenUrlByType(int kind) {
+  // The thread gets its own copy of the setting: the settings object stays
+  // with the game thread.
+  OpenUrl(UrlOfType(kind));
 }
 
 void ReportFailure(const char* file, int line, const char* label) noexcept {

@@ -55,6 +55,29 @@ void SetLuaRetHandle(uint32_t handle);
 // or of another state.
 void SetLuaRetObject(const Script::LuaObject& value);
 
+// LuaGlobal[name] when it is a number (cut toward zero, modulo 2^32) or a
+// boolean respectively, else the default (also when "LuaGlobal" is not a
+// table or there is no state). A failure writes the two lines below with the
+// label "LuaHelp::GetLuaGlobal" and gives the default.
+template <class T>
+T GetLuaGlobal(const std::string& name, T defaultValue);
+template <>
+int GetLuaGlobal<int>(const std::string& name, int defaultValue);
+template <>
+bool GetLuaGlobal<bool>(const std::string& name, bool defaultValue);
+
+// Opens the address in the system's browser from a short-lived thread of
+// its own (which owns its copy), so that a slow browser start never holds
+// the game. Only http and https addresses go anywhere (Desktop::OpenAddress):
+// anything else, and an empty text, starts no thread.
+void OpenUrl(const std::string& address);
+// The server list's address of the kind: 1 m_RegisterUrl, 2 m_ChgePswdUrl,
+// 3 m_PayMoneyUrl, opened as OpenUrl does; any other kind, a missing list
+// or an empty setting opens nothing.
+void OpenUrlByType(int kind);
+// The address OpenUrlByType would open for the kind; empty when none.
+std::string UrlOfType(int kind);
+
 // The two lines of a caught failure: the log's error line
 // "File:%s Function:%s Line:%d" and the Lua log line
 // "File:<file>  Line:<line>  Function:<label>". Never throws.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
+#include "Game/GUI/GameWindowSeam.h"
 #include "Game/GameProgram.h"
 #include "Game/GlobalObjects.h"
 #include "Game/HeadlessDriver.h"
@@ -37,6 +38,8 @@ void PrintLine(const std::string& line) {
 int main() {
   InstallCanvasSupport();
   GlobalObjects globals;
+  // The game windows built so far take their share of the window manager.
+  GameWindows windows;
   std::unique_ptr<HeadlessDriver> driver;
   const char* script = std::getenv("GAME_INPUT_SCRIPT");
   const char* shots = std::getenv("GAME_SHOT_DIR");

@@ -97,8 +97,9 @@ public:
   void SetServantWord(int32_t value) { m_nServant = value; }
   float GetMoveSpeedValue() const { return m_fMoveSpeed; }
   void SetMoveSpeedValue(float value) { m_fMoveSpeed = value; }
-  int32_t GetCanTalk() const { return m_nCanTalk; }
-  void SetCanTalk(int32_t value) { m_nCanTalk = value; }
+  // Talking is the role's interaction flag: a click talks to the monster.
+  int32_t GetCanTalk() const { return GetInteraction(); }
+  void SetCanTalk(int32_t value) { SetInteraction(value); }
   float GetTurnValue() const { return m_fTurn; }
   void SetTurnValue(float value) { m_fTurn = value; }
   uint32_t GetDeathStamp() const { return m_dwDeathStamp; }
@@ -122,6 +123,5 @@ protected:
   int32_t m_nDieEffectDone = 0;
   int32_t m_nServant = 0;
   float m_fMoveSpeed = 0;
-  int32_t m_nCanTalk = 0;
   float m_fTurn = 1.0f;
 };

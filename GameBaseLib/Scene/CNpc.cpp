@@ -51,7 +51,7 @@ private:
 CNpc::CNpc(ICanvas* canvas) : CMonster(canvas) {
   RD_TRY
   m_nRoleType = kRoleTypeNpc;
-  m_nCanTalk = 1;
+  SetCanTalk(1);
   RestartStandPeriod();
   RD_CATCH("CNpc::CNpc")
 }

@@ -1,3 +1,4 @@
+// The player's construction, its texts, the walk/run switch and its moves.
 #include "GameBaseLib/Scene/CPlayer.h"
 
 #include <vector>
@@ -5,8 +6,13 @@
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
+#include "Core/Util/SaturatingCast.h"
 #include "Core/Util/StringHelpers.h"
 #include "GameBaseLib/AvatarDrawOrder.h"
+#include "GameBaseLib/CellGeometry.h"
+#include "GameBaseLib/Scene/GameSence.h"
+#include "GameBaseLib/Terrain/GameUtilty.h"
+#include "GameBaseLib/Terrain/TerrainCL.h"
 #include "data/Setting/AvatarSetting.h"
 #include "data/Setting/GameSettingMgr.h"
 
@@ -18,16 +24,18 @@ constexpr uint32_t kHairColourTable[CPlayer::kHairColours] = {
     0xFF1C578A, 0xFF302368, 0xFF501A77, 0xFF000000, 0xFF5D1111, 0xFF676700, 0xFF032C04, 0xFF002447, 0xFF220042,
     0xFF38003D, 0xFFFFFFFF, 0xFF00FF00, 0xFFFF0000, 0xFF48D0FF, 0xFFC679E8, 0xFFFFCA1A};
 
-constexpr uint32_t kHpBarPicture = 1900120000;
-constexpr int32_t kHpBarRise = 91;
+constexpr float kRushStepTime = 150.0f;
 
 template <size_t N>
-std::string FieldText(const char (&field)[N]) {
+std::string PlayerFieldText(const char (&field)[N]) {
   size_t n = 0;
   while (n < N && field[n] != '\0')
     ++n;
   return std::string(field, n);
 }
+
+// A step time below 1 ms would stop the track or run it backwards.
+float PlayerStepTime(float ms) { return ms < 1.0f ? 1.0f : ms; }
 
 } // namespace
 
@@ -53,30 +61,6 @@ CPlayer::CPlayer(ICanvas* canvas)
 
 CPlayer::~CPlayer() = default;
 
-void CPlayer::Render() {
-  RD_TRY
-  if (!CanDraw() || !m_avatar)
-    return;
-  // Nothing stands over a player whose body has no reference picture.
-  const uint32_t reference = uint32_t(int64_t(m_avatar->GetPartId(AvatarCL::kBody)) * 100000 + 400);
-  const RDSmartPtr<ITexture> body = m_pCanvas->GetTexture(reference);
-  if (!body)
-    return;
-  float x = 0, y = 0;
-  m_track.GetCurPos(x, y);
-  // The plates' line: over the HP bar when there is one, else the top of
-  // the body's reference picture.
-  int32_t line = int32_t(y) - body->GetHeight() / 2;
-  if (m_pCanvas->GetTexture(kHpBarPicture))
-    line = int32_t(y) - kHpBarRise;
-  if (m_nStallState != 0) {
-    m_stallTitle->SetPos(int32_t(x), int32_t(y));
-    m_stallTitle->Draw();
-  }
-  RenderTalkBubule(int32_t(x), line);
-  RD_CATCH("CPlayer::Render")
-}
-
 void CPlayer::SetStallTitle(const std::string& text) {
   m_stallTitle->SetTitle(text);
   m_stallTitle->SetOwnerID(m_id);
@@ -93,29 +77,24 @@ bool CPlayer::SetState(int32_t state) {
   RD_CATCH("CPlayer::SetState")
 }
 
-void CPlayer::OnUpdate() {
-  RD_TRY
-  RoleCL::OnUpdate();
-  RD_CATCH("CPlayer::OnUpdate")
-}
-
 void CPlayer::SetPlayerWalk(int32_t walk) {
   RD_TRY
   m_nWalkMode = walk;
   if (m_nKnockedBack)
     return;
-  const float interval = float(m_property ? m_property->GetMoveInterval() : kMoveInterval);
+  const int32_t interval = m_property ? m_property->GetMoveInterval() : kMoveInterval;
+  // Not positive: the times would divide by it or run backwards; they stay.
+  if (interval <= 0)
+    return;
+  const float s = float(interval);
+  const float walkStep = PlayerStepTime(2.0f * s / m_fStepDivisor - 25.0f);
   if (walk) {
-    m_track.SetCellTime(2.0f * interval / m_fStepDivisor - 25.0f);
+    m_track.SetCellTime(walkStep);
   } else {
-    if (m_avatar && interval != 0.0f) {
-      const float rate = float(m_nBaseMoveDuration) / interval;
-      m_avatar->SetSpeedFactor(rate);
-      m_avatar->SetMoveSpeed(rate);
-    }
-    m_track.SetCellTime(interval / m_fStepDivisor - 25.0f);
+    SetAvatarSpeedRate(float(m_nBaseMoveDuration) / s);
+    m_track.SetCellTime(PlayerStepTime(s / m_fStepDivisor - 25.0f));
   }
-  m_nWalkStepTime = int32_t(2.0f * interval / m_fStepDivisor - 25.0f);
+  m_nWalkStepTime = SaturatingInt32(walkStep);
   RD_CATCH("CPlayer::SetPlayerWalk")
 }
 
@@ -148,11 +127,13 @@ void CPlayer::SetCastleName(const std::string& text) {
   RD_CATCH("CPlayer::SetCastleName")
 }
 
-#define PLAYER_TEXT_FIELD(Getter, Setter, member)                                                                      \
-  std::string CPlayer::Getter() const { return m_property ? FieldText(m_property->GetProp().member) : std::string(); } \
-  void CPlayer::Setter(const std::string& text) {                                                                      \
-    if (m_property)                                                                                                    \
-      CopyTextField(m_property->GetProp().member, sizeof m_property->GetProp().member, text);                          \
+#define PLAYER_TEXT_FIELD(Getter, Setter, member)                                             \
+  std::string CPlayer::Getter() const {                                                       \
+    return m_property ? PlayerFieldText(m_property->GetProp().member) : std::string();        \
+  }                                                                                           \
+  void CPlayer::Setter(const std::string& text) {                                             \
+    if (m_property)                                                                           \
+      CopyTextField(m_property->GetProp().member, sizeof m_property->GetProp().member, text); \
   }
 
 PLAYER_TEXT_FIELD(GetFamilyName, SetFamilyName, familyName)
@@ -162,3 +143,36 @@ PLAYER_TEXT_FIELD(GetSpouseName, SetSpouseName, spouseName)
 PLAYER_TEXT_FIELD(GetRelationText, SetRelationText, relationText)
 
 #undef PLAYER_TEXT_FIELD
+
+bool CPlayer::CanAttack(RoleCL* role) { return role && role->GetRoleType() == kRoleTypeMonster && role->IsAlive(); }
+
+void CPlayer::DoPlayerMove(int32_t x, int32_t y) {
+  RD_TRY
+  TerrainCL* terrain = GameSence::Instance()->GetTerrain();
+  if (!terrain || x < 0 || y < 0 || x >= terrain->GetWidth() || y >= terrain->GetHeight())
+    return;
+  float px = 0, py = 0;
+  m_track.GetCurPos(px, py);
+  m_track.Rebase(true);
+  m_track.AddGridPoint(int32_t(px), int32_t(py));
+  m_track.AddGridPoint(CellCenterX(x), CellCenterY(y));
+  m_track.ComputeDurations(false);
+  RD_CATCH("CPlayer::DoPlayerMove")
+}
+
+void CPlayer::DoPlayerRash(int32_t x, int32_t y) {
+  RD_TRY
+  // A cell whose centre leaves the pixel range is no place to rush to.
+  if (!CellCentreFits(x, y))
+    return;
+  float px = 0, py = 0;
+  m_track.GetCurPos(px, py);
+  m_track.Rebase(true);
+  m_track.AddGridPoint(int32_t(px), int32_t(py));
+  m_track.AddGridPoint(CellCenterX(x), CellCenterY(y));
+  m_track.ComputeDurations(false);
+  m_track.SetCellTime(kRushStepTime);
+  SetState(kStateRush);
+  TurnTo(GameUtilty::Instance().GetAttackDir(CellOfPixelX(int32_t(px)), CellOfPixelY(int32_t(py)), x, y));
+  RD_CATCH("CPlayer::DoPlayerRash")
+}

@@ -5,13 +5,26 @@
 // they do nothing (or answer the value given). The scene holds the one local
 // player (GameSence::SetPlayerSelf).
 //
-// What lives here now: the player's state (flags, timers, targets, the step
-// list, the learned skills and their cool-downs), the resets the scene and
-// the handlers call, the selected role, and the hooks with their defaults.
-// Input, movement, combat and skills come with the local player's
-// behaviour; until then its update is the role's own.
+// A click only chooses (a target, the held button); the per-frame update
+// then acts every 50 ms while a button is held: it plans one step at a time
+// (a walk of one cell or a run of two in a line), shows it at once on the
+// move track and asks the server for it through SendMoveReqToServer, or
+// walks next to the attack target and swings at it, asking for each swing
+// through SendAttacObj2Sever. The server's answers come back through
+// OnMoveAck, SetCellPos and BeAttack.
 //
-// Game thread only.
+// Keys are read through the installed key-state source (KeyStateSource.h);
+// the tick is the logic clock. The skills' own operations (UseSkill,
+// CastSkill, CastSkillNow, IsSkillTargetInRange) come with the player's
+// skill code and do nothing here yet.
+//
+// Bad input: a switch index outside 0..4 changes nothing; a hit of the
+// lowest integer counts as the highest; a move interval that is not
+// positive keeps the step times; a goal outside the map plans nothing; a
+// placing on a cell whose centre is no 32-bit pixel position is ignored; a
+// target point the pool cannot give leaves the attack target empty.
+//
+// Game thread only; the catch-all convention logs "CPlayerSelf::<name>".
 #include <cstdint>
 #include <list>
 #include <map>
@@ -19,6 +32,10 @@
 #include <vector>
 
 #include "GameBaseLib/Scene/CPlayer.h"
+#include "GameBaseLib/Terrain/SearchNode.h"
+
+class ITerrain;
+class TerrainCL;
 
 // One step of the step list: one cell (kind 1) or two cells in one run
 // (kind 0; x2, y2 are -1 for kind 1).
@@ -73,6 +90,94 @@ public:
   // after a map change and when the server places the player.
   void ResetState();
 
+  // ---- the frame ----
+  // Target upkeep and held-button steps, the state's proc, the role's
+  // update, then the right-held and Shift flags from the keys.
+  void OnUpdate() override;
+  void PlayerSelfUpdata();
+  // The local player takes no queued actions.
+  void PlayerUpdata() override {}
+
+  // ---- the server ----
+  // The server's cell for the player: the taken cell moves there; the drawn
+  // position stays.
+  void OnMoveAckNtf(int32_t x, int32_t y, int32_t mode) override;
+  virtual void OnMoveAck(int32_t x, int32_t y, int32_t a, int32_t b, int32_t c);
+  // The server places the player on the cell (a jump): a path being walked
+  // goes on through SetAutoMove.
+  virtual void SetCellPos(int32_t x, int32_t y);
+  // The hint over the player: kind 1 entry 9, kind 2 entry 11, others none.
+  void AddHurtHint(int32_t kind) override;
+  // value < 0 damage (kinds 0 and 1 show it), 0 a miss, > 0 a heal.
+  void BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, int32_t kind, int32_t skillId) override;
+
+  // ---- input (the game shell forwards what no window took) ----
+  void OnLBtnDown(int32_t ignored, int32_t cellX, int32_t cellY);
+  void OnLBtnUp(int32_t a, int32_t b, int32_t c);
+  void OnRBtnDown();
+  void ReleaseButtons();
+  void OnKeyUp(int32_t key);
+  void OnChar(int32_t code);
+  void DoLbtnHoldStep(ITerrain* terrain, int32_t x, int32_t y);
+  void DoForceAttackStep(ITerrain* terrain, int32_t x, int32_t y);
+  void DoRbtnHoldStep(int32_t x, int32_t y);
+  void AimProc() override;
+  void AltStrike(int32_t x, int32_t y);
+  void SelectMouseOverRole();
+  void SelectNpcByTableId(int32_t id);
+
+  // ---- movement ----
+  // Plans a move toward the cell (a free walk or run step, or one step of a
+  // path while chasing); the caller starts it.
+  void DoPlayerMove(int32_t x, int32_t y) override { DoPlayerMove(x, y, 0); }
+  void DoPlayerMove(int32_t x, int32_t y, int32_t mayRun);
+  virtual void DoLbtnClickTerrain(ITerrain* terrain, int32_t x, int32_t y);
+  virtual void MoveToCell(ITerrain* terrain, int32_t x, int32_t y);
+  void NextStepOrIdle();
+  void TakeNextStep();
+  // Steps from the points (cells as floats, the first the player's own).
+  void BuildStepList(const std::vector<TrackPoint>& points);
+  int StartWalkStep(int32_t x, int32_t y);
+  int StartRunStep(int32_t x, int32_t y, int32_t x2, int32_t y2);
+  bool IsStraightRun(int32_t x, int32_t y, int32_t x2, int32_t y2);
+  bool CanStepOn(int32_t x, int32_t y);
+  bool CanRun();
+  void ResumePath();
+  void ClearPath();
+  void ClearAutoMove();
+  void SlideToPixel(int32_t x, int32_t y);
+  void UpdateMoveSpeed();
+  int DOEndMove() override;
+  void IdleProc() override;
+  void WalkProc() override;
+  void RunProc() override;
+
+  // ---- combat ----
+  bool CanAttack(RoleCL* role) override;
+  bool CanAttack(AttacAbleObject* target);
+  bool CanTarget(RoleCL* role);
+  bool IsInReach(AttacAbleObject* target, int32_t reach);
+  void FaceRole(AttacAbleObject* role);
+  void ApproachTarget();
+  void GoToTarget(int32_t forWork);
+  void AttackProc() override;
+  void EndSwing();
+  void PlayPierceEffect();
+  void WorkProc() override;
+  void BattleIdleProc() override;
+  void DamageProc() override;
+  void DieProc() override;
+  void RushProc() override;
+  // Lets go of the skill target, the selected and the marked role, then
+  // follows as every role does.
+  void FollowProc() override;
+
+  // ---- the skills' operations (the player's skill code) ----
+  virtual void CastSkill(int32_t skill, int32_t atOwnCell) {}
+  virtual void UseSkill(int32_t skill, const std::vector<RDSmartPtr<AttacAbleObject>>& targets, int32_t flag) {}
+  virtual void CastSkillNow(int32_t skill) {}
+  virtual bool IsSkillTargetInRange() { return false; }
+
   // ---- hooks the game shell's subclass fills ----
   virtual void SendTrunDir2Sever(int32_t dir) {}
   virtual void SetAutoMove(int32_t id, int32_t x, int32_t y) {}
@@ -96,6 +201,10 @@ public:
   virtual void ShowOtherRoleEquimentReq(RDSmartPtr<CPlayer> player) {}
   virtual void ClearMoveReqList() {}
   virtual void SkillOnCD(int32_t skill) {}
+  // The shell's auto-move: whether one runs, and the role it has reached
+  // at the end of a step (none here).
+  virtual int IsAutoMoving() { return 0; }
+  virtual RDSmartPtr<RoleCL> FindAutoMoveArrival() { return {}; }
 
   // ---- accessors ----
   RDSmartPtr<RoleCL> GetSelectedRole() const { return m_selectedRole; }
@@ -138,8 +247,77 @@ public:
   void SetStallName(const char* text) { m_strStallName = text ? text : ""; }
   const std::string& GetStallName() const { return m_strStallName; }
   void SetCastWait(int32_t on) { m_nCastWait = on; }
+  int32_t GetLearnedSkillID(int32_t linkage) const;
+  void UpdateSwitchSkillFlags();
+  // Index 0 to 4; any other changes nothing.
+  void SetSwitchFlag(int32_t index, int32_t value);
+  int32_t GetSwitchFlag(int32_t index) const { return index >= 0 && index < 5 ? m_switchFlags[index] : 0; }
+  int32_t GetBagSize() const;
+  void SetNoActionWindow(int32_t ms);
+  void IncCharge59();
+  void DecCharge59();
+  void IncCharge56() { ++m_nCharges56; }
+  void DecCharge56() { --m_nCharges56; }
+  void ClearCharge56() { m_nCharges56 = 0; }
+  int32_t GetCharges59() const { return m_nCharges59; }
+  int32_t GetCharges56() const { return m_nCharges56; }
+  int32_t GetShift() const { return m_nShift; }
+  int32_t GetActAllowed() const { return m_nActAllowed; }
+  void SetActAllowed(int32_t on) { m_nActAllowed = on; }
+  void SetAnswerWatch(int32_t flag, uint32_t tick) {
+    m_nAnswerWatch = flag;
+    m_dwAnswerWatch = tick;
+  }
+  int32_t GetAnswerWatch() const { return m_nAnswerWatch; }
+  void SetCleaveNeedsTwo(int32_t on) { m_nCleaveNeedsTwo = on; }
+  void SetFollowUpSkill(int32_t on) { m_nFollowUpSkill = on; }
+  int32_t GetSwingKind() const { return m_nSwingKind; }
+  uint32_t GetLastPlaced() const { return m_dwLastPlaced; }
+  void GetAimCell(int32_t& x, int32_t& y) const {
+    x = m_nAimX;
+    y = m_nAimY;
+  }
+  void SetForceRun(int32_t on) { m_nForceRun = on; }
+  void SetAttackReach(int32_t reach) { m_nAttackReach = reach; }
+  void SetSkillAfterStep(uint16_t skill, std::vector<RDSmartPtr<AttacAbleObject>> targets) {
+    m_skillAfterStep.skillId = skill;
+    m_skillAfterStep.targets = std::move(targets);
+  }
+  void SetSkillAfterSwing(uint16_t skill, std::vector<RDSmartPtr<AttacAbleObject>> targets) {
+    m_skillAfterSwing.skillId = skill;
+    m_skillAfterSwing.targets = std::move(targets);
+  }
+  void SetSkillLock(int32_t ms);
+  void SetLastForwardCast(uint32_t tick) { m_dwLastForwardCast = tick; }
+
+  // The aim mark drawn in the aiming state.
+  static constexpr uint32_t kAimMarkImage = 1070400000u;
+  // The tool whose work points stay targets.
+  static constexpr int32_t kToolItem = 1204;
 
 protected:
+  // The player's cell now (its drawn position) and the server's.
+  void OwnCell(int32_t& x, int32_t& y);
+  void ServerCell(int32_t& x, int32_t& y);
+  // The cell under the cursor, from the scene.
+  void CursorCell(int32_t& x, int32_t& y);
+  // The direction from the view centre to the cursor.
+  int32_t CursorDir();
+  // Hook SendTrunDir2Sever and the turn, when the avatar faces elsewhere.
+  void FaceDir(int32_t dir, bool serverFirst);
+  // A new target point on the centre of the cell; null when the pool has
+  // no block.
+  static RDSmartPtr<AttacAbleObject> NewTargetPoint(int32_t cellX, int32_t cellY);
+  static bool IsTargetPoint(AttacAbleObject* target) { return target && target->GetRoleType() == kRoleTypeTargetPoint; }
+  static bool KeyDown(uint32_t vk);
+  int32_t AvatarAction() const;
+  void SetAvatarHold(int32_t hold);
+  void PlayStepProc(bool run);
+  void StopTrack();
+  // The special strike of a swing that starts (swing kinds 1 to 4, or 0).
+  void ChooseStrike(int32_t cost, bool point);
+
+  int32_t m_nRunBlock = 0;
   int32_t m_nActAllowed = 1;
   int32_t m_nAnswerWatch = 1;
   int32_t m_nMoving = 0;

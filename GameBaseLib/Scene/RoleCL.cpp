@@ -133,8 +133,9 @@ void RoleCL::SetDir(int32_t d) {
 }
 
 void RoleCL::TurnTo(int32_t d) {
+  // At once, for every role: players queue only the turns the server sends.
   if (m_abilityFlags[2])
-    SetDir(d);
+    RoleCL::SetDir(d);
 }
 
 void RoleCL::SetRunSpeed(int32_t d) {

@@ -419,6 +419,12 @@ public:
   int32_t GetDeadHandling() const { return m_nDeadHandling; }
   void SetDeadHandling(int32_t value) { m_nDeadHandling = value; }
   void SetDeleted(int32_t value) { m_nDeleted = value; }
+  // Clicking a role with the interaction flag talks to it (NPCs set it).
+  int32_t GetInteraction() const { return m_nInteraction; }
+  void SetInteraction(int32_t on) { m_nInteraction = on; }
+  // Set when the local player selects the role by a Ctrl click.
+  int32_t GetSelectedFlag() const { return m_nSelectedFlag; }
+  void SetSelectedFlag(int32_t on) { m_nSelectedFlag = on; }
   int32_t GetTargetMark() const { return m_nTargetMark; }
   void SetTargetMark(int32_t value) { m_nTargetMark = value; }
   int32_t GetStallStateWord() const { return m_nStallState; }
@@ -518,6 +524,8 @@ protected:
   int32_t m_nEffectiveAttackPause = kDefaultAttackTime;
   int32_t m_nStallState = 0;
   int32_t m_nTargetMark = 0;
+  int32_t m_nInteraction = 0;
+  int32_t m_nSelectedFlag = 0;
   std::string m_soundNames[kStateSounds]; // stand, attack, damage, death
   uint32_t m_soundHandles[kStateSounds] = {};
   std::vector<uint32_t> m_magicsToEnd;

@@ -321,8 +321,10 @@ void RoleCL::FaceServerDir() {
   RD_TRY
   if (!m_avatar || !GetAbilityFlag(3))
     return;
+  // Through TurnTo, which turns at once: a player's own SetDir queues the
+  // server's turns, and a queued turn would split its queued moves.
   const int dir = m_track.GetDirection();
   if (dir != m_avatar->GetDir())
-    SetDir(dir);
+    TurnTo(dir);
   RD_CATCH("RoleCL::FaceServerDir")
 }

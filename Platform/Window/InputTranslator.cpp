@@ -123,6 +123,8 @@ bool InputTranslator::Translate(const SDL_Event& event, uint32_t windowId, int32
       keys_.Press(vk);
     else
       keys_.Release(vk);
+    if (vk == kVkRButton && down)
+      rightFromSystem_ = event.button.which != kSyntheticMouseId;
     out.Post(message, MouseFlags(), MakePointParam(mouseX_, mouseY_));
     return true;
   }
@@ -187,14 +189,21 @@ void InputTranslator::Key(bool down, bool repeat, int32_t sdlKey, MessageQueue& 
   case kVkTab: character = 0x09; break;
   case kVkReturn: character = 0x0D; break;
   case kVkEscape: character = 0x1B; break;
-  default: break;
+  default:
+    // Ctrl with a letter types its control character (Ctrl+Z is 26); with
+    // Alt too (AltGr) the text event types.
+    if (vk >= 'A' && vk <= 'Z' && keys_.IsDown(kVkControl) && !alt)
+      character = vk - 'A' + 1;
+    break;
   }
   if (character != 0)
     out.Post(kMsgChar, character, lparam);
 }
 
 void InputTranslator::Text(const char* utf8, MessageQueue& out) {
-  if (keys_.IsDown(kVkMenu) && !keys_.IsDown(kVkControl))
+  // Alt alone types nothing; Ctrl alone types the control characters of
+  // the keys above; both together (AltGr) type text.
+  if (keys_.IsDown(kVkMenu) != keys_.IsDown(kVkControl))
     return;
   const std::string gbk = Os::GbkFromUtf8(std::string_view(utf8, ::strnlen(utf8, SDL_TEXTINPUTEVENT_TEXT_SIZE)));
   for (const char c : gbk) {

@@ -33,6 +33,13 @@ void ShutdownVideo() {
   SDL_Quit();
 }
 
+namespace {
+// The window made last and not yet destroyed (game thread).
+MainWindow* g_activeWindow = nullptr;
+} // namespace
+
+MainWindow* ActiveWindow() { return g_activeWindow; }
+
 std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std::string* error) {
   if (!InitVideo(error))
     return nullptr;
@@ -74,10 +81,13 @@ std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std
   self->title_ = options.title;
   self->geometry_.style = options.fullScreen ? WindowStyle::Popup : WindowStyle::Captioned;
   self->RefreshGeometry();
+  g_activeWindow = self.get();
   return self;
 }
 
 MainWindow::~MainWindow() {
+  if (g_activeWindow == this)
+    g_activeWindow = nullptr;
   context_.reset();
   if (window_)
     SDL_DestroyWindow(Sdl(window_));
@@ -227,6 +237,14 @@ bool MainWindow::HasPendingPlacement() const {
 }
 
 bool MainWindow::IsForeground() const noexcept { return foreground_.load(); }
+
+int16_t MainWindow::GetKeyState(uint32_t vk) const noexcept {
+  const int16_t state = input_.Keys().GetKeyState(vk);
+  if (vk == kVkRButton && input_.RightButtonFromSystem() &&
+      (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) == 0)
+    return int16_t(state & 1); // up, the toggle bit kept
+  return state;
+}
 
 void MainWindow::PumpEvents() {
   if (!window_) {

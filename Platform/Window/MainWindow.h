@@ -38,6 +38,10 @@ void ShutdownVideo();
 
 class MainWindow;
 
+// The game's window as the system's active window: the main window made
+// last and not yet destroyed; null when there is none. Game thread.
+MainWindow* ActiveWindow();
+
 // A window procedure: what the window does with one message; its answer is
 // the message's result.
 using WindowProc = std::function<intptr_t(MainWindow& window, uint32_t msg, uintptr_t wparam, intptr_t lparam)>;
@@ -90,8 +94,10 @@ public:
   void PumpEvents();
 
   // Game thread. The key state after the events pumped so far, as
-  // GetKeyState answers it (KeyStateTable.h).
-  int16_t GetKeyState(uint32_t vk) const noexcept { return input_.Keys().GetKeyState(vk); }
+  // GetKeyState answers it (KeyStateTable.h). The right button pressed by
+  // the user reads down only while the system still holds it down: its
+  // release outside the window may never reach the window's events.
+  int16_t GetKeyState(uint32_t vk) const noexcept;
   // Any thread. Screen pixels to client pixels and back, from the geometry
   // snapshot; exact inverses of each other.
   void ScreenToClient(int32_t& x, int32_t& y) const;

@@ -64,6 +64,7 @@ bool InjectMouseButton(const MainWindow& window, MouseButton button, bool down, 
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   e.button.windowID = window.WindowId();
+  e.button.which = kSyntheticMouseId;
   e.button.button = button == MouseButton::Left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = 1;

@@ -28,9 +28,8 @@
 
 namespace {
 
-// The start gate opened the server selection: no window is made for it yet,
-// and the form manager says so once.
-constexpr const char* kServerSelectOpened = "GUIFormManager: no window is made for ServerSelect";
+// The start gate opened the server selection: its layout was loaded.
+constexpr const char* kServerSelectOpened = "ServerSelect.lay";
 
 namespace fs = std::filesystem;
 
@@ -155,7 +154,7 @@ TEST_F(GameProgramTest, StartsWithItsStepsInOrderAndEndsCleanlyOnSigterm) {
     Os::ChildProcess game;
     ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
     ASSERT_TRUE(WaitFor(Out("run"), "title: Game")) << ReadFile(Err("run"));
-    ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", kServerSelectOpened));
+    ASSERT_TRUE(WaitFor(Out("run"), kServerSelectOpened));
     EXPECT_TRUE(game.Stop(60000));
     EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
     std::vector<std::string> steps;
@@ -387,10 +386,10 @@ TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows
   EXPECT_TRUE(shot.Green(450, 681));
   EXPECT_FALSE(shot.Green(530, 681));
   EXPECT_FALSE(shot.Green(900, 681));
-  EXPECT_EQ(ReadFile(folder_ / "OALog.txt").find(kServerSelectOpened), std::string::npos);
+  EXPECT_EQ(ReadFile(Out("run")).find(kServerSelectOpened), std::string::npos);
 
   http.Release();
-  ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", kServerSelectOpened)) << ReadFile(Err("run"));
+  ASSERT_TRUE(WaitFor(Out("run"), kServerSelectOpened)) << ReadFile(Err("run"));
   // The list the server held came at the start. Both packs reach the pack
   // folder by the frame's pass every 2000 ms and are merged there into their
   // containers (pack n % 10 + n / 10000 x 10: "014.res" and "015.res").
@@ -425,7 +424,7 @@ TEST_F(GameProgramTest, WithoutAServerTheCheckPackFailsAndTheGameGoesOn) {
   WriteFolder(options);
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
-  ASSERT_TRUE(WaitFor(folder_ / "OALog.txt", kServerSelectOpened)) << ReadFile(Err("run"));
+  ASSERT_TRUE(WaitFor(Out("run"), kServerSelectOpened)) << ReadFile(Err("run"));
   EXPECT_TRUE(game.Stop(60000));
   EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
   const std::string out = ReadFile(Out("run"));

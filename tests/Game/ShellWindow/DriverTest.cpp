@@ -95,7 +95,8 @@ TEST_F(DriverTest, ClicksByPathTypesAndListsTheWindows) {
     else if (m.message == Wnd::kMsgKeyDown || m.message == Wnd::kMsgKeyUp)
       keys.push_back({m.message, uint32_t(m.wparam)});
   }
-  EXPECT_EQ(typed, "ab中");
+  // Ctrl+B types its control character 2, as Win32's translation does.
+  EXPECT_EQ(typed, "ab中\x02");
   const std::vector<std::pair<uint32_t, uint32_t>> combination{{Wnd::kMsgKeyDown, Wnd::kVkControl},
                                                                {Wnd::kMsgKeyDown, 'B'},
                                                                {Wnd::kMsgKeyUp, 'B'},

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Core/Base/FileHelpers.h"
@@ -103,18 +105,22 @@ class SceneCanvas : public RecordingCanvas {
 public:
   SceneCanvas() {
     SetCullEnabled(0);
-    const std::pair<int, int> bodyActions[] = {
-        {0, FixtureIds::kStandFrames},  {1, 4}, {2, 4}, {3, 2}, {4, FixtureIds::kDieFrames}, {5, 2},
-        {6, FixtureIds::kAttackFrames}, {7, 2}, {8, 2}, {10, 2}};
-    for (int part : {FixtureIds::kPlayerBody, FixtureIds::kMonsterBody, FixtureIds::kNpcBody})
-      for (const auto& [action, frames] : bodyActions)
+    for (int part : {FixtureIds::kPlayerBody, FixtureIds::kMonsterBody, FixtureIds::kNpcBody}) {
+      // Pictures of 512 (the size the avatar takes without packs).
+      const bool player = part == FixtureIds::kPlayerBody;
+      const int32_t side = 512;
+      const std::span<const std::pair<int, int>> actions =
+          player ? std::span<const std::pair<int, int>>(GameTools::kScenePlayerActions)
+                 : std::span<const std::pair<int, int>>(GameTools::kSceneBodyActions);
+      for (const auto& [action, frames] : actions)
         for (int d = 0; d < 8; ++d)
           for (int f = 0; f < frames; ++f) {
             const uint32_t id = uint32_t(part) * 100000u + uint32_t(action) * 1000u + uint32_t(d) * 100u + uint32_t(f);
             available.insert(id);
-            // The 24 x 56 block standing on the centre of a 512 x 512 picture.
-            pictures[id] = FakePicture{512, 512, {200, 244, 256, 268}}; // top, left, bottom, right
+            // The 24 x 56 block standing on the centre of the picture.
+            pictures[id] = FakePicture{side, side, {side / 2 - 56, side / 2 - 12, side / 2, side / 2 + 12}};
           }
+    }
     for (int action = 0; action < 2; ++action)
       for (int d = 0; d < 8; ++d)
         available.insert(uint32_t(FixtureIds::kMoverPart) * 100000u + uint32_t(action) * 1000u + uint32_t(d) * 100u);
@@ -130,6 +136,11 @@ public:
     pictures[FixtureIds::kBorderMark] = FakePicture{32, 16, {0, 0, 32, 16}};
     pictures[FixtureIds::kEffect] = FakePicture{64, 32, {0, 0, 64, 32}};
     pictures[FixtureIds::kBackground] = FakePicture{256, 192, {0, 0, 256, 192}};
+    // The plates' pictures.
+    Add(FixtureIds::kHpBar, FixtureIds::kHpBarWidth, FixtureIds::kHpBarHeight);
+    Add(FixtureIds::kHpFrame, FixtureIds::kHpBarWidth + 2, FixtureIds::kHpBarHeight + 2);
+    Add(FixtureIds::kVipMark + 1, 8, 12);
+    Add(FixtureIds::kVipMark + 2, 8, 12);
     // What roles show of themselves.
     for (int set = 0; set < RoleHurtImages::kDigitSets; ++set)
       for (uint32_t d = 0; d < 10; ++d)
@@ -281,8 +292,19 @@ public:
   std::function<CMonster*()> makeMonster;
   std::function<CNpc*()> makeNpc;
   std::vector<std::pair<uint64_t, int32_t>> removed; // OnRoleRemoved calls
+  // The colours the game's scene gives names: by role id, by family name.
+  std::map<uint64_t, uint32_t> roleColours;
+  std::map<std::string, uint32_t> familyColours;
 
   void OnRoleRemoved(uint64_t id, int32_t monsterId) override { removed.push_back({id, monsterId}); }
+  void GetRoleNameColor(uint32_t& colour, RDSmartPtr<RoleCL> role) override {
+    const auto it = role ? roleColours.find(role->GetID()) : roleColours.end();
+    colour = it == roleColours.end() ? 0xFFFFFFFFu : it->second;
+  }
+  void GetFamilyNameColor(uint32_t& colour, const std::string& familyName) override {
+    const auto it = familyColours.find(familyName);
+    colour = it == familyColours.end() ? 0xFFFFFFFFu : it->second;
+  }
 
 protected:
   CPlayer* NewPlayer() override { return makePlayer ? makePlayer() : GameSence::NewPlayer(); }

@@ -12,6 +12,7 @@
 
 #include "Platform/Window/InputMessage.h"
 #include "Platform/Window/MainWindow.h"
+#include "Platform/Window/SyntheticInput.h"
 #include "Platform/Window/VirtualKey.h"
 
 namespace {
@@ -289,6 +290,20 @@ TEST_F(InputTranslationTest, TypedTextArrivesOnceAsGb2312Bytes) {
       // The key gives its key-down; only the text gives the character.
       {"a letter key and its text", {make_.Key(true, SDLK_a), make_.Text("a"), make_.Key(false, SDLK_a)}, {'a'}},
       {"control characters in text are the keys' business", {make_.Text("\t\r\x7F")}, {}},
+      // Win32's control characters: Ctrl+A is 1, Ctrl+Z 26; the text a
+      // driver may still give for the letter is not typed.
+      {"Ctrl with letters",
+       {make_.Key(true, SDLK_LCTRL), make_.Key(true, SDLK_z), make_.Text("z"), make_.Key(false, SDLK_z),
+        make_.Key(true, SDLK_a), make_.Key(false, SDLK_a), make_.Key(false, SDLK_LCTRL)},
+       {26, 1}},
+      {"Ctrl with a digit types nothing",
+       {make_.Key(true, SDLK_RCTRL), make_.Key(true, SDLK_5), make_.Key(false, SDLK_5), make_.Key(false, SDLK_RCTRL)},
+       {}},
+      // AltGr (Ctrl and Alt) types text and makes no control character.
+      {"AltGr",
+       {make_.Key(true, SDLK_LCTRL), make_.Key(true, SDLK_RALT), make_.Key(true, SDLK_q), make_.Text("@"),
+        make_.Key(false, SDLK_q), make_.Key(false, SDLK_RALT), make_.Key(false, SDLK_LCTRL)},
+       {'@'}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -354,7 +369,10 @@ TEST_F(InputTranslationTest, KeyStateFollowsThePushedEvents) {
   EXPECT_TRUE(down(Wnd::kVkControl));
 
   // Buttons, and the toggle bit of each press (auto-repeat toggles nothing).
-  Run({make_.Button(true, SDL_BUTTON_RIGHT, 1, 1)});
+  // A synthetic press is answered from the events (the system never saw it).
+  SDL_Event synthetic = make_.Button(true, SDL_BUTTON_RIGHT, 1, 1);
+  synthetic.button.which = Wnd::kSyntheticMouseId;
+  Run({synthetic});
   EXPECT_TRUE(down(Wnd::kVkRButton));
   const int16_t before = window_->GetKeyState(Wnd::kVkCapital);
   Run({make_.Key(true, SDLK_CAPSLOCK), make_.Key(true, SDLK_CAPSLOCK, true), make_.Key(false, SDLK_CAPSLOCK)});
@@ -370,6 +388,25 @@ TEST_F(InputTranslationTest, KeyStateFollowsThePushedEvents) {
   const std::vector<Message> gained = Run({make_.Focus(true)});
   EXPECT_EQ(gained, (std::vector<Message>{{0x001C, 1, 0}, {0x0006, 1, 0}, {0x0007, 0, 0}})) << Describe(gained);
   EXPECT_TRUE(window_->IsForeground());
+}
+
+// A right button the user pressed reads up once the system no longer holds
+// it, though its release never reached the window (released outside it);
+// the offscreen driver's own button state never went down. The messages
+// and the left button still follow the events.
+TEST_F(InputTranslationTest, ARightButtonReleasedOutsideReadsUp) {
+  ASSERT_EQ(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK, 0u);
+  const std::vector<Message> pressed =
+      Run({make_.Button(true, SDL_BUTTON_RIGHT, 3, 4), make_.Button(true, SDL_BUTTON_LEFT, 3, 4)});
+  ASSERT_EQ(pressed.size(), 2u);
+  EXPECT_EQ(pressed[1].wparam, Wnd::kMkLButton | Wnd::kMkRButton);
+  EXPECT_GE(window_->GetKeyState(Wnd::kVkRButton), 0);
+  EXPECT_LT(window_->GetKeyState(Wnd::kVkLButton), 0);
+  // The same press from synthetic input reads down.
+  Run({make_.Button(false, SDL_BUTTON_RIGHT, 3, 4)});
+  Wnd::InjectMouseButton(*window_, Wnd::MouseButton::Right, true, 3, 4);
+  window_->PumpEvents();
+  EXPECT_LT(window_->GetKeyState(Wnd::kVkRButton), 0);
 }
 
 TEST_F(InputTranslationTest, ScreenToClientTurnsTheWheelPointBackExactly) {

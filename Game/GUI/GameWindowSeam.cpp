@@ -1,0 +1,144 @@
+#include "Game/GUI/GameWindowSeam.h"
+
+#include "Core/Log/CatchAll.h"
+#include "Game/Data/Tools.h"
+#include "Game/GUI/MessageBoxCL.h"
+#include "Game/GUI/ServerSelect.h"
+#include "Game/GUIFormManager.h"
+#include "Game/GameToServer/ToolsRequests.h"
+
+namespace {
+
+// A box handed back by a caller, while it still exists (a stale pointer is
+// never followed).
+MessageBoxCL* LiveBox(MessageBoxCL* box) { return MessageBoxCL::IsLiveBox(box) ? box : nullptr; }
+
+} // namespace
+
+GameWindowSeam::GameWindowSeam() = default;
+GameWindowSeam::~GameWindowSeam() = default;
+
+MessageBoxCL* GameWindowSeam::MessageBoxCL_MessageBoxCL(const std::string& name, int32_t boxType, int32_t buttonStyle) {
+  try {
+    return new MessageBoxCL(name, boxType, buttonStyle);
+  } catch (...) {
+    // The layout is missing: the toolkit has said so already.
+    return nullptr;
+  }
+}
+
+void GameWindowSeam::MessageBoxCL_SetMessageText(MessageBoxCL* box, const std::string& text) {
+  if (MessageBoxCL* live = LiveBox(box))
+    live->SetMessageText(text);
+}
+
+void GameWindowSeam::MessageBoxCL_SetBoxType(MessageBoxCL* box, int32_t boxType) {
+  if (MessageBoxCL* live = LiveBox(box))
+    live->SetBoxType(boxType);
+}
+
+int32_t GameWindowSeam::MessageBoxCL_GetBoxType(MessageBoxCL* box) {
+  MessageBoxCL* live = LiveBox(box);
+  return live ? live->GetBoxType() : 0;
+}
+
+void GameWindowSeam::MessageBoxCL_SetButtonStyle(MessageBoxCL* box, int32_t buttonStyle) {
+  if (MessageBoxCL* live = LiveBox(box))
+    live->SetButtonStyle(buttonStyle);
+}
+
+void GameWindowSeam::MessageBoxCL_SetParamString(MessageBoxCL* box, const std::string& text) {
+  if (MessageBoxCL* live = LiveBox(box))
+    live->SetParamString(text);
+}
+
+std::string GameWindowSeam::MessageBoxCL_GetParamString(MessageBoxCL* box) {
+  MessageBoxCL* live = LiveBox(box);
+  return live ? live->GetParamString() : std::string();
+}
+
+void GameWindowSeam::MessageBoxCL_SetUserData(MessageBoxCL* box, void* record) {
+  if (MessageBoxCL* live = LiveBox(box))
+    live->SetUserData(record);
+  else
+    ::operator delete(record); // the box owned it from the call on
+}
+
+void* GameWindowSeam::MessageBoxCL_GetUserData(MessageBoxCL* box) {
+  MessageBoxCL* live = LiveBox(box);
+  return live ? live->GetUserData() : nullptr;
+}
+
+void GameWindowSeam::MessageBoxCL_SetCheckState(int32_t boxType, int32_t flag) {
+  MessageBoxCL::SetCheckState(boxType, flag);
+}
+
+int32_t GameWindowSeam::MessageBoxCL_GetCheckState(int32_t boxType) { return MessageBoxCL::GetCheckState(boxType); }
+
+void GameWindowSeam::MessageBoxCL_SetTypeAndData(MessageBoxCL* box, int32_t type, void* record) {
+  if (MessageBoxCL* live = LiveBox(box))
+    live->SetTypeAndData(type, record);
+  else
+    ::operator delete(record);
+}
+
+void GameWindowSeam::MessageBoxCL_CloseM(MessageBoxCL* box) {
+  if (MessageBoxCL* live = LiveBox(box))
+    live->CloseM();
+}
+
+void GameWindowSeam::Tools_ShowMessage(int32_t messageId, const char* text) { Tools::ShowMessage(messageId, text); }
+
+void GameWindowSeam::Tools_ShowTypeMessage(int32_t kind, const std::string& text) {
+  Tools::ShowTypeMessage(kind, text.c_str(), 1);
+}
+
+void GameWindowSeam::Tools_ShowErroeMessageBox(const std::string& text) { Tools::ShowErroeMessageBox(text); }
+
+int32_t GameWindowSeam::Tools_AddSysMsg(const std::string& text) { return Tools::AddSysMsg(text); }
+
+void GameWindowSeam::Tools_CallGameLuaEvent(int32_t event, int32_t value) { Tools::CallGameLuaEvent(event, value); }
+
+uint64_t GameWindowSeam::Tools_GetPlayerSelfGUID() { return Tools::GetPlayerSelfGUID(); }
+
+std::string GameWindowSeam::Tools_GetPlayerSelfName() { return Tools::GetPlayerSelfName(); }
+
+int32_t GameWindowSeam::Tools_GetInputMoneyMaxCharNum() { return Tools::GetInputMoneyMaxCharNum(); }
+
+void GameWindowSeam::Tools_ChangeAttacMode(int32_t mode) { Tools::ChangeAttacMode(static_cast<uint8_t>(mode)); }
+
+// ---- installing ----
+
+namespace {
+
+// A maker that gives null when the window cannot be built (its layout is
+// missing: the toolkit has said so already).
+template <class X>
+GUIFormManager::Maker SafeMaker() {
+  GUIFormManager::Maker maker;
+  maker.make = [](const std::string& name) -> RDWnd2DBaseCL* {
+    try {
+      return new X(name);
+    } catch (...) {
+      return nullptr;
+    }
+  };
+  maker.typed = [](RDWnd2DBaseCL* wnd) -> void* { return dynamic_cast<X*>(wnd); };
+  return maker;
+}
+
+} // namespace
+
+void GameWindows::RegisterWindows() {
+  GUIFormManager::GetInstance()->RegisterCreator(GUIFormWindow::ServerSelect, SafeMaker<ServerSelect>());
+}
+
+GameWindows::GameWindows() : seam_(std::make_unique<GameWindowSeam>()), previous_(&Seams::WindowManager()) {
+  RegisterWindows();
+  Seams::InstallWindowManager(seam_.get());
+}
+
+GameWindows::~GameWindows() {
+  if (&Seams::WindowManager() == seam_.get())
+    Seams::InstallWindowManager(previous_);
+}

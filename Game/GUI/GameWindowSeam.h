@@ -1,0 +1,59 @@
+#pragma once
+// The window manager's seam as far as the game windows are built: the form
+// manager and the window positions (WindowManagerForwarder), the message
+// boxes (MessageBoxCL) and the window helpers (Tools). What is not built yet
+// stays with the logging form.
+//
+// GameWindows installs it for the life of the object, registers the makers
+// of the form manager's windows built so far (ServerSelect) and, when it
+// goes, puts back the seam that was installed before. Made once by the
+// program after its global objects. Game thread only.
+#include <memory>
+#include <string>
+
+#include "Game/WindowManagerForwarder.h"
+
+class GameWindowSeam : public WindowManagerForwarder {
+public:
+  GameWindowSeam();
+  ~GameWindowSeam() override;
+
+  MessageBoxCL* MessageBoxCL_MessageBoxCL(const std::string& name, int32_t boxType, int32_t buttonStyle) override;
+  void MessageBoxCL_SetMessageText(MessageBoxCL* box, const std::string& text) override;
+  void MessageBoxCL_SetBoxType(MessageBoxCL* box, int32_t boxType) override;
+  int32_t MessageBoxCL_GetBoxType(MessageBoxCL* box) override;
+  void MessageBoxCL_SetButtonStyle(MessageBoxCL* box, int32_t buttonStyle) override;
+  void MessageBoxCL_SetParamString(MessageBoxCL* box, const std::string& text) override;
+  std::string MessageBoxCL_GetParamString(MessageBoxCL* box) override;
+  void MessageBoxCL_SetUserData(MessageBoxCL* box, void* record) override;
+  void* MessageBoxCL_GetUserData(MessageBoxCL* box) override;
+  void MessageBoxCL_SetCheckState(int32_t boxType, int32_t flag) override;
+  int32_t MessageBoxCL_GetCheckState(int32_t boxType) override;
+  void MessageBoxCL_SetTypeAndData(MessageBoxCL* box, int32_t type, void* record) override;
+  void MessageBoxCL_CloseM(MessageBoxCL* box) override;
+
+  void Tools_ShowMessage(int32_t messageId, const char* text) override;
+  void Tools_ShowTypeMessage(int32_t kind, const std::string& text) override;
+  void Tools_ShowErroeMessageBox(const std::string& text) override;
+  int32_t Tools_AddSysMsg(const std::string& text) override;
+  void Tools_CallGameLuaEvent(int32_t event, int32_t value) override;
+  uint64_t Tools_GetPlayerSelfGUID() override;
+  std::string Tools_GetPlayerSelfName() override;
+  int32_t Tools_GetInputMoneyMaxCharNum() override;
+  void Tools_ChangeAttacMode(int32_t mode) override;
+};
+
+class GameWindows {
+public:
+  GameWindows();
+  ~GameWindows();
+  GameWindows(const GameWindows&) = delete;
+  GameWindows& operator=(const GameWindows&) = delete;
+
+  // The makers of the windows built so far, with the form manager.
+  static void RegisterWindows();
+
+private:
+  std::unique_ptr<GameWindowSeam> seam_;
+  WindowManagerSeam* previous_ = nullptr;
+};

@@ -1,0 +1,32 @@
+#include "tools/PlayerSelfFixture.h"
+
+namespace GameTools {
+
+namespace {
+using SelfIds = PlayerSelfFixtureIds;
+
+std::string SelfCellLine(int32_t x, int32_t y, uint32_t flags) {
+  return "cell " + std::to_string(x) + " " + std::to_string(y) + " flags=" + std::to_string(flags) + "\n";
+}
+} // namespace
+
+std::string PlayerSelfMapCells() {
+  constexpr uint32_t kBlock = 0x1, kPass = 0x8, kWork = 0x400;
+  return SelfCellLine(SelfIds::kTreeX, SelfIds::kTreeY, kWork | kBlock) +
+         SelfCellLine(SelfIds::kWorkX, SelfIds::kWorkY, kWork) +
+         SelfCellLine(SelfIds::kPassX, SelfIds::kPassY, kPass | kBlock);
+}
+
+std::string PlayerSelfSkillRows() {
+  return R"({"Id": 62, "Name": "Corpse", "CD": )" + std::to_string(SelfIds::kCorpseCd) + R"(, "ClientStiffCD": )" +
+         std::to_string(SelfIds::kCorpseStiff) + R"(}, {"Id": 68, "Name": "Chop", "CD": )" +
+         std::to_string(SelfIds::kWorkCd) +
+         R"(}, {"Id": 1010, "Name": "Heart"}, {"Id": 1020, "Name": "Pierce"}, {"Id": 1030, "Name": "Cleave"},)"
+         R"( {"Id": 1050, "Name": "Charged"}, {"Id": )" +
+         std::to_string(SelfIds::kTalismanSkill) + R"(, "Name": "Talisman", "Linkage": 52, "JuJuType": 1}, {"Id": )" +
+         std::to_string(SelfIds::kCleaveSkill) + R"(, "Name": "Sweep", "Linkage": 58, "CostAttValue1": )" +
+         std::to_string(SelfIds::kCleaveCost) + R"(}, {"Id": )" + std::to_string(SelfIds::kFollowUpSkill) +
+         R"(, "Name": "Follow", "Linkage": 48})";
+}
+
+} // namespace GameTools

@@ -1,0 +1,36 @@
+#pragma once
+// What the scene's game folder holds for the local player's tests and the
+// `scene` command: cells of the town map to work on and to pass, and the
+// Skill rows the local player's strikes and strokes look up.
+//
+//   (34, 20)  a work cell that blocks walking (a tree to chop)
+//   (36, 20)  a work cell on open ground
+//   (33, 22)  a blocked cell marked forced-walkable
+// Skill rows: 62 (the corpse skill: CD 1000, ClientStiffCD 500), 68 (the
+// work stroke: CD 400), 1010, 1020, 1030, 1050 (the special strikes) and
+// 2052 (linkage 52, JuJuType 1), 2058 (linkage 58, CostAttValue1 10), 2048
+// (linkage 48). The aim mark's picture is in the folder's pack.
+#include <cstdint>
+#include <string>
+
+namespace GameTools {
+
+struct PlayerSelfFixtureIds {
+  static constexpr int32_t kTreeX = 34, kTreeY = 20;
+  static constexpr int32_t kWorkX = 36, kWorkY = 20;
+  static constexpr int32_t kPassX = 33, kPassY = 22;
+  static constexpr int32_t kCorpseCd = 1000, kCorpseStiff = 500;
+  static constexpr int32_t kWorkCd = 400;
+  static constexpr int32_t kCleaveCost = 10;
+  static constexpr uint16_t kTalismanSkill = 2052, kCleaveSkill = 2058, kFollowUpSkill = 2048;
+  // The aim mark's picture (image 1070400000), a flat colour.
+  static constexpr int32_t kAimMarkWidth = 48, kAimMarkHeight = 24;
+  static constexpr uint32_t kAimMarkColour = 0xFFF0E020;
+};
+
+// Cell lines for the town's map description (they override earlier ones).
+std::string PlayerSelfMapCells();
+// Skill rows as JSON objects, comma-separated, without brackets.
+std::string PlayerSelfSkillRows();
+
+} // namespace GameTools
