@@ -32,6 +32,8 @@
 //   3:200  WebBoxNtf          shows the named web box or opens a new one;
 //                             addresses other than http, https and
 //                             about:blank are refused;
+//   3:208  OpenUrlNtf         the address in the user's browser (http and
+//                             https only);
 //   3:215  LuaCallNtf         the checked script call of the Lua host only:
 //                             server text never becomes Lua source;
 //   3:242  FormResultNtf      a form's result to its window; an unknown name
@@ -65,6 +67,7 @@ public:
   void OnRecv_InputBoxNtf(const InputBoxNtf* m) override;
   void OnRecv_MessageBoxNtf(const MessageBoxNtf* m) override;
   void OnRecv_WebBoxNtf(const WebBoxNtf* m) override;
+  void OnRecv_OpenUrlNtf(const OpenUrlNtf* m) override;
   void OnRecv_GsNtf215(const GsNtf215* m) override;
   void OnRecv_FormResultNtf(const FormResultNtf* m) override;
   void OnRecv_EnterGSAck(const EnterGSAck* m) override;

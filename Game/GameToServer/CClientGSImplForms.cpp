@@ -10,6 +10,7 @@
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/GameToServer/CClientGSImpl.h"
 #include "Game/Lua/LuaGameEvents.h"
+#include "Game/Lua/LuaHelp.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WebViewSeam.h"
@@ -286,6 +287,12 @@ void CClientGSImpl::OnRecv_WebBoxNtf(const WebBoxNtf* m) {
   if (!IsWebBoxAddress(address))
     return;
   web.GWebBoxMgr_NewWebBox(name, 0, 0, kWebBoxSize, kWebBoxSize, address, m->f2, nullptr);
+}
+
+void CClientGSImpl::OnRecv_OpenUrlNtf(const OpenUrlNtf* m) {
+  const std::string address = BlockText(m->addressText, m->addressTextCarried());
+  if (!address.empty())
+    LuaHelp::OpenUrl(address);
 }
 
 void CClientGSImpl::OnRecv_GsNtf215(const GsNtf215* m) {

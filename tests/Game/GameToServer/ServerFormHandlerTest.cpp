@@ -4,9 +4,12 @@
 // host whose OnGameLuaEvent the test hears.
 #include <lua.hpp>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Core/Env/ClientEnvCL.h"
@@ -167,6 +170,34 @@ TEST_F(ServerFormHandlerTest, WebBoxesShowOnlyWebAddresses) {
             Lines{"call GWebBoxMgr::NewWebBox \"news\" 0 0 400 400 \"about:blank\" \"opt\" null"});
   for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "", "HTTP://"})
     EXPECT_EQ(CallsOf(box(refused)), Lines{}) << refused;
+}
+
+TEST_F(ServerFormHandlerTest, OnlyWebAddressesReachTheBrowser) {
+  // A browser opener of the test's own, first in PATH, notes its arguments.
+  const std::string bin = game_.System("bin").string();
+  const std::string record = game_.System("opened.txt").string();
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << record << "'\n";
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  const auto open = [](const std::string& address) {
+    WireBytes w = WireBytes().header(3, 208).u16(address.size());
+    for (char c : address)
+      w.u8(uint8_t(c));
+    return w;
+  };
+  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", ""})
+    Send(open(refused));
+  Send(open("https://example.test/a?b=$(id)"));
+  std::string opened;
+  for (int i = 0; i < 200 && opened.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(record);
+    std::getline(in, opened, '\0');
+  }
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(opened, "1|https://example.test/a?b=$(id)\n");
 }
 
 TEST_F(ServerFormHandlerTest, TheScriptCallPassesArgumentsAsStringsAndRefusesTheRest) {
