@@ -5,8 +5,12 @@
 #include "Core/Env/ClientEnvCL.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/GameToServer/ResultCodeText.h"
+#include "Game/Lua/CustomVarSet.h"
+#include "Game/Lua/LuaGameEvents.h"
+#include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
+#include "GameBaseLib/Scene/GameSence.h"
 
 namespace {
 
@@ -24,6 +28,65 @@ void ShowVipResult(const std::string& text) {
     w.MessageBoxCL_SetEscClose(box, true);
     w.MessageBoxCL_SetMessageText(box, text);
   }
+}
+
+constexpr uint64_t kItemIdKind = 4;
+constexpr uint64_t kPlayerIdLimit = 0x10000000;
+
+void ApplyItemVars(uint64_t itemId, const CustomVarSet& incoming) {
+  StateSeam& stores = GsStores();
+  std::vector<uint8_t> blob;
+  if (!stores.GameItemData_GetItemCustomVars(itemId, blob))
+    return;
+  // A stored blob that does not read whole keeps what it read before the
+  // fault: the server's new values are merged over those.
+  CustomVarSet stored;
+  stored.Unserialize(blob.data(), blob.size());
+  stored.MergeFrom(incoming);
+  if (!stored.Serialize(blob))
+    return;
+  stores.GameItemData_SetItemCustomVars(itemId, blob);
+  stores.GameItemData_SetNeedUpdate();
+}
+
+void ApplyPlayerVars(uint64_t playerId, const CustomVarSet& vars) {
+  GameSence* scene = GameSence::Instance();
+  RDSmartPtr<CPlayer> player =
+      playerId == scene->GetPlayerSelfID() ? scene->GetPlayerSelfAsPlayer() : scene->GetPlayer(playerId);
+  if (!player)
+    return;
+  if (vars.HasStr("master_name")) {
+    const bool first = player->GetMasterName().empty();
+    player->SetMasterName(vars.GetStr("master_name"));
+    if (first)
+      FireLuaEvent(LuaEvent::kMasterNameSet);
+  }
+  if (vars.HasStr("配偶姓名")) {
+    const bool first = player->GetSpouseName().empty();
+    player->SetSpouseName(vars.GetStr("配偶姓名"));
+    if (first)
+      FireLuaEvent(LuaEvent::kSpouseNameSet);
+  }
+  if (vars.HasInt("set_lock_pwd"))
+    ClientEnvCL::Instance().lockPasswordUnset = vars.GetInt("set_lock_pwd") == 0 ? 1 : 0;
+  if (vars.HasInt("intimacy"))
+    player->SetIntimacy(vars.GetInt("intimacy"));
+  if (vars.HasInt("jyjjc_rongyao"))
+    player->SetArenaHonor(vars.GetInt("jyjjc_rongyao"));
+  if (vars.HasInt("intimacy") || vars.HasInt("jyjjc_rongyao"))
+    Seams::ItemWindows().ObserverMgr_NotifyRoleProperty();
+}
+
+void ApplyCustomVars(const CustomVarBlob& blob, uint64_t id) {
+  // A blob that stops early still gives what it held before the fault.
+  CustomVarSet vars;
+  vars.UnserializePayload(blob.bytes, static_cast<size_t>(blob.bytesCarried()));
+  if (vars.Empty())
+    return;
+  if ((id >> 60) == kItemIdKind)
+    ApplyItemVars(id, vars);
+  else if (id != 0 && id < kPlayerIdLimit)
+    ApplyPlayerVars(id, vars);
 }
 
 void OnVipBuyResult(int32_t result) {
@@ -78,6 +141,12 @@ void CClientGSImpl::OnRecv_GameVarNtf(const GameVarNtf* m) {
     if (std::strcmp(m->numbers[i].name, kHpCantRun) == 0)
       ClientEnvCL::Instance().hpCantRun = static_cast<int>(static_cast<uint32_t>(m->numbers[i].value));
 }
+
+void CClientGSImpl::OnRecv_PlayerSelfVarNtf(const PlayerSelfVarNtf* m) {
+  ApplyCustomVars(m->customVariables, GameSence::Instance()->GetPlayerSelfID());
+}
+
+void CClientGSImpl::OnRecv_RoleVarNtf(const RoleVarNtf* m) { ApplyCustomVars(m->customVariables, m->roleId); }
 
 void CClientGSImpl::OnRecv_ShowMessageNtf(const ShowMessageNtf* m) {
   if (m->showFlag != 1)

@@ -12,6 +12,11 @@
 //                             change notice (asks again while the campaign
 //                             window is open, else a pending reminder);
 //   3:202  GameVarNtf         "HpCantRun": the least hit points to run;
+//   3:207/216 custom variables merged into a held item's own (then the
+//                             item windows refresh), or read for a player:
+//                             master and spouse names (events 15 and 16
+//                             when the first), the lock setting, intimacy
+//                             and arena honour;
 //   3:203  ShowMessageNtf     flag 1 shows the numbered message while the
 //                             display and its chat window exist;
 //   3:248/250                 achievements to their manager;
@@ -80,6 +85,8 @@ public:
   void OnRecv_CampaignRemindNtf(const CampaignRemindNtf* m) override;
   void OnRecv_GameVarNtf(const GameVarNtf* m) override;
   void OnRecv_ShowMessageNtf(const ShowMessageNtf* m) override;
+  void OnRecv_PlayerSelfVarNtf(const PlayerSelfVarNtf* m) override;
+  void OnRecv_RoleVarNtf(const RoleVarNtf* m) override;
   void OnRecv_AchieveUpdateNtf(const AchieveUpdateNtf* m) override;
   void OnRecv_AchieveNtf(const AchieveNtf* m) override;
   void OnRecv_VipNtf(const VipNtf* m) override;

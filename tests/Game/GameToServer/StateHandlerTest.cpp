@@ -9,7 +9,13 @@
 #include "Core/Env/ClientEnvCL.h"
 #include "Game/GameToServer/ResultCodeText.h"
 #include "Game/GameToServer/SessionFixture.h"
+#include "Game/Lua/CustomVarSet.h"
+#include "Game/Lua/LuaGameEvents.h"
+#include "Game/Lua/LuaScriptManager.h"
+#include "Game/Seams/StateSeam.h"
+#include "GameBaseLib/Scene/GameSence.h"
 #include "HandlerFixture.h"
+#include "TestProgramFolder.h"
 
 namespace {
 
@@ -84,6 +90,91 @@ TEST_F(StateHandlerTest, WarCampaignAndAchievementRecordsReachTheirManagers) {
   windows.GUIFormManager_ShowCampaign();
   EXPECT_EQ(CallsOf(WireBytes().header(3, 226).u32(4)),
             (Lines{"call CampaignDataMgr::ClearData", "call CampaignDataMgr::RequestCampaignData"}));
+}
+
+// An item store holding one item's blob.
+class OneItemStore : public StateForm {
+public:
+  uint64_t itemId = 0;
+  std::vector<uint8_t> blob;
+  bool GameItemData_GetItemCustomVars(uint64_t id, std::vector<uint8_t>& out) override {
+    if (id != itemId)
+      return false;
+    out = blob;
+    return true;
+  }
+  void GameItemData_SetItemCustomVars(uint64_t id, const std::vector<uint8_t>& in) override {
+    StateForm::GameItemData_SetItemCustomVars(id, in);
+    blob = in;
+  }
+};
+
+TEST_F(StateHandlerTest, CustomVariablesMergeIntoAHeldItemAndReachPlayers) {
+  OneItemStore store;
+  Seams::InstallState(&store);
+  store.itemId = uint64_t(4) << 60 | 9;
+  CustomVarSet stored;
+  stored.SetInt("intimacy", 3);
+  stored.SetStr("master_name", "m");
+  ASSERT_TRUE(stored.Serialize(store.blob));
+  const auto varsOf = [](uint64_t id, const CustomVarSet& set) {
+    std::vector<uint8_t> blob;
+    EXPECT_TRUE(set.Serialize(blob));
+    WireBytes w = WireBytes().header(3, 216).u64(id);
+    for (uint8_t b : blob)
+      w.u8(b);
+    return w;
+  };
+  CustomVarSet incoming;
+  incoming.SetInt("intimacy", 5);
+  EXPECT_EQ(CallsOf(varsOf(store.itemId, incoming)),
+            (Lines{"call GameItemData::SetItemCustomVars " + std::to_string(store.itemId) + " obj",
+                   "call GameItemData::SetNeedUpdate"}));
+  CustomVarSet merged;
+  ASSERT_TRUE(merged.Unserialize(store.blob.data(), store.blob.size()));
+  EXPECT_EQ(merged.GetInt("intimacy"), 5);
+  EXPECT_EQ(merged.GetStr("master_name"), "m");
+  // Another item, an empty set, a player not in the scene: nothing.
+  EXPECT_EQ(CallsOf(varsOf(store.itemId + 1, incoming)), Lines{});
+  EXPECT_EQ(CallsOf(varsOf(store.itemId, CustomVarSet())), Lines{});
+  EXPECT_EQ(CallsOf(varsOf(77, incoming)), Lines{});
+  Seams::InstallState(nullptr);
+}
+
+TEST_F(StateHandlerTest, TheLocalPlayersFirstMasterNameIsAnEvent) {
+  TestProgramFolder game;
+  LuaScriptManager::ResetForTest();
+  LuaScriptManager::GetInstance()->Init();
+  std::vector<int> events;
+  SetLuaEventObserver([&](int event, const LuaEventValue*, int) { events.push_back(event); });
+  GameSence* scene = GameSence::Instance();
+  RDSmartPtr<CPlayerSelf> self(NewPooledRole<CPlayerSelf>(nullptr));
+  scene->SetPlayerSelf(self.get());
+  scene->SetPlayerSelfID(5);
+  const auto selfVars = [](const CustomVarSet& set) {
+    std::vector<uint8_t> blob;
+    EXPECT_TRUE(set.Serialize(blob));
+    WireBytes w = WireBytes().header(3, 207);
+    for (uint8_t b : blob)
+      w.u8(b);
+    return w;
+  };
+  CustomVarSet vars;
+  // 31 bytes of name, then a two-byte character across the field's end.
+  vars.SetStr("master_name", std::string(30, 'a') + "\xB0\xA1");
+  vars.SetInt("intimacy", 12);
+  vars.SetInt("set_lock_pwd", 0);
+  EXPECT_EQ(CallsOf(selfVars(vars)), Lines{"call ObserverMgr::NotifyRoleProperty"});
+  EXPECT_EQ(self->GetMasterName(), std::string(30, 'a'));
+  EXPECT_EQ(self->GetIntimacy(), 12);
+  EXPECT_EQ(Env().lockPasswordUnset, 1);
+  Send(selfVars(vars));
+  EXPECT_EQ(events, std::vector<int>{LuaEvent::kMasterNameSet});
+
+  scene->SetPlayerSelf(nullptr);
+  scene->SetPlayerSelfID(0);
+  SetLuaEventObserver(nullptr);
+  LuaScriptManager::ResetForTest();
 }
 
 // The game's own handler objects behind the real session manager, its
