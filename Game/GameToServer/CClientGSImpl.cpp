@@ -115,6 +115,16 @@ void CClientGSImpl::OnRecv_EnterGSAck(const EnterGSAck* m) {
 
 void CClientGSImpl::OnRecv_ItemLinkNtf(const ItemLinkNtf* m) { GsStores().GameItemData_AddItem(&m->item); }
 
+namespace {
+void ShowFixSellPrice(uint32_t price) {
+  if (FixSellItemGUI* window = GsWindows().GUIFormManager_GetFixSellItemGUI())
+    GsWindows().FixSellItemGUI_ShowPrice(window, static_cast<int32_t>(price));
+}
+} // namespace
+
+void CClientGSImpl::OnRecv_GsNtf60(const GsNtf60* m) { ShowFixSellPrice(m->f1); }
+void CClientGSImpl::OnRecv_GsNtf87(const GsNtf87* m) { ShowFixSellPrice(m->f2); }
+
 void CClientGSImpl::OnRecv_GsNtf147(const GsNtf147* m) {
   GsStores().CFamilyDataMgr_SetWarEnemies(m);
   if (const int count = m->namesCarried(); count != 0)

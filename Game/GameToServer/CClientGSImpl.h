@@ -6,6 +6,7 @@
 //                             sounds and marks the client in game and
 //                             entering; any other result nothing;
 //   3:50   ItemLinkNtf        the item to the item store;
+//   3:60/87                   a price to the open sell and repair window;
 //   3:147/148/205             the family war's enemies (with the chat's
 //                             count line when there are any), records, list;
 //   3:193/195/226             campaigns: the schedule, one campaign, and the
@@ -77,6 +78,8 @@ public:
   void OnRecv_FormResultNtf(const FormResultNtf* m) override;
   void OnRecv_EnterGSAck(const EnterGSAck* m) override;
   void OnRecv_ItemLinkNtf(const ItemLinkNtf* m) override;
+  void OnRecv_GsNtf60(const GsNtf60* m) override;
+  void OnRecv_GsNtf87(const GsNtf87* m) override;
   void OnRecv_GsNtf147(const GsNtf147* m) override;
   void OnRecv_FamilyInfoNtf(const FamilyInfoNtf* m) override;
   void OnRecv_GsNtf205(const GsNtf205* m) override;

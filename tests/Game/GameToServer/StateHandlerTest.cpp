@@ -68,6 +68,13 @@ TEST_F(StateHandlerTest, ANumberedMessageNeedsTheDisplaysChatWindowAndFlagOne) {
   EXPECT_EQ(CallsOf(WireBytes().header(3, 203).u8(0).u32(1311).str("")), Lines{});
 }
 
+TEST_F(StateHandlerTest, PricesReachOnlyAnOpenSellAndRepairWindow) {
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 60).u32(10)), Lines{});
+  windows.GUIFormManager_ShowFixSellItemGUI();
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 60).u32(0xFFFFFFFF)), Lines{"call FixSellItemGUI::ShowPrice obj -1"});
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 87).u64(5).u32(120)), Lines{"call FixSellItemGUI::ShowPrice obj 120"});
+}
+
 TEST_F(StateHandlerTest, WarCampaignAndAchievementRecordsReachTheirManagers) {
   struct Case {
     WireBytes payload;
