@@ -1,13 +1,18 @@
 #include "Game/GameToServer/GamePlayer2Server.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Core/Base/LittleEndian.h"
 #include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/ChatCSImpl.h"
+#include "Game/Lua/LuaGameEvents.h"
+#include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
+#include "GameBaseLib/CRoleProperty.h"
+#include "GameBaseLib/Scene/GameSence.h"
 
 namespace {
 
@@ -26,7 +31,118 @@ void RefillTitlePage() {
       windows.PlayerTitle_TitleDataUpdata(page);
 }
 
+constexpr uint64_t kIdKindPlayer = 0;
+constexpr uint64_t kIdKindMonster = 2;
+
+// The role a message names, or null (see the header).
+RDSmartPtr<RoleCL> MessageRole(uint64_t id) {
+  GameSence* scene = GameSence::Instance();
+  const uint64_t kind = id >> 60;
+  if (kind == kIdKindPlayer && id != 0) {
+    if (id == scene->GetPlayerSelfID())
+      return scene->GetPlayerSelfAsRole();
+    return RDSmartPtr<RoleCL>(scene->GetPlayer(id).get());
+  }
+  if (kind == kIdKindMonster)
+    return RDSmartPtr<RoleCL>(scene->GetMonster(id).get());
+  return {};
+}
+
+bool IsLocalPlayer(const RoleCL* role) { return GameSence::Instance()->IsPlayerSelf(role); }
+
+RoleBuffEntry BuffOf(const BuffEntry& b) {
+  RoleBuffEntry e;
+  e.words[0] = b.buffId;
+  e.words[1] = b.f2;
+  e.words[2] = b.f3;
+  e.words[6] = static_cast<uint32_t>(b.f4);
+  e.words[7] = static_cast<uint32_t>(b.f4 >> 32);
+  return e;
+}
+
+void AddBuff(RoleCL& role, const BuffEntry& buff) {
+  role.AddBuffState(BuffOf(buff));
+  if (IsLocalPlayer(&role))
+    FireLuaEventWithParams(LuaEvent::kBuffAdded, LuaEventValue::Int(buff.buffId));
+}
+
 } // namespace
+
+void GamePlayer2Server::ConvertData2Client(RoleCL* role, SRoleProp& prop, const RoleAttrNtf* m) {
+  prop.roleId = m->roleId;
+  const int count = std::min(m->attributeIdsCarried(), m->attributeValuesCarried());
+  for (int i = 0; i < count; ++i) {
+    const uint16_t index = m->attributeIds[i];
+    if (index >= SRoleProp::kAttributeCount)
+      continue;
+    const auto value = static_cast<int32_t>(m->attributeValues[i]);
+    prop.attributes[index] = value;
+    if (index == SRoleProp::kMoveIntervalAttribute && role)
+      role->SetSavedMoveDuration(value);
+    FireLuaEventWithParams(LuaEvent::kPlayerPropertyChanged, LuaEventValue::Id64(m->roleId), LuaEventValue::Word(index),
+                           LuaEventValue::Int(value));
+  }
+}
+
+void GamePlayer2Server::OnRecv_RoleAttrNtf(const RoleAttrNtf* m) {
+  RDSmartPtr<RoleCL> role = MessageRole(m->roleId);
+  if (!role || !role->GetProperty())
+    return;
+  ConvertData2Client(role.get(), role->GetProperty()->GetProp(), m);
+  if (IsLocalPlayer(role.get()))
+    Seams::ItemWindows().ObserverMgr_NotifyRoleProperty();
+}
+
+void GamePlayer2Server::OnRecv_BuffAddAck(const BuffAddAck* m) {
+  RDSmartPtr<RoleCL> role = MessageRole(m->roleId);
+  if (!role)
+    return;
+  const int count = m->buffsCarried();
+  for (int i = 0; i < count; ++i)
+    AddBuff(*role, m->buffs[i]);
+}
+
+void GamePlayer2Server::OnRecv_BuffDestroyAck(const BuffDestroyAck* m) {
+  RDSmartPtr<RoleCL> role = MessageRole(m->roleId);
+  if (!role)
+    return;
+  RoleBuffEntry e;
+  e.words[0] = m->buffId;
+  role->EndBuffState(e);
+}
+
+void GamePlayer2Server::OnRecv_BuffUpdateNtf(const BuffUpdateNtf* m) {
+  if (RDSmartPtr<RoleCL> role = MessageRole(m->roleId))
+    AddBuff(*role, m->buff);
+}
+
+void GamePlayer2Server::OnRecv_PlayerFamilyChangeNtf(const PlayerFamilyChangeNtf* m) {
+  if ((m->playerId >> 60) != kIdKindPlayer)
+    return;
+  RDSmartPtr<RoleCL> role = MessageRole(m->playerId);
+  auto* player = static_cast<CPlayer*>(role.get());
+  if (!player)
+    return;
+  const std::string family = m->familyName;
+  const std::string castle = m->f3;
+  player->SetFamilyName(family);
+  player->SetCastleName(castle);
+  if (!IsLocalPlayer(player))
+    return;
+  FireLuaEvent(castle.empty() ? LuaEvent::kCastleNone : LuaEvent::kCastleSet);
+  StateSeam& stores = PlayerStores();
+  if (!family.empty()) {
+    FireLuaEvent(LuaEvent::kFamilyJoined);
+    if (stores.CFamilyDataMgr_GetFamilyId() == 0) {
+      stores.CFamilyDataMgr_ResetData(false);
+      stores.CFamilyDataMgr_RequestFamilyInfo();
+    }
+  } else {
+    stores.CFamilyDataMgr_ResetData(false);
+    player->SetFamilyTitle(std::string());
+    FireLuaEvent(LuaEvent::kFamilyNone);
+  }
+}
 
 void GamePlayer2Server::OnRecv_TeamMemberNtf(const TeamMemberNtf* m) {
   PlayerStores().CTeamDataMgr_UpdateMemberPos(m->playerId, m->x, m->y);

@@ -13,13 +13,36 @@
 //                                ignored), then the skill bar refreshes;
 //   3:141      ShortcutNtf       the 16 key bindings, then the skill
 //                                window's key images;
-//   3:153/154  Progress*         the progress bar, for the local player only.
+//   3:153/154  Progress*         the progress bar, for the local player only;
+//   3:27       RoleAttrNtf       the role's attributes (ConvertData2Client),
+//                                then the local player's observers;
+//   3:70/72/73 Buff*             the role's buffs; each buff the local player
+//                                gains is Lua event 13;
+//   3:150      PlayerFamilyChangeNtf  family and castle names, and for the
+//                                local player events 19/20 and 17/18 and the
+//                                family manager's records.
+// The role of a message is the local player (its own id), another player
+// (top four bits 0) or a monster (top bits 2) of the scene; any other id or
+// a role not in the scene is passed over.
 // A missing window is passed over silently. Game thread only, like every
 // handler object.
 #include "Game/GameToServer/CClientGS.h"
 
+class RoleCL;
+struct SRoleProp;
+
 class GamePlayer2Server : public CClientGS {
 public:
+  // The attributes of a RoleAttrNtf into the role's table: indexes of 210
+  // and more are skipped; 18 is also the role's saved move interval; each
+  // pair set is Lua event 42 (role id, index, value).
+  static void ConvertData2Client(RoleCL* role, SRoleProp& prop, const RoleAttrNtf* m);
+
+  void OnRecv_RoleAttrNtf(const RoleAttrNtf* m) override;
+  void OnRecv_BuffAddAck(const BuffAddAck* m) override;
+  void OnRecv_BuffDestroyAck(const BuffDestroyAck* m) override;
+  void OnRecv_BuffUpdateNtf(const BuffUpdateNtf* m) override;
+  void OnRecv_PlayerFamilyChangeNtf(const PlayerFamilyChangeNtf* m) override;
   void OnRecv_TeamMemberNtf(const TeamMemberNtf* m) override;
   void OnRecv_TradeP2PRequestNtf(const TradeP2PRequestNtf* m) override;
   void OnRecv_TradeP2POpenNtf(const TradeP2POpenNtf* m) override;

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "Game/Lua/LuaGameEvents.h"
+#include "Game/Lua/LuaScriptManager.h"
+#include "GameBaseLib/CRoleProperty.h"
+#include "GameBaseLib/Scene/GameSence.h"
 #include "HandlerFixture.h"
+#include "TestProgramFolder.h"
 #include "data/Setting/GameSettingMgr.h"
 
 namespace {
@@ -93,6 +98,73 @@ TEST_F(PlayerHandlerTest, ASystemTextIsHandledAsTheChatCentreNotice) {
   basic[5] = false;
   EXPECT_EQ(CallsOf(WireBytes().header(3, 130).u8(11).u8(0).str("x")), Lines{});
   basic[5] = alerts;
+}
+
+// The local player in the scene, a script host whose events the test hears.
+class PlayerWorldHandlerTest : public PlayerHandlerTest {
+protected:
+  void SetUp() override {
+    PlayerHandlerTest::SetUp();
+    LuaScriptManager::ResetForTest();
+    LuaScriptManager::GetInstance()->Init();
+    SetLuaEventObserver([this](int event, const LuaEventValue* values, int count) {
+      std::string line = "lua-event " + std::to_string(event);
+      for (int i = 0; i < count; ++i)
+        line += " [" + std::to_string(i + 1) + "]=" +
+                (values[i].kind() == LuaEventValue::Kind::Int ? std::to_string(int32_t(values[i].bits()))
+                                                              : std::to_string(values[i].bits()));
+      calls.push_back(line);
+    });
+    self = RDSmartPtr<CPlayerSelf>(NewPooledRole<CPlayerSelf>(nullptr));
+    GameSence::Instance()->SetPlayerSelf(self.get());
+    GameSence::Instance()->SetPlayerSelfID(kSelf);
+  }
+  void TearDown() override {
+    GameSence::Instance()->SetPlayerSelf(nullptr);
+    GameSence::Instance()->SetPlayerSelfID(0);
+    self = {};
+    SetLuaEventObserver(nullptr);
+    LuaScriptManager::ResetForTest();
+    PlayerHandlerTest::TearDown();
+  }
+  static constexpr uint64_t kSelf = 5;
+  TestProgramFolder game_;
+  RDSmartPtr<CPlayerSelf> self;
+};
+
+TEST_F(PlayerWorldHandlerTest, AttributesSkipIndexesBeyondTheTableAndRaiseAnEventEach) {
+  const WireBytes attrs =
+      WireBytes().header(3, 27).u64(kSelf).u16(3).u16(250).u16(18).u16(7).u32(9).u32(300).u32(0xFFFFFFFF);
+  EXPECT_EQ(CallsOf(attrs), (Lines{"lua-event 42 [1]=5 [2]=18 [3]=300", "lua-event 42 [1]=5 [2]=7 [3]=-1",
+                                   "call ObserverMgr::NotifyRoleProperty"}));
+  const SRoleProp& prop = self->GetProperty()->GetProp();
+  EXPECT_EQ(prop.attributes[18], 300);
+  EXPECT_EQ(prop.attributes[7], -1);
+  EXPECT_EQ(self->GetSavedMoveDuration(), 300);
+  // A role the scene does not hold, an id of no role kind: nothing.
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 27).u64(6).u16(1).u16(1).u32(1)), Lines{});
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 27).u64(uint64_t(1) << 60 | 5).u16(1).u16(1).u32(1)), Lines{});
+}
+
+TEST_F(PlayerWorldHandlerTest, TheLocalPlayersBuffsAreEventThirteen) {
+  const auto buff = [](uint16_t id) { return WireBytes().u16(id).u16(0).u32(0).u64(0); };
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 70).u64(kSelf).u16(2).append(buff(900)).append(buff(901))),
+            (Lines{"lua-event 13 [1]=900", "lua-event 13 [1]=901"}));
+  EXPECT_TRUE(self->HasBuff(900));
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 72).u64(kSelf).u16(900)), Lines{});
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 73).u64(kSelf).append(buff(902))), Lines{"lua-event 13 [1]=902"});
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 70).u64(6).u16(1).append(buff(903))), Lines{});
+}
+
+TEST_F(PlayerWorldHandlerTest, LeavingTheFamilyClearsItsRecordsAndJoiningAsksForThem) {
+  self->SetFamilyTitle("t");
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 150).u64(kSelf).str("").str("")),
+            (Lines{"lua-event 20", "call CFamilyDataMgr::ResetData 0", "lua-event 18"}));
+  EXPECT_EQ(self->GetFamilyTitle(), "");
+  EXPECT_EQ(CallsOf(WireBytes().header(3, 150).u64(kSelf).str("fam").str("castle")),
+            (Lines{"lua-event 19", "lua-event 17", "call CFamilyDataMgr::ResetData 0",
+                   "call CFamilyDataMgr::RequestFamilyInfo"}));
+  EXPECT_EQ(self->GetFamilyName(), "fam");
 }
 
 } // namespace
