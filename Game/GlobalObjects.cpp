@@ -12,10 +12,11 @@
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WebViewSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
+#include "Game/StateForwarder.h"
 #include "Game/WindowManagerForwarder.h"
 
 GlobalObjects::GlobalObjects() {
-  state_ = std::make_unique<StateForm>();
+  state_ = std::make_unique<StateForwarder>();
   Seams::InstallState(state_.get());
   WndPosMgr::GetInstance();
   windows_ = std::make_unique<WindowManagerForwarder>();

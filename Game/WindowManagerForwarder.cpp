@@ -38,6 +38,15 @@ WindowManagerForwarder::~WindowManagerForwarder() = default;
 
 void WindowManagerForwarder::GUIFormManager_CloseAllSenceGUI() { Forms()->CloseAllSenceGUI(); }
 
+bool WindowManagerForwarder::GUIFormManager_FindColor(int32_t key, uint32_t& colour) {
+  const auto& colours = Forms()->GetColorMap();
+  const auto it = colours.find(key);
+  if (it == colours.end())
+    return false;
+  colour = it->second;
+  return true;
+}
+
 void WindowManagerForwarder::GUIFormManager_ShowOtherRoleHeadInfo() { Forms()->ShowOtherRoleHeadInfo(); }
 
 void WindowManagerForwarder::GUIFormManager_ShowWndByName(const std::string& name) { Forms()->ShowWndByName(name); }

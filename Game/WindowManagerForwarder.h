@@ -1,7 +1,7 @@
 #pragma once
 // The window manager's seam as far as the window manager is built: the
 // form manager's windows (Show, Close, Get of each class, by display name,
-// CloseAllSenceGUI) go to GUIFormManager, the window positions to WndPosMgr.
+// CloseAllSenceGUI, the colour map) go to GUIFormManager, the window positions to WndPosMgr.
 // Everything else stays with the logging form until its own window lands
 // (the boxes, the heads-up display's parts, the window helpers and the
 // other windows' own operations).
@@ -30,6 +30,7 @@ public:
 #include "Game/Seams/SeamUndef.h"
 
   void GUIFormManager_CloseAllSenceGUI() override;
+  bool GUIFormManager_FindColor(int32_t key, uint32_t& colour) override;
   void GUIFormManager_ShowOtherRoleHeadInfo() override;
   void GUIFormManager_ShowWndByName(const std::string& name) override;
   void GUIFormManager_CloseWndByName(const std::string& name) override;

@@ -340,6 +340,15 @@ printf 'LuaUI.Bag.btnClose.OnClick' | seed lua_call_path handler.txt
 printf 't.f' | seed lua_call_path function.txt
 printf '  18446744073709551615' | seed lua_call_path id.txt
 
+# Custom variables: a u16 payload length, integer records, text records.
+cvar() { le32 ${#1}; printf '%s' "$1"; }
+seed custom_vars empty.bin < <(le16 0)
+seed custom_vars ints-and-texts.bin < <(
+  body() { le16 2; cvar intimacy; le32 5; cvar __vip_level; le32 3; le16 1; cvar master_name; cvar abc; }
+  le16 "$(body | wc -c)"
+  body
+)
+
 # --- the toolkit ---------------------------------------------------------------------------
 seed control_code item-link.txt < <(bytes 4; printf 'ITEM#ITEM<ID:5,NUM:2,NAME:sword>#')
 seed control_code plain.txt < <(bytes 0; printf '#C<FF0000>#red text')

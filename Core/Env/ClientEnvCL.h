@@ -65,6 +65,7 @@ public:
   int gameServerEntered = 0;
   int propertyLock = 0;
   int lockPasswordUnset = 0;
+  int hpCantRun = 0; // below these hit points the local player cannot run (server setting "HpCantRun")
   std::string randomCode;
   int lastSelectedRole = -1;
   int campaignShown = 0;

@@ -259,9 +259,19 @@ void CNetMgr::Run() {
     m_LastReciveKeepAliveTick = 0;
   }
   TestRun();
-  if (m_pNetManager)
-    m_pNetManager->Pump(0xFFFFFFFF);
+  DrainEvents();
   RD_CATCH("CNetMgr::Run")
+}
+
+void CNetMgr::DrainEvents() {
+  if (!m_pNetManager || m_DrainDepth >= kMaxDrainDepth)
+    return;
+  ++m_DrainDepth;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{m_DrainDepth};
+  m_pNetManager->Pump(0xFFFFFFFF);
 }
 
 void CNetMgr::Disconnect(void* session) {
@@ -285,7 +295,7 @@ void CNetMgr::Disconnect(void* session) {
       leave.exitKind = 0;
       self->SendPkg(&leave);
     }
-    m_pNetManager->Pump(0xFFFFFFFF);
+    DrainEvents();
     if (m_pGameSession)
       m_pNetManager->Close(m_pGameSession);
     m_pGameSession = nullptr;

@@ -49,6 +49,11 @@ public:
   static constexpr int kSendBufferSize = 0x10000;
   static constexpr int kFrameLimit = 0x100000;
   static constexpr uint32_t kKeepAliveTimeoutMs = 3000;
+  // Handlers re-enter the event drain (Run, Disconnect); a drain this many
+  // levels deep leaves the queued events to the drains around it, which
+  // take them next, in order. A peer answering every message with another
+  // that re-enters cannot nest decode areas without end.
+  static constexpr int kMaxDrainDepth = 4;
 
   // The session manager, made on the first call, never destroyed.
   static CNetMgr* GetInstance();
@@ -96,6 +101,8 @@ public:
   // over what is queued, closes the game session; mode and handshake 0.
   void Disconnect(void* session);
   bool IsTesting() const { return m_TestState == 2 || m_Mode == 5; }
+  // How many event drains are running, one inside another (0 outside).
+  int GetDrainDepth() const { return m_DrainDepth; }
 
   // Gate tests.
   void TestInitialize(const std::string& areaName);
@@ -141,6 +148,9 @@ private:
   // The game session is gone (ended, or never connected): reconnect in
   // game, else tell the player and leave.
   void OnGameLinkLost();
+  // Hands the queued events to their handlers, unless kMaxDrainDepth drains
+  // are running already.
+  void DrainEvents();
 
   int m_TestTimeOut = 5000;
   std::string m_ServerAddress;
@@ -161,4 +171,5 @@ private:
   int m_TestNetGateCount = 0;
   std::string m_RandomCode;
   ProtocolRouter* m_pRouter = nullptr;
+  int m_DrainDepth = 0;
 };

@@ -12,6 +12,7 @@
 
 class FriendChatWnd;
 class FriendWindow;
+class MailWnd;
 class RDWndBaseCL;
 class TeamWnd;
 

@@ -31,6 +31,31 @@ void WindowManagerForm::GUIFormManager_ShowVisitStall(uint64_t ownerId) {
   OpenWindow("VisitStall");
 }
 
+bool WindowManagerForm::GUIFormManager_FindColor(int32_t key, uint32_t& colour) {
+  SeamCall<void>("GUIFormManager::FindColor", true, key);
+  const auto it = colours_.find(key);
+  if (it == colours_.end())
+    return false;
+  colour = it->second;
+  return true;
+}
+
+// The display's parts stand for the display itself: open while it is.
+SysMsgWindow* WindowManagerForm::GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) {
+  SeamCall<void>("GameMainInterface::GetSysMsgWindow", true, hud);
+  return hud ? reinterpret_cast<SysMsgWindow*>(WindowToken("MainInterface")) : nullptr;
+}
+
+SysAnnWindow* WindowManagerForm::GameMainInterface_GetSysAnnWindow(GameMainInterface* hud) {
+  SeamCall<void>("GameMainInterface::GetSysAnnWindow", true, hud);
+  return hud ? reinterpret_cast<SysAnnWindow*>(WindowToken("MainInterface")) : nullptr;
+}
+
+ActAnnRollWindow* WindowManagerForm::GameMainInterface_GetActAnnRollWindow(GameMainInterface* hud) {
+  SeamCall<void>("GameMainInterface::GetActAnnRollWindow", true, hud);
+  return hud ? reinterpret_cast<ActAnnRollWindow*>(WindowToken("MainInterface")) : nullptr;
+}
+
 MessageBoxCL* WindowManagerForm::MessageBoxCL_MessageBoxCL(const std::string& layout, int32_t boxType,
                                                            int32_t buttonStyle) {
   SeamCall<void>("MessageBoxCL::MessageBoxCL", false, layout, boxType, buttonStyle);

@@ -19,24 +19,31 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Seams/SeamCall.h"
 #include "Game/Seams/SeamWindowSet.h"
 
 class AchieveWnd;
+class ActAnnRollWindow;
 class AdvWareHouse;
 class BigMapWindow;
 class Campaign;
 class CampaignLeft;
 class ChatWindow;
 class CreateRole;
+class DealerWnd;
+class DefendPanel;
+class DefendUnlock;
 class EnhanceChange;
 class EnhanceTransfer;
-class EquimentEnhance;
 class EquimentEnhance2;
+class EquimentEnhance;
 class EquimentIdentify;
 class FamilyWnd;
+class FangChenMiDlg;
+class FixSellItemGUI;
 class FriendChatMinWnd;
 class FriendWindow;
 class GameMainBar;
@@ -44,25 +51,37 @@ class GameMainInterface;
 class GameMall;
 class GameSettingDlg;
 class GameStall;
+class GodsMagicBox;
+class HorseIdentify;
+class HorseRestore;
 class InputBoxCL;
 class ItemExchange;
 class LoginGUI;
+class LuckyMagicBox;
+class MailWnd;
 class MessageBoxCL;
 class NpcShop;
 class NpcTalk;
+class OtherRoleEquiment;
 class Package;
+class PlayerTitle;
+class ProgressBar;
 class QuestDlg;
 class RDWndBaseCL;
 class RelifeDialog;
 class RoleEquiment;
 class RoleSkill;
 class SelectRole;
+class ServerReqMessageBox;
 class ServerSelect;
 class SkillBar;
+class SysAnnWindow;
 class SysMsgWindow;
 class TaskOperationDlg;
 class TeamMemberWindow;
 class TeamWnd;
+class TurnMagicBox;
+class VipWnd;
 class VisitStall;
 class WareHouse;
 
@@ -87,6 +106,8 @@ public:
   bool IsWindowOpen(const std::string& name) const { return IsOpen(name); }
   // Every window counts as open (SeamWindowSet.h), or only those shown.
   void SetEveryWindowOpen(bool on) { SeamWindowSet::SetEveryWindowOpen(on); }
+  // A colour of the form manager's colour map as FindColor answers it.
+  void SetColor(int32_t key, uint32_t colour) { colours_[key] = colour; }
 
 private:
   struct FormBox {
@@ -99,6 +120,7 @@ private:
 
   std::vector<std::unique_ptr<FormBox>> boxes_;
   std::map<int32_t, int32_t> checkStates_;
+  std::map<int32_t, uint32_t> colours_;
   int32_t mainWidth_ = 0;
   int32_t mainHeight_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "Game/Data/Items/ItemStoreHost.h"
 #include "Game/GameMain.h"
 #include "Game/MouseManagerCL.h"
+#include "Game/Seams/StateSeam.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "ShellFixture.h"
 
@@ -52,6 +53,14 @@ TEST_F(ItemHostTest, TheItemStoreReachesTheLocalPlayerAndMouseThroughTheShell) {
   EXPECT_EQ(GameItemData::GetInstance()->GetPackItemCount(), 1u);
   GameItemData::GetInstance()->ResetData();
   GameItemData::GetInstance()->SetNeedUpdate();
+  GameItemData::GetInstance()->UpdataItemToUI();
+  EXPECT_EQ(GameItemData::GetInstance()->GetNeedUpdate(), 0u);
+
+  // A message handler's refresh of the item windows reaches the real store.
+  seamCalls.clear();
+  Seams::State().GameItemData_SetNeedUpdate();
+  EXPECT_NE(GameItemData::GetInstance()->GetNeedUpdate(), 0u);
+  EXPECT_TRUE(seamCalls.empty());
   GameItemData::GetInstance()->UpdataItemToUI();
 
   GameMain::GetInstance()->ReleaseCanvas();

@@ -1,0 +1,107 @@
+#include "Game/Lua/CustomVarSet.h"
+
+#include "Core/Base/LittleEndian.h"
+#include "Game/Lua/ByteStream.h"
+
+namespace {
+constexpr size_t kMaxCustomVarPayload = 0xFFFF;
+}
+
+bool CustomVarSet::Unserialize(const uint8_t* blob, size_t size) {
+  Clear();
+  if (size < 2)
+    return false;
+  const uint16_t length = LoadU16(blob);
+  if (length > size - 2)
+    return false;
+  return UnserializePayload(blob + 2, length);
+}
+
+bool CustomVarSet::UnserializePayload(const uint8_t* payload, size_t length) {
+  Clear();
+  if (length == 0)
+    return true;
+  ByteStream stream(payload, length);
+  return ReadFrom(stream);
+}
+
+bool CustomVarSet::ReadFrom(ByteStream& stream) {
+  if (stream.AtEnd())
+    return true;
+  try {
+    std::string name;
+    for (uint16_t n = stream.ReadU16(); n > 0; --n) {
+      stream.ReadString(name);
+      m_ints[name] = static_cast<int32_t>(stream.ReadU32());
+    }
+    std::string value;
+    for (uint16_t n = stream.ReadU16(); n > 0; --n) {
+      stream.ReadString(name);
+      stream.ReadString(value);
+      m_strs[name] = value;
+    }
+  } catch (const ByteStreamError&) {
+    return false;
+  }
+  return true;
+}
+
+bool CustomVarSet::WriteTo(ByteStream& stream) const {
+  // Counts are u16: a set with more variables has no form.
+  if (m_ints.size() > 0xFFFF || m_strs.size() > 0xFFFF)
+    return false;
+  try {
+    stream.WriteU16(static_cast<uint16_t>(m_ints.size()));
+    for (const auto& [name, value] : m_ints) {
+      stream.WriteString(name);
+      stream.WriteU32(static_cast<uint32_t>(value));
+    }
+    stream.WriteU16(static_cast<uint16_t>(m_strs.size()));
+    for (const auto& [name, value] : m_strs) {
+      stream.WriteString(name);
+      stream.WriteString(value);
+    }
+  } catch (const ByteStreamError&) {
+    return false;
+  }
+  return true;
+}
+
+bool CustomVarSet::Serialize(std::vector<uint8_t>& blob) const {
+  blob.assign(2, 0);
+  if (Empty())
+    return true;
+  ByteStream stream;
+  if (!WriteTo(stream) || stream.Bytes().size() > kMaxCustomVarPayload)
+    return false;
+  const std::vector<uint8_t>& payload = stream.Bytes();
+  StoreU16(blob.data(), static_cast<uint16_t>(payload.size()));
+  blob.insert(blob.end(), payload.begin(), payload.end());
+  return true;
+}
+
+int32_t CustomVarSet::GetInt(const std::string& name) const {
+  const auto it = m_ints.find(name);
+  return it == m_ints.end() ? 0 : it->second;
+}
+
+bool CustomVarSet::HasInt(const std::string& name) const { return m_ints.count(name) != 0; }
+
+std::string CustomVarSet::GetStr(const std::string& name) const {
+  const auto it = m_strs.find(name);
+  return it == m_strs.end() ? std::string() : it->second;
+}
+
+bool CustomVarSet::HasStr(const std::string& name) const { return m_strs.count(name) != 0; }
+
+void CustomVarSet::MergeFrom(const CustomVarSet& other) {
+  for (const auto& [name, value] : other.m_ints)
+    m_ints[name] = value;
+  for (const auto& [name, value] : other.m_strs)
+    m_strs[name] = value;
+}
+
+void CustomVarSet::Clear() {
+  m_ints.clear();
+  m_strs.clear();
+}

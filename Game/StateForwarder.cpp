@@ -1,0 +1,5 @@
+#include "Game/StateForwarder.h"
+
+#include "Game/Data/Items/GameItemData.h"
+
+void StateForwarder::GameItemData_SetNeedUpdate() { GameItemData::GetInstance()->SetNeedUpdate(); }
