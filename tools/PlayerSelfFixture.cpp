@@ -26,7 +26,18 @@ std::string PlayerSelfSkillRows() {
          std::to_string(SelfIds::kTalismanSkill) + R"(, "Name": "Talisman", "Linkage": 52, "JuJuType": 1}, {"Id": )" +
          std::to_string(SelfIds::kCleaveSkill) + R"(, "Name": "Sweep", "Linkage": 58, "CostAttValue1": )" +
          std::to_string(SelfIds::kCleaveCost) + R"(}, {"Id": )" + std::to_string(SelfIds::kFollowUpSkill) +
-         R"(, "Name": "Follow", "Linkage": 48})";
+         R"(, "Name": "Follow", "Linkage": 48}, )" + PlayerSkillRows();
+}
+
+std::string PlayerSkillRows() {
+  using S = PlayerSkillFixtureIds;
+  auto n = [](int64_t v) { return std::to_string(v); };
+  return R"({"Id": )" + n(S::kChainA) +
+         R"(, "Name": "ChainA", "Chain": 7, "CD": 800, "ChainCD": 300, "FireTime": 5},)" + R"( {"Id": )" +
+         n(S::kChainB) + R"(, "Name": "ChainB", "Chain": 7, "CD": 1500, "ChainCD": 200},)" + R"( {"Id": )" +
+         n(S::kLone) + R"(, "Name": "Lone", "Chain": 9, "CD": 500},)" + R"( {"Id": )" + n(S::kCostly) +
+         R"(, "Name": "Costly", "Chain": 10, "CostAtt1": 4, "CostAttValue1": 30, "CostAtt2": 2, "CostAttValue2": 99,)"
+         R"( "CostAtt3": 4, "CostAttValue3": 5})";
 }
 
 } // namespace GameTools

@@ -28,9 +28,20 @@ struct PlayerSelfFixtureIds {
   static constexpr uint32_t kAimMarkColour = 0xFFF0E020;
 };
 
+// The rows of the skill tests: two skills of chain 7 (CD 800 / ChainCD 300
+// with FireTime 5, and CD 1500 / ChainCD 200 with FireTime 0), one of chain
+// 9 (CD 500) and one that costs 30 + 5 mana and 99 of attribute 2.
+struct PlayerSkillFixtureIds {
+  static constexpr uint16_t kChainA = 3001, kChainB = 3002, kLone = 3003, kCostly = 3004;
+  static constexpr int32_t kChainACd = 800, kChainAChainCd = 300, kChainBCd = 1500, kChainBChainCd = 200;
+  static constexpr int32_t kLoneCd = 500, kCostlyMana = 35;
+};
+
 // Cell lines for the town's map description (they override earlier ones).
 std::string PlayerSelfMapCells();
 // Skill rows as JSON objects, comma-separated, without brackets.
 std::string PlayerSelfSkillRows();
+// The skill tests' rows (included in PlayerSelfSkillRows).
+std::string PlayerSkillRows();
 
 } // namespace GameTools

@@ -197,11 +197,6 @@ void CPlayerSelf::SetNoActionWindow(int32_t ms) {
   m_nNoActionLength = ms;
 }
 
-void CPlayerSelf::SetSkillLock(int32_t ms) {
-  m_dwSkillLockStart = GetLogicClock();
-  m_nSkillLockLength = ms;
-}
-
 void CPlayerSelf::IncCharge59() { ++m_nCharges59; }
 
 void CPlayerSelf::DecCharge59() {

@@ -35,6 +35,7 @@
 #include "GameBaseLib/Terrain/SearchNode.h"
 
 class ITerrain;
+struct SkillRecord;
 class TerrainCL;
 
 // One step of the step list: one cell (kind 1) or two cells in one run
@@ -287,7 +288,26 @@ public:
     m_skillAfterSwing.skillId = skill;
     m_skillAfterSwing.targets = std::move(targets);
   }
+  // ---- cool-downs and the skill lock (Os::GetTickCount for cool-downs, the
+  // logic clock for the lock) ----
+  // Starts the skill's cool-down (its CD + 100 ms) and those of the learned
+  // skills of its Chain (their ChainCD + 100 ms). A skill the table lacks
+  // changes nothing.
+  void StartSkillCoolDown(int32_t skill);
+  // Whether the skill (taken as 16 bits) still cools down.
+  bool IsSkillCoolingDown(int32_t skill) const;
+  // The skill stamp; a skill whose FireTime is 0 also starts the skill lock
+  // and drops the planned steps.
+  void StampSkillTime(int32_t skill);
+  // The skill lock after a cast: ms + 50, less the swing still to play when
+  // the cast action is the swing; 0 when that is negative or ms <= 0.
   void SetSkillLock(int32_t ms);
+  // Whether the mana pays the row's mana costs (cost attribute 4); no row
+  // costs nothing.
+  bool HasSkillCost(const SkillRecord* row) const;
+  uint32_t GetSkillStamp() const { return m_dwSkillStamp; }
+  int32_t GetSkillLockLength() const { return m_nSkillLockLength; }
+  uint32_t GetSkillLockStart() const { return m_dwSkillLockStart; }
   void SetLastForwardCast(uint32_t tick) { m_dwLastForwardCast = tick; }
 
   // The aim mark drawn in the aiming state.
