@@ -83,6 +83,17 @@ void CPlayerSelf::ClearTargets() {
   m_skillTarget.Reset();
 }
 
+void CPlayerSelf::DropHeldRoles() {
+  ClearTargets();
+  m_selectedRole.Reset();
+  m_markedRole.Reset();
+  m_swingTarget.Reset();
+  m_dwPendingSkill = 0;
+  m_pendingTargets.clear();
+  m_skillAfterStep = {};
+  m_skillAfterSwing = {};
+}
+
 void CPlayerSelf::ResetState() {
   RD_TRY
   m_attackTarget.Reset();

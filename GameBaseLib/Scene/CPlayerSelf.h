@@ -87,6 +87,10 @@ public:
   // Lets go of the attack target and the skill target.
   void ClearTargets() override;
 
+  // Lets go of every role and point it holds (targets, the selected and
+  // marked role, the skills waiting with their targets).
+  void DropHeldRoles();
+
   // Back to a standing player without targets, steps, buffs or sounds:
   // after a map change and when the server places the player.
   void ResetState();
@@ -173,11 +177,33 @@ public:
   // follows as every role does.
   void FollowProc() override;
 
-  // ---- the skills' operations (the player's skill code) ----
-  virtual void CastSkill(int32_t skill, int32_t atOwnCell) {}
-  virtual void UseSkill(int32_t skill, const std::vector<RDSmartPtr<AttacAbleObject>>& targets, int32_t flag) {}
-  virtual void CastSkillNow(int32_t skill) {}
+  // ---- skills ----
+  // The user asks for the skill: checks it, flips a switch skill (hook
+  // SwithSkill, nothing cast), chooses the skill target (the role under the
+  // cursor, the player, the selected role or a target point on the top-left
+  // pixel of the cursor's cell, or of the player's own cell with atOwnCell)
+  // and casts it now, or after the step or swing under way. 0 when nothing
+  // went out now, else CastSkillNow's answer. A skill the table lacks, a
+  // dead, mounted, stalling, rushing or knocked-back player: 0.
+  virtual int CastSkill(int32_t skill, int32_t atOwnCell);
+  // Sends the cast for the skill target (hooks SpellOnRole / SpellOnGrid);
+  // 1 when a cast went out or was settled locally, else 0 (closer than
+  // 1000 ms to the last cast, passive, cooling, unpaid, a dead or missing
+  // target, no talisman).
+  virtual int CastSkillNow(int32_t skill);
+  // Shows the skill locally (its template from the player at the targets),
+  // at most once every 1000 ms; `word` is passed to the release.
+  virtual void UseSkill(int32_t skill, const std::vector<RDSmartPtr<AttacAbleObject>>& targets, int32_t word);
+  // The server's cast report: skill 10018 is ignored; otherwise the pending
+  // skill, and state 10 when standing and not casting.
+  void ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) override;
   virtual bool IsSkillTargetInRange() { return false; }
+  // The automatic casts of the battle settings: bit 4 the learned skill of
+  // linkage 52, bit 3 that of linkage 46 on the own cell, bit 5 that of
+  // linkage 47 on the own cell. Nothing without the bit or the skill.
+  void AutoCastLinkage52();
+  void AutoCastLinkage46();
+  void AutoCastLinkage47();
 
   // ---- hooks the game shell's subclass fills ----
   virtual void SendTrunDir2Sever(int32_t dir) {}
@@ -226,6 +252,8 @@ public:
   void SetMoving(int32_t moving) { m_nMoving = moving; }
   int32_t GetPathWalk() const { return m_nPathWalk; }
   int32_t GetCastSent() const { return m_nCastSent; }
+  int32_t GetCastWait() const { return m_nCastWait; }
+  uint32_t GetLastCast() const { return m_dwLastCast; }
   int32_t GetNeedShiftForPlayers() const { return m_nNeedShift; }
   void SetNeedShiftForPlayers(int32_t value) { m_nNeedShift = value; }
   std::list<PathStep>& GetSteps() { return m_steps; }
@@ -328,6 +356,11 @@ protected:
   // A new target point on the centre of the cell; null when the pool has
   // no block.
   static RDSmartPtr<AttacAbleObject> NewTargetPoint(int32_t cellX, int32_t cellY);
+  // The skill's own target point: the top-left pixel of the cell.
+  static RDSmartPtr<AttacAbleObject> NewSkillPoint(int32_t cellX, int32_t cellY);
+  // Casts the learned skill of the linkage when the battle setting's bit is
+  // on.
+  void AutoCastLinkage(size_t bit, int32_t linkage, int32_t atOwnCell);
   static bool IsTargetPoint(AttacAbleObject* target) { return target && target->GetRoleType() == kRoleTypeTargetPoint; }
   static bool KeyDown(uint32_t vk);
   int32_t AvatarAction() const;

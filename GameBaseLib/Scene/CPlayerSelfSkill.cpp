@@ -1,14 +1,23 @@
-// The local player's skills: the cool-downs of a skill and its chain, the
-// skill stamp and the skill lock that holds the cast pose, and the mana cost.
+// The local player's skills: the request and its target, the cast sent to
+// the server, the local showing, the cool-downs of a skill and its chain,
+// the skill stamp and the skill lock that holds the cast pose, the mana
+// cost and the automatic casts.
 #include <algorithm>
 
 #include "Core/Log/CatchAll.h"
 #include "Core/Util/LogicClock.h"
 #include "GameBaseLib/AvatarCL.h"
 #include "GameBaseLib/CRoleProperty.h"
+#include "GameBaseLib/CellGeometry.h"
+#include "GameBaseLib/Magic/CMagicManagerCL.h"
+#include "GameBaseLib/MouseManager.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSence.h"
+#include "GameBaseLib/Terrain/GameUtilty.h"
 #include "Platform/Os/Tick.h"
 #include "data/DBManager/DBManager.h"
+#include "data/Setting/GameBattleSettingData.h"
+#include "data/Setting/GameSettingMgr.h"
 
 namespace {
 
@@ -28,6 +37,28 @@ const SkillRecord* SkillRow(int32_t skill) {
 }
 
 int32_t SkillClampMs(int64_t ms) { return int32_t(std::clamp<int64_t>(ms, 0, INT32_MAX)); }
+
+// Casts closer together than this are refused, and so is a local showing
+// this soon after the last.
+constexpr uint32_t kSkillCastGap = 1000;
+// Skill rows' Type: 1 a self skill, 2 passive, 3 one that falls back on the
+// player.
+constexpr uint8_t kSkillTypeSelf = 1, kSkillTypePassive = 2, kSkillTypeOnSelf = 3;
+// Linkages with their own handling.
+constexpr uint16_t kLinkOnSelfTarget = 52, kLinkSelfOnly = 59, kLinkWhirl = 50, kLinkForward = 48,
+                   kLinkOwnCellSends = 53, kLinkReleaseFlagOnly = 96, kLinkAuto46 = 46, kLinkAuto47 = 47;
+// The whirl: its action and the effect it shows on the player at once.
+constexpr int32_t kWhirlAction = 7;
+constexpr int32_t kWhirlMagic = 100000160;
+// A server report of this skill starts nothing here.
+constexpr uint32_t kSkillNoReport = 10018;
+// The swing actions a skill waits for.
+constexpr int32_t kSkillSwingActionB = 8;
+
+bool SkillRoleIsFighter(AttacAbleObject* target) {
+  const int type = target ? target->GetRoleType() : -1;
+  return type == kRoleTypeMonster || type == kRoleTypePlayer;
+}
 
 } // namespace
 
@@ -109,3 +140,244 @@ bool CPlayerSelf::HasSkillCost(const SkillRecord* row) const {
   const int64_t mana = m_property ? m_property->GetProp().mana : 0;
   return mana >= cost;
 }
+
+// ---- the request ----
+
+RDSmartPtr<AttacAbleObject> CPlayerSelf::NewSkillPoint(int32_t cellX, int32_t cellY) {
+  RDSmartPtr<AttacAbleObject> point(new AttacAbleObject);
+  if (point)
+    point->SetPos(int32_t(std::clamp<int64_t>(int64_t(cellX) * kCellWidth, INT32_MIN, INT32_MAX)),
+                  int32_t(std::clamp<int64_t>(int64_t(cellY) * kCellHeight, INT32_MIN, INT32_MAX)));
+  return point;
+}
+
+int CPlayerSelf::CastSkill(int32_t skill, int32_t atOwnCell) {
+  RD_TRY
+  const SkillRecord* row = SkillRow(skill);
+  if (!GetAbilityFlag(4) || !m_nAlive || RoleOnHourse() || m_nOwnStall || m_nRushing || m_nKnockedBack || !row)
+    return 0;
+  if (row->Switch) {
+    const bool learned = std::any_of(m_learnedSkills.begin(), m_learnedSkills.end(),
+                                     [&](const LearnedSkill& l) { return l.skillId == uint16_t(skill); });
+    if (learned && row->NormalAttackType < 5) {
+      const int32_t on = m_switchFlags[row->NormalAttackType] ? 0 : 1;
+      m_switchFlags[row->NormalAttackType] = on;
+      SwithSkill(skill, on);
+    }
+    return 0;
+  }
+  if (IsSkillCoolingDown(skill))
+    return 0;
+  if (!HasSkillCost(row)) {
+    OnSkillCostFail();
+    return 0;
+  }
+  if (row->Linkage == kLinkSelfOnly) {
+    SpellOnRole(skill, GetID());
+    SkillOnCD(skill);
+    return 0;
+  }
+
+  ClearAutoMove();
+  GameSence* scene = GameSence::Instance();
+  RDSmartPtr<RoleCL> over = atOwnCell || !scene ? RDSmartPtr<RoleCL>() : scene->GetMouseOverRole();
+  if (over && !over->IsAlive())
+    over.Reset();
+  const bool accepted = over && CanTarget(over.get());
+  RDSmartPtr<AttacAbleObject> self(this);
+  m_skillTarget.Reset();
+  if (row->NeedTargetClient) {
+    if (accepted) {
+      m_skillTarget = row->Linkage == kLinkOnSelfTarget ? self : RDSmartPtr<AttacAbleObject>(over.get());
+      m_skillTarget->SetSkillId(skill);
+    } else {
+      if (row->Type == kSkillTypeOnSelf) {
+        m_skillTarget = self;
+        m_skillTarget->SetSkillId(skill);
+      }
+      if (row->Direction == 0)
+        m_skillTarget = self;
+      if (row->BeforeCaging && m_selectedRole)
+        m_skillTarget = RDSmartPtr<AttacAbleObject>(m_selectedRole.get());
+    }
+  } else if (row->Direction == 0 || row->FireTime > 0) {
+    m_skillTarget = self;
+  } else if (accepted) {
+    m_skillTarget = RDSmartPtr<AttacAbleObject>(over.get());
+    m_skillTarget->SetSkillId(skill);
+  } else {
+    int32_t cellX = 0, cellY = 0;
+    if (atOwnCell) {
+      OwnCell(cellX, cellY);
+    } else if (MouseManager* mouse = GetMouseManager()) {
+      int32_t wx = 0, wy = 0;
+      mouse->GetWorldPos(wx, wy);
+      cellX = wx / kCellWidth;
+      cellY = wy / kCellHeight;
+    } else {
+      CursorCell(cellX, cellY);
+    }
+    if (!over && row->BeforeCaging && m_selectedRole) {
+      m_skillTarget = RDSmartPtr<AttacAbleObject>(m_selectedRole.get());
+    } else if (RDSmartPtr<AttacAbleObject> point = NewSkillPoint(cellX, cellY)) {
+      point->SetSkillId(skill);
+      m_skillTarget = point;
+    }
+  }
+
+  if (m_nMoving) {
+    SetSkillAfterStep(uint16_t(skill), {m_skillTarget});
+    return 0;
+  }
+  const int32_t action = AvatarAction();
+  if (action == kSkillSwingAction || action == kSkillSwingActionB) {
+    SetSkillAfterSwing(uint16_t(skill), {m_skillTarget});
+    return 0;
+  }
+  return CastSkillNow(skill);
+  RD_CATCH("CPlayerSelf::CastSkill")
+  return 0;
+}
+
+int CPlayerSelf::CastSkillNow(int32_t skill) {
+  RD_TRY
+  const uint32_t now = GetLogicClock();
+  const SkillRecord* row = SkillRow(skill);
+  if (RoleOnHourse() || m_nRushing || m_nKnockedBack || !row || now - m_dwLastCast < kSkillCastGap ||
+      row->Type == kSkillTypePassive)
+    return 0;
+  if (!HasSkillCost(row)) {
+    OnSkillCostFail();
+    return 0;
+  }
+  if (IsSkillCoolingDown(skill))
+    return 0;
+  RDSmartPtr<AttacAbleObject> self(this);
+  if (row->Linkage == kLinkWhirl) {
+    SetSkillActionCount(1);
+    SetSkillAction(kWhirlAction);
+    CMagicManagerCL::Instance().AddMagicToRole(m_pCanvas, kWhirlMagic, self, 0, 0, true);
+    SetState(kStateSkill);
+    SkillOnCD(skill);
+    SpellOnRole(skill, GetID());
+    return 1;
+  }
+  if (row->Linkage == kLinkForward) {
+    int32_t x = 0, y = 0;
+    OwnCell(x, y);
+    const GridPos d = GameUtilty::kDirOffsets[size_t((m_avatar ? m_avatar->GetDir() : 0) & 7)];
+    SpellOnGrid(skill, x + d.x, y + d.y, 0);
+    m_dwLastForwardCast = now;
+    m_nCastWait = 1;
+    return 1;
+  }
+  if (!m_skillTarget || !m_skillTarget->IsAlive()) {
+    m_skillTarget.Reset();
+    return 0;
+  }
+  if ((row->JuJuType == 1 || row->JuJuType == 2) && !CheckJuJuOnRole(row->JuJuType))
+    return 0;
+
+  StartSkillCoolDown(skill);
+  RDSmartPtr<AttacAbleObject> target = m_skillTarget;
+  int32_t px = 0, py = 0;
+  target->GetPixelPos(px, py);
+  int32_t cellX = px / kCellWidth, cellY = py / kCellHeight;
+  const bool isPoint = IsTargetPoint(target.get());
+  const bool isSelf = target.get() == static_cast<AttacAbleObject*>(this);
+  const bool quietSelf = row->Type == kSkillTypeSelf && !row->SelfRelease;
+
+  if (row->Target_Place) {
+    GameSence* scene = GameSence::Instance();
+    if (SkillRoleIsFighter(target.get())) {
+      if (RoleCL* role = dynamic_cast<RoleCL*>(target.get()))
+        m_selectedRole = RDSmartPtr<RoleCL>(role);
+    } else if (scene) {
+      RDSmartPtr<RoleCL> standing = scene->GetRoleOnGrid(cellX, cellY);
+      if (standing && SkillRoleIsFighter(standing.get()))
+        m_selectedRole = standing;
+    }
+  }
+
+  if (row->NeedTargetClient) {
+    if (!isPoint && !(quietSelf && isSelf)) {
+      SpellOnRole(skill, target->GetID());
+      SetSkillLock(row->ClientStiffCD);
+    }
+  } else {
+    int32_t ownX = 0, ownY = 0;
+    OwnCell(ownX, ownY);
+    if (isSelf) {
+      if (quietSelf) {
+        m_nCastSent = 1;
+        return 1;
+      }
+      SpellOnGrid(skill, cellX, cellY, 0);
+    } else if (isPoint && cellX == ownX && cellY == ownY) {
+      if (quietSelf && row->Linkage != kLinkOwnCellSends) {
+        m_nCastSent = 1;
+        return 1;
+      }
+      SpellOnGrid(skill, cellX, cellY, 0);
+    } else if (isPoint) {
+      if (row->Shape == 1) {
+        const int32_t dir = GameUtilty::Instance().GetAttackDir(ownX, ownY, cellX, cellY);
+        const GridPos d = GameUtilty::kDirOffsets[size_t(dir & 7)];
+        cellX = ownX + d.x;
+        cellY = ownY + d.y;
+      }
+      SpellOnGrid(skill, cellX, cellY, 0);
+    } else {
+      int32_t gx = 0, gy = 0;
+      target->GetGrid(gx, gy);
+      SpellOnGrid(skill, gx, gy, target->GetID());
+    }
+    SetSkillLock(row->ClientStiffCD);
+  }
+  m_dwLastCast = now;
+  m_nCastSent = 1;
+  return 1;
+  RD_CATCH("CPlayerSelf::CastSkillNow")
+  return 0;
+}
+
+void CPlayerSelf::UseSkill(int32_t skill, const std::vector<RDSmartPtr<AttacAbleObject>>& targets, int32_t word) {
+  RD_TRY
+  const SkillRecord* row = SkillRow(skill);
+  if (row && GetLogicClock() - m_dwLastSkillTick > kSkillCastGap && row->SkillId != 0) {
+    std::vector<RDSmartPtr<AttacAbleObject>> shown = targets;
+    ReleaseSkill(row->SkillId, shown, row->Linkage == kLinkReleaseFlagOnly ? 0 : word, word);
+  }
+  m_nCastSent = 0;
+  if (row && row->Target_Place && !targets.empty() && targets.front() && !IsTargetPoint(targets.front().get()) &&
+      targets.front().get() != static_cast<AttacAbleObject*>(this))
+    if (RoleCL* role = dynamic_cast<RoleCL*>(targets.front().get()))
+      m_selectedRole = RDSmartPtr<RoleCL>(role);
+  RD_CATCH("CPlayerSelf::UseSkill")
+}
+
+void CPlayerSelf::ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) {
+  RD_TRY
+  if (skillId == kSkillNoReport)
+    return;
+  m_dwPendingSkill = skillId;
+  m_pendingTargets = targets;
+  if (m_nMoving == 0 && m_nState != kStateCast)
+    SetState(kStateSkill);
+  RD_CATCH("CPlayerSelf::ReadyToSpellSkill")
+}
+
+// ---- automatic casts ----
+
+void CPlayerSelf::AutoCastLinkage(size_t bit, int32_t linkage, int32_t atOwnCell) {
+  CGameSettingMgr* settings = CGameSettingMgr::Instance();
+  GameBattleSettingData* battle = settings ? settings->GetBattleSetting() : nullptr;
+  if (!battle || battle->m_BattleSettingData.size() <= bit || !battle->m_BattleSettingData[bit])
+    return;
+  if (const int32_t skill = GetLearnedSkillID(linkage))
+    CastSkill(skill, atOwnCell);
+}
+
+void CPlayerSelf::AutoCastLinkage52() { AutoCastLinkage(4, kLinkOnSelfTarget, 0); }
+void CPlayerSelf::AutoCastLinkage46() { AutoCastLinkage(3, kLinkAuto46, 1); }
+void CPlayerSelf::AutoCastLinkage47() { AutoCastLinkage(5, kLinkAuto47, 1); }

@@ -91,9 +91,7 @@ TEST_F(PlayerSkillCoolDownTest, StampingASkillWithoutFireTimeStartsTheLock) {
 
 TEST_F(PlayerSkillCoolDownTest, TheSkillLockAddsItsMargin) {
   RecordingSelf& p = Self(10, 10);
-  const struct {
-    int32_t ms, length;
-  } cases[] = {{300, 350}, {1, 51}, {0, 0}, {-5, 0}, {INT32_MAX, INT32_MAX}};
+  const struct { int32_t ms, length; } cases[] = {{300, 350}, {1, 51}, {0, 0}, {-5, 0}, {INT32_MAX, INT32_MAX}};
   for (const auto& c : cases) {
     Advance(10);
     p.SetSkillLock(c.ms);
