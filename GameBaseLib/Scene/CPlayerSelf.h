@@ -201,6 +201,23 @@ public:
   // The automatic casts of the battle settings: bit 4 the learned skill of
   // linkage 52, bit 3 that of linkage 46 on the own cell, bit 5 that of
   // linkage 47 on the own cell. Nothing without the bit or the skill.
+  // The cast pose after a cast went out (the game shell's subclass calls it
+  // right after sending): state 15 with the skill template's cast action
+  // (7 without one). Nothing for skill 62, a skill the table lacks, a
+  // passive one and linkages 59, 50 and 48.
+  void StartCast(int32_t skill);
+  // From the cast pose (state 15, standing) to the release (state 16).
+  void EndCast();
+  // State 15: the cast action up to its release frame, held there until the
+  // server's report; battle idle after 3000 ms.
+  void CastProc() override;
+  // State 16: shows the pending skill, plays the release frames, then the
+  // attack, an approach or 3000 ms of battle idle.
+  void ReleaseProc() override;
+  // State 17: the release frame held while the skill lock runs.
+  void CastHoldProc() override;
+  int32_t GetCastAction() const { return m_nCastAction; }
+  int32_t GetCastEndMargin() const { return m_nCastEndMargin; }
   void AutoCastLinkage52();
   void AutoCastLinkage46();
   void AutoCastLinkage47();
@@ -361,6 +378,11 @@ protected:
   // Casts the learned skill of the linkage when the battle setting's bit is
   // on.
   void AutoCastLinkage(size_t bit, int32_t linkage, int32_t atOwnCell);
+  // Stops every move (the cast states stand still).
+  void HaltForCast();
+  // Frames of the avatar's current action: its body part's, else the
+  // action table's.
+  int32_t CastFrameCount() const;
   static bool IsTargetPoint(AttacAbleObject* target) { return target && target->GetRoleType() == kRoleTypeTargetPoint; }
   static bool KeyDown(uint32_t vk);
   int32_t AvatarAction() const;

@@ -10,6 +10,7 @@
 #include "GameBaseLib/CRoleProperty.h"
 #include "GameBaseLib/CellGeometry.h"
 #include "GameBaseLib/Magic/CMagicManagerCL.h"
+#include "GameBaseLib/Magic/SkillTemplateManagerCL.h"
 #include "GameBaseLib/MouseManager.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
@@ -54,6 +55,17 @@ constexpr int32_t kWhirlMagic = 100000160;
 constexpr uint32_t kSkillNoReport = 10018;
 // The swing actions a skill waits for.
 constexpr int32_t kSkillSwingActionB = 8;
+
+// The corpse skill shows no cast pose.
+constexpr int32_t kSkillNoCastPose = 62;
+// The cast pose without a template, and the frames before the last where
+// the release frame lies (one more for a swing).
+constexpr int32_t kDefaultCastAction = 7;
+constexpr int32_t kCastEndMargin = 4, kCastEndMarginSwing = 5;
+// A cast pose no server report ends goes back to the battle stand.
+constexpr uint32_t kCastPoseLimit = 3000;
+constexpr uint32_t kReleaseIdle = 3000;
+constexpr int32_t kEndCastLock = 200;
 
 bool SkillRoleIsFighter(AttacAbleObject* target) {
   const int type = target ? target->GetRoleType() : -1;
@@ -381,3 +393,123 @@ void CPlayerSelf::AutoCastLinkage(size_t bit, int32_t linkage, int32_t atOwnCell
 void CPlayerSelf::AutoCastLinkage52() { AutoCastLinkage(4, kLinkOnSelfTarget, 0); }
 void CPlayerSelf::AutoCastLinkage46() { AutoCastLinkage(3, kLinkAuto46, 1); }
 void CPlayerSelf::AutoCastLinkage47() { AutoCastLinkage(5, kLinkAuto47, 1); }
+
+// ---- the cast states ----
+
+void CPlayerSelf::HaltForCast() {
+  m_nMoving = 0;
+  StopTrack();
+  m_steps.clear();
+  m_pathRecord.Reset();
+}
+
+int32_t CPlayerSelf::CastFrameCount() const {
+  if (!m_avatar)
+    return 0;
+  const int32_t frames = m_avatar->GetFrameCount();
+  return frames > 0 ? frames : m_avatar->GetFirstFrameCount(m_avatar->GetAction());
+}
+
+void CPlayerSelf::StartCast(int32_t skill) {
+  RD_TRY
+  const SkillRecord* row = SkillRow(skill);
+  if (skill == kSkillNoCastPose || !row || row->Type == kSkillTypePassive || row->Linkage == kLinkSelfOnly ||
+      row->Linkage == kLinkWhirl || row->Linkage == kLinkForward)
+    return;
+  SetState(kStateCast);
+  m_nCastAction = kDefaultCastAction;
+  if (const CSkillTemplateCL* tpl = CSkillTemplateManagerCL::Instance().GetTemplateByID(row->SkillId))
+    m_nCastAction = tpl->m_nUseSkillAction;
+  m_nCastMagic = row->BegEffectID;
+  m_nCastEndMargin = m_nCastAction == kSkillSwingAction ? kCastEndMarginSwing : kCastEndMargin;
+  CastProc();
+  RD_CATCH("CPlayerSelf::StartCast")
+}
+
+void CPlayerSelf::EndCast() {
+  if (m_nState != kStateCast || m_nMoving != 0)
+    return;
+  m_dwSkillLockStart = 0;
+  m_nSkillLockLength = kEndCastLock;
+  SetState(kStateRelease);
+}
+
+void CPlayerSelf::CastProc() {
+  RD_TRY
+  const uint32_t now = GetLogicClock();
+  if (m_dwCastStart == 0)
+    m_dwCastStart = now;
+  HaltForCast();
+  if (m_avatar && AvatarAction() != m_nCastAction) {
+    SetCurAction(m_nCastAction);
+    if (m_nCastMagic != 0) {
+      CMagicManagerCL::Instance().AddMagicToRole(m_pCanvas, m_nCastMagic, RDSmartPtr<AttacAbleObject>(this), 0, 0,
+                                                 true);
+      m_nCastMagic = 0;
+    }
+  }
+  const int32_t frames = CastFrameCount();
+  if (m_avatar && AvatarAction() == m_nCastAction && m_avatar->GetFrame() == frames - m_nCastEndMargin) {
+    if (m_dwPendingSkill != 0) {
+      SetState(kStateSkill);
+      SkillProc();
+      return;
+    }
+    m_avatar->SetHold(1);
+  }
+  if (now - m_dwCastStart > kCastPoseLimit - 1) {
+    SetState(kStateBattleIdle);
+    m_dwCastStart = 0;
+  }
+  RD_CATCH("CPlayerSelf::CastProc")
+}
+
+void CPlayerSelf::ReleaseProc() {
+  RD_TRY
+  const uint32_t now = GetLogicClock();
+  if (m_dwPendingSkill != 0) {
+    const int32_t skill = int32_t(m_dwPendingSkill);
+    std::vector<RDSmartPtr<AttacAbleObject>> targets = std::move(m_pendingTargets);
+    m_dwPendingSkill = 0;
+    m_pendingTargets.clear();
+    UseSkill(skill, targets, 1);
+  }
+  HaltForCast();
+  if (m_dwReleaseTick == 0 && m_avatar) {
+    if (AvatarAction() != m_nCastAction)
+      SetCurAction(m_nCastAction);
+    m_avatar->ResetFrame(std::max(CastFrameCount() - m_nCastEndMargin, 0));
+    m_avatar->SetHold(0);
+  }
+  m_dwReleaseTick = now;
+  if (!m_avatar || CastFrameCount() != m_avatar->GetFrame() + 1)
+    return;
+  m_dwCastStart = 0;
+  // The next release replays its frames whatever this one ended in.
+  m_dwReleaseTick = 0;
+  if (m_attackTarget && m_attackTarget->IsAlive()) {
+    if (IsInReach(m_attackTarget.get(), 1))
+      SetState(kStateAttack);
+    else
+      GoToTarget(0);
+    return;
+  }
+  m_dwBattleIdleStart = now;
+  m_dwBattleIdleTime = kReleaseIdle;
+  SetState(kStateBattleIdle);
+  RD_CATCH("CPlayerSelf::ReleaseProc")
+}
+
+void CPlayerSelf::CastHoldProc() {
+  RD_TRY
+  HaltForCast();
+  if (!m_avatar)
+    return;
+  if (AvatarAction() != m_nCastAction)
+    SetCurAction(m_nCastAction);
+  const int32_t from = std::max(CastFrameCount() - m_nCastEndMargin, 0);
+  if (m_avatar->GetFrame() != from)
+    m_avatar->ResetFrame(from);
+  m_avatar->SetHold(1);
+  RD_CATCH("CPlayerSelf::CastHoldProc")
+}

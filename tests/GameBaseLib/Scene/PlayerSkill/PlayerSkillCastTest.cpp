@@ -169,23 +169,65 @@ TEST_F(PlayerSkillCastTest, CastSkillNowSendsByTarget) {
   };
   auto s = [](int32_t skill) { return std::to_string(skill); };
   const Case cases[] = {
-      {"role skill on a monster", SkillIds::kBolt, 1, 0, 0, {"hook SpellOnRole " + s(SkillIds::kBolt) + " " + mob}, 1,
+      {"role skill on a monster",
+       SkillIds::kBolt,
+       1,
+       0,
+       0,
+       {"hook SpellOnRole " + s(SkillIds::kBolt) + " " + mob},
+       1,
        SkillIds::kBoltStiff + 50},
       {"role skill on a point sends nothing", SkillIds::kBolt, 2, 14, 10, {}, 1, 0},
       {"quiet self skill on the player", SkillIds::kQuietSelf, 0, 0, 0, {}, 1, 0},
-      {"ground skill on the player", SkillIds::kGround, 0, 0, 0, {"hook SpellOnGrid " + s(SkillIds::kGround) + " 10 10 0"},
-       1, SkillIds::kGroundStiff + 50},
-      {"ground skill on a monster", SkillIds::kGround, 1, 0, 0,
-       {"hook SpellOnGrid " + s(SkillIds::kGround) + " 12 10 " + mob}, 1, SkillIds::kGroundStiff + 50},
+      {"ground skill on the player",
+       SkillIds::kGround,
+       0,
+       0,
+       0,
+       {"hook SpellOnGrid " + s(SkillIds::kGround) + " 10 10 0"},
+       1,
+       SkillIds::kGroundStiff + 50},
+      {"ground skill on a monster",
+       SkillIds::kGround,
+       1,
+       0,
+       0,
+       {"hook SpellOnGrid " + s(SkillIds::kGround) + " 12 10 " + mob},
+       1,
+       SkillIds::kGroundStiff + 50},
       {"Type 1 point on the own cell", SkillIds::kOwnCellSelf, 2, 10, 10, {}, 1, 0},
-      {"linkage 53 point on the own cell", SkillIds::kOwnCell53, 2, 10, 10,
-       {"hook SpellOnGrid " + s(SkillIds::kOwnCell53) + " 10 10 0"}, 1, 0},
-      {"Type 1 point elsewhere", SkillIds::kOwnCellSelf, 2, 13, 10,
-       {"hook SpellOnGrid " + s(SkillIds::kOwnCellSelf) + " 13 10 0"}, 1, 0},
-      {"dash one cell toward the point", SkillIds::kDash, 2, 15, 15,
-       {"hook SpellOnGrid " + s(SkillIds::kDash) + " 11 11 0"}, 1, 0},
-      {"whirl", SkillIds::kWhirl, 2, 14, 10,
-       {"hook SkillOnCD " + s(SkillIds::kWhirl), "hook SpellOnRole " + s(SkillIds::kWhirl) + " " + self}, 1, 0},
+      {"linkage 53 point on the own cell",
+       SkillIds::kOwnCell53,
+       2,
+       10,
+       10,
+       {"hook SpellOnGrid " + s(SkillIds::kOwnCell53) + " 10 10 0"},
+       1,
+       0},
+      {"Type 1 point elsewhere",
+       SkillIds::kOwnCellSelf,
+       2,
+       13,
+       10,
+       {"hook SpellOnGrid " + s(SkillIds::kOwnCellSelf) + " 13 10 0"},
+       1,
+       0},
+      {"dash one cell toward the point",
+       SkillIds::kDash,
+       2,
+       15,
+       15,
+       {"hook SpellOnGrid " + s(SkillIds::kDash) + " 11 11 0"},
+       1,
+       0},
+      {"whirl",
+       SkillIds::kWhirl,
+       2,
+       14,
+       10,
+       {"hook SkillOnCD " + s(SkillIds::kWhirl), "hook SpellOnRole " + s(SkillIds::kWhirl) + " " + self},
+       1,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,8 +286,8 @@ TEST_F(PlayerSkillCastTest, ForwardDeadTargetAndTalisman) {
   EXPECT_EQ(p.CastSkillNow(SkillIds::kCharm), 0);
   p.talismanOk = 1;
   EXPECT_EQ(p.CastSkillNow(SkillIds::kCharm), 1);
-  EXPECT_EQ(p.Calls("SpellOnRole"), std::vector<std::string>{"hook SpellOnRole " + Id(SkillIds::kCharm) + " " +
-                                                             Id(monster->GetID())});
+  EXPECT_EQ(p.Calls("SpellOnRole"),
+            std::vector<std::string>{"hook SpellOnRole " + Id(SkillIds::kCharm) + " " + Id(monster->GetID())});
 }
 
 // Target_Place selects the monster it aims at, or the one standing on the
@@ -342,10 +384,9 @@ TEST_F(PlayerSkillCastTest, AutomaticCastsFollowTheBattleBits) {
   p.AutoCastLinkage46();
   p.AutoCastLinkage47();
   p.AutoCastLinkage52();
-  EXPECT_EQ(p.Calls("CastSkill"),
-            (std::vector<std::string>{"hook CastSkill " + Id(SkillIds::kAuto46) + " 1",
-                                      "hook CastSkill " + Id(SkillIds::kAuto47) + " 1",
-                                      "hook CastSkill " + Id(SkillIds::kAuto52) + " 0"}));
+  EXPECT_EQ(p.Calls("CastSkill"), (std::vector<std::string>{"hook CastSkill " + Id(SkillIds::kAuto46) + " 1",
+                                                            "hook CastSkill " + Id(SkillIds::kAuto47) + " 1",
+                                                            "hook CastSkill " + Id(SkillIds::kAuto52) + " 0"}));
   EXPECT_EQ(p.Calls("SpellOnGrid").front(), "hook SpellOnGrid " + Id(SkillIds::kAuto46) + " 10 10 0");
 }
 
