@@ -14,8 +14,8 @@ constexpr int32_t kChant = FixtureIds::kChantSkill;
 constexpr int32_t kReleaseFrame = FixtureIds::kCastFrames - 4;
 
 TEST_F(PlayerSkillCastStateTest, StartCastSkipsSkillsWithoutAPose) {
-  for (int32_t skill : {62, 9999, int32_t(SkillIds::kPassive), int32_t(SkillIds::kSelfOnly),
-                        int32_t(SkillIds::kWhirl), int32_t(SelfIds::kFollowUpSkill)}) {
+  for (int32_t skill : {62, 9999, int32_t(SkillIds::kPassive), int32_t(SkillIds::kSelfOnly), int32_t(SkillIds::kWhirl),
+                        int32_t(SelfIds::kFollowUpSkill)}) {
     RecordingSelf& p = Self(10, 10);
     p.StartCast(skill);
     EXPECT_EQ(p.GetState(), kStateIdle) << skill;
