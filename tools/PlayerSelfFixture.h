@@ -28,9 +28,32 @@ struct PlayerSelfFixtureIds {
   static constexpr uint32_t kAimMarkColour = 0xFFF0E020;
 };
 
+// The rows of the skill tests: two skills of chain 7 (CD 800 / ChainCD 300
+// with FireTime 5, and CD 1500 / ChainCD 200 with FireTime 0), one of chain
+// 9 (CD 500) and one that costs 30 + 5 mana and 99 of attribute 2.
+struct PlayerSkillFixtureIds {
+  static constexpr uint16_t kChainA = 3001, kChainB = 3002, kLone = 3003, kCostly = 3004;
+  static constexpr int32_t kChainACd = 800, kChainAChainCd = 300, kChainBCd = 1500, kChainBChainCd = 200;
+  static constexpr int32_t kLoneCd = 500, kCostlyMana = 35;
+  // Casts (each on a chain of its own): a switch (NormalAttackType 2), the
+  // self-only linkage 59, a passive, the whirl (50), a role skill (CD 500,
+  // ClientStiffCD 300), a ground skill (ClientStiffCD 200), a quiet self
+  // skill (Type 1, Direction 0), a one-cell dash (Shape 1), a Target_Place
+  // skill, a talisman skill (JuJuType 2), Type 1 ground skills without and
+  // with linkage 53, a BeforeCaging skill, a Type 3 role skill and the
+  // automatic casts' linkages 46, 47 (ground) and 52 (role).
+  static constexpr uint16_t kSwitch = 3010, kSelfOnly = 3011, kPassive = 3012, kWhirl = 3013, kBolt = 3014,
+                            kGround = 3015, kQuietSelf = 3016, kDash = 3017, kPlacer = 3018, kCharm = 3019,
+                            kOwnCellSelf = 3020, kOwnCell53 = 3021, kCaging = 3022, kFallBack = 3023, kAuto46 = 3024,
+                            kAuto47 = 3025, kAuto52 = 3026;
+  static constexpr int32_t kBoltStiff = 300, kGroundStiff = 200;
+};
+
 // Cell lines for the town's map description (they override earlier ones).
 std::string PlayerSelfMapCells();
 // Skill rows as JSON objects, comma-separated, without brackets.
 std::string PlayerSelfSkillRows();
+// The skill tests' rows (included in PlayerSelfSkillRows).
+std::string PlayerSkillRows();
 
 } // namespace GameTools

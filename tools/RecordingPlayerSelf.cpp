@@ -75,18 +75,18 @@ void RecordingPlayerSelf::ShowOtherRoleEquimentReq(RDSmartPtr<CPlayer> player) {
 }
 void RecordingPlayerSelf::ClearMoveReqList() { Record(RecordedLine("ClearMoveReqList")); }
 void RecordingPlayerSelf::SkillOnCD(int32_t skill) { Record(RecordedLine("SkillOnCD", skill)); }
-void RecordingPlayerSelf::CastSkill(int32_t skill, int32_t atOwnCell) {
+int RecordingPlayerSelf::CastSkill(int32_t skill, int32_t atOwnCell) {
   Record(RecordedLine("CastSkill", skill, atOwnCell));
-  CPlayerSelf::CastSkill(skill, atOwnCell);
+  return CPlayerSelf::CastSkill(skill, atOwnCell);
 }
 void RecordingPlayerSelf::UseSkill(int32_t skill, const std::vector<RDSmartPtr<AttacAbleObject>>& targets,
                                    int32_t flag) {
   Record(RecordedLine("UseSkill", skill, RecordedTarget(targets.empty() ? nullptr : targets.front().get()), flag));
   CPlayerSelf::UseSkill(skill, targets, flag);
 }
-void RecordingPlayerSelf::CastSkillNow(int32_t skill) {
+int RecordingPlayerSelf::CastSkillNow(int32_t skill) {
   Record(RecordedLine("CastSkillNow", skill));
-  CPlayerSelf::CastSkillNow(skill);
+  return CPlayerSelf::CastSkillNow(skill);
 }
 
 } // namespace GameTools

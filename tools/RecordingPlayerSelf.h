@@ -53,9 +53,9 @@ public:
   void ShowOtherRoleEquimentReq(RDSmartPtr<CPlayer> player) override;
   void ClearMoveReqList() override;
   void SkillOnCD(int32_t skill) override;
-  void CastSkill(int32_t skill, int32_t atOwnCell) override;
+  int CastSkill(int32_t skill, int32_t atOwnCell) override;
   void UseSkill(int32_t skill, const std::vector<RDSmartPtr<AttacAbleObject>>& targets, int32_t flag) override;
-  void CastSkillNow(int32_t skill) override;
+  int CastSkillNow(int32_t skill) override;
 
 private:
   void Record(const std::string& line);

@@ -83,6 +83,17 @@ void CPlayerSelf::ClearTargets() {
   m_skillTarget.Reset();
 }
 
+void CPlayerSelf::DropHeldRoles() {
+  ClearTargets();
+  m_selectedRole.Reset();
+  m_markedRole.Reset();
+  m_swingTarget.Reset();
+  m_dwPendingSkill = 0;
+  m_pendingTargets.clear();
+  m_skillAfterStep = {};
+  m_skillAfterSwing = {};
+}
+
 void CPlayerSelf::ResetState() {
   RD_TRY
   m_attackTarget.Reset();
@@ -195,11 +206,6 @@ int32_t CPlayerSelf::GetBagSize() const {
 void CPlayerSelf::SetNoActionWindow(int32_t ms) {
   m_dwNoActionStart = GetLogicClock();
   m_nNoActionLength = ms;
-}
-
-void CPlayerSelf::SetSkillLock(int32_t ms) {
-  m_dwSkillLockStart = GetLogicClock();
-  m_nSkillLockLength = ms;
 }
 
 void CPlayerSelf::IncCharge59() { ++m_nCharges59; }

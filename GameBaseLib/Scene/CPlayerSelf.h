@@ -35,6 +35,7 @@
 #include "GameBaseLib/Terrain/SearchNode.h"
 
 class ITerrain;
+struct SkillRecord;
 class TerrainCL;
 
 // One step of the step list: one cell (kind 1) or two cells in one run
@@ -85,6 +86,10 @@ public:
   void SetDir(int32_t d) override { RoleCL::SetDir(d); }
   // Lets go of the attack target and the skill target.
   void ClearTargets() override;
+
+  // Lets go of every role and point it holds (targets, the selected and
+  // marked role, the skills waiting with their targets).
+  void DropHeldRoles();
 
   // Back to a standing player without targets, steps, buffs or sounds:
   // after a map change and when the server places the player.
@@ -172,11 +177,50 @@ public:
   // follows as every role does.
   void FollowProc() override;
 
-  // ---- the skills' operations (the player's skill code) ----
-  virtual void CastSkill(int32_t skill, int32_t atOwnCell) {}
-  virtual void UseSkill(int32_t skill, const std::vector<RDSmartPtr<AttacAbleObject>>& targets, int32_t flag) {}
-  virtual void CastSkillNow(int32_t skill) {}
+  // ---- skills ----
+  // The user asks for the skill: checks it, flips a switch skill (hook
+  // SwithSkill, nothing cast), chooses the skill target (the role under the
+  // cursor, the player, the selected role or a target point on the top-left
+  // pixel of the cursor's cell, or of the player's own cell with atOwnCell)
+  // and casts it now, or after the step or swing under way. 0 when nothing
+  // went out now, else CastSkillNow's answer. A skill the table lacks, a
+  // dead, mounted, stalling, rushing or knocked-back player: 0.
+  virtual int CastSkill(int32_t skill, int32_t atOwnCell);
+  // Sends the cast for the skill target (hooks SpellOnRole / SpellOnGrid);
+  // 1 when a cast went out or was settled locally, else 0 (closer than
+  // 1000 ms to the last cast, passive, cooling, unpaid, a dead or missing
+  // target, no talisman).
+  virtual int CastSkillNow(int32_t skill);
+  // Shows the skill locally (its template from the player at the targets),
+  // at most once every 1000 ms; `word` is passed to the release.
+  virtual void UseSkill(int32_t skill, const std::vector<RDSmartPtr<AttacAbleObject>>& targets, int32_t word);
+  // The server's cast report: skill 10018 is ignored; otherwise the pending
+  // skill, and state 10 when standing and not casting.
+  void ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) override;
   virtual bool IsSkillTargetInRange() { return false; }
+  // The automatic casts of the battle settings: bit 4 the learned skill of
+  // linkage 52, bit 3 that of linkage 46 on the own cell, bit 5 that of
+  // linkage 47 on the own cell. Nothing without the bit or the skill.
+  // The cast pose after a cast went out (the game shell's subclass calls it
+  // right after sending): state 15 with the skill template's cast action
+  // (7 without one). Nothing for skill 62, a skill the table lacks, a
+  // passive one and linkages 59, 50 and 48.
+  void StartCast(int32_t skill);
+  // From the cast pose (state 15, standing) to the release (state 16).
+  void EndCast();
+  // State 15: the cast action up to its release frame, held there until the
+  // server's report; battle idle after 3000 ms.
+  void CastProc() override;
+  // State 16: shows the pending skill, plays the release frames, then the
+  // attack, an approach or 3000 ms of battle idle.
+  void ReleaseProc() override;
+  // State 17: the release frame held while the skill lock runs.
+  void CastHoldProc() override;
+  int32_t GetCastAction() const { return m_nCastAction; }
+  int32_t GetCastEndMargin() const { return m_nCastEndMargin; }
+  void AutoCastLinkage52();
+  void AutoCastLinkage46();
+  void AutoCastLinkage47();
 
   // ---- hooks the game shell's subclass fills ----
   virtual void SendTrunDir2Sever(int32_t dir) {}
@@ -229,6 +273,8 @@ public:
   void SetMoving(int32_t moving) { m_nMoving = moving; }
   int32_t GetPathWalk() const { return m_nPathWalk; }
   int32_t GetCastSent() const { return m_nCastSent; }
+  int32_t GetCastWait() const { return m_nCastWait; }
+  uint32_t GetLastCast() const { return m_dwLastCast; }
   int32_t GetNeedShiftForPlayers() const { return m_nNeedShift; }
   void SetNeedShiftForPlayers(int32_t value) { m_nNeedShift = value; }
   std::list<PathStep>& GetSteps() { return m_steps; }
@@ -291,7 +337,26 @@ public:
     m_skillAfterSwing.skillId = skill;
     m_skillAfterSwing.targets = std::move(targets);
   }
+  // ---- cool-downs and the skill lock (Os::GetTickCount for cool-downs, the
+  // logic clock for the lock) ----
+  // Starts the skill's cool-down (its CD + 100 ms) and those of the learned
+  // skills of its Chain (their ChainCD + 100 ms). A skill the table lacks
+  // changes nothing.
+  void StartSkillCoolDown(int32_t skill);
+  // Whether the skill (taken as 16 bits) still cools down.
+  bool IsSkillCoolingDown(int32_t skill) const;
+  // The skill stamp; a skill whose FireTime is 0 also starts the skill lock
+  // and drops the planned steps.
+  void StampSkillTime(int32_t skill);
+  // The skill lock after a cast: ms + 50, less the swing still to play when
+  // the cast action is the swing; 0 when that is negative or ms <= 0.
   void SetSkillLock(int32_t ms);
+  // Whether the mana pays the row's mana costs (cost attribute 4); no row
+  // costs nothing.
+  bool HasSkillCost(const SkillRecord* row) const;
+  uint32_t GetSkillStamp() const { return m_dwSkillStamp; }
+  int32_t GetSkillLockLength() const { return m_nSkillLockLength; }
+  uint32_t GetSkillLockStart() const { return m_dwSkillLockStart; }
   void SetLastForwardCast(uint32_t tick) { m_dwLastForwardCast = tick; }
 
   // The aim mark drawn in the aiming state.
@@ -312,6 +377,16 @@ protected:
   // A new target point on the centre of the cell; null when the pool has
   // no block.
   static RDSmartPtr<AttacAbleObject> NewTargetPoint(int32_t cellX, int32_t cellY);
+  // The skill's own target point: the top-left pixel of the cell.
+  static RDSmartPtr<AttacAbleObject> NewSkillPoint(int32_t cellX, int32_t cellY);
+  // Casts the learned skill of the linkage when the battle setting's bit is
+  // on.
+  void AutoCastLinkage(size_t bit, int32_t linkage, int32_t atOwnCell);
+  // Stops every move (the cast states stand still).
+  void HaltForCast();
+  // Frames of the avatar's current action: its body part's, else the
+  // action table's.
+  int32_t CastFrameCount() const;
   static bool IsTargetPoint(AttacAbleObject* target) { return target && target->GetRoleType() == kRoleTypeTargetPoint; }
   static bool KeyDown(uint32_t vk);
   int32_t AvatarAction() const;

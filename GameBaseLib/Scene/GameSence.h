@@ -124,7 +124,13 @@ public:
   // ---- instance and life ----
   void SetCanvas(ICanvas* canvas) { m_pCanvas = canvas; }
   ICanvas* GetCanvas() const { return m_pCanvas; }
-  void SetPlayerSelf(CPlayerSelf* player) { m_playerSelf = player; }
+  // The player let go drops the roles it holds: it may hold itself (a
+  // skill aimed at the player), which would otherwise keep it forever.
+  void SetPlayerSelf(CPlayerSelf* player) {
+    if (m_playerSelf && m_playerSelf.get() != player)
+      m_playerSelf->DropHeldRoles();
+    m_playerSelf = player;
+  }
   RDSmartPtr<CPlayerSelf> GetPlayerSelf() const { return m_playerSelf; }
   RDSmartPtr<CPlayer> GetPlayerSelfAsPlayer() const { return m_playerSelf; }
   RDSmartPtr<RoleCL> GetPlayerSelfAsRole() const { return m_playerSelf; }

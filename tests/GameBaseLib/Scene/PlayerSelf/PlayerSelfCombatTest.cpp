@@ -297,7 +297,9 @@ TEST_F(PlayerSelfWorkTest, TheSkillLockHoldsTheCastThenReleases) {
   Step();
   EXPECT_EQ(p.GetState(), kStateCastHold);
   EXPECT_EQ(p.Avatar()->GetHold(), 1);
-  Step(300);
+  Step(300 + 50 - 18); // the lock's 50 ms margin: still held
+  EXPECT_EQ(p.GetState(), kStateCastHold);
+  Step(1);
   EXPECT_EQ(p.GetState(), kStateRelease);
 }
 
