@@ -7,9 +7,19 @@
 #include "Core/Log/RDLogCL.h"
 
 #define RD_TRY try {
-#define RD_CATCH(functionName)                                                                          \
-  }                                                                                                     \
-  catch (...) {                                                                                         \
-    RDLogCL::Instance()->LogException("File:%s Function:%s Line:%d", __FILE__, functionName, __LINE__); \
-    throw 0;                                                                                            \
+#define RD_LOG_CAUGHT(functionName) \
+  RDLogCL::Instance()->LogException("File:%s Function:%s Line:%d", __FILE__, functionName, __LINE__)
+#define RD_CATCH(functionName)   \
+  }                              \
+  catch (...) {                  \
+    RD_LOG_CAUGHT(functionName); \
+    throw 0;                     \
+  }
+
+// The same for a destructor, which must not throw: the line is written and
+// the failure ends there.
+#define RD_CATCH_IN_DESTRUCTOR(functionName) \
+  }                                          \
+  catch (...) {                              \
+    RD_LOG_CAUGHT(functionName);             \
   }

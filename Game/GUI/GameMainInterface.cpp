@@ -151,7 +151,7 @@ GameMainInterface::GameMainInterface(const std::string& name) : RDWnd2DBaseCL(na
 GameMainInterface::~GameMainInterface() {
   RD_TRY
   ForgetPanels();
-  RD_CATCH("GameMainInterface::~GameMainInterface")
+  RD_CATCH_IN_DESTRUCTOR("GameMainInterface::~GameMainInterface")
 }
 
 RDWnd2DButtonCL* GameMainInterface::MakeButton(const char* name, uint32_t image,

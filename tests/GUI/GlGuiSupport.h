@@ -118,7 +118,7 @@ private:
   }
 
   bool Make(const char* title, int32_t w, int32_t h, const std::vector<GameTools::GuiImage>& images) {
-    folder_ = Os::ExecutableDirectory() + "\gl-suite-packs";
+    folder_ = Os::ExecutableDirectory() + "\\gl-suite-packs";
     std::error_code ec;
     std::filesystem::remove_all(Os::ToSystemPath(folder_), ec);
     EXPECT_TRUE(GameTools::WriteGuiImageFolder(folder_, images));

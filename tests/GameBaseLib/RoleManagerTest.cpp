@@ -190,8 +190,9 @@ TEST_F(RoleManagerTest, DrawRowDrawsInInsertionOrderAndClearsMouseOver) {
   roles.DrawRow(2); // a, b, c and the effect stand in cell row 2, d in row 3
   EXPECT_EQ(canvas.DrawnIds(), (std::vector<uint32_t>{pc, pa, 77, pb}));
   for (const RoleManagerCL::ItemHandle& item : added)
-    if (item != RoleManagerCL::ItemHandle(d))
+    if (item != RoleManagerCL::ItemHandle(d)) {
       EXPECT_EQ(item->GetMouseOver(), 0);
+    }
   EXPECT_EQ(d->GetMouseOver(), 1);
   // Where each was drawn: at its own place, offset 0, colour kept.
   const std::vector<RecordingCanvas::Call> draws = canvas.Of(RecordingCanvas::Kind::Draw);

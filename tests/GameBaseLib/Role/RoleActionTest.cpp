@@ -181,8 +181,9 @@ TEST_F(RoleActionTest, AKnockBackSlidesAwayAndEndsWithTheSavedSpeed) {
     Step(*monster, 17, [&] { monster->AttactBackProc(); });
     // The step that ends the slide runs the monster's update again, which
     // stands it.
-    if (monster->GetState() == kStateAttackBack)
+    if (monster->GetState() == kStateAttackBack) {
       EXPECT_EQ(monster->Avatar()->GetAction(), 2);
+    }
     ++steps;
   }
   EXPECT_EQ(monster->GetState(), kStateIdle);

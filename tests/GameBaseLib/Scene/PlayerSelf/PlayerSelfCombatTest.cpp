@@ -147,8 +147,9 @@ TEST_F(PlayerSelfCombatTest, SwingsAskOncePerSendDelayWithTheirKind) {
     } else {
       EXPECT_TRUE(used.empty());
     }
-    if (c.charges59)
+    if (c.charges59) {
       EXPECT_EQ(p.GetCharges59(), 0);
+    }
     // The swing's frames pass: no second request within them.
     for (int i = 0; i < 8; ++i)
       Step();

@@ -130,8 +130,9 @@ TEST_F(PlayerSelfMoveTest, ARunStepOutOfLineBecomesTwoWalkSteps) {
     p.TakeNextStep();
     EXPECT_EQ(p.Calls("SendMoveReqToServer"), std::vector<std::string>{c.asked});
     EXPECT_EQ(p.GetSteps().size(), c.left);
-    if (c.left == 1)
+    if (c.left == 1) {
       EXPECT_EQ(p.GetSteps().front().x, 12);
+    }
     scene->ClearLists();
   }
 }
