@@ -5,6 +5,8 @@
 #include "Game/GameToServer/ResultCodeText.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
+#include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSence.h"
 
 namespace {
 
@@ -12,6 +14,9 @@ constexpr int32_t kErrorSilent = 3502;
 constexpr int32_t kErrorOwnOrOther = 1001;
 constexpr int32_t kErrorFlameSlashReady = 1116;
 constexpr int32_t kErrorFlameSlashGone = 1117;
+constexpr int32_t kErrorSecondStateUp = 1120;
+constexpr int32_t kErrorSecondStateDown = 1121;
+constexpr int32_t kErrorSecondStateClear = 1124;
 constexpr int32_t kRechargeBoxType = 6;
 constexpr uint32_t kFlameSlashColour = 0xFF85B152;
 
@@ -20,6 +25,13 @@ bool RefreshesItems(int32_t code) {
 }
 
 bool AsksToRecharge(int32_t code) { return code == 3001 || code == 3002; }
+
+// The counts belong to the local player; before it enters the scene there is
+// nothing to count and the code is only shown.
+RDSmartPtr<CPlayerSelf> ErrorNtfSelf() {
+  GameSence* scene = GameSence::Instance();
+  return scene ? scene->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>();
+}
 
 } // namespace
 
@@ -49,11 +61,25 @@ void ErrorImp::OnRecv_ErrorNtf(const ErrorNtf* m) {
   }
   if (code == kErrorFlameSlashReady) {
     windows.Tools_AddTempSystemInfo("[烈焰斩准备就绪！]", kFlameSlashColour, 0);
+    if (RDSmartPtr<CPlayerSelf> self = ErrorNtfSelf())
+      self->IncCharge59();
     return;
   }
   if (code == kErrorFlameSlashGone) {
     windows.Tools_AddTempSystemInfo("[烈焰斩消失]", kFlameSlashColour, 0);
+    if (RDSmartPtr<CPlayerSelf> self = ErrorNtfSelf())
+      self->DecCharge59();
     return;
+  }
+  if (code == kErrorSecondStateUp || code == kErrorSecondStateDown || code == kErrorSecondStateClear) {
+    if (RDSmartPtr<CPlayerSelf> self = ErrorNtfSelf()) {
+      if (code == kErrorSecondStateUp)
+        self->IncCharge56();
+      else if (code == kErrorSecondStateDown)
+        self->DecCharge56();
+      else
+        self->ClearCharge56();
+    }
   }
   windows.Tools_ShowMessage(code, nullptr);
 }

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "Game/GameToServer/ResultCodeText.h"
+#include "Game/Lua/LuaGameEvents.h"
+#include "Game/Lua/LuaScriptManager.h"
 #include "HandlerFixture.h"
+#include "TestProgramFolder.h"
 #include "data/Setting/GameSettingMgr.h"
 
 namespace {
@@ -76,6 +79,20 @@ TEST_F(ChatCentreHandlerTest, MailResultsAndTheNewMailReminder) {
   EXPECT_EQ(CallsOf(WireBytes().header(2, 57).u64(9).u8(2).u32(1)),
             ChatLines{"call Tools::AddSysMsg \"" + Utf8(GetResultCodeText(1)) + "\""});
   EXPECT_EQ(CallsOf(WireBytes().header(2, 64)), ChatLines{"call RequestMsgList::Push \"" + Utf8("新邮件提醒") + "\""});
+}
+
+// With a script host the reminder is also script event 21, after the request.
+TEST_F(ChatCentreHandlerTest, TheNewMailReminderIsAlsoAScriptEvent) {
+  TestProgramFolder game;
+  LuaScriptManager::ResetForTest();
+  LuaScriptManager::GetInstance()->Init();
+  SetLuaEventObserver([this](int event, const LuaEventValue*, int count) {
+    calls.push_back("lua-event " + std::to_string(event) + " " + std::to_string(count));
+  });
+  const ChatLines heard = CallsOf(WireBytes().header(2, 64));
+  SetLuaEventObserver(nullptr);
+  LuaScriptManager::ResetForTest();
+  EXPECT_EQ(heard, (ChatLines{"call RequestMsgList::Push \"" + Utf8("新邮件提醒") + "\"", "lua-event 21 0"}));
 }
 
 TEST_F(ChatCentreHandlerTest, FamilyTextsEndAtTheirFirstZeroInsideTheBlock) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Game/GameToServer/ResultCodeText.h"
+#include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSence.h"
 #include "HandlerFixture.h"
 
 namespace {
@@ -15,6 +17,22 @@ WireBytes ErrorNtfOf(int32_t code, uint64_t roleId, const std::string& text) {
 }
 
 class GlobalHandlerTest : public HandlerTest {};
+
+// The same, with a local player in the scene whose counts the codes move.
+class GlobalSelfHandlerTest : public GlobalHandlerTest {
+protected:
+  void SetUp() override {
+    GlobalHandlerTest::SetUp();
+    self = RDSmartPtr<CPlayerSelf>(NewPooledRole<CPlayerSelf>(nullptr));
+    GameSence::Instance()->SetPlayerSelf(self.get());
+  }
+  void TearDown() override {
+    GameSence::Instance()->SetPlayerSelf(nullptr);
+    self = {};
+    GlobalHandlerTest::TearDown();
+  }
+  RDSmartPtr<CPlayerSelf> self;
+};
 
 TEST_F(GlobalHandlerTest, AResultCodeIsShownRefreshesItemsOrSpeaksOfWhoseItIs) {
   windows.selfId = 77;
@@ -32,6 +50,7 @@ TEST_F(GlobalHandlerTest, AResultCodeIsShownRefreshesItemsOrSpeaksOfWhoseItIs) {
       {1029, 0, {"call Tools::ShowMessage 1029 null", "call GameItemData::SetNeedUpdate"}},
       {1001, 77, {"call Tools::ShowMessage 1001 " + own, "call GameItemData::SetNeedUpdate"}},
       {1001, 78, {"call Tools::ShowMessage 1001 " + other, "call GameItemData::SetNeedUpdate"}},
+      {1124, 0, {"call Tools::ShowMessage 1124 null"}}, // no local player: nothing to clear
       {-5, 0, {"call Tools::ShowMessage -5 null"}},
       {2147483647, 0, {"call Tools::ShowMessage 2147483647 null"}},
   };
@@ -52,11 +71,41 @@ TEST_F(GlobalHandlerTest, ARechargeCodeAsksInATypeSixBoxUntilThePlayerTurnsThose
   EXPECT_EQ(CallsOf(ErrorNtfOf(3002, 0, "")), Lines{"call Tools::ShowMessage 3002 null"});
 }
 
+// Without a local player the lines still come and nothing is counted.
 TEST_F(GlobalHandlerTest, TheFlameSlashCodesAddTheirLinesAndNoMessage) {
   EXPECT_EQ(CallsOf(ErrorNtfOf(1116, 0, "")),
             Lines{"call Tools::AddTempSystemInfo \"" + Utf8("[烈焰斩准备就绪！]") + "\" 4286951762 0"});
   EXPECT_EQ(CallsOf(ErrorNtfOf(1117, 0, "")),
             Lines{"call Tools::AddTempSystemInfo \"" + Utf8("[烈焰斩消失]") + "\" 4286951762 0"});
+}
+
+TEST_F(GlobalSelfHandlerTest, TheSkillStateCodesMoveTheLocalPlayersCounts) {
+  const std::string ready = "call Tools::AddTempSystemInfo \"" + Utf8("[烈焰斩准备就绪！]") + "\" 4286951762 0";
+  const std::string gone = "call Tools::AddTempSystemInfo \"" + Utf8("[烈焰斩消失]") + "\" 4286951762 0";
+  struct Step {
+    int32_t code;
+    Lines expected;
+    int32_t flameSlash, second;
+  };
+  // Applied in order to one player.
+  const Step steps[] = {
+      {1117, {gone}, 0, 0}, // never below 0
+      {1116, {ready}, 1, 0},
+      {1116, {ready}, 2, 0},
+      {1117, {gone}, 1, 0},
+      {1120, {"call Tools::ShowMessage 1120 null"}, 1, 1},
+      {1120, {"call Tools::ShowMessage 1120 null"}, 1, 2},
+      {1121, {"call Tools::ShowMessage 1121 null"}, 1, 1},
+      {1120, {"call Tools::ShowMessage 1120 null"}, 1, 2},
+      {1124, {"call Tools::ShowMessage 1124 null"}, 1, 0},
+      {1117, {gone}, 0, 0},
+      {1118, {"call Tools::ShowMessage 1118 null"}, 0, 0},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(CallsOf(ErrorNtfOf(s.code, 0, "")), s.expected) << s.code;
+    EXPECT_EQ(self->GetCharges59(), s.flameSlash) << s.code;
+    EXPECT_EQ(self->GetCharges56(), s.second) << s.code;
+  }
 }
 
 TEST_F(GlobalHandlerTest, DisplayTextsReachOnlyAnOpenDisplay) {
