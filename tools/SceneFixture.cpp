@@ -158,7 +158,9 @@ std::string TablesJson() {
       R"( {"ID": 2, "AvatarType": 0, "ModelShow": 1, "ModelID": 0, "Name": "Ghost", "NameShow": 1, "ModifyName": 0,)"
       R"( "VIPShow": 1, "GuildShow": 1, "SpouseShow": 1, "MasterApprenticeShow": 1, "TitleShow": 1, "HairShow": 1,)"
       R"( "HairID": 77, "WeaponsShow": 1, "WeaponsID": 88, "Bodysize": 100},)"
-      R"( {"ID": 3, "AvatarType": 1, "ModelShow": 1, "ModelID": 0, "Name": "Shape", "NameShow": 0, "Bodysize": 80}])";
+      R"( {"ID": 3, "AvatarType": 1, "ModelShow": 1, "ModelID": 0, "Name": "Shape", "NameShow": 0, "Bodysize": 80},)"
+      R"( {"ID": 4, "AvatarType": 0, "ModelShow": 1, "ModelID": 0, "Name": "Mask", "NameShow": 0, "ModifyName": 1,)"
+      R"( "Bodysize": 100}])";
   const std::string titles = R"([{"Id": 1, "Name": "Hero", "KeyName": "hero", "HasShowName": 1},)"
                              R"( {"Id": 2, "Name": "Quiet", "KeyName": "quiet", "HasShowName": 0}])";
   // The second safe region touches the blocked edge of the map.

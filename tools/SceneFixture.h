@@ -123,8 +123,10 @@ struct SceneFixtureIds {
   // Disguises (Avatar rows): 1 a big frog (monster body, own shadow and
   // wing, no hair or weapon, named "Frog", nothing but the name shown);
   // 2 a ghost of AvatarType 0 (own body, hair 77, weapon 88, everything
-  // shown); 3 an unnamed AvatarType 1 shape at 80 % (no name line).
-  static constexpr uint16_t kFrogAvatar = 1, kGhostAvatar = 2, kShapeAvatar = 3;
+  // shown); 3 an unnamed AvatarType 1 shape at 80 % (no name line); 4 a
+  // mask of AvatarType 0 named "Mask" (ModifyName, NameShow clear, no other
+  // line shown).
+  static constexpr uint16_t kFrogAvatar = 1, kGhostAvatar = 2, kShapeAvatar = 3, kMaskAvatar = 4;
   // Titles: 1 "Hero" shown over the head, 2 "Quiet" not.
   static constexpr uint16_t kShownTitle = 1, kHiddenTitle = 2;
   // Plate pictures.

@@ -206,6 +206,10 @@ protected:
   void CarryOut(PlayerAction& action);
   // The Avatar row of the appearance buff, while one is active.
   const AvatarRecord* AvatarBuffRow() const;
+  // The name plate (Render's body). ownPlate: the local player's disguised
+  // plate, whose name line follows the names switch or the mouse alone and
+  // which leaves the HP text to its caller.
+  void RenderPlate(bool ownPlate);
   // Buff 71's one-time effect at the player, then the buff goes.
   void PlayOnceEffectBuff();
   // The step procs' shared steps.

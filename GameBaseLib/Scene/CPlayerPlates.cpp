@@ -90,6 +90,11 @@ void CPlayer::ShowHPText() {
 
 void CPlayer::Render() {
   RD_TRY
+  RenderPlate(false);
+  RD_CATCH("CPlayer::Render")
+}
+
+void CPlayer::RenderPlate(bool ownPlate) {
   if (!CanDraw() || !m_pCanvas || !m_avatar || !m_property)
     return;
   ICanvas* canvas = m_pCanvas;
@@ -118,7 +123,14 @@ void CPlayer::Render() {
   bool nameLine = !m_strName.empty() && font;
   std::string name = m_strName;
   bool vip = prop.vipLevel > 0;
-  if (row) {
+  if (ownPlate) {
+    // The own disguised plate names the player by the switch (or the mouse)
+    // alone; the row only picks which name.
+    nameLine = font && show;
+    if (row && row->ModifyName)
+      name = row->Name;
+    vip = vip && row && row->VIPShow;
+  } else if (row) {
     nameLine = nameLine && row->NameShow && (row->AvatarType != 0 ? show : hover);
     if (row->ModifyName)
       name = row->Name;
@@ -183,7 +195,8 @@ void CPlayer::Render() {
         canvas->DrawImageRect(x0 - w / 2, refLine - 3, &source, kHpBarImage);
       }
     }
-    if (basic && prop.health != prop.maxHealth && PlateOption(basic, kHpTextOption))
+    // The own plate's caller shows the HP text after everything else.
+    if (!ownPlate && basic && prop.health != prop.maxHealth && PlateOption(basic, kHpTextOption))
       ShowHPText();
   }
 
@@ -200,5 +213,4 @@ void CPlayer::Render() {
       PlateText(canvas, font, px, refLine - kTitleAboveLine, title->Name, 0xFFFFFFFFu);
   }
   RenderTalkBubule(int32_t(px), refLine);
-  RD_CATCH("CPlayer::Render")
 }

@@ -16,6 +16,7 @@
 #include "Platform/Window/VirtualKey.h"
 #include "data/Setting/GameBasicSetting.h"
 #include "data/Setting/GameSettingMgr.h"
+#include "data/Table/RoleRecords.h"
 
 namespace {
 
@@ -81,6 +82,20 @@ void CPlayerSelf::ClearAlive() {
 void CPlayerSelf::ClearTargets() {
   m_attackTarget.Reset();
   m_skillTarget.Reset();
+}
+
+void CPlayerSelf::Render() {
+  RD_TRY
+  const AvatarRecord* row = AvatarBuffRow();
+  if (row && row->AvatarType == 0) {
+    if (!CanDraw())
+      return;
+    RenderPlate(true);
+  } else {
+    CPlayer::Render();
+  }
+  ShowHPText();
+  RD_CATCH("CPlayerSelf::Render")
 }
 
 void CPlayerSelf::DropHeldRoles() {

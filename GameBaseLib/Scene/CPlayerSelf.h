@@ -86,6 +86,10 @@ public:
   void SetDir(int32_t d) override { RoleCL::SetDir(d); }
   // Lets go of the attack target and the skill target.
   void ClearTargets() override;
+  // Under an appearance buff whose Avatar row has AvatarType 0 the player
+  // draws its own plate (nothing while it cannot be drawn), else the plate
+  // of any player; the HP text comes last either way.
+  void Render() override;
 
   // Lets go of every role and point it holds (targets, the selected and
   // marked role, the skills waiting with their targets).
