@@ -84,8 +84,9 @@ CreateRole::CreateRole(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskT
     female->SetAutoCheck(0);
     female->SetCheckM(0);
   }
-  const std::pair<const char*, Handler> jobButtons[] = {
-      {"RoleZhanshi", &CreateRole::OnWarrior}, {"RoleDaoshi", &CreateRole::OnTaoist}, {"RoleFashi", &CreateRole::OnMage}};
+  const std::pair<const char*, Handler> jobButtons[] = {{"RoleZhanshi", &CreateRole::OnWarrior},
+                                                        {"RoleDaoshi", &CreateRole::OnTaoist},
+                                                        {"RoleFashi", &CreateRole::OnMage}};
   for (const auto& [button, handler] : jobButtons)
     if (auto* wnd = dynamic_cast<RDWnd2DButtonCL*>(place(button, handler)))
       wnd->SetSelected(true);

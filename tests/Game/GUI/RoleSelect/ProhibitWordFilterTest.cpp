@@ -133,8 +133,9 @@ TEST_F(WordFiles, AnIncompleteFileAcceptsEverythingAndIsReadAgain) {
 }
 
 TEST_F(WordFiles, JobTextsComeFromTheAreaTablesElseTheProgramsDB) {
-  const std::string jobs = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Jobs><Job name=\"战士\">近身</Job>"
-                           "<Other name=\"法师\">远攻</Other><Job name=\"战士\">second</Job><Job>none</Job></Jobs>";
+  const std::string jobs =
+      "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Jobs><Job name=\"战士\">近身</Job>"
+      "<Other name=\"法师\">远攻</Other><Job name=\"战士\">second</Job><Job>none</Job></Jobs>";
   Write("DB\\JobsDesc.xml", jobs);
   ClientEnvCL::ResetForTest();
   ClientEnvCL& env = ClientEnvCL::Instance();
@@ -159,8 +160,9 @@ TEST_F(WordFiles, LinksFallBackToTheDefaultAndSetTheOptionTextOnAMatch) {
   CXmlSettingDataMgr* tables = CXmlSettingDataMgr::GetInstance();
   EXPECT_EQ(tables->GetLink("游戏帮助", "http://help", &userdata), "http://help");
   EXPECT_EQ(userdata, "ResizeOnce");
-  Write("setting\\Links.xml", "<Links><a name=\"游戏帮助\" value=\"\"/><b name=\"x\" value=\"http://x\" "
-                              "userdata=\"u\"/><c name=\"x\" value=\"http://y\"/></Links>");
+  Write("setting\\Links.xml",
+        "<Links><a name=\"游戏帮助\" value=\"\"/><b name=\"x\" value=\"http://x\" "
+        "userdata=\"u\"/><c name=\"x\" value=\"http://y\"/></Links>");
   EXPECT_EQ(tables->GetLink("游戏帮助", "http://help", &userdata), "http://help");
   EXPECT_EQ(userdata, "");
   EXPECT_EQ(tables->GetLink("x", "d", &userdata), "http://x");

@@ -86,10 +86,10 @@ TEST_F(SelectRoleRoad, AListDuringTheDoorShowsTheUsableRolesAndSelectsTheLastOne
     ClientEnvCL::Instance().lastSelectedRole = c.lastEntered;
     ClientLogin2Server handlers;
     std::string error;
-    std::optional<MessageRecord> list = ParseMessage(
-        "1:10 f1=0 f3=3 f4=" + std::to_string(c.lastRole) + RoleText(0, 101, "Ann", 1, 0, 1, 1) +
-            RoleText(1, 103, "Cy", 1, 0, 2, 2) + RoleText(2, 106, "Fa", 1, 0, 3, 2),
-        &error);
+    std::optional<MessageRecord> list =
+        ParseMessage("1:10 f1=0 f3=3 f4=" + std::to_string(c.lastRole) + RoleText(0, 101, "Ann", 1, 0, 1, 1) +
+                         RoleText(1, 103, "Cy", 1, 0, 2, 2) + RoleText(2, 106, "Fa", 1, 0, 3, 2),
+                     &error);
     ASSERT_TRUE(list.has_value()) << error;
     handlers.OnRecv_RoleListAck(static_cast<const CClientDB::RoleListAck*>(list->Data()));
     EXPECT_EQ(Selection()->GetSelectedIndex(), c.selected) << c.lastEntered << " " << c.lastRole;
@@ -197,9 +197,8 @@ TEST_F(SelectRoleRoad, BackOpensAFreshSessionOnTheSameGateAndTheLoginWindow) {
   const int before = gate->Connections();
   Press(Child(selection, "Back"));
   EXPECT_EQ(Selection(), nullptr);
-  ASSERT_TRUE(RunUntil([&] {
-    return gate->Connections() == before + 1 && GUIFormManager::GetInstance()->GetLoginGUI() != nullptr;
-  }));
+  ASSERT_TRUE(RunUntil(
+      [&] { return gate->Connections() == before + 1 && GUIFormManager::GetInstance()->GetLoginGUI() != nullptr; }));
   EXPECT_EQ(ClientEnvCL::Instance().autoReconnect, 0);
 }
 
