@@ -49,8 +49,8 @@ TEST_F(CreateRoleRoad, StartsAsAWarriorAndTheChoicesWrapAndTint) {
   struct Arrow {
     const char* button;
     int face, hair;
-  } arrows[] = {{"FaceLeft", 3, 3}, {"FaceRight", 0, 3}, {"HairRight", 0, 4},
-                {"HairRight", 0, 0}, {"HairLeft", 0, 4}, {"FaceRight", 1, 4}};
+  } arrows[] = {{"FaceLeft", 3, 3},  {"FaceRight", 0, 3}, {"HairRight", 0, 4},
+                {"HairRight", 0, 0}, {"HairLeft", 0, 4},  {"FaceRight", 1, 4}};
   for (const Arrow& a : arrows) {
     Press(Child(creation, a.button));
     EXPECT_EQ(creation->GetFace(), a.face) << a.button;
@@ -103,10 +103,10 @@ TEST_F(CreateRoleRoad, StartsAsAWarriorAndTheChoicesWrapAndTint) {
 TEST_F(CreateRoleRoad, CreateSendsTheChoicesAndItsAnswerBringsANewSelection) {
   Write(Program("setting\\ProhibitWord.xml"),
         Os::Utf8FromGbk("<ProhibitWord><Account><AccountWord>GM</AccountWord></Account><Chat/></ProhibitWord>"));
-  StartGate("send 1:10 f1=0 f3=1" + RoleText(0, 101, "Ann", 11, 0, 1, 1) +
-            "\nexpect 1:3\nexpect 1:3\nsend 1:4 f1=0\n");
+  StartGate("send 1:10 f1=0 f3=1" + RoleText(0, 101, "Ann", 11, 0, 1, 1) + "\nexpect 1:3\nexpect 1:3\nsend 1:4 f1=0\n");
   ASSERT_TRUE(LogIn());
-  ASSERT_TRUE(RunUntil([] { return Selection() != nullptr && GUIFormManager::GetInstance()->GetLoginGUI() == nullptr; }));
+  ASSERT_TRUE(
+      RunUntil([] { return Selection() != nullptr && GUIFormManager::GetInstance()->GetLoginGUI() == nullptr; }));
   ClientEnvCL::Instance().InitOverrideDirs();
   Press(Child(Selection(), "CreateRole1"));
   EXPECT_EQ(Selection(), nullptr);
@@ -129,8 +129,8 @@ TEST_F(CreateRoleRoad, CreateSendsTheChoicesAndItsAnswerBringsANewSelection) {
   Press(Child(creation, "Create"));
   Press(Child(creation, "Create"));
   ASSERT_TRUE(RunUntil([&] { return Sent(1, 3).size() == 2; }));
-  const std::vector<uint8_t> expected = {0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 'H', 'e', 'r', 'o', 0, 0, 0, 0, 0,
-                                         0, 0, 2, 3, 27, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> expected = {0, 0, 0, 0, 0, 0, 0,  0, 4, 0, 'H', 'e', 'r', 'o', 0, 0, 0,
+                                         0, 0, 0, 0, 2, 3, 27, 2, 0, 0, 0,   0,   0,   0,   0, 0};
   EXPECT_EQ(Sent(1, 3)[0], expected);
   EXPECT_EQ(Sent(1, 3)[1], expected);
   // 1:4 with 0: creation closes, a new selection asks for the list.
