@@ -30,7 +30,8 @@ class RoleSelectProgram : public ::testing::Test {
 protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("role-road-" + std::string(info->name()));
+    root_ =
+        fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("role-road-" + std::string(info->name()));
     std::error_code ec;
     fs::remove_all(root_, ec);
     fs::create_directories(root_);
@@ -76,33 +77,34 @@ protected:
 };
 
 TEST_F(RoleSelectProgram, ThreeRolesAfterTheDoorAndQuitEndsTheProgram) {
-  const std::string out = Run("send 1:12 f1=4 f2=x52346e64\n"
-                              "---\n"
-                              "send 1:12 f1=4 f2=x52346e64\n"
-                              "expect 1:0 60000\n"
-                              "send 1:1 f1=4242 f2=0\n"
-                              "send 1:10 f1=0 f3=3 f4=103 f5[0].f1=101 f5[0].f2=\"Ann\" f5[0].f4=11 f5[0].f6=1 "
-                              "f5[0].f9=1 f5[1].f1=102 f5[1].f2=\"Bo\" f5[1].f4=12 f5[1].f6=2 f5[1].f9=2 "
-                              "f5[2].f1=103 f5[2].f2=\"Cy\" f5[2].f4=13 f5[2].f6=3 f5[2].f9=1\n",
-                              "expect PKNotic 20000\n"
-                              "click PKNotic\\Btn\n"
-                              "gone PKNotic\n"
-                              "wait 100\n"
-                              "click ServerSelect\\ServerBtn0\n"
-                              "gone ServerSelect 30000\n"
-                              "expect LoginGUI 30000\n"
-                              "wait 500\n"
-                              "type UserA\n"
-                              "click LoginGUI\\LoginPassWord\n"
-                              "type pass1\n"
-                              "key ENTER\n"
-                              "gone LoginGUI 30000\n"
-                              "expect SelectRole 30000\n"
-                              "wait 8000\n"
-                              "shot SelectRole\n"
-                              "click SelectRole\\QuiteGame\n"
-                              "wait 60000\n"
-                              "windows\n");
+  const std::string out =
+      Run("send 1:12 f1=4 f2=x52346e64\n"
+          "---\n"
+          "send 1:12 f1=4 f2=x52346e64\n"
+          "expect 1:0 60000\n"
+          "send 1:1 f1=4242 f2=0\n"
+          "send 1:10 f1=0 f3=3 f4=103 f5[0].f1=101 f5[0].f2=\"Ann\" f5[0].f4=11 f5[0].f6=1 "
+          "f5[0].f9=1 f5[1].f1=102 f5[1].f2=\"Bo\" f5[1].f4=12 f5[1].f6=2 f5[1].f9=2 "
+          "f5[2].f1=103 f5[2].f2=\"Cy\" f5[2].f4=13 f5[2].f6=3 f5[2].f9=1\n",
+          "expect PKNotic 20000\n"
+          "click PKNotic\\Btn\n"
+          "gone PKNotic\n"
+          "wait 100\n"
+          "click ServerSelect\\ServerBtn0\n"
+          "gone ServerSelect 30000\n"
+          "expect LoginGUI 30000\n"
+          "wait 500\n"
+          "type UserA\n"
+          "click LoginGUI\\LoginPassWord\n"
+          "type pass1\n"
+          "key ENTER\n"
+          "gone LoginGUI 30000\n"
+          "expect SelectRole 30000\n"
+          "wait 8000\n"
+          "shot SelectRole\n"
+          "click SelectRole\\QuiteGame\n"
+          "wait 60000\n"
+          "windows\n");
   ASSERT_TRUE(ended_) << out;
   EXPECT_EQ(exitCode_, 0) << out << ReadRoleRun(root_ / "err");
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;

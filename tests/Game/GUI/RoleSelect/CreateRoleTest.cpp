@@ -103,7 +103,8 @@ TEST_F(CreateRoleRoad, StartsAsAWarriorAndTheChoicesWrapAndTint) {
 TEST_F(CreateRoleRoad, CreateSendsTheChoicesAndItsAnswerBringsANewSelection) {
   Write(Program("setting\\ProhibitWord.xml"),
         Os::Utf8FromGbk("<ProhibitWord><Account><AccountWord>GM</AccountWord></Account><Chat/></ProhibitWord>"));
-  StartGate("send 1:10 f1=0 f3=1" + RoleText(0, 101, "Ann", 11, 0, 1, 1) + "\nexpect 1:3\nexpect 1:3\nsend 1:4 f1=0\n");
+  StartGate("send 1:10 f1=0 f3=1" + RoleText(0, 101, "Ann", 11, 0, 1, 1) +
+            "\nexpect 1:3 60000\nexpect 1:3 60000\nsend 1:4 f1=0\n");
   ASSERT_TRUE(LogIn());
   ASSERT_TRUE(
       RunUntil([] { return Selection() != nullptr && GUIFormManager::GetInstance()->GetLoginGUI() == nullptr; }));

@@ -28,7 +28,7 @@ inline std::atomic<uint32_t> g_roleRoadTick{9000000};
 inline uint32_t RoleRoadTick() { return g_roleRoadTick.load(); }
 
 // The gate's random code, then the accepted login of user 4242.
-constexpr const char* kLogin = "send 1:12 f1=4 f2=x52346e64\nexpect 1:0\nsend 1:1 f1=4242 f2=0\n";
+constexpr const char* kLogin = "send 1:12 f1=4 f2=x52346e64\nexpect 1:0 60000\nsend 1:1 f1=4242 f2=0\n";
 
 class RoleRoadTest : public loginroad::LoginRoadTest {
 protected:

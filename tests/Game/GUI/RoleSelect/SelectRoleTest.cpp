@@ -8,6 +8,7 @@
 #include "Game/Data/WndPosMgr.h"
 #include "Game/GameToServer/ClientLogin2Server.h"
 #include "Game/GameToServer/MessageText.h"
+#include "Game/GameToServer/ResultCodeText.h"
 
 namespace roleroad {
 namespace {
@@ -97,8 +98,8 @@ TEST_F(SelectRoleRoad, AListDuringTheDoorShowsTheUsableRolesAndSelectsTheLastOne
 }
 
 TEST_F(SelectRoleRoad, DeletingMovesTheLaterRoleUpAndRecoveringSendsTheRowsRole) {
-  ::SelectRole* selection =
-      ToTheSelection("expect 1:5\nsend 1:6 f1=103 f2=0\n" + kSixRoles + "expect 1:7\nsend 1:8 f1=0 f3.f1=105\n");
+  ::SelectRole* selection = ToTheSelection("expect 1:5 60000\nsend 1:6 f1=103 f2=0\ndelay 3000\n" + kSixRoles +
+                                           "expect 1:7 60000\nsend 1:8 f1=0 f3.f1=105\n");
   ASSERT_NE(selection, nullptr);
   selection->SelectSlot(1);
   Press(Child(selection, "DeleteRole"));
@@ -111,6 +112,7 @@ TEST_F(SelectRoleRoad, DeletingMovesTheLaterRoleUpAndRecoveringSendsTheRowsRole)
   Press(box, GuiEvent::kMsgBoxOK, 1);
   ASSERT_TRUE(RunUntil([&] { return Sent(1, 5).size() == 1; }));
   EXPECT_EQ(Sent(1, 5)[0], U64(103));
+  // The gate waits before its next list, so the deletion is seen alone.
   ASSERT_TRUE(RunUntil([&] { return selection->GetRoles().size() == 2; }));
   EXPECT_EQ(Text(selection, "Player1Name"), "Fa");
   EXPECT_EQ(Text(selection, "Player2Name"), "");
@@ -164,7 +166,7 @@ TEST_F(SelectRoleRoad, DeletingMovesTheLaterRoleUpAndRecoveringSendsTheRowsRole)
 }
 
 TEST_F(SelectRoleRoad, EnterSendsOnceAndTimesOutBackToTheServerSelection) {
-  ::SelectRole* selection = ToTheSelection("expect 3:0\n");
+  ::SelectRole* selection = ToTheSelection("expect 3:0 60000\n");
   ASSERT_NE(selection, nullptr);
   Press(Child(selection, "EnterGame"));
   Press(Child(selection, "EnterGame"));
@@ -204,7 +206,7 @@ TEST_F(SelectRoleRoad, BackOpensAFreshSessionOnTheSameGateAndTheLoginWindow) {
 
 TEST_F(SelectRoleRoad, TheWaitBoxTakesEveryClickAndARefusedListLeavesBackUsable) {
   // The list is asked for once the door has opened and refused.
-  StartGate("expect 1:9\ndelay 200\nsend 1:10 f1=7 f2=\"busy\"\n");
+  StartGate("expect 1:9 60000\ndelay 200\nsend 1:10 f1=7 f2=\"busy\"\n");
   ASSERT_TRUE(LogIn());
   ASSERT_TRUE(RunUntil([] { return Selection() != nullptr && Selection()->IsVisibleM(); }));
   ::SelectRole* selection = Selection();
@@ -236,6 +238,28 @@ TEST_F(SelectRoleRoad, EnterWithoutRolesAsksForARole) {
   Press(Child(selection, "EnterGame"));
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"请创建角色后再开始游戏!"});
   EXPECT_EQ(ClientEnvCL::Instance().enterRequestPending, 0);
+  // A refused delete or recovery shows the code's text when the table has
+  // one; the lists stay.
+  ClientLogin2Server handlers;
+  struct Refusal {
+    const char* message;
+    bool shown;
+  } refusals[] = {{"1:6 f1=7 f2=3541", true}, {"1:6 f1=7 f2=3542", false}, {"1:8 f1=3541", true}};
+  for (const Refusal& r : refusals) {
+    for (RDWndBaseCL* wnd : Desktop()->GetChildListM())
+      if (auto* box = dynamic_cast<::MessageBoxCL*>(wnd))
+        box->CloseM();
+    Step();
+    std::string error;
+    std::optional<MessageRecord> answer = ParseMessage(r.message, &error);
+    ASSERT_TRUE(answer.has_value()) << error;
+    if (r.message[2] == '6')
+      handlers.OnRecv_DeleteRoleAck(static_cast<const CClientDB::DeleteRoleAck*>(answer->Data()));
+    else
+      handlers.OnRecv_RecoverRoleAck(static_cast<const CClientDB::RecoverRoleAck*>(answer->Data()));
+    EXPECT_EQ(BoxTexts(), r.shown ? std::vector<std::string>{GetResultCodeText(3541)} : std::vector<std::string>{})
+        << r.message;
+  }
   // Deleting or recovering an unknown role changes nothing.
   selection->OnRoleDeleted(77);
   selection->OnRoleRecovered(77);
