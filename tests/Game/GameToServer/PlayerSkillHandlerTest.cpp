@@ -161,12 +161,11 @@ TEST_F(PlayerSkillHandlerTest, ExtendedAttributesPlayTheMoneySoundOnlyInPlayAndO
     size_t sounds;
   };
   const Case cases[] = {
-      {1, kSelf, 4, 100, 0}, // entering: stored silently
-      {0, kSelf, 4, 100, 0}, // unchanged
-      {0, kSelf, 4, 150, 1}, {0, kSelf, 5, 7, 2},
-      {0, kSelf, 6, 9, 2}, // not a money index
-      {0, kSelf, 7, 9, 2}, // beyond the table
-      {0, 6, 4, 1, 2},     // another player keeps none
+      {1, kSelf, 4, 100, 0},                                           // entering: stored silently
+      {0, kSelf, 4, 100, 0},                                           // unchanged
+      {0, kSelf, 4, 150, 1}, {0, kSelf, 5, 7, 2}, {0, kSelf, 6, 9, 2}, // not a money index
+      {0, kSelf, 7, 9, 2},                                             // beyond the table
+      {0, 6, 4, 1, 2},                                                 // another player keeps none
   };
   for (const Case& c : cases) {
     ClientEnvCL::Instance().entering = c.entering;

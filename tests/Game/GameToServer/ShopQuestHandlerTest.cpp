@@ -197,8 +197,20 @@ TEST_F(ShopQuestHandlerTest, TheNpcShopFillsOnlyItsPagesSlots) {
     WireBytes w = WireBytes().header(3, 214).u16(shop).u8(total).u8(first).u8(count);
     for (int i = 0; i < count; ++i) {
       const uint16_t templateId = i == 1 ? 6 : HandlerTables::kItem; // 6 is no item
-      w.u64(i).u16(templateId).str("g").u64(0).u16(0).u16(1).u32(0).u32(0).u16(0).u8(0).u32(0).u8(0).u16(0).u32(
-          100 + i);
+      w.u64(i)
+          .u16(templateId)
+          .str("g")
+          .u64(0)
+          .u16(0)
+          .u16(1)
+          .u32(0)
+          .u32(0)
+          .u16(0)
+          .u8(0)
+          .u32(0)
+          .u8(0)
+          .u16(0)
+          .u32(100 + i);
     }
     return w;
   };
