@@ -125,10 +125,12 @@ protected:
     return gate;
   }
   bool RunToTheEnd() {
-    return RunUntil([] {
-      const Lines heard = Heard();
-      return !heard.empty() && heard.back() == kEndMark;
-    }, std::chrono::seconds(60));
+    return RunUntil(
+        [] {
+          const Lines heard = Heard();
+          return !heard.empty() && heard.back() == kEndMark;
+        },
+        std::chrono::seconds(60));
   }
 
   static constexpr uint64_t kSelf = 5;
@@ -145,18 +147,20 @@ TEST_F(HandlerGateTest, EveryHandledIdAndItsEdgeValuesOverTheNetwork) {
   screens.GUIFormManager_ShowMainInterface();
   screens.GUIFormManager_ShowVipWnd();
   screens.GUIFormManager_ShowNpcShop();
-  g_sessionTick = 7000000;
+  const uint32_t tick = g_sessionTick;
+  g_sessionTick = 7100000;
   auto& gate = Play("every.gate");
   ASSERT_TRUE(RunToTheEnd()) << ::testing::PrintToString(Heard()) << net->GetHandshakeState();
 
-  EXPECT_TRUE(InOrder(Heard(), {"lua-event 42 [1]=\"5\" [2]=18 [3]=300", "lua-event 42 [1]=\"5\" [2]=7 [3]=-1",
-                                "lua-event 52 [1]=\"NoSuchForm\" [2]=\"ab\"", "lua-event 20", "lua-event 18",
-                                kEndMark}));
+  EXPECT_TRUE(
+      InOrder(Heard(), {"lua-event 42 [1]=\"5\" [2]=18 [3]=300", "lua-event 42 [1]=\"5\" [2]=7 [3]=-1",
+                        "lua-event 52 [1]=\"NoSuchForm\" [2]=\"ab\"", "lua-event 20", "lua-event 18", kEndMark}));
   EXPECT_EQ(self->GetProperty()->GetProp().attributes[18], 300);
   for (const std::string& line : calls)
     EXPECT_EQ(line.find("call ItemGUIDataStore::SetQuickBarSlot 12"), std::string::npos) << line;
   EXPECT_TRUE(RunUntil([&] { return !FramesOf(gate, 3, 239).empty() && !FramesOf(gate, 3, 213).empty(); }));
-  EXPECT_EQ(net->GetLastReciveKeepAliveTick(), 7000000u);
+  EXPECT_EQ(net->GetLastReciveKeepAliveTick(), 7100000u);
+  g_sessionTick = tick;
   EXPECT_EQ(net->GetHandshakeState(), 3);
 }
 
