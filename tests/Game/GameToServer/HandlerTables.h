@@ -41,6 +41,8 @@ public:
     Wnd::ClearMessageBoxSink();
   }
   ~HandlerTables() { CDBManager::Instance()->UnloadTables(); }
+  // The game folder holding the tables (below it, "db").
+  const TestProgramFolder& Folder() const { return folder_; }
   HandlerTables(const HandlerTables&) = delete;
   HandlerTables& operator=(const HandlerTables&) = delete;
 
