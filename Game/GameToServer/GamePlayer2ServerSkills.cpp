@@ -57,8 +57,8 @@ void RebindFamily(uint16_t family, uint16_t skillId) {
     uint8_t kind = 0;
     uint16_t value = 0;
     uint64_t id = 0;
-    if (windows.ItemGUIDataStore_GetQuickBarSlot(slot, kind, value, id) && kind == kQuickBarSkill &&
-        value != skillId && FamilyOf(value) == family)
+    if (windows.ItemGUIDataStore_GetQuickBarSlot(slot, kind, value, id) && kind == kQuickBarSkill && value != skillId &&
+        FamilyOf(value) == family)
       windows.ItemGUIDataStore_SetQuickBarSlot(slot, kQuickBarSkill, skillId, id);
   }
   std::vector<uint16_t> keys(kSkillShortcutKeys);
