@@ -30,10 +30,18 @@ TEST_F(MouseTest, ARightPressCancelsTheCarryAndIsConsumed) {
     EXPECT_EQ(GameItemData::GetInstance()->GetNeedUpdate(), c.needUpdate) << c.pos;
     Send(Wnd::kMsgRButtonUp, 0, 500, 500);
   }
-  // Nothing carried: the world has the press.
+  // Nothing carried: the world has the press, and there is nothing to give up.
   seamCalls.clear();
   Send(Wnd::kMsgRButtonDown, 0, 500, 500);
   EXPECT_EQ(seamCalls.size(), 1u);
+  EXPECT_FALSE(mouse->ClearMouseItem());
+  // A window gives the carried item up the same way.
+  const ItemGUIDataCL item = OwnItem(200001, 30);
+  mouse->SetMouseGUIItemData(&item);
+  GameItemData::GetInstance()->UpdataItemToUI();
+  EXPECT_TRUE(mouse->ClearMouseItem());
+  EXPECT_EQ(mouse->HasMouseItem(), 0);
+  EXPECT_EQ(GameItemData::GetInstance()->GetNeedUpdate(), 1u);
 }
 
 // The bag cell a potion was picked up from, under the cursor.
