@@ -1,10 +1,13 @@
 #pragma once
 // The state seam as far as its owners are built: the item store's refresh
-// flag goes to GameItemData; everything else stays with the logging form.
+// flag goes to GameItemData, the shortcut record to ItemGUIDataStore;
+// everything else stays with the logging form.
 // Installed by GlobalObjects for the program's life. Game thread only.
 #include "Game/Seams/StateSeam.h"
 
 class StateForwarder : public StateForm {
 public:
   void GameItemData_SetNeedUpdate() override;
+  // Entry `index` of the slot store's shortcut record; 0 outside 0 to 15.
+  uint16_t ItemGUIDataStore_GetShortcutData(int32_t index) override;
 };

@@ -87,7 +87,8 @@ public:
   bool HasPendingPlacement() const;
   bool IsForeground() const noexcept;
 
-  // Game thread: system events to messages, pending placement, geometry.
+  // Game thread: the shown cursor's animation (Cursor.h), system events to
+  // messages, pending placement, geometry.
   // Focus: gained posts WM_ACTIVATEAPP (1), WM_ACTIVATE (active) and
   // WM_SETFOCUS; lost posts WM_ACTIVATE (inactive), WM_ACTIVATEAPP (0) and
   // WM_KILLFOCUS and lets go of every key held.
