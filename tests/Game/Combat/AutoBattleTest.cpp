@@ -82,8 +82,9 @@ TEST_F(CombatTest, WithoutMonstersTheBattleWalksToAReachableCell) {
   TerrainCL* terrain = scene->GetTerrain();
   EXPECT_FALSE(terrain->IsBlock(int(end.x), int(end.y)));
   // A walk starts unless the cell drawn was the player's own.
-  if (int(end.x) != 10 || int(end.y) != 10)
+  if (int(end.x) != 10 || int(end.y) != 10) {
     EXPECT_FALSE(Sent(17).empty());
+  }
   p.SetAutoBattle(false);
   p.ClearMoveReqList();
 }

@@ -1,11 +1,17 @@
 // The spell and hit messages of the game server through the real router:
 // what the scene's roles, the local player and the system messages show.
+#include <chrono>
 #include <climits>
+#include <filesystem>
+#include <sstream>
+#include <thread>
 
 #include "CombatTestSupport.h"
 #include "GameBaseLib/Audio/SoundManagerCL.h"
 #include "GameBaseLib/Magic/CMagicManagerCL.h"
 #include "Platform/Os/DebugOutput.h"
+#include "SoundTestSupport.h"
+#include "tools/SoundCommands.h"
 
 namespace {
 
@@ -166,6 +172,37 @@ TEST_F(SpellHandlerTest, CryingSkillIsHeardAtTheCasterBySex) {
   EXPECT_EQ(p.y, 10 * 32 + 16);
   EXPECT_EQ(p.parameterName, "sex");
   EXPECT_EQ(p.parameterValue, 1.0f);
+}
+
+// On real output: the cry comes from the caster's side. The caster stands
+// two cells to the listener's right.
+TEST_F(SpellHandlerTest, CryingSkillIsHeardFromTheCastersSide) {
+  if (!soundtest::InWaveChild())
+    return soundtest::RunCurrentTestWithWaveOutput();
+  const std::string media = Os::ExecutableDirectory() + "\\combat-sound";
+  const std::filesystem::path sys(Os::ToSystemPath(media));
+  std::filesystem::create_directories(sys / "zs");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"tone", (sys / "zs" / "qishou.wav").string(), "--hz", "440", "--ms", "400"},
+        std::vector<std::string>{"sound-project", (sys / "Sound.events.xml").string(),
+                                 "Skills/ZS/gongxinzhan_qishou=zs/qishou.wav,3d,param=sex"}}) {
+    std::ostringstream err;
+    ASSERT_EQ(GameTools::RunSoundCommand(args, err), 0) << err.str();
+  }
+  Os::SetTickSource(nullptr); // the manager meets real output
+  CSoundManagerCL* sound = CSoundManagerCL::Instance();
+  sound->Init(media, "Sound.fev", std::string(), false, false);
+  ASSERT_TRUE(sound->IsInitialised());
+  sound->Set3DListenerPosition(10 * 64 + 32, 10 * 32 + 16);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Receive(SpellFrom(kOther, CombatIds::kCrying, 14, 10, {kFoe}));
+  sound->Update();
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  sound->Release();
+  const auto windows = soundtest::RecordedEnergy(50);
+  const soundtest::Energy heard = soundtest::Sum(windows, 0, windows.size());
+  EXPECT_GT(heard.Total(), 1.0) << soundtest::Describe(windows);
+  EXPECT_GT(heard.right, 2 * heard.left) << soundtest::Describe(windows);
 }
 
 TEST_F(SpellHandlerTest, SpellAnswers) {
