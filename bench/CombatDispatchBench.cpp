@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/FileHelpers.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Util/LogicClock.h"
 #include "Game/GameToServer/GameSence2Server.h"
