@@ -152,6 +152,7 @@ void CPlayerSelfCL::ResetTargets() {
   m_attackTarget.Reset();
   m_swingTarget.Reset();
   m_markedRole.Reset();
+  m_autoBattleTarget.Reset();
   RD_CATCH("CPlayerSelfCL::ResetTargets")
 }
 
@@ -186,7 +187,9 @@ void CPlayerSelfCL::DispatchDelayed() {
 
 void CPlayerSelfCL::OnUpdate() {
   RD_TRY
-  if (ChannelBusy()) {
+  AutoBattleStep();
+  const bool busy = ChannelBusy();
+  if (busy) {
     MarkBusy();
   } else {
     m_nActAllowed = 1;
@@ -194,6 +197,8 @@ void CPlayerSelfCL::OnUpdate() {
     m_dwAnswerWatch = Os::GetTickCount();
   }
   DispatchDelayed();
+  if (!busy)
+    AutoSkills();
   CPlayerSelf::OnUpdate();
   RD_CATCH("CPlayerSelfCL::OnUpdate")
 }

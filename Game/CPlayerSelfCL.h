@@ -24,6 +24,11 @@
 #include <vector>
 
 #include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSence.h"
+#include "GameBaseLib/Terrain/SearchNode.h"
+
+class GameRandom;
+class TerrainCL;
 
 class CPlayerSelfCL : public CPlayerSelf {
 public:
@@ -114,6 +119,67 @@ public:
     SendSpellBytes(&record, sizeof(Record), serial);
   }
 
+  // ---- attacks and spells (CPlayerSelfCLCombat.cpp) ----
+  // Attack modes: 0 the plain attack (skill 25); 1 to 4 the learned skill
+  // of family 59, 57, 58, 56; 5 the work stroke (skill 68) with item 1204
+  // worn. 3:77 on the target's cell, paced as a spell, the tick's low 16
+  // bits its serial. Nothing without a target, the skill table or the
+  // mode's skill.
+  void SendAttacObj2Sever(RDSmartPtr<AttacAbleObject> target, int32_t mode) override;
+  // 3:77 / 3:76 at once, unpaced and not pending; a skill whose row has its
+  // aim flag (MouseTurn) turns the player to its aim: the mouse's world
+  // pixel on the own cell (or on the player himself), else the cell's
+  // corner, or the target role (an unknown one gives no aim). Then the
+  // skill stamp and the cast pose.
+  void SpellOnGrid(int32_t skill, int32_t x, int32_t y, uint64_t targetId) override;
+  void SpellOnRole(int32_t skill, uint64_t targetId) override;
+  // The server's answer to a spell: the first pending spell of the serial
+  // goes (an unknown serial removes nothing).
+  void OnRoleSpellAck(int32_t skill, int32_t serial) override;
+  // 3:67 at once.
+  void SwithSkill(int32_t skill, int32_t on) override;
+  // The skill's cool-downs, and the item windows told.
+  void SkillOnCD(int32_t skill) override;
+  // State 10 of the local player: stands still; action 5 from frame 0 for
+  // the first 150 ms after the skill stamp, then state 17 while the skill
+  // lock runs, else 16.
+  void SkillProc() override;
+  // Client message 100034: the skill costs more than the player has.
+  void ShowSkillCostNotice();
+  void OnSkillCostFail() override { ShowSkillCostNotice(); }
+  // Whether one of the 16 equipment slots holds the item template.
+  int IsItemOnRole(int32_t itemId) override;
+  // The skill target within the chosen skill's MaxCastDistance (cells, the
+  // larger of the two distances); false without a target or a row.
+  bool IsSkillTargetInRange() override;
+  // The automatic defences, strike and shield of the battle settings; run
+  // by the update while the channel is free.
+  void AutoSkills();
+
+  // ---- automatic battle (CPlayerSelfCLAutoBattle.cpp) ----
+  // Off: the chosen skill, the last cast and the path forgotten, the anchor
+  // (-1, -1). On, standing (states 0 and 3): the nearest monster is
+  // selected (profession 1) or cast at with the first learned skill of
+  // family 6 (profession 2, walking closer while out of range); without
+  // one the player walks to a reachable cell of the map around the anchor.
+  void AutoBattleStep();
+  // A random cell of the rectangle (right and bottom exclusive) that is
+  // open and reachable from the start cell, its path in the auto-path
+  // buffer; each cell is tried at most once; (-1, -1) when none is.
+  SceneCell FindPosInRect(const SceneRect& rect, int32_t startX, int32_t startY);
+  // The same on a given terrain and generator: the cells listed column by
+  // column, each draw a random place in what is left (a tried cell leaves,
+  // the later ones moving up one place).
+  static SceneCell FindPosInRect(TerrainCL& terrain, GameRandom& random, const SceneRect& rect, int32_t startX,
+                                 int32_t startY, Track& path);
+  void SetAutoBattle(bool on) { m_bAutoBattle = on; }
+  bool IsAutoBattle() const { return m_bAutoBattle; }
+  int32_t GetAutoBattleSkill() const { return m_nAutoBattleSkill; }
+  SceneCell GetAutoBattleAnchor() const { return m_autoBattleAnchor; }
+  RDSmartPtr<RoleCL> GetAutoBattleTarget() const { return m_autoBattleTarget; }
+  const Track& GetAutoPath() const { return m_autoPath; }
+  uint32_t GetLastAutoStrike() const { return m_dwLastAutoStrike; }
+
   // State, for the channel's tests and the diagnostics.
   const std::list<PendingAck>& GetPendingAcks() const { return m_pendingAcks; }
   const std::vector<DelayedRequest>& GetDelayedRequests() const { return m_delayed; }
@@ -140,6 +206,13 @@ private:
   uint32_t SpellGap() const;
   uint32_t StepTime() const;
 
+  // The skill of an attack mode; 0 for none.
+  int32_t AttackModeSkill(int32_t mode);
+  // The aim object at a world pixel, from the pool class that holds it.
+  static RDSmartPtr<AttacAbleObject> NewAimObject(int32_t x, int32_t y);
+  // Turns to the aim of a cast.
+  void AimAt(const RDSmartPtr<AttacAbleObject>& aim);
+
   std::list<PendingAck> m_pendingAcks;
   std::vector<DelayedRequest> m_delayed;
   uint32_t m_dwLastSend = 0;
@@ -148,4 +221,12 @@ private:
   int32_t m_nLastKind = 0;
   int32_t m_nLateness = 0;
   uint32_t m_dwLastStallQuery = 0;
+  // The automatic skills and battle.
+  uint32_t m_dwLastAutoStrike = 0;
+  bool m_bAutoBattle = false;
+  int32_t m_nAutoBattleSkill = 0;
+  uint32_t m_dwLastAutoCast = 0;
+  SceneCell m_autoBattleAnchor{-1, -1};
+  RDSmartPtr<RoleCL> m_autoBattleTarget;
+  Track m_autoPath;
 };

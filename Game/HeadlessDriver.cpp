@@ -16,6 +16,9 @@
 #include "Game/GameToServer/MessageText.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/SeamCall.h"
+#include "GameBaseLib/CellGeometry.h"
+#include "GameBaseLib/Scene/GameSence.h"
+#include "GameBaseLib/ViewCamera.h"
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Window/InputMessage.h"
@@ -104,7 +107,7 @@ HeadlessDriver::~HeadlessDriver() { End(); }
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {"wait",    "move", "click",   "rclick", "dblclick", "down",   "up",
                                        "wheel",   "key",  "keydown", "keyup",  "type",     "expect", "gone",
-                                       "windows", "send", "shot",    "open",   "quit"};
+                                       "windows", "send", "shot",    "open",   "quit",     "cast"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -436,6 +439,32 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
         return Fail(line, "no frame was drawn");
       return Outcome::Wait;
     }
+  }
+  if (verb == "cast") {
+    int64_t x = 0, y = 0;
+    if (line.words.size() != 3 || !ReadNumber(line.words[0], n) || !ReadNumber(line.words[1], x) ||
+        !ReadNumber(line.words[2], y) || n <= 0 || n > 0xFFFF || !CellCentreFits(int32_t(x), int32_t(y)))
+      return Fail(line, "expected SKILL X Y");
+    RDSmartPtr<CPlayerSelf> self = GameSence::Instance()->GetPlayerSelf();
+    if (!self)
+      return Fail(line, "no local player");
+    // First the cursor onto the cell's centre; once the loop has taken the
+    // move, the skill as its key casts it.
+    if (!waiting_) {
+      const ClientStateCL& state = ClientStateCL::Instance();
+      const int64_t sx = CellCenterX(int32_t(x)) - int64_t(ViewCamera::Instance().GetX()) + state.logicWidth / 2;
+      const int64_t sy = CellCenterY(int32_t(y)) - int64_t(ViewCamera::Instance().GetY()) + state.logicHeight / 2;
+      int32_t wx = 0, wy = 0;
+      if (sx < 0 || sy < 0 || sx >= state.logicWidth || sy >= state.logicHeight ||
+          !ToWindowPoint(int32_t(sx), int32_t(sy), wx, wy))
+        return Fail(line, "the cell is not in view");
+      if (!Wnd::InjectMouseMove(window, wx, wy))
+        return Fail(line, "input refused");
+      waiting_ = true;
+      return Outcome::Wait;
+    }
+    self->CastSkill(int32_t(n), 0);
+    return Outcome::Done;
   }
   if (verb == "quit")
     return Outcome::Quit;

@@ -31,6 +31,9 @@
 //   open NAME               the form manager's window of that class
 //                           ("Package") in place of the start screen (the
 //                           server selection and the modal dialogs close)
+//   cast SKILL X Y          the cursor onto cell (X, Y) of the map (in view),
+//                           then the local player's skill as its key casts
+//                           it
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game

@@ -13,6 +13,7 @@
 #include "GameBaseLib/Scene/RoleHurtImages.h"
 #include "GameBaseLib/Terrain/TerrainMapRecords.h"
 #include "Platform/Os/SystemPath.h"
+#include "tools/CombatFixture.h"
 #include "tools/CommandLine.h"
 #include "tools/ImageRecordWriter.h"
 #include "tools/MagicTemplateWriter.h"
@@ -97,7 +98,7 @@ std::string TablesJson() {
       R"(, "Name": "Cast", "SkillId": )" + std::to_string(Ids::kCastSkill) + R"(}, {"Id": )" +
       std::to_string(Ids::kChantSkill) + R"(, "Name": "Chant", "SkillId": )" + std::to_string(Ids::kChantSkill) +
       R"(}, {"Id": )" + std::to_string(Ids::kMonsterSkill) + R"(, "Name": "Gnaw", "SkillId": )" +
-      std::to_string(Ids::kMonsterSkill) + "}, " + PlayerSelfSkillRows() + "]";
+      std::to_string(Ids::kMonsterSkill) + "}, " + PlayerSelfSkillRows() + ", " + CombatSkillRows() + "]";
   // Disguises of monsters: a big toad that needs its name shown by the
   // settings, a faceless wisp named only under the mouse, a nameless shade.
   const std::string monsterLooks =

@@ -42,6 +42,28 @@ public:
   void OnRecv_RoleTalkNtf(const RoleTalkNtf* msg) override;
   void OnRecv_QuestNpcStateNtf(const QuestNpcStateNtf* msg) override;
 
+  // Combat (GameSence2ServerCombat.cpp). Target lists hold at most the 50
+  // ids a message carries; a skill the table lacks shows nothing.
+  // The answer to the local player's spell: its pending spell goes; success
+  // starts the cool-downs (not for linkage 59), failure shows the server's
+  // text and ends the cast pose (a server-timed skill waits in state 14);
+  // linkage 48 clears the forward cast's hold either way.
+  void OnRecv_SpellAck(const SpellAck* msg) override;
+  // Anyone's spell on its targets (the living known roles, or the cell for
+  // a grid skill or no target); skill 62 and linkage 50 show nothing more.
+  void OnRecv_SpellNtf(const SpellNtf* msg) override;
+  // Server-timed skills: the hit released on the roles that exist, the
+  // miss shown on the cell.
+  void OnRecv_SpellDelayHitNtf(const SpellDelayHitNtf* msg) override;
+  void OnRecv_SpellDelayLostNtf(const SpellDelayLostNtf* msg) override;
+  // A hit's number and the target's hit points (other roles' 600 ms later;
+  // another player's only when the number shows).
+  void OnRecv_AttrShowNtf(const AttrShowNtf* msg) override;
+  void OnRecv_MissNtf(const MissNtf* msg) override;
+  // "%s增加%lld" / "%s减少%llu" in the system messages; index 7 and more, or
+  // no change, nothing.
+  void OnRecv_RoleAttrExtRefNtf(const RoleAttrExtRefNtf* msg) override;
+
   // Set by every map entry, cleared by the local player's first appear
   // after it; the key of the last map announced.
   uint32_t GetMapEntered() const { return m_MapEntered; }

@@ -162,6 +162,11 @@ public:
   void SetStallTitle(const std::string& text);
   // The board over the player's stall (placed by Render).
   PlayerStallTitle& GetStallTitle() { return *m_stallTitle; }
+  // Where the next queued swing is aimed (a role or a cell point): the
+  // swing faces it when it is carried out. Only the place is kept, so two
+  // players swinging at each other hold no reference to one another.
+  void SetAttackTarget(const RDSmartPtr<AttacAbleObject>& target);
+  bool HasAttackAim() const { return m_bAttackAim; }
   void SetLockTarget(const RDSmartPtr<RoleCL>& role) { m_lockTarget = role; }
   RDSmartPtr<RoleCL> GetLockTarget() const { return m_lockTarget; }
   // 1 walks, 0 runs: sets the track's time per step (and for running the
@@ -223,6 +228,8 @@ protected:
   int32_t m_nWalkMode = 1;
   uint32_t m_dwMoveWaitStart = 0;
   RDSmartPtr<RoleCL> m_lockTarget;
+  bool m_bAttackAim = false;
+  int32_t m_nAttackAimX = 0, m_nAttackAimY = 0; // pixels
   uint32_t m_dwNameColour = kNameWhite;
   int32_t m_nFootsteps = 0;
   std::list<uint32_t> m_footstepSounds;

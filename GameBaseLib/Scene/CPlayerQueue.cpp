@@ -97,6 +97,12 @@ void CPlayer::OnMoveAckNtf(int32_t x, int32_t y, int32_t mode) {
   RD_CATCH("CPlayer::OnMoveAckNtf")
 }
 
+void CPlayer::SetAttackTarget(const RDSmartPtr<AttacAbleObject>& target) {
+  m_bAttackAim = bool(target);
+  if (target)
+    target->GetPixelPos(m_nAttackAimX, m_nAttackAimY);
+}
+
 int CPlayer::OnPhyAttac() {
   RD_TRY
   QueueAction(std::make_unique<PlayerActionAttac>());
@@ -188,7 +194,18 @@ void CPlayer::CarryOut(PlayerAction& action) {
     if (AvatarCL* avatar = m_avatar.get())
       avatar->SetDir(action.m_nValue % 8);
     break;
-  case PlayerAction::kAttack: SetState(kStateAttack); break;
+  case PlayerAction::kAttack:
+    if (m_bAttackAim) {
+      m_bAttackAim = false;
+      int fromX = 0, fromY = 0;
+      m_track.GetServerCell(fromX, fromY);
+      const int32_t dir =
+          GameUtilty::Instance().GetAttackDir(fromX, fromY, CellOfPixelX(m_nAttackAimX), CellOfPixelY(m_nAttackAimY));
+      if (AvatarCL* avatar = m_avatar.get(); avatar && dir >= 0)
+        avatar->SetDir(dir);
+    }
+    SetState(kStateAttack);
+    break;
   case PlayerAction::kSkill: {
     auto& skill = static_cast<PlayerActionSkill&>(action);
     m_dwPendingSkill = uint32_t(skill.m_nValue);

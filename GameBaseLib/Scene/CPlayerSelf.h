@@ -310,6 +310,7 @@ public:
   int32_t GetSwitchFlag(int32_t index) const { return index >= 0 && index < 5 ? m_switchFlags[index] : 0; }
   int32_t GetBagSize() const;
   void SetNoActionWindow(int32_t ms);
+  int32_t GetNoActionLength() const { return m_nNoActionLength; }
   void IncCharge59();
   void DecCharge59();
   void IncCharge56() { ++m_nCharges56; }
