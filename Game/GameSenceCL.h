@@ -10,4 +10,7 @@ class GameSenceCL : public GameSence {
 public:
   GameSenceCL();
   ~GameSenceCL() override;
+
+  // The game's local player (CPlayerSelfCL).
+  CPlayerSelf* NewPlayerSelf() override;
 };
