@@ -37,9 +37,7 @@ class WorldScene : public TestScene {
 public:
   int enterAppears = 0; // the pack requests of a map entry's first appear
   void OnEnterMapAppear(const std::string&, int32_t, int32_t) override { ++enterAppears; }
-  CPlayerSelf* NewPlayerSelf() override {
-    return NewPooledRole<CPlayerSelfCL>(CoreGlobal::Instance().GetCanvas());
-  }
+  CPlayerSelf* NewPlayerSelf() override { return NewPooledRole<CPlayerSelfCL>(CoreGlobal::Instance().GetCanvas()); }
 };
 
 constexpr uint64_t kSelfId = 5;
@@ -151,22 +149,23 @@ protected:
 };
 
 TEST_F(WorldSessionTest, TheRoleEntersStandsOnItsCellAmongTheRolesAndItsMoveIsAnswered) {
-  const std::string wolf = std::to_string(kWolfId), elder = std::to_string(kElderId),
-                    herb = std::to_string(kHerbId);
-  StartGate("send 1:10 f1=0 f3=1 f4=5 f5[0].f1=5 f5[0].f2=\"Hero\"\n"
-            "send 3:1 f1=0 f2=5 f4=0\n"
-            "send 3:6 f2=\"town\" f3=10 f4=12\n"
-            "send 3:11 f1=5 f2=\"Hero\" f3=1 f8=10 f9=12 f10=4 f13=60000 f25=440\n"
-            "send 3:12 f1=" +
-            wolf +
-            " f2=1 f3=13 f4=12 f5=6 f6=100 f7=100 f10=440\n"
-            "send 3:13 f1=" +
-            herb +
-            " f2=1 f3=9 f4=12\n"
-            "send 3:14 f1=" +
-            elder +
-            " f2=1 f3=8 f4=10 f5=4 f6=\"Elder\"\n"
-            "on 3:17 send 3:19 f1=0 f2=1 f3=$f2 f4=$f3 f5=$f4\n");
+  const std::string wolf = std::to_string(kWolfId), elder = std::to_string(kElderId), herb = std::to_string(kHerbId);
+  // The move's answer echoes its cell and serial (the rule first, before
+  // anything is sent).
+  StartGate(
+      "on 3:17 send 3:19 f1=0 f2=1 f3=$f2 f4=$f3 f5=$f4\n"
+      "send 1:10 f1=0 f3=1 f4=5 f5[0].f1=5 f5[0].f2=\"Hero\"\n"
+      "send 3:1 f1=0 f2=5 f4=0\n"
+      "send 3:6 f2=\"town\" f3=10 f4=12\n"
+      "send 3:11 f1=5 f2=\"Hero\" f3=1 f8=10 f9=12 f10=4 f13=60000 f25=440\n"
+      "send 3:12 f1=" +
+      wolf +
+      " f2=1 f3=13 f4=12 f5=6 f6=100 f7=100 f10=440\n"
+      "send 3:13 f1=" +
+      herb +
+      " f2=1 f3=9 f4=12\n"
+      "send 3:14 f1=" +
+      elder + " f2=1 f3=8 f4=10 f5=4 f6=\"Elder\"\n");
   ASSERT_TRUE(RunUntil([&] { return scene->GetNpc(kElderId) != nullptr; }));
 
   // The local player: made at the entry, named from the role list, then

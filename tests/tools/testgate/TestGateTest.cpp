@@ -230,12 +230,15 @@ TEST(TestGateTest, AnswerRulesExpectTimeOutsAndResets) {
 TEST(TestGateTest, AnAnswerEchoesFieldsOfTheMessageAnsweredAndRunsEachCommand) {
   // The move answer takes the request's cell and serial; a second command
   // follows it; a rule naming a field the message lacks answers nothing.
+  // The script's keep-alive tells the rules are in place.
   TestGate gate({}, Script("on 3:17 send 3:19 f1=0 f2=1 f3=$f2 f4=$f3 f5=$f4; send 3:254\n"
-                           "on 3:20 send 3:21 f2=$f7\n"));
+                           "on 3:20 send 3:21 f2=$f7\n"
+                           "send 3:254\n"));
   ASSERT_TRUE(gate.Start());
   Client client(gate.Port());
   client.Write(Words({12, 1, 0}));
   client.ReadFrame();
+  EXPECT_EQ(client.ReadFrame(), (Bytes{8, 0, 0, 0, 3, 0, 254, 0}));
   std::string error;
   const auto move = ParseMessage("3:17 f1=1 f2=11 f3=12 f4=4000000000", &error);
   ASSERT_TRUE(move) << error;
