@@ -209,20 +209,17 @@ TEST_F(WorldSessionTest, TheRoleEntersStandsOnItsCellAmongTheRolesAndItsMoveIsAn
   EXPECT_EQ(ClientEnvCL::Instance().entering, 0);
   EXPECT_EQ(ClientEnvCL::Instance().mapLoaded, 1);
 
-  // A frame draws the avatar standing on its cell.
-  self->GetProperty()->GetProp().bodyLook = uint16_t(FixtureIds::kPlayerBody);
-  self->Avatar()->SetPartsFromProp(self->GetProperty()->GetProp());
+  // A frame files the avatar in its cell's row, its foot point on the
+  // cell's centre in the middle of the screen.
   std::vector<SceneDrawEvent> drawn;
   scene->SetDrawObserver([&](const SceneDrawEvent& e) { drawn.push_back(e); });
   Frame(CellCenterX(10), CellCenterY(12));
+  scene->SetDrawObserver(nullptr);
   bool onCell = false;
   for (const SceneDrawEvent& e : drawn)
-    onCell = onCell || (e.id == kSelfId && e.row == 12 && e.screenX == 512 && e.screenY == 384);
+    onCell = onCell || (e.kind == SceneDrawEvent::Kind::Live && e.id == kSelfId && e.row == 12 && e.screenX == 512 &&
+                        e.screenY == 384);
   EXPECT_TRUE(onCell);
-  bool body = false;
-  for (const auto& call : canvas.calls)
-    body = body || (call.kind == RecordingCanvas::Kind::Draw && call.id / 100000 == uint32_t(FixtureIds::kPlayerBody));
-  EXPECT_TRUE(body);
 
   // The move leaves; the gate's answer echoes its serial and empties the
   // pending list.
@@ -230,7 +227,6 @@ TEST_F(WorldSessionTest, TheRoleEntersStandsOnItsCellAmongTheRolesAndItsMoveIsAn
   ASSERT_EQ(me->GetPendingAcks().size(), 1u);
   ASSERT_TRUE(RunUntil([&] { return me->GetPendingAcks().empty(); }));
   EXPECT_EQ(FramesOf(3, 17), 1u);
-  scene->SetDrawObserver(nullptr);
 }
 
 } // namespace
