@@ -17,6 +17,7 @@
 #include "tools/LoadingArtWriter.h"
 #include "tools/MpkWriter.h"
 #include "tools/PackRecordWriter.h"
+#include "tools/ShellWorld.h"
 #include "tools/TableJson.h"
 #include "tools/TableWriter.h"
 
@@ -147,6 +148,10 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
 
   WriteText(root / "sound" / "Sound.events.xml", std::string(kXmlHead) + "<project name=\"Sound\">\n</project>\n");
   fs::create_directories(root / "Task");
+  if (options.world)
+    WriteShellWorld(root.string(), ((options.withholdTo.empty() ? packs : fs::path(options.withholdTo) / "resource") /
+                                    "AvatarPartData.xml")
+                                       .string());
 }
 
 int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& err) {
@@ -155,7 +160,7 @@ int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& er
                      if (a.size() < 2)
                        throw UsageError(
                            "usage: shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N] "
-                           "[--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR]");
+                           "[--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR] [--world]");
                      ShellFolderOptions options;
                      for (size_t i = 2; i < a.size(); ++i) {
                        auto value = [&]() -> const std::string& {
@@ -163,7 +168,9 @@ int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& er
                            throw UsageError(a[i] + " needs a value");
                          return a[++i];
                        };
-                       if (a[i] == "--loose") {
+                       if (a[i] == "--world") {
+                         options.world = true;
+                       } else if (a[i] == "--loose") {
                          options.loose = true;
                        } else if (a[i] == "--full-screen") {
                          options.fullScreen = true;
