@@ -120,9 +120,8 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       ++dead;
   }
   Print("scene map=" + Os::Utf8FromGbk(scene->GetCurMapName()) + " self=" + std::to_string(scene->GetPlayerSelfID()) +
-        " name=" + name + " cell=" + std::to_string(cx) + "," + std::to_string(cy) +
-        " players=" + std::to_string(players) + " monsters=" + std::to_string(monsters) +
-        " npcs=" + std::to_string(npcs) + " items=" + std::to_string(scene->GetGroundItems().size()) +
-        " dead=" + std::to_string(dead));
+        " name=" + name + " cell=" + std::to_string(cx) + "," + std::to_string(cy) + " players=" +
+        std::to_string(players) + " monsters=" + std::to_string(monsters) + " npcs=" + std::to_string(npcs) +
+        " items=" + std::to_string(scene->GetGroundItems().size()) + " dead=" + std::to_string(dead));
   return Outcome::Done;
 }

@@ -46,8 +46,9 @@ std::string WorldTablesJson() {
   const std::string items =
       R"("Item": [{"Id": )" + n(WorldIds::kPotion) + R"(, "Name": "Potion", "KeyName": "potion", "Type": 0},)" +
       R"( {"Id": )" + n(WorldIds::kSword) + R"(, "Name": "Sword", "KeyName": "sword", "Type": 1},)" + R"( {"Id": )" +
-      n(WorldIds::kPotionBundle) + R"(, "Name": "Potions", "KeyName": "potions", "Type": 0, "Bundle": 1, "BundleDstId": )" +
-      n(WorldIds::kPotion) + R"(},)" + R"( {"Id": )" + n(WorldIds::kMoney) + R"(, "Name": "Gold", "KeyName": "gold", "Type": 0}])";
+      n(WorldIds::kPotionBundle) +
+      R"(, "Name": "Potions", "KeyName": "potions", "Type": 0, "Bundle": 1, "BundleDstId": )" + n(WorldIds::kPotion) +
+      R"(},)" + R"( {"Id": )" + n(WorldIds::kMoney) + R"(, "Name": "Gold", "KeyName": "gold", "Type": 0}])";
   const std::string skill = R"("Skill": [{"Id": )" + n(WorldIds::kPlainAttack) + R"(, "Name": "Strike"}])";
   return map + ", " + relive + ", " + monster + ", " + npc + ", " + items + ", " + skill + "}";
 }

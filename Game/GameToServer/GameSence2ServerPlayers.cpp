@@ -79,9 +79,9 @@ void GameSence2Server::OnRecv_PlayerAppearNtf(const PlayerAppearNtf* msg) {
   const SRoleProp prop = AppearRecord(*msg, vars);
   const int buffs = msg->buffsCarried();
   const std::string stallName =
-      msg->stallState == kAppearStalling ? Seams::WindowManager().ProhibitWordFilter_MaskChatWords(
-                                               AppearFieldText(msg->stallName))
-                                         : std::string();
+      msg->stallState == kAppearStalling
+          ? Seams::WindowManager().ProhibitWordFilter_MaskChatWords(AppearFieldText(msg->stallName))
+          : std::string();
 
   if (msg->roleId == scene->GetPlayerSelfID()) {
     if (m_MapEntered != 0) {
