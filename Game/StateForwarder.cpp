@@ -13,3 +13,11 @@ void StateForwarder::ItemGUIDataStore_ClearData() { ItemGUIDataStore::GetInstanc
 void StateForwarder::ItemGUIDataStore_ResetAll(bool noSend) { ItemGUIDataStore::GetInstance()->ResetAll(noSend); }
 
 void StateForwarder::GameItemData_ResetData() { GameItemData::GetInstance()->ResetData(); }
+
+void StateForwarder::GameItemData_SetNeedUpdate() { GameItemData::GetInstance()->SetNeedUpdate(); }
+
+uint16_t StateForwarder::ItemGUIDataStore_GetShortcutData(int32_t index) {
+  if (index < 0 || index >= ItemGUIDataStore::kShortcutCount)
+    return 0;
+  return ItemGUIDataStore::GetInstance()->GetShortcutData()[index];
+}

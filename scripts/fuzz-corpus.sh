@@ -376,6 +376,12 @@ seed magic_styles region.bin < <(styles 4 '4|4|2')
 seed magic_styles fan.bin < <(styles 5 '3|90|3')
 seed magic_styles offset.bin < <(styles 7 '-1|20|30')
 
+# animated_cursor: cursor files as the game's Cursor folder holds them.
+gametool ani one.ani --frames 1 --size 8 --hotspot 3,4 --rate 10
+gametool ani two.ani --frames 2 --size 4 --hotspot 0,0 --rate 6
+seed animated_cursor one-frame.ani < one.ani
+seed animated_cursor two-frames.ani < two.ani
+
 count=$(find "$OUT" -type f | wc -l)
 echo "wrote $count seeds for $(find "$OUT" -mindepth 1 -maxdepth 1 -type d | wc -l) targets into tests/fuzz/corpus/"
 

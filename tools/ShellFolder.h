@@ -24,6 +24,8 @@
 //   Task\      no quest files
 // With `world` the world of ShellWorld.h besides (its body parts in the
 // AvatarPartData.xml written).
+// With `hotkeys` also Setting\HotKeySetting.xml: every row of the default
+// hot-key table with the key its table names ("商城" CTRL + B, ...).
 // The `Game` program itself is not copied: callers put it there.
 #include <cstdint>
 #include <ostream>
@@ -41,6 +43,7 @@ struct ShellFolderOptions {
   std::string baseUrl = "http://127.0.0.1/"; // m_MiniClientUrl
   std::string withholdTo;                    // a system path; empty: none
   bool world = false;                        // the world of ShellWorld.h
+  bool hotkeys = false;
 };
 
 // The loading words the folder's table holds (GB2312).
@@ -51,9 +54,8 @@ std::vector<std::string> ShellFolderLoadingWords();
 void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions& options);
 
 // gametool shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N]
-// [--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR] [--world]: the exit status, or -1 when
-// args[0]
-// is not this command.
+// [--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR] [--hotkeys] [--world]: the exit
+// status, or -1 when args[0] is not this command.
 int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& err);
 
 } // namespace GameTools
