@@ -14,8 +14,6 @@ void StateForwarder::ItemGUIDataStore_ResetAll(bool noSend) { ItemGUIDataStore::
 
 void StateForwarder::GameItemData_ResetData() { GameItemData::GetInstance()->ResetData(); }
 
-void StateForwarder::GameItemData_SetNeedUpdate() { GameItemData::GetInstance()->SetNeedUpdate(); }
-
 uint16_t StateForwarder::ItemGUIDataStore_GetShortcutData(int32_t index) {
   if (index < 0 || index >= ItemGUIDataStore::kShortcutCount)
     return 0;
