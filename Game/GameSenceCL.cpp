@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <lua.hpp>
 #include <set>
+#include "Core/Canvas/CoreGlobal.h"
+#include "Game/CPlayerSelfCL.h"
 
 #include "Core/Canvas/ICanvas.h"
 #include "Core/PackIndex/ReadPackInfo.h"
@@ -41,6 +43,7 @@ GameSenceCL::GameSenceCL() = default;
 
 GameSenceCL::~GameSenceCL() = default;
 
+CPlayerSelf* GameSenceCL::NewPlayerSelf() { return NewPooledRole<CPlayerSelfCL>(CoreGlobal::Instance().GetCanvas()); }
 void GameSenceCL::GetRoleNameColor(uint32_t& colour, RDSmartPtr<RoleCL> role) {
   colour = kSceneWhite;
   StateSeam& families = Seams::State();

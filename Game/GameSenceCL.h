@@ -32,6 +32,8 @@ public:
   GameSenceCL();
   ~GameSenceCL() override;
 
+  // The game's local player (CPlayerSelfCL).
+  CPlayerSelf* NewPlayerSelf() override;
   // The world's hooks.
   void OnEnterMapAppear(const std::string& mapKey, int32_t cellX, int32_t cellY) override {
     RequestVisiblePacks(mapKey, cellX, cellY);

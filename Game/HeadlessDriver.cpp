@@ -105,9 +105,10 @@ HeadlessDriver::HeadlessDriver() = default;
 HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
-  static const char* const kVerbs[] = {"wait",    "move", "click",   "rclick", "dblclick", "down",   "up",
-                                       "wheel",   "key",  "keydown", "keyup",  "type",     "expect", "gone",
-                                       "windows", "send", "shot",    "open",   "quit",     "cast"};
+  static const char* const kVerbs[] = {"wait",   "move",  "click",      "rclick",     "dblclick", "down",
+                                       "up",     "wheel", "key",        "keydown",    "keyup",    "type",
+                                       "expect", "gone",  "windows",    "send",       "shot",     "open",
+                                       "quit",   "cast",  "click-cell", "click-role", "scene"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -288,6 +289,11 @@ bool HeadlessDriver::Click(Wnd::MainWindow& window, const Line& line, bool right
     reason = "expected X Y";
     return false;
   }
+  return ClickAt(window, x, y, right, times, reason);
+}
+
+bool HeadlessDriver::ClickAt(Wnd::MainWindow& window, int32_t x, int32_t y, bool right, int times,
+                             std::string& reason) {
   int32_t wx = 0, wy = 0;
   if (!ToWindowPoint(x, y, wx, wy)) {
     reason = "no window pixel for " + std::to_string(x) + " " + std::to_string(y);
@@ -468,6 +474,8 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   }
   if (verb == "quit")
     return Outcome::Quit;
+  if (verb == "click-cell" || verb == "click-role" || verb == "scene")
+    return RunWorld(line, window);
   return Fail(line, "unknown command " + verb);
 }
 

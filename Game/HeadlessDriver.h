@@ -34,6 +34,13 @@
 //   cast SKILL X Y          the cursor onto cell (X, Y) of the map (in view),
 //                           then the local player's skill as its key casts
 //                           it
+//   click-cell X Y          a left click at the centre of the map cell on screen
+//   click-role ID           the mouse onto the role of that id (decimal), a
+//                           frame for the scene to pick it, then a left click
+//   scene                   one line of what the scene holds:
+//                           scene map=<key> self=<id> name=<name> cell=<x>,<y>
+//                           players=<n> monsters=<n> npcs=<n> items=<n> dead=<n>
+//                           (other players; dead: roles lying dead)
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game
@@ -92,6 +99,10 @@ private:
 
   Outcome Run(const Line& line, Wnd::MainWindow& window);
   Outcome Fail(const Line& line, const std::string& reason);
+  // The words on the scene (HeadlessDriverWorld.cpp).
+  Outcome RunWorld(const Line& line, Wnd::MainWindow& window);
+  // A click (or `times`) at the logical point.
+  bool ClickAt(Wnd::MainWindow& window, int32_t x, int32_t y, bool right, int times, std::string& reason);
   bool ToWindowPoint(int32_t x, int32_t y, int32_t& wx, int32_t& wy) const;
   bool Click(Wnd::MainWindow& window, const Line& line, bool right, int times, std::string& reason);
   void PrintWindows();

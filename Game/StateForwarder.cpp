@@ -2,8 +2,17 @@
 
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/GameMain.h"
 
 void StateForwarder::GameItemData_SetNeedUpdate() { GameItemData::GetInstance()->SetNeedUpdate(); }
+
+void StateForwarder::GameMain_SetFadeIn(int32_t on) { GameMain::GetInstance()->SetFadeIn(on); }
+
+void StateForwarder::ItemGUIDataStore_ClearData() { ItemGUIDataStore::GetInstance()->ClearData(); }
+
+void StateForwarder::ItemGUIDataStore_ResetAll(bool noSend) { ItemGUIDataStore::GetInstance()->ResetAll(noSend); }
+
+void StateForwarder::GameItemData_ResetData() { GameItemData::GetInstance()->ResetData(); }
 
 uint16_t StateForwarder::ItemGUIDataStore_GetShortcutData(int32_t index) {
   if (index < 0 || index >= ItemGUIDataStore::kShortcutCount)

@@ -18,6 +18,7 @@
 #include "tools/LoadingArtWriter.h"
 #include "tools/MpkWriter.h"
 #include "tools/PackRecordWriter.h"
+#include "tools/ShellWorld.h"
 #include "tools/TableJson.h"
 #include "tools/TableWriter.h"
 
@@ -150,46 +151,53 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
 
   WriteText(root / "sound" / "Sound.events.xml", std::string(kXmlHead) + "<project name=\"Sound\">\n</project>\n");
   fs::create_directories(root / "Task");
+  if (options.world)
+    WriteShellWorld(root.string(), ((options.withholdTo.empty() ? packs : fs::path(options.withholdTo) / "resource") /
+                                    "AvatarPartData.xml")
+                                       .string());
 }
 
 int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& err) {
   return RunNamedCommand(
-      args, err, {{"shell-folder", [](const std::vector<std::string>& a) {
-                     if (a.size() < 2)
-                       throw UsageError(
-                           "usage: shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N] "
-                           "[--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR] [--hotkeys]");
-                     ShellFolderOptions options;
-                     for (size_t i = 2; i < a.size(); ++i) {
-                       auto value = [&]() -> const std::string& {
-                         if (i + 1 >= a.size())
-                           throw UsageError(a[i] + " needs a value");
-                         return a[++i];
-                       };
-                       if (a[i] == "--loose") {
-                         options.loose = true;
-                       } else if (a[i] == "--full-screen") {
-                         options.fullScreen = true;
-                       } else if (a[i] == "--size-index") {
-                         options.sizeIndex = int32_t(Number(value(), -2147483647LL - 1, 2147483647, "size index"));
-                       } else if (a[i] == "--check-packs") {
-                         for (const std::string& id : Split(value(), ','))
-                           options.checkPacks.push_back(uint32_t(Number(id, 0, 4294967295LL, "pack id")));
-                       } else if (a[i] == "--server") {
-                         options.servers.push_back(value());
-                       } else if (a[i] == "--base-url") {
-                         options.baseUrl = value();
-                       } else if (a[i] == "--withhold-to") {
-                         options.withholdTo = value();
-                       } else if (a[i] == "--hotkeys") {
-                         options.hotkeys = true;
-                       } else {
-                         throw UsageError("unknown option " + a[i]);
-                       }
-                     }
-                     WriteShellFolder(a[1], options);
-                     return 0;
-                   }}});
+      args, err,
+      {{"shell-folder", [](const std::vector<std::string>& a) {
+          if (a.size() < 2)
+            throw UsageError(
+                "usage: shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N] "
+                "[--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR] [--hotkeys] [--world]");
+          ShellFolderOptions options;
+          for (size_t i = 2; i < a.size(); ++i) {
+            auto value = [&]() -> const std::string& {
+              if (i + 1 >= a.size())
+                throw UsageError(a[i] + " needs a value");
+              return a[++i];
+            };
+            if (a[i] == "--world") {
+              options.world = true;
+            } else if (a[i] == "--loose") {
+              options.loose = true;
+            } else if (a[i] == "--full-screen") {
+              options.fullScreen = true;
+            } else if (a[i] == "--size-index") {
+              options.sizeIndex = int32_t(Number(value(), -2147483647LL - 1, 2147483647, "size index"));
+            } else if (a[i] == "--check-packs") {
+              for (const std::string& id : Split(value(), ','))
+                options.checkPacks.push_back(uint32_t(Number(id, 0, 4294967295LL, "pack id")));
+            } else if (a[i] == "--server") {
+              options.servers.push_back(value());
+            } else if (a[i] == "--base-url") {
+              options.baseUrl = value();
+            } else if (a[i] == "--withhold-to") {
+              options.withholdTo = value();
+            } else if (a[i] == "--hotkeys") {
+              options.hotkeys = true;
+            } else {
+              throw UsageError("unknown option " + a[i]);
+            }
+          }
+          WriteShellFolder(a[1], options);
+          return 0;
+        }}});
 }
 
 } // namespace GameTools

@@ -20,6 +20,16 @@ struct SRoleProp;
 
 class GameSence2Server : public CClientGS {
 public:
+  // Entering and leaving the game server and its maps
+  // (GameSence2ServerEntry.cpp).
+  void OnRecv_EnterGSAck(const EnterGSAck* msg) override;
+  void OnRecv_ExitGSAck(const ExitGSAck* msg) override;
+  void OnRecv_KickRoleNtf(const KickRoleNtf* msg) override;
+  void OnRecv_EnterMapNtf(const EnterMapNtf* msg) override;
+  // Players appearing and levelling up (GameSence2ServerPlayers.cpp).
+  void OnRecv_PlayerAppearNtf(const PlayerAppearNtf* msg) override;
+  void OnRecv_LevelUpNtf(const LevelUpNtf* msg) override;
+
   void OnRecv_MonsterAppearNtf(const MonsterAppearNtf* msg) override;
   void OnRecv_ItemAppearNtf(const ItemAppearNtf* msg) override;
   void OnRecv_NPCAppearNtf(const NPCAppearNtf* msg) override;
@@ -68,8 +78,12 @@ public:
   // after it; the key of the last map announced.
   uint32_t GetMapEntered() const { return m_MapEntered; }
   const std::string& GetMapKey() const { return m_MapKey; }
+  // The cell the last map entry put the local player on.
+  int32_t GetEntryCellX() const { return m_EntryCellX; }
+  int32_t GetEntryCellY() const { return m_EntryCellY; }
 
 private:
   uint32_t m_MapEntered = 0;
   std::string m_MapKey;
+  int32_t m_EntryCellX = 0, m_EntryCellY = 0;
 };

@@ -117,6 +117,10 @@ public:
   virtual void GetRoleNameColor(uint32_t& colour, RDSmartPtr<RoleCL> role) { colour = 0xFFFFFFFFu; }
   virtual void GetFamilyNameColor(uint32_t& colour, const std::string& familyName) { colour = 0xFFFFFFFFu; }
   virtual void OnRoleRemoved(uint64_t id, int32_t monsterId) {}
+  // A new local player from the role pool on the canvas everyone draws on
+  // (CoreGlobal); the shell's subclass makes the game's own kind. Null when
+  // the pool has no block.
+  virtual CPlayerSelf* NewPlayerSelf();
 
   // ---- the world's scene interface ----
   IGameSence& Services() { return m_services; }

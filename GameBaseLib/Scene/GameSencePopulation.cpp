@@ -2,8 +2,10 @@
 // cycling and the stall-board click.
 #include <cstdlib>
 
+#include "Core/Canvas/CoreGlobal.h"
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
+#include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "GameBaseLib/Scene/SceneMagic.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
@@ -67,6 +69,7 @@ bool OnServerCell(RoleCL& role, int32_t x, int32_t y) {
 } // namespace
 
 CPlayer* GameSence::NewPlayer() { return NewPooledRole<CPlayer>(m_pCanvas); }
+CPlayerSelf* GameSence::NewPlayerSelf() { return NewPooledRole<CPlayerSelf>(CoreGlobal::Instance().GetCanvas()); }
 CMonster* GameSence::NewMonster() { return NewPooledRole<CMonster>(m_pCanvas); }
 CNpc* GameSence::NewNpc() { return NewPooledRole<CNpc>(m_pCanvas); }
 

@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 
+#include "Game/GameToServer/DecodeAreaSize.h"
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolFrame.h"
 
@@ -76,25 +78,91 @@ std::vector<uint8_t> Framed(const uint8_t* payload, size_t length) {
   return frame;
 }
 
+// The text with each "$f<n>" replaced by what `field` answers for "f<n>";
+// false, with the reason, for a field it does not know.
+template <class Lookup>
+bool SubstituteFields(std::string_view text, std::string& out, std::string& reason, Lookup field) {
+  out.clear();
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, 2, "$f") == 0 && i + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 2]))) {
+      size_t end = i + 2;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+      const std::string name(text.substr(i + 1, end - i - 1));
+      std::string value;
+      if (!field(name, value)) {
+        reason = "no field " + name;
+        return false;
+      }
+      out += value;
+      i = end;
+      continue;
+    }
+    out += text[i++];
+  }
+  return true;
+}
+
+// The commands of a rule, split at each ";" outside double quotes.
+std::vector<std::string_view> SplitRule(std::string_view text) {
+  std::vector<std::string_view> parts;
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && quoted) {
+      ++i;
+      continue;
+    }
+    if (text[i] == '"')
+      quoted = !quoted;
+    else if (text[i] == ';' && !quoted) {
+      parts.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+std::optional<std::vector<uint8_t>> EncodeSend(std::string_view text, std::string& reason) {
+  std::string error;
+  auto record = ParseMessage(text, &error);
+  if (!record) {
+    reason = "send: " + error;
+    return std::nullopt;
+  }
+  std::vector<uint8_t> payload(0x100000);
+  const int length =
+      EncodeModuleMessage(record->Module(), record->Data(), payload.data(), static_cast<int>(payload.size()));
+  if (length < 0) {
+    reason = "send: the record does not encode";
+    return std::nullopt;
+  }
+  return Framed(payload.data(), static_cast<size_t>(length));
+}
+
 // One command from its line; false with the reason.
 bool ParseCommand(std::string_view line, GateCommand& command, std::string& reason, bool inRule) {
   const auto [word, rest] = Split(line);
-  if (word == "send") {
-    std::string error;
-    auto record = ParseMessage(rest, &error);
-    if (!record) {
-      reason = "send: " + error;
+  if (word == "send" && inRule && rest.find("$f") != std::string_view::npos) {
+    // Checked now with zeros in place of the fields; encoded when answered.
+    std::string probe;
+    SubstituteFields(rest, probe, reason, [](const std::string&, std::string& value) {
+      value = "0";
+      return true;
+    });
+    if (!EncodeSend(probe, reason))
       return false;
-    }
-    std::vector<uint8_t> payload(0x100000);
-    const int length =
-        EncodeModuleMessage(record->Module(), record->Data(), payload.data(), static_cast<int>(payload.size()));
-    if (length < 0) {
-      reason = "send: the record does not encode";
-      return false;
-    }
     command.kind = GateCommand::Write;
-    command.bytes = Framed(payload.data(), static_cast<size_t>(length));
+    command.sendTemplate = std::string(rest);
+    return true;
+  }
+  if (word == "send") {
+    auto bytes = EncodeSend(rest, reason);
+    if (!bytes)
+      return false;
+    command.kind = GateCommand::Write;
+    command.bytes = std::move(*bytes);
     return true;
   }
   if (word == "frame" || word == "raw") {
@@ -144,9 +212,14 @@ bool ParseCommand(std::string_view line, GateCommand& command, std::string& reas
       reason = "on: <module>:<id> <command> expected";
       return false;
     }
-    command.action = std::make_shared<GateCommand>();
-    command.action->line = command.line;
-    return ParseCommand(action, *command.action, reason, true);
+    for (std::string_view part : SplitRule(action)) {
+      GateCommand answer;
+      answer.line = command.line;
+      if (!ParseCommand(part, answer, reason, true))
+        return false;
+      command.actions.push_back(std::move(answer));
+    }
+    return true;
   }
   reason = word.empty() ? "command expected" : "unknown command " + std::string(word);
   return false;
@@ -159,6 +232,43 @@ const std::vector<GateCommand>& GateScript::ForConnection(int index) const {
   if (parts.empty())
     return kNone;
   return parts[static_cast<size_t>(index < 0 ? 0 : index) % parts.size()];
+}
+
+std::optional<std::vector<uint8_t>> ExpandGateSend(const std::string& sendTemplate, const uint8_t* payload,
+                                                   size_t length, std::string* error) {
+  std::string reason;
+  const auto fail = [&](std::string why) -> std::optional<std::vector<uint8_t>> {
+    if (error)
+      *error = std::move(why);
+    return std::nullopt;
+  };
+  if (length < 4 || length > 0x7FFFFFFF)
+    return fail("no message");
+  const ProtocolModule* module = FindProtocolModule(static_cast<uint16_t>(payload[0] | payload[1] << 8));
+  if (!module)
+    return fail("no message");
+  std::vector<std::max_align_t> area(kDecodeAreaSize / sizeof(std::max_align_t) + 1);
+  if (DecodeModuleMessage(*module, payload, static_cast<int>(length), area.data()) < 0)
+    return fail("the message does not decode");
+  // The fields as the text form writes them: one "<path>=<value>" a line.
+  const std::string fields = FormatMessage(*module, area.data());
+  std::string text;
+  const bool found = SubstituteFields(sendTemplate, text, reason, [&](const std::string& name, std::string& value) {
+    const std::string key = "\n" + name + "=";
+    const size_t at = fields.find(key);
+    if (at == std::string::npos)
+      return false;
+    const size_t start = at + key.size();
+    const size_t end = fields.find('\n', start);
+    value = fields.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return true;
+  });
+  if (!found)
+    return fail(reason);
+  auto bytes = EncodeSend(text, reason);
+  if (!bytes)
+    return fail(reason);
+  return bytes;
 }
 
 std::optional<std::vector<uint8_t>> ParseGateHex(std::string_view text) {

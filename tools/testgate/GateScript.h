@@ -16,7 +16,13 @@
 //   close                  ends the connection (the peer reads the end)
 //   reset                  ends it with a reset
 //   on <m>:<id> <command>  from now on answers every such frame with the
-//                          command (send, frame, raw, delay, close, reset)
+//                          command (send, frame, raw, delay, close, reset);
+//                          commands separated by ";" run in turn. In a
+//                          send, "$f<n>" stands for the value of field n
+//                          of the message answered, as its text form
+//                          writes it ("on 3:17 send 3:19 f5=$f4"); a field
+//                          the message does not have ends that answer with
+//                          "on <m>:<id>: no field f<n>"
 //
 // Hex is pairs of digits, blanks allowed between them; "{<hex>}*<n>" stands
 // for the group repeated n times (a burst in one line).
@@ -35,9 +41,19 @@ struct GateCommand {
   uint32_t ms = 0;            // Delay, Expect
   uint16_t module = 0;        // Expect, On
   uint16_t id = 0;
-  std::shared_ptr<GateCommand> action; // On
+  std::vector<GateCommand> actions; // On: the commands of the answer
+  // A send of an answer that names fields of the message answered: its
+  // text, encoded when the message is in (bytes stay empty).
+  std::string sendTemplate;
   int line = 0;
 };
+
+// The frame of an answer's send: the template with each "$f<n>" replaced
+// by field n of the message (payload: module, id and fields). Nothing,
+// with the reason, when the message does not decode, lacks a field named,
+// or the text is no message.
+std::optional<std::vector<uint8_t>> ExpandGateSend(const std::string& sendTemplate, const uint8_t* payload,
+                                                   size_t length, std::string* error);
 
 struct GateScript {
   std::vector<std::vector<GateCommand>> parts; // at least one (maybe empty)

@@ -289,7 +289,23 @@ void TestGate::ReadFrames(Connection& c) {
         ++c.received[Key(module, id)];
         for (const auto& rule : c.rules)
           if (rule.module == module && rule.id == id)
-            answers.push_back(*rule.action);
+            for (const GateCommand& action : rule.actions) {
+              answers.push_back(action);
+              if (action.sendTemplate.empty())
+                continue;
+              // A send naming the message's fields is made now.
+              std::string error;
+              auto bytes = ExpandGateSend(action.sendTemplate, frame.data() + 4, length - 4, &error);
+              if (bytes) {
+                answers.back().bytes = std::move(*bytes);
+              } else {
+                answers.pop_back();
+                lines_.push_back("on " + ModuleAndId(module, id) + ": " + error);
+                if (output_)
+                  output_(lines_.back());
+                break;
+              }
+            }
       }
     }
     if (first) {

@@ -35,7 +35,11 @@ protected:
 };
 
 TEST_F(StateHandlerTest, OnlyAnAcceptedEntryPutsTheClientInGame) {
-  EXPECT_EQ(CallsOf(EnterAck(3)), Lines{});
+  // A refused entry: the scene's handler offers the way back to the server
+  // selection with the server's (here empty) text.
+  EXPECT_EQ(CallsOf(EnterAck(3)), (Lines{"call MessageBoxCL::MessageBoxCL \"MessageBox\" 0 0",
+                                         "call MessageBoxCL::SetMessageText obj \"" + Utf8("进入场景失败:") + "\"",
+                                         "call MessageBoxCL::SetBoxType obj 2"}));
   EXPECT_EQ(Env().inGame, 0);
   EXPECT_EQ(Env().entering, 0);
   EXPECT_EQ(CallsOf(EnterAck(0)),

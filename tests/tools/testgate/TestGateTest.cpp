@@ -89,8 +89,8 @@ TEST(GateScriptTest, CommandsAndTheirBytes) {
   EXPECT_EQ(p[4].ms, 10000u);
   EXPECT_EQ(p[5].ms, 500u);
   EXPECT_EQ(p[6].kind, GateCommand::On);
-  ASSERT_TRUE(p[6].action);
-  EXPECT_EQ(p[6].action->bytes, keepAlive);
+  ASSERT_EQ(p[6].actions.size(), 1u);
+  EXPECT_EQ(p[6].actions[0].bytes, keepAlive);
   EXPECT_EQ(p[7].kind, GateCommand::Close);
   EXPECT_EQ(p[6].line, 9);
   EXPECT_EQ(&script.ForConnection(0), &script.parts[0]);
@@ -128,6 +128,8 @@ TEST(GateScriptTest, MistakesNameTheirLine) {
       {"on 3:204 expect 3:1", "line 1: expect cannot answer a frame"},
       {"on 3:204", "line 1: command expected"},
       {"close now", "line 1: close takes nothing"},
+      {"on 3:17 send 3:19 f9=$f1", "line 1: send: "},
+      {"on 3:17 delay 5; jump", "line 1: unknown command jump"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -223,6 +225,39 @@ TEST(TestGateTest, AnswerRulesExpectTimeOutsAndResets) {
   second.Write(Words({12, 1, 0}));
   second.ReadFrame();
   EXPECT_EQ(second.ReadToEnd(), asio::error::connection_reset);
+}
+
+TEST(TestGateTest, AnAnswerEchoesFieldsOfTheMessageAnsweredAndRunsEachCommand) {
+  // The move answer takes the request's cell and serial; a second command
+  // follows it; a rule naming a field the message lacks answers nothing.
+  // The script's keep-alive tells the rules are in place.
+  TestGate gate({}, Script("on 3:17 send 3:19 f1=0 f2=1 f3=$f2 f4=$f3 f5=$f4; send 3:254\n"
+                           "on 3:20 send 3:21 f2=$f7\n"
+                           "send 3:254\n"));
+  ASSERT_TRUE(gate.Start());
+  Client client(gate.Port());
+  client.Write(Words({12, 1, 0}));
+  client.ReadFrame();
+  EXPECT_EQ(client.ReadFrame(), (Bytes{8, 0, 0, 0, 3, 0, 254, 0}));
+  std::string error;
+  const auto move = ParseMessage("3:17 f1=1 f2=11 f3=12 f4=4000000000", &error);
+  ASSERT_TRUE(move) << error;
+  Bytes payload(64);
+  const int n = EncodeModuleMessage(move->Module(), move->Data(), payload.data(), 64);
+  ASSERT_GT(n, 0);
+  Bytes frame = Words({static_cast<uint32_t>(n + 4)});
+  frame.insert(frame.end(), payload.begin(), payload.begin() + n);
+  client.Write(frame);
+  const Bytes answer = client.ReadFrame();
+  const auto expected = GameTools::ParseGateScript("send 3:19 f1=0 f2=1 f3=11 f4=12 f5=4000000000", &error);
+  ASSERT_TRUE(expected) << error;
+  EXPECT_EQ(answer, expected->parts[0][0].bytes);
+  EXPECT_EQ(client.ReadFrame(), (Bytes{8, 0, 0, 0, 3, 0, 254, 0}));
+
+  client.Write(Bytes{9, 0, 0, 0, 3, 0, 20, 0, 3});
+  EXPECT_TRUE(gate.WaitForLine("on 3:20: no field f7", 5000));
+  client.Write(kKeepAlive);
+  EXPECT_TRUE(gate.WaitForLine("recv 3:204 8", 5000));
 }
 
 TEST(TestGateTest, DelaysTheReplyOrLeavesTheHandshakeUnanswered) {

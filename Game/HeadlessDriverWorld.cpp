@@ -1,0 +1,127 @@
+// The headless driver's words on the scene: clicks on map cells and roles,
+// and the line that tells what the scene holds.
+#include <cstdlib>
+#include <string>
+
+#include "Core/Canvas/CoreGlobal.h"
+#include "Core/Canvas/ICanvas.h"
+#include "Game/GameMain.h"
+#include "Game/HeadlessDriver.h"
+#include "GameBaseLib/CellGeometry.h"
+#include "GameBaseLib/RoleMoveTrack.h"
+#include "GameBaseLib/Scene/CMonster.h"
+#include "GameBaseLib/Scene/CNpc.h"
+#include "GameBaseLib/Scene/CPlayer.h"
+#include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSence.h"
+#include "GameBaseLib/ViewCamera.h"
+#include "Platform/Os/TextCodec.h"
+#include "Platform/Window/SyntheticInput.h"
+
+namespace {
+
+// Where a role's body is pointed at: this far above its feet.
+constexpr int32_t kRoleBodyLift = 24;
+
+bool ReadWorldNumber(const std::string& word, int64_t& out) {
+  if (word.empty())
+    return false;
+  char* end = nullptr;
+  out = std::strtoll(word.c_str(), &end, 10);
+  return end && *end == '\0';
+}
+
+bool ReadWorldId(const std::string& word, uint64_t& out) {
+  if (word.empty() || word[0] == '-')
+    return false;
+  char* end = nullptr;
+  out = std::strtoull(word.c_str(), &end, 10);
+  return end && *end == '\0';
+}
+
+// The logical screen point of a map pixel under the camera.
+void MapToScreen(int32_t mapX, int32_t mapY, int32_t& x, int32_t& y) {
+  const ViewCamera& camera = ViewCamera::Instance();
+  ICanvas* canvas = CoreGlobal::Instance().GetCanvas();
+  const int32_t w = canvas ? canvas->GetLogicWidth() : 1024;
+  const int32_t h = canvas ? canvas->GetLogicHeight() : 768;
+  x = mapX - camera.GetX() + w / 2;
+  y = mapY - camera.GetY() + h / 2;
+}
+
+template <class List>
+int CountDead(List& roles, int& dead) {
+  int count = 0;
+  for (auto& role : roles) {
+    if (!role)
+      continue;
+    ++count;
+    if (!role->IsAlive())
+      ++dead;
+  }
+  return count;
+}
+
+} // namespace
+
+HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWindow& window) {
+  GameSence* scene = GameSence::Instance();
+  std::string reason;
+  if (line.verb == "click-cell") {
+    int64_t cx = 0, cy = 0;
+    if (line.words.size() != 2 || !ReadWorldNumber(line.words[0], cx) || !ReadWorldNumber(line.words[1], cy) ||
+        cx < 0 || cy < 0 || cx > 0xFFFF || cy > 0xFFFF)
+      return Fail(line, "expected X Y");
+    int32_t x = 0, y = 0;
+    MapToScreen(CellCenterX(int(cx)), CellCenterY(int(cy)), x, y);
+    return ClickAt(window, x, y, false, 1, reason) ? Outcome::Done : Fail(line, reason);
+  }
+  if (line.verb == "click-role") {
+    uint64_t id = 0;
+    if (line.words.size() != 1 || !ReadWorldId(line.words[0], id))
+      return Fail(line, "expected ID");
+    RDSmartPtr<RoleCL> role = scene ? scene->GetRoleByID(id) : RDSmartPtr<RoleCL>();
+    if (!role)
+      return Fail(line, "no role " + line.words[0]);
+    float fx = 0, fy = 0;
+    role->GetMoveTrack()->GetCurPos(fx, fy);
+    int32_t x = 0, y = 0;
+    MapToScreen(int32_t(fx), int32_t(fy) - kRoleBodyLift, x, y);
+    GameMain* game = GameMain::GetInstance();
+    if (!waiting_) {
+      // The pointer first; the scene picks the role under it in its frame.
+      int32_t wx = 0, wy = 0;
+      if (!ToWindowPoint(x, y, wx, wy) || !Wnd::InjectMouseMove(window, wx, wy))
+        return Fail(line, "input refused");
+      waiting_ = true;
+      shotFrames_ = game->GetFrameCount();
+      return Outcome::Wait;
+    }
+    if (game->GetFrameCount() - shotFrames_ < 2)
+      return Outcome::Wait;
+    return ClickAt(window, x, y, false, 1, reason) ? Outcome::Done : Fail(line, reason);
+  }
+  // scene
+  if (!line.words.empty())
+    return Fail(line, "takes nothing");
+  if (!scene)
+    return Fail(line, "no scene");
+  RDSmartPtr<CPlayerSelf> self = scene->GetPlayerSelf();
+  int dead = 0;
+  const int players = CountDead(scene->GetPlayerList(), dead);
+  const int monsters = CountDead(scene->GetMonsterList(), dead);
+  const int npcs = CountDead(scene->GetNpcList(), dead);
+  int cx = 0, cy = 0;
+  std::string name;
+  if (self) {
+    self->GetGrid(cx, cy);
+    name = Os::Utf8FromGbk(self->GetRoleName());
+    if (!self->IsAlive())
+      ++dead;
+  }
+  Print("scene map=" + Os::Utf8FromGbk(scene->GetCurMapName()) + " self=" + std::to_string(scene->GetPlayerSelfID()) +
+        " name=" + name + " cell=" + std::to_string(cx) + "," + std::to_string(cy) + " players=" +
+        std::to_string(players) + " monsters=" + std::to_string(monsters) + " npcs=" + std::to_string(npcs) +
+        " items=" + std::to_string(scene->GetGroundItems().size()) + " dead=" + std::to_string(dead));
+  return Outcome::Done;
+}

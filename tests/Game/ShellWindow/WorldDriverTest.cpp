@@ -1,0 +1,75 @@
+// The headless driver's words on the world: the game in process on the
+// shell folder's world, the entry's messages handed to the game's router as
+// the session would, then the scene line, a click on a map cell and one
+// on a role that is not there.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "Game/CPlayerSelfCL.h"
+#include "Game/GUIFormManager.h"
+#include "Game/GameToServer/MessageText.h"
+#include "Game/GameToServer/ProtocolFrame.h"
+#include "Game/GameToServer/ProtocolRouter.h"
+#include "Game/GameToServer/RoleNameMap.h"
+#include "Game/Shell/DrivenShellTest.h"
+#include "GameBaseLib/Scene/GameSence.h"
+
+namespace {
+
+class WorldDriverTest : public DrivenShellTest {
+protected:
+  void SetUp() override {
+    DrivenShellTest::SetUp();
+    options.world = true;
+    Write();
+    ASSERT_TRUE(StartClient());
+    AttachDriver();
+  }
+  // A message in the protocol's text form, dispatched by the game's router.
+  static void Receive(const std::string& text) {
+    std::string error;
+    auto record = ParseMessage(text, &error);
+    ASSERT_TRUE(record) << error;
+    uint8_t payload[4096];
+    const int n = EncodeModuleMessage(record->Module(), record->Data(), payload, sizeof payload);
+    ASSERT_GT(n, 0) << text;
+    ProtocolRouter::Instance().Dispatch(payload, n);
+  }
+};
+
+TEST_F(WorldDriverTest, TheSceneLineTellsWhatStandsThereAndACellClickLandsOnTheCell) {
+  RoleNameMap::Instance().Set(5, "Hero");
+  Receive("3:1 f1=0 f2=5 f4=0");
+  Receive("3:6 f2=\"town\" f3=10 f4=12");
+  Receive("3:11 f1=5 f2=\"Hero\" f3=1 f8=10 f9=12 f10=4 f25=440");
+  Receive("3:12 f1=" + std::to_string((uint64_t(2) << 60) | 1) + " f2=1 f3=13 f4=12 f5=6 f6=100 f7=100 f10=440");
+  Receive("3:14 f1=" + std::to_string((uint64_t(3) << 60) | 1) + " f2=1 f3=8 f4=10 f5=4 f6=\"Elder\"");
+  GameSence* scene = GameSence::Instance();
+  auto* me = dynamic_cast<CPlayerSelfCL*>(scene->GetPlayerSelf().get());
+  ASSERT_NE(me, nullptr);
+  // The start screen goes, as the role selection takes it away in the game.
+  GUIFormManager::GetInstance()->CloseAllPopUpDialog();
+  GUIFormManager::GetInstance()->CloseServerSelect();
+
+  EXPECT_EQ(Play("wait 100\n"
+                 "scene\n"
+                 "click-cell 12 12\n"
+                 "wait 100\n"),
+            HeadlessDriver::Status::Finished);
+  EXPECT_NE(std::find(printed.begin(), printed.end(),
+                      "scene map=town self=5 name=Hero cell=10,12 players=0 monsters=1 npcs=1 items=0 dead=0"),
+            printed.end());
+  // The click landed on the cell's centre.
+  int32_t cellX = 0, cellY = 0;
+  scene->ScreenToGrid(cellX, cellY, scene->GetCursorX(), scene->GetCursorY());
+  EXPECT_EQ(cellX, 12);
+  EXPECT_EQ(cellY, 12);
+
+  EXPECT_EQ(Play("click-role 77\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: no role 77");
+  RoleNameMap::Instance().Clear();
+}
+
+} // namespace

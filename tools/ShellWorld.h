@@ -1,0 +1,37 @@
+#pragma once
+// The world that `gametool shell-folder --world` adds to the shell folder,
+// for the world's suites and the demo's first steps in a map:
+//   db\        Map "town" (its map file "town"), a relive region on it,
+//              Monster row 1 ("Wolf"), Npc row 1 ("Elder"), Item rows (a
+//              potion, a sword, money and a bundle of potions, a template
+//              the item issues unpack) and Skill row 25 (the plain attack);
+//              the other tables stay empty
+//   map\       town.map: 32 x 32 cells, the edge blocked, everything inside
+//              open (around the entry cell (10, 12) too), one ground picture
+//   resource2\ the body packs: the default male and female bodies the look
+//              conversion gives unknown items (8100, 8150), the wolf's
+//              (5002) and the elder's (5003), standing and walking in eight
+//              directions; AvatarPartData.xml with their frame counts
+// Cursor files are not part of it.
+#include <cstdint>
+#include <string>
+
+namespace GameTools {
+
+struct ShellWorldIds {
+  static constexpr int32_t kMapWidth = 32, kMapHeight = 32;
+  static constexpr int32_t kEntryX = 10, kEntryY = 12;
+  static constexpr int32_t kReliveLeft = 8, kReliveTop = 10, kReliveWidth = 6, kReliveHeight = 5;
+  static constexpr uint32_t kGround = 100000001;
+  static constexpr int32_t kMaleBody = 8100, kFemaleBody = 8150, kWolfBody = 5002, kElderBody = 5003;
+  static constexpr uint16_t kPotion = 1, kSword = 2, kPotionBundle = 3, kMoney = 65531;
+  static constexpr uint16_t kWolf = 1, kElder = 1;
+  static constexpr int32_t kPlainAttack = 25;
+};
+
+// Writes the world into the shell folder (a system path); the avatar part
+// list goes to `avatarPartFile` (a system path). std::runtime_error when a
+// file cannot be written.
+void WriteShellWorld(const std::string& systemFolder, const std::string& avatarPartFile);
+
+} // namespace GameTools
