@@ -31,15 +31,16 @@ TEST(SkillCastPixelsTest, TheDisguisedOwnPlateOverTheCastPose) {
   GameTools::SceneRunner runner;
   ASSERT_TRUE(runner.Open(folder.Path(), &error)) << error;
   std::ostringstream out;
-  ASSERT_TRUE(runner.RunScript("map town\n"
-                               "self 1 10 10\n"
-                               "prop 1 maxhp 90\n"
-                               "prop 1 hp 30\n"
-                               "avatarbuff 1 " +
-                                   std::to_string(Ids::kMaskAvatar) + "\nstartcast " + std::to_string(Ids::kChantSkill) +
-                                   "\ndump 1\n"
-                                   "frames 3\n",
-                               out, &error))
+  ASSERT_TRUE(
+      runner.RunScript("map town\n"
+                       "self 1 10 10\n"
+                       "prop 1 maxhp 90\n"
+                       "prop 1 hp 30\n"
+                       "avatarbuff 1 " +
+                           std::to_string(Ids::kMaskAvatar) + "\nstartcast " + std::to_string(Ids::kChantSkill) +
+                           "\ndump 1\n"
+                           "frames 3\n",
+                       out, &error))
       << error;
   // The cast pose: state 15 with the template's cast action.
   EXPECT_NE(out.str().find("role 0x1 state 15 action " + std::to_string(Ids::kCastAction) + " "), std::string::npos)

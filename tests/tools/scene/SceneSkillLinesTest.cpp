@@ -53,29 +53,30 @@ protected:
 // in turn holds back the first.
 TEST_F(SceneSkillLines, AChainCoolsDownTogether) {
   const std::string a = Id(SkillIds::kLongChainA), b = Id(SkillIds::kLongChainB), lone = Id(SkillIds::kLone);
-  const std::vector<std::string> hooks = Scene("map town\n"
-                                               "self 1 10 10\n"
-                                               "learn " +
-                                               a + "\nlearn " + b + "\nlearn " + lone +
-                                               "\n"
-                                               "skill " +
-                                               a +
-                                               "\n"
-                                               "frames 60\n" // 1020 ms: B cools until 1200
-                                               "skill " +
-                                               b + "\nskill " + lone +
-                                               "\n"
-                                               "frames 60\n" // 2040 ms
-                                               "skill " +
-                                               b +
-                                               "\n"
-                                               "frames 60\n" // 3060 ms: A cools until 3540
-                                               "skill " +
-                                               a +
-                                               "\n"
-                                               "frames 30\n" // 3570 ms
-                                               "skill " +
-                                               a + "\n");
+  const std::vector<std::string> hooks = Scene(
+      "map town\n"
+      "self 1 10 10\n"
+      "learn " +
+      a + "\nlearn " + b + "\nlearn " + lone +
+      "\n"
+      "skill " +
+      a +
+      "\n"
+      "frames 60\n" // 1020 ms: B cools until 1200
+      "skill " +
+      b + "\nskill " + lone +
+      "\n"
+      "frames 60\n" // 2040 ms
+      "skill " +
+      b +
+      "\n"
+      "frames 60\n" // 3060 ms: A cools until 3540
+      "skill " +
+      a +
+      "\n"
+      "frames 30\n" // 3570 ms
+      "skill " +
+      a + "\n");
   EXPECT_EQ(status, 0) << errors;
   auto cast = [](const std::string& skill) {
     return std::vector<std::string>{"hook CastSkill " + skill + " 0", "hook CastSkillNow " + skill,
@@ -96,17 +97,18 @@ TEST_F(SceneSkillLines, AChainCoolsDownTogether) {
 // word of a learned skill of linkage 56 sets the same flag.
 TEST_F(SceneSkillLines, PassiveAndSwitchSkills) {
   const std::string passive = Id(SkillIds::kPassive), sw = Id(SkillIds::kSwitch), guard = Id(SkillIds::kGuard);
-  const std::vector<std::string> lines = Scene("map town\n"
-                                               "self 1 10 10\n"
-                                               "learn " +
-                                                   passive + "\nskill " + passive + "\nstartcast " + passive +
-                                                   "\n"
-                                                   "dump 1\n"
-                                                   "frames 1\n"
-                                                   "skill " +
-                                                   sw + "\nlearn " + sw + "\nskill " + sw + "\nskill " + sw +
-                                                   "\nlearn " + guard + " 1\nskill " + guard + "\nskill " + sw + "\n",
-                                               {"hook ", "role "});
+  const std::vector<std::string> lines = Scene(
+      "map town\n"
+      "self 1 10 10\n"
+      "learn " +
+          passive + "\nskill " + passive + "\nstartcast " + passive +
+          "\n"
+          "dump 1\n"
+          "frames 1\n"
+          "skill " +
+          sw + "\nlearn " + sw + "\nskill " + sw + "\nskill " + sw + "\nlearn " + guard + " 1\nskill " + guard +
+          "\nskill " + sw + "\n",
+      {"hook ", "role "});
   EXPECT_EQ(status, 0) << errors;
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "hook CastSkill " + passive + " 0",
@@ -130,17 +132,18 @@ TEST_F(SceneSkillLines, PassiveAndSwitchSkills) {
 TEST_F(SceneSkillLines, TheCastPoseAndItsRelease) {
   using Ids = GameTools::SceneFixtureIds;
   const std::string chant = Id(Ids::kChantSkill);
-  const std::vector<std::string> lines = Scene("map town\n"
-                                               "self 1 10 10\n"
-                                               "monster 0x2000000000000001 1 12 10\n"
-                                               "startcast " +
-                                                   chant +
-                                                   "\n"
-                                                   "dump 1\n"
-                                                   "frames 1\n"
-                                                   "ready " +
-                                                   chant + " 0x2000000000000001\nendcast\nframes 1\n",
-                                               {"hook ", "role "});
+  const std::vector<std::string> lines = Scene(
+      "map town\n"
+      "self 1 10 10\n"
+      "monster 0x2000000000000001 1 12 10\n"
+      "startcast " +
+          chant +
+          "\n"
+          "dump 1\n"
+          "frames 1\n"
+          "ready " +
+          chant + " 0x2000000000000001\nendcast\nframes 1\n",
+      {"hook ", "role "});
   EXPECT_EQ(status, 0) << errors;
   EXPECT_EQ(lines, (std::vector<std::string>{"role 0x1 state 15 action " + Id(Ids::kCastAction),
                                              "hook UseSkill " + chant + " " + Id(0x2000000000000001) + " 12 10 1",
@@ -184,4 +187,3 @@ TEST(SceneSkillLinesErrors, BadLinesAreRefusedAndFlagsStay) {
   ASSERT_TRUE(runner.RunScript("flags 6\nact 1\nlearn 41\nskill 41 1\n", out, &error)) << error;
   EXPECT_EQ(runner.Scene().GetFlags(), 6);
 }
-
