@@ -19,8 +19,6 @@ namespace {
 
 using SkillIds = GameTools::PlayerSkillFixtureIds;
 
-std::string Id(int64_t id) { return std::to_string(id); }
-
 class SceneSkillLines : public CommandTest<GameTools::RunSceneCommand> {
 protected:
   void SetUp() override { ASSERT_EQ(Run({"scene-fixture", Path("game")}), 0) << errors; }
@@ -47,107 +45,90 @@ protected:
 
 } // namespace
 
+// The scripts name the fixture's rows by number.
+static_assert(SkillIds::kLongChainA == 3027 && SkillIds::kLongChainB == 3028 && SkillIds::kLone == 3003 &&
+              SkillIds::kPassive == 3012 && SkillIds::kSwitch == 3010 && SkillIds::kGuard == 3029);
+static_assert(GameTools::SceneFixtureIds::kChantSkill == 41 && GameTools::SceneFixtureIds::kCastAction == 9);
+
 // A cast starts the cool-downs of the other learned skills of its chain:
 // the chain's other skill is refused while a skill of another chain goes
 // out, and goes out once its chain cool-down (ChainCD + 100) has run, which
-// in turn holds back the first.
+// in turn holds back the first. Skills with Direction 0 are cast at the
+// player's own cell.
 TEST_F(SceneSkillLines, AChainCoolsDownTogether) {
-  const std::string a = Id(SkillIds::kLongChainA), b = Id(SkillIds::kLongChainB), lone = Id(SkillIds::kLone);
-  const std::vector<std::string> hooks = Scene(
-      "map town\n"
-      "self 1 10 10\n"
-      "learn " +
-      a + "\nlearn " + b + "\nlearn " + lone +
-      "\n"
-      "skill " +
-      a +
-      "\n"
-      "frames 60\n" // 1020 ms: B cools until 1200
-      "skill " +
-      b + "\nskill " + lone +
-      "\n"
-      "frames 60\n" // 2040 ms
-      "skill " +
-      b +
-      "\n"
-      "frames 60\n" // 3060 ms: A cools until 3540
-      "skill " +
-      a +
-      "\n"
-      "frames 30\n" // 3570 ms
-      "skill " +
-      a + "\n");
+  const std::vector<std::string> hooks = Scene(R"(map town
+self 1 10 10
+learn 3027
+learn 3028
+learn 3003
+skill 3027
+frames 60    # 1020 ms: 3028 cools until 1200
+skill 3028
+skill 3003
+frames 60    # 2040 ms
+skill 3028
+frames 60    # 3060 ms: 3027 cools until 3540
+skill 3027
+frames 30    # 3570 ms
+skill 3027
+)");
   EXPECT_EQ(status, 0) << errors;
-  auto cast = [](const std::string& skill) {
-    return std::vector<std::string>{"hook CastSkill " + skill + " 0", "hook CastSkillNow " + skill,
-                                    "hook SpellOnGrid " + skill + " 10 10 0"};
-  };
-  std::vector<std::string> want = cast(a);
-  want.push_back("hook CastSkill " + b + " 0");
-  for (const auto& part : {cast(lone), cast(b)})
-    want.insert(want.end(), part.begin(), part.end());
-  want.push_back("hook CastSkill " + a + " 0");
-  const std::vector<std::string> last = cast(a);
-  want.insert(want.end(), last.begin(), last.end());
-  EXPECT_EQ(hooks, want);
+  EXPECT_EQ(hooks, (std::vector<std::string>{
+                       "hook CastSkill 3027 0", "hook CastSkillNow 3027", "hook SpellOnGrid 3027 10 10 0",
+                       "hook CastSkill 3028 0", // cooling: nothing sent
+                       "hook CastSkill 3003 0", "hook CastSkillNow 3003", "hook SpellOnGrid 3003 10 10 0",
+                       "hook CastSkill 3028 0", "hook CastSkillNow 3028", "hook SpellOnGrid 3028 10 10 0",
+                       "hook CastSkill 3027 0", // cooling
+                       "hook CastSkill 3027 0", "hook CastSkillNow 3027", "hook SpellOnGrid 3027 10 10 0"}));
 }
 
 // A passive skill sends nothing and takes no cast pose; a switch skill only
-// flips its switch flag (on, then off) and only once learned; the switch
-// word of a learned skill of linkage 56 sets the same flag.
+// flips its switch flag (on, then off), once learned; the switch word of a
+// learned skill of linkage 56 sets the same flag.
 TEST_F(SceneSkillLines, PassiveAndSwitchSkills) {
-  const std::string passive = Id(SkillIds::kPassive), sw = Id(SkillIds::kSwitch), guard = Id(SkillIds::kGuard);
-  const std::vector<std::string> lines = Scene(
-      "map town\n"
-      "self 1 10 10\n"
-      "learn " +
-          passive + "\nskill " + passive + "\nstartcast " + passive +
-          "\n"
-          "dump 1\n"
-          "frames 1\n"
-          "skill " +
-          sw + "\nlearn " + sw + "\nskill " + sw + "\nskill " + sw + "\nlearn " + guard + " 1\nskill " + guard +
-          "\nskill " + sw + "\n",
-      {"hook ", "role "});
+  const std::vector<std::string> lines = Scene(R"(map town
+self 1 10 10
+learn 3012
+skill 3012
+startcast 3012
+dump 1
+frames 1
+skill 3010    # not learned
+learn 3010
+skill 3010
+skill 3010
+learn 3029 1
+skill 3029
+skill 3010
+)",
+                                               {"hook ", "role "});
   EXPECT_EQ(status, 0) << errors;
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "hook CastSkill " + passive + " 0",
-                       "hook CastSkillNow " + passive,
-                       "role 0x1 state 0 action 0",
-                       "hook CastSkill " + sw + " 0",
-                       "hook CastSkill " + sw + " 0",
-                       "hook SwithSkill " + sw + " 1",
-                       "hook CastSkill " + sw + " 0",
-                       "hook SwithSkill " + sw + " 0",
-                       "hook CastSkill " + guard + " 0",
-                       "hook SwithSkill " + guard + " 0",
-                       "hook CastSkill " + sw + " 0",
-                       "hook SwithSkill " + sw + " 1",
-                   }));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"hook CastSkill 3012 0", "hook CastSkillNow 3012", "role 0x1 state 0 action 0",
+                                      "hook CastSkill 3010 0", "hook CastSkill 3010 0", "hook SwithSkill 3010 1",
+                                      "hook CastSkill 3010 0", "hook SwithSkill 3010 0", "hook CastSkill 3029 0",
+                                      "hook SwithSkill 3029 0", "hook CastSkill 3010 0", "hook SwithSkill 3010 1"}));
 }
 
 // The cast pose through the script: the pose, the server's report naming
 // the target (kept while casting), the release showing the pending skill
 // at it.
 TEST_F(SceneSkillLines, TheCastPoseAndItsRelease) {
-  using Ids = GameTools::SceneFixtureIds;
-  const std::string chant = Id(Ids::kChantSkill);
-  const std::vector<std::string> lines = Scene(
-      "map town\n"
-      "self 1 10 10\n"
-      "monster 0x2000000000000001 1 12 10\n"
-      "startcast " +
-          chant +
-          "\n"
-          "dump 1\n"
-          "frames 1\n"
-          "ready " +
-          chant + " 0x2000000000000001\nendcast\nframes 1\n",
-      {"hook ", "role "});
+  const std::vector<std::string> lines = Scene(R"(map town
+self 1 10 10
+monster 0x2000000000000001 1 12 10
+startcast 41
+dump 1
+frames 1
+ready 41 0x2000000000000001
+endcast
+frames 1
+)",
+                                               {"hook ", "role "});
   EXPECT_EQ(status, 0) << errors;
-  EXPECT_EQ(lines, (std::vector<std::string>{"role 0x1 state 15 action " + Id(Ids::kCastAction),
-                                             "hook UseSkill " + chant + " " + Id(0x2000000000000001) + " 12 10 1",
-                                             "role 0x1 state 16 action " + Id(Ids::kCastAction)}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"role 0x1 state 15 action 9",
+                                             "hook UseSkill 41 " + std::to_string(0x2000000000000001) + " 12 10 1",
+                                             "role 0x1 state 16 action 9"}));
 }
 
 // Lines the skill words refuse, each with its reason; a line of the local
