@@ -57,7 +57,12 @@ std::string PlayerSkillRows() {
          R"(, "Name": "FallBack", "NeedTargetClient": 1, "Direction": 1, "Type": 3, "Chain": 23},)" + R"( {"Id": )" +
          n(S::kAuto46) + R"(, "Name": "Auto46", "Direction": 1, "Linkage": 46, "Chain": 24},)" + R"( {"Id": )" +
          n(S::kAuto47) + R"(, "Name": "Auto47", "Direction": 1, "Linkage": 47, "Chain": 25},)" + R"( {"Id": )" +
-         n(S::kAuto52) + R"(, "Name": "Auto52", "NeedTargetClient": 1, "Direction": 1, "Linkage": 52, "Chain": 26})";
+         n(S::kAuto52) + R"(, "Name": "Auto52", "NeedTargetClient": 1, "Direction": 1, "Linkage": 52, "Chain": 26},)" +
+         R"( {"Id": )" + n(S::kLongChainA) + R"(, "Name": "LongChainA", "Chain": 27, "CD": )" + n(S::kLongChainACd) +
+         R"(, "ChainCD": )" + n(S::kLongChainAChainCd) + R"(},)" + R"( {"Id": )" + n(S::kLongChainB) +
+         R"(, "Name": "LongChainB", "Chain": 27, "CD": )" + n(S::kLongChainBCd) + R"(, "ChainCD": )" +
+         n(S::kLongChainBChainCd) + R"(},)" + R"( {"Id": )" + n(S::kGuard) +
+         R"(, "Name": "Guard", "Switch": 1, "NormalAttackType": 2, "Linkage": 56, "Chain": 28})";
 }
 
 } // namespace GameTools

@@ -47,6 +47,13 @@ struct PlayerSkillFixtureIds {
                             kOwnCellSelf = 3020, kOwnCell53 = 3021, kCaging = 3022, kFallBack = 3023, kAuto46 = 3024,
                             kAuto47 = 3025, kAuto52 = 3026;
   static constexpr int32_t kBoltStiff = 300, kGroundStiff = 200;
+  // The script's rows: chain 27 whose chain cool-downs outlast the second
+  // between casts (CD 600 / ChainCD 1400 and CD 700 / ChainCD 1100, both
+  // cast at the player's own cell), and a switch of linkage 56 (switch flag
+  // 2, NormalAttackType 2).
+  static constexpr uint16_t kLongChainA = 3027, kLongChainB = 3028, kGuard = 3029;
+  static constexpr int32_t kLongChainACd = 600, kLongChainAChainCd = 1400, kLongChainBCd = 700,
+                           kLongChainBChainCd = 1100;
 };
 
 // Cell lines for the town's map description (they override earlier ones).

@@ -44,6 +44,7 @@
 #include "data/Table/RoleRecords.h"
 #include "tools/RecordingPlayerSelf.h"
 #include "tools/SceneFixture.h"
+#include "tools/SceneSkillLines.h"
 
 namespace GameTools {
 
@@ -598,6 +599,11 @@ bool SceneRunner::Run(const std::string& rawLine, std::ostream& out, std::string
              verb == "focus" || verb == "setcell" || verb == "equip" || verb == "act" || verb == "battle") {
     if (!SelfLine(words, out, error))
       return fail("bad line");
+  } else if (IsSceneSkillWord(verb)) {
+    std::string why;
+    if (!RunSceneSkillLine(words, scene, why))
+      return fail(why);
+  } else if (verb == "flags" && words.size() == 2 && ParseInt(words[1], INT32_MIN, INT32_MAX, a)) {
     scene.SetFlags(int32_t(a));
   } else if (verb == "frames" && (words.size() == 2 || words.size() == 3) && ParseInt(words[1], 0, 100000, a) &&
              (words.size() == 2 || ParseInt(words[2], 0, 100000, b))) {

@@ -61,6 +61,13 @@
 //   act 0|1                            the act-allowed flag
 //   battle N 0|1                       battle setting N
 //   prop ID mana N                     also: the local player's mana
+//   learn SKILL [SWITCH]               a learned skill (its Skill row's
+//                                      linkage, the switch word)
+//   skill SKILL [1]                    the user casts it (1: at the own cell)
+//   ready SKILL [TARGETID]             the server's cast report
+//   startcast SKILL, endcast           the cast pose and its release
+//   avatarbuff ID AVATARID             an appearance buff of the Avatar row
+//                                      on the role (SceneSkillLines.h)
 // Each frame prints "frame N", then in draw order "draw ID dead|live|ghost
 // ROW SX SY" per role (id in hex with 0x, its screen foot point) and
 // "ground effect|mover SX SY" per terrain item, then "item ID STACK" per

@@ -123,3 +123,32 @@ TEST_F(PlayerSkillCastStateTest, TheCastHoldKeepsTheReleaseFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// A template's swing action (6) keeps one frame more back (margin 5), and a
+// skill lock set during it counts from the swing's end: ms less the frames
+// left times the frame time, plus 50; nothing when that is not positive.
+TEST_F(PlayerSkillCastStateTest, ASwingCastWidensTheMarginAndShortensTheLock) {
+  RecordingSelf& p = Self(10, 10);
+  p.StartCast(FixtureIds::kMonsterSkill);
+  ASSERT_EQ(p.GetState(), kStateCast);
+  EXPECT_EQ(p.GetCastAction(), FixtureIds::kMonsterSkillAction);
+  EXPECT_EQ(p.GetCastEndMargin(), 5);
+  const int32_t frameTime = p.Avatar()->GetInterval(FixtureIds::kMonsterSkillAction);
+  ASSERT_GT(frameTime, 0);
+  Step();
+  ASSERT_EQ(p.Avatar()->GetAction(), FixtureIds::kMonsterSkillAction);
+  const int32_t frame = p.Avatar()->GetFrame();
+  ASSERT_TRUE(frame >= 0 && frame < FixtureIds::kAttackFrames) << frame;
+  const int32_t swingLeft = (FixtureIds::kAttackFrames - frame) * frameTime;
+  const struct {
+    int32_t ms, length;
+  } cases[] = {{swingLeft + 300, 350}, {swingLeft - 50, 0}, {swingLeft - 49, 1}, {swingLeft - 200, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    p.SetSkillLock(c.ms);
+    EXPECT_EQ(p.GetSkillLockLength(), c.length) << c.ms;
+  }
+}
+
+} // namespace
