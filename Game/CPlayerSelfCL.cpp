@@ -6,7 +6,6 @@
 #include "Core/Log/DebugPrintf.h"
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/CNetMgr.h"
-#include "Game/Seams/SeamCall.h"
 #include "GameBaseLib/CRoleProperty.h"
 #include "Platform/Os/Tick.h"
 
@@ -16,8 +15,6 @@ CPlayerSelfCL::CPlayerSelfCL(ICanvas* canvas) : CPlayerSelf(canvas) {
 }
 
 CPlayerSelfCL::~CPlayerSelfCL() = default;
-
-void CPlayerSelfCL::UseItem(uint64_t itemId) { SeamCall<void>("CPlayerSelfCL::UseItem", false, itemId); }
 
 uint32_t CPlayerSelfCL::StepTime() const { return uint32_t(std::max(m_nWalkStepTime, 0)); }
 
@@ -193,7 +190,12 @@ void CPlayerSelfCL::OnUpdate() {
     m_nAnswerWatch = 1;
     m_dwAnswerWatch = Os::GetTickCount();
   }
+  const bool channelFree = !ChannelBusy();
   DispatchDelayed();
+  if (channelFree) {
+    AutoUseProtectItems();
+    AutoPickUpItems();
+  }
   CPlayerSelf::OnUpdate();
   RD_CATCH("CPlayerSelfCL::OnUpdate")
 }

@@ -1,10 +1,22 @@
 #pragma once
 // The state seam as far as its owners are built: the item store's refresh
-// flag goes to GameItemData; everything else stays with the logging form.
-// Installed by GlobalObjects for the program's life. Game thread only.
+// flag and the item handlers' changes go to GameItemData, the shop block
+// and own-stall cells to ItemGUIDataStore; everything else stays with the
+// logging form. Installed by GlobalObjects for the program's life. Game
+// thread only.
 #include "Game/Seams/StateSeam.h"
 
 class StateForwarder : public StateForm {
 public:
   void GameItemData_SetNeedUpdate() override;
+  void GameItemData_AddItem(const void* item) override;
+  void GameItemData_OnUpdataItem(const void* item) override;
+  void GameItemData_OnReciveDelItem(uint64_t itemId) override;
+  void GameItemData_ChangeItem(uint64_t itemId, uint32_t kind, uint32_t value) override;
+  void GameItemData_ChangeTempItem(uint64_t itemId, uint32_t kind, uint32_t value) override;
+  bool GameItemData_GetItemCount(uint64_t itemId, uint32_t& count) override;
+  void ItemGUIDataStore_ClearNpcShop() override;
+  void ItemGUIDataStore_SetShopGoods(int32_t index, uint16_t templateId, uint8_t slotValue, uint16_t count) override;
+  void ItemGUIDataStore_SellFromStall(uint64_t itemId, uint32_t sold) override;
+  void ItemGUIDataStore_ClearStallSlots() override;
 };

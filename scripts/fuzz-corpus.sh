@@ -376,6 +376,10 @@ seed magic_styles region.bin < <(styles 4 '4|4|2')
 seed magic_styles fan.bin < <(styles 5 '3|90|3')
 seed magic_styles offset.bin < <(styles 7 '-1|20|30')
 
+# npc_script: a dialogue page's text.
+seed npc_script shop.txt < <(printf 'Welcome, traveller. <@Shop 1*12*Buy> #c<red>#  <@Leave 2*0*Bye>')
+seed npc_script open-link.txt < <(printf 'a>b<@Talk x*3'; printf '中文<测试>\n' | gb)
+
 count=$(find "$OUT" -type f | wc -l)
 echo "wrote $count seeds for $(find "$OUT" -mindepth 1 -maxdepth 1 -type d | wc -l) targets into tests/fuzz/corpus/"
 
