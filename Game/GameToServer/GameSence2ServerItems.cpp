@@ -177,7 +177,9 @@ void GameSence2Server::OnRecv_TradeStallBuyNtf(const TradeStallBuyNtf* msg) {
   if (ItemIsSelf(scene, msg->buyerId)) {
     uint32_t count = 0;
     if (stores.GameItemData_GetItemCount(msg->itemId, count)) {
-      stores.GameItemData_ChangeTempItem(msg->itemId, kItemCountField, count - msg->countBought);
+      // A purchase larger than the shown count leaves none, never a wrapped count.
+      const uint32_t left = count > msg->countBought ? count - msg->countBought : 0;
+      stores.GameItemData_ChangeTempItem(msg->itemId, kItemCountField, left);
       if (VisitStall* visit = Seams::WindowManager().GUIFormManager_GetVisitStall())
         Seams::ItemWindows().VisitStall_RefreshGoods(visit);
     }

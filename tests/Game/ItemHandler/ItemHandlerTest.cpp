@@ -133,6 +133,8 @@ TEST_F(ItemHandlers, StallSales) {
   Receive(buy(kSelf, 3, 710, 1));
   EXPECT_EQ(Stored(710)->Count, 3);
   EXPECT_EQ(itemWindows.told, std::vector<std::string>{"refresh goods"});
+  Receive(buy(kSelf, 3, 710, 7)); // more than shown: none left
+  EXPECT_EQ(Stored(710)->Count, 0);
 
   // The own stall closes: its cells are emptied.
   Receive(Msg(113).u64(kSelf));
