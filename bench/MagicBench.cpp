@@ -353,7 +353,13 @@ int main() {
   // live as end (a ring plays 1200 ms); then one frame's canvas calls.
   int submitted = canvas->executed.load();
   bool sparks = false, fades = false;
-  for (const uint32_t warmStart = Os::GetTickCount(); Os::GetTickCount() - warmStart < 1600;) {
+  // On a busy machine a frame can take long enough that 1600 ms hold only a
+  // few of them: warm on until a sub-magic and a successor were seen, for at
+  // most half a minute.
+  for (const uint32_t warmStart = Os::GetTickCount();;) {
+    const uint32_t warmed = Os::GetTickCount() - warmStart;
+    if (warmed >= 30000 || (warmed >= 1600 && sparks && fades))
+      break;
     RecordBenchFrame(*canvas, submitted, false, frame, false, sceneRows);
     sparks = sparks || countOf(kSparkId, kSparkId) > 0;
     fades = fades || countOf(kFadeId, kFadeId) > 0;
