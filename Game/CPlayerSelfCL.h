@@ -100,6 +100,42 @@ public:
   void AutoPickUpItems();
   uint32_t GetLastPickUp() const { return m_dwLastPickUp; }
 
+  // ---- stalls, riding, buff notices, selection, leaving the game ----
+  // (CPlayerSelfCLLeave.cpp)
+  // Asks for another player's stall goods (3:108); a query no more than
+  // 1000 ms of the logic clock after the last one is dropped.
+  void OnQueryPlayerStall(uint64_t ownerId) override;
+  // The stall visit window closes when it shows that owner's stall.
+  void OnCloseStallNtf(uint64_t ownerId);
+  // The stall state's frame: a mounted player asks to dismount first.
+  void StallProc() override;
+  // Lua event 57 (1 on foot, 0 riding) first; then 3:227 asks to mount or
+  // dismount. Mounting needs a living mount in equipment slot 15 (else a
+  // chat line or a box, and nothing is sent); in the stall state only a
+  // rider sends, to dismount. The riding flag follows the server's answer.
+  void RideHorse() override;
+  // The server's riding flag; the bar's ride button shows it.
+  void OnRideHorseNtf(int32_t riding) override;
+  // Defence buffs announce themselves in the chat ("物理防御增加%d秒",
+  // "魔法防御恢复正常", ...); a rider who takes a changed appearance asks to
+  // dismount.
+  const BuffRecord* OnAddMessageBuffState(const RoleBuffEntry& message) override;
+  const BuffRecord* OnDestoryMessageBuffState(uint32_t buffId) override;
+  // Re-dressed, then the own portrait refreshed.
+  void UpdateAvatarBuffProperty() override;
+  // The other role's portrait: the player or monster under the mouse; the
+  // first held of the attack target, the skill target and the selected
+  // role (a living player or monster); hidden.
+  void DOSelectRole() override;
+  void DOSelectAttacRole() override;
+  void CancleSelectRole() override;
+  // 3:119 with the player's name, cut to 31 bytes.
+  void ShowOtherRoleEquimentReq(RDSmartPtr<CPlayer> player) override;
+  // Leaving the game world: skills and buffs, the scene, then every game
+  // state store in a fixed order. Harmless when repeated.
+  void OnQuiteGame();
+  uint32_t GetLastStallQueryTime() const { return m_dwLastStallQuery; }
+
   // 3:17 to the cell, paced; mode 0 asks a run step (step flag 1). The
   // millisecond tick is the request's serial.
   void SendMoveReqToServer(int32_t x, int32_t y, int32_t mode) override;
@@ -166,4 +202,5 @@ private:
   uint32_t m_nRingTurn = 0;
   uint32_t m_nBraceletTurn = 0;
   uint32_t m_dwLastPickUp = 0;
+  uint32_t m_dwLastStallQuery = 0;
 };

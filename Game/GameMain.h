@@ -108,6 +108,15 @@ public:
   void OnChar(uint32_t code, intptr_t lparam);
   // Every skill key and Shift up, the mouse buttons up.
   void OnKillFocus();
+  // The hot keys of a key message (GameMainHotKeys.cpp): while the game
+  // window is active the hot-key manager polls the keyboard (down) or
+  // releases the last combination (up; non-zero when it used the key);
+  // while inactive it forgets every key instead (0).
+  void OnHotKeyDown(uint32_t key, intptr_t lparam);
+  int OnHotKeyUp(uint32_t key, intptr_t lparam);
+  // F9 to F12 pressed without Ctrl, Shift and Alt: the hot key's press,
+  // unless the same key was handled less than 1000 ms ago.
+  void FunctionKeyDown(uint32_t key);
   // '0' to '9': the skill bar's slot (9 for '0'; a repeat only for a skill);
   // F1 to F8: the shortcut table's entry, used by the local player.
   void SkillOnKeyUp(uint32_t key, int repeat);

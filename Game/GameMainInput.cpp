@@ -111,13 +111,21 @@ intptr_t GameMain::GameMessageProc(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_
     break;
   }
   case Wnd::kMsgKeyDown:
-    if (blocked || !inGame)
+    if (blocked)
+      break;
+    if (env.hotKeysOff == 0)
+      OnHotKeyDown(uint32_t(wparam), lparam);
+    if (!inGame)
       break;
     OnKeyDown(uint32_t(wparam), lparam);
     ScrollChatHistory(uint32_t(wparam), lparam);
     break;
   case Wnd::kMsgKeyUp:
-    if (play)
+    if (blocked)
+      break;
+    if (env.hotKeysOff == 0 && OnHotKeyUp(uint32_t(wparam), lparam) != 0)
+      break;
+    if (inGame)
       OnKeyUp(uint32_t(wparam), lparam);
     break;
   case Wnd::kMsgChar:
@@ -188,9 +196,13 @@ void GameMain::OnKeyDown(uint32_t key, intptr_t lparam) {
   // 2. The scene's key hook: Shift updates the local player at once.
   if (scene_)
     scene_->OnKeyDown(int32_t(key));
-  // 3. The skill keys. (F9 to F12 belong to the hot keys.)
+  // 3. The skill keys.
   if (IsSkillFunctionKey(key))
     SkillKeyDown(key);
+  // 4. F9 to F12 alone are the hot keys' own.
+  if (key >= Wnd::kVkF1 + 8 && key <= Wnd::kVkF1 + 11 && !KeyDown(Wnd::kVkControl) && !KeyDown(Wnd::kVkShift) &&
+      !KeyDown(Wnd::kVkMenu))
+    FunctionKeyDown(key);
   RD_CATCH("GameMain::OnKeyDown")
 }
 

@@ -1,6 +1,8 @@
 #include "Game/GameProgram.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Canvas/ClientStateCL.h"
@@ -41,6 +43,16 @@ public:
   int16_t GetKeyState(uint32_t vk) override {
     Wnd::MainWindow* window = MainWindowGlobals().window.get();
     return window ? window->GetKeyState(vk) : int16_t(0);
+  }
+  void GetKeyboardState(uint8_t (&keys)[256]) override {
+    if (Wnd::MainWindow* window = MainWindowGlobals().window.get())
+      window->GetKeyboardState(keys);
+    else
+      std::fill(std::begin(keys), std::end(keys), uint8_t(0));
+  }
+  void SetKeyboardState(const uint8_t (&keys)[256]) override {
+    if (Wnd::MainWindow* window = MainWindowGlobals().window.get())
+      window->SetKeyboardState(keys);
   }
 };
 MainWindowKeyState g_mainWindowKeys;

@@ -78,7 +78,7 @@ bool IsShown(RDWndBaseCL* wnd) {
 }
 
 // The key names of "CTRL + B" in order; an empty list for a name unknown.
-std::vector<uint32_t> KeyCombination(const std::string& text) {
+std::vector<uint32_t> KeyNamesOf(const std::string& text) {
   std::vector<uint32_t> keys;
   std::string part;
   std::stringstream in(text);
@@ -358,13 +358,23 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     return Wnd::InjectWheel(window, int32_t(n)) ? Outcome::Done : Fail(line, "input refused");
   }
   if (verb == "key" || verb == "keydown" || verb == "keyup") {
-    const std::vector<uint32_t> keys = KeyCombination(line.rest);
+    const std::vector<uint32_t> keys = KeyNamesOf(line.rest);
     if (keys.empty())
       return Fail(line, "unknown key " + line.rest);
     bool ok = true;
-    if (verb != "keyup")
+    if (verb != "keyup" && !keysHeld_)
       for (const uint32_t vk : keys)
         ok = ok && Wnd::InjectKey(window, vk, true);
+    if (!ok)
+      return Fail(line, "input refused");
+    if (verb == "key" && !keysHeld_) {
+      keysHeld_ = true;
+      return Outcome::Wait;
+    }
+    // Up once every message of the presses has been handled.
+    if (verb == "key" && window.Messages().Size() != 0)
+      return Outcome::Wait;
+    keysHeld_ = false;
     if (verb != "keydown")
       for (auto it = keys.rbegin(); it != keys.rend(); ++it)
         ok = ok && Wnd::InjectKey(window, *it, false);

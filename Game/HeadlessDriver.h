@@ -16,7 +16,9 @@
 //                           (a drag: down, move, up)
 //   wheel N                 N notches (positive away from the user)
 //   key NAME                press and release; "CTRL + B" presses in order,
-//                           releases in reverse (Wnd::VirtualKeyFromName)
+//                           releases in reverse (Wnd::VirtualKeyFromName);
+//                           the releases follow once the game has handled
+//                           the presses, so it sees the keys held together
 //   keydown NAME, keyup NAME
 //   type TEXT               UTF-8 text, typed
 //   expect PATH [MS]        wait up to MS (5000) until the window is shown
@@ -98,6 +100,9 @@ private:
   size_t next_ = 0;
   bool begun_ = false;
   bool waiting_ = false;
+  // A "key" line pressed its keys; they go up on the next pass, once the
+  // game has handled the presses with the keys held.
+  bool keysHeld_ = false;
   uint32_t waitStart_ = 0;
   uint32_t shotFrames_ = 0;
   uint32_t lastAutoShot_ = 0;

@@ -57,3 +57,8 @@ bool ItemStoreHostCL::IsSettingUpOwnStall() {
   CPlayerSelf* player = ItemHostPlayer();
   return player && player->IsStalling() && player->GetStallState() == 0;
 }
+
+ItemGUIDataCL* ItemStoreHostCL::GetMouseItemData() {
+  MouseManagerCL* mouse = MouseManagerCL::GetInstance();
+  return mouse ? &mouse->GetMouseItemData() : nullptr;
+}

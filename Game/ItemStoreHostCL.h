@@ -2,8 +2,7 @@
 // The shell's answers to the item store (ItemStoreHost): the scene's local
 // player (the game's CPlayerSelfCL for item use), the canvas's images and
 // the program's mouse manager. The game's main object installs it at
-// start-up. The mouse carries no item record until the carried-item code
-// keeps one. Game thread only.
+// start-up. Game thread only.
 #include "Game/Data/Items/ItemStoreHost.h"
 
 class ICanvas;
@@ -21,7 +20,8 @@ public:
   bool IsImageAvailable(uint32_t imageId) override;
   int32_t GetCursorBaseType() override;
   bool IsSettingUpOwnStall() override;
-  ItemGUIDataCL* GetMouseItemData() override { return nullptr; }
+  // The record the program's mouse manager carries; null before it is made.
+  ItemGUIDataCL* GetMouseItemData() override;
 
 private:
   ICanvas* canvas_;

@@ -99,6 +99,7 @@ public:
   void SetWaitTotal(int total) { waitTotal_ = total; }
   int GetWaitTotal() const { return waitTotal_; }
   int GetWaitCount() const { return static_cast<int>(waitList_.size()); }
+  const std::list<uint32_t>& GetWaitList() const { return waitList_; }
   // Drops the packs now present, counts a failed one as present from the
   // next visit on, renews the queues of the others.
   void RevisitWaitList();

@@ -1,9 +1,9 @@
 #pragma once
 // The state seam as far as its owners are built: the item store's refresh
-// flag and the item handlers' changes go to GameItemData, the shop block
-// and own-stall cells to ItemGUIDataStore; everything else stays with the
-// logging form. Installed by GlobalObjects for the program's life. Game
-// thread only.
+// flag and the item handlers' changes go to GameItemData, the shortcut
+// record, the shop block and own-stall cells to ItemGUIDataStore;
+// everything else stays with the logging form. Installed by GlobalObjects
+// for the program's life. Game thread only.
 #include "Game/Seams/StateSeam.h"
 
 class StateForwarder : public StateForm {
@@ -19,4 +19,6 @@ public:
   void ItemGUIDataStore_SetShopGoods(int32_t index, uint16_t templateId, uint8_t slotValue, uint16_t count) override;
   void ItemGUIDataStore_SellFromStall(uint64_t itemId, uint32_t sold) override;
   void ItemGUIDataStore_ClearStallSlots() override;
+  // Entry `index` of the slot store's shortcut record; 0 outside 0 to 15.
+  uint16_t ItemGUIDataStore_GetShortcutData(int32_t index) override;
 };

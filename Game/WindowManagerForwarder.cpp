@@ -1,8 +1,10 @@
 #include "Game/WindowManagerForwarder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Core/Base/FileHelpers.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/Data/WndPosMgr.h"
 #include "Game/GUIFormManager.h"
 
@@ -74,4 +76,33 @@ void WindowManagerForwarder::WndPosMgr_SetMainWndSize(int32_t width, int32_t hei
 
 void WindowManagerForwarder::WndPosMgr_GetMainWndSize(int32_t& width, int32_t& height) {
   WndPosMgr::GetInstance()->GetMainWndSize(width, height);
+}
+
+void WindowManagerForwarder::ItemGUIDataStore_AddTitleId(uint32_t id) {
+  ItemGUIDataStore::GetInstance()->AddTitleId(id);
+}
+
+bool WindowManagerForwarder::ItemGUIDataStore_HasTitle(uint32_t id) {
+  const std::vector<uint32_t>& titles = ItemGUIDataStore::GetInstance()->GetTitleIdList();
+  return std::find(titles.begin(), titles.end(), id) != titles.end();
+}
+
+void WindowManagerForwarder::ItemGUIDataStore_RemoveTitle(uint32_t id) {
+  ItemGUIDataStore::GetInstance()->RemoveTitleId(id);
+}
+
+void WindowManagerForwarder::ItemGUIDataStore_SetQuickBarSlot(int32_t slot, uint8_t kind, uint16_t value, uint64_t id) {
+  if (slot < 0 || slot >= ItemGUIDataStore::kSkillBarCount)
+    return;
+  ItemGUIDataCL& cell = ItemGUIDataStore::GetInstance()->GetSkillBarSlots()[slot];
+  cell.Kind = kind;
+  cell.ObjID = value;
+  cell.ItemGUID = id;
+  cell.Open = 1;
+}
+
+void WindowManagerForwarder::ItemGUIDataStore_SetShortcutKeys(const std::vector<uint16_t>& keys) {
+  uint16_t* record = ItemGUIDataStore::GetInstance()->GetShortcutData();
+  for (size_t i = 0; i < size_t(ItemGUIDataStore::kShortcutCount); ++i)
+    record[i] = i < keys.size() ? keys[i] : 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The window manager's seam as far as the window manager is built: the
 // form manager's windows (Show, Close, Get of each class, by display name,
-// CloseAllSenceGUI, the colour map) go to GUIFormManager, the window positions to WndPosMgr.
+// CloseAllSenceGUI, the colour map) go to GUIFormManager, the window positions to WndPosMgr,
+// the title ids, skill-bar cells and shortcut record to ItemGUIDataStore.
 // Everything else stays with the logging form until its own window lands
 // (the boxes, the heads-up display's parts, the window helpers and the
 // other windows' own operations).
@@ -36,6 +37,15 @@ public:
   void GUIFormManager_CloseWndByName(const std::string& name) override;
   // Closes the window of the display name when it is open, else shows it.
   void GUIFormManager_SwitchWndByName(const std::string& name) override;
+
+  void ItemGUIDataStore_AddTitleId(uint32_t id) override;
+  bool ItemGUIDataStore_HasTitle(uint32_t id) override;
+  void ItemGUIDataStore_RemoveTitle(uint32_t id) override;
+  // Skill-bar cell `slot` (0 to 9; any other is ignored) takes the kind, the
+  // template or skill and the item id, and is open.
+  void ItemGUIDataStore_SetQuickBarSlot(int32_t slot, uint8_t kind, uint16_t value, uint64_t id) override;
+  // The first 16 keys (missing ones 0) replace the shortcut record.
+  void ItemGUIDataStore_SetShortcutKeys(const std::vector<uint16_t>& keys) override;
 
   bool WndPosMgr_LoadXml(const std::string& path) override;
   void WndPosMgr_SetMainWndSize(int32_t width, int32_t height) override;

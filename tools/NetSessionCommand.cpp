@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -19,10 +20,12 @@
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "Game/GameToServer/RoleNameMap.h"
+#include "Game/Lua/LuaScriptManager.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Window/MessageBox.h"
+#include "data/DBManager/DBManager.h"
 #include "data/Setting/GameServerList.h"
 #include "data/Setting/GameSettingMgr.h"
 #include "tools/CommandLine.h"
@@ -147,9 +150,27 @@ void SendRecord(CNetMgr* net, const MessageRecord& record) {
     ++ClientEnvCL::Instance().loginCounter;
 }
 
+// The game folder the handlers read (its tables and scripts), the
+// program's own folder when none is given; the script host that raises the
+// game's events.
+void LoadProgram(const std::string& folder) {
+  if (!folder.empty()) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(folder, ec);
+    if (ec || !std::filesystem::is_directory(absolute))
+      throw UsageError("--program: no folder " + folder);
+    SetProgramFolder(Os::FromSystemPath(absolute.string()));
+    ClientEnvCL::Instance().InitOverrideDirs();
+    CDBManager::Instance()->SetDBDir(ClientEnvCL::Instance().GetDBDir());
+    CDBManager::Instance()->LoadAll();
+  }
+  LuaScriptManager::GetInstance()->Init();
+}
+
 int NetSession(const std::vector<std::string>& args) {
   bool inGame = false;
   bool handlers = false;
+  std::string program;
   int64_t seconds = 10;
   std::vector<MessageRecord> toSend;
   std::vector<std::string> rest;
@@ -158,6 +179,10 @@ int NetSession(const std::vector<std::string>& args) {
       inGame = true;
     } else if (args[i] == "--handlers") {
       handlers = true;
+    } else if (args[i] == "--program") {
+      if (i + 1 >= args.size())
+        throw UsageError("--program takes a folder");
+      program = args[++i];
     } else if (args[i] == "--send") {
       if (i + 1 >= args.size())
         throw UsageError("--send takes a file");
@@ -170,8 +195,11 @@ int NetSession(const std::vector<std::string>& args) {
       rest.push_back(args[i]);
     }
   }
+  if (!program.empty() && !handlers)
+    throw UsageError("--program goes with --handlers");
   if (rest.size() < 2)
-    throw UsageError("usage: net-session [--in-game] [--handlers] [--send FILE] [--seconds S] AREA ENTRY...");
+    throw UsageError(
+        "usage: net-session [--in-game] [--handlers [--program DIR]] [--send FILE] [--seconds S] AREA ENTRY...");
 
   RDLogCL::Instance();
   LogFollower log;
@@ -188,6 +216,7 @@ int NetSession(const std::vector<std::string>& args) {
       log.Print();
       std::cout << line << std::endl;
     });
+    LoadProgram(program);
   } else {
     emptyRouter = std::make_unique<ProtocolRouter>(EmptyHandlers());
   }

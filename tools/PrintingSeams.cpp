@@ -1,6 +1,7 @@
 #include "tools/PrintingSeams.h"
 
 #include "Game/GameToServer/SharedRecords.h"
+#include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/LoginWindowSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 
@@ -27,13 +28,69 @@ private:
   }
 };
 
+// With every window open, the parts of open windows (the display's bars and
+// chat window, the equipment window's title page) are there too; quick-bar
+// slots are the item slot store's, which answers none.
+class PrintingWindows : public WindowManagerForm {
+public:
+  GameMainBar* GameMainInterface_GetGameMainBar(GameMainInterface* hud) override {
+    WindowManagerForm::GameMainInterface_GetGameMainBar(hud);
+    return Part<GameMainBar>(hud);
+  }
+  ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override {
+    WindowManagerForm::GameMainInterface_GetChatWindow(hud);
+    return Part<ChatWindow>(hud);
+  }
+  SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override {
+    WindowManagerForm::GameMainInterface_GetSkillBar(hud);
+    return Part<SkillBar>(hud);
+  }
+  TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override {
+    WindowManagerForm::GameMainInterface_GetTeamMemberWindow(hud);
+    return Part<TeamMemberWindow>(hud);
+  }
+  FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override {
+    WindowManagerForm::GameMainInterface_GetFriendChatMinWnd(hud);
+    return Part<FriendChatMinWnd>(hud);
+  }
+  PlayerTitle* RoleEquiment_GetPlayerTitle(RoleEquiment* window) override {
+    WindowManagerForm::RoleEquiment_GetPlayerTitle(window);
+    return Part<PlayerTitle>(window);
+  }
+
+private:
+  // A part of an open window: the window's own token stands for it.
+  template <class T>
+  static T* Part(void* window) {
+    return reinterpret_cast<T*>(window);
+  }
+};
+
 } // namespace
 
+std::string LuaEventLine(int event, const LuaEventValue* values, int count) {
+  std::string line = "lua-event " + std::to_string(event);
+  for (int k = 0; k < count; ++k) {
+    line += " [" + std::to_string(k + 1) + "]=";
+    const LuaEventValue& v = values[k];
+    switch (v.kind()) {
+    case LuaEventValue::Kind::Text: SeamDetail::AppendText(line, v.text()); break;
+    case LuaEventValue::Kind::Int: SeamDetail::AppendNumber(line, static_cast<int32_t>(v.bits())); break;
+    default: SeamDetail::AppendUnsigned(line, v.bits()); break;
+    }
+  }
+  return line;
+}
+
 PrintingSeams::PrintingSeams(Print print, Options options)
-    : windows_(std::make_unique<WindowManagerForm>()), login_(std::make_unique<PrintingLoginWindows>()) {
+    : windows_(std::make_unique<PrintingWindows>()), login_(std::make_unique<PrintingLoginWindows>()) {
   windows_->SetEveryWindowOpen(options.everyWindowOpen);
   Seams::InstallWindowManager(windows_.get());
   Seams::InstallLoginWindows(login_.get());
+  SetLuaEventObserver([print](int event, const LuaEventValue* values, int count) {
+    if (print)
+      print(LuaEventLine(event, values, count));
+  });
   SetSeamCallSink([print = std::move(print)](const std::string& line, bool quiet) {
     if (!quiet && print)
       print(line);
@@ -42,6 +99,7 @@ PrintingSeams::PrintingSeams(Print print, Options options)
 
 PrintingSeams::~PrintingSeams() {
   SetSeamCallSink(nullptr);
+  SetLuaEventObserver(nullptr);
   Seams::InstallLoginWindows(nullptr);
   Seams::InstallWindowManager(nullptr);
 }

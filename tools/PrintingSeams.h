@@ -7,17 +7,24 @@
 // every frame (the window getters among them) are not printed.
 //
 // With everyWindowOpen the window getters answer every window as open, so
-// a handler meets the windows it would meet in the game; otherwise only the
-// windows shown and not closed. Installed while the object lives (one at a
-// time); game thread only.
+// a handler meets the windows it would meet in the game (and the parts of
+// them: the display's bars and chat window, the title page); otherwise only
+// the windows shown and not closed. The game's script events are printed
+// too, as LuaEventLine gives them (they reach the scripts as well).
+// Installed while the object lives (one at a time); game thread only.
 #include <functional>
 #include <memory>
 #include <string>
 
 class LoginWindowForm;
+class LuaEventValue;
 class WindowManagerForm;
 
 namespace GameTools {
+
+// "lua-event <id> [<k>]=<v> ..." in UTF-8: numbers decimal (ids and handles
+// unsigned), texts quoted as the seams' call lines quote them.
+std::string LuaEventLine(int event, const LuaEventValue* values, int count);
 
 class PrintingSeams {
 public:

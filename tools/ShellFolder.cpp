@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "Game/HotKeySettingFile.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "data/Setting/GameServerList.h"
@@ -98,6 +99,8 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
   WriteText(setting / "CheckMPKId.xml", checks + "</CheckMPKID>\n");
   WriteText(setting / "SoundDownLoadSetting.xml", std::string(kXmlHead) + "<SoundName>\n</SoundName>\n");
   WriteText(setting / "ModelSelectRange.xml", std::string(kXmlHead) + "<ModelSelectRange>\n</ModelSelectRange>\n");
+  if (options.hotkeys)
+    WriteText(setting / "HotKeySetting.xml", FormatHotKeySettingFile(DefaultHotKeyRecords()));
 
   WriteEmptyTables(root / "db");
   const TableSpec& words = GetTableSpec(TableId::LoadingWords);
@@ -155,7 +158,7 @@ int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& er
                      if (a.size() < 2)
                        throw UsageError(
                            "usage: shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N] "
-                           "[--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR]");
+                           "[--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR] [--hotkeys]");
                      ShellFolderOptions options;
                      for (size_t i = 2; i < a.size(); ++i) {
                        auto value = [&]() -> const std::string& {
@@ -178,6 +181,8 @@ int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& er
                          options.baseUrl = value();
                        } else if (a[i] == "--withhold-to") {
                          options.withholdTo = value();
+                       } else if (a[i] == "--hotkeys") {
+                         options.hotkeys = true;
                        } else {
                          throw UsageError("unknown option " + a[i]);
                        }

@@ -22,6 +22,8 @@
 // resource server holds them; the game then downloads them.
 //   sound\     the empty sound project manifest
 //   Task\      no quest files
+// With `hotkeys` also Setting\HotKeySetting.xml: every row of the default
+// hot-key table with the key its table names ("商城" CTRL + B, ...).
 // The `Game` program itself is not copied: callers put it there.
 #include <cstdint>
 #include <ostream>
@@ -38,6 +40,7 @@ struct ShellFolderOptions {
   std::vector<std::string> servers;          // "name|address|port[|id]", UTF-8
   std::string baseUrl = "http://127.0.0.1/"; // m_MiniClientUrl
   std::string withholdTo;                    // a system path; empty: none
+  bool hotkeys = false;
 };
 
 // The loading words the folder's table holds (GB2312).
@@ -48,7 +51,7 @@ std::vector<std::string> ShellFolderLoadingWords();
 void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions& options);
 
 // gametool shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N]
-// [--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR]: the exit status, or -1 when args[0]
+// [--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR] [--hotkeys]: the exit status, or -1 when args[0]
 // is not this command.
 int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& err);
 

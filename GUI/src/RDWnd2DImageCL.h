@@ -59,6 +59,8 @@ public:
   void SetFitSize(int32_t on) { fitSize_ = on; }
   void SetAddBlend(int32_t on) { additive_ = on; }
   void SetGray(bool on) { gray_ = on; }
+  int32_t GetAddBlend() const { return additive_; }
+  bool IsGray() const { return gray_; }
   // A value the control only keeps for its owner (not the window's own
   // parameter, which it hides).
   void SetParam(int32_t value) { userParam_ = value; }

@@ -5,12 +5,14 @@
 #include "Game/Data/Tools.h"
 #include "Game/GUI/AnnReplayWnd.h"
 #include "Game/GUI/ChatWindow.h"
+#include "Game/GUI/CreateRole.h"
 #include "Game/GUI/FriendChatMinWnd.h"
 #include "Game/GUI/GameMainBar.h"
 #include "Game/GUI/GameMainInterface.h"
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/RelifeDialog.h"
+#include "Game/GUI/SelectRole.h"
 #include "Game/GUI/ServerSelect.h"
 #include "Game/GUI/SkillBar.h"
 #include "Game/GUI/SysMsgWindow.h"
@@ -182,6 +184,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::GameMainInterface, SafeMaker<GameMainInterface>());
   forms->RegisterCreator(GUIFormWindow::RelifeDialog, SafeMaker<RelifeDialog>());
   forms->RegisterCreator(GUIFormWindow::LoginGUI, SafeMaker<LoginGUI>());
+  forms->RegisterCreator(GUIFormWindow::SelectRole, SafeMaker<SelectRole>());
+  forms->RegisterCreator(GUIFormWindow::CreateRole, SafeMaker<CreateRole>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

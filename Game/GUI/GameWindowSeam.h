@@ -5,8 +5,8 @@
 // stays with the logging form.
 //
 // GameWindows installs it for the life of the object, registers the makers
-// of the form manager's windows built so far (ServerSelect, LoginGUI, the
-// heads-up display) and, when it
+// of the form manager's windows built so far (ServerSelect, LoginGUI,
+// SelectRole, CreateRole, the heads-up display) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <memory>
@@ -53,13 +53,22 @@ public:
   RDWndBaseCL* LoginGUI_FindChild(LoginGUI* login, const std::string& name) override;
 };
 
-// The login road's windows as far as they are built: the door of the login
-// window and the revive dialog; the role selection's operations stay with
-// the logging form.
+// The login road's windows: the door of the login window, the role
+// selection (GameWindowSeamRoles.cpp; the handlers' recoverable roles and
+// list clearing are its deleted roles and ClearRoles) and the revive dialog.
 class GameLoginWindowSeam : public LoginWindowForm {
 public:
   void LoginGUI_SetDoorOpen(LoginGUI* login, int32_t open) override;
   void RelifeDialog_SetKillerName(RelifeDialog* dialog, const std::string& name) override;
+  void SelectRole_ClearRoleLists(SelectRole* window) override;
+  void SelectRole_AddRole(SelectRole* window, const void* record) override;
+  void SelectRole_AddRecoverRole(SelectRole* window, const void* record) override;
+  void SelectRole_SelectRoleById(SelectRole* window, uint64_t roleId) override;
+  void SelectRole_OnRoleDeleted(SelectRole* window, uint64_t roleId) override;
+  void SelectRole_OnRoleRecovered(SelectRole* window, uint64_t roleId) override;
+  void SelectRole_CloseWaitBox(SelectRole* window) override;
+  void SelectRole_OnRoleListError(SelectRole* window, const std::string& text) override;
+  void SelectRole_SetVisibleM(SelectRole* window, bool visible) override;
 };
 
 class GameWindows {

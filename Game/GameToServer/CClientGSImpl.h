@@ -27,7 +27,20 @@
 //                             the goods, 239), level and value; a purchase's
 //                             result in a box (0: asks again, 230, and
 //                             "购买成功！");
-//   3:254  KeepAliveAck       feeds the session's receive watchdog.
+//   3:254  KeepAliveAck       feeds the session's receive watchdog;
+//   3:161-165 mall            while the mall window is open: a tab's goods
+//                             (ignored from 250 goods on; 8 to a page), a
+//                             goods item's detail text (its item template
+//                             known), the hot goods (at most 3);
+//   3:169-179 quests          the quest data, its trace and Lua events 9,
+//                             10, 11, 12; the acceptable quests (NPC marks,
+//                             the pending automatic move: "Quese Lost"
+//                             when its quest is gone);
+//   3:183/185/190             the trading house's pages while it is open;
+//   3:214  NpcShopNtf         the NPC shop's page of goods (asks again,
+//                             213, when the server's total came without
+//                             goods); only the page's 8 slots are filled;
+//   3:241  NpcShopUpdateNtf   a buy-back slot's count (slots 0 to 95).
 // And the windows, boxes and scripts the server drives by name:
 //   3:30   ShowFormNtf        opens the window of a form name ("Ex" forms
 //                             clear its mode flag); an unknown name is Lua
@@ -69,6 +82,11 @@ public:
   static int32_t ParseButtonTag(const std::string& text, size_t& at);
   // At `at`, a "#" that starts an end tag: true with `at` moved past it.
   static bool ParseButtonEndTag(const std::string& text, size_t& at);
+  // The purpose-19 box's confirm action: message 197 with the stored value
+  // and the text cut to 255 bytes (never inside a two-byte character);
+  // an empty text shows "输入字符不能为空" and sends nothing. False when
+  // nothing was sent.
+  static bool AnswerServerInputBox(uint32_t requestValue, const std::string& text);
 
   void OnRecv_ShowFormNtf(const ShowFormNtf* m) override;
   void OnRecv_InputBoxNtf(const InputBoxNtf* m) override;
@@ -100,4 +118,18 @@ public:
   void OnRecv_GsNtf238(const GsNtf238* m) override;
   void OnRecv_VipItemListNtf(const VipItemListNtf* m) override;
   void OnRecv_KeepAliveAck(const KeepAliveAck* m) override;
+  void OnRecv_MallTabNtf(const MallTabNtf* m) override;
+  void OnRecv_GsNtf163(const GsNtf163* m) override;
+  void OnRecv_MallOpenNtf(const MallOpenNtf* m) override;
+  void OnRecv_QuestAddNtf(const QuestAddNtf* m) override;
+  void OnRecv_QuestTraceNtf(const QuestTraceNtf* m) override;
+  void OnRecv_QuestReadyNtf(const QuestReadyNtf* m) override;
+  void OnRecv_QuestRemoveNtf(const QuestRemoveNtf* m) override;
+  void OnRecv_GsNtf177(const GsNtf177* m) override;
+  void OnRecv_QuestAcceptableNtf(const QuestAcceptableNtf* m) override;
+  void OnRecv_ConsignItemListNtf(const ConsignItemListNtf* m) override;
+  void OnRecv_ConsignOrderListNtf(const ConsignOrderListNtf* m) override;
+  void OnRecv_ConsignRecordNtf(const ConsignRecordNtf* m) override;
+  void OnRecv_NpcShopNtf(const NpcShopNtf* m) override;
+  void OnRecv_NpcShopUpdateNtf(const NpcShopUpdateNtf* m) override;
 };

@@ -20,7 +20,24 @@
 //                                gains is Lua event 13;
 //   3:150      PlayerFamilyChangeNtf  family and castle names, and for the
 //                                local player events 19/20 and 17/18 and the
-//                                family manager's records.
+//                                family manager's records;
+//   3:28       RoleAttrExtNtf    the extended attributes of the local player
+//                                (the money sound when index 4 or 5 changes
+//                                in play) or of a monster; other players'
+//                                are passed over;
+//   3:64       SkillAddAck       the local player's new skills (their family
+//                                from the skill table; the u32 of an entry
+//                                is its switch word), event 5 each, the
+//                                quick-bar skill slots and shortcut keys of
+//                                the family rebound to the new skill;
+//   3:66/69    SkillDestroy/Proficiency  a learned skill removed or its
+//                                proficiency set;
+//   3:68       SkillSwitchAck    the switch line of the skill's switch kind
+//                                (2, 3, 4) and the switch words;
+//   3:121      PlayerQueryNtf    the local player's family title, or the
+//                                inspection window of another player.
+// After a skill change the switch flags are recomputed and an open skill
+// window rebuilds its book. A skill family of 0 is none: nothing rebinds.
 // The role of a message is the local player (its own id), another player
 // (top four bits 0) or a monster (top bits 2) of the scene; any other id or
 // a role not in the scene is passed over.
@@ -59,4 +76,10 @@ public:
   void OnRecv_ShortcutNtf(const ShortcutNtf* m) override;
   void OnRecv_ProgressStartNtf(const ProgressStartNtf* m) override;
   void OnRecv_ProgressCancelNtf(const ProgressCancelNtf* m) override;
+  void OnRecv_RoleAttrExtNtf(const RoleAttrExtNtf* m) override;
+  void OnRecv_SkillAddAck(const SkillAddAck* m) override;
+  void OnRecv_SkillDestroyAck(const SkillDestroyAck* m) override;
+  void OnRecv_SkillSwitchAck(const SkillSwitchAck* m) override;
+  void OnRecv_SkillProficiencyNtf(const SkillProficiencyNtf* m) override;
+  void OnRecv_PlayerQueryNtf(const PlayerQueryNtf* m) override;
 };

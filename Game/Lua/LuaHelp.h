@@ -66,6 +66,11 @@ int GetLuaGlobal<int>(const std::string& name, int defaultValue);
 template <>
 bool GetLuaGlobal<bool>(const std::string& name, bool defaultValue);
 
+// The camp colour of a name plate in a siege or a guild war (ARGB):
+// "攻城战我方" and "行会战我方" blue, "攻城战敌方" and "行会战敌方" orange,
+// "攻城战第三方" and "行会战第三方" green; white for any other text.
+uint32_t GetColorByName(const std::string& name);
+
 // Opens the address in the system's browser from a short-lived thread of
 // its own (which owns its copy), so that a slow browser start never holds
 // the game. Only http and https addresses go anywhere (Desktop::OpenAddress):

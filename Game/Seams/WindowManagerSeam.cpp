@@ -29,6 +29,12 @@ WindowManagerForm::FormBox* WindowManagerForm::FindBox(const void* box) {
 void WindowManagerForm::GUIFormManager_ShowVisitStall(uint64_t ownerId) {
   SeamCall<void>("GUIFormManager::ShowVisitStall", false, ownerId);
   OpenWindow("VisitStall");
+  visitStallOwner_ = ownerId;
+}
+
+uint64_t WindowManagerForm::VisitStall_GetOwnerId(VisitStall* window) {
+  SeamCall<void>("VisitStall::GetOwnerId", true, window);
+  return window ? visitStallOwner_ : 0;
 }
 
 bool WindowManagerForm::GUIFormManager_FindColor(int32_t key, uint32_t& colour) {

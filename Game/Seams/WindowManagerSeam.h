@@ -121,6 +121,7 @@ private:
   std::vector<std::unique_ptr<FormBox>> boxes_;
   std::map<int32_t, int32_t> checkStates_;
   std::map<int32_t, uint32_t> colours_;
+  uint64_t visitStallOwner_ = 0;
   int32_t mainWidth_ = 0;
   int32_t mainHeight_ = 0;
 };

@@ -51,6 +51,8 @@ struct LearnedSkill {
   uint16_t linkage = 0;
   int32_t switchWord = 0;
   int32_t spare[2] = {};
+  uint8_t level = 0;
+  uint16_t proficiency = 0;
 };
 
 // The path searched last (pixel points) and the pending auto-move target.

@@ -228,6 +228,11 @@ public:
   void RemoveNpc(uint64_t id);
   void OnBeServant(uint64_t monsterId, const char* ownerName, int32_t servant);
   void SetNpcQuestState(int32_t npcId, int32_t state);
+  // The quest state last set for the NPC template; 0 when none was.
+  int32_t GetNpcQuestState(int32_t npcId) const {
+    const auto it = m_npcQuestStates.find(npcId);
+    return it == m_npcQuestStates.end() ? 0 : it->second;
+  }
 
   // ---- ground items (the server's handlers) ----
   // Appends the item (copied); an item of Type 10 starts the looping effect

@@ -48,6 +48,7 @@ public:
   void ReleaseAll() noexcept { keys_.ReleaseAll(); }
 
   const KeyStateTable& Keys() const noexcept { return keys_; }
+  KeyStateTable& Keys() noexcept { return keys_; }
   // True while the right button reads down from a press the system made
   // (not a synthetic one).
   bool RightButtonFromSystem() const noexcept { return rightFromSystem_ && keys_.IsDown(kVkRButton); }

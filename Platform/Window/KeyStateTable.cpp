@@ -38,6 +38,16 @@ void KeyStateTable::ReleaseAll() noexcept {
     s &= uint8_t(~kDown);
 }
 
+void KeyStateTable::GetKeyboardState(uint8_t (&keys)[256]) const noexcept {
+  for (uint32_t vk = 0; vk < state_.size(); ++vk)
+    keys[vk] = uint8_t((state_[vk] & kToggled) | (IsDown(vk) ? kDown : 0));
+}
+
+void KeyStateTable::SetKeyboardState(const uint8_t (&keys)[256]) noexcept {
+  for (uint32_t vk = 0; vk < state_.size(); ++vk)
+    state_[vk] = uint8_t(keys[vk] & (kDown | kToggled));
+}
+
 bool KeyStateTable::IsDown(uint32_t vk) const noexcept {
   if (vk >= state_.size())
     return false;

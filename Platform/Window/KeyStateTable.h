@@ -22,6 +22,13 @@ public:
   void Release(uint32_t vk) noexcept;
   // Every key and button up; the toggle bits stay (focus lost).
   void ReleaseAll() noexcept;
+  // The 256 key bytes at once, as GetKeyboardState fills them: bit 7 while
+  // the key is down (the plain modifiers while either side is), bit 0 while
+  // it is toggled.
+  void GetKeyboardState(uint8_t (&keys)[256]) const noexcept;
+  // Every byte replaced, as SetKeyboardState does; all zero puts every key
+  // up and clears the toggles.
+  void SetKeyboardState(const uint8_t (&keys)[256]) noexcept;
 
   bool IsDown(uint32_t vk) const noexcept;
   // As GetKeyState answers: 0xFF80 (the top bit and the low byte's high

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "Platform/Os/TextCodec.h"
+#include "Platform/Window/Cursor.h"
 #include "Platform/Window/InputMessage.h"
 
 namespace Wnd {
@@ -253,6 +254,8 @@ void MainWindow::PumpEvents() {
     while (SDL_PollEvent(&dropped)) {}
     return;
   }
+  // The shown cursor's animation moves on with each pass of the loop.
+  StepCursor();
   Rect client;
   {
     std::lock_guard lock(mutex_);

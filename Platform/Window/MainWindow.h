@@ -87,7 +87,8 @@ public:
   bool HasPendingPlacement() const;
   bool IsForeground() const noexcept;
 
-  // Game thread: system events to messages, pending placement, geometry.
+  // Game thread: the shown cursor's animation (Cursor.h), system events to
+  // messages, pending placement, geometry.
   // Focus: gained posts WM_ACTIVATEAPP (1), WM_ACTIVATE (active) and
   // WM_SETFOCUS; lost posts WM_ACTIVATE (inactive), WM_ACTIVATEAPP (0) and
   // WM_KILLFOCUS and lets go of every key held.
@@ -98,6 +99,10 @@ public:
   // the user reads down only while the system still holds it down: its
   // release outside the window may never reach the window's events.
   int16_t GetKeyState(uint32_t vk) const noexcept;
+  // Game thread. All 256 key bytes at once, and their replacement
+  // (KeyStateTable.h); zeros put every key up until its next press.
+  void GetKeyboardState(uint8_t (&keys)[256]) const noexcept { input_.Keys().GetKeyboardState(keys); }
+  void SetKeyboardState(const uint8_t (&keys)[256]) noexcept { input_.Keys().SetKeyboardState(keys); }
   // Any thread. Screen pixels to client pixels and back, from the geometry
   // snapshot; exact inverses of each other.
   void ScreenToClient(int32_t& x, int32_t& y) const;

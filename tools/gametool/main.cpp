@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/AniCursorWriter.h"
 #include "tools/CodecCommands.h"
 #include "tools/DBCheckCommand.h"
 #include "tools/GameWindowCommands.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
       &GameTools::RunShellFolderCommand,
       &GameTools::RunWndPosCommand,
       &GameTools::RunGameWindowCommand,
+      &GameTools::RunAniCursorCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
                "          scene-fixture, scene\n"
                "          shell-folder\n"
                "          wndpos\n"
-               "          window-layouts, window-images\n";
+               "          window-layouts, window-images\n"
+               "          ani\n";
   return 2;
 }

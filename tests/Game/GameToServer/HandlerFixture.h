@@ -37,6 +37,30 @@ public:
     return partsPresent ? Dummy<PlayerTitle>() : nullptr;
   }
 
+  // The quick-bar slots the item slot store answers, and the shortcut keys
+  // it was given last.
+  struct QuickBarSlot {
+    bool set = false;
+    uint8_t kind = 0;
+    uint16_t value = 0;
+    uint64_t id = 0;
+  };
+  QuickBarSlot quickBar[10];
+  std::vector<uint16_t> shortcutKeys;
+  bool ItemGUIDataStore_GetQuickBarSlot(int32_t slot, uint8_t& kind, uint16_t& value, uint64_t& id) override {
+    WindowManagerForm::ItemGUIDataStore_GetQuickBarSlot(slot, kind, value, id);
+    if (slot < 0 || slot >= 10 || !quickBar[slot].set)
+      return false;
+    kind = quickBar[slot].kind;
+    value = quickBar[slot].value;
+    id = quickBar[slot].id;
+    return true;
+  }
+  void ItemGUIDataStore_SetShortcutKeys(const std::vector<uint16_t>& keys) override {
+    WindowManagerForm::ItemGUIDataStore_SetShortcutKeys(keys);
+    shortcutKeys = keys;
+  }
+
 private:
   // A stand-in address the handlers only pass back to the seam.
   template <class T>

@@ -35,10 +35,10 @@ TEST_F(SeamTest, ACallPrintsItsClassOperationAndArguments) {
     if (isQuiet)
       quiet.push_back(line);
   });
-  EXPECT_EQ(Seams::State().ItemGUIDataStore_GetShortcutData(3), 0);
-  EXPECT_EQ(quiet, std::vector<std::string>{"call ItemGUIDataStore::GetShortcutData 3"});
+  EXPECT_EQ(Seams::State().CFamilyDataMgr_GetFamilyId(), 0u);
+  EXPECT_EQ(quiet, std::vector<std::string>{"call CFamilyDataMgr::GetFamilyId"});
   for (const std::string& line : NewLogLines())
-    EXPECT_EQ(line.find("GetShortcutData"), std::string::npos);
+    EXPECT_EQ(line.find("GetFamilyId"), std::string::npos);
 }
 
 TEST_F(SeamTest, TheWindowSeamForwardsToTheFormManagerAndThePositionStore) {

@@ -390,6 +390,29 @@ TEST_F(InputTranslationTest, KeyStateFollowsThePushedEvents) {
   EXPECT_TRUE(window_->IsForeground());
 }
 
+TEST_F(InputTranslationTest, TheKeyboardSnapshotAgreesWithTheKeyStatesAndZerosPutEveryKeyUp) {
+  Run({make_.Key(true, SDLK_RCTRL), make_.Key(true, SDLK_b), make_.Key(true, SDLK_CAPSLOCK),
+       make_.Key(false, SDLK_CAPSLOCK)});
+  uint8_t keys[256];
+  window_->GetKeyboardState(keys);
+  for (uint32_t vk = 0; vk < 256; ++vk) {
+    const uint16_t state = uint16_t(window_->GetKeyState(vk));
+    EXPECT_EQ(keys[vk], ((state & 0x8000) ? 0x80 : 0) | (state & 1)) << vk;
+  }
+  EXPECT_EQ(keys[Wnd::kVkControl] & 0x80, 0x80); // the plain code while a side is down
+  EXPECT_EQ(keys['B'] & 0x80, 0x80);
+  EXPECT_EQ(keys[Wnd::kVkCapital], 0x01);
+
+  const uint8_t zeros[256] = {};
+  window_->SetKeyboardState(zeros);
+  for (uint32_t vk = 0; vk < 256; ++vk)
+    EXPECT_EQ(window_->GetKeyState(vk), 0) << vk;
+  // The next press counts again.
+  Run({make_.Key(true, SDLK_c)});
+  EXPECT_LT(window_->GetKeyState('C'), 0);
+  Run({make_.Key(false, SDLK_c), make_.Key(false, SDLK_b), make_.Key(false, SDLK_RCTRL)});
+}
+
 // A right button the user pressed reads up once the system no longer holds
 // it, though its release never reached the window (released outside it);
 // the offscreen driver's own button state never went down. The messages
