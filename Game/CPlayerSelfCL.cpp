@@ -6,7 +6,6 @@
 #include "Core/Log/DebugPrintf.h"
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/CNetMgr.h"
-#include "Game/Seams/SeamCall.h"
 #include "GameBaseLib/CRoleProperty.h"
 #include "Platform/Os/Tick.h"
 
@@ -16,8 +15,6 @@ CPlayerSelfCL::CPlayerSelfCL(ICanvas* canvas) : CPlayerSelf(canvas) {
 }
 
 CPlayerSelfCL::~CPlayerSelfCL() = default;
-
-void CPlayerSelfCL::UseItem(uint64_t itemId) { SeamCall<void>("CPlayerSelfCL::UseItem", false, itemId); }
 
 uint32_t CPlayerSelfCL::StepTime() const { return uint32_t(std::max(m_nWalkStepTime, 0)); }
 
@@ -197,8 +194,13 @@ void CPlayerSelfCL::OnUpdate() {
     m_dwAnswerWatch = Os::GetTickCount();
   }
   DispatchDelayed();
-  if (!busy)
+  // With the channel free: the potions, the automatic skills, then the
+  // pick-up.
+  if (!busy) {
+    AutoUseProtectItems();
     AutoSkills();
+    AutoPickUpItems();
+  }
   CPlayerSelf::OnUpdate();
   RD_CATCH("CPlayerSelfCL::OnUpdate")
 }

@@ -18,6 +18,8 @@
 // change emptying the role lists the scene is walking) waits for the
 // loop's own pass. A send that fails (no session) still counts as sent;
 // the world's 5000 ms watchdog then clears the channel.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <list>
@@ -53,9 +55,55 @@ public:
   explicit CPlayerSelfCL(ICanvas* canvas);
   ~CPlayerSelfCL() override;
 
-  // Uses or wears the item; until the item use is built the call is
-  // reported as the stand-ins' calls are (Game/Seams/SeamCall.h).
+  // ---- items, pick-up and automatic potions (CPlayerSelfCLItems.cpp) ----
+  // One automatic-use entry of the protection settings: kind 0 off, 1 life
+  // low, 2 mana low, 3 life low when hit; the item template, the threshold,
+  // the least milliseconds between two uses and the logic clock of the
+  // last use (or of loading).
+  struct ProtectEntry {
+    uint32_t kind = 0;
+    uint32_t item = 0;
+    uint32_t threshold = 0;
+    uint32_t interval = 0;
+    uint32_t lastUse = 0;
+  };
+  static constexpr size_t kProtectEntryCount = 10;
+  static constexpr uint32_t kMinProtectInterval = 1100;
+  static constexpr uint32_t kHitPotionInterval = 1000;
+  static constexpr uint32_t kPickUpInterval = 1000;
+
+  // The ten entries from the role's protection settings (nothing without
+  // them): the kind by row when its check is on, the interval at least
+  // 1100 ms, the threshold, the chosen item of a list of more than one (no
+  // item when the choice is out of its list; a shorter list keeps the
+  // item) and the last use stamped now.
+  void LoadProtectSettingData() override;
+  std::array<ProtectEntry, kProtectEntryCount>& GetProtectEntries() { return m_protect; }
+  // Uses or wears an own item of a known template: a ring (class 1
+  // sub-type 3) goes to equipment slot 3 or 4 in turn, a bracelet
+  // (sub-type 9) to 10 or 11 (3:36); anything else is used (3:41, its
+  // skill's cool-down, Lua event 47) unless its skill still cools down.
+  // The item's sound plays in each case.
   virtual void UseItem(uint64_t itemId);
+  // Asks for the ground items of the player's cell (3:45, the server picks
+  // up what lies there): every money-like drop, then by hand the first
+  // other item; automatically the first other item the pick-up settings
+  // accept while the bag is not overweight. Class 10 is never picked up.
+  void DoPickUpItem(int32_t automatic) override;
+  // Keeps the charm (class 1 sub-type 5) of the kind worn: 1 when the spell
+  // may go on. A kind-1 charm in the bag only is put on (message 1108,
+  // the spell waits); a kind-2 charm is swapped for one of the other
+  // template on every check while battle option 9 is on.
+  int CheckJuJuOnRole(int32_t talismanType) override;
+  // The player was hit: entries 9 then 8 (kind 3) drink under their
+  // threshold, at most once per 1000 ms each.
+  void SelfOnAttack() override;
+  // The two automatic steps of a free channel: the potions of entries 0-7
+  // (a missing one asks the item store to unpack a bundle) and, in state 0,
+  // the pick-up once per 1000 ms.
+  void AutoUseProtectItems();
+  void AutoPickUpItems();
+  uint32_t GetLastPickUp() const { return m_dwLastPickUp; }
 
   // ---- stalls, riding, buff notices, selection, leaving the game ----
   // (CPlayerSelfCLLeave.cpp)
@@ -220,6 +268,13 @@ private:
   uint32_t m_dwRequiredGap = 10000;
   int32_t m_nLastKind = 0;
   int32_t m_nLateness = 0;
+
+  // Items: the protection entries, the ring and bracelet turns and the last
+  // pick-up.
+  std::array<ProtectEntry, kProtectEntryCount> m_protect{};
+  uint32_t m_nRingTurn = 0;
+  uint32_t m_nBraceletTurn = 0;
+  uint32_t m_dwLastPickUp = 0;
   uint32_t m_dwLastStallQuery = 0;
   // The automatic skills and battle.
   uint32_t m_dwLastAutoStrike = 0;

@@ -1,14 +1,25 @@
 #pragma once
 // The state seam as far as its owners are built: the item store's refresh
-// flag and its emptying go to GameItemData and ItemGUIDataStore, the
-// shortcut record comes from ItemGUIDataStore, the fade-in goes to
-// GameMain; everything else stays with the logging form. Installed by
-// GlobalObjects for the program's life. Game thread only.
+// flag, its emptying and the item handlers' changes go to GameItemData, the
+// shortcut record, the shop block, own-stall cells and the emptying to
+// ItemGUIDataStore, the fade-in to GameMain; everything else stays with the
+// logging form. Installed by GlobalObjects for the program's life. Game
+// thread only.
 #include "Game/Seams/StateSeam.h"
 
 class StateForwarder : public StateForm {
 public:
   void GameItemData_SetNeedUpdate() override;
+  void GameItemData_AddItem(const void* item) override;
+  void GameItemData_OnUpdataItem(const void* item) override;
+  void GameItemData_OnReciveDelItem(uint64_t itemId) override;
+  void GameItemData_ChangeItem(uint64_t itemId, uint32_t kind, uint32_t value) override;
+  void GameItemData_ChangeTempItem(uint64_t itemId, uint32_t kind, uint32_t value) override;
+  bool GameItemData_GetItemCount(uint64_t itemId, uint32_t& count) override;
+  void ItemGUIDataStore_ClearNpcShop() override;
+  void ItemGUIDataStore_SetShopGoods(int32_t index, uint16_t templateId, uint8_t slotValue, uint16_t count) override;
+  void ItemGUIDataStore_SellFromStall(uint64_t itemId, uint32_t sold) override;
+  void ItemGUIDataStore_ClearStallSlots() override;
   void GameMain_SetFadeIn(int32_t on) override;
   void ItemGUIDataStore_ClearData() override;
   void ItemGUIDataStore_ResetAll(bool noSend) override;

@@ -376,6 +376,9 @@ seed magic_styles region.bin < <(styles 4 '4|4|2')
 seed magic_styles fan.bin < <(styles 5 '3|90|3')
 seed magic_styles offset.bin < <(styles 7 '-1|20|30')
 
+# npc_script: a dialogue page's text.
+seed npc_script shop.txt < <(printf 'Welcome, traveller. <@Shop 1*12*Buy> #c<red>#  <@Leave 2*0*Bye>')
+seed npc_script open-link.txt < <(printf 'a>b<@Talk x*3'; printf '中文<测试>\n' | gb)
 # animated_cursor: cursor files as the game's Cursor folder holds them.
 gametool ani one.ani --frames 1 --size 8 --hotspot 3,4 --rate 10
 gametool ani two.ani --frames 2 --size 4 --hotspot 0,0 --rate 6

@@ -10,6 +10,7 @@
 #include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
+#include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 
 namespace {
@@ -111,6 +112,10 @@ void CClientGSImpl::OnRecv_EnterGSAck(const EnterGSAck* m) {
   ClientEnvCL& env = ClientEnvCL::Instance();
   env.inGame = 1;
   env.entering = 1;
+  // The role's automatic potions come with its entry.
+  if (GameSence* scene = GameSence::Instance())
+    if (RDSmartPtr<CPlayerSelf> self = scene->GetPlayerSelf())
+      self->LoadProtectSettingData();
 }
 
 void CClientGSImpl::OnRecv_ItemLinkNtf(const ItemLinkNtf* m) { GsStores().GameItemData_AddItem(&m->item); }

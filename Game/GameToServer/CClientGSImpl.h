@@ -3,8 +3,9 @@
 // offered each payload before GameSence2Server and GamePlayer2Server: the
 // handlers of the game's state. Handled here so far:
 //   3:1    EnterGSAck         result 0 closes role selection, stops the title
-//                             sounds and marks the client in game and
-//                             entering; any other result nothing;
+//                             sounds, marks the client in game and
+//                             entering and loads the local player's
+//                             automatic potions; any other result nothing;
 //   3:50   ItemLinkNtf        the item to the item store;
 //   3:60/87                   a price to the open sell and repair window;
 //   3:147/148/205             the family war's enemies (with the chat's

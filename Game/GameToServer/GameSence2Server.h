@@ -74,6 +74,25 @@ public:
   // no change, nothing.
   void OnRecv_RoleAttrExtRefNtf(const RoleAttrExtRefNtf* msg) override;
 
+  // Items, shops, stalls and NPC dialogue (GameSence2ServerItems.cpp): the
+  // records go to the item store and the slot store, the views to their
+  // windows. Counts are taken as carried: a shop list fills the 96 goods
+  // cells only (later entries are ignored), a visited stall shows at most
+  // 25 goods, a dialogue at most 8192 bytes of text and 2 groups of 100
+  // options.
+  void OnRecv_ItemAddAck(const ItemAddAck* msg) override;
+  void OnRecv_ItemDestroyAck(const ItemDestroyAck* msg) override;
+  void OnRecv_ItemAttrNtf(const ItemAttrNtf* msg) override;
+  void OnRecv_ItemUpdateNtf(const ItemUpdateNtf* msg) override;
+  void OnRecv_TradeNpcShopNtf(const TradeNpcShopNtf* msg) override;
+  void OnRecv_TradeStallReadyNtf(const TradeStallReadyNtf* msg) override;
+  void OnRecv_TradeStallNtf(const TradeStallNtf* msg) override;
+  void OnRecv_TradeStallQueryNtf(const TradeStallQueryNtf* msg) override;
+  void OnRecv_TradeStallBuyNtf(const TradeStallBuyNtf* msg) override;
+  void OnRecv_TradeStallCloseNtf(const TradeStallCloseNtf* msg) override;
+  void OnRecv_NpcTalkAck(const NpcTalkAck* msg) override;
+  void OnRecv_NpcTalkAckEx(const NpcTalkAckEx* msg) override;
+
   // Set by every map entry, cleared by the local player's first appear
   // after it; the key of the last map announced.
   uint32_t GetMapEntered() const { return m_MapEntered; }

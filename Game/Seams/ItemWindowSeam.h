@@ -7,6 +7,7 @@
 // (RDWnd2DItemCtrl). Game thread only.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Game/Seams/SeamCall.h"
 

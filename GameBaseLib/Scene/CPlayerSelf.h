@@ -241,6 +241,9 @@ public:
   virtual void OnQueryPlayerStall(uint64_t ownerId) {}
   virtual int IsItemOnRole(int32_t itemId) { return 1; }
   virtual void SelfOnAttack() {}
+  // The protection settings' automatic uses, read when the player enters
+  // the world.
+  virtual void LoadProtectSettingData() {}
   virtual void OnRoleSpellAck(int32_t a, int32_t b) {}
   virtual void RideHorse() {}
   virtual void SendAttacObj2Sever(RDSmartPtr<AttacAbleObject> target, int32_t kind) {}

@@ -29,12 +29,14 @@ TEST_F(ItemHostTest, TheItemStoreReachesTheLocalPlayerAndMouseThroughTheShell) {
   EXPECT_EQ(host->GetLocalPlayerId(), 4242u);
   EXPECT_EQ(host->GetCursorBaseType(), MouseManagerCL::GetInstance()->GetCursorBaseType());
 
-  // An item cell's use reaches the game's local player.
+  // An item cell's use reaches the game's local player, whose item use is
+  // real: an item the store does not hold is neither used nor reported
+  // (the uses that go out are GameItemHandlerTests').
   seamCalls.clear();
   ItemGUIDataCL cell;
   cell.ItemGUID = 200001;
   cell.Use();
-  EXPECT_EQ(seamCalls, std::vector<std::string>{"call CPlayerSelfCL::UseItem 200001"});
+  EXPECT_TRUE(seamCalls.empty());
 
   EXPECT_FALSE(host->IsSettingUpOwnStall());
   player->SetStalling(1);
