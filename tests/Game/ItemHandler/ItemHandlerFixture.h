@@ -95,11 +95,11 @@ public:
 
 class ItemTestItemWindows : public RecordingItemWindows {
 public:
-  void NpcShop_ShowPage(NpcShop*, int32_t count, const std::vector<uint32_t>& list, int32_t page) override {
+  void NpcShop_SetGoodsList(NpcShop*, int32_t count, const std::vector<uint32_t>& list) override {
     shopCount = count;
     prices = list;
-    shopPage = page;
   }
+  void NpcShop_ShowPage(NpcShop*, int32_t page) override { shopPage = page; }
   void Package_OpenStallWindow(Package*) override { told.push_back("open stall"); }
   void VisitStall_SetStall(VisitStall*, const std::string& title, uint64_t owner) override {
     told.push_back("visit " + title + " " + std::to_string(owner));
