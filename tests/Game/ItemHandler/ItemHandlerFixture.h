@@ -200,7 +200,9 @@ protected:
   // The game's local player (id kSelf) on the cell, 40 bag cells open.
   static constexpr uint64_t kSelf = 1;
   ItemTestSelf& Me(int32_t cellX = 10, int32_t cellY = 10) {
-    me = RDSmartPtr<ItemTestSelf>(NewPooledRole<ItemTestSelf>(static_cast<ICanvas*>(&canvas)));
+    // The recording player is larger than the pool's largest block: its new
+    // takes the general allocator, as the role base allows.
+    me = RDSmartPtr<ItemTestSelf>(new ItemTestSelf(static_cast<ICanvas*>(&canvas)));
     scene->SetPlayerSelf(me.get());
     scene->OnPlayerAppear(RDSmartPtr<CPlayer>(me.get()), PlayerRecord(kSelf, cellX, cellY));
     scene->SetPlayerSelfID(kSelf);

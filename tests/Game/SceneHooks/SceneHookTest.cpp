@@ -139,8 +139,9 @@ TEST_F(SceneHookTest, EachBorderCrossingPrintsOneLineAndLeavingTheSiegeMapOneMor
     const uint32_t colour = NameColour(walker);
     EXPECT_EQ(Lines(kEnter), s.enters) << s.x << "," << s.y;
     EXPECT_EQ(Lines(kLeave), s.leaves) << s.x << "," << s.y;
-    if (!s.siege)
+    if (!s.siege) {
       EXPECT_EQ(colour, kWhite);
+    }
   }
   EXPECT_EQ(calls.front(),
             "call Tools::AddTempSystemInfo \"你已经进入攻城区域，该区域中击败其他玩家不增加PK值！\" "
