@@ -98,7 +98,7 @@ void GameSence2Server::OnRecv_TradeNpcShopNtf(const TradeNpcShopNtf* msg) {
   WindowManagerSeam& windows = Seams::WindowManager();
   windows.GUIFormManager_ShowNpcShop();
   if (NpcShop* shop = windows.GUIFormManager_GetNpcShop()) {
-    Seams::ItemWindows().NpcShop_SetPriceList(shop, entries, prices);
+    Seams::ItemWindows().NpcShop_SetGoodsList(shop, entries, prices);
     Seams::ItemWindows().NpcShop_ShowPage(shop, msg->page);
   }
   RD_CATCH("GameSence2Server::OnRecv_TradeNpcShopNtf")

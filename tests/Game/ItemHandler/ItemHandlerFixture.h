@@ -98,7 +98,7 @@ public:
 
 class ItemTestItemWindows : public RecordingItemWindows {
 public:
-  void NpcShop_SetPriceList(NpcShop*, int32_t count, const std::vector<uint32_t>& list) override {
+  void NpcShop_SetGoodsList(NpcShop*, int32_t count, const std::vector<uint32_t>& list) override {
     shopCount = count;
     prices = list;
   }
