@@ -101,6 +101,8 @@ void GameSence2Server::OnRecv_PlayerAppearNtf(const PlayerAppearNtf* msg) {
       self->SetState(kStateIdle);
       self->SetRunSpeed(msg->runSpeed);
       self->OnRideHorseNtf(prop.mountLook != 0 ? 1 : 0);
+      // The role's automatic potions come with its entry into the world.
+      self->LoadProtectSettingData();
       if (msg->stallState == kAppearStalling) {
         self->SetStallState(1);
         self->EnterStallState();

@@ -63,14 +63,17 @@ inline const char* kSkills = R"([
 inline const char* kNpcs = R"([{"Id": 1, "Name": "Elder", "KeyName": "elder_key"}])";
 } // namespace ItemRows
 
-// The game's local player with its item sounds recorded as "sound KIND ID".
+// The item sounds of the test's local player, "sound KIND ID".
+inline std::vector<std::string> g_itemTestSounds;
+
+// The game's local player with its item sounds recorded (outside the
+// object: a role must keep the size of its pool block).
 class ItemTestSelf : public CPlayerSelfCL {
 public:
   using CPlayerSelfCL::CPlayerSelfCL;
   void PlayItemSound(int32_t kind, const ItemRecord* item, uint32_t, uint32_t) override {
-    sounds.push_back("sound " + std::to_string(kind) + " " + std::to_string(item ? item->Id : 0));
+    g_itemTestSounds.push_back("sound " + std::to_string(kind) + " " + std::to_string(item ? item->Id : 0));
   }
-  std::vector<std::string> sounds;
 };
 
 // The windows as the handlers and the player meet them: which are open
@@ -200,9 +203,8 @@ protected:
   // The game's local player (id kSelf) on the cell, 40 bag cells open.
   static constexpr uint64_t kSelf = 1;
   ItemTestSelf& Me(int32_t cellX = 10, int32_t cellY = 10) {
-    // The recording player is larger than the pool's largest block: its new
-    // takes the general allocator, as the role base allows.
-    me = RDSmartPtr<ItemTestSelf>(new ItemTestSelf(static_cast<ICanvas*>(&canvas)));
+    g_itemTestSounds.clear();
+    me = RDSmartPtr<ItemTestSelf>(NewPooledRole<ItemTestSelf>(static_cast<ICanvas*>(&canvas)));
     scene->SetPlayerSelf(me.get());
     scene->OnPlayerAppear(RDSmartPtr<CPlayer>(me.get()), PlayerRecord(kSelf, cellX, cellY));
     scene->SetPlayerSelfID(kSelf);

@@ -148,7 +148,7 @@ TEST_F(LocalPlayerItems, UseWearsRingsAndBraceletsInTurnAndUsesTheRest) {
   p.UseItem(204);
   p.UseItem(999); // not in the store
   EXPECT_TRUE(SentNow().empty());
-  EXPECT_TRUE(p.sounds.empty());
+  EXPECT_TRUE(g_itemTestSounds.empty());
 
   for (int i = 0; i < 3; ++i)
     p.UseItem(200);
@@ -157,10 +157,10 @@ TEST_F(LocalPlayerItems, UseWearsRingsAndBraceletsInTurnAndUsesTheRest) {
   EXPECT_EQ(SentNow(), (std::vector<std::string>{"3:36 " + Hex64(200) + "0300", "3:36 " + Hex64(200) + "0400",
                                                  "3:36 " + Hex64(200) + "0300", "3:36 " + Hex64(201) + "0a00",
                                                  "3:36 " + Hex64(201) + "0b00"}));
-  EXPECT_EQ(p.sounds.front(), "sound 3 10");
+  EXPECT_EQ(g_itemTestSounds.front(), "sound 3 10");
   EXPECT_TRUE(luaEvents.empty());
 
-  p.sounds.clear();
+  g_itemTestSounds.clear();
   p.UseItem(202);
   EXPECT_EQ(SentNow(), std::vector<std::string>{UseOf(202)});
   EXPECT_TRUE(p.IsSkillCoolingDown(kPotionSkill));
@@ -169,7 +169,7 @@ TEST_F(LocalPlayerItems, UseWearsRingsAndBraceletsInTurnAndUsesTheRest) {
   EXPECT_TRUE(SentNow().empty());
   p.UseItem(203); // a class-1 item that is worn by use
   EXPECT_EQ(SentNow(), std::vector<std::string>{UseOf(203)});
-  EXPECT_EQ(p.sounds, (std::vector<std::string>{"sound 4 12", "sound 4 12", "sound 3 14"}));
+  EXPECT_EQ(g_itemTestSounds, (std::vector<std::string>{"sound 4 12", "sound 4 12", "sound 3 14"}));
 }
 
 TEST_F(LocalPlayerItems, PickUpByHandAndAutomatically) {
@@ -194,10 +194,10 @@ TEST_F(LocalPlayerItems, PickUpByHandAndAutomatically) {
     prop.attributes[20] = c.overweight ? 101 : 100;
     prop.attributes[21] = 100;
     ItemPickFlagMap[kHerb] = c.accepted ? 1 : 0;
-    p.sounds.clear();
+    g_itemTestSounds.clear();
     p.DoPickUpItem(c.automatic);
     EXPECT_EQ(SentNow(), std::vector<std::string>(c.requests, PickUp()));
-    EXPECT_EQ(p.sounds, std::vector<std::string>{"sound 1 65531"});
+    EXPECT_EQ(g_itemTestSounds, std::vector<std::string>{"sound 1 65531"});
     EXPECT_EQ(p.GetLastPickUp(), GetLogicClock());
   }
 }
