@@ -371,13 +371,22 @@ TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows
   fs::create_directories(shots);
   setenv("GAME_SHOT_DIR", shots.c_str(), 1);
   Os::ChildProcess game;
-  ASSERT_TRUE(Start(game, "wait 1000\nshot loading\n", "run"));
-  // The picture, once whole.
+  // The screen stays while the server holds the second pack; its text comes
+  // with the download thread's first report, which a busy machine delays, so
+  // the picture is taken again a few times.
+  ASSERT_TRUE(Start(game, "wait 1000\nshot loading0\nwait 2000\nshot loading1\nwait 4000\nshot loading2\n", "run"));
+  // The first picture that shows the text below the bar, once whole.
   FramePicture shot;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!shot.Load(shots / "loading.png") && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_FALSE(shot.argb.empty()) << ReadFile(Out("run")) << ReadFile(Err("run"));
+  for (int i = 0; i < 3; ++i) {
+    const fs::path file = shots / ("loading" + std::to_string(i) + ".png");
+    shot = FramePicture();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!shot.Load(file) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(shot.argb.empty()) << ReadFile(Out("run")) << ReadFile(Err("run"));
+    if (shot.MarkedIn(437, 721, 937, 768, 1000, 730) > 50)
+      break;
+  }
   ASSERT_EQ(shot.width, 1024u);
   // The text below the bar; the bar (1000 pixels from x 12, its centre line
   // at 0.9 x 768 - 10) green up to its middle only.

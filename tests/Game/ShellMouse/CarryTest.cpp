@@ -6,6 +6,7 @@
 #include "Core/Canvas/TestTexture.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/src/RDWnd2DItemCtrl.h"
+#include "Game/Lua/LuaGameEvents.h"
 
 namespace {
 
@@ -58,12 +59,19 @@ protected:
     RDGuiUpDatedataM();
     Send(Wnd::kMsgMouseMove, 0, 110, 110);
     ASSERT_EQ(RDGetUIManager()->GetCurMouseInWndM(), cell);
+    // The local player's use of the potion shows as its item event.
+    SetLuaEventObserver([this](int event, const LuaEventValue*, int) { itemsUsed += event == LuaEvent::kItemUsed; });
+  }
+  void TearDown() override {
+    SetLuaEventObserver(nullptr);
+    MouseTest::TearDown();
   }
 
 public: // the cases change them
   ItemGUIDataCL potion;
   ItemGUIDataCL cellRecord;
   RDWnd2DItemCtrl* cell = nullptr;
+  int itemsUsed = 0;
 };
 
 TEST_F(DoubleClickTest, ASecondClickSoonAndCloseOnTheSameCellUsesThePotion) {
@@ -98,10 +106,10 @@ TEST_F(DoubleClickTest, ASecondClickSoonAndCloseOnTheSameCellUsesThePotion) {
     mouse->SetMouseGUIItemData(&potion);
     EXPECT_EQ(mouse->GetPickX(), 110);
     SetLogicClock(80000 + c.after);
-    seamCalls.clear();
+    itemsUsed = 0;
     GameItemData::GetInstance()->UpdataItemToUI();
     Send(Wnd::kMsgLButtonDown, Wnd::kMkLButton, 110 + c.dx, 110 + c.dy);
-    EXPECT_EQ(Calls("call CPlayerSelfCL::UseItem 200001"), c.used ? 1u : 0u) << c.what;
+    EXPECT_EQ(itemsUsed, c.used ? 1 : 0) << c.what;
     EXPECT_EQ(mouse->HasMouseItem(), c.used ? 0 : 1) << c.what;
     if (c.used)
       EXPECT_NE(GameItemData::GetInstance()->GetNeedUpdate(), 0u);
