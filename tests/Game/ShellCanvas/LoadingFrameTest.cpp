@@ -104,8 +104,11 @@ TEST(LoadingFrame, TheDrawThreadShowsTheProgressUntilTheLogoHasFaded) {
     EXPECT_EQ(canvas.gameFrames.load(), 0);
     // The gate opens: the logo fades in and out (128 frames of 17 ms), then
     // the game's frames are shown.
+    // The deadline only ends a hang: under a sanitizer on a busy machine the
+    // fade's frames come slowly.
     canvas.SetSceneReady(1);
-    for (int i = 0; i < 3000 && canvas.gameFrames.load() == 0; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (canvas.gameFrames.load() == 0 && std::chrono::steady_clock::now() < end) {
       canvas.BeginFrame(1, 0xFF000000u);
       canvas.EndFrame();
       canvas.CommandBufferFlush();
@@ -142,12 +145,20 @@ TEST(LoadingFrame, ACrossFadeUnderATipStaysBetweenTheTwoBackgrounds) {
     canvas.SetLoadingTips({"first tip", "second tip", "third tip"});
     canvas.SetPackCheckProgress(50); // the download screen: tips are shown
     canvas.Init(0);
-    for (int i = 0; i < 4; ++i) {
+    // The draw thread runs free: on a fast machine a whole fade can pass
+    // between two looks, so once one has ended the clock moves on to start
+    // the next, until four frames were seen in the middle of one.
+    int seen = 0;
+    for (int i = 0; i < 200 && seen < 4; ++i) {
       const std::vector<uint32_t> px = canvas.NextLoadingFrame();
       ASSERT_EQ(px.size(), 1024u * 768u);
       const DXCanvasCL::LoadingState s = canvas.GetLoadingState();
       ASSERT_TRUE(s.showTips);
-      ASSERT_LT(s.crossFade, 255);
+      if (s.crossFade == 255) {
+        SetLogicClock(GetLogicClock() + 30001);
+        continue;
+      }
+      ++seen;
       const uint32_t a = GameTools::LoadingBackgroundColour(s.currentBackground);
       const uint32_t b = GameTools::LoadingBackgroundColour(s.nextBackground);
       const uint32_t p = px[50 * 1024 + 950]; // beside the tips' box
@@ -156,6 +167,7 @@ TEST(LoadingFrame, ACrossFadeUnderATipStaysBetweenTheTwoBackgrounds) {
       EXPECT_GE(green, int(std::min(a, b) >> 8 & 0xFF) - 8) << std::hex << p;
       EXPECT_LE(green, int(std::max(a, b) >> 8 & 0xFF) + 8) << std::hex << p;
     }
+    EXPECT_EQ(seen, 4);
   }
   SetLogicClock(0);
   SetCanvasImageSupportFactory(nullptr);
