@@ -71,9 +71,9 @@ void LoadItemTable() {
   const std::filesystem::path folder =
       std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "item-refresh-bench";
   std::filesystem::create_directories(folder);
-  const TableSpec& spec = GetTableSpec(TableId::Item);
-  std::ofstream(folder / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
-      << GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, rows));
+  const TableSpec& tableSpec = GetTableSpec(TableId::Item);
+  std::ofstream(folder / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
+      << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, rows));
   Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});
   CDBManager::Instance()->SetDBDir(Os::ExecutableDirectory() + "\\item-refresh-bench");
   CDBManager::Instance()->LoadAll();

@@ -59,9 +59,9 @@ fs::path MakeGameFolder() {
   GameTools::WriteShellFolder(game.string(), {});
   // Tables: the catalogue as ".db" files in place of the empty ones.
   fs::remove_all(game / "db", ec);
-  for (const TableSpec& spec : TableCatalogue()) {
-    const std::vector<uint8_t> bytes = GameTools::TableDbBytes(spec, BenchTables::MakeRows(spec));
-    WriteText(game / "db" / (std::string(spec.dbBase) + ".db"), std::string(bytes.begin(), bytes.end()));
+  for (const TableSpec& tableSpec : TableCatalogue()) {
+    const std::vector<uint8_t> bytes = GameTools::TableDbBytes(tableSpec, BenchTables::MakeRows(tableSpec));
+    WriteText(game / "db" / (std::string(tableSpec.dbBase) + ".db"), std::string(bytes.begin(), bytes.end()));
   }
   // Scripts: 20 files of about 100 KB (a data table and functions each).
   const int files = 20;

@@ -46,8 +46,8 @@ void SaveDescribed(CClassInfo& info, const fs::path& path) {
 void WriteEmptyTables(const fs::path& folder) {
   const TableRows none;
   std::map<std::string, std::vector<TableContent>> files;
-  for (const TableSpec& spec : TableCatalogue())
-    files[std::string(spec.xmlBase) + ".xml"].push_back({&spec, &none});
+  for (const TableSpec& tableSpec : TableCatalogue())
+    files[std::string(tableSpec.xmlBase) + ".xml"].push_back({&tableSpec, &none});
   for (const auto& [name, contents] : files)
     WriteText(folder / name, TableXmlText(contents));
 }

@@ -51,10 +51,10 @@ inline void LoadTablesOnce() {
         std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "game-item-store" / "db";
     std::filesystem::create_directories(folder);
     for (TableId id : {TableId::Item, TableId::Skill}) {
-      const TableSpec& spec = GetTableSpec(id);
-      const auto rows = GameTools::ParseTableRows(spec, id == TableId::Item ? kItemRows : kSkillRows);
-      std::ofstream(folder / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
-          << GameTools::TableXmlText(spec, rows);
+      const TableSpec& tableSpec = GetTableSpec(id);
+      const auto rows = GameTools::ParseTableRows(tableSpec, id == TableId::Item ? kItemRows : kSkillRows);
+      std::ofstream(folder / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
+          << GameTools::TableXmlText(tableSpec, rows);
     }
     // The other tables are missing: their boxes are not this suite's.
     Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});

@@ -48,10 +48,10 @@ public:
 
 private:
   void Write(TableId id, std::string_view json) {
-    const TableSpec& spec = GetTableSpec(id);
+    const TableSpec& tableSpec = GetTableSpec(id);
     std::filesystem::create_directories(folder_.System("db"));
-    std::ofstream(folder_.System("db") / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
-        << GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, json));
+    std::ofstream(folder_.System("db") / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
+        << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, json));
   }
   TestProgramFolder folder_;
 };

@@ -149,9 +149,9 @@ protected:
       const std::filesystem::path db = std::filesystem::path(Os::ToSystemPath(FixtureFolder())) / "db";
       for (auto [id, rows] : {std::pair{TableId::Item, ItemRows::kItems}, std::pair{TableId::Skill, ItemRows::kSkills},
                               std::pair{TableId::Npc, ItemRows::kNpcs}}) {
-        const TableSpec& spec = GetTableSpec(id);
-        std::ofstream(db / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
-            << GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, rows));
+        const TableSpec& tableSpec = GetTableSpec(id);
+        std::ofstream(db / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
+            << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, rows));
       }
       Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});
       CDBManager::Instance()->ReloadAll();
