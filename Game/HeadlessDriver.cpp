@@ -206,13 +206,15 @@ HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
     lastTitle_ = window.Title();
     Print("title: " + Os::Utf8FromGbk(lastTitle_));
   }
-  // Without a script, pictures of every 60th frame.
+  // Without a script, pictures of every 60th frame. A pass that catches up
+  // runs several frames, so the count can step over a multiple: the picture
+  // of the multiple just passed is the next frame drawn.
   if (lines_.empty() && !shotDir_.empty()) {
     GameMain* game = GameMain::GetInstance();
-    const uint32_t frame = game->GetFrameCount();
-    if (game->GetCanvas() && frame != 0 && frame % kAutoShotEvery == 0 && frame != lastAutoShot_) {
-      lastAutoShot_ = frame;
-      game->GetCanvas()->RequestFrameShot(shotDir_ + "\\frame-" + std::to_string(frame) + ".png");
+    const uint32_t due = game->GetFrameCount() / kAutoShotEvery * kAutoShotEvery;
+    if (game->GetCanvas() && due != 0 && due != lastAutoShot_) {
+      lastAutoShot_ = due;
+      game->GetCanvas()->RequestFrameShot(shotDir_ + "\\frame-" + std::to_string(due) + ".png");
     }
   }
   while (next_ < lines_.size()) {
