@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -70,30 +71,35 @@ private:
 
 class PlayerActionQueue {
 public:
+  PlayerActionQueue() = default;
+  ~PlayerActionQueue() { Release(); }
+  PlayerActionQueue(const PlayerActionQueue&) = delete;
+  PlayerActionQueue& operator=(const PlayerActionQueue&) = delete;
+
   size_t size() const { return m_count; }
   bool empty() const { return m_count == 0; }
   PlayerAction& front() { return m_ring[m_head]; }
   const PlayerAction& front() const { return m_ring[m_head]; }
   // The i-th action from the front.
-  const PlayerAction& operator[](size_t i) const { return m_ring[(m_head + i) & (m_room - 1)]; }
+  const PlayerAction& operator[](size_t i) const { return m_ring[Slot(i)]; }
 
   void push_back(PlayerAction&& action) {
     if (m_count == m_room)
       Grow();
-    m_ring[(m_head + m_count) & (m_room - 1)] = std::move(action);
+    new (&m_ring[Slot(m_count)]) PlayerAction(std::move(action));
     ++m_count;
   }
-  // The front action, moved out; its place lets go of what it held.
+  // The front action, moved out.
   PlayerAction pop_front() {
     PlayerAction out = std::move(m_ring[m_head]);
-    m_ring[m_head].m_targets.clear();
+    m_ring[m_head].~PlayerAction();
     m_head = (m_head + 1) & (m_room - 1);
     --m_count;
     return out;
   }
   // Exchanges the contents (and the room) with `other`.
   void swap(PlayerActionQueue& other) noexcept {
-    m_ring.swap(other.m_ring);
+    std::swap(m_ring, other.m_ring);
     std::swap(m_room, other.m_room);
     std::swap(m_head, other.m_head);
     std::swap(m_count, other.m_count);
@@ -119,19 +125,36 @@ public:
   const_iterator end() const { return {this, m_count}; }
 
 private:
+  static constexpr uint32_t kFirstRoom = 16; // a power of two, as every later room
+
+  size_t Slot(size_t i) const { return (m_head + i) & (m_room - 1); }
+  // Twice the room; the actions move to its front. Only the places that
+  // hold an action hold a constructed one.
   void Grow() {
     const uint32_t room = m_room == 0 ? kFirstRoom : m_room * 2;
-    std::unique_ptr<PlayerAction[]> bigger(new PlayerAction[room]);
-    for (uint32_t i = 0; i < m_count; ++i)
-      bigger[i] = std::move(m_ring[(m_head + i) & (m_room - 1)]);
-    m_ring = std::move(bigger);
+    auto* bigger = std::allocator<PlayerAction>().allocate(room);
+    for (uint32_t i = 0; i < m_count; ++i) {
+      PlayerAction& from = m_ring[Slot(i)];
+      new (&bigger[i]) PlayerAction(std::move(from));
+      from.~PlayerAction();
+    }
+    if (m_ring)
+      std::allocator<PlayerAction>().deallocate(m_ring, m_room);
+    m_ring = bigger;
     m_room = room;
     m_head = 0;
   }
-  static constexpr uint32_t kFirstRoom = 16; // a power of two, as every later room
+  void Release() {
+    for (uint32_t i = 0; i < m_count; ++i)
+      m_ring[Slot(i)].~PlayerAction();
+    if (m_ring)
+      std::allocator<PlayerAction>().deallocate(m_ring, m_room);
+    m_ring = nullptr;
+    m_room = m_head = m_count = 0;
+  }
 
   // Kept as small as the list it replaced: a player must fit its pool block.
-  std::unique_ptr<PlayerAction[]> m_ring;
+  PlayerAction* m_ring = nullptr;
   uint32_t m_room = 0;
   uint32_t m_head = 0;
   uint32_t m_count = 0;

@@ -70,8 +70,8 @@ TEST_F(RoleIndexTest, LookUpsAgreeWithWalksAfterRandomRuns) {
     auto cell = [&] { return 3 + std::abs(random.Next(20)); };
     for (int step = 0; step < 400; ++step) {
       const int op = std::abs(random.Next(13));
-      const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " +
-                                std::to_string(op);
+      const std::string where =
+          "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
       switch (op) {
       case 0: // the handler's appear: the listed player refilled, else a new one
       case 1: {
