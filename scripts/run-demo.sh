@@ -47,7 +47,11 @@ if [ -n "${GAME_INPUT_SCRIPT:-}" ]; then
   # its own folder.
   GAME_INPUT_SCRIPT=$(realpath "$GAME_INPUT_SCRIPT")
   export GAME_INPUT_SCRIPT
-  [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    # No screen and, on such a machine, most likely no sound card either.
+    export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+    export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+  fi
 fi
 if [ -n "${GAME_SHOT_DIR:-}" ]; then
   mkdir -p "$GAME_SHOT_DIR"
