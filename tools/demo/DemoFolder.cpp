@@ -67,6 +67,9 @@ std::string XmlText(const std::string& utf8) {
 
 std::string TablesJson(const DemoWorld& w) {
   Json::Value t(Json::objectValue);
+  // The region tables share one file: each group is written, empty or not.
+  for (const char* region : {"SafeRegion", "StallRegion", "AthleticsRegion", "RedNameRegion", "BornRegion"})
+    t[region] = Json::Value(Json::arrayValue);
   for (const DemoMap& m : w.maps) {
     Json::Value row;
     row["Id"] = m.id;

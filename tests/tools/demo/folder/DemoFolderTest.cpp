@@ -50,10 +50,11 @@ protected:
     fs::create_directories(root_);
     // Connection 0 is the area's probe, 1 the session: each gets a code.
     std::string error;
-    const auto script = GameTools::ParseGateScript("send 1:12 f1=4 f2=x52346e64\n"
-                                                   "---\n"
-                                                   "send 1:12 f1=4 f2=x52346e64\n",
-                                                   &error);
+    const auto script = GameTools::ParseGateScript(
+        "send 1:12 f1=4 f2=x52346e64\n"
+        "---\n"
+        "send 1:12 f1=4 f2=x52346e64\n",
+        &error);
     ASSERT_TRUE(script.has_value()) << error;
     gate_ = new GameTools::TestGate(GameTools::TestGate::Options{}, *script);
     ASSERT_TRUE(gate_->Start());
@@ -106,8 +107,7 @@ TEST_F(DemoFolderTest, TwoRunsLayOutTheSameBytes) {
                            "Cursor/normal.ani", "guiscript/LoadAllFile.lua", "GUILayout/LoginGUI.lay"})
     EXPECT_TRUE(names.count(file)) << file;
   // The server list names the gate on loopback.
-  EXPECT_NE(first.at("Setting/ServerList.xml").find("127.0.0.1|" + std::to_string(gate_->Port())),
-            std::string::npos);
+  EXPECT_NE(first.at("Setting/ServerList.xml").find("127.0.0.1|" + std::to_string(gate_->Port())), std::string::npos);
 }
 
 TEST_F(DemoFolderTest, GameStartsOnItAndShowsTheLoginWindow) {
@@ -139,6 +139,9 @@ TEST_F(DemoFolderTest, GameStartsOnItAndShowsTheLoginWindow) {
   ASSERT_TRUE(ended) << out;
   EXPECT_EQ(game.ExitCode(), 0) << out << ReadWhole(run / "err");
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  // Every table the game loads is there (the region tables share a file).
+  const std::string err = ReadWhole(run / "err");
+  EXPECT_EQ(err.find(reinterpret_cast<const char*>(u8"DB加载失败")), std::string::npos) << err;
   // The written files went to the user folder, none into the demo folder.
   EXPECT_TRUE(fs::exists(run / "user" / "OALog.txt"));
   EXPECT_FALSE(fs::exists(root_ / "first" / "OALog.txt"));
@@ -154,7 +157,7 @@ TEST_F(DemoFolderTest, GameStartsOnItAndShowsTheLoginWindow) {
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
   };
   const uint32_t sky = at(20, 10), hills = at(20, height - 10);
-  EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky; // blue over red
+  EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky;      // blue over red
   EXPECT_GT((hills >> 8) & 0xFF, hills & 0xFF) << std::hex << hills; // green over blue
   std::set<uint32_t> shades;
   for (int y = height * 3 / 8; y < height * 5 / 8; y += 2)
