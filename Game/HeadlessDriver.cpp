@@ -208,13 +208,16 @@ HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
   }
   // Without a script, pictures of every 60th frame. A pass that catches up
   // runs several frames, so the count can step over a multiple: the picture
-  // of the multiple just passed is the next frame drawn.
+  // of the multiple just passed is the next frame drawn. A picture the draw
+  // thread has not taken yet is never replaced (on a busy machine it can lag
+  // more than 60 frames behind); the next one is asked for once it is taken.
   if (lines_.empty() && !shotDir_.empty()) {
     GameMain* game = GameMain::GetInstance();
+    DXCanvasCL* canvas = game->GetCanvas();
     const uint32_t due = game->GetFrameCount() / kAutoShotEvery * kAutoShotEvery;
-    if (game->GetCanvas() && due != 0 && due != lastAutoShot_) {
+    if (canvas && due != 0 && due != lastAutoShot_ && canvas->GetFrameShotState() != DXCanvasCL::ShotState::Waiting) {
       lastAutoShot_ = due;
-      game->GetCanvas()->RequestFrameShot(shotDir_ + "\\frame-" + std::to_string(due) + ".png");
+      canvas->RequestFrameShot(shotDir_ + "\\frame-" + std::to_string(due) + ".png");
     }
   }
   while (next_ < lines_.size()) {
