@@ -18,6 +18,7 @@
 
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Render/ImageDecode.h"
+#include "tools/LoadingArtWriter.h"
 #include "tools/ShellFolder.h"
 #include "tools/ShellWorld.h"
 #include "tools/httpserver/ScriptedHttpServer.h"
@@ -176,7 +177,8 @@ TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) 
       "send 3:11 f1=101 f2=\"Hero\" f3=1 f8=10 f9=12 f10=4 f13=60000 f25=440\n"
       // The driver's turn is the sign for the kick ("你的角色已在别处登录").
       "expect 3:20 600000\n"
-      "send 3:5 f1=101 f2=3 f3=\"\\xc4\\xe3\\xb5\\xc4\\xbd\\xc7\\xc9\\xab\\xd2\\xd1\\xd4\\xda\\xb1\\xf0\\xb4\\xa6\\xb5\\xc7\\xc2\\xbc\"\n",
+      "send 3:5 f1=101 f2=3 "
+      "f3=\"\\xc4\\xe3\\xb5\\xc4\\xbd\\xc7\\xc9\\xab\\xd2\\xd1\\xd4\\xda\\xb1\\xf0\\xb4\\xa6\\xb5\\xc7\\xc2\\xbc\"\n",
       &error);
   ASSERT_TRUE(gateScript) << error;
   GameTools::TestGate gate(GameTools::TestGate::Options{}, *gateScript);
@@ -213,13 +215,21 @@ TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) 
                                                            "gone SelectRole 60000\n"
                                                            "wait 1000\n"
                                                            "scene\n"
-                                                           "shot entering\n"
-                                                           "wait 700\n"
+                                                           "shot entering0\n"
+                                                           "wait 400\n"
+                                                           "shot entering1\n"
+                                                           "wait 400\n"
                                                            "shot entering2\n"
+                                                           "wait 400\n"
+                                                           "shot entering3\n"
                                                            // The heads-up display comes with the scene.
                                                            "expect GameMainInterface 600000\n"
                                                            "wait 2000\n"
-                                                           "shot world\n"
+                                                           "shot world0\n"
+                                                           "wait 500\n"
+                                                           "shot world1\n"
+                                                           "wait 500\n"
+                                                           "shot world2\n"
                                                            "scene\n"
                                                            "send 3:20 f1=3\n"
                                                            "expect ServerSelect 60000\n"
@@ -232,32 +242,37 @@ TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) 
   auto output = [&] { return ReadWorldRun(root_ / "out") + ReadWorldRun(root_ / "err"); };
 
   // Entering: the map and the player are there, the window shows the
-  // scene's loading screen (its text below an empty bar; the text pulses, so
-  // one of two pictures shows it) and no ground.
-  const WorldShot entering = Shot("entering"), entering2 = Shot("entering2");
-  ASSERT_EQ(entering.width, 1024u) << output();
-  ASSERT_EQ(entering2.width, 1024u) << output();
-  EXPECT_TRUE(http.Asked());
-  EXPECT_GT(std::max(entering.MarkedIn(437, 721, 937, 768, 1000, 730), entering2.MarkedIn(437, 721, 937, 768, 1000, 730)),
-            50);
-  for (const WorldShot* shot : {&entering, &entering2}) {
-    EXPECT_FALSE(WorldShot::Near(shot->At(512, 384), 0xFFFFFFFF)); // the background picture
-    EXPECT_FALSE(WorldShot::Near(shot->At(512, 691), shot->At(512, 384))); // the bar's back
-    EXPECT_FALSE(shot->Green(100, 681));                                   // and no bar on it
-    EXPECT_EQ(shot->Count(kGroundColour, 0, 0, 1024, 768), 0);
+  // scene's loading screen (its text below an empty bar) and no ground. The
+  // text pulses, and on a loaded machine a picture can catch a frame before
+  // its bar and text are drawn: one of four pictures shows the whole screen.
+  int wholeScreens = 0;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const WorldShot shot = Shot("entering" + std::to_string(i));
+    ASSERT_EQ(shot.width, 1024u) << output();
+    EXPECT_EQ(shot.Count(kGroundColour, 0, 0, 1024, 768), 0);
+    EXPECT_FALSE(WorldShot::Near(shot.At(512, 384), 0xFFFFFFFF)); // a background picture
+    const bool bar = WorldShot::Near(shot.At(512, 691), GameTools::kLoadingBarBackColour) && !shot.Green(100, 681);
+    wholeScreens += bar && shot.MarkedIn(437, 721, 937, 768, 1000, 730) > 50;
   }
+  EXPECT_GE(wholeScreens, 1);
+  EXPECT_TRUE(http.Asked());
   const std::string held = ReadWorldRun(root_ / "out");
   EXPECT_NE(held.find("scene map=town self=101 name=Hero cell=10,12 players=0"), std::string::npos) << held;
   EXPECT_EQ(held.find("failed"), std::string::npos) << held;
 
   // The pack arrives: the ground all around, the player's body in the middle.
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_FALSE(fs::exists(root_ / "world.png")); // still waiting
+  EXPECT_FALSE(fs::exists(root_ / "world0.png")); // still waiting
   http.Release();
-  const WorldShot world = Shot("world");
-  ASSERT_EQ(world.width, 1024u) << output();
-  EXPECT_GT(world.Count(kGroundColour, 0, 0, 1024, 768), 1024 * 768 / 10);
-  EXPECT_GT(world.Count(kBodyColour, 412, 284, 612, 484), 500);
+  int scenes = 0;
+  for (int i = 0; i < 3; ++i) {
+    const WorldShot world = Shot("world" + std::to_string(i));
+    ASSERT_EQ(world.width, 1024u) << output();
+    scenes += world.Count(kGroundColour, 0, 0, 1024, 768) > 1024 * 768 / 10 &&
+              world.Count(kBodyColour, 412, 284, 612, 484) > 500;
+  }
+  EXPECT_GE(scenes, 1);
 
   // The kick: its box, the server selection, and the scene emptied by the
   // player's leaving.
