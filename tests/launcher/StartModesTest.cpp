@@ -6,6 +6,7 @@
 #include <glib.h>
 #include <signal.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -32,8 +33,11 @@ std::string ReadStartText(const fs::path& p) {
   return ss.str();
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  for (int i = 0; i < ms / 5; ++i) {
+// Waits on the real clock: a start of the launcher under the sanitizers on a
+// busy machine takes tens of seconds; the deadline only ends hangs.
+bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
     if (done())
       return true;
     g_usleep(5000);
