@@ -138,7 +138,7 @@ public:
   void ShowOtherRoleEquimentReq(RDSmartPtr<CPlayer> player) override;
   // Leaving the game world: skills and buffs, the scene, then every game
   // state store in a fixed order. Harmless when repeated.
-  void OnQuiteGame();
+  void OnQuiteGame() override;
   uint32_t GetLastStallQueryTime() const { return m_dwLastStallQuery; }
 
   // 3:17 to the cell, paced; mode 0 asks a run step (step flag 1). The

@@ -151,10 +151,11 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
 
   WriteText(root / "sound" / "Sound.events.xml", std::string(kXmlHead) + "<project name=\"Sound\">\n</project>\n");
   fs::create_directories(root / "Task");
-  if (options.world)
-    WriteShellWorld(root.string(), ((options.withholdTo.empty() ? packs : fs::path(options.withholdTo) / "resource") /
-                                    "AvatarPartData.xml")
-                                       .string());
+  if (options.world) {
+    const fs::path server = options.withholdTo.empty() ? fs::path() : fs::path(options.withholdTo) / "resource";
+    WriteShellWorld(root.string(), ((server.empty() ? packs : server) / "AvatarPartData.xml").string(),
+                    server.string());
+  }
 }
 
 int RunShellFolderCommand(const std::vector<std::string>& args, std::ostream& err) {

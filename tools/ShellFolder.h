@@ -23,7 +23,8 @@
 //   sound\     the empty sound project manifest
 //   Task\      no quest files
 // With `world` the world of ShellWorld.h besides (its body parts in the
-// AvatarPartData.xml written).
+// AvatarPartData.xml written; with `withholdTo` its map's ground pack too
+// goes to the server's folder).
 // With `hotkeys` also Setting\HotKeySetting.xml: every row of the default
 // hot-key table with the key its table names ("商城" CTRL + B, ...).
 // The `Game` program itself is not copied: callers put it there.

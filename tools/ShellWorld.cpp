@@ -13,6 +13,7 @@
 #include "tools/MpkWriter.h"
 #include "tools/PackRecordWriter.h"
 #include "tools/ResContainerWriter.h"
+#include "tools/ShellWorldCursors.h"
 #include "tools/TableCommands.h"
 
 namespace GameTools {
@@ -39,6 +40,9 @@ std::string WorldTablesJson() {
   const std::string relive = R"("ReliveRegion": [{"KeyName": "town", "left": )" + n(WorldIds::kReliveLeft) +
                              R"(, "top": )" + n(WorldIds::kReliveTop) + R"(, "width": )" + n(WorldIds::kReliveWidth) +
                              R"(, "height": )" + n(WorldIds::kReliveHeight) + "}]";
+  const std::string safe = R"("SafeRegion": [{"KeyName": "town", "left": )" + n(WorldIds::kSafeLeft) + R"(, "top": )" +
+                           n(WorldIds::kSafeTop) + R"(, "width": )" + n(WorldIds::kSafeWidth) + R"(, "height": )" +
+                           n(WorldIds::kSafeHeight) + "}]";
   const std::string monster = R"("Monster": [{"Id": 1, "Name": "Wolf", "KeyName": "wolf", "Type": 0, "Model": )" +
                               n(WorldIds::kWolfBody) + R"(, "MoveSpeed": 440, "BodySize": 100, "Direction": 8}])";
   const std::string npc =
@@ -50,7 +54,7 @@ std::string WorldTablesJson() {
       R"(, "Name": "Potions", "KeyName": "potions", "Type": 0, "Bundle": 1, "BundleDstId": )" + n(WorldIds::kPotion) +
       R"(},)" + R"( {"Id": )" + n(WorldIds::kMoney) + R"(, "Name": "Gold", "KeyName": "gold", "Type": 0}])";
   const std::string skill = R"("Skill": [{"Id": )" + n(WorldIds::kPlainAttack) + R"(, "Name": "Strike"}])";
-  return map + ", " + relive + ", " + monster + ", " + npc + ", " + items + ", " + skill + "}";
+  return map + ", " + relive + ", " + safe + ", " + monster + ", " + npc + ", " + items + ", " + skill + "}";
 }
 
 std::string WorldMapDescription() {
@@ -66,7 +70,8 @@ std::string WorldMapDescription() {
 
 } // namespace
 
-void WriteShellWorld(const std::string& systemFolder, const std::string& avatarPartFile) {
+void WriteShellWorld(const std::string& systemFolder, const std::string& avatarPartFile,
+                     const std::string& mapPackFolder) {
   namespace fs = std::filesystem;
   const fs::path root(systemFolder);
   fs::create_directories(root / "map");
@@ -100,10 +105,18 @@ void WriteShellWorld(const std::string& systemFolder, const std::string& avatarP
   }
   parts += "</AvatarParts>\n";
   std::vector<ContainerPack> built;
+  const uint32_t groundPack = PackNumberOfImage(WorldIds::kGround);
   for (const auto& [number, images] : packs) {
     MpkWriter pack(1);
     for (const ImageRecordData& image : images)
       pack.AddRecord(image.fields.id, EncodePackRecord(image.fields), pack.AddData(image.stored));
+    if (number == groundPack && !mapPackFolder.empty()) {
+      fs::create_directories(mapPackFolder);
+      WriteAllBytes(
+          (fs::path(mapPackFolder) / ((number < 100000 ? "0" : "") + std::to_string(number) + ".mpk")).string(),
+          pack.Build());
+      continue;
+    }
     built.push_back({number, pack.Build()});
   }
   const fs::path resources = root / "resource2";
@@ -112,6 +125,7 @@ void WriteShellWorld(const std::string& systemFolder, const std::string& avatarP
     throw std::runtime_error("cannot write the body packs into " + resources.string());
   fs::create_directories(fs::path(avatarPartFile).parent_path());
   WriteAllBytes(avatarPartFile, std::vector<uint8_t>(parts.begin(), parts.end()));
+  WriteShellWorldCursors(systemFolder);
 }
 
 } // namespace GameTools

@@ -1,7 +1,9 @@
 #pragma once
 // The world that `gametool shell-folder --world` adds to the shell folder,
 // for the world's suites and the demo's first steps in a map:
-//   db\        Map "town" (its map file "town"), a relive region on it,
+//   db\        Map "town" (its map file "town"), a relive region and a safe
+//              region around the entry cell (the packs of the cells in view
+//              are fetched on entry there),
 //              Monster row 1 ("Wolf"), Npc row 1 ("Elder"), Item rows (a
 //              potion, a sword, money and a bundle of potions, a template
 //              the item issues unpack) and Skill row 25 (the plain attack);
@@ -12,7 +14,7 @@
 //              conversion gives unknown items (8100, 8150), the wolf's
 //              (5002) and the elder's (5003), standing and walking in eight
 //              directions; AvatarPartData.xml with their frame counts
-// Cursor files are not part of it.
+//   Cursor\   every file of the game's cursor table (ShellWorldCursors.h)
 #include <cstdint>
 #include <string>
 
@@ -22,6 +24,7 @@ struct ShellWorldIds {
   static constexpr int32_t kMapWidth = 32, kMapHeight = 32;
   static constexpr int32_t kEntryX = 10, kEntryY = 12;
   static constexpr int32_t kReliveLeft = 8, kReliveTop = 10, kReliveWidth = 6, kReliveHeight = 5;
+  static constexpr int32_t kSafeLeft = 4, kSafeTop = 6, kSafeWidth = 13, kSafeHeight = 13;
   static constexpr uint32_t kGround = 100000001;
   static constexpr int32_t kMaleBody = 8100, kFemaleBody = 8150, kWolfBody = 5002, kElderBody = 5003;
   static constexpr uint16_t kPotion = 1, kSword = 2, kPotionBundle = 3, kMoney = 65531;
@@ -30,8 +33,11 @@ struct ShellWorldIds {
 };
 
 // Writes the world into the shell folder (a system path); the avatar part
-// list goes to `avatarPartFile` (a system path). std::runtime_error when a
-// file cannot be written.
-void WriteShellWorld(const std::string& systemFolder, const std::string& avatarPartFile);
+// list goes to `avatarPartFile` (a system path). With `mapPackFolder` (a
+// system path) the map's ground pack goes there as "<pack>.mpk" (six digits
+// at least), as a resource server holds it, instead of into resource2\.
+// std::runtime_error when a file cannot be written.
+void WriteShellWorld(const std::string& systemFolder, const std::string& avatarPartFile,
+                     const std::string& mapPackFolder = {});
 
 } // namespace GameTools

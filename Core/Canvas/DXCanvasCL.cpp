@@ -232,7 +232,12 @@ bool DXCanvasCL::DrawLoadingHook() {
 
 void DXCanvasCL::DrawSceneInitScreen(int32_t percent) {
   BeginFrame(1, 0xFFFFFFFFu);
+  // A whole frame, shown like the game's own (the game's frame returns
+  // right after it); the pictures and the text draw inside a sprite batch.
+  SpriteBegin();
   DrawLoadingScreen(float(percent) / 100.0f, "正 在 初 始 化 场 景", nullptr);
+  SpriteEnd();
+  EndFrame();
 }
 
 void DXCanvasCL::DrawLoadingScreen(float fraction, const char* text, CommandBuffer* buffer) {

@@ -16,9 +16,12 @@
 #include "Game/GameToServer/SessionScreens.h"
 #include "Game/Lua/LuaHelp.h"
 #include "Game/Seams/SeamCall.h"
+#include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/Audio/SoundManagerCL.h"
 #include "GameBaseLib/Magic/CMagicManagerCL.h"
+#include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Window/VirtualKey.h"
 
 namespace {
@@ -270,11 +273,11 @@ void MessageBoxCL::DoOkAction() {
 }
 
 void MessageBoxCL::LeaveWorld() {
-  // Owners that are not built yet are reported as the stand-ins report.
-  SeamCall<void>("ItemGUIDataStore::ResetAll", false, false);
+  Seams::State().ItemGUIDataStore_ResetAll(false);
   CMagicManagerCL::GetManager().Clear();
   CSoundManagerCL::Instance()->StopAllSounds();
-  SeamCall<void>("CPlayerSelfCL::OnQuiteGame", false);
+  if (RDSmartPtr<CPlayerSelf> self = GameSence::Instance()->GetPlayerSelf())
+    self->OnQuiteGame();
   GUIFormManager::GetInstance()->CloseAllSenceGUI();
   ClientEnvCL::Instance().exitPending = 1;
   // Clears the in-game and reconnect flags and shows the server selection.

@@ -112,10 +112,6 @@ void CClientGSImpl::OnRecv_EnterGSAck(const EnterGSAck* m) {
   ClientEnvCL& env = ClientEnvCL::Instance();
   env.inGame = 1;
   env.entering = 1;
-  // The role's automatic potions come with its entry.
-  if (GameSence* scene = GameSence::Instance())
-    if (RDSmartPtr<CPlayerSelf> self = scene->GetPlayerSelf())
-      self->LoadProtectSettingData();
 }
 
 void CClientGSImpl::OnRecv_ItemLinkNtf(const ItemLinkNtf* m) { GsStores().GameItemData_AddItem(&m->item); }

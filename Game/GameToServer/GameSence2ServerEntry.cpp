@@ -85,6 +85,9 @@ void GameSence2Server::OnRecv_EnterGSAck(const EnterGSAck* msg) {
     env.pickAllItems = items->m_PickAllItem ? 1 : 0;
     env.showAllItemNames = items->m_ShowAllItemName ? 1 : 0;
   }
+  // The role's automatic potions, from its own protection settings.
+  if (self)
+    self->LoadProtectSettingData();
   if (const GameBasicSetting* basic = settings->GetBasicSetting())
     env.campaignPop = basic->m_AutoPopCampaign ? 1 : 0;
   GameEventFlags::Instance().LoadForRole(self ? self->GetRoleName() : std::string());
@@ -120,6 +123,8 @@ void GameSence2Server::OnRecv_KickRoleNtf(const KickRoleNtf* msg) {
   Seams::State().ItemGUIDataStore_ResetAll(false);
   SceneMagic::Clear();
   CSoundManagerCL::Instance()->StopAllSounds();
+  if (RDSmartPtr<CPlayerSelf> self = GameSence::Instance()->GetPlayerSelf())
+    self->OnQuiteGame();
   WindowManagerSeam& windows = Seams::WindowManager();
   windows.GUIFormManager_CloseAllSenceGUI();
   windows.GUIFormManager_ShowServerSelect();

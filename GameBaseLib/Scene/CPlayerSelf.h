@@ -244,6 +244,9 @@ public:
   // The protection settings' automatic uses, read when the player enters
   // the world.
   virtual void LoadProtectSettingData() {}
+  // Leaving the game world: the shell empties the player's lists, the scene
+  // and its game state stores.
+  virtual void OnQuiteGame() {}
   virtual void OnRoleSpellAck(int32_t a, int32_t b) {}
   virtual void RideHorse() {}
   virtual void SendAttacObj2Sever(RDSmartPtr<AttacAbleObject> target, int32_t kind) {}

@@ -3,29 +3,22 @@
 // the wire to a test gate, stand-ins' calls and script events in one log.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
+#include <algorithm>
 #include <memory>
-#include <thread>
 
-#include "Core/Env/ClientEnvCL.h"
-#include "Game/CPlayerSelfCL.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/GameToServer/CClientGS.h"
-#include "Game/GameToServer/CNetMgr.h"
 #include "Game/HotKeyManager.h"
 #include "Game/ItemStoreHostCL.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaScriptManager.h"
+#include "Game/PlayerSelfGateFixture.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/Scene/CMonster.h"
 #include "GameBaseLib/Scene/CNpc.h"
-#include "GameBaseLib/Scene/PlayerSelf/PlayerSelfTestSupport.h"
 #include "Platform/Os/TextCodec.h"
-#include "tools/testgate/GateScript.h"
-#include "tools/testgate/TestGate.h"
 
 namespace {
 
@@ -42,20 +35,10 @@ private:
   char token_ = 0;
 };
 
-class LeaveTest : public PlayerSelfTest {
+class LeaveTest : public PlayerSelfGateTest {
 protected:
   void SetUp() override {
-    PlayerSelfTest::SetUp();
-    CNetMgr::ResetForTest();
-    net = CNetMgr::GetInstance();
-    ASSERT_TRUE(net->Initialize());
-    ClientEnvCL::Instance().autoReconnect = 0;
-    gate = std::make_unique<GameTools::TestGate>(GameTools::TestGate::Options{}, GameTools::GateScript{});
-    ASSERT_TRUE(gate->Start());
-    net->SetMode(1);
-    ASSERT_TRUE(net->ConnectToServer("127.0.0.1", gate->Port()));
-    net->SetServerAddress("127.0.0.1", gate->Port(), 1);
-    ASSERT_TRUE(RunUntil([&] { return net->GetHandshakeState() == 3; }));
+    PlayerSelfGateTest::SetUp();
     LuaScriptManager::ResetForTest();
     LuaScriptManager::GetInstance()->Init();
     Seams::InstallWindowManager(&windows);
@@ -82,20 +65,8 @@ protected:
     ItemGUIDataStore::GetInstance()->ClearData();
     ItemStoreHost::Install(nullptr);
     LuaScriptManager::ResetForTest();
-    CNetMgr::ResetForTest();
-    gate.reset();
     ClientEnvCL::Instance().inGame = 0;
-    PlayerSelfTest::TearDown();
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      net->Run();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    PlayerSelfGateTest::TearDown();
   }
   // A request that should not leave: a later marker request passes it.
   void Settle() {
@@ -104,13 +75,6 @@ protected:
     const size_t before = FramesOf(20).size();
     net->SendPkg(&marker);
     ASSERT_TRUE(RunUntil([&] { return FramesOf(20).size() > before; }));
-  }
-  std::vector<std::vector<uint8_t>> FramesOf(uint16_t id) const {
-    std::vector<std::vector<uint8_t>> out;
-    for (const auto& f : gate->Frames())
-      if (f.bytes.size() >= 8 && (f.bytes[4] | f.bytes[5] << 8) == 3 && (f.bytes[6] | f.bytes[7] << 8) == id)
-        out.push_back(f.bytes);
-    return out;
   }
   // The 3:227 requests' "up" bytes so far.
   std::vector<int> Rides() {
@@ -121,13 +85,9 @@ protected:
     return ups;
   }
   CPlayerSelfCL& Me(uint16_t mountLook = 0) {
-    me = RDSmartPtr<CPlayerSelfCL>(NewPooledRole<CPlayerSelfCL>(static_cast<ICanvas*>(&canvas)));
-    scene->SetPlayerSelf(me.get());
     SRoleProp record = PlayerRecord(1, 10, 10);
     record.mountLook = mountLook;
-    scene->OnPlayerAppear(RDSmartPtr<CPlayer>(me.get()), record);
-    scene->SetPlayerSelfID(1);
-    return *me;
+    return PlayerSelfGateTest::Me(record);
   }
   // A mount of that durability in equipment slot 15.
   void Mount(uint32_t durability) {
@@ -141,11 +101,8 @@ protected:
     ItemGUIDataStore::GetInstance()->GetEquipSlots()[15].ItemGUID = item.ItemGUID;
   }
 
-  CNetMgr* net = nullptr;
-  std::unique_ptr<GameTools::TestGate> gate;
   LeaveWindows windows;
   std::unique_ptr<ItemStoreHostCL> itemHost;
-  RDSmartPtr<CPlayerSelfCL> me;
   std::vector<std::string> log;
 };
 
@@ -389,6 +346,51 @@ TEST_F(LeaveTest, LeavingEmptiesEveryStoreInOrderAndTwiceIsHarmless) {
     EXPECT_EQ(ItemGUIDataStore::GetInstance()->GetPackageSlots()[0].ItemGUID, 0u);
   }
   // The player itself stays the scene's.
+  EXPECT_EQ(scene->GetPlayerSelf().get(), static_cast<CPlayerSelf*>(me.get()));
+}
+
+// The server puts the player out of the world: its 3:5 comes through the
+// session and the router to the scene's handler, which lets the local player
+// leave the game.
+class KickTest : public LeaveTest {
+protected:
+  std::string GateScriptText() const override {
+    // "你的角色已在别处登录"
+    return "expect 3:20 60000\n"
+           "send 3:5 f1=1 f2=3 "
+           "f3="
+           "\"\\xc4\\xe3\\xb5\\xc4\\xbd\\xc7\\xc9\\xab\\xd2\\xd1\\xd4\\xda\\xb1\\xf0\\xb4\\xa6\\xb5\\xc7\\xc2\\xbc\"\n";
+  }
+};
+
+TEST_F(KickTest, AKickFromTheGateLeavesTheGameWithTheItemAndSlotStoresEmpty) {
+  CPlayerSelfCL& p = Me();
+  ClientEnvCL::Instance().inGame = 1;
+  p.GetSkillList()->push_back({});
+  Mount(50);
+  ItemGUIDataStore::GetInstance()->GetPackageSlots()[0].ItemGUID = 0x0000000100000888ull;
+  ASSERT_FALSE(GameItemData::GetInstance()->GetItemList().empty());
+  const std::string box = U8("call MessageBoxCL::SetMessageText obj \"你的角色已在别处登录\"");
+  CClientGS::TurnReq trigger{};
+  net->SendPkg(&trigger);
+  ASSERT_TRUE(RunUntil([&] { return std::find(log.begin(), log.end(), box) != log.end(); }));
+
+  EXPECT_EQ(ClientEnvCL::Instance().inGame, 0);
+  EXPECT_TRUE(p.GetSkillList()->empty());
+  EXPECT_EQ(scene->GetTerrain(), nullptr);
+  EXPECT_TRUE(GameItemData::GetInstance()->GetItemList().empty());
+  EXPECT_EQ(ItemGUIDataStore::GetInstance()->GetEquipSlots()[15].ItemGUID, 0u);
+  EXPECT_EQ(ItemGUIDataStore::GetInstance()->GetPackageSlots()[0].ItemGUID, 0u);
+  // The slot stores' upload and emptying first, the player's leaving, then
+  // the windows.
+  std::vector<std::string> order;
+  for (const std::string& line : log)
+    if (line == "call ItemGUIDataStore::ResetAll 0" || line == "call QuestData::ClearAcceptableQuests" ||
+        line == "call StallSaleLog::Clear" || line == "call GUIFormManager::ShowServerSelect" || line == box)
+      order.push_back(line);
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"call ItemGUIDataStore::ResetAll 0", "call QuestData::ClearAcceptableQuests",
+                                      "call StallSaleLog::Clear", "call GUIFormManager::ShowServerSelect", box}));
   EXPECT_EQ(scene->GetPlayerSelf().get(), static_cast<CPlayerSelf*>(me.get()));
 }
 

@@ -155,6 +155,8 @@ TEST_F(LoadingCanvasTest, TheSceneInitScreenDrawsIntoTheGamesBuffer) {
   const std::vector<std::string> texts = Starting(lines, "text");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].substr(5, std::strlen("正 在 初 始 化 场 景")), "正 在 初 始 化 场 景");
+  // The frame is whole: it ends, and so is shown.
+  EXPECT_EQ(lines.back(), "end");
 }
 
 // Tips: lines of at most 0.8 x the width, two-byte characters kept whole,

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,22 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The local player an entry makes: its loads of the protection settings
+// counted.
+class ProtectCountingSelf : public CPlayerSelf {
+public:
+  using CPlayerSelf::CPlayerSelf;
+  void LoadProtectSettingData() override { ++loads; }
+  int loads = 0;
+};
+
+class ProtectCountingScene : public TestScene {
+public:
+  CPlayerSelf* NewPlayerSelf() override {
+    return NewPooledRole<ProtectCountingSelf>(CoreGlobal::Instance().GetCanvas());
+  }
+};
 
 class EntryHandlerTest : public SceneTest {
 protected:
@@ -132,6 +149,32 @@ TEST_F(EntryHandlerTest, TheFirstEntryMakesTheNamedPlayerAndReadsItsFlagsAReentr
   EXPECT_EQ(events.size(), 1u);
   EXPECT_EQ(env.mapLoaded, 0);
   EXPECT_EQ(env.enterRequestPending, 0);
+}
+
+TEST_F(EntryHandlerTest, EachFirstEntryLoadsTheNewPlayersProtectionSettingsOnce) {
+  auto counting = std::make_unique<ProtectCountingScene>();
+  GameSence::SetInstance(counting.get());
+  counting->SetCanvas(&canvas);
+  scene = std::move(counting);
+  auto loadsOfSelf = [&] {
+    auto* self = dynamic_cast<ProtectCountingSelf*>(scene->GetPlayerSelf().get());
+    return self ? self->loads : -1;
+  };
+  const auto failed = Entry(7, 0, 5);
+  handlers.OnRecv_EnterGSAck(&failed);
+  EXPECT_EQ(loadsOfSelf(), -1);
+  const auto first = Entry(7);
+  handlers.OnRecv_EnterGSAck(&first);
+  EXPECT_EQ(loadsOfSelf(), 1);
+  const auto again = Entry(7, 1);
+  handlers.OnRecv_EnterGSAck(&again);
+  EXPECT_EQ(loadsOfSelf(), 1);
+  // A later first entry (another role) makes a new player that loads its own.
+  const RDSmartPtr<CPlayerSelf> before = scene->GetPlayerSelf();
+  const auto other = Entry(8);
+  handlers.OnRecv_EnterGSAck(&other);
+  EXPECT_NE(scene->GetPlayerSelf().get(), before.get());
+  EXPECT_EQ(loadsOfSelf(), 1);
 }
 
 TEST_F(EntryHandlerTest, ARoleWithoutAUsableNameKeepsZeroFlagsAndWritesNoFile) {

@@ -1,72 +1,13 @@
 // The local player's moves on the wire to a test gate, and the server's
 // answer echoing the serial.
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <thread>
-
-#include "Core/Env/ClientEnvCL.h"
-#include "Game/CPlayerSelfCL.h"
-#include "Game/GameToServer/CNetMgr.h"
 #include "Game/GameToServer/GameSence2Server.h"
-#include "GameBaseLib/Scene/PlayerSelf/PlayerSelfTestSupport.h"
-#include "tools/testgate/GateScript.h"
-#include "tools/testgate/TestGate.h"
+#include "Game/PlayerSelfGateFixture.h"
 
 namespace {
 
-class MoveWireTest : public PlayerSelfTest {
+class MoveWireTest : public PlayerSelfGateTest {
 protected:
-  void SetUp() override {
-    PlayerSelfTest::SetUp();
-    CNetMgr::ResetForTest();
-    net = CNetMgr::GetInstance();
-    ASSERT_TRUE(net->Initialize());
-    ClientEnvCL::Instance().autoReconnect = 0;
-    gate = std::make_unique<GameTools::TestGate>(GameTools::TestGate::Options{}, GameTools::GateScript{});
-    ASSERT_TRUE(gate->Start());
-    net->SetMode(1);
-    ASSERT_TRUE(net->ConnectToServer("127.0.0.1", gate->Port()));
-    net->SetServerAddress("127.0.0.1", gate->Port(), 1);
-    ASSERT_TRUE(RunUntil([&] { return net->GetHandshakeState() == 3; }));
-  }
-  void TearDown() override {
-    me.Reset();
-    CNetMgr::ResetForTest();
-    gate.reset();
-    PlayerSelfTest::TearDown();
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      net->Run();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-  }
-  std::vector<std::vector<uint8_t>> FramesOf(uint16_t id) const {
-    std::vector<std::vector<uint8_t>> out;
-    for (const auto& f : gate->Frames())
-      if (f.bytes.size() >= 8 && (f.bytes[4] | f.bytes[5] << 8) == 3 && (f.bytes[6] | f.bytes[7] << 8) == id)
-        out.push_back(f.bytes);
-    return out;
-  }
-  CPlayerSelfCL& Me() {
-    me = RDSmartPtr<CPlayerSelfCL>(NewPooledRole<CPlayerSelfCL>(static_cast<ICanvas*>(&canvas)));
-    scene->SetPlayerSelf(me.get());
-    scene->OnPlayerAppear(RDSmartPtr<CPlayer>(me.get()), PlayerRecord(1, 10, 10));
-    scene->SetPlayerSelfID(1);
-    return *me;
-  }
-
-  CNetMgr* net = nullptr;
-  std::unique_ptr<GameTools::TestGate> gate;
   GameSence2Server handlers;
-  RDSmartPtr<CPlayerSelfCL> me;
 };
 
 uint32_t WireU32(const std::vector<uint8_t>& b, size_t at) {

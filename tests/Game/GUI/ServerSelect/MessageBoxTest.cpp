@@ -6,9 +6,21 @@
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/SessionScreens.h"
 #include "Game/Seams/SeamCall.h"
+#include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSence.h"
 
 namespace loginroad {
 namespace {
+
+// The local player, its leaving of the game written to the calls.
+class LeavingSelf : public CPlayerSelf {
+public:
+  LeavingSelf(ICanvas* canvas, std::vector<std::string>* calls) : CPlayerSelf(canvas), calls_(calls) {}
+  void OnQuiteGame() override { calls_->push_back("the local player leaves"); }
+
+private:
+  std::vector<std::string>* calls_;
+};
 
 class MessageBoxCL : public LoginRoadTest {
 protected:
@@ -177,19 +189,22 @@ TEST_F(MessageBoxCL, OkOfALostSessionBoxLeavesTheWorldForTheServerSelection) {
   ClientEnvCL& env = ClientEnvCL::Instance();
   env.inGame = 1;
   env.autoReconnect = 1;
+  RDSmartPtr<LeavingSelf> self(NewPooledRole<LeavingSelf>(static_cast<ICanvas*>(nullptr), &calls));
+  GameSence::Instance()->SetPlayerSelf(self.get());
   ::MessageBoxCL* box = Box(0, ::MessageBoxCL::kOkOnly);
   box->SetTypeAndData(kSessionBoxLinkLost, nullptr);
   box->OnOkButton(EventDataD());
+  GameSence::Instance()->SetPlayerSelf(nullptr);
   EXPECT_EQ(env.inGame, 0);
   EXPECT_EQ(env.autoReconnect, 0);
   EXPECT_EQ(env.exitPending, 1);
   EXPECT_NE(GUIFormManager::GetInstance()->GetServerSelect(), nullptr);
-  // The owners not built yet are reported in their order.
+  // The slot stores are emptied before the local player leaves the game.
   std::vector<std::string> owners;
   for (const std::string& line : calls)
-    if (line.find("ResetAll") != std::string::npos || line.find("OnQuiteGame") != std::string::npos)
+    if (line.find("ResetAll") != std::string::npos || line.find("leaves") != std::string::npos)
       owners.push_back(line);
-  EXPECT_EQ(owners, (std::vector<std::string>{"call ItemGUIDataStore::ResetAll 0", "call CPlayerSelfCL::OnQuiteGame"}));
+  EXPECT_EQ(owners, (std::vector<std::string>{"call ItemGUIDataStore::ResetAll 0", "the local player leaves"}));
 }
 
 TEST_F(MessageBoxCL, ThePayBoxShowsItsOwnOkButtonAndRemembersNothing) {
