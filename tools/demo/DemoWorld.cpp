@@ -184,7 +184,8 @@ void CheckWorld(const DemoWorld& w, const std::map<const void*, std::string>& wh
   }
 }
 
-template <class T, class Key> bool Taken(const std::vector<T>& records, Key T::*member, const Key& key) {
+template <class T, class Key>
+bool Taken(const std::vector<T>& records, Key T::*member, const Key& key) {
   return std::any_of(records.begin(), records.end(), [&](const T& r) { return r.*member == key; });
 }
 
