@@ -67,6 +67,9 @@ std::string XmlText(const std::string& utf8) {
 
 std::string TablesJson(const DemoWorld& w) {
   Json::Value t(Json::objectValue);
+  // The region tables share one file: each group is written, empty or not.
+  for (const char* region : {"SafeRegion", "StallRegion", "AthleticsRegion", "RedNameRegion", "BornRegion"})
+    t[region] = Json::Value(Json::arrayValue);
   for (const DemoMap& m : w.maps) {
     Json::Value row;
     row["Id"] = m.id;
@@ -168,8 +171,8 @@ std::string JobsDescXml(const DemoWorld& w) {
   std::string xml = std::string(kXmlHead) + "<JobsDesc>\n";
   for (int job = 1; job <= 3; ++job) {
     const DemoRole* male = w.FindRole(job, 1);
-    std::string text = male->name + ": " + std::to_string(male->hp) + " hit points, " + std::to_string(male->mp) +
-                       " mana. Skills:";
+    std::string text =
+        male->name + ": " + std::to_string(male->hp) + " hit points, " + std::to_string(male->mp) + " mana. Skills:";
     for (const int32_t id : male->skills)
       text += " " + w.FindSkill(id)->name;
     xml += "  <Job name=\"" + XmlText(reinterpret_cast<const char*>(kJobKeys[job - 1])) + "\">" + XmlText(text) +
@@ -271,7 +274,8 @@ Picture HitDigit(int digit, int width, int height, uint32_t colour) {
   DemoCanvas c(width, height);
   const uint8_t s = digit >= 0 && digit < 10 ? kSegments[digit] : 0x40;
   const int r = width - 2, m = height / 2, b = height - 2;
-  const int seg[7][4] = {{2, 1, r, 1}, {r, 1, r, m}, {r, m, r, b}, {2, b, r, b}, {1, m, 1, b}, {1, 1, 1, m}, {2, m, r, m}};
+  const int seg[7][4] = {{2, 1, r, 1}, {r, 1, r, m}, {r, m, r, b}, {2, b, r, b},
+                         {1, m, 1, b}, {1, 1, 1, m}, {2, m, r, m}};
   for (int i = 0; i < 7; ++i)
     if (s & (1 << i))
       c.Line(seg[i][0], seg[i][1], seg[i][2], seg[i][3], 2, colour);
@@ -323,23 +327,32 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
 // sizes: whole-screen backdrops become a landscape, buttons bevelled
 // buttons in their four states, the rest panels.
 std::vector<GuiImage> SkinImages() {
-  std::map<uint32_t, int> buttonState; // id -> state of a button's run
+  std::map<uint32_t, int> buttonState;                // id -> state of a button's run
+  std::map<uint32_t, std::pair<int, int>> flameFrame; // id -> frame of a long animation, its count
   for (const GameTools::WindowDescription& w : GameTools::GameWindowDescriptions())
     for (const GameTools::WindowImageDescription& image : w.images)
-      if (image.kind == GameTools::WindowImageDescription::Kind::Button)
-        for (int32_t k = 0; k < image.count; ++k)
+      for (int32_t k = 0; k < image.count; ++k) {
+        if (image.kind == GameTools::WindowImageDescription::Kind::Button)
           buttonState[image.first + uint32_t(k)] = k;
+        // Fires, flames and bursts run through many frames; short runs are
+        // choices (faces, hair styles, boxes) and stay panels.
+        if (image.kind == GameTools::WindowImageDescription::Kind::Animation && image.count >= 8)
+          flameFrame[image.first + uint32_t(k)] = {k, image.count};
+      }
   std::vector<GuiImage> skin;
   for (GuiImage& image : GameTools::GameWindowImages()) {
     const uint16_t width = image.picture.width, height = image.picture.height;
     const uint32_t tint = 0xFF000000u | (0x203048u + (image.id % 7u) * 0x040204u);
     if (const auto it = buttonState.find(image.id); it != buttonState.end()) {
       image.picture = DemoButton(width, height, 0xFF6A5030, it->second);
+    } else if (const auto flame = flameFrame.find(image.id); flame != flameFrame.end()) {
+      image.picture = DemoFlare(flame->second.first, flame->second.second, 0xFFFFE070, 0xFFF06010, width, height);
     } else if (width >= 800 && height >= 600) {
       DemoCanvas c(width, height);
       for (int y = 0; y < height; ++y) {
         const double t = double(y) / height;
-        const uint32_t sky = 0xFF000000u | uint32_t(40 + 60 * t) << 16 | uint32_t(70 + 80 * t) << 8 | uint32_t(120 + 90 * t);
+        const uint32_t sky =
+            0xFF000000u | uint32_t(40 + 60 * t) << 16 | uint32_t(70 + 80 * t) << 8 | uint32_t(120 + 90 * t);
         c.Rect(0, y, width, y + 1, sky);
       }
       for (int x = 0; x < width; ++x) {
@@ -398,7 +411,8 @@ Sound::PcmData Synth(std::initializer_list<std::pair<double, Voice>> voices) { /
       const double hz = v.hz + (v.hzEnd - v.hz) * tMs / v.ms;
       phase += 2 * kSoundPi * hz / kRate;
       low += (noise.Next() - low) * 0.25; // noise with its highs softened
-      const double env = std::min(1.0, std::min(tMs / std::max(1.0, v.attackMs), (v.ms - tMs) / std::max(1.0, v.releaseMs)));
+      const double env =
+          std::min(1.0, std::min(tMs / std::max(1.0, v.attackMs), (v.ms - tMs) / std::max(1.0, v.releaseMs)));
       mix[first + i] += v.volume * env * ((1 - v.noise) * std::sin(phase) + v.noise * low * 2);
     }
   }
@@ -437,14 +451,14 @@ void WriteSounds(const DemoWorld& w, const fs::path& root) {
   add("UI/mianbantanchu", "panel_open.wav", Synth({{0, Voice{660, 990, 0, 90, 2, 40, 0.3}}}), "");
   add("UI/guanbi", "panel_close.wav", Synth({{0, Voice{880, 550, 0, 90, 2, 40, 0.3}}}), "");
   add("Music/BGM_Title", "title.wav", Melody({392, 440, 523, 587, 523, 440, 392, 330}, 400, 0.25), ",loop,stream");
-  add("Music/BGM_Meadow", "meadow.wav", Melody({262, 330, 392, 330, 349, 440, 392, 294}, 500, 0.2),
-      ",loop,stream");
+  add("Music/BGM_Meadow", "meadow.wav", Melody({262, 330, 392, 330, 349, 440, 392, 294}, 500, 0.2), ",loop,stream");
   static const char* const kSexes[] = {"nan", "nv"};
   static const char* const kJobs[] = {"zhanshi", "fashi", "daoshi"};
   for (int sex = 0; sex < 2; ++sex) {
     const double pitch = sex == 0 ? 180 : 300;
     for (int job = 0; job < 3; ++job)
-      add(std::string("UI/juese_") + kSexes[sex] + kJobs[job], std::string("voice_") + kSexes[sex] + kJobs[job] + ".wav",
+      add(std::string("UI/juese_") + kSexes[sex] + kJobs[job],
+          std::string("voice_") + kSexes[sex] + kJobs[job] + ".wav",
           Synth({{0, Voice{pitch * (1 + job * 0.12), pitch * (1.3 + job * 0.12), 0.1, 350, 20, 150, 0.4}}}), "");
     add(std::string("Character/") + kSexes[sex] + "_shouji", std::string(kSexes[sex]) + "_hurt.wav",
         Synth({{0, Voice{pitch * 1.4, pitch, 0.3, 220, 5, 120, 0.5}}}), ",3d");
@@ -457,22 +471,21 @@ void WriteSounds(const DemoWorld& w, const fs::path& root) {
   add("Skills/ZS/gongxinzhan_qishou", "heart_strike.wav", Synth({{0, Voice{200, 600, 0.4, 300, 5, 150, 0.5}}}), ",3d");
   for (const DemoMonster& m : w.monsters) {
     const double pitch = 90.0 + 40.0 * (m.templateId % 4);
-    add("Monster/" + m.key + "_stand", m.key + "_stand.wav", Synth({{0, Voice{pitch, pitch * 0.9, 0.4, 400, 40, 200, 0.3}}}),
-        ",3d");
+    add("Monster/" + m.key + "_stand", m.key + "_stand.wav",
+        Synth({{0, Voice{pitch, pitch * 0.9, 0.4, 400, 40, 200, 0.3}}}), ",3d");
     add("Monster/" + m.key + "_attack", m.key + "_attack.wav",
         Synth({{0, Voice{pitch * 2, pitch, 0.5, 250, 5, 120, 0.5}}}), ",3d");
-    add("Monster/" + m.key + "_hurt", m.key + "_hurt.wav", Synth({{0, Voice{pitch * 3, pitch * 2, 0.3, 180, 5, 90, 0.5}}}),
-        ",3d");
-    add("Monster/" + m.key + "_die", m.key + "_die.wav", Synth({{0, Voice{pitch * 2, pitch * 0.4, 0.3, 800, 10, 500, 0.5}}}),
-        ",3d");
+    add("Monster/" + m.key + "_hurt", m.key + "_hurt.wav",
+        Synth({{0, Voice{pitch * 3, pitch * 2, 0.3, 180, 5, 90, 0.5}}}), ",3d");
+    add("Monster/" + m.key + "_die", m.key + "_die.wav",
+        Synth({{0, Voice{pitch * 2, pitch * 0.4, 0.3, 800, 10, 500, 0.5}}}), ",3d");
   }
   std::ostringstream errors;
   if (GameTools::RunSoundCommand(project, errors) != 0)
     throw std::runtime_error("cannot write the sound project: " + errors.str());
   for (const DemoMap& m : w.maps)
-    if (GameTools::RunSoundCommand({"map-sound", (root / "map" / (m.key + ".xml")).string(), "--bgm",
-                                    "Sound/Music/BGM_Meadow"},
-                                   errors) != 0)
+    if (GameTools::RunSoundCommand(
+            {"map-sound", (root / "map" / (m.key + ".xml")).string(), "--bgm", "Sound/Music/BGM_Meadow"}, errors) != 0)
       throw std::runtime_error("cannot write the map's sound file: " + errors.str());
 }
 
@@ -537,14 +550,16 @@ void WriteCursors(const fs::path& root) {
       return 3;
     return 0;
   };
-  static const char* const kFiles[] = {
-      "normal.ani", "normal_down.ani", "normal_random.ani", "attack.ani", "attack_down.ani", "automove.ani",
-      "bow.ani", "bow_down.ani", "bow_select.ani", "catch.ani", "catch_down.ani", "catchhorse.ani",
-      "catchhorse_down.ani", "dialog.ani", "dialog_down.ani", "enchant.ani", "enchant_down.ani", "enter.ani",
-      "gather.ani", "gather_down.ani", "lumber.ani", "lumber_down.ani", "mine.ani", "mine_down.ani",
-      "pickup.ani", "pickup_down.ani", "repair.ani", "repair_down.ani", "repair_select.ani", "search.ani",
-      "search_down.ani", "split.ani", "split_down.ani", "trade.ani", "trade_down.ani", "enhance.ani",
-      "enhance_down.ani"};
+  static const char* const kFiles[] = {"normal.ani",          "normal_down.ani", "normal_random.ani", "attack.ani",
+                                       "attack_down.ani",     "automove.ani",    "bow.ani",           "bow_down.ani",
+                                       "bow_select.ani",      "catch.ani",       "catch_down.ani",    "catchhorse.ani",
+                                       "catchhorse_down.ani", "dialog.ani",      "dialog_down.ani",   "enchant.ani",
+                                       "enchant_down.ani",    "enter.ani",       "gather.ani",        "gather_down.ani",
+                                       "lumber.ani",          "lumber_down.ani", "mine.ani",          "mine_down.ani",
+                                       "pickup.ani",          "pickup_down.ani", "repair.ani",        "repair_down.ani",
+                                       "repair_select.ani",   "search.ani",      "search_down.ani",   "split.ani",
+                                       "split_down.ani",      "trade.ani",       "trade_down.ani",    "enhance.ani",
+                                       "enhance_down.ani"};
   fs::create_directories(root / "Cursor");
   for (const char* file : kFiles) {
     const std::string name = file;
@@ -562,11 +577,12 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
       "DemoWorld = { maps = {";
   for (const DemoMap& m : w.maps)
     lua += " [" + std::to_string(m.id) + "] = \"" + m.key + "\",";
-  lua += " } }\n"
-         "DemoSeen = {}\n"
-         "function OnGameLuaEvent(event)\n"
-         "  DemoSeen[event] = (DemoSeen[event] or 0) + 1\n"
-         "end\n";
+  lua +=
+      " } }\n"
+      "DemoSeen = {}\n"
+      "function OnGameLuaEvent(event)\n"
+      "  DemoSeen[event] = (DemoSeen[event] or 0) + 1\n"
+      "end\n";
   WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
 }
 

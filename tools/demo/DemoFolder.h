@@ -53,8 +53,8 @@ struct DemoFolderIds {
 };
 
 struct DemoFolderOptions {
-  uint16_t port = 47000;     // the gate's port in the server list
-  std::string game;          // the Game program to link into the folder (a system path); empty: none
+  uint16_t port = 47000; // the gate's port in the server list
+  std::string game;      // the Game program to link into the folder (a system path); empty: none
 };
 
 // Lays the folder out (a system path; made when missing, files of the same

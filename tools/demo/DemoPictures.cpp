@@ -81,16 +81,23 @@ void DemoCanvas::Line(double x0, double y0, double x1, double y1, double width, 
   const double length = std::hypot(x1 - x0, y1 - y0);
   const int steps = std::max(1, int(std::ceil(length * 2)));
   const double r = width / 2;
-  // Stamps of the pen along the line, each pixel once.
-  std::vector<uint8_t> done(p_.argb.size(), 0);
+  // Stamps of the pen along the line, each pixel once: a mark per pixel of
+  // the line's bounding box.
+  const int left = std::max(0, int(std::floor(std::min(x0, x1) - r))),
+            top = std::max(0, int(std::floor(std::min(y0, y1) - r)));
+  const int right = std::min(int(p_.width), int(std::ceil(std::max(x0, x1) + r)) + 1);
+  const int bottom = std::min(int(p_.height), int(std::ceil(std::max(y0, y1) + r)) + 1);
+  if (right <= left || bottom <= top)
+    return;
+  std::vector<uint8_t> done(size_t(right - left) * size_t(bottom - top), 0);
   for (int i = 0; i <= steps; ++i) {
     const double t = double(i) / steps, cx = x0 + (x1 - x0) * t, cy = y0 + (y1 - y0) * t;
-    for (int y = int(std::floor(cy - r)); y <= int(std::ceil(cy + r)); ++y)
-      for (int x = int(std::floor(cx - r)); x <= int(std::ceil(cx + r)); ++x) {
+    for (int y = std::max(top, int(std::floor(cy - r))); y <= std::min(bottom - 1, int(std::ceil(cy + r))); ++y)
+      for (int x = std::max(left, int(std::floor(cx - r))); x <= std::min(right - 1, int(std::ceil(cx + r))); ++x) {
         const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-        if (x < 0 || y < 0 || x >= p_.width || y >= p_.height || dx * dx + dy * dy > r * r + 0.25)
+        if (dx * dx + dy * dy > r * r + 0.25)
           continue;
-        uint8_t& seen = done[size_t(y) * p_.width + size_t(x)];
+        uint8_t& seen = done[size_t(y - top) * size_t(right - left) + size_t(x - left)];
         if (!seen) {
           seen = 1;
           Blend(x, y, argb);
@@ -108,8 +115,7 @@ void DemoCanvas::Outline(uint32_t argb) {
       bool next = false;
       for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
         const int nx = x + dx, ny = y + dy;
-        next = next ||
-               (nx >= 0 && ny >= 0 && nx < p_.width && ny < p_.height && Channel(before.At(nx, ny), 24) >= 128);
+        next = next || (nx >= 0 && ny >= 0 && nx < p_.width && ny < p_.height && Channel(before.At(nx, ny), 24) >= 128);
       }
       if (next)
         p_.argb[size_t(y) * p_.width + size_t(x)] = argb;
@@ -268,17 +274,18 @@ Picture DemoFigure(const DemoLook& look, int action, int direction, int frame, i
   return c.Get();
 }
 
-Picture DemoFlare(int frame, int frames, uint32_t core, uint32_t rim) {
-  DemoCanvas c(96, 96);
+Picture DemoFlare(int frame, int frames, uint32_t core, uint32_t rim, int width, int height) {
+  DemoCanvas c(width, height);
   const double t = frames > 1 ? double(frame) / (frames - 1) : 1;
-  const double r = 10 + 30 * t;
+  const double cx = width / 2.0, cy = height / 2.0, size = std::min(width, height) / 96.0;
+  const double r = (10 + 30 * t) * size;
   const uint32_t fade = uint32_t(255 * (1 - 0.7 * t));
-  c.Ellipse(48, 48, r, r * 0.8, WithAlpha(rim, fade / 2));
-  c.Ellipse(48, 48, r * 0.6, r * 0.5, WithAlpha(core, fade));
+  c.Ellipse(cx, cy, r, r * 0.8, WithAlpha(rim, fade / 2));
+  c.Ellipse(cx, cy, r * 0.6, r * 0.5, WithAlpha(core, fade));
   for (int ray = 0; ray < 8; ++ray) {
     const double a = ray * kFigurePi / 4 + t;
-    c.Line(48 + std::cos(a) * r * 0.4, 48 + std::sin(a) * r * 0.35, 48 + std::cos(a) * r * 1.1,
-           48 + std::sin(a) * r * 0.9, 2, WithAlpha(rim, fade));
+    c.Line(cx + std::cos(a) * r * 0.4, cy + std::sin(a) * r * 0.35, cx + std::cos(a) * r * 1.1,
+           cy + std::sin(a) * r * 0.9, 2 * size, WithAlpha(rim, fade));
   }
   return c.Get();
 }

@@ -47,8 +47,8 @@ struct DemoLook {
 // centre.
 Picture DemoFigure(const DemoLook& look, int action, int direction, int frame, int frames, int side);
 
-// The spell's flare: frame f of `frames`, 96 x 96.
-Picture DemoFlare(int frame, int frames, uint32_t core, uint32_t rim);
+// A flare (a spell's, a fire's): frame f of `frames`, width x height.
+Picture DemoFlare(int frame, int frames, uint32_t core, uint32_t rim, int width = 96, int height = 96);
 // Item icons: 0 potion, 1 sword, 2 armour; 32 x 32.
 Picture DemoItemIcon(int type);
 // A skill's icon: 32 x 32 in the colour.
