@@ -110,7 +110,6 @@ double Median(std::vector<double> v) {
 
 } // namespace CrowdFrame
 
-
 inline int RunCrowdFrame(const std::filesystem::path& dir, const char* map, const GameTools::CrowdScene::Setup& setup) {
   using namespace CrowdFrame;
   const std::string folder = Os::FromSystemPath(dir.string());

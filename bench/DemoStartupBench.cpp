@@ -106,9 +106,10 @@ int main(int argc, char** argv) {
     best = run == 0 ? ms : std::min(best, ms);
     reads = run == 0 ? read : std::min(reads, read);
   }
-  std::printf("start to the login window (with 0.5 s of scripted pause for the probe, and the program's end): %.1f ms; "
-              "plain reads of the folder: %.1f ms\n",
-              best, reads);
+  std::printf(
+      "start to the login window (with 0.5 s of scripted pause for the probe, and the program's end): %.1f ms; "
+      "plain reads of the folder: %.1f ms\n",
+      best, reads);
   std::printf("ratio: %.3f (reads / start)\n", reads / best);
   std::fflush(stdout);
   fs::remove_all(root, ec);

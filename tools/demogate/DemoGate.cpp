@@ -151,6 +151,24 @@ std::vector<std::string> DemoGate::Lines() const {
   return lines_;
 }
 
+bool DemoGate::CellOf(const std::string& name, DemoCell& cell) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [id, r] : roles_)
+    if (r.connection >= 0 && r.name == name) {
+      cell = {r.x, r.y};
+      return true;
+    }
+  return false;
+}
+
+int DemoGate::Players() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int n = 0;
+  for (const auto& [id, r] : roles_)
+    n += r.connection >= 0 ? 1 : 0;
+  return n;
+}
+
 void DemoGate::Log(const std::string& line) {
   lines_.push_back(line);
   if (log_)

@@ -77,6 +77,11 @@ public:
   uint16_t Port() const { return gate_ ? gate_->Port() : 0; }
   // The lines logged so far.
   std::vector<std::string> Lines() const;
+  // The cell the gate holds for the player of that name in the world;
+  // false when none is.
+  bool CellOf(const std::string& name, DemoCell& cell) const;
+  // The players in the world (bots not counted).
+  int Players() const;
 
   void OnHandshake(int connection) override;
   void OnMessage(int connection, const uint8_t* payload, size_t length) override;
