@@ -91,7 +91,8 @@ class GameDemo : public ::testing::Test {
 protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("game-demo-" + std::string(info->name()));
+    root_ =
+        fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("game-demo-" + std::string(info->name()));
     std::error_code ec;
     fs::permissions(root_ / "game", fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root_, ec);
@@ -240,11 +241,12 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
 TEST_F(GameDemo, TwoGamesRunTogetherAndBothOutliveTheGate) {
   // Both in the world, on one folder and one user folder; then the gate
   // goes: each shows its box and lives on until its script ends.
-  const std::string after = "expect MessageBox 600000\n"
-                            "wait 2000\n"
-                            "windows\n"
-                            "shot gone-{}\n"
-                            "quit\n";
+  const std::string after =
+      "expect MessageBox 600000\n"
+      "wait 2000\n"
+      "windows\n"
+      "shot gone-{}\n"
+      "quit\n";
   auto script = [&](const std::string& account) {
     std::string tail = after;
     tail.replace(tail.find("{}"), 2, account);
