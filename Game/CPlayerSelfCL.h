@@ -131,6 +131,8 @@ public:
   // The other role's portrait: the player or monster under the mouse; the
   // first held of the attack target, the skill target and the selected
   // role (a living player or monster); hidden.
+  // Asks the game server for the NPC's talk (CPlayerSelfCLNpc.cpp).
+  void SelectNPC(RDSmartPtr<RoleCL> npc) override;
   void DOSelectRole() override;
   void DOSelectAttacRole() override;
   void CancleSelectRole() override;

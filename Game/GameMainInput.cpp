@@ -250,9 +250,11 @@ void GameMain::OnChar(uint32_t code, intptr_t lparam) {
     return;
   }
   // The local player's character keys ('`' picks up, Ctrl+Z hides the
-  // others) come with its input code.
-  if (scene_ && scene_->GetPlayerSelf())
+  // others); the call is reported too.
+  if (RDSmartPtr<CPlayerSelf> player = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>()) {
     SeamCall<void>("CPlayerSelf::OnChar", false, code);
+    player->OnChar(int32_t(code));
+  }
   RD_CATCH("GameMain::OnChar")
 }
 
@@ -265,8 +267,10 @@ void GameMain::OnKillFocus() {
       OnKeyUp(key, 0);
   }
   OnKeyUp(Wnd::kVkShift, 0);
-  if (scene_ && scene_->GetPlayerSelf())
+  if (RDSmartPtr<CPlayerSelf> player = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>()) {
     SeamCall<void>("CPlayerSelf::ClearMouseOverTarget", false);
+    player->ReleaseButtons();
+  }
   if (mouse_)
     mouse_->ClearButtons();
   RD_CATCH("GameMain::OnKillFocus")
@@ -343,8 +347,10 @@ void GameMain::OnWorldLButtonDown(int32_t x, int32_t y, uintptr_t wparam) {
     return;
   int32_t cellX = 0, cellY = 0;
   ScreenToCell(x, y, cellX, cellY);
-  // The local player's reaction comes with its input code.
+  // The local player reacts (walks, attacks, talks); the call is reported
+  // too.
   SeamCall<void>("CPlayerSelf::OnLBtnDown", false, x, y, cellX, cellY);
+  scene_->GetPlayerSelf()->OnLBtnDown(x, cellX, cellY);
   RD_CATCH("GameMain::OnWorldLButtonDown")
 }
 
@@ -365,6 +371,7 @@ void GameMain::OnWorldLButtonUp(int32_t x, int32_t y, uintptr_t wparam) {
     int32_t cellX = 0, cellY = 0;
     ScreenToCell(x, y, cellX, cellY);
     SeamCall<void>("CPlayerSelf::OnLBtnUp", false, x, y, cellX, cellY);
+    scene_->GetPlayerSelf()->OnLBtnUp(x, cellX, cellY);
   }
   windows.GUIFormManager_OnLButtonUp();
   RD_CATCH("GameMain::OnWorldLButtonUp")
@@ -377,6 +384,7 @@ void GameMain::OnWorldRButtonDown(int32_t x, int32_t y, uintptr_t wparam) {
   int32_t cellX = 0, cellY = 0;
   ScreenToCell(x, y, cellX, cellY);
   SeamCall<void>("CPlayerSelf::OnRBtnDown", false, x, y, cellX, cellY);
+  scene_->GetPlayerSelf()->OnRBtnDown();
   RD_CATCH("GameMain::OnWorldRButtonDown")
 }
 
@@ -387,6 +395,8 @@ void GameMain::OnWorldRButtonUp(int32_t x, int32_t y, uintptr_t wparam) {
   int32_t cellX = 0, cellY = 0;
   ScreenToCell(x, y, cellX, cellY);
   SeamCall<void>("CPlayerSelf::OnRBtnUp", false, x, y, cellX, cellY);
+  // The player keeps no button of its own per side: both are let go.
+  scene_->GetPlayerSelf()->ReleaseButtons();
   RD_CATCH("GameMain::OnWorldRButtonUp")
 }
 

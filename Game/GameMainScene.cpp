@@ -36,9 +36,11 @@ bool GameMain::IsLocalPlayerDead() const {
 }
 
 void GameMain::UseShortcut(uint16_t skillId) {
-  // The local player's skill use comes with its skills; until then the
-  // call is reported as the stand-ins' are.
+  // The local player uses the skill on what it aims at; the call is
+  // reported too.
   SeamCall<void>("CPlayerSelf::UseSkill", false, skillId, 0);
+  if (RDSmartPtr<CPlayerSelf> player = LocalPlayer(scene_))
+    player->UseSkill(skillId, {}, 0);
 }
 
 void GameMain::UpdateView() {

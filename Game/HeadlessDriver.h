@@ -35,6 +35,10 @@
 //                           then the local player's skill as its key casts
 //                           it
 //   click-cell X Y          a left click at the centre of the map cell on screen
+//   walk-cell X Y           left clicks (held two frames each, 400 ms
+//                           apart) on the centre of the map cell where it
+//                           is on screen, until the local player stands on
+//                           it; at most 20 s of the tick
 //   click-role ID           the mouse onto the role of that id (decimal), a
 //                           frame for the scene to pick it, then a left click
 //   scene                   one line of what the scene holds:
@@ -119,6 +123,8 @@ private:
   bool keysHeld_ = false;
   uint32_t waitStart_ = 0;
   uint32_t shotFrames_ = 0;
+  bool walkPressed_ = false; // "walk-cell": the button is down
+  uint32_t walkLastPress_ = 0;
   uint32_t lastAutoShot_ = 0;
   std::string lastTitle_;
   std::set<uint32_t> printedBoxes_;

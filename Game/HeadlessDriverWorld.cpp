@@ -16,9 +16,15 @@
 #include "GameBaseLib/Scene/GameSence.h"
 #include "GameBaseLib/ViewCamera.h"
 #include "Platform/Os/TextCodec.h"
+#include "Platform/Os/Tick.h"
 #include "Platform/Window/SyntheticInput.h"
 
 namespace {
+
+// How long "walk-cell" goes on at most, and the time between its presses
+// (more than the player's gap between two clicks).
+constexpr uint32_t kWalkLimitMs = 20000;
+constexpr uint32_t kWalkPressGap = 400;
 
 // Where a role's body is pointed at: this far above its feet.
 constexpr int32_t kRoleBodyLift = 24;
@@ -75,6 +81,50 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     int32_t x = 0, y = 0;
     MapToScreen(CellCenterX(int(cx)), CellCenterY(int(cy)), x, y);
     return ClickAt(window, x, y, false, 1, reason) ? Outcome::Done : Fail(line, reason);
+  }
+  if (line.verb == "walk-cell") {
+    int64_t cx = 0, cy = 0;
+    if (line.words.size() != 2 || !ReadWorldNumber(line.words[0], cx) || !ReadWorldNumber(line.words[1], cy) ||
+        cx < 0 || cy < 0 || cx > 0xFFFF || cy > 0xFFFF)
+      return Fail(line, "expected X Y");
+    RDSmartPtr<CPlayerSelf> self = scene ? scene->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>();
+    if (!self)
+      return Fail(line, "no local player");
+    GameMain* game = GameMain::GetInstance();
+    const uint32_t now = Os::GetTickCount();
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = now;
+      walkPressed_ = false;
+      walkLastPress_ = now - kWalkPressGap;
+    }
+    int32_t x = 0, y = 0, wx = 0, wy = 0;
+    MapToScreen(CellCenterX(int(cx)), CellCenterY(int(cy)), x, y);
+    if (!ToWindowPoint(x, y, wx, wy))
+      return Fail(line, "the cell is not in view");
+    if (walkPressed_) {
+      // Held for two frames: the player has taken the press.
+      if (game->GetFrameCount() - shotFrames_ < 2)
+        return Outcome::Wait;
+      walkPressed_ = false;
+      return Wnd::InjectMouseButton(window, Wnd::MouseButton::Left, false, wx, wy) ? Outcome::Wait
+                                                                                   : Fail(line, "input refused");
+    }
+    int32_t ox = 0, oy = 0;
+    self->GetGrid(ox, oy);
+    if (ox == int32_t(cx) && oy == int32_t(cy))
+      return Outcome::Done;
+    if (now - waitStart_ > kWalkLimitMs)
+      return Fail(line, "the player stands on " + std::to_string(ox) + "," + std::to_string(oy));
+    if (now - walkLastPress_ < kWalkPressGap)
+      return Outcome::Wait;
+    // A press on the cell where it is now (the view follows the player).
+    if (!Wnd::InjectMouseMove(window, wx, wy) || !Wnd::InjectMouseButton(window, Wnd::MouseButton::Left, true, wx, wy))
+      return Fail(line, "input refused");
+    walkPressed_ = true;
+    walkLastPress_ = now;
+    shotFrames_ = game->GetFrameCount();
+    return Outcome::Wait;
   }
   if (line.verb == "click-role") {
     uint64_t id = 0;

@@ -271,6 +271,14 @@ std::optional<std::vector<uint8_t>> ExpandGateSend(const std::string& sendTempla
   return bytes;
 }
 
+std::optional<std::vector<uint8_t>> EncodeGateMessage(std::string_view text, std::string* error) {
+  std::string reason;
+  auto bytes = EncodeSend(text, reason);
+  if (!bytes && error)
+    *error = reason;
+  return bytes;
+}
+
 std::optional<std::vector<uint8_t>> ParseGateHex(std::string_view text) {
   std::vector<uint8_t> out;
   size_t i = 0;

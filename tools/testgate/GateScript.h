@@ -65,6 +65,10 @@ struct GateScript {
 // The script, or nothing with "line <n>: <reason>" in *error.
 std::optional<GateScript> ParseGateScript(std::string_view text, std::string* error);
 
+// The frame of a message in the protocol's text form (as "send" takes it),
+// or nothing with the reason.
+std::optional<std::vector<uint8_t>> EncodeGateMessage(std::string_view text, std::string* error);
+
 // Hex as the script writes it; nothing for a bad digit, an odd count or a
 // repeat beyond 64 MiB.
 std::optional<std::vector<uint8_t>> ParseGateHex(std::string_view text);

@@ -197,6 +197,24 @@ bool TestGate::Write(Connection& c, const std::vector<uint8_t>& bytes) {
   return !ec;
 }
 
+TestGate::Connection* TestGate::Find(int connection) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& c : connections_)
+    if (c->index == connection)
+      return c.get();
+  return nullptr;
+}
+
+bool TestGate::SendTo(int connection, const std::vector<uint8_t>& frame) {
+  Connection* c = Find(connection);
+  return c != nullptr && Write(*c, frame);
+}
+
+void TestGate::CloseConnection(int connection) {
+  if (Connection* c = Find(connection))
+    RequestClose(*c, 1);
+}
+
 void TestGate::RequestClose(Connection& c, int mode) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -244,6 +262,13 @@ void TestGate::ReadFrames(Connection& c) {
     const uint32_t length = Word(head);
     if (length < 4 || length > kMaxFrame) {
       Print("bad frame length " + std::to_string(length));
+      // A clean end: the peer reads the end of the stream, and what it
+      // still sends is read and dropped until it closes (closing with
+      // unread bytes would reset the connection).
+      RequestClose(c, 1);
+      uint8_t drop[4096];
+      while (!ec)
+        c.socket.read_some(asio::buffer(drop), ec);
       break;
     }
     frame.resize(length);
@@ -268,6 +293,8 @@ void TestGate::ReadFrames(Connection& c) {
         std::memcpy(reply.data(), words, 16);
         Write(c, reply);
       }
+      if (world_)
+        world_->OnHandshake(c.index);
     }
     std::vector<GateCommand> answers;
     if (!handshake) {
@@ -314,6 +341,8 @@ void TestGate::ReadFrames(Connection& c) {
       c.started = true;
     }
     changed_.notify_all();
+    if (world_ && !handshake)
+      world_->OnMessage(c.index, frame.data() + 4, length - 4);
     for (const auto& answer : answers)
       if (!Do(c, answer))
         break;
@@ -341,6 +370,8 @@ void TestGate::ReadFrames(Connection& c) {
     c.started = true;
   }
   changed_.notify_all();
+  if (world_)
+    world_->OnClosed(c.index);
 }
 
 void TestGate::RunScript(Connection& c) {

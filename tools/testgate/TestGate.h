@@ -17,6 +17,10 @@
 // handshake, the answer rules) and a script runner; writes are serialised
 // per connection. Lines, frames and counts may be read from any thread.
 // Stop wakes every waiting script and joins every thread.
+//
+// A program can serve a world on the same server (SetWorld): it hears each
+// handshake, each message frame and each end of a connection, and answers
+// with SendTo and CloseConnection.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -29,6 +33,22 @@
 #include "tools/testgate/GateScript.h"
 
 namespace GameTools {
+
+// What a world served on the gate hears. Called on the connection's reader
+// thread (connections run side by side: the world locks its own state);
+// a call may send and close, to this or any connection.
+class GateWorld {
+public:
+  virtual ~GateWorld() = default;
+  // The handshake is in and its reply written.
+  virtual void OnHandshake(int connection) { (void)connection; }
+  // A frame after the handshake: its payload (module, id, fields; shorter
+  // than a header when the peer sent so), after the "recv" line and before
+  // the script's answers.
+  virtual void OnMessage(int connection, const uint8_t* payload, size_t length) = 0;
+  // The connection has ended (whichever end closed it).
+  virtual void OnClosed(int connection) { (void)connection; }
+};
 
 class TestGate {
 public:
@@ -55,6 +75,14 @@ public:
 
   // Each printed line also goes to `output` (set before Start).
   void SetOutput(std::function<void(const std::string&)> output);
+  // The world served besides the script (set before Start; it must outlive
+  // Stop).
+  void SetWorld(GateWorld* world) { world_ = world; }
+  // Writes a whole frame (length word included) to the connection; false
+  // when it is unknown or ended.
+  bool SendTo(int connection, const std::vector<uint8_t>& frame);
+  // Ends the connection as the script's "close" does.
+  void CloseConnection(int connection);
   // Listens; false with the reason when the address cannot be bound.
   bool Start(std::string* error = nullptr);
   void Stop();
@@ -80,10 +108,12 @@ private:
   bool Do(Connection& c, const GateCommand& command);
   bool Write(Connection& c, const std::vector<uint8_t>& bytes);
   void RequestClose(Connection& c, int mode);
+  Connection* Find(int connection) const;
 
   const Options options_;
   const GateScript script_;
   std::function<void(const std::string&)> output_;
+  GateWorld* world_ = nullptr;
   uint16_t port_ = 0;
   std::unique_ptr<Acceptor> acceptor_;
   std::thread acceptThread_;

@@ -47,10 +47,17 @@ TEST_F(InputTest, ClicksInTheWorldReachTheLocalPlayerWithTheirCell) {
   StartInGame();
   PlaceLocalPlayer(3200, 1600);
   const intptr_t centre = Wnd::MakePointParam(512, 384);
+  // The player itself holds and lets go of each button (it walks while
+  // one is held).
+  CPlayerSelf& player = *GameSence::Instance()->GetPlayerSelf();
   Send(Wnd::kMsgLButtonDown, Wnd::kMkLButton, centre);
+  EXPECT_EQ(player.GetLeftHeld(), 1);
   Send(Wnd::kMsgLButtonUp, 0, centre);
+  EXPECT_EQ(player.GetLeftHeld(), 0);
   Send(Wnd::kMsgRButtonDown, 0, Wnd::MakePointParam(576, 384));
+  EXPECT_EQ(player.GetRightHeld(), 1);
   Send(Wnd::kMsgRButtonUp, 0, Wnd::MakePointParam(576, 384));
+  EXPECT_EQ(player.GetRightHeld(), 0);
   const std::vector<std::string> expected = {
       "call CPlayerSelf::OnLBtnDown 512 384 50 50", "call CPlayerSelf::OnLBtnUp 512 384 50 50",
       "call GUIFormManager::OnLButtonUp",           "call CPlayerSelf::OnRBtnDown 576 384 51 50",

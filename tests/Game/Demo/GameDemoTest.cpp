@@ -1,0 +1,305 @@
+// The demo in the built Game program: the folder tools/demo lays out, the
+// demo gate on loopback, and the headless driver. One start plays the whole
+// road of demo/play.script; the others do what a person might do wrong:
+// start the game twice and lose the gate under both, delete a pack and run
+// from a folder that cannot be written.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "Platform/Os/ChildProcess.h"
+#include "Platform/Render/ImageDecode.h"
+#include "tools/demo/DemoFolder.h"
+#include "tools/demo/DemoWorld.h"
+#include "tools/demogate/DemoGate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadDemoFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct DemoShot {
+  std::vector<uint32_t> argb;
+  uint32_t width = 0, height = 0;
+  bool Load(const fs::path& png) {
+    const std::string bytes = ReadDemoFile(png);
+    return Gfx::DecodeImage(bytes.data(), bytes.size(), argb, width, height);
+  }
+  uint32_t At(int32_t x, int32_t y) const { return argb[size_t(y) * width + size_t(x)]; }
+};
+
+struct Rect {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// The rectangle of a window as the driver's "windows" line prints it (the
+// first such line, or the `nth`).
+bool WindowRect(const std::string& out, const std::string& path, Rect& r, int nth = 0) {
+  size_t at = 0;
+  for (int i = 0; i <= nth; ++i) {
+    at = out.find("window " + path + " ", at == 0 && i == 0 ? 0 : at + 1);
+    if (at == std::string::npos)
+      return false;
+  }
+  std::istringstream line(out.substr(at + 8 + path.size()));
+  return bool(line >> r.x >> r.y >> r.w >> r.h);
+}
+
+// The pixels of a rectangle that differ between two pictures.
+int Changed(const DemoShot& a, const DemoShot& b, const Rect& r) {
+  int n = 0;
+  for (int32_t y = r.y; y < r.y + r.h && y < int32_t(a.height); ++y)
+    for (int32_t x = r.x; x < r.x + r.w && x < int32_t(a.width); ++x)
+      n += (a.At(x, y) & 0xFFFFFF) != (b.At(x, y) & 0xFFFFFF) ? 1 : 0;
+  return n;
+}
+
+// The "scene" lines the driver printed, in order.
+std::vector<std::string> SceneLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("scene ", 0) == 0)
+      lines.push_back(line);
+  return lines;
+}
+
+std::string SceneField(const std::string& line, const std::string& name) {
+  const size_t at = line.find(" " + name + "=");
+  if (at == std::string::npos)
+    return "";
+  const size_t start = at + name.size() + 2;
+  return line.substr(start, line.find(' ', start) - start);
+}
+
+class GameDemo : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ =
+        fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("game-demo-" + std::string(info->name()));
+    std::error_code ec;
+    fs::permissions(root_ / "game", fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+    fs::create_directories(root_);
+    folder_ = root_ / "game";
+    setenv("GAME_USER_DIR", (root_ / "user").c_str(), 1);
+    setenv("GAME_SHOT_DIR", root_.c_str(), 1);
+    world_ = Demo::ReadDemoWorld(DEMO_FOLDER);
+    GameTools::DemoGate::Options options;
+    options.bots = 3;
+    gate_ = std::make_unique<GameTools::DemoGate>(GameTools::GateWorldOf(world_), options);
+    ASSERT_TRUE(gate_->Start());
+    Demo::DemoFolderOptions folderOptions;
+    folderOptions.port = gate_->Port();
+    folderOptions.game = GAME_PROGRAM_PATH;
+    Demo::WriteDemoFolder(world_, folder_.string(), folderOptions);
+  }
+  void TearDown() override {
+    gate_.reset();
+    std::error_code ec;
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const char* name : {"GAME_INPUT_SCRIPT", "GAME_SHOT_DIR", "GAME_USER_DIR"})
+      unsetenv(name);
+  }
+  bool Start(Os::ChildProcess& game, const std::string& script, const std::string& tag) {
+    const fs::path path = root_ / (tag + ".script");
+    std::ofstream(path, std::ios::binary) << script;
+    setenv("GAME_INPUT_SCRIPT", path.c_str(), 1);
+    return game.Start({(folder_ / "Game").string()}, (root_ / (tag + ".out")).string(),
+                      (root_ / (tag + ".err")).string());
+  }
+  // Waits for the run to end by itself: its output.
+  std::string Finish(Os::ChildProcess& game, const std::string& tag, int& exitCode) {
+    const bool ended = game.Wait(600000);
+    if (!ended)
+      game.Stop(10000);
+    exitCode = ended ? game.ExitCode() : -1;
+    return ReadDemoFile(root_ / (tag + ".out"));
+  }
+  std::string GateLog() const {
+    std::string log;
+    for (const auto& line : gate_->Lines())
+      log += line + "\n";
+    return log;
+  }
+  bool WaitForPlayers(int n, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (gate_->Players() < n) {
+      if (std::chrono::steady_clock::now() > end)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
+
+  fs::path root_, folder_;
+  Demo::DemoWorld world_;
+  std::unique_ptr<GameTools::DemoGate> gate_;
+};
+
+// The login, the role and the map as a person plays them, for the runs
+// that only need to be in the world.
+std::string IntoTheWorld(const std::string& account) {
+  return "expect PKNotic 30000\n"
+         "click PKNotic\\Btn\n"
+         "gone PKNotic\n"
+         "wait 100\n"
+         "click ServerSelect\\ServerBtn0\n"
+         "gone ServerSelect 30000\n"
+         "expect LoginGUI 30000\n"
+         "wait 1000\n"
+         "type " +
+         account +
+         "\n"
+         "click LoginGUI\\LoginPassWord\n"
+         "type " +
+         account +
+         "\n"
+         "key ENTER\n"
+         "gone LoginGUI 30000\n"
+         "expect SelectRole 30000\n"
+         "wait 3000\n"
+         "click SelectRole\\EnterGame\n"
+         "gone SelectRole 60000\n"
+         "wait 5000\n"
+         "scene\n";
+}
+
+TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
+  Os::ChildProcess game;
+  ASSERT_TRUE(Start(game, ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script"), "play"));
+  int exitCode = 0;
+  const std::string out = Finish(game, "play", exitCode);
+  const std::string err = ReadDemoFile(root_ / "play.err");
+  const std::string log = GateLog();
+  std::ofstream(root_ / "gate.log", std::ios::binary) << log;
+  ASSERT_EQ(exitCode, 0) << out << err << log;
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+
+  // A shot at each step.
+  for (const char* shot : {"01-login", "02-login-typed", "03-role", "04-map", "05-walked", "06-wolf-dead", "07-bolt",
+                           "08-chat", "09-picked", "10-bought"})
+    EXPECT_TRUE(fs::exists(root_ / (std::string(shot) + ".png"))) << shot;
+
+  // The login window: what was typed shows inside the two fields where
+  // the layout puts them, the name as typed.
+  DemoShot empty, typed;
+  ASSERT_TRUE(empty.Load(root_ / "01-login.png"));
+  ASSERT_TRUE(typed.Load(root_ / "02-login-typed.png"));
+  Rect name, password;
+  ASSERT_TRUE(WindowRect(out, "LoginGUI\\LoginName", name, 1)) << out;
+  ASSERT_TRUE(WindowRect(out, "LoginGUI\\LoginPassWord", password, 1)) << out;
+  EXPECT_GT(Changed(empty, typed, name), 10);
+  EXPECT_GT(Changed(empty, typed, password), 10);
+  EXPECT_NE(out.find("window LoginGUI\\LoginName " + std::to_string(name.x) + " " + std::to_string(name.y) + " " +
+                     std::to_string(name.w) + " " + std::to_string(name.h) + " 1 \"demo\""),
+            std::string::npos)
+      << out;
+
+  // Every step reached the gate, in the text form.
+  for (const char* message : {"1:0 LoginReq", "1:9 RoleListReq", "3:0 EnterGSReq", "3:17 MoveReq", "2:2 ChannelChatReq",
+                              "3:132 NpcSelectReq", "3:84 NpcShopBuyReq", "3:45 PickUpItemReq"})
+    EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
+  EXPECT_TRUE(log.find("3:77 SpellGridReq") != std::string::npos || log.find("3:76 SpellRoleReq") != std::string::npos)
+      << log;
+  EXPECT_NE(log.find("f1=26"), std::string::npos) << log;
+  EXPECT_EQ(log.find("login of \"demo\" refused"), std::string::npos) << log;
+
+  // The scene: in the meadow, five cells east, the wolf dead, the sword
+  // off the ground; the role stands where the gate put it.
+  const std::vector<std::string> scenes = SceneLines(out);
+  ASSERT_EQ(scenes.size(), 5u) << out;
+  EXPECT_EQ(SceneField(scenes[0], "map"), "meadow") << scenes[0];
+  EXPECT_EQ(SceneField(scenes[0], "cell"), "12,12") << scenes[0];
+  EXPECT_EQ(SceneField(scenes[1], "cell"), "17,12") << scenes[1];
+  EXPECT_NE(SceneField(scenes[2], "dead"), "0") << scenes[2];
+  EXPECT_EQ(SceneField(scenes[4], "cell"), "14,13") << scenes[4];
+  EXPECT_EQ(std::stoi(SceneField(scenes[4], "items")), std::stoi(SceneField(scenes[0], "items")) - 1) << scenes[4];
+  EXPECT_NE(SceneField(scenes[0], "players"), "0") << scenes[0];
+  EXPECT_NE(log.find("3:17 MoveReq f1=1 f2=17 f3=12 "), std::string::npos) << log;
+  // The chat line and the shop reached the windows that show them.
+  EXPECT_NE(out.find("call CChatDataMgr::OnChannelChat"), std::string::npos) << out;
+  EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
+}
+
+TEST_F(GameDemo, TwoGamesRunTogetherAndBothOutliveTheGate) {
+  // Both in the world, on one folder and one user folder; then the gate
+  // goes: each shows its box and lives on until its script ends.
+  const std::string after =
+      "expect MessageBox 600000\n"
+      "wait 2000\n"
+      "windows\n"
+      "shot gone-{}\n"
+      "quit\n";
+  auto script = [&](const std::string& account) {
+    std::string tail = after;
+    tail.replace(tail.find("{}"), 2, account);
+    return IntoTheWorld(account) + tail;
+  };
+  Os::ChildProcess first, second;
+  ASSERT_TRUE(Start(first, script("demo"), "first"));
+  ASSERT_TRUE(WaitForPlayers(1, 300)) << ReadDemoFile(root_ / "first.out") << GateLog();
+  ASSERT_TRUE(Start(second, script("guest"), "second"));
+  ASSERT_TRUE(WaitForPlayers(2, 300)) << ReadDemoFile(root_ / "second.out") << GateLog();
+  gate_->Stop();
+  int firstExit = 0, secondExit = 0;
+  const std::string firstOut = Finish(first, "first", firstExit);
+  const std::string secondOut = Finish(second, "second", secondExit);
+  for (const auto& [out, code, tag] : {std::tuple{firstOut, firstExit, "first"}, {secondOut, secondExit, "second"}}) {
+    SCOPED_TRACE(tag);
+    EXPECT_EQ(code, 0) << out << ReadDemoFile(root_ / (std::string(tag) + ".err"));
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("box: "), std::string::npos) << out;
+    EXPECT_NE(out.find("scene map=meadow"), std::string::npos) << out;
+  }
+  EXPECT_TRUE(fs::exists(root_ / "gone-demo.png"));
+  EXPECT_TRUE(fs::exists(root_ / "gone-guest.png"));
+}
+
+TEST_F(GameDemo, APackGoneAndAFolderThatCannotBeWrittenStillPlay) {
+  // The bodies' pack removed (drawn as missing), then every folder of the
+  // game made read-only: the log, the settings and any crash record go to
+  // the user folder.
+  ASSERT_TRUE(fs::remove(folder_ / "resource2" / "080.res"));
+  for (const auto& entry : fs::recursive_directory_iterator(folder_))
+    if (entry.is_directory())
+      fs::permissions(entry.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+  fs::permissions(folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  Os::ChildProcess game;
+  ASSERT_TRUE(Start(game, IntoTheWorld("demo") + "walk-cell 14 12\nwait 2000\nscene\nshot missing\nquit\n", "run"));
+  int exitCode = 0;
+  const std::string out = Finish(game, "run", exitCode);
+  for (const auto& entry : fs::recursive_directory_iterator(folder_))
+    if (entry.is_directory())
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(exitCode, 0) << out << ReadDemoFile(root_ / "run.err");
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  const std::vector<std::string> scenes = SceneLines(out);
+  ASSERT_EQ(scenes.size(), 2u) << out;
+  EXPECT_EQ(SceneField(scenes[1], "cell"), "14,12") << scenes[1];
+  EXPECT_TRUE(fs::exists(root_ / "missing.png"));
+  EXPECT_TRUE(fs::exists(root_ / "user" / "OALog.txt"));
+  EXPECT_FALSE(fs::exists(folder_ / "OALog.txt"));
+  EXPECT_FALSE(fs::is_empty(root_ / "user" / "Setting"));
+}
+
+} // namespace

@@ -1,0 +1,408 @@
+// The demo gate against a plain blocking client on loopback: a player's
+// whole road (login, entry, moves, a monster fought to its death, chat, the
+// NPC's shop, a pick-up), a refused login, a malformed frame, and the
+// demogate program's first line.
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Core/Pack/MD5.h"
+#include "Game/GameToServer/DecodeAreaSize.h"
+#include "Game/GameToServer/MessageText.h"
+#include "Game/GameToServer/ProtocolFrame.h"
+#include "Platform/Os/ChildProcess.h"
+#include "tools/demo/DemoWorld.h"
+#include "tools/demogate/DemoGate.h"
+#include "tools/testgate/GateScript.h"
+
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using GameTools::DemoGate;
+using GameTools::DemoGateWorld;
+
+// A player's connection: frames written from the text form, frames read
+// back as text (the first line "<m>:<id> <Name>", then "f<n>=<value>"
+// lines).
+class Player {
+public:
+  explicit Player(uint16_t port) : socket_(io_) {
+    socket_.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port));
+    const uint32_t handshake[3] = {12, 1, 7};
+    asio::write(socket_, asio::buffer(handshake, sizeof handshake));
+    uint32_t reply[4] = {};
+    asio::read(socket_, asio::buffer(reply, sizeof reply));
+    EXPECT_EQ(reply[0], 16u);
+    const std::string code = Next("1:12");
+    const size_t at = code.find("f2=x");
+    for (size_t i = at + 4; i + 1 < code.size() && code[i] != '\n'; i += 2)
+      code_ += char(std::stoi(code.substr(i, 2), nullptr, 16));
+  }
+  void Send(const std::string& text) {
+    std::string error;
+    auto frame = GameTools::EncodeGateMessage(text, &error);
+    ASSERT_TRUE(frame) << error;
+    asio::write(socket_, asio::buffer(*frame));
+  }
+  void SendRaw(const std::vector<uint8_t>& bytes) { asio::write(socket_, asio::buffer(bytes)); }
+  // The next message "<m>:<id>", the ones before it skipped (kept in
+  // `skipped`); "" when the connection ends first.
+  std::string Next(const std::string& which) {
+    for (;;) {
+      uint32_t length = 0;
+      boost::system::error_code ec;
+      asio::read(socket_, asio::buffer(&length, 4), ec);
+      if (ec || length < 8)
+        return "";
+      std::vector<uint8_t> payload(length - 4);
+      asio::read(socket_, asio::buffer(payload), ec);
+      if (ec)
+        return "";
+      const ProtocolModule* module = FindProtocolModule(uint16_t(payload[0] | payload[1] << 8));
+      EXPECT_NE(module, nullptr);
+      std::vector<std::max_align_t> area(kDecodeAreaSize / sizeof(std::max_align_t) + 1);
+      EXPECT_GE(DecodeModuleMessage(*module, payload.data(), int(payload.size()), area.data()), 0);
+      const std::string text = FormatMessage(*module, area.data()) + "\n";
+      if (text.rfind(which + " ", 0) == 0)
+        return text;
+      skipped.push_back(text);
+    }
+  }
+  // The next message "<m>:<id>" with that field (a line "f<n>=<value>").
+  std::string NextWith(const std::string& which, const std::string& field) {
+    for (;;) {
+      const std::string text = Next(which);
+      if (text.empty() || text.find("\n" + field + "\n") != std::string::npos)
+        return text;
+    }
+  }
+  // The proof of the password for this connection's code.
+  std::string Proof(const std::string& account, const std::string& password) const {
+    const auto key = Demo::DemoAccountDigest(account, password);
+    std::string buffer(reinterpret_cast<const char*>(key.data()), 16);
+    buffer += code_;
+    uint8_t proof[16];
+    MD5::DigestBuffer(reinterpret_cast<const uint8_t*>(buffer.data()), uint32_t(buffer.size()), proof);
+    std::string hex = "x";
+    for (uint8_t b : proof) {
+      hex += "0123456789abcdef"[b >> 4];
+      hex += "0123456789abcdef"[b & 15];
+    }
+    return hex;
+  }
+  void LogIn(const std::string& account, const std::string& password) {
+    Send("1:0 f1=\"" + account + "\" f3=16 f4=" + Proof(account, password));
+  }
+  bool Ended() {
+    uint8_t b[64];
+    boost::system::error_code ec;
+    while (!ec)
+      socket_.read_some(asio::buffer(b), ec);
+    return ec == asio::error::eof;
+  }
+
+  std::vector<std::string> skipped;
+
+private:
+  asio::io_context io_;
+  tcp::socket socket_;
+  std::string code_;
+};
+
+bool Has(const std::string& text, const std::string& field) {
+  return text.find("\n" + field + "\n") != std::string::npos;
+}
+
+std::string HexOf(const std::array<uint8_t, 16>& bytes) {
+  std::string hex;
+  for (uint8_t b : bytes) {
+    hex += "0123456789abcdef"[b >> 4];
+    hex += "0123456789abcdef"[b & 15];
+  }
+  return hex;
+}
+
+// A map of 20 x 16 cells, walled, with a wall at (11, 11) beside the way;
+// a wolf east of the spawn (10, 12), the elder west of it with a shop, a
+// sword on the ground below it; the attack (10) and a bolt (15).
+DemoGateWorld SmallWorld() {
+  std::string text = "account name=ann digest=" + HexOf(Demo::DemoAccountDigest("ann", "s3cret")) + "\n" +
+                     "account name=cy digest=" + HexOf(Demo::DemoAccountDigest("cy", "pw")) + "\n" +
+                     "map id=1 key=town name=Town width=20 height=16 spawn=10,12\n";
+  for (int y = 0; y < 16; ++y) {
+    std::string row(20, '.');
+    row.front() = row.back() = '#';
+    if (y == 0 || y == 15)
+      row = std::string(20, '#');
+    if (y == 11)
+      row[11] = '#';
+    text += row + "\n";
+  }
+  text += "end\n";
+  for (const char* role : {"job=1 sex=1", "job=1 sex=2", "job=2 sex=1", "job=2 sex=2", "job=3 sex=1", "job=3 sex=2"})
+    text += std::string("role ") + role + " name=Hero body=8100 hp=100 mp=10 skills=25;31\n";
+  text +=
+      "item id=1 key=potion name=Potion type=0 price=10 heal=5\n"
+      "item id=2 key=sword name=Sword type=1 price=5000 heal=0\n"
+      "drop item=2 map=1 cell=10,13 count=1\n"
+      "monster template=1 key=wolf name=Wolf model=5002 hp=25 attack=1 exp=1 map=1 cells=13,12\n"
+      "npc id=4 template=1 key=elder name=Elder model=5003 map=1 cell=9,12 talk=Hello shop=1:10;2:5000\n"
+      "skill id=25 key=strike name=Strike magic=0 range=1 damage=10 mp=0 cooldown=800\n"
+      "skill id=31 key=bolt name=Bolt magic=1 range=6 damage=15 mp=1 cooldown=100\n";
+  DemoGateWorld w = GameTools::GateWorldOf(Demo::ParseDemoWorld(text));
+  w.startGold = 100;
+  return w;
+}
+
+DemoGate::Options NoBots() {
+  DemoGate::Options options;
+  options.bots = 0;
+  return options;
+}
+
+TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  const std::string login = p.Next("1:1");
+  EXPECT_TRUE(Has(login, "f2=0")) << login;
+
+  // One role, named after the account; a created one joins the list; a
+  // name taken is refused.
+  p.Send("1:9");
+  std::string list = p.Next("1:10");
+  EXPECT_TRUE(Has(list, "f3=1") && Has(list, "f5[0].f2=\"Ann\"")) << list;
+  p.Send("1:3 f1.f2=\"Bea\" f1.f6=2 f1.f9=2");
+  EXPECT_TRUE(Has(p.Next("1:4"), "f1=0"));
+  p.Send("1:3 f1.f2=\"Ann\"");
+  EXPECT_TRUE(Has(p.Next("1:4"), "f1=7"));
+  p.Send("1:9");
+  list = p.Next("1:10");
+  ASSERT_TRUE(Has(list, "f3=2") && Has(list, "f5[1].f2=\"Bea\"") && Has(list, "f5[1].f9=2")) << list;
+  const std::string roleLine = list.substr(list.find("f5[0].f1=") + 9);
+  const std::string role = roleLine.substr(0, roleLine.find('\n'));
+
+  // The entry: the map, the player on the spawn cell, the skills, the
+  // monster, the NPC and the item.
+  p.Send("3:0 f2=" + role);
+  EXPECT_TRUE(Has(p.Next("3:1"), "f4=0"));
+  const std::string map = p.Next("3:6");
+  EXPECT_TRUE(Has(map, "f2=\"town\"") && Has(map, "f3=10") && Has(map, "f4=12")) << map;
+  EXPECT_TRUE(Has(p.Next("3:11"), "f2=\"Ann\""));
+  EXPECT_TRUE(Has(p.Next("3:64"), "f2[1].f1=31"));
+  const std::string wolf = p.Next("3:12");
+  EXPECT_TRUE(Has(wolf, "f3=13") && Has(wolf, "f6=25")) << wolf;
+  const std::string wolfId =
+      wolf.substr(wolf.find("f1=") + 3, wolf.find('\n', wolf.find("f1=")) - wolf.find("f1=") - 3);
+  const std::string npc = p.Next("3:14");
+  const std::string npcId = npc.substr(npc.find("f1=") + 3, npc.find('\n', npc.find("f1=")) - npc.find("f1=") - 3);
+  EXPECT_TRUE(Has(p.Next("3:13"), "f3=10"));
+
+  // Moves: a step is confirmed with its serial; a blocked cell, a jump and
+  // a run of two cells' reach.
+  struct Step {
+    int x, y, flag;
+    bool accepted;
+    int atX, atY;
+  };
+  const Step steps[] = {{11, 12, 1, true, 11, 12},
+                        {11, 11, 1, false, 11, 12},
+                        {11, 15, 1, false, 11, 12},
+                        {12, 12, 1, true, 12, 12},
+                        {0, 12, 1, false, 12, 12}};
+  int serial = 500;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.x) + "," + std::to_string(s.y));
+    p.Send("3:17 f1=" + std::to_string(s.flag) + " f2=" + std::to_string(s.x) + " f3=" + std::to_string(s.y) +
+           " f4=" + std::to_string(++serial));
+    const std::string ack = p.Next("3:19");
+    EXPECT_TRUE(Has(ack, s.accepted ? "f1=0" : "f1=1")) << ack;
+    EXPECT_TRUE(Has(ack, "f3=" + std::to_string(s.atX)) && Has(ack, "f4=" + std::to_string(s.atY))) << ack;
+    EXPECT_TRUE(Has(ack, "f5=" + std::to_string(serial))) << ack;
+  }
+
+  // The wolf (25 hit points) takes the attack (10) twice and the effect
+  // skill (15), then dies; a skill the player lacks is refused.
+  p.Send("3:77 f1=99 f2=13 f3=12 f4=1");
+  EXPECT_TRUE(Has(p.Next("3:78"), "f2=1"));
+  const struct {
+    int skill;
+    int hp;
+  } blows[] = {{25, 15}, {31, 0}};
+  for (const auto& b : blows) {
+    p.Send("3:77 f1=" + std::to_string(b.skill) + " f2=13 f3=12 f4=7");
+    const std::string ack = p.Next("3:78");
+    EXPECT_TRUE(Has(ack, "f2=0") && Has(ack, "f4=7")) << ack;
+    EXPECT_TRUE(Has(p.Next("3:79"), "f5=1"));
+    const std::string show = p.Next("3:80");
+    EXPECT_TRUE(Has(show, "f3=" + wolfId) && Has(show, "f7=" + std::to_string(b.hp))) << show;
+  }
+  const std::string died = p.Next("3:23");
+  EXPECT_TRUE(Has(died, "f1=" + wolfId) && Has(died, "f3=\"Ann\"")) << died;
+  // The dead wolf is hit no more.
+  p.Send("3:76 f1=25 f2=" + wolfId);
+  EXPECT_TRUE(Has(p.Next("3:79"), "f5=0"));
+
+  // Chat comes back with the speaker's name.
+  p.Send("2:2 f1=1 f2=\"hello \\\"town\\\"\"");
+  const std::string chat = p.Next("2:3");
+  EXPECT_TRUE(Has(chat, "f2.f1=\"Ann\"") && Has(chat, "f2.f2=\"hello \\\"town\\\"\"")) << chat;
+
+  // The NPC's talk links its shop; the goods follow; a purchase within the
+  // gold, one beyond it.
+  p.Send("3:132 f1=" + npcId);
+  const std::string talk = p.Next("3:134");
+  EXPECT_NE(talk.find("f5=x"), std::string::npos);
+  std::string shopText;
+  const std::string hex = talk.substr(talk.find("f5=x") + 4);
+  for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2)
+    shopText += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+  EXPECT_EQ(shopText.rfind("Hello <@Shop 4", 0), 0u) << shopText;
+  const std::string goods = p.Next("3:88");
+  EXPECT_TRUE(Has(goods, "f2=2") && Has(goods, "f3[1].f2=2") && Has(goods, "f3[1].f4=5000")) << goods;
+  p.Send("3:84 f1=4 f2=0 f3=3");
+  EXPECT_TRUE(Has(p.Next("3:145"), "f2=-30"));
+  const std::string bought = p.Next("3:33");
+  EXPECT_TRUE(Has(bought, "f1.f2=1") && Has(bought, "f1.f6=3") && Has(bought, "f1.f5=22")) << bought;
+  p.Send("3:84 f1=4 f2=1 f3=1");
+  EXPECT_TRUE(Has(p.Next("3:130"), "f3=\"not enough gold\""));
+
+  // Pick-up: nothing where the player stands; on the item's cell, it goes
+  // into the bag and off the ground.
+  p.Send("3:45");
+  p.Send("3:17 f1=0 f2=10 f3=13 f4=900");
+  EXPECT_TRUE(Has(p.Next("3:19"), "f1=0"));
+  p.Send("3:45");
+  EXPECT_NE(p.Next("3:15"), "");
+  const std::string picked = p.Next("3:33");
+  EXPECT_TRUE(Has(picked, "f1.f2=2") && Has(picked, "f1.f5=23") && Has(picked, "f1.f3=\"Sword\"")) << picked;
+
+  // Every message is in the log in the text form; the proof is not.
+  const std::vector<std::string> lines = gate.Lines();
+  std::string log;
+  for (const auto& l : lines)
+    log += l + "\n";
+  for (const char* seen : {"1:0 LoginReq", "1:3 CreateRoleReq", "3:0 EnterGSReq", "3:17 MoveReq", "3:77 SpellGridReq",
+                           "2:2 ChannelChatReq", "3:132 NpcSelectReq", "3:84 NpcShopBuyReq", "3:45 PickUpItemReq"})
+    EXPECT_NE(log.find(seen), std::string::npos) << seen;
+  EXPECT_EQ(log.find(p.Proof("ann", "s3cret").substr(1)), std::string::npos);
+  EXPECT_EQ(log.find("s3cret"), std::string::npos);
+  gate.Stop();
+}
+
+TEST(DemoGateTest, WrongPasswordsAndUnknownAccountsAreRefusedAlike) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  const struct {
+    const char* account;
+    const char* password;
+    const char* result;
+  } cases[] = {{"ann", "guess", "f2=47"}, {"bob", "s3cret", "f2=47"}, {"ann", "s3cret", "f2=0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.account) + " " + c.password);
+    Player p(gate.Port());
+    p.LogIn(c.account, c.password);
+    EXPECT_TRUE(Has(p.Next("1:1"), c.result));
+    // Without a login, no roles.
+    if (std::string(c.result) != "f2=0") {
+      p.Send("1:9");
+      EXPECT_TRUE(Has(p.Next("1:10"), "f1=7"));
+    }
+  }
+}
+
+TEST(DemoGateTest, AMalformedFrameEndsItsConnectionAndTheGateGoesOn) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  const std::vector<std::vector<uint8_t>> bad = {
+      {9, 0, 0, 0, 3, 0, 17, 0, 1},               // a move cut short
+      {8, 0, 0, 0, 77, 0, 1, 0},                  // a module nobody speaks
+      {6, 0, 0, 0, 1, 0},                         // no header
+      {0xff, 0xff, 0xff, 0x7f, 3, 0, 0, 0, 0, 0}, // a length beyond any frame
+  };
+  for (const auto& frame : bad) {
+    SCOPED_TRACE(frame.size());
+    Player p(gate.Port());
+    p.SendRaw(frame);
+    EXPECT_TRUE(p.Ended());
+  }
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  EXPECT_TRUE(Has(p.Next("1:1"), "f2=0"));
+}
+
+TEST(DemoGateTest, PlayersSeeEachOtherAndTheBotsWalk) {
+  DemoGate::Options options;
+  options.bots = 2;
+  options.botStepMs = 20;
+  DemoGate gate(SmallWorld(), options);
+  ASSERT_TRUE(gate.Start());
+  auto enter = [&](Player& p, const std::string& account, const std::string& password) {
+    p.LogIn(account, password);
+    ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+    p.Send("1:9");
+    const std::string list = p.Next("1:10");
+    const std::string id =
+        list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9);
+    p.Send("3:0 f2=" + id);
+    ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
+  };
+  Player ann(gate.Port());
+  enter(ann, "ann", "s3cret");
+  Player cy(gate.Port());
+  enter(cy, "cy", "pw");
+  // Ann sees Cy come in, and Cy's chat; the bots' steps reach both.
+  EXPECT_NE(ann.NextWith("3:11", "f2=\"Cy\""), "");
+  cy.Send("2:2 f1=1 f2=\"hi\"");
+  EXPECT_TRUE(Has(ann.Next("2:3"), "f2.f1=\"Cy\""));
+  EXPECT_NE(ann.Next("3:18"), "");
+  EXPECT_NE(cy.Next("3:18"), "");
+}
+
+TEST(DemoGateProgram, PrintsItsAddressFirstAndEndsOnTerm) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / "demogate-program";
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  fs::create_directories(root);
+  Os::ChildProcess gate;
+  ASSERT_TRUE(gate.Start({DEMOGATE_PROGRAM, "--world", DEMO_FOLDER, "--bots", "1", "--log", (root / "log").string()},
+                         (root / "out").string(), (root / "err").string()));
+  std::string first;
+  for (int i = 0; i < 400 && first.find('\n') == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(root / "out");
+    std::stringstream out;
+    out << in.rdbuf();
+    first = out.str();
+  }
+  first = first.substr(0, first.find('\n'));
+  ASSERT_EQ(first.rfind("demogate listening on 127.0.0.1:", 0), 0u) << first;
+  const int port = std::stoi(first.substr(first.rfind(':') + 1));
+  {
+    Player p(static_cast<uint16_t>(port));
+    p.Send("3:254");
+  }
+  gate.Stop(10000);
+  EXPECT_EQ(gate.ExitCode(), 0);
+  std::ifstream in(root / "log");
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_NE(log.str().find("recv 0 3:254"), std::string::npos) << log.str();
+}
+
+} // namespace

@@ -1,0 +1,612 @@
+#include "tools/demogate/DemoGate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+
+#include "Game/GameToServer/CClientCS.h"
+#include "Game/GameToServer/CClientDB.h"
+#include "Game/GameToServer/CClientGS.h"
+#include "Game/GameToServer/DecodeAreaSize.h"
+#include "Game/GameToServer/MessageText.h"
+#include "Game/GameToServer/ProtocolFrame.h"
+#include "tools/testgate/GateScript.h"
+
+namespace GameTools {
+
+namespace {
+
+constexpr uint64_t kMonsterKind = uint64_t(2) << 60;
+constexpr uint64_t kNpcKind = uint64_t(3) << 60;
+constexpr uint64_t kItemKind = uint64_t(4) << 60;
+constexpr uint32_t kWrongPassword = 47;
+constexpr uint32_t kNameTaken = 7;
+constexpr uint8_t kWalk = 1;
+constexpr uint16_t kGoldCurrency = 0;
+
+uint64_t NowMs() {
+  return uint64_t(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+// A text as the text form quotes it.
+std::string Quoted(const std::string& text) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20 || c > 0x7E) {
+      out += "\\x";
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+std::string N(uint64_t v) { return std::to_string(v); }
+
+int32_t Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
+}
+
+// The direction a step faces (0 up, clockwise).
+uint8_t DirectionOf(int32_t dx, int32_t dy) {
+  static const uint8_t kDirections[3][3] = {{7, 6, 5}, {0, 4, 4}, {1, 2, 3}};
+  return kDirections[std::clamp(dx, -1, 1) + 1][std::clamp(dy, -1, 1) + 1];
+}
+
+// Bytes as a block of the text form carries them.
+std::string Hex(const std::string& bytes) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out = "x";
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+// A 64-bit id as a block of the text form carries it (little-endian bytes).
+std::string IdBlock(uint64_t id) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out = "x";
+  for (int i = 0; i < 8; ++i) {
+    const unsigned b = unsigned(id >> (8 * i)) & 0xFF;
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+} // namespace
+
+DemoGate::DemoGate(DemoGateWorld world, Options options) : world_(std::move(world)), options_(std::move(options)) {
+  for (size_t i = 0; i < world_.monsters.size(); ++i) {
+    const auto& m = world_.monsters[i];
+    monsters_.push_back({kMonsterKind | (i + 1), i, m.cell.x, m.cell.y, m.hp, false, 0});
+  }
+  for (const auto& g : world_.groundItems)
+    items_.push_back({kItemKind | nextItemId_++, g.templateId, g.cell.x, g.cell.y, g.count});
+  std::random_device seed;
+  random_ = (uint64_t(seed()) << 32) ^ seed() ^ random_;
+  for (int i = 0; i < options_.bots; ++i) {
+    Role bot;
+    bot.id = nextRoleId_++;
+    bot.name = "Bot" + std::to_string(i + 1);
+    bot.gender = uint8_t(1 + i % 2);
+    bot.body = bot.gender == 1 ? world_.maleBody : world_.femaleBody;
+    bot.x = world_.spawn.x + 2 + i;
+    bot.y = world_.spawn.y + 2;
+    if (!world_.Open(bot.x, bot.y)) {
+      bot.x = world_.spawn.x;
+      bot.y = world_.spawn.y;
+    }
+    roles_[bot.id] = bot;
+  }
+}
+
+DemoGate::~DemoGate() { Stop(); }
+
+bool DemoGate::Start(std::string* error) {
+  TestGate::Options gateOptions;
+  gateOptions.address = options_.address;
+  gateOptions.port = options_.port;
+  gate_ = std::make_unique<TestGate>(gateOptions, GateScript{{{}}});
+  gate_->SetWorld(this);
+  if (!gate_->Start(error)) {
+    gate_.reset();
+    return false;
+  }
+  if (options_.bots > 0)
+    bots_ = std::thread([this] { RunBots(); });
+  return true;
+}
+
+void DemoGate::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (bots_.joinable())
+    bots_.join();
+  if (gate_)
+    gate_->Stop();
+}
+
+std::vector<std::string> DemoGate::Lines() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lines_;
+}
+
+bool DemoGate::CellOf(const std::string& name, DemoCell& cell) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [id, r] : roles_)
+    if (r.connection >= 0 && r.name == name) {
+      cell = {r.x, r.y};
+      return true;
+    }
+  return false;
+}
+
+int DemoGate::Players() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int n = 0;
+  for (const auto& [id, r] : roles_)
+    n += r.connection >= 0 ? 1 : 0;
+  return n;
+}
+
+void DemoGate::Log(const std::string& line) {
+  lines_.push_back(line);
+  if (log_)
+    log_(line);
+}
+
+std::vector<uint8_t> DemoGate::Frame(const std::string& text) {
+  std::string error;
+  auto bytes = EncodeGateMessage(text, &error);
+  if (!bytes)
+    throw std::logic_error("demo gate: " + error + " in " + text);
+  return *bytes;
+}
+
+void DemoGate::Send(Outbox& out, int connection, const std::string& text) { out.push_back({connection, Frame(text)}); }
+
+void DemoGate::Broadcast(Outbox& out, const std::string& text, uint64_t except) {
+  const auto frame = Frame(text);
+  for (const auto& [id, role] : roles_)
+    if (role.connection >= 0 && id != except)
+      out.push_back({role.connection, frame});
+}
+
+void DemoGate::Flush(Outbox& out) {
+  for (const Out& o : out)
+    gate_->SendTo(o.connection, o.frame);
+  out.clear();
+}
+
+void DemoGate::OnHandshake(int connection) {
+  Outbox out;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Session& s = sessions_[connection];
+    static const char* const kLetters = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    std::random_device seed;
+    s.code.clear();
+    for (int i = 0; i < 8; ++i)
+      s.code += kLetters[seed() % std::strlen(kLetters)];
+    Log("connection " + N(uint64_t(connection)) + " opened");
+    Send(out, connection, "1:12 f1=" + N(s.code.size()) + " f2=" + Hex(s.code));
+  }
+  Flush(out);
+}
+
+void DemoGate::OnClosed(int connection) {
+  Outbox out;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = sessions_.find(connection);
+    if (it != sessions_.end()) {
+      if (it->second.roleId != 0)
+        Leave(out, it->second.roleId);
+      sessions_.erase(it);
+    }
+    Log("connection " + N(uint64_t(connection)) + " closed");
+  }
+  Flush(out);
+}
+
+void DemoGate::Leave(Outbox& out, uint64_t roleId) {
+  auto it = roles_.find(roleId);
+  if (it == roles_.end())
+    return;
+  // Back to the account's list, where it was left.
+  for (auto& [account, list] : accountRoles_)
+    for (Role& r : list)
+      if (r.id == roleId) {
+        r = it->second;
+        r.connection = -1;
+      }
+  roles_.erase(it);
+  Broadcast(out, "3:15 f1=" + N(roleId));
+}
+
+void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) {
+  const uint16_t moduleId = length >= 4 ? uint16_t(payload[0] | payload[1] << 8) : 0;
+  const ProtocolModule* module = length >= 4 && length < 0x7FFFFFFF ? FindProtocolModule(moduleId) : nullptr;
+  std::vector<std::max_align_t> area(kDecodeAreaSize / sizeof(std::max_align_t) + 1);
+  const int id = module ? DecodeModuleMessage(*module, payload, int(length), area.data()) : -1;
+  Outbox out;
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string who = "recv " + N(uint64_t(connection)) + " ";
+  if (id < 0) {
+    // Nothing a client sends: the connection ends, the gate goes on.
+    Log(who + "a frame that is no message (" + N(length) + " bytes): closing");
+    gate_->CloseConnection(connection);
+    return;
+  }
+  void* record = area.data();
+  if (moduleId == CClientDB::kModuleId && id == 0) {
+    // The proof is checked below, never logged.
+    auto* login = static_cast<CClientDB::LoginReq*>(record);
+    std::array<uint8_t, 128> proof{};
+    std::memcpy(proof.data(), login->digest, proof.size());
+    const uint32_t proofLength = login->digestLength;
+    std::memset(login->digest, 0, sizeof login->digest);
+    std::string text = FormatMessage(*module, record);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    Log(who + text);
+    std::memcpy(login->digest, proof.data(), proof.size());
+    login->digestLength = proofLength;
+  } else {
+    std::string text = FormatMessage(*module, record);
+    while (!text.empty() && text.back() == '\n')
+      text.pop_back();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    Log(who + text);
+  }
+  Session& s = sessions_[connection];
+  Role* role = RoleOf(s);
+  if (moduleId == CClientDB::kModuleId) {
+    switch (id) {
+    case 0: Login(out, connection, s, record); break;
+    case 3: CreateRole(out, connection, s, record); break;
+    case 9: RoleList(out, connection, s); break;
+    default: break;
+    }
+  } else if (moduleId == CClientGS::kModuleId) {
+    if (id == 0) {
+      Enter(out, connection, s, record);
+    } else if (role) {
+      switch (id) {
+      case 17: Move(out, connection, *role, record); break;
+      case 45: PickUp(out, connection, *role); break;
+      case 76: {
+        const auto* m = static_cast<const CClientGS::SpellRoleReq*>(record);
+        Spell(out, connection, *role, m->skillId, -1, -1, m->targetId, 0);
+        break;
+      }
+      case 77: {
+        const auto* m = static_cast<const CClientGS::SpellGridReq*>(record);
+        Spell(out, connection, *role, m->skillId, m->targetCellX, m->targetCellY, m->targetId, m->serial);
+        break;
+      }
+      case 84: Buy(out, connection, *role, record); break;
+      case 132: TalkToNpc(out, connection, *role, static_cast<const CClientGS::NpcSelectReq*>(record)->npcId); break;
+      default: break;
+      }
+    }
+  } else if (moduleId == CClientCS::kModuleId && id == 2 && role) {
+    Chat(out, *role, record);
+  }
+  Flush(out);
+}
+
+DemoGate::Role* DemoGate::RoleOf(const Session& s) {
+  auto it = s.roleId != 0 ? roles_.find(s.roleId) : roles_.end();
+  return it == roles_.end() ? nullptr : &it->second;
+}
+
+void DemoGate::Login(Outbox& out, int c, Session& s, const void* record) {
+  const auto* m = static_cast<const CClientDB::LoginReq*>(record);
+  const std::string name = Field(m->accountName, sizeof m->accountName);
+  const Demo::DemoAccount* account = nullptr;
+  for (const auto& a : world_.accounts)
+    if (a.name == name)
+      account = &a;
+  const bool ok =
+      account && !s.code.empty() && Demo::DemoLoginProofMatches(*account, s.code, m->digest, m->digestCarried());
+  if (!ok) {
+    Log("login of \"" + name + "\" refused");
+    Send(out, c, "1:1 f1=0 f2=" + N(kWrongPassword));
+    return;
+  }
+  s.account = name;
+  s.userId = nextUserId_++;
+  auto& list = accountRoles_[name];
+  if (list.empty()) {
+    Role r;
+    r.id = nextRoleId_++;
+    r.name = name.empty() ? "Hero" : name;
+    r.name[0] = char(std::toupper(static_cast<unsigned char>(r.name[0])));
+    r.gender = 1;
+    r.body = world_.maleBody;
+    r.gold = world_.startGold;
+    list.push_back(r);
+  }
+  Log("login of \"" + name + "\" accepted");
+  Send(out, c, "1:1 f1=" + N(s.userId) + " f2=0");
+}
+
+void DemoGate::RoleList(Outbox& out, int c, Session& s) {
+  if (s.account.empty()) {
+    Send(out, c, "1:10 f1=7 f2=" + Quoted("not logged in"));
+    return;
+  }
+  const auto& list = accountRoles_[s.account];
+  const size_t count = std::min<size_t>(list.size(), 10);
+  std::string text = "1:10 f1=0 f3=" + N(count) + " f4=" + N(count ? list[0].id : 0);
+  for (size_t i = 0; i < count; ++i) {
+    const std::string p = " f5[" + N(i) + "].";
+    text += p + "f1=" + N(list[i].id) + p + "f2=" + Quoted(list[i].name) + p + "f4=1" + p + "f6=1" + p +
+            "f9=" + N(list[i].gender);
+  }
+  Send(out, c, text);
+}
+
+void DemoGate::CreateRole(Outbox& out, int c, Session& s, const void* record) {
+  const auto* m = static_cast<const CClientDB::CreateRoleReq*>(record);
+  const std::string name = Field(m->role.roleName, sizeof m->role.roleName);
+  bool taken = name.empty();
+  for (const auto& [account, list] : accountRoles_)
+    for (const Role& r : list)
+      taken = taken || r.name == name;
+  for (const auto& [id, r] : roles_)
+    taken = taken || r.name == name;
+  if (s.account.empty() || taken || accountRoles_[s.account].size() >= 10) {
+    Send(out, c, "1:4 f1=" + N(kNameTaken) + " f2=" + Quoted("name taken"));
+    return;
+  }
+  Role r;
+  r.id = nextRoleId_++;
+  r.name = name;
+  r.gender = m->role.f9 == 2 ? 2 : 1;
+  r.body = r.gender == 2 ? world_.femaleBody : world_.maleBody;
+  r.gold = world_.startGold;
+  accountRoles_[s.account].push_back(r);
+  Send(out, c,
+       "1:4 f1=0 f3.f1=" + N(r.id) + " f3.f2=" + Quoted(r.name) + " f3.f4=1 f3.f6=" + N(m->role.f6) +
+           " f3.f9=" + N(r.gender));
+}
+
+std::string DemoGate::PlayerAppear(const Role& r) const {
+  return "3:11 f1=" + N(r.id) + " f2=" + Quoted(r.name) + " f3=" + N(r.gender) + " f8=" + N(uint64_t(r.x)) +
+         " f9=" + N(uint64_t(r.y)) + " f10=" + N(r.direction) + " f13=" + N(r.body) + " f25=440";
+}
+
+std::string DemoGate::MonsterAppear(const Monster& m) const {
+  const auto& w = world_.monsters[m.index];
+  return "3:12 f1=" + N(m.id) + " f2=" + N(w.templateId) + " f3=" + N(uint64_t(m.x)) + " f4=" + N(uint64_t(m.y)) +
+         " f5=4 f6=" + N(m.hp) + " f7=" + N(w.hp) + " f10=440 f13=" + Quoted(w.name);
+}
+
+void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
+  const auto* m = static_cast<const CClientGS::EnterGSReq*>(record);
+  Role* chosen = nullptr;
+  if (!s.account.empty() && s.roleId == 0)
+    for (Role& r : accountRoles_[s.account])
+      if (r.id == m->roleId)
+        chosen = &r;
+  if (!chosen) {
+    Send(out, c, "3:1 f2=" + N(m->roleId) + " f4=1 f5=" + Quoted("no such role"));
+    return;
+  }
+  Role r = *chosen;
+  r.connection = c;
+  r.x = world_.spawn.x;
+  r.y = world_.spawn.y;
+  s.roleId = r.id;
+  Send(out, c, "3:1 f1=0 f2=" + N(r.id) + " f4=0");
+  Send(out, c, "3:6 f2=" + Quoted(world_.mapKey) + " f3=" + N(uint64_t(r.x)) + " f4=" + N(uint64_t(r.y)));
+  Send(out, c, PlayerAppear(r));
+  std::string skills = "3:64 f1=2 f2[0].f1=" + N(world_.attackSkill) + " f2[1].f1=" + N(world_.effectSkill);
+  Send(out, c, skills);
+  Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(r.gold));
+  for (const auto& [id, other] : roles_)
+    Send(out, c, PlayerAppear(other));
+  for (const Monster& mo : monsters_)
+    if (!mo.dead)
+      Send(out, c, MonsterAppear(mo));
+  for (size_t i = 0; i < world_.npcs.size(); ++i) {
+    const auto& npc = world_.npcs[i];
+    Send(out, c,
+         "3:14 f1=" + N(kNpcKind | (i + 1)) + " f2=" + N(npc.templateId) + " f3=" + N(uint64_t(npc.cell.x)) +
+             " f4=" + N(uint64_t(npc.cell.y)) + " f5=4 f6=" + Quoted(npc.name));
+  }
+  for (const Item& item : items_)
+    Send(out, c,
+         "3:13 f1=" + N(item.id) + " f2=" + N(item.templateId) + " f3=" + N(uint64_t(item.x)) +
+             " f4=" + N(uint64_t(item.y)));
+  Broadcast(out, PlayerAppear(r));
+  roles_[r.id] = r;
+}
+
+void DemoGate::Move(Outbox& out, int c, Role& r, const void* record) {
+  const auto* m = static_cast<const CClientGS::MoveReq*>(record);
+  const int32_t x = m->cellX, y = m->cellY;
+  // One step (two when running) to an open cell.
+  const int32_t reach = m->stepFlag == 1 ? 1 : 2;
+  const int32_t d = Distance(r.x, r.y, x, y);
+  if (d == 0 || d > reach || !world_.Open(x, y)) {
+    Send(
+        out, c,
+        "3:19 f1=1 f2=" + N(m->stepFlag) + " f3=" + N(uint64_t(r.x)) + " f4=" + N(uint64_t(r.y)) + " f5=" + N(m->tick));
+    return;
+  }
+  r.direction = DirectionOf(x - r.x, y - r.y);
+  r.x = x;
+  r.y = y;
+  Send(out, c,
+       "3:19 f1=0 f2=" + N(m->stepFlag) + " f3=" + N(uint64_t(x)) + " f4=" + N(uint64_t(y)) + " f5=" + N(m->tick));
+  Broadcast(out,
+            "3:18 f1=" + N(r.id) + " f2=" + N(m->stepFlag == 1 ? kWalk : 0) + " f3=" + N(uint64_t(x)) +
+                " f4=" + N(uint64_t(y)),
+            r.id);
+}
+
+void DemoGate::Spell(Outbox& out, int c, Role& r, uint16_t skill, int32_t x, int32_t y, uint64_t target,
+                     uint16_t serial) {
+  if (skill == 0 || (skill != world_.attackSkill && skill != world_.effectSkill)) {
+    Send(out, c, "3:78 f1=" + N(skill) + " f2=1 f3=" + Quoted("unknown skill") + " f4=" + N(serial));
+    return;
+  }
+  Monster* hit = nullptr;
+  for (Monster& m : monsters_)
+    if (!m.dead && ((target != 0 && m.id == target) || (target == 0 && m.x == x && m.y == y)))
+      hit = &m;
+  // A cell or two of slack: the player's own cell may lag a step behind.
+  const int32_t range = (skill == world_.attackSkill ? world_.attackRange : world_.effectRange) + 2;
+  if (hit && Distance(r.x, r.y, hit->x, hit->y) > range)
+    hit = nullptr;
+  if (hit) {
+    x = hit->x;
+    y = hit->y;
+  } else if (x < 0) {
+    x = r.x;
+    y = r.y;
+  }
+  Send(out, c, "3:78 f1=" + N(skill) + " f2=0 f4=" + N(serial));
+  Broadcast(out, "3:79 f1=" + N(r.id) + " f2=" + N(skill) + " f3=" + N(uint64_t(x)) + " f4=" + N(uint64_t(y)) +
+                     (hit ? " f5=1 f6=" + IdBlock(hit->id) : std::string(" f5=0")));
+  if (!hit)
+    return;
+  const uint32_t damage =
+      skill == world_.effectSkill && skill != world_.attackSkill ? world_.effectDamage : world_.attackDamage;
+  hit->hp = hit->hp > damage ? hit->hp - damage : 0;
+  Broadcast(out, "3:80 f1=" + N(r.id) + " f2=" + N(skill) + " f3=" + N(hit->id) + " f4=0 f6=" + N(damage) +
+                     " f7=" + N(hit->hp));
+  if (hit->hp == 0) {
+    hit->dead = true;
+    hit->backAtMs = NowMs() + options_.respawnMs;
+    Broadcast(out, "3:23 f1=" + N(hit->id) + " f2=" + N(r.id) + " f3=" + Quoted(r.name));
+    wake_.notify_all();
+  }
+}
+
+void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
+  const auto* m = static_cast<const CClientCS::ChannelChatReq*>(record);
+  const std::string text = Field(m->text, sizeof m->text);
+  const std::string line = "2:3 f1=" + N(m->channel) + " f2.f1=" + Quoted(r.name) + " f2.f2=" + Quoted(text);
+  const auto frame = Frame(line);
+  for (const auto& [id, other] : roles_)
+    if (other.connection >= 0 && Distance(r.x, r.y, other.x, other.y) <= kChatRange)
+      out.push_back({other.connection, frame});
+}
+
+void DemoGate::TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId) {
+  const uint64_t index = (npcId & ~kNpcKind) - 1;
+  if ((npcId & kNpcKind) != kNpcKind || index >= world_.npcs.size())
+    return;
+  const auto& npc = world_.npcs[index];
+  std::string text = npc.talk.empty() ? npc.name + ": welcome, " + r.name + "." : npc.talk;
+  if (npc.shopId != 0)
+    text += " <@Shop " + N(npc.shopId) + " *01*Buy something>";
+  Send(out, c, "3:134 f3=" + N(npcId) + " f4=" + N(text.size()) + " f5=" + Hex(text));
+  if (npc.shopId == 0)
+    return;
+  std::string goods = "3:88 f1=0 f2=" + N(npc.goods.size());
+  for (size_t i = 0; i < npc.goods.size(); ++i) {
+    const std::string p = " f3[" + N(i) + "].";
+    goods += p + "f2=" + N(npc.goods[i].templateId) + p + "f4=" + N(npc.goods[i].price);
+  }
+  Send(out, c, goods);
+}
+
+void DemoGate::Buy(Outbox& out, int c, Role& r, const void* record) {
+  const auto* m = static_cast<const CClientGS::NpcShopBuyReq*>(record);
+  const DemoGateWorld::Npc* shop = nullptr;
+  for (const auto& npc : world_.npcs)
+    if (npc.shopId != 0 && npc.shopId == m->shopId)
+      shop = &npc;
+  const uint16_t count = std::max<uint16_t>(m->count, 1);
+  if (!shop || m->goodsIndex >= shop->goods.size()) {
+    Send(out, c, "3:130 f1=1 f3=" + Quoted("no such goods"));
+    return;
+  }
+  const auto& goods = shop->goods[m->goodsIndex];
+  const uint64_t price = uint64_t(goods.price) * count;
+  if (price > r.gold) {
+    Send(out, c, "3:130 f1=1 f3=" + Quoted("not enough gold"));
+    return;
+  }
+  r.gold -= price;
+  Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=-" + N(price));
+  AddToBag(out, c, r, goods.templateId, count);
+}
+
+void DemoGate::PickUp(Outbox& out, int c, Role& r) {
+  auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.x == r.x && i.y == r.y; });
+  if (it == items_.end())
+    return;
+  const Item item = *it;
+  items_.erase(it);
+  Broadcast(out, "3:15 f1=" + N(item.id));
+  AddToBag(out, c, r, item.templateId, item.count);
+}
+
+void DemoGate::AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count) {
+  const auto name = world_.itemNames.find(templateId);
+  Send(out, c,
+       "3:33 f1.f1=" + N(kItemKind | nextItemId_++) + " f1.f2=" + N(templateId) +
+           " f1.f3=" + Quoted(name == world_.itemNames.end() ? std::string() : name->second) + " f1.f4=" + N(r.id) +
+           " f1.f5=" + N(uint64_t(r.nextSlot++)) + " f1.f6=" + N(count));
+}
+
+void DemoGate::RunBots() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stopping_) {
+    wake_.wait_for(lock, std::chrono::milliseconds(options_.botStepMs), [&] { return stopping_; });
+    if (stopping_)
+      break;
+    Outbox out;
+    for (auto& [id, bot] : roles_) {
+      if (bot.connection >= 0)
+        continue;
+      random_ = random_ * 6364136223846793005ull + 1442695040888963407ull;
+      const int32_t dx = int32_t((random_ >> 33) % 3) - 1, dy = int32_t((random_ >> 45) % 3) - 1;
+      const int32_t x = bot.x + dx, y = bot.y + dy;
+      // Bots stay near where players come in.
+      if ((dx == 0 && dy == 0) || !world_.Open(x, y) || Distance(x, y, world_.spawn.x, world_.spawn.y) > 8)
+        continue;
+      bot.x = x;
+      bot.y = y;
+      bot.direction = DirectionOf(dx, dy);
+      Broadcast(out, "3:18 f1=" + N(id) + " f2=" + N(kWalk) + " f3=" + N(uint64_t(x)) + " f4=" + N(uint64_t(y)));
+    }
+    const uint64_t now = NowMs();
+    for (Monster& m : monsters_) {
+      if (!m.dead || now < m.backAtMs)
+        continue;
+      m.dead = false;
+      m.hp = world_.monsters[m.index].hp;
+      Broadcast(out, "3:15 f1=" + N(m.id));
+      Broadcast(out, MonsterAppear(m));
+    }
+    Flush(out);
+  }
+}
+
+} // namespace GameTools

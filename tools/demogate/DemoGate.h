@@ -1,0 +1,177 @@
+#pragma once
+// The demo's world server: a world served on the test gate's server
+// (loopback), enough for a person to play the demo map.
+//
+// Each connection gets the handshake's reply and a fresh random code
+// (1:12). Then:
+//   login (1:0)          the proof checked against the account's key
+//                        (DemoGateWorld.h): accepted (1:1 result 0) or
+//                        refused as a wrong password (47), whether or not
+//                        the account exists
+//   role list (1:9)      the account's roles (one, named after the
+//                        account, until it creates more)
+//   creation (1:3)       a new role with the look of its gender; a name
+//                        taken or empty is refused
+//   entry (3:0)          3:1, the map (3:6), the player's own appear, its
+//                        skills, the roles, monsters, NPCs and ground items
+//                        of the map, and to the others the player's appear
+//   move (3:17)          to an open neighbouring cell: 3:19 with the cell
+//                        and the request's serial, 3:18 to the others; else
+//                        refused (3:19 result 1 on the cell the role holds)
+//   attack (3:77, 3:76)  with the attack or the effect skill: 3:78, to all
+//                        3:79 and for a monster in reach 3:80 with its hit
+//                        points; at 0 the monster dies (3:23) and comes
+//                        back after a while
+//   chat (2:2)           2:3 with the speaker's name to every player within
+//                        kChatRange cells
+//   NPC (3:132)          3:134 with a "<@Shop ...>" link when it has a shop,
+//                        and the goods (3:88)
+//   purchase (3:84)      the goods into the bag (3:33), the gold taken
+//                        (3:145); refused without enough gold
+//   pick-up (3:45)       the item on the player's cell into the bag (3:33),
+//                        gone from the ground (3:15)
+// Wandering bots (players) step to a neighbouring open cell now and then.
+// A frame that does not decode ends its connection (the gate goes on).
+// Every message received is logged in the protocol's text form, prefixed
+// "recv <connection> "; a login's proof is logged blanked.
+//
+// Threads: the gate's readers and a bot thread. The state is under one
+// lock, and frames are written under it too, so that every player gets the
+// world's changes in the order they happened (writes on loopback are short).
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/demogate/DemoGateWorld.h"
+#include "tools/testgate/TestGate.h"
+
+namespace GameTools {
+
+class DemoGate : public GateWorld {
+public:
+  static constexpr int32_t kChatRange = 16;
+
+  struct Options {
+    std::string address = "127.0.0.1";
+    uint16_t port = 0; // 0: any free port
+    int bots = 3;
+    uint32_t botStepMs = 1200;
+    uint32_t respawnMs = 8000;
+  };
+
+  DemoGate(DemoGateWorld world, Options options);
+  ~DemoGate() override;
+  DemoGate(const DemoGate&) = delete;
+  DemoGate& operator=(const DemoGate&) = delete;
+
+  // Every log line goes there (set before Start); any thread, one at a time.
+  void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+  bool Start(std::string* error = nullptr);
+  void Stop();
+  uint16_t Port() const { return gate_ ? gate_->Port() : 0; }
+  // The lines logged so far.
+  std::vector<std::string> Lines() const;
+  // The cell the gate holds for the player of that name in the world;
+  // false when none is.
+  bool CellOf(const std::string& name, DemoCell& cell) const;
+  // The players in the world (bots not counted).
+  int Players() const;
+
+  void OnHandshake(int connection) override;
+  void OnMessage(int connection, const uint8_t* payload, size_t length) override;
+  void OnClosed(int connection) override;
+
+private:
+  struct Role {
+    uint64_t id = 0;
+    std::string name;
+    uint8_t gender = 1;
+    uint16_t body = 0;
+    int32_t x = 0, y = 0;
+    uint8_t direction = 4;
+    int connection = -1; // -1: a bot
+    uint64_t gold = 0;
+    int nextSlot = 22; // the first bag position
+  };
+  struct Monster {
+    uint64_t id = 0;
+    size_t index = 0; // in the world's list
+    int32_t x = 0, y = 0;
+    uint32_t hp = 0;
+    bool dead = false;
+    uint64_t backAtMs = 0;
+  };
+  struct Item {
+    uint64_t id = 0;
+    uint16_t templateId = 0;
+    int32_t x = 0, y = 0;
+    uint16_t count = 1;
+  };
+  struct Session {
+    std::string code;    // the random code sent
+    std::string account; // once logged in
+    uint32_t userId = 0;
+    uint64_t roleId = 0; // in the world
+  };
+  struct Out {
+    int connection;
+    std::vector<uint8_t> frame;
+  };
+  using Outbox = std::vector<Out>;
+
+  void Log(const std::string& line);
+  void Flush(Outbox& out);
+  // The frame of a text-form message (std::logic_error when the text is
+  // the gate's own mistake).
+  static std::vector<uint8_t> Frame(const std::string& text);
+  void Send(Outbox& out, int connection, const std::string& text);
+  // To every player in the world (but `except`).
+  void Broadcast(Outbox& out, const std::string& text, uint64_t except = 0);
+
+  // Handlers, under the lock.
+  void Login(Outbox& out, int c, Session& s, const void* record);
+  void RoleList(Outbox& out, int c, Session& s);
+  void CreateRole(Outbox& out, int c, Session& s, const void* record);
+  void Enter(Outbox& out, int c, Session& s, const void* record);
+  void Move(Outbox& out, int c, Role& r, const void* record);
+  void Spell(Outbox& out, int c, Role& r, uint16_t skill, int32_t x, int32_t y, uint64_t target, uint16_t serial);
+  void Chat(Outbox& out, Role& r, const void* record);
+  void TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId);
+  void Buy(Outbox& out, int c, Role& r, const void* record);
+  void PickUp(Outbox& out, int c, Role& r);
+  void AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count);
+  void Leave(Outbox& out, uint64_t roleId);
+
+  std::string PlayerAppear(const Role& r) const;
+  std::string MonsterAppear(const Monster& m) const;
+  Role* RoleOf(const Session& s);
+  void RunBots();
+
+  const DemoGateWorld world_;
+  const Options options_;
+  std::function<void(const std::string&)> log_;
+  std::unique_ptr<TestGate> gate_;
+
+  mutable std::mutex mutex_; // everything below
+  std::vector<std::string> lines_;
+  std::map<int, Session> sessions_;
+  std::map<std::string, std::vector<Role>> accountRoles_; // roles not in the world
+  std::map<uint64_t, Role> roles_;                        // in the world, bots too
+  std::vector<Monster> monsters_;
+  std::vector<Item> items_;
+  uint64_t nextRoleId_ = 100;
+  uint64_t nextItemId_ = 1;
+  uint32_t nextUserId_ = 1;
+  uint64_t random_ = 0x9E3779B97F4A7C15ull;
+  bool stopping_ = false;
+  std::condition_variable wake_;
+  std::thread bots_;
+};
+
+} // namespace GameTools

@@ -1,0 +1,71 @@
+#include "tools/demogate/DemoGateWorld.h"
+
+#include "Platform/Os/TextCodec.h"
+
+namespace GameTools {
+
+DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
+  if (world.maps.empty() || world.skills.empty())
+    throw Demo::DemoWorldError("the demo world needs a map and a skill");
+  const Demo::DemoMap& map = world.maps.front();
+  DemoGateWorld w;
+  w.mapKey = map.key;
+  w.width = map.width;
+  w.height = map.height;
+  w.spawn = {map.spawn.x, map.spawn.y};
+  for (int32_t y = 0; y < map.height; ++y)
+    for (int32_t x = 0; x < map.width; ++x)
+      if (map.Blocked(x, y))
+        w.blocked.insert({x, y});
+  for (const Demo::DemoItem& item : world.items)
+    w.itemNames[item.id] = Os::GbkFromUtf8(item.name);
+  for (const Demo::DemoNpc& npc : world.npcs) {
+    if (npc.map != map.id)
+      continue;
+    DemoGateWorld::Npc n;
+    n.templateId = npc.templateId;
+    n.cell = {npc.cell.x, npc.cell.y};
+    n.name = Os::GbkFromUtf8(npc.name);
+    n.talk = Os::GbkFromUtf8(npc.talk);
+    n.shopId = npc.shop.empty() ? 0 : uint16_t(npc.id);
+    for (const Demo::DemoGood& good : npc.shop)
+      n.goods.push_back({good.item, good.price});
+    w.npcs.push_back(n);
+  }
+  for (const Demo::DemoMonster& monster : world.monsters)
+    if (monster.map == map.id)
+      for (const Demo::DemoCell& cell : monster.cells)
+        w.monsters.push_back(
+            {monster.templateId, Os::GbkFromUtf8(monster.name), {cell.x, cell.y}, uint32_t(monster.hp)});
+  for (const Demo::DemoDrop& drop : world.drops)
+    if (drop.map == map.id)
+      w.groundItems.push_back({drop.item, {drop.cell.x, drop.cell.y}, drop.count});
+  bool attack = false, effect = false;
+  for (const Demo::DemoSkill& skill : world.skills) {
+    if (skill.magic == 0 && !attack) {
+      attack = true;
+      w.attackSkill = uint16_t(skill.id);
+      w.attackDamage = uint32_t(skill.damage);
+      w.attackRange = skill.range;
+    } else if (skill.magic != 0 && !effect) {
+      effect = true;
+      w.effectSkill = uint16_t(skill.id);
+      w.effectDamage = uint32_t(skill.damage);
+      w.effectRange = skill.range;
+    }
+  }
+  if (!attack) {
+    w.attackSkill = w.effectSkill;
+    w.attackDamage = w.effectDamage;
+    w.attackRange = w.effectRange;
+  }
+  if (!effect) {
+    w.effectSkill = w.attackSkill;
+    w.effectDamage = w.attackDamage;
+    w.effectRange = w.attackRange;
+  }
+  w.accounts = world.accounts;
+  return w;
+}
+
+} // namespace GameTools

@@ -1,0 +1,77 @@
+#pragma once
+// What the demo gate serves: one map with its blocked cells, the NPCs (one
+// with a shop), the monsters, the items lying on the ground, the two skills
+// a player uses, the looks of created roles and the demo accounts.
+//
+// An account holds no password, only the digest of its name and password
+// (tools/demo/DemoWorld.h): the gate checks the login's proof against it
+// and the connection's random code, never seeing the password.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/demo/DemoWorld.h"
+
+namespace GameTools {
+
+struct DemoCell {
+  int32_t x = 0, y = 0;
+};
+
+struct DemoGateWorld {
+  struct Goods {
+    uint16_t templateId = 0;
+    uint32_t price = 0;
+  };
+  struct Npc {
+    uint16_t templateId = 0;
+    DemoCell cell;
+    std::string name, talk;
+    uint16_t shopId = 0; // 0: no shop
+    std::vector<Goods> goods;
+  };
+  struct Monster {
+    uint16_t templateId = 0;
+    std::string name;
+    DemoCell cell;
+    uint32_t hp = 0;
+  };
+  struct GroundItem {
+    uint16_t templateId = 0;
+    DemoCell cell;
+    uint16_t count = 1;
+  };
+
+  std::string mapKey;
+  int32_t width = 0, height = 0;
+  DemoCell spawn;
+  std::set<std::pair<int32_t, int32_t>> blocked;
+  std::vector<Npc> npcs;
+  std::vector<Monster> monsters;
+  std::vector<GroundItem> groundItems;
+  std::map<uint16_t, std::string> itemNames; // template -> name
+  uint16_t attackSkill = 0;                  // the plain attack
+  uint16_t effectSkill = 0;                  // the skill that casts an effect
+  uint32_t attackDamage = 10, effectDamage = 30;
+  int32_t attackRange = 1, effectRange = 6;
+  uint16_t maleBody = 0, femaleBody = 0; // looks of created roles
+  uint64_t startGold = 1000;
+  std::vector<Demo::DemoAccount> accounts;
+
+  bool Open(int32_t x, int32_t y) const {
+    return x >= 0 && y >= 0 && x < width && y < height && blocked.count({x, y}) == 0;
+  }
+};
+
+// The gate's world of the demo description: its first map with what stands
+// on it, the first skill without a magic effect as the attack and the first
+// with one as the effect skill. Texts turn into GB2312, as the client reads
+// them. Demo::DemoWorldError when the description has no map or no skills.
+DemoGateWorld GateWorldOf(const Demo::DemoWorld& world);
+
+} // namespace GameTools
