@@ -27,6 +27,7 @@ const char* U8(const char8_t* text) { return reinterpret_cast<const char*>(text)
 // One game folder with the program in it, and runs of the program.
 class GameProgramTest : public ProgramTest {
 protected:
+  GameProgramTest() : ProgramTest("game-program-") {}
   std::vector<fs::path> FilesNamed(const fs::path& dir, const std::string& prefixOrExt) const {
     std::vector<fs::path> out;
     std::error_code ec;

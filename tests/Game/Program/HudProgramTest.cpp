@@ -34,6 +34,7 @@ bool Near(uint32_t a, uint32_t b) {
 
 class HudProgram : public ProgramTest {
 protected:
+  HudProgram() : ProgramTest("hud-program-") {}
   void SetUp() override {
     ProgramTest::SetUp();
     UseScratchUserFolder();

@@ -13,6 +13,7 @@ namespace {
 
 class LoginRoadProgram : public ProgramTest {
 protected:
+  LoginRoadProgram() : ProgramTest("login-road-") {}
   void SetUp() override {
     ProgramTest::SetUp();
     UseScratchUserFolder();

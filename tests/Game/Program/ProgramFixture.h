@@ -40,24 +40,26 @@ inline std::string ReadAll(const fs::path& path) {
 // The gate's side of a login of "usera" (the area's probe on connection 0,
 // the session on 1): the random code "R4nd", the login request awaited and
 // user 4242 let in.
-constexpr const char* kGateLogin = "send 1:12 f1=4 f2=x52346e64\n"
-                                   "---\n"
-                                   "send 1:12 f1=4 f2=x52346e64\n"
-                                   "expect 1:0 60000\n"
-                                   "send 1:1 f1=4242 f2=0\n";
+constexpr const char* kGateLogin =
+    "send 1:12 f1=4 f2=x52346e64\n"
+    "---\n"
+    "send 1:12 f1=4 f2=x52346e64\n"
+    "expect 1:0 60000\n"
+    "send 1:1 f1=4242 f2=0\n";
 // The driver's side up to the typed password: the notice agreed, area "A"'s
 // button, the login window with "UserA" and "pass1" typed.
-constexpr const char* kDriverToThePassword = "expect PKNotic 20000\n"
-                                             "click PKNotic\\Btn\n"
-                                             "gone PKNotic\n"
-                                             "wait 100\n"
-                                             "click ServerSelect\\ServerBtn0\n"
-                                             "gone ServerSelect 30000\n"
-                                             "expect LoginGUI 30000\n"
-                                             "wait 500\n"
-                                             "type UserA\n"
-                                             "click LoginGUI\\LoginPassWord\n"
-                                             "type pass1\n";
+constexpr const char* kDriverToThePassword =
+    "expect PKNotic 20000\n"
+    "click PKNotic\\Btn\n"
+    "gone PKNotic\n"
+    "wait 100\n"
+    "click ServerSelect\\ServerBtn0\n"
+    "gone ServerSelect 30000\n"
+    "expect LoginGUI 30000\n"
+    "wait 500\n"
+    "type UserA\n"
+    "click LoginGUI\\LoginPassWord\n"
+    "type pass1\n";
 
 // The log's lines without their time prefix.
 inline std::vector<std::string> LogLines(const fs::path& log) {
@@ -85,10 +87,12 @@ struct Picture {
 
 class ProgramTest : public ::testing::Test {
 protected:
+  // The scratch folder is <prefix><test name>.
+  explicit ProgramTest(std::string prefix) : prefix_(std::move(prefix)) {}
+
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
-            (std::string(info->test_suite_name()) + "-" + info->name());
+    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / (prefix_ + info->name());
     std::error_code ec;
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root_, ec);
@@ -168,6 +172,7 @@ protected:
     return false;
   }
 
+  std::string prefix_;
   fs::path root_;
   fs::path folder_;
   std::unique_ptr<GameTools::TestGate> gate_;

@@ -11,6 +11,7 @@ namespace {
 
 class RoleSelectProgram : public ProgramTest {
 protected:
+  RoleSelectProgram() : ProgramTest("role-road-") {}
   void SetUp() override {
     ProgramTest::SetUp();
     UseScratchUserFolder();

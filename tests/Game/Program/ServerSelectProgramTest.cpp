@@ -20,6 +20,7 @@ size_t CountOf(const std::string& text, const std::string& part) {
 
 class ServerSelectProgram : public ProgramTest {
 protected:
+  ServerSelectProgram() : ProgramTest("server-select-") {}
   void SetUp() override {
     ProgramTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(StartGate(std::string()));
