@@ -54,6 +54,9 @@ bool AvatarCL::SetPart(int32_t slot, int32_t partId, int32_t glowLevel) {
     return false;
   RDSmartPtr<AvatarPartCL>& part = parts_[size_t(slot)];
   if (partId == 0) {
+    // An empty slot stays as it is: nothing the counts or bounds read changes.
+    if (!part)
+      return false;
     part = nullptr;
     textures_[size_t(slot)] = nullptr;
     presentMask_ &= uint8_t(~(1u << slot));

@@ -99,8 +99,8 @@ function(game_library target)
 endfunction()
 
 # One CTest entry of a suite: the program (with the launcher, if any) in
-# its folder, with its environment and labels.
-function(_game_add_suite_test name program dir env labels)
+# its folder, with its environment, labels and time limit.
+function(_game_add_suite_test name program dir env labels timeout)
   if(ARGN)
     add_test(NAME ${name} COMMAND ${ARGN} ${program} --gtest_color=no)
   else()
@@ -110,7 +110,7 @@ function(_game_add_suite_test name program dir env labels)
     ENVIRONMENT "${env}"
     LABELS "${labels}"
     WORKING_DIRECTORY ${dir}
-    TIMEOUT 600)
+    TIMEOUT ${timeout})
 endfunction()
 
 # game_tests(<target> [GL] [SHARDS <n>] [DEPS <targets...>] [LABELS <labels...>] [ENV <VAR=value...>]
@@ -163,9 +163,15 @@ function(game_tests target)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
   endif()
   list(APPEND env ${ARG_ENV})
+  # Suites that draw on llvmpipe share the processor with its threads: on a
+  # busy machine under the sanitizers they take minutes more.
+  set(timeout 600)
+  if(ARG_GL)
+    set(timeout 1800)
+  endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     _game_add_suite_test(${target} $<TARGET_FILE:${target}> ${CMAKE_CURRENT_BINARY_DIR} "${env}"
-                         "${ARG_LABELS}" ${ARG_LAUNCHER})
+                         "${ARG_LABELS}" ${timeout} ${ARG_LAUNCHER})
     return()
   endif()
   foreach(i RANGE 1 ${ARG_SHARDS})
@@ -178,7 +184,7 @@ function(game_tests target)
       VERBATIM)
     _game_add_suite_test(${target}_${i}of${ARG_SHARDS} ${dir}/${target} ${dir}
                          "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}" "${ARG_LABELS}"
-                         ${ARG_LAUNCHER})
+                         ${timeout} ${ARG_LAUNCHER})
   endforeach()
 endfunction()
 

@@ -52,6 +52,14 @@ uint32_t AniFrameColour(uint32_t frame) {
 }
 
 std::vector<uint8_t> EncodeCurFile(uint32_t size, uint32_t hotX, uint32_t hotY, uint32_t colour) {
+  // The diagonal from the top-left corner is white.
+  std::vector<uint32_t> argb(size_t(size) * size, colour);
+  for (uint32_t i = 0; i < size; ++i)
+    argb[size_t(i) * size + i] = 0xFFFFFFFFu;
+  return EncodeCurPicture(size, hotX, hotY, argb);
+}
+
+std::vector<uint8_t> EncodeCurPicture(uint32_t size, uint32_t hotX, uint32_t hotY, const std::vector<uint32_t>& argb) {
   const uint32_t maskStride = (size + 31) / 32 * 4;
   const uint32_t imageBytes = 40 + size * size * 4 + maskStride * size;
   std::vector<uint8_t> out;
@@ -75,27 +83,38 @@ std::vector<uint8_t> EncodeCurFile(uint32_t size, uint32_t hotX, uint32_t hotY, 
   AppendU16(out, 32);
   for (int i = 0; i < 6; ++i)
     AppendU32(out, i == 1 ? size * size * 4 : 0);
-  // Rows bottom-up, BGRA; the diagonal from the top-left corner is white.
+  // Rows bottom-up, BGRA (a missing pixel is clear).
   for (uint32_t row = size; row-- > 0;)
-    for (uint32_t x = 0; x < size; ++x)
-      AppendU32(out, x == row ? 0xFFFFFFFFu : colour);
+    for (uint32_t x = 0; x < size; ++x) {
+      const size_t at = size_t(row) * size + x;
+      AppendU32(out, at < argb.size() ? argb[at] : 0u);
+    }
   out.insert(out.end(), size_t(maskStride) * size, 0);
   return out;
 }
 
 std::vector<uint8_t> EncodeAniCursor(const AniCursorOptions& options) {
+  std::vector<std::vector<uint8_t>> frames;
+  for (uint32_t i = 0; i < options.frames; ++i)
+    frames.push_back(EncodeCurFile(options.size, options.hotX, options.hotY, AniFrameColour(i)));
+  return EncodeAniCursorFrames(options.size, options.rate, frames);
+}
+
+std::vector<uint8_t> EncodeAniCursorFrames(uint32_t size, uint32_t rate,
+                                           const std::vector<std::vector<uint8_t>>& curFiles) {
+  const uint32_t count = uint32_t(curFiles.size());
   std::vector<uint8_t> header;
-  for (uint32_t v : {36u, options.frames, options.frames, options.size, options.size, 32u, 1u, options.rate, 3u})
+  for (uint32_t v : {36u, count, count, size, size, 32u, 1u, rate, 3u})
     AppendU32(header, v);
   std::vector<uint8_t> rates, sequence;
-  for (uint32_t i = 0; i < options.frames; ++i) {
-    AppendU32(rates, options.rate);
+  for (uint32_t i = 0; i < count; ++i) {
+    AppendU32(rates, rate);
     AppendU32(sequence, i);
   }
   std::vector<uint8_t> frames;
   AppendTag(frames, "fram");
-  for (uint32_t i = 0; i < options.frames; ++i)
-    AppendChunk(frames, "icon", EncodeCurFile(options.size, options.hotX, options.hotY, AniFrameColour(i)));
+  for (const std::vector<uint8_t>& cur : curFiles)
+    AppendChunk(frames, "icon", cur);
   std::vector<uint8_t> form;
   AppendTag(form, "ACON");
   AppendChunk(form, "anih", header);

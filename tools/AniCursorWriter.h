@@ -27,8 +27,15 @@ uint32_t AniFrameColour(uint32_t frame);
 
 // One CUR file of one image (size x size, 32 bits, AND mask all clear).
 std::vector<uint8_t> EncodeCurFile(uint32_t size, uint32_t hotX, uint32_t hotY, uint32_t colour);
+// One CUR file of a drawn picture: size x size words 0xAARRGGBB, top row
+// first (missing pixels are clear).
+std::vector<uint8_t> EncodeCurPicture(uint32_t size, uint32_t hotX, uint32_t hotY, const std::vector<uint32_t>& argb);
 // The whole animated cursor file.
 std::vector<uint8_t> EncodeAniCursor(const AniCursorOptions& options);
+// An animated cursor file of the given CUR files (each shown `rate` 1/60 s,
+// in order), each image size x size.
+std::vector<uint8_t> EncodeAniCursorFrames(uint32_t size, uint32_t rate,
+                                           const std::vector<std::vector<uint8_t>>& curFiles);
 
 // gametool ani ...: the exit status, or -1 when args[0] is not this command.
 int RunAniCursorCommand(const std::vector<std::string>& args, std::ostream& err);

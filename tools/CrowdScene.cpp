@@ -23,35 +23,31 @@ constexpr uint32_t kTalkPeriod = 300; // frames between a talker's lines
 constexpr int32_t kMaxHealth = 1000;
 
 // The players' cells: every other column and row around the local player,
-// off the wall.
-std::vector<std::pair<int32_t, int32_t>> CrowdPlayerCells() {
+// on open cells.
+std::vector<std::pair<int32_t, int32_t>> CrowdPlayerCells(const CrowdScene::Setup& setup) {
   std::vector<std::pair<int32_t, int32_t>> cells;
   for (int32_t y = 7; y <= 27 && cells.size() < size_t(CrowdScene::kPlayers); y += 2)
-    for (int32_t x = 9; x <= 23 && cells.size() < size_t(CrowdScene::kPlayers); x += 2) {
-      const bool wall = x >= Ids::kWallLeft && x <= Ids::kWallRight && y >= Ids::kWallTop && y <= Ids::kWallBottom;
-      if (!wall)
+    for (int32_t x = 9; x <= 23 && cells.size() < size_t(CrowdScene::kPlayers); x += 2)
+      if (setup.open(x, y))
         cells.push_back({x, y});
-    }
   return cells;
 }
 
-std::vector<std::pair<int32_t, int32_t>> CrowdMonsterCells() {
+std::vector<std::pair<int32_t, int32_t>> CrowdMonsterCells(const CrowdScene::Setup& setup) {
   std::vector<std::pair<int32_t, int32_t>> cells;
   for (int32_t y : {8, 12, 16, 20, 24, 26})
-    for (int32_t x : {10, 14, 18, 22}) {
-      const bool wall = x >= Ids::kWallLeft && x <= Ids::kWallRight && y >= Ids::kWallTop && y <= Ids::kWallBottom;
-      if (!wall && cells.size() < size_t(CrowdScene::kMonsters))
+    for (int32_t x : {10, 14, 18, 22})
+      if (setup.open(x, y) && cells.size() < size_t(CrowdScene::kMonsters))
         cells.push_back({x, y});
-    }
   return cells;
 }
 
-SRoleProp CrowdRecord(uint64_t id, int32_t x, int32_t y, int index) {
+SRoleProp CrowdRecord(uint64_t id, int32_t x, int32_t y, int index, uint16_t body) {
   SRoleProp record;
   record.roleId = id;
   const std::string name = "玩家" + std::to_string(index);
   record.SetName(name.c_str(), SRoleProp::kNameSize);
-  record.bodyLook = uint16_t(Ids::kPlayerBody);
+  record.bodyLook = body;
   record.sex = index % 2 ? 1 : 2;
   record.appearCellX = uint16_t(x);
   record.appearCellY = uint16_t(y);
@@ -62,7 +58,12 @@ SRoleProp CrowdRecord(uint64_t id, int32_t x, int32_t y, int index) {
 
 } // namespace
 
-bool CrowdScene::Populate(GameSence& scene, ICanvas* canvas) {
+CrowdScene::Setup::Setup()
+    : playerBody(uint16_t(Ids::kPlayerBody)), castSkill(uint32_t(Ids::kChantSkill)), open([](int32_t x, int32_t y) {
+        return !(x >= Ids::kWallLeft && x <= Ids::kWallRight && y >= Ids::kWallTop && y <= Ids::kWallBottom);
+      }) {}
+
+bool CrowdScene::Populate(GameSence& scene, ICanvas* canvas, const Setup& setup) {
   std::vector<bool>& options = CGameSettingMgr::Instance()->GetBasicSetting()->m_BasicSettingData;
   std::fill(options.begin(), options.end(), false);
   for (size_t on : {0, 3, 8, 10})
@@ -76,13 +77,16 @@ bool CrowdScene::Populate(GameSence& scene, ICanvas* canvas) {
       return false;
     scene.SetPlayerSelf(self.get());
   }
-  scene.OnPlayerAppear(RDSmartPtr<CPlayer>(self), CrowdRecord(kSelfId, kSelfX, kSelfY, 0));
+  scene.OnPlayerAppear(RDSmartPtr<CPlayer>(self), CrowdRecord(kSelfId, kSelfX, kSelfY, 0, setup.playerBody));
   scene.SetPlayerSelfID(kSelfId);
 
-  const std::vector<std::pair<int32_t, int32_t>> cells = CrowdPlayerCells();
+  const std::vector<std::pair<int32_t, int32_t>> cells = CrowdPlayerCells(setup);
+  const std::vector<std::pair<int32_t, int32_t>> monsterCells = CrowdMonsterCells(setup);
+  if (cells.size() < size_t(kPlayers) || monsterCells.size() < size_t(kMonsters))
+    return false;
   for (int i = 0; i < kPlayers; ++i) {
     const uint64_t id = kFirstPlayer + uint64_t(i);
-    scene.OnPlayerAppear({}, CrowdRecord(id, cells[size_t(i)].first, cells[size_t(i)].second, i + 1));
+    scene.OnPlayerAppear({}, CrowdRecord(id, cells[size_t(i)].first, cells[size_t(i)].second, i + 1, setup.playerBody));
     RDSmartPtr<CPlayer> player = scene.GetPlayer(id);
     if (!player)
       return false;
@@ -94,11 +98,10 @@ bool CrowdScene::Populate(GameSence& scene, ICanvas* canvas) {
     if (i % 5 == 0)
       player->SetCastleName("金城");
   }
-  const std::vector<std::pair<int32_t, int32_t>> monsterCells = CrowdMonsterCells();
   for (int i = 0; i < kMonsters; ++i) {
     MonsterAppearRecord record;
     record.id = kFirstMonster + uint64_t(i);
-    record.monsterId = 1;
+    record.monsterId = setup.monsterTemplate;
     record.cellX = uint16_t(monsterCells[size_t(i)].first);
     record.cellY = uint16_t(monsterCells[size_t(i)].second);
     record.direction = uint8_t(i % 8);
@@ -111,8 +114,10 @@ bool CrowdScene::Populate(GameSence& scene, ICanvas* canvas) {
   return true;
 }
 
-void CrowdScene::Feed(GameSence& scene, uint32_t frame) {
-  const std::vector<std::pair<int32_t, int32_t>> cells = CrowdPlayerCells();
+void CrowdScene::Feed(GameSence& scene, uint32_t frame, const Setup& setup) {
+  const std::vector<std::pair<int32_t, int32_t>> cells = CrowdPlayerCells(setup);
+  if (cells.size() < size_t(kPlayers))
+    return;
   for (int i = 0; i < kPlayers; ++i) {
     RDSmartPtr<CPlayer> player = scene.GetPlayer(kFirstPlayer + uint64_t(i));
     if (!player)
@@ -135,7 +140,7 @@ void CrowdScene::Feed(GameSence& scene, uint32_t frame) {
     // Every fourth player casts at a monster now and then.
     if (i % 4 == 1 && (frame + uint32_t(i) * 3) % kCastPeriod == 0)
       if (RDSmartPtr<CMonster> monster = scene.GetMonster(kFirstMonster + uint64_t(i % kMonsters)))
-        player->ReadyToSpellSkill(uint32_t(Ids::kChantSkill), {RDSmartPtr<AttacAbleObject>(monster.get())});
+        player->ReadyToSpellSkill(setup.castSkill, {RDSmartPtr<AttacAbleObject>(monster.get())});
     // Every tenth talks, again before its bubble goes.
     if (i % 10 == 0 && frame % kTalkPeriod == 0)
       player->SetRoleTalkString("来这里" + std::to_string(frame % 100));

@@ -12,6 +12,7 @@
 // Deterministic: the same frame numbers give the same notifications.
 // Game thread only.
 #include <cstdint>
+#include <functional>
 
 class GameSence;
 class ICanvas;
@@ -27,13 +28,25 @@ public:
   static constexpr uint64_t kFirstPlayer = 2;
   static constexpr uint64_t kFirstMonster = (uint64_t(2) << 60) | 1;
 
+  // What the crowd is made of: the scene fixture's by default (its town's
+  // wall kept clear, its player body, monster 1 and its chant); another
+  // game folder names its own.
+  struct Setup {
+    uint16_t playerBody;
+    uint16_t monsterTemplate = 1;
+    uint32_t castSkill;
+    // Whether a role may stand on the cell.
+    std::function<bool(int32_t x, int32_t y)> open;
+    Setup();
+  };
+
   // Fills the scene (the town loaded) with the local player and the crowd,
   // and sets the basic settings the plates and numbers need (names, hurt
   // numbers, HP text, family lines). False when the pool has no room for a
-  // role.
-  static bool Populate(GameSence& scene, ICanvas* canvas);
+  // role or there are not enough open cells.
+  static bool Populate(GameSence& scene, ICanvas* canvas, const Setup& setup = Setup());
   // The notifications of frame `frame` (counting from 0).
-  static void Feed(GameSence& scene, uint32_t frame);
+  static void Feed(GameSence& scene, uint32_t frame, const Setup& setup = Setup());
 };
 
 } // namespace GameTools

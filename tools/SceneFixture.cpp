@@ -354,6 +354,7 @@ void WriteSceneFixture(const std::string& systemFolder) {
         std::tuple{Ids::kSparkleMagic, Ids::kSparkleAni, 7, false},
         std::tuple{Ids::kItemMagic, Ids::kItemAni, 7, false}, std::tuple{Ids::kBuffMagic, Ids::kBuffAni, 0, true},
         std::tuple{Ids::kBuffEndMagic, Ids::kBuffEndAni, 0, true},
+        std::tuple{Ids::kLevelUpMagic, Ids::kBuffAni, 0, true},
         std::tuple{Ids::kKeptBuffMagic, Ids::kSparkleAni, 7, false},
         std::tuple{Ids::kDigMagic, Ids::kDigMarkAni, 0, true}}) {
     CMagicTemplateCL tpl;

@@ -157,6 +157,8 @@ struct SceneFixtureIds {
   // Effects: the sparkle, the Type 10 item's, a buff's and its end's.
   static constexpr uint32_t kSparkleMagic = 100000520, kItemMagic = 100000802;
   static constexpr uint32_t kBuffMagic = 100000801, kBuffEndMagic = 100000803;
+  // The effect a player levelling up wears.
+  static constexpr uint32_t kLevelUpMagic = 100000430;
   static constexpr uint32_t kSparkleAni = 3300000, kItemAni = 3400000, kBuffAni = 3500000, kBuffEndAni = 3600000;
   // Buffs.
   static constexpr uint32_t kGreenBuff = 1, kGreyBuff = 2, kRedBuff = 3, kPurpleBuff = 4, kRushBuff = 5,

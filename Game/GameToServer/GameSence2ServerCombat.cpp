@@ -81,6 +81,7 @@ RDSmartPtr<CPlayer> CombatPlayer(GameSence* scene, uint64_t id) {
 template <class Ids>
 std::vector<RDSmartPtr<AttacAbleObject>> CombatTargets(GameSence* scene, const Ids& ids, int carried, bool aliveOnly) {
   std::vector<RDSmartPtr<AttacAbleObject>> targets;
+  targets.reserve(size_t(std::max(carried, 0)));
   for (int i = 0; i < carried; ++i) {
     RDSmartPtr<RoleCL> role = scene->GetRoleByID(ids[i]);
     if (role && (!aliveOnly || role->IsAlive()))

@@ -107,6 +107,7 @@ void GameSence2Server::OnRecv_PlayerAppearNtf(const PlayerAppearNtf* msg) {
         self->SetStallState(1);
         self->EnterStallState();
         self->SetStallName(stallName.c_str());
+        self->SetStallTitle(stallName);
       }
       // Buff 71 is never shown on the local player.
       for (int i = 0; i < buffs; ++i) {
@@ -128,6 +129,7 @@ void GameSence2Server::OnRecv_PlayerAppearNtf(const PlayerAppearNtf* msg) {
       if (msg->stallState == kAppearStalling) {
         player->SetStallState(1);
         player->EnterStallState();
+        player->SetStallTitle(stallName); // the name on the board over the stall
       }
     }
   }

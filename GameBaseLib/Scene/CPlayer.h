@@ -190,7 +190,7 @@ public:
 
   // ---- the queue, for tools and tests ----
   size_t GetQueuedCount() const { return m_actions.size(); }
-  const std::list<std::unique_ptr<PlayerAction>>& GetQueuedActions() const { return m_actions; }
+  const PlayerActionQueue& GetQueuedActions() const { return m_actions; }
   const std::list<uint32_t>& GetFootstepSounds() const { return m_footstepSounds; }
   int32_t GetFootstepCount() const { return m_nFootsteps; }
 
@@ -202,7 +202,7 @@ protected:
   void StraightToCell(int32_t x, int32_t y, float& fromX, float& fromY);
   // Appends an action; beyond kMaxQueuedActions the oldest is applied at
   // once and deleted.
-  void QueueAction(std::unique_ptr<PlayerAction> action);
+  void QueueAction(PlayerAction&& action);
   // A turn or a walk/run move applied at once, without animation.
   void ApplyAtOnce(const PlayerAction& action);
   // Applies every queued action at once and empties the queue.
@@ -238,7 +238,7 @@ protected:
   std::string m_strCastleSuffix;
   uint32_t m_dwLastSkillRelease = 0;
   uint32_t m_dwLastQueuedDamage = 0;
-  std::list<std::unique_ptr<PlayerAction>> m_actions;
+  PlayerActionQueue m_actions;
   bool m_bUpdateAgain = false;
   std::unique_ptr<PlayerStallTitle> m_stallTitle;
 };

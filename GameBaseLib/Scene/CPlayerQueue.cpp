@@ -33,15 +33,12 @@ bool FlinchOptionSet() {
 
 } // namespace
 
-void CPlayer::QueueAction(std::unique_ptr<PlayerAction> action) {
+void CPlayer::QueueAction(PlayerAction&& action) {
   m_actions.push_back(std::move(action));
   // A player that takes nothing (dead, or held in a state) under a flood of
   // notifications: the oldest is shown at once, as a flush would.
-  while (m_actions.size() > kMaxQueuedActions) {
-    std::unique_ptr<PlayerAction> oldest = std::move(m_actions.front());
-    m_actions.pop_front();
-    ApplyAtOnce(*oldest);
-  }
+  while (m_actions.size() > kMaxQueuedActions)
+    ApplyAtOnce(m_actions.pop_front());
 }
 
 void CPlayer::ApplyAtOnce(const PlayerAction& action) {
@@ -55,28 +52,33 @@ void CPlayer::ApplyAtOnce(const PlayerAction& action) {
                     action.m_nKind == PlayerAction::kKnockBackMove;
   if (!move || (action.m_nValue != 0 && action.m_nValue != 1))
     return;
-  const auto& step = static_cast<const PlayerActionMove&>(action);
-  if (!CellCentreFits(step.m_nX, step.m_nY))
+  if (!CellCentreFits(action.m_nX, action.m_nY))
     return;
   int fromX = 0, fromY = 0;
   m_track.GetServerCell(fromX, fromY);
-  m_track.SetServerCell(step.m_nX, step.m_nY);
-  m_track.SetGridPos(step.m_nX, step.m_nY);
+  m_track.SetServerCell(action.m_nX, action.m_nY);
+  m_track.SetGridPos(action.m_nX, action.m_nY);
   if (avatar)
-    avatar->SetDir(GameUtilty::Instance().GetAttackDir(fromX, fromY, step.m_nX, step.m_nY));
+    avatar->SetDir(GameUtilty::Instance().GetAttackDir(fromX, fromY, action.m_nX, action.m_nY));
 }
 
 void CPlayer::FlushActions() {
   // Taken out first: applying an action may not add to the list it walks.
-  std::list<std::unique_ptr<PlayerAction>> actions;
+  PlayerActionQueue actions;
   actions.swap(m_actions);
-  for (const std::unique_ptr<PlayerAction>& action : actions)
-    ApplyAtOnce(*action);
+  for (const PlayerAction& action : actions)
+    ApplyAtOnce(action);
+  // The room comes back for the next notifications (unless some came).
+  if (m_actions.empty()) {
+    while (!actions.empty())
+      actions.pop_front();
+    m_actions.swap(actions);
+  }
 }
 
 void CPlayer::SetDir(int32_t d) {
   RD_TRY
-  QueueAction(std::make_unique<PlayerActionTrun>(d));
+  QueueAction(PlayerAction::Turn(d));
   RD_CATCH("CPlayer::SetDir")
 }
 
@@ -93,7 +95,7 @@ void CPlayer::OnMoveAckNtf(int32_t x, int32_t y, int32_t mode) {
     m_track.SetServerCell(x, y);
     kind = PlayerAction::kKnockBackMove;
   }
-  QueueAction(std::make_unique<PlayerActionMove>(kind, mode, x, y));
+  QueueAction(PlayerAction::Move(kind, mode, x, y));
   RD_CATCH("CPlayer::OnMoveAckNtf")
 }
 
@@ -105,7 +107,7 @@ void CPlayer::SetAttackTarget(const RDSmartPtr<AttacAbleObject>& target) {
 
 int CPlayer::OnPhyAttac() {
   RD_TRY
-  QueueAction(std::make_unique<PlayerActionAttac>());
+  QueueAction(PlayerAction::Attack());
   OnUpdate();
   PlayPhyAttacSound();
   return 1;
@@ -114,7 +116,7 @@ int CPlayer::OnPhyAttac() {
 
 void CPlayer::ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) {
   RD_TRY
-  QueueAction(std::make_unique<PlayerActionSkill>(int32_t(skillId), targets));
+  QueueAction(PlayerAction::Skill(int32_t(skillId), targets));
   RD_CATCH("CPlayer::ReadyToSpellSkill")
 }
 
@@ -146,7 +148,7 @@ void CPlayer::BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, 
     const int32_t damage = int32_t(std::min<int64_t>(-int64_t(value), INT32_MAX));
     const uint32_t now = GetLogicClock();
     if (FlinchOptionSet() && now - m_dwLastQueuedDamage > kFlinchInterval) {
-      QueueAction(std::make_unique<PlayerActionDamage>(attackerLo, attackerHi, damage, kind, skillId));
+      QueueAction(PlayerAction::Damage(attackerLo, attackerHi, damage, kind, skillId));
       m_dwLastQueuedDamage = now;
     }
     if (kind == 0 || kind == 1)
@@ -165,22 +167,19 @@ void CPlayer::PlayerUpdata() {
     return;
   m_track.SetSpeedFactor(QueueSpeedFactor(m_actions.size()));
   m_nState = kStateIdle;
-  std::unique_ptr<PlayerAction> action = std::move(m_actions.front());
-  m_actions.pop_front();
+  PlayerAction action = m_actions.pop_front();
   // Moves in a row collapse into the last of them.
-  if (action->m_nKind == PlayerAction::kMove)
-    while (!m_actions.empty() && m_actions.front()->m_nKind == PlayerAction::kMove) {
-      action = std::move(m_actions.front());
-      m_actions.pop_front();
-    }
-  CarryOut(*action);
+  if (action.m_nKind == PlayerAction::kMove)
+    while (!m_actions.empty() && m_actions.front().m_nKind == PlayerAction::kMove)
+      action = m_actions.pop_front();
+  CarryOut(action);
   RD_CATCH("CPlayer::PlayerUpdata")
 }
 
 void CPlayer::CarryOut(PlayerAction& action) {
   switch (action.m_nKind) {
   case PlayerAction::kMove: {
-    const auto& step = static_cast<const PlayerActionMove&>(action);
+    const PlayerAction& step = action;
     if (step.m_nValue != 0 && step.m_nValue != 1)
       return;
     SetPlayerWalk(step.m_nValue);
@@ -207,14 +206,13 @@ void CPlayer::CarryOut(PlayerAction& action) {
     SetState(kStateAttack);
     break;
   case PlayerAction::kSkill: {
-    auto& skill = static_cast<PlayerActionSkill&>(action);
-    m_dwPendingSkill = uint32_t(skill.m_nValue);
-    m_pendingTargets = std::move(skill.m_targets);
+    m_dwPendingSkill = uint32_t(action.m_nValue);
+    m_pendingTargets = std::move(action.m_targets);
     SetState(kStateSkill);
     break;
   }
   case PlayerAction::kDamage: {
-    const auto& hurt = static_cast<const PlayerActionDamage&>(action);
+    const PlayerAction& hurt = action;
     SetState(kStateDamage);
     float x = 0, y = 0;
     m_track.GetCurPos(x, y);
@@ -223,13 +221,11 @@ void CPlayer::CarryOut(PlayerAction& action) {
     break;
   }
   case PlayerAction::kRushMove: {
-    const auto& step = static_cast<const PlayerActionMove&>(action);
-    DoPlayerRash(step.m_nX, step.m_nY);
+    DoPlayerRash(action.m_nX, action.m_nY);
     break;
   }
   case PlayerAction::kKnockBackMove: {
-    const auto& step = static_cast<const PlayerActionMove&>(action);
-    DoRoleBack(step.m_nX, step.m_nY);
+    DoRoleBack(action.m_nX, action.m_nY);
     break;
   }
   default: break;

@@ -405,6 +405,12 @@ protected:
   void StopTrack();
   // The special strike of a swing that starts (swing kinds 1 to 4, or 0).
   void ChooseStrike(int32_t cost, bool point);
+  // The start of an attack's or work's step: the attack target becomes the
+  // swing target once in reach; within the pause since the last swing the
+  // player holds the fight stance, without a living swing target it turns
+  // to battle idle; else it swings, facing the target. False when the step
+  // ends there.
+  bool StartSwingStep(AvatarCL& avatar, uint32_t now);
 
   int32_t m_nRunBlock = 0;
   int32_t m_nActAllowed = 1;

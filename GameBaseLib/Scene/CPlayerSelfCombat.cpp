@@ -221,6 +221,33 @@ void CPlayerSelf::PlayPierceEffect() {
   m_nSwingReady = 0;
 }
 
+bool CPlayerSelf::StartSwingStep(AvatarCL& avatar, uint32_t now) {
+  if (!m_swingTarget && m_attackTarget && IsInReach(m_attackTarget.get(), 1))
+    m_swingTarget = m_attackTarget;
+  ResetSkillAction();
+  m_nMoving = 0;
+  if (now - m_dwLastSwing < uint32_t(std::max(m_nSwingInterval, 0))) {
+    SetCurAction(kFightStance);
+    avatar.ResetFrame(0);
+    avatar.SetHold(1);
+    m_nSwingReady = 1;
+    return false;
+  }
+  if (!m_swingTarget || !m_swingTarget->IsAlive()) {
+    m_nSwingReady = 1;
+    m_dwBattleIdleTime = kBattleIdleTime;
+    m_dwBattleIdleStart = now;
+    SetState(kStateBattleIdle);
+    RunUpdateAgain();
+    return false;
+  }
+  SetCurAction(kFightSwing);
+  avatar.SetHold(0);
+  FaceRole(m_swingTarget.get());
+  m_nSwingInterval = m_nEffectiveAttackPause + kSwingPause;
+  return true;
+}
+
 void CPlayerSelf::AttackProc() {
   RD_TRY
   if (!GetAbilityFlag(5) || RoleOnHourse()) {
@@ -232,35 +259,15 @@ void CPlayerSelf::AttackProc() {
   AvatarCL* avatar = m_avatar.get();
   if (!avatar)
     return;
-  if (!m_swingTarget && m_attackTarget && IsInReach(m_attackTarget.get(), 1))
-    m_swingTarget = m_attackTarget;
   int32_t cost = 0;
   if (m_switchFlags[4])
     if (const SkillRecord* row = CDBManager::Instance()->FindSkill(GetLearnedSkillID(kCleaveLinkage)))
       cost = row->CostAttValue1;
-  ResetSkillAction();
-  m_nMoving = 0;
+  // The send waits for the whole action the avatar shows before the swing.
   const int64_t sendDelay = int64_t(avatar->GetFrameCount()) * avatar->GetInterval(avatar->GetAction());
   const uint32_t now = GetLogicClock();
-  if (now - m_dwLastSwing < uint32_t(std::max(m_nSwingInterval, 0))) {
-    SetCurAction(kFightStance);
-    avatar->ResetFrame(0);
-    avatar->SetHold(1);
-    m_nSwingReady = 1;
+  if (!StartSwingStep(*avatar, now))
     return;
-  }
-  if (!m_swingTarget || !m_swingTarget->IsAlive()) {
-    m_nSwingReady = 1;
-    m_dwBattleIdleTime = kBattleIdleTime;
-    m_dwBattleIdleStart = now;
-    SetState(kStateBattleIdle);
-    RunUpdateAgain();
-    return;
-  }
-  SetCurAction(kFightSwing);
-  avatar->SetHold(0);
-  FaceRole(m_swingTarget.get());
-  m_nSwingInterval = m_nEffectiveAttackPause + kSwingPause;
   const bool point = IsTargetPoint(m_swingTarget.get());
   if (m_nSwingReady && FightSwingFrame(avatar) && m_swingTarget->IsAlive()) {
     FaceRole(m_swingTarget.get());
@@ -412,30 +419,9 @@ void CPlayerSelf::WorkProc() {
   AvatarCL* avatar = m_avatar.get();
   if (!avatar)
     return;
-  if (!m_swingTarget && m_attackTarget && IsInReach(m_attackTarget.get(), 1))
-    m_swingTarget = m_attackTarget;
-  ResetSkillAction();
-  m_nMoving = 0;
   const uint32_t now = GetLogicClock();
-  if (now - m_dwLastSwing < uint32_t(std::max(m_nSwingInterval, 0))) {
-    SetCurAction(kFightStance);
-    avatar->ResetFrame(0);
-    avatar->SetHold(1);
-    m_nSwingReady = 1;
+  if (!StartSwingStep(*avatar, now))
     return;
-  }
-  if (!m_swingTarget || !m_swingTarget->IsAlive()) {
-    m_nSwingReady = 1;
-    m_dwBattleIdleTime = kBattleIdleTime;
-    m_dwBattleIdleStart = now;
-    SetState(kStateBattleIdle);
-    RunUpdateAgain();
-    return;
-  }
-  SetCurAction(kFightSwing);
-  avatar->SetHold(0);
-  FaceRole(m_swingTarget.get());
-  m_nSwingInterval = m_nEffectiveAttackPause + kSwingPause;
   if (m_nSwingReady && FightSwingFrame(avatar)) {
     m_nSwingReady = 0;
     m_nSwingKind = 0;

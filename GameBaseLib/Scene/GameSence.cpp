@@ -222,11 +222,11 @@ void GameSence::FollowRouteAfterLoad() {
 }
 
 void GameSence::ClearLists() {
-  m_players.clear();
+  m_players.Clear();
   m_groundItems.clear();
   m_pHoveredItem = nullptr;
-  m_monsters.clear();
-  m_npcs.clear();
+  m_monsters.Clear();
+  m_npcs.Clear();
 }
 
 void GameSence::ClearForMapChange() {

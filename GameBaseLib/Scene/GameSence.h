@@ -40,6 +40,7 @@
 #include "GameBaseLib/Scene/GameSenceServices.h"
 #include "GameBaseLib/Scene/GroundItemRecord.h"
 #include "GameBaseLib/Scene/SceneAvatarDraws.h"
+#include "GameBaseLib/Scene/SceneRoleList.h"
 #include "GameBaseLib/Scene/SceneTerrainLayers.h"
 
 class ICanvas;
@@ -266,9 +267,11 @@ public:
   RDSmartPtr<RoleCL> GetRoleOnServerGrid(int32_t cellX, int32_t cellY);
   RDSmartPtr<RoleCL> GetAliveRoleOnServerGrid(int32_t cellX, int32_t cellY);
   RDSmartPtr<CMonster> GetNearestMonster();
-  std::list<RDSmartPtr<CPlayer>>& GetPlayerList() { return m_players; }
-  std::list<RDSmartPtr<CMonster>>& GetMonsterList() { return m_monsters; }
-  std::list<RDSmartPtr<CNpc>>& GetNpcList() { return m_npcs; }
+  // The role lists in the order the roles came, for reading: the appear,
+  // remove and clear operations above change them and keep the id look-ups.
+  const std::list<RDSmartPtr<CPlayer>>& GetPlayerList() const { return m_players.Items(); }
+  const std::list<RDSmartPtr<CMonster>>& GetMonsterList() const { return m_monsters.Items(); }
+  const std::list<RDSmartPtr<CNpc>>& GetNpcList() const { return m_npcs.Items(); }
   std::list<GroundItemRecord>& GetGroundItems() { return m_groundItems; }
   std::map<uint64_t, int32_t>& GetStallFlagMap() { return m_stallFlags; }
 
@@ -331,19 +334,20 @@ private:
                        int32_t& y) const;
   void DrawGroundItem(GroundItemRecord& record);
   void DrawGroundItemLabel(const GroundItemRecord& record, bool alt);
-  template <class List>
-  void TakeRolesOut(List& list, uint64_t id);
+  template <class T>
+  void TakeRolesOut(SceneRoleList<T>& list, uint64_t id);
 
   int32_t m_nCursorX = 0, m_nCursorY = 0;
   ICanvas* m_pCanvas = nullptr;
   std::unique_ptr<TerrainCL> m_terrain;
   SceneTerrainLayers m_layers; // the terrain's pictures as the frame pass reads them
-  std::list<RDSmartPtr<CPlayer>> m_players;
+  SceneRoleList<CPlayer> m_players;
   std::list<GroundItemRecord> m_groundItems;
-  std::list<RDSmartPtr<CMonster>> m_monsters;
-  std::list<RDSmartPtr<CNpc>> m_npcs;
+  SceneRoleList<CMonster> m_monsters;
+  SceneRoleList<CNpc> m_npcs;
   std::list<SceneCell> m_jumpEffects;
   std::list<DelayedBeAttack> m_delayedHits;
+  std::list<DelayedBeAttack> m_spareHits; // nodes of shown hits, for the next ones
   std::map<int32_t, int32_t> m_npcQuestStates;
   std::vector<SceneRect> m_reliveRegions;
   std::vector<SceneRect> m_safeRegions;

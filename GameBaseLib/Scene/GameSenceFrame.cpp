@@ -11,6 +11,7 @@
 #include "GameBaseLib/MouseManager.h"
 #include "GameBaseLib/RoleManagerCL.h"
 #include "GameBaseLib/Scene/GameSence.h"
+#include "GameBaseLib/Scene/ListNodeReuse.h"
 #include "GameBaseLib/Scene/SceneMagic.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
 #include "Platform/Render/RenderStates.h"
@@ -34,7 +35,8 @@ int32_t GameSence::GetViewCellsY() { return (m_pCanvas ? m_pCanvas->GetLogicHeig
 
 void GameSence::AddDelayedBeAttack(uint64_t source, uint64_t target, int32_t hurtValue, int32_t hurtKind,
                                    int32_t skillId) {
-  m_delayedHits.push_back({source, target, hurtValue, hurtKind, GetLogicClock(), skillId});
+  AppendReusing(m_delayedHits, m_spareHits,
+                DelayedBeAttack{source, target, hurtValue, hurtKind, GetLogicClock(), skillId});
 }
 
 void GameSence::UpdateDelayedBeAttack() {
@@ -45,7 +47,7 @@ void GameSence::UpdateDelayedBeAttack() {
       continue;
     }
     const DelayedBeAttack hit = *it;
-    it = m_delayedHits.erase(it);
+    it = EraseReusing(m_delayedHits, m_spareHits, it);
     const uint32_t lo = uint32_t(hit.source), hi = uint32_t(hit.source >> 32);
     switch (RoleKindOf(hit.target)) {
     case kRoleKindPlayer:
@@ -102,7 +104,7 @@ void GameSence::Render(int32_t x, int32_t y) {
 
   // A role's update may reach handlers that change the lists: each list is
   // walked over a snapshot of its handles.
-  m_snapshot.assign(m_players.begin(), m_players.end());
+  m_snapshot.assign(m_players.Items().begin(), m_players.Items().end());
   for (size_t i = 0; i < m_snapshot.size(); ++i) {
     prefetchAhead(i);
     const RDSmartPtr<RoleCL>& role = m_snapshot[i];
@@ -116,7 +118,7 @@ void GameSence::Render(int32_t x, int32_t y) {
   const int32_t playerLevel = m_players.size() > 20 ? 2 : 1;
   ClientStateCL::Instance().playerAvatarLevel.store(playerLevel);
 
-  m_snapshot.assign(m_monsters.begin(), m_monsters.end());
+  m_snapshot.assign(m_monsters.Items().begin(), m_monsters.Items().end());
   for (size_t i = 0; i < m_snapshot.size(); ++i) {
     prefetchAhead(i);
     const RDSmartPtr<RoleCL>& role = m_snapshot[i];
@@ -128,7 +130,7 @@ void GameSence::Render(int32_t x, int32_t y) {
       monster->ClearBuff();
       monster->DelRoleMagics();
       OnRoleRemoved(monster->GetID(), int32_t(monster->GetMonsterID()));
-      m_monsters.remove_if([monster](const RDSmartPtr<CMonster>& m) { return m.get() == monster; });
+      m_monsters.Remove(monster);
       continue;
     }
     monster->OnUpdate();
@@ -139,7 +141,7 @@ void GameSence::Render(int32_t x, int32_t y) {
   ClientStateCL::Instance().monsterAvatarLevel.store(monsterLevel);
   SceneMagic::SetCrowdLevel(monsterLevel);
 
-  m_snapshot.assign(m_npcs.begin(), m_npcs.end());
+  m_snapshot.assign(m_npcs.Items().begin(), m_npcs.Items().end());
   for (size_t i = 0; i < m_snapshot.size(); ++i) {
     prefetchAhead(i);
     const RDSmartPtr<RoleCL>& role = m_snapshot[i];
@@ -147,7 +149,7 @@ void GameSence::Render(int32_t x, int32_t y) {
       continue;
     CNpc* npc = static_cast<CNpc*>(role.get());
     if (!npc->IsAlive() && npc->IsDeleted()) {
-      m_npcs.remove_if([npc](const RDSmartPtr<CNpc>& n) { return n.get() == npc; });
+      m_npcs.Remove(npc);
       continue;
     }
     npc->OnUpdate();
@@ -192,13 +194,13 @@ void GameSence::UpdataDeadRoleMap() {
   m_avatarDraws.Begin();
   if (m_playerSelf && m_playerSelf->GetDeadHandling() != 0)
     FileRole(*m_playerSelf);
-  for (const RDSmartPtr<CPlayer>& p : m_players)
+  for (const RDSmartPtr<CPlayer>& p : m_players.Items())
     if (p && p->GetDeadHandling() != 0)
       FileRole(*p);
-  for (const RDSmartPtr<CMonster>& m : m_monsters)
+  for (const RDSmartPtr<CMonster>& m : m_monsters.Items())
     if (m && m->GetDeadHandling() != 0)
       FileRole(*m);
-  for (const RDSmartPtr<CNpc>& n : m_npcs)
+  for (const RDSmartPtr<CNpc>& n : m_npcs.Items())
     if (n && n->GetDeadHandling() != 0)
       FileRole(*n);
 }
@@ -208,13 +210,13 @@ void GameSence::UpdataRoleMap() {
   m_avatarDraws.Begin();
   if (m_playerSelf && m_playerSelf->GetDeadHandling() == 0)
     FileRole(*m_playerSelf);
-  for (const RDSmartPtr<CPlayer>& p : m_players)
+  for (const RDSmartPtr<CPlayer>& p : m_players.Items())
     if (p && p->GetDeadHandling() == 0)
       FileRole(*p);
-  for (const RDSmartPtr<CMonster>& m : m_monsters)
+  for (const RDSmartPtr<CMonster>& m : m_monsters.Items())
     if (m && m->GetDeadHandling() == 0)
       FileRole(*m);
-  for (const RDSmartPtr<CNpc>& n : m_npcs)
+  for (const RDSmartPtr<CNpc>& n : m_npcs.Items())
     if (n && n->GetDeadHandling() == 0)
       FileRole(*n);
   RD_CATCH("GameSence::UpdataRoleMap")

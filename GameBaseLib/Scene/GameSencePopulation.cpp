@@ -81,8 +81,13 @@ void GameSence::OnPlayerAppear(RDSmartPtr<CPlayer> player, const SRoleProp& reco
     player = NewPlayer();
     if (!player)
       return;
-    m_players.push_back(player);
+    // Listed under its own id at once, so the fill below changes no id.
+    if (CRoleProperty* property = player->GetProperty())
+      property->GetProp().roleId = record.roleId;
+    m_players.Add(player);
   }
+  uint64_t oldId = 0;
+  const bool keyed = SceneRoleList<CPlayer>::KeyOf(player.get(), oldId);
   player->SetDeadHandling(0);
   player->SetDeleted(0);
   player->SetID(record.roleId);
@@ -96,6 +101,8 @@ void GameSence::OnPlayerAppear(RDSmartPtr<CPlayer> player, const SRoleProp& reco
   player->SetSpouseName(PopulationText(record.spouseName));
   if (CRoleProperty* property = player->GetProperty())
     property->GetProp().CopyAppearValues(record);
+  if (keyed)
+    m_players.Rekey(player.get(), oldId);
 
   PlaceOnCell(*player, record.appearCellX, record.appearCellY);
   player->TurnTo(record.appearDirection);
@@ -120,16 +127,16 @@ void GameSence::OnMonsterAppear(const MonsterAppearRecord& record) {
   RDSmartPtr<CMonster> monster(NewMonster());
   if (!monster)
     return;
-  m_monsters.push_back(monster);
-  monster->SetMonsterID(record.monsterId);
-  monster->SetDeadHandling(0);
-  monster->SetDeleted(0);
-  monster->SetID(record.id);
   if (CRoleProperty* property = monster->GetProperty()) {
     property->GetProp().roleId = record.id;
     property->GetProp().health = record.propertyWords[0];
     property->GetProp().maxHealth = record.propertyWords[1];
   }
+  m_monsters.Add(monster);
+  monster->SetMonsterID(record.monsterId);
+  monster->SetDeadHandling(0);
+  monster->SetDeleted(0);
+  monster->SetID(record.id);
   // Placed before its own effect starts: the effect takes the monster's
   // position, and one started at (0, 0) would be dropped at once.
   PlaceOnCell(*monster, record.cellX, record.cellY);
@@ -175,7 +182,9 @@ void GameSence::OnNPCAppear(const NpcAppearRecord& record) {
     npc = NewNpc();
     if (!npc)
       return;
-    m_npcs.push_back(npc);
+    if (CRoleProperty* property = npc->GetProperty())
+      property->GetProp().roleId = record.id;
+    m_npcs.Add(npc);
     npc->SetMonsterID(record.npcId);
   }
   npc->SetID(record.id);
@@ -203,20 +212,15 @@ void GameSence::OnNPCAppear(const NpcAppearRecord& record) {
   RD_CATCH("GameSence::OnNPCAppear")
 }
 
-template <class List>
-void GameSence::TakeRolesOut(List& list, uint64_t id) {
-  for (auto it = list.begin(); it != list.end();) {
-    auto role = *it; // held while it is taken apart
-    CRoleProperty* property = role ? role->GetProperty() : nullptr;
-    if (!role || !property || property->GetProp().roleId != id) {
-      ++it;
-      continue;
-    }
+template <class T>
+void GameSence::TakeRolesOut(SceneRoleList<T>& list, uint64_t id) {
+  // Out of the list first: what the taking apart reaches sees the scene
+  // without the role.
+  list.RemoveId(id, [](const RDSmartPtr<T>& role) {
     role->ClearBuff();
     role->ClearTakeGrid();
     role->DelRoleMagics();
-    it = list.erase(it);
-  }
+  });
 }
 
 void GameSence::RemovePlayer(uint64_t id) {
@@ -249,38 +253,24 @@ void GameSence::OnBeServant(uint64_t monsterId, const char* ownerName, int32_t s
 
 void GameSence::SetNpcQuestState(int32_t npcId, int32_t state) {
   m_npcQuestStates[npcId] = state;
-  for (const RDSmartPtr<CNpc>& npc : m_npcs)
+  for (const RDSmartPtr<CNpc>& npc : m_npcs.Items())
     if (npc && int32_t(npc->GetMonsterID()) == npcId)
       npc->SetQuestState(state);
 }
 
 // ---- look-ups ----------------------------------------------------------------------
 
-namespace {
-template <class T>
-RDSmartPtr<T> FindById(const std::list<RDSmartPtr<T>>& list, uint64_t id) {
-  for (const RDSmartPtr<T>& role : list)
-    if (role && role->GetProperty() && role->GetProperty()->GetProp().roleId == id)
-      return role;
-  return {};
-}
-} // namespace
+RDSmartPtr<CPlayer> GameSence::GetPlayer(uint64_t id) { return m_players.Find(id); }
 
-RDSmartPtr<CPlayer> GameSence::GetPlayer(uint64_t id) { return FindById(m_players, id); }
+RDSmartPtr<CMonster> GameSence::GetMonster(uint64_t id) { return m_monsters.Find(id); }
 
-RDSmartPtr<CMonster> GameSence::GetMonster(uint64_t id) {
-  RD_TRY
-  return FindById(m_monsters, id);
-  RD_CATCH("GameSence::GetMonster")
-}
-
-RDSmartPtr<CNpc> GameSence::GetNpc(uint64_t id) { return FindById(m_npcs, id); }
+RDSmartPtr<CNpc> GameSence::GetNpc(uint64_t id) { return m_npcs.Find(id); }
 
 RDSmartPtr<CPlayer> GameSence::GetPlayerByName(const std::string& name) {
   RD_TRY
   if (m_playerSelf && m_playerSelf->GetRoleName() == name)
     return m_playerSelf;
-  for (const RDSmartPtr<CPlayer>& player : m_players)
+  for (const RDSmartPtr<CPlayer>& player : m_players.Items())
     if (player && player->GetRoleName() == name)
       return player;
   return {};
@@ -303,10 +293,10 @@ RDSmartPtr<RoleCL> GameSence::GetRoleByID(uint64_t id) {
 RDSmartPtr<RoleCL> GameSence::GetOtherRoleOnGrid(int32_t cellX, int32_t cellY) {
   RD_TRY
   RDSmartPtr<RoleCL> found;
-  for (const RDSmartPtr<CMonster>& monster : m_monsters)
+  for (const RDSmartPtr<CMonster>& monster : m_monsters.Items())
     if (monster && OnDrawnCell(*monster, cellX, cellY))
       found = monster;
-  for (const RDSmartPtr<CPlayer>& player : m_players)
+  for (const RDSmartPtr<CPlayer>& player : m_players.Items())
     if (player && OnDrawnCell(*player, cellX, cellY))
       found = player;
   return found;
@@ -326,13 +316,13 @@ RDSmartPtr<RoleCL> GameSence::GetRoleOnServerGrid(int32_t cellX, int32_t cellY) 
   if (m_playerSelf && OnServerCell(*m_playerSelf, cellX, cellY))
     return m_playerSelf;
   RDSmartPtr<RoleCL> found;
-  for (const RDSmartPtr<CMonster>& monster : m_monsters)
+  for (const RDSmartPtr<CMonster>& monster : m_monsters.Items())
     if (monster && OnServerCell(*monster, cellX, cellY))
       found = monster;
-  for (const RDSmartPtr<CPlayer>& player : m_players)
+  for (const RDSmartPtr<CPlayer>& player : m_players.Items())
     if (player && OnServerCell(*player, cellX, cellY))
       found = player;
-  for (const RDSmartPtr<CNpc>& npc : m_npcs)
+  for (const RDSmartPtr<CNpc>& npc : m_npcs.Items())
     if (npc && OnServerCell(*npc, cellX, cellY))
       found = npc;
   return found;
@@ -352,13 +342,13 @@ RDSmartPtr<RoleCL> GameSence::GetAliveRoleOnServerGrid(int32_t cellX, int32_t ce
   };
   if (visit(m_playerSelf.get()))
     return m_playerSelf;
-  for (const RDSmartPtr<CMonster>& monster : m_monsters)
+  for (const RDSmartPtr<CMonster>& monster : m_monsters.Items())
     if (visit(monster.get()))
       return monster;
-  for (const RDSmartPtr<CPlayer>& player : m_players)
+  for (const RDSmartPtr<CPlayer>& player : m_players.Items())
     if (visit(player.get()))
       return player;
-  for (const RDSmartPtr<CNpc>& npc : m_npcs)
+  for (const RDSmartPtr<CNpc>& npc : m_npcs.Items())
     if (visit(npc.get()))
       return npc;
   return dead;
@@ -373,7 +363,7 @@ RDSmartPtr<CMonster> GameSence::GetNearestMonster() {
   RDSmartPtr<CMonster> best;
   size_t bestSteps = 100000000;
   Track path;
-  for (const RDSmartPtr<CMonster>& monster : m_monsters) {
+  for (const RDSmartPtr<CMonster>& monster : m_monsters.Items()) {
     if (!monster || !monster->IsAlive())
       continue;
     int mx = 0, my = 0;
@@ -427,13 +417,13 @@ void GameSence::ChangeSelect() {
   };
   if (!selected) {
     if (!m_monsters.empty())
-      selected = firstAlive(m_monsters);
+      selected = firstAlive(m_monsters.Items());
     else if (!m_players.empty())
-      selected = firstAlive(m_players);
+      selected = firstAlive(m_players.Items());
   } else if (selected->GetRoleType() == kRoleTypeMonster) {
-    step(m_monsters, m_players);
+    step(m_monsters.Items(), m_players.Items());
   } else if (selected->GetRoleType() == kRoleTypePlayer) {
-    step(m_players, m_monsters);
+    step(m_players.Items(), m_monsters.Items());
   }
   if (selected) {
     m_playerSelf->SetSelectedRole(selected);
@@ -444,7 +434,7 @@ void GameSence::ChangeSelect() {
 
 int32_t GameSence::OnLBtnClick(int32_t x, int32_t y) {
   RD_TRY
-  for (const RDSmartPtr<CPlayer>& player : m_players) {
+  for (const RDSmartPtr<CPlayer>& player : m_players.Items()) {
     if (!player || player->GetStallState() == 0 || !player->GetStallTitle().IsPosIn(x, y))
       continue;
     if (m_playerSelf)

@@ -9,12 +9,24 @@
 #include "GameBaseLib/Audio/SoundPlayParam.h"
 #include "GameBaseLib/Magic/PhysicalAttackSkillTable.h"
 #include "GameBaseLib/Scene/GameSence.h"
+#include "GameBaseLib/Scene/ListNodeReuse.h"
 #include "GameBaseLib/Scene/SceneMagic.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
 #include "Platform/Os/Tick.h"
 #include "data/DBManager/DBManager.h"
 #include "data/Setting/AvatarSetting.h"
 #include "data/Setting/GameSettingMgr.h"
+
+namespace {
+
+// The spare nodes of every role's delayed hit points on this thread (a role
+// keeps no list of its own: it must fit its pool block).
+std::list<RoleDelayedHp>& SpareDelayedHp() {
+  thread_local std::list<RoleDelayedHp> spare;
+  return spare;
+}
+
+} // namespace
 
 namespace {
 
@@ -247,7 +259,7 @@ void RoleCL::OnUpdate() {
       if (now - it->stamp >= it->delay) {
         if (m_property)
           m_property->GetProp().health = it->value;
-        it = m_delayedHp.erase(it);
+        it = EraseReusing(m_delayedHp, SpareDelayedHp(), it);
       } else {
         ++it;
       }
@@ -296,7 +308,7 @@ void RoleCL::ClearBuff() {
 }
 
 void RoleCL::QueueDelayedHp(int32_t value, uint32_t delay) {
-  m_delayedHp.push_back({value, Os::GetTickCount(), delay});
+  AppendReusing(m_delayedHp, SpareDelayedHp(), RoleDelayedHp{value, Os::GetTickCount(), delay});
 }
 
 bool RoleCL::GetShowAvater() {

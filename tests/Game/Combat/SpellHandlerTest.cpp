@@ -36,10 +36,10 @@ CClientGS::SpellNtf SpellFrom(uint64_t caster, uint16_t skill, int32_t x, int32_
 // skill action), or none when nothing was queued.
 std::vector<RDSmartPtr<AttacAbleObject>> QueuedSkillTargets(CPlayer& player, bool& queued) {
   queued = false;
-  for (const auto& action : player.GetQueuedActions())
-    if (action->m_nKind == PlayerAction::kSkill) {
+  for (const PlayerAction& action : player.GetQueuedActions())
+    if (action.m_nKind == PlayerAction::kSkill) {
       queued = true;
-      return static_cast<PlayerActionSkill&>(*action).m_targets;
+      return action.m_targets;
     }
   return {};
 }

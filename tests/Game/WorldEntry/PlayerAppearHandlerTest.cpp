@@ -1,7 +1,7 @@
 // Players appearing and roles levelling up: the local player's own appear
 // (its buffs but 71, each told to the scripts), another player's (every
-// buff, nothing told), the default looks of unknown items, and who hears of
-// a level-up.
+// buff, nothing told), the default looks of unknown items, the board of a
+// stalling player, and who wears and who hears of a level-up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,9 @@
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/Seams/SeamCall.h"
+#include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/CRoleProperty.h"
+#include "GameBaseLib/Magic/CMagicManagerCL.h"
 #include "GameBaseLib/Scene/PlayerSelf/PlayerSelfTestSupport.h"
 #include "Platform/Os/TextCodec.h"
 
@@ -125,7 +127,36 @@ TEST_F(PlayerAppearHandlerTest, TheOwnAppearClearsTheOthersAndTheEnteringFlagAnd
   EXPECT_NE(std::find(calls.begin(), calls.end(), "call GUIFormManager::CloseRelifeDialog"), calls.end());
 }
 
-TEST_F(PlayerAppearHandlerTest, OnlyTheLocalPlayersLevelUpIsTold) {
+TEST_F(PlayerAppearHandlerTest, AStallingPlayersBoardShowsItsMaskedStallName) {
+  // The word filter marks what it was given.
+  struct MaskingScreens : WindowManagerForm {
+    std::string ProhibitWordFilter_MaskChatWords(const std::string& text) override { return "[" + text + "]"; }
+  } screens;
+  Seams::InstallWindowManager(&screens);
+  struct Case {
+    uint64_t id;
+    uint8_t stallState;
+    int32_t shownState;
+    const char* title;
+  };
+  // The local player first: its appear empties the scene of the others.
+  for (const Case& c : {Case{1, 2, 1, "[wares]"}, Case{2, 2, 1, "[wares]"}, Case{3, 1, 0, ""}}) {
+    SCOPED_TRACE(c.id);
+    auto msg = Appear(c.id, 1, uint16_t(10 + c.id), 14);
+    msg.stallState = c.stallState;
+    std::strcpy(msg.stallName, "wares");
+    msg.buffCount = 0; // the rush buff would take the state
+    handlers.OnRecv_PlayerAppearNtf(&msg);
+    RDSmartPtr<CPlayer> player = c.id == 1 ? scene->GetPlayerSelfAsPlayer() : scene->GetPlayer(c.id);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetStallState(), c.shownState);
+    EXPECT_EQ(player->GetState() == kStateStall, c.shownState == 1);
+    EXPECT_EQ(player->GetStallTitle().GetTitle(), c.title);
+  }
+  Seams::InstallWindowManager(nullptr);
+}
+
+TEST_F(PlayerAppearHandlerTest, OnlyTheLocalPlayersLevelUpIsToldAndEveryPlayerWearsIt) {
   const auto own = Appear(1, 1, 12, 14);
   handlers.OnRecv_PlayerAppearNtf(&own);
   const auto other = Appear(2, 1, 14, 14);
@@ -133,21 +164,31 @@ TEST_F(PlayerAppearHandlerTest, OnlyTheLocalPlayersLevelUpIsTold) {
   RDSmartPtr<CMonster> wolf = AddMonster(kMonsterIdBase | 1, 15, 14);
   events.clear();
   calls.clear();
+  CMagicManagerCL& magics = CMagicManagerCL::Instance();
+  magics.Clear();
+  // Whether the level-up effect is on the role (taken off by the look).
+  auto celebrated = [&](RoleCL* role) {
+    return magics.DelMagicFromRole(int32_t(FixtureIds::kLevelUpMagic), RDSmartPtr<AttacAbleObject>(role), true);
+  };
   CClientGS::LevelUpNtf up{};
   up.roleId = 2;
   up.newLevel = 8;
   handlers.OnRecv_LevelUpNtf(&up);
+  EXPECT_TRUE(celebrated(scene->GetPlayer(2).get()));
   EXPECT_TRUE(events.empty());
   EXPECT_TRUE(calls.empty());
   up.roleId = 1;
   handlers.OnRecv_LevelUpNtf(&up);
+  EXPECT_TRUE(celebrated(me.get()));
   EXPECT_EQ(events, (std::vector<std::string>{"1 8"}));
   EXPECT_EQ(calls, (std::vector<std::string>{"call Tools::AddTempSystemInfo \"" + Os::Utf8FromGbk("恭喜您升级了") +
                                              "\" 4286951762 0"}));
   up.roleId = kMonsterIdBase | 1;
   handlers.OnRecv_LevelUpNtf(&up);
+  EXPECT_FALSE(celebrated(wolf.get()));
   EXPECT_EQ(wolf->GetServantWord(), 8);
   EXPECT_EQ(events.size(), 1u);
+  magics.Clear();
 }
 
 } // namespace

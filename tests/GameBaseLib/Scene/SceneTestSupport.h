@@ -381,6 +381,14 @@ protected:
     scene->OnPlayerAppear({}, PlayerRecord(id, cellX, cellY, dead));
     return scene->GetPlayer(id);
   }
+  // A player the test made enters the scene through the appear of a new
+  // player, filled from the record.
+  void AppearAsNew(const RDSmartPtr<CPlayer>& player, const SRoleProp& record) {
+    auto saved = std::move(scene->makePlayer);
+    scene->makePlayer = [p = player.get()] { return p; };
+    scene->OnPlayerAppear({}, record);
+    scene->makePlayer = std::move(saved);
+  }
   static MonsterAppearRecord MonsterRecord(uint64_t id, uint16_t tableId, int32_t cellX, int32_t cellY,
                                            bool dead = false) {
     MonsterAppearRecord record;

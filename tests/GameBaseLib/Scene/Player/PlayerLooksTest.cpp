@@ -29,8 +29,7 @@ protected:
     record.weaponLook = 13;
     record.shadowLook = 15;
     RDSmartPtr<DisguisablePlayer> player(NewPooledRole<DisguisablePlayer>(static_cast<ICanvas*>(&playerCanvas)));
-    scene->GetPlayerList().push_back(RDSmartPtr<CPlayer>(player));
-    scene->OnPlayerAppear(RDSmartPtr<CPlayer>(player), record);
+    AppearAsNew(RDSmartPtr<CPlayer>(player), record);
     player->GetProperty()->GetProp().mountLook = uint16_t(FixtureIds::kPlainMount);
     player->GetProperty()->GetProp().mountedShadowLook = 16;
     player->Avatar()->SetPart(AvatarCL::kMount, FixtureIds::kPlainMount, 0);

@@ -35,8 +35,7 @@ protected:
   };
   RDSmartPtr<Disguisable> MakeDisguisable(uint64_t id, int32_t cellX, int32_t cellY) {
     RDSmartPtr<Disguisable> p(NewPooledRole<Disguisable>(static_cast<ICanvas*>(&playerCanvas)));
-    scene->GetPlayerList().push_back(RDSmartPtr<CPlayer>(p));
-    scene->OnPlayerAppear(RDSmartPtr<CPlayer>(p), PlayerRecord(id, cellX, cellY));
+    AppearAsNew(RDSmartPtr<CPlayer>(p), PlayerRecord(id, cellX, cellY));
     return p;
   }
 

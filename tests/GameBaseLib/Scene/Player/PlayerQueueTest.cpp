@@ -230,10 +230,10 @@ TEST_F(PlayerQueueTest, HitsShowTheirNumbersAndFlinchOnceASecond) {
       shown.push_back({n.value, n.kind});
     EXPECT_EQ(shown, c.shown) << c.name;
     size_t flinches = 0;
-    for (const auto& action : player->GetQueuedActions())
-      if (action->m_nKind == PlayerAction::kDamage) {
+    for (const PlayerAction& action : player->GetQueuedActions())
+      if (action.m_nKind == PlayerAction::kDamage) {
         ++flinches;
-        EXPECT_EQ(static_cast<const PlayerActionDamage&>(*action).m_nSkillId, 25);
+        EXPECT_EQ(action.m_nSkillId, 25);
       }
     EXPECT_EQ(flinches, c.flinchesQueued) << c.name;
     scene->ClearLists();
@@ -293,7 +293,7 @@ TEST_F(PlayerQueueTest, KnockBackAndRushApplyTheQueueAtOnce) {
     player->GetGrid(x, y);
     EXPECT_EQ(x, 16) << rush;
     ASSERT_EQ(player->GetQueuedCount(), 1u);
-    EXPECT_EQ(player->GetQueuedActions().front()->m_nKind,
+    EXPECT_EQ(player->GetQueuedActions().front().m_nKind,
               rush ? PlayerAction::kRushMove : PlayerAction::kKnockBackMove);
     Step(*player);
     EXPECT_EQ(player->GetState(), rush ? kStateRush : kStateAttackBack) << rush;

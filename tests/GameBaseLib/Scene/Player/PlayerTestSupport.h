@@ -80,8 +80,7 @@ protected:
     SRoleProp record = PlayerRecord(id, cellX, cellY);
     record.sex = sex;
     RDSmartPtr<CPlayer> player(NewPooledRole<CPlayer>(static_cast<ICanvas*>(&playerCanvas)));
-    scene->GetPlayerList().push_back(player);
-    scene->OnPlayerAppear(player, record);
+    AppearAsNew(player, record);
     return player;
   }
 

@@ -1,0 +1,204 @@
+// The scene's id look-ups against walks of its lists: after random runs of
+// appears, re-appears, id changes, removals, clears and the frame pass's
+// removal of faded roles, and while the taking apart of a role or a role's
+// update changes the lists.
+#include "SceneTestSupport.h"
+
+#include <cstdlib>
+
+#include "GameBaseLib/GameRandom.h"
+
+namespace {
+
+using RoleIndexTest = SceneTest;
+
+// What a walk from the front finds: the first role of the id.
+template <class T>
+T* WalkFind(const std::list<RDSmartPtr<T>>& list, uint64_t id) {
+  for (const RDSmartPtr<T>& role : list)
+    if (role && role->GetProperty() && role->GetProperty()->GetProp().roleId == id)
+      return role.get();
+  return nullptr;
+}
+
+// Every id of the pools is found as a walk finds it; the lists hold no role
+// twice.
+void ExpectLookUpsAgree(GameSence& scene, const std::vector<uint64_t>& ids, const std::string& where) {
+  for (uint64_t id : ids) {
+    EXPECT_EQ(scene.GetPlayer(id).get(), WalkFind(scene.GetPlayerList(), id)) << where << " player " << id;
+    EXPECT_EQ(scene.GetMonster(id).get(), WalkFind(scene.GetMonsterList(), id)) << where << " monster " << id;
+    EXPECT_EQ(scene.GetNpc(id).get(), WalkFind(scene.GetNpcList(), id)) << where << " npc " << id;
+  }
+}
+
+// A player whose cell release (part of its taking apart) or update runs a
+// hook, as a handler reached from there would.
+class HookedPlayer : public CPlayer {
+public:
+  using CPlayer::CPlayer;
+  void ClearTakeGrid() override {
+    CPlayer::ClearTakeGrid();
+    if (auto hook = std::exchange(onRelease, nullptr))
+      hook();
+  }
+  void OnUpdate() override {
+    CPlayer::OnUpdate();
+    if (auto hook = std::exchange(onUpdate, nullptr))
+      hook();
+  }
+  std::function<void()> onRelease, onUpdate;
+};
+
+TEST_F(RoleIndexTest, LookUpsAgreeWithWalksAfterRandomRuns) {
+  scene->LoadMap("town");
+  RDSmartPtr<CPlayerSelf> self = MakeSelf(5, 5);
+  // Few ids, so that roles come back, share ids and change to ids in use.
+  std::vector<uint64_t> players, monsters, npcs, all;
+  for (uint64_t n = 1; n <= 12; ++n) {
+    players.push_back(1 + n);
+    monsters.push_back(kMonsterIdBase | n);
+    npcs.push_back(kNpcIdBase | n);
+  }
+  for (const auto* pool : {&players, &monsters, &npcs})
+    all.insert(all.end(), pool->begin(), pool->end());
+
+  for (uint32_t seed : {1u, 77u, 4242u, 900001u}) {
+    scene->ClearLists();
+    g_sceneTestTick = seed; // the generator is seeded from the tick
+    GameRandom random;
+    auto pick = [&](const std::vector<uint64_t>& pool) { return pool[size_t(std::abs(random.Next(12)))]; };
+    auto cell = [&] { return 3 + std::abs(random.Next(20)); };
+    for (int step = 0; step < 400; ++step) {
+      const int op = std::abs(random.Next(13));
+      const std::string where =
+          "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
+      switch (op) {
+      case 0: // the handler's appear: the listed player refilled, else a new one
+      case 1: {
+        const uint64_t id = pick(players);
+        scene->OnPlayerAppear(scene->GetPlayer(id), PlayerRecord(id, cell(), cell()));
+        break;
+      }
+      case 2: // a new player under an id that may be listed already
+        scene->OnPlayerAppear({}, PlayerRecord(pick(players), cell(), cell()));
+        break;
+      case 3: { // a listed player refilled under another id
+        const auto& list = scene->GetPlayerList();
+        if (list.empty())
+          break;
+        auto it = list.begin();
+        std::advance(it, std::abs(random.Next(int32_t(list.size()))));
+        scene->OnPlayerAppear(*it, PlayerRecord(pick(players), cell(), cell()));
+        break;
+      }
+      case 4: // the local player (never listed) changes its id
+        scene->OnPlayerAppear(RDSmartPtr<CPlayer>(self), PlayerRecord(pick(players), 5, 5));
+        break;
+      case 5: scene->OnMonsterAppear(MonsterRecord(pick(monsters), 1, cell(), cell())); break;
+      case 6: AddNpc(pick(npcs), cell(), cell()); break;
+      case 7: scene->RemovePlayer(pick(players)); break;
+      case 8: scene->RemoveMonster(pick(monsters)); break;
+      case 9: scene->RemoveNpc(pick(npcs)); break;
+      case 10: // faded roles leave in the frame pass
+        for (const auto& monster : scene->GetMonsterList())
+          if (random.Next(3) == 0) {
+            monster->ClearAlive();
+            monster->SetDeleted(1);
+          }
+        for (const auto& npc : scene->GetNpcList())
+          if (random.Next(3) == 0) {
+            npc->ClearAlive();
+            npc->SetDeleted(1);
+          }
+        Advance(17);
+        Frame(352, 176);
+        break;
+      case 11:
+        if (random.Next(4) == 0)
+          scene->ClearLists();
+        break;
+      default: scene->SetPlayerSelfID(pick(players)); break;
+      }
+      ExpectLookUpsAgree(*scene, all, where);
+      for (uint64_t id : all) {
+        RDSmartPtr<RoleCL> role = scene->GetRoleByID(id);
+        if (id == self->GetID())
+          EXPECT_EQ(role.get(), self.get()) << where;
+        else if (role)
+          EXPECT_EQ(role->GetProperty()->GetProp().roleId, id) << where;
+      }
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
+// What a handler reached while a role is taken apart or updates does to the
+// lists; after it the look-ups agree with walks and nothing freed is read
+// (the address sanitizer watches the lists' nodes).
+TEST_F(RoleIndexTest, HandlersThatChangeTheListsMidWalkStaySafe) {
+  struct Case {
+    const char* name;
+    bool inUpdate; // else while player 2 is taken apart
+    std::function<void()> handler;
+  };
+  const std::vector<Case> cases = {
+      {"removes the next and the same id", false,
+       [this] {
+         scene->RemovePlayer(3);
+         scene->RemovePlayer(2);
+       }},
+      {"clears the scene and lets roles appear", false,
+       [this] {
+         scene->ClearLists();
+         AddPlayer(3, 9, 9);
+         AddPlayer(2, 10, 9);
+       }},
+      {"clears the scene mid pass", true,
+       [this] {
+         scene->ClearLists();
+         AddPlayer(4, 9, 9);
+         AddMonster(kMonsterIdBase | 2, 11, 9);
+       }},
+      {"removes itself and the following roles", true,
+       [this] {
+         for (uint64_t id = 2; id <= 6; ++id)
+           scene->RemovePlayer(id);
+         scene->RemoveMonster(kMonsterIdBase | 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene->ClearAll();
+    scene->LoadMap("town");
+    MakeSelf(5, 5);
+    std::vector<RDSmartPtr<HookedPlayer>> made;
+    scene->makePlayer = [&] {
+      made.emplace_back(NewPooledRole<HookedPlayer>(static_cast<ICanvas*>(&canvas)));
+      return made.back().get();
+    };
+    // Two roles share id 2, so the taking apart also walks for the second.
+    for (uint64_t id : {2, 3, 2, 4, 5, 6})
+      scene->OnPlayerAppear({}, PlayerRecord(id, int32_t(id) + 4, 6));
+    AddMonster(kMonsterIdBase | 1, 8, 8);
+    scene->makePlayer = nullptr;
+    auto hook = [&c] { c.handler(); };
+    if (c.inUpdate) {
+      made[0]->onUpdate = hook;
+      Advance(17);
+      Frame(352, 176);
+    } else {
+      made[0]->onRelease = hook;
+      scene->RemovePlayer(2);
+    }
+    std::vector<uint64_t> ids = {kMonsterIdBase | 1, kMonsterIdBase | 2};
+    for (uint64_t id = 2; id <= 6; ++id)
+      ids.push_back(id);
+    ExpectLookUpsAgree(*scene, ids, c.name);
+    Advance(17);
+    Frame(352, 176);
+    ExpectLookUpsAgree(*scene, ids, c.name);
+  }
+}
+
+} // namespace

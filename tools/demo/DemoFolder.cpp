@@ -1,0 +1,667 @@
+#include "tools/demo/DemoFolder.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <span>
+#include <sstream>
+#include <stdexcept>
+
+#include "GameBaseLib/Magic/MagicTemplateCL.h"
+#include "GameBaseLib/Magic/SkillTemplateCL.h"
+#include "GameBaseLib/Scene/RoleHurtImages.h"
+#include "Platform/Os/SystemPath.h"
+#include "Platform/Os/TextCodec.h"
+#include "Platform/Sound/PcmFile.h"
+#include "tools/AniCursorWriter.h"
+#include "tools/CommandLine.h"
+#include "tools/GameWindowLayouts.h"
+#include "tools/GuiImagesWriter.h"
+#include "tools/MagicTemplateWriter.h"
+#include "tools/MapDescription.h"
+#include "tools/SceneFixture.h"
+#include "tools/ShellFolder.h"
+#include "tools/SkillTemplateWriter.h"
+#include "tools/SoundCommands.h"
+#include "tools/TableCommands.h"
+#include "tools/demo/DemoPictures.h"
+
+namespace Demo {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Ids = DemoFolderIds;
+using GameTools::GuiImage;
+
+constexpr char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n";
+constexpr double kSoundPi = 3.14159265358979323846;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  GameTools::WriteAllBytes(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// UTF-8 text in a GB2312 XML attribute or element, with the XML escapes.
+std::string XmlText(const std::string& utf8) {
+  std::string out;
+  for (const char c : Os::GbkFromUtf8(utf8)) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// ---- tables ----------------------------------------------------------------
+
+std::string TablesJson(const DemoWorld& w) {
+  Json::Value t(Json::objectValue);
+  // The region tables share one file: each group is written, empty or not.
+  for (const char* region : {"SafeRegion", "StallRegion", "AthleticsRegion", "RedNameRegion", "BornRegion"})
+    t[region] = Json::Value(Json::arrayValue);
+  for (const DemoMap& m : w.maps) {
+    Json::Value row;
+    row["Id"] = m.id;
+    row["KeyName"] = m.key;
+    row["Logic"] = m.key;
+    row["Name"] = m.name;
+    t["Map"].append(row);
+    // Roles that die come back around the spawn.
+    Json::Value relive;
+    relive["KeyName"] = m.key;
+    relive["left"] = std::max(0, m.spawn.x - 2);
+    relive["top"] = std::max(0, m.spawn.y - 1);
+    relive["width"] = 5;
+    relive["height"] = 3;
+    t["ReliveRegion"].append(relive);
+  }
+  for (const DemoMonster& m : w.monsters) {
+    Json::Value row;
+    row["Id"] = m.templateId;
+    row["Name"] = m.name;
+    row["KeyName"] = m.key;
+    row["Type"] = 0;
+    row["Model"] = m.model;
+    row["Level"] = 1 + m.exp / 10;
+    row["HP"] = m.hp;
+    row["MoveSpeed"] = 440;
+    row["BodySize"] = 100;
+    row["Direction"] = 8;
+    row["StandSound"] = m.key + "_stand";
+    row["AttackSound"] = m.key + "_attack";
+    row["DamageSound"] = m.key + "_hurt";
+    row["DieSound"] = m.key + "_die";
+    row["Dig"] = "0";
+    t["Monster"].append(row);
+  }
+  for (const DemoNpc& n : w.npcs) {
+    Json::Value row;
+    row["Id"] = n.templateId;
+    row["Name"] = n.name;
+    row["KeyName"] = n.key;
+    row["Model"] = n.model;
+    row["HasRandomAction"] = 1;
+    t["Npc"].append(row);
+    int index = 0;
+    for (const DemoGood& g : n.shop) {
+      const DemoItem* item = w.FindItem(g.item);
+      Json::Value good;
+      good["Id"] = n.templateId;
+      good["Name"] = n.name;
+      good["Index"] = index++;
+      good["ItemKeyName"] = item->key;
+      good["ItemNum"] = 1;
+      good["Icon"] = Ids::kItemIcon + item->id;
+      t["Shop"].append(good);
+    }
+  }
+  for (const DemoItem& i : w.items) {
+    Json::Value row;
+    row["Id"] = i.id;
+    row["Name"] = i.name;
+    row["KeyName"] = i.key;
+    row["Type"] = i.type;
+    row["Icon"] = Ids::kItemIcon + i.id;
+    row["BigIcon"] = Ids::kItemIcon + i.id;
+    row["TipsIcon"] = Ids::kItemIcon + i.id;
+    row["DropIcon"] = Ids::kItemDropIcon + i.id;
+    row["BuyPrice"] = i.price;
+    row["SellPrice"] = i.price / 2;
+    row["Brief"] = i.heal > 0 ? "Heals " + std::to_string(i.heal) + " hit points." : i.name;
+    row["Desc"] = row["Brief"];
+    t["Item"].append(row);
+  }
+  for (const DemoSkill& s : w.skills) {
+    Json::Value row;
+    row["Id"] = s.id;
+    row["Name"] = s.name;
+    row["KeyName"] = s.key;
+    row["MaxCastDistance"] = s.range;
+    row["CD"] = s.cooldownMs;
+    row["Icon"] = Ids::kSkillIcon + uint32_t(s.id);
+    row["Tips"] = s.name + ": " + std::to_string(s.damage) + " damage, " + std::to_string(s.mp) + " mana";
+    if (s.magic != 0) {
+      row["SkillId"] = s.id;
+      row["ProEffectID"] = Ids::kMagicBase + uint32_t(s.magic);
+      row["NeedTarget"] = 1;
+    } else {
+      row["ClientStiffCD"] = 250;
+    }
+    t["Skill"].append(row);
+  }
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  return Json::writeString(builder, t);
+}
+
+// The role creation's job texts, keyed by the job names it asks for.
+std::string JobsDescXml(const DemoWorld& w) {
+  static const char8_t* const kJobKeys[] = {u8"战士", u8"法师", u8"道士"};
+  std::string xml = std::string(kXmlHead) + "<JobsDesc>\n";
+  for (int job = 1; job <= 3; ++job) {
+    const DemoRole* male = w.FindRole(job, 1);
+    std::string text =
+        male->name + ": " + std::to_string(male->hp) + " hit points, " + std::to_string(male->mp) + " mana. Skills:";
+    for (const int32_t id : male->skills)
+      text += " " + w.FindSkill(id)->name;
+    xml += "  <Job name=\"" + XmlText(reinterpret_cast<const char*>(kJobKeys[job - 1])) + "\">" + XmlText(text) +
+           "</Job>\n";
+  }
+  return xml + "</JobsDesc>\n";
+}
+
+// ---- the map ---------------------------------------------------------------
+
+std::string MapDescriptionText(const DemoMap& m) {
+  std::string d = "size " + std::to_string(m.width) + " " + std::to_string(m.height) + "\n";
+  d += "text-a " + m.key + "\n";
+  for (int32_t y = 0; y < m.height; ++y)
+    for (int32_t x = 0; x < m.width; ++x) {
+      // The ground tile covers two columns and four rows: water or road
+      // anywhere in them shows, else grass, stone under walls only.
+      const int32_t bx = x / 2 * 2, by = y / 4 * 4;
+      int kind = 3;
+      bool water = false, road = false;
+      for (int32_t yy = by; yy < by + 4; ++yy)
+        for (int32_t xx = bx; xx < bx + 2; ++xx) {
+          const char g = m.Ground(xx, yy);
+          water = water || g == '~';
+          road = road || g == ',';
+          if (g == '.')
+            kind = 0;
+        }
+      kind = water ? 2 : road ? 1 : kind;
+      const uint32_t variant = uint32_t(bx * 7 + by * 13) % uint32_t(Ids::kGroundVariants);
+      d += "cell " + std::to_string(x) + " " + std::to_string(y) +
+           " l1=" + std::to_string(Ids::kGroundTile + uint32_t(kind) * 8u + variant);
+      const char g = m.Ground(x, y);
+      if (g == '#')
+        d += " flags=1 obj=" + std::to_string(Ids::kWall) + " yoff=" + std::to_string(Ids::kWallHeight);
+      else if (g == '~')
+        d += " flags=1";
+      d += "\n";
+    }
+  return d + "guide auto\n";
+}
+
+// ---- pictures --------------------------------------------------------------
+
+DemoLook LookOfModel(int32_t model, uint32_t seed) {
+  DemoLook look;
+  // Player bodies: the male in blue, the female in crimson.
+  if (model == 8100)
+    return look;
+  if (model == 8150) {
+    look.body = 0xFFB03048;
+    look.hair = 0xFF6A3010;
+    return look;
+  }
+  // Others by their id: an NPC in a robe, beasts in earth colours.
+  static const uint32_t kBeasts[] = {0xFF8A8A90, 0xFF7A4A2A, 0xFF5A6A3A, 0xFF6A5A8A};
+  look.shape = DemoShape::Beast;
+  look.body = kBeasts[seed % 4];
+  return look;
+}
+
+// Monster and NPC models keep the world's numbers; the NPCs are elders.
+std::vector<GuiImage> FigureImages(const DemoWorld& w, std::string& parts) {
+  std::map<int32_t, std::pair<DemoLook, bool>> models; // model -> look, player actions
+  for (const DemoRole& r : w.roles)
+    models[r.body] = {LookOfModel(r.body, 0), true};
+  uint32_t seed = 0;
+  for (const DemoMonster& m : w.monsters)
+    models.try_emplace(m.model, std::pair{LookOfModel(m.model, seed++), false});
+  for (const DemoNpc& n : w.npcs) {
+    DemoLook elder;
+    elder.shape = DemoShape::Elder;
+    elder.body = 0xFF3A7A48;
+    elder.hair = 0xFFD0D0D0;
+    elder.trim = 0xFFE0C060;
+    models.try_emplace(n.model, std::pair{elder, false});
+  }
+  std::vector<GuiImage> images;
+  for (const auto& [model, entry] : models) {
+    const auto& [look, player] = entry;
+    const std::span<const std::pair<int, int>> actions =
+        player ? std::span<const std::pair<int, int>>(GameTools::kScenePlayerActions)
+               : std::span<const std::pair<int, int>>(GameTools::kSceneBodyActions);
+    for (const auto& [action, frames] : actions) {
+      parts += "<Part ID=\"" + std::to_string(model * 10) + "\" Action=\"" + std::to_string(action) +
+               "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
+      for (int d = 0; d < 8; ++d)
+        for (int f = 0; f < frames; ++f)
+          images.push_back({uint32_t(model) * 100000u + uint32_t(action) * 1000u + uint32_t(d) * 100u + uint32_t(f),
+                            DemoFigure(look, action, d, f, frames, Ids::kFigureSide)});
+    }
+  }
+  return images;
+}
+
+// A digit of the numbers over a hit: seven segments in the colour.
+Picture HitDigit(int digit, int width, int height, uint32_t colour) {
+  static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+  DemoCanvas c(width, height);
+  const uint8_t s = digit >= 0 && digit < 10 ? kSegments[digit] : 0x40;
+  const int r = width - 2, m = height / 2, b = height - 2;
+  const int seg[7][4] = {{2, 1, r, 1}, {r, 1, r, m}, {r, m, r, b}, {2, b, r, b},
+                         {1, m, 1, b}, {1, 1, 1, m}, {2, m, r, m}};
+  for (int i = 0; i < 7; ++i)
+    if (s & (1 << i))
+      c.Line(seg[i][0], seg[i][1], seg[i][2], seg[i][3], 2, colour);
+  c.Outline(0xFF200000);
+  return c.Get();
+}
+
+std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
+  std::vector<GuiImage> images;
+  for (int kind = 0; kind < 4; ++kind)
+    for (int v = 0; v < Ids::kGroundVariants; ++v)
+      images.push_back({Ids::kGroundTile + uint32_t(kind) * 8u + uint32_t(v), DemoGroundTile(".,~#"[kind], v)});
+  images.push_back({Ids::kWall, DemoWallBlock()});
+  std::vector<GuiImage> figures = FigureImages(w, parts);
+  images.insert(images.end(), std::make_move_iterator(figures.begin()), std::make_move_iterator(figures.end()));
+  for (const DemoSkill& s : w.skills) {
+    images.push_back({Ids::kSkillIcon + uint32_t(s.id), DemoSkillIcon(s.magic ? 0xFFF06020 : 0xFFC0C0C0, s.magic)});
+    if (s.magic != 0)
+      for (int f = 0; f < Ids::kFlareFrames; ++f)
+        images.push_back({Ids::kFlareBase + uint32_t(s.magic) * 1000u + uint32_t(f),
+                          DemoFlare(f, Ids::kFlareFrames, 0xFFFFE070, 0xFFF04010)});
+  }
+  for (const DemoItem& i : w.items) {
+    images.push_back({Ids::kItemIcon + i.id, DemoItemIcon(i.type)});
+    images.push_back({Ids::kItemDropIcon + i.id, DemoItemIcon(i.type)});
+  }
+  // The plates and the numbers over a hit.
+  using Scene = GameTools::SceneFixtureIds;
+  DemoCanvas bar(Scene::kHpBarWidth, Scene::kHpBarHeight, 0xFFD02020);
+  bar.Rect(0, 0, Scene::kHpBarWidth, 2, 0xFFF06060);
+  images.push_back({Scene::kHpBar, bar.Get()});
+  images.push_back({Scene::kHpFrame, DemoCanvas(Scene::kHpBarWidth + 2, Scene::kHpBarHeight + 2, 0xFF101010).Get()});
+  static const uint32_t kSetColours[RoleHurtImages::kDigitSets] = {0xFFFF4040, 0xFFFFE040, 0xFF40FF40,
+                                                                   0xFFFFFFFF, 0xFF40C0FF, 0xFFFF80FF};
+  for (int set = 0; set < RoleHurtImages::kDigitSets; ++set)
+    for (int digit = 0; digit < 10; ++digit)
+      images.push_back({RoleHurtImages::kDigitBase[set] + RoleHurtImages::kDigitStep * uint32_t(digit),
+                        HitDigit(digit, Scene::kDigitWidth, Scene::kDigitHeight, kSetColours[set])});
+  for (int single = 0; single < RoleHurtImages::kSingles; ++single) {
+    const bool hint = single >= RoleHurtImages::kHint8;
+    images.push_back({RoleHurtImages::kSingleIds[single],
+                      hint ? DemoButton(uint16_t(Scene::kHintWidth), 16, 0xFFC08020, 0)
+                           : HitDigit(-1, Scene::kPrefixWidth, Scene::kDigitHeight, 0xFFFFA000)});
+  }
+  return images;
+}
+
+// The interface skin over the game windows' pictures, the same ids and
+// sizes: whole-screen backdrops become a landscape, buttons bevelled
+// buttons in their four states, the rest panels.
+std::vector<GuiImage> SkinImages() {
+  std::map<uint32_t, int> buttonState;                // id -> state of a button's run
+  std::map<uint32_t, std::pair<int, int>> flameFrame; // id -> frame of a long animation, its count
+  for (const GameTools::WindowDescription& w : GameTools::GameWindowDescriptions())
+    for (const GameTools::WindowImageDescription& image : w.images)
+      for (int32_t k = 0; k < image.count; ++k) {
+        if (image.kind == GameTools::WindowImageDescription::Kind::Button)
+          buttonState[image.first + uint32_t(k)] = k;
+        // Fires, flames and bursts run through many frames; short runs are
+        // choices (faces, hair styles, boxes) and stay panels.
+        if (image.kind == GameTools::WindowImageDescription::Kind::Animation && image.count >= 8)
+          flameFrame[image.first + uint32_t(k)] = {k, image.count};
+      }
+  std::vector<GuiImage> skin;
+  for (GuiImage& image : GameTools::GameWindowImages()) {
+    const uint16_t width = image.picture.width, height = image.picture.height;
+    const uint32_t tint = 0xFF000000u | (0x203048u + (image.id % 7u) * 0x040204u);
+    if (const auto it = buttonState.find(image.id); it != buttonState.end()) {
+      image.picture = DemoButton(width, height, 0xFF6A5030, it->second);
+    } else if (const auto flame = flameFrame.find(image.id); flame != flameFrame.end()) {
+      image.picture = DemoFlare(flame->second.first, flame->second.second, 0xFFFFE070, 0xFFF06010, width, height);
+    } else if (width >= 800 && height >= 600) {
+      DemoCanvas c(width, height);
+      for (int y = 0; y < height; ++y) {
+        const double t = double(y) / height;
+        const uint32_t sky =
+            0xFF000000u | uint32_t(40 + 60 * t) << 16 | uint32_t(70 + 80 * t) << 8 | uint32_t(120 + 90 * t);
+        c.Rect(0, y, width, y + 1, sky);
+      }
+      for (int x = 0; x < width; ++x) {
+        const double hill = height * (0.62 + 0.06 * std::sin(x * 0.009) + 0.03 * std::sin(x * 0.031 + 1));
+        c.Rect(x, int(hill), x + 1, height, 0xFF2E5A2A);
+        const double near = height * (0.78 + 0.04 * std::sin(x * 0.013 + 2));
+        c.Rect(x, int(near), x + 1, height, 0xFF3E7236);
+      }
+      image.picture = c.Get();
+    } else {
+      image.picture = DemoPanel(width, height, tint);
+    }
+    skin.push_back(std::move(image));
+  }
+  return skin;
+}
+
+// ---- sounds ----------------------------------------------------------------
+
+constexpr int kRate = 22050;
+
+// The same noise on every run.
+class DemoNoise {
+public:
+  double Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return double(state_ >> 8) / double(1u << 24) * 2 - 1;
+  }
+
+private:
+  uint32_t state_ = 22222;
+};
+
+struct Voice {
+  double hz = 440, hzEnd = 440; // a sweep from hz to hzEnd
+  double noise = 0;             // the share of noise, 0 to 1
+  double ms = 300;
+  double attackMs = 5, releaseMs = 80;
+  double volume = 0.5;
+};
+
+Sound::PcmData Synth(std::initializer_list<std::pair<double, Voice>> voices) { // start ms, voice
+  double end = 0;
+  for (const auto& [at, v] : voices)
+    end = std::max(end, at + v.ms);
+  Sound::PcmData pcm;
+  pcm.frequency = kRate;
+  pcm.channels = 1;
+  std::vector<double> mix(size_t(end * kRate / 1000) + 1, 0.0);
+  DemoNoise noise;
+  for (const auto& [at, v] : voices) {
+    const size_t first = size_t(at * kRate / 1000), count = size_t(v.ms * kRate / 1000);
+    double phase = 0, low = 0;
+    for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
+      const double tMs = double(i) * 1000 / kRate;
+      const double hz = v.hz + (v.hzEnd - v.hz) * tMs / v.ms;
+      phase += 2 * kSoundPi * hz / kRate;
+      low += (noise.Next() - low) * 0.25; // noise with its highs softened
+      const double env =
+          std::min(1.0, std::min(tMs / std::max(1.0, v.attackMs), (v.ms - tMs) / std::max(1.0, v.releaseMs)));
+      mix[first + i] += v.volume * env * ((1 - v.noise) * std::sin(phase) + v.noise * low * 2);
+    }
+  }
+  pcm.samples.resize(mix.size());
+  for (size_t i = 0; i < mix.size(); ++i)
+    pcm.samples[i] = int16_t(std::lround(std::clamp(mix[i], -1.0, 1.0) * 32000));
+  return pcm;
+}
+
+Sound::PcmData Melody(std::initializer_list<double> notes, double noteMs, double volume) {
+  Sound::PcmData out;
+  out.frequency = kRate;
+  out.channels = 1;
+  for (const double hz : notes) {
+    const Sound::PcmData one = Synth({{0, Voice{hz, hz, 0, noteMs, 10, noteMs * 0.6, volume}},
+                                      {0, Voice{hz / 2, hz / 2, 0, noteMs, 10, noteMs * 0.6, volume * 0.5}}});
+    out.samples.insert(out.samples.end(), one.samples.begin(), one.samples.end());
+  }
+  return out;
+}
+
+void WriteSounds(const DemoWorld& w, const fs::path& root) {
+  const fs::path sound = root / "sound";
+  fs::create_directories(sound);
+  std::vector<std::string> project = {"sound-project", (sound / "Sound.events.xml").string()};
+  const auto add = [&](const std::string& path, const std::string& file, const Sound::PcmData& pcm,
+                       const std::string& how) {
+    std::string error;
+    if (!Sound::WritePcmFile(Os::FromSystemPath((sound / file).string()), pcm, &error))
+      throw std::runtime_error("cannot write " + file + ": " + error);
+    project.push_back(path + "=" + file + how);
+  };
+  add("UI/denglu_huoyansheng", "login_flame.wav", Synth({{0, Voice{90, 90, 0.8, 2000, 300, 300, 0.25}}}), ",loop");
+  add("UI/denglu_kaimensheng", "login_door.wav",
+      Synth({{0, Voice{70, 50, 0.5, 700, 5, 300, 0.6}}, {100, Voice{300, 180, 0.2, 600, 50, 200, 0.2}}}), "");
+  add("UI/mianbantanchu", "panel_open.wav", Synth({{0, Voice{660, 990, 0, 90, 2, 40, 0.3}}}), "");
+  add("UI/guanbi", "panel_close.wav", Synth({{0, Voice{880, 550, 0, 90, 2, 40, 0.3}}}), "");
+  add("Music/BGM_Title", "title.wav", Melody({392, 440, 523, 587, 523, 440, 392, 330}, 400, 0.25), ",loop,stream");
+  add("Music/BGM_Meadow", "meadow.wav", Melody({262, 330, 392, 330, 349, 440, 392, 294}, 500, 0.2), ",loop,stream");
+  static const char* const kSexes[] = {"nan", "nv"};
+  static const char* const kJobs[] = {"zhanshi", "fashi", "daoshi"};
+  for (int sex = 0; sex < 2; ++sex) {
+    const double pitch = sex == 0 ? 180 : 300;
+    for (int job = 0; job < 3; ++job)
+      add(std::string("UI/juese_") + kSexes[sex] + kJobs[job],
+          std::string("voice_") + kSexes[sex] + kJobs[job] + ".wav",
+          Synth({{0, Voice{pitch * (1 + job * 0.12), pitch * (1.3 + job * 0.12), 0.1, 350, 20, 150, 0.4}}}), "");
+    add(std::string("Character/") + kSexes[sex] + "_shouji", std::string(kSexes[sex]) + "_hurt.wav",
+        Synth({{0, Voice{pitch * 1.4, pitch, 0.3, 220, 5, 120, 0.5}}}), ",3d");
+    add(std::string("Character/") + kSexes[sex] + "_siwang", std::string(kSexes[sex]) + "_die.wav",
+        Synth({{0, Voice{pitch * 1.2, pitch * 0.5, 0.2, 700, 10, 400, 0.5}}}), ",3d");
+  }
+  for (const auto& [step, ms] : {std::pair{"FootSteps_Walk", 70.0}, {"FootSteps_Run", 50.0}, {"FootSteps_Horse", 90.0}})
+    add(std::string("Character/") + step, std::string(step) + ".wav",
+        Synth({{0, Voice{120, 80, 0.85, ms, 2, ms * 0.7, 0.35}}}), ",3d,param=FootStep");
+  add("Skills/ZS/gongxinzhan_qishou", "heart_strike.wav", Synth({{0, Voice{200, 600, 0.4, 300, 5, 150, 0.5}}}), ",3d");
+  for (const DemoMonster& m : w.monsters) {
+    const double pitch = 90.0 + 40.0 * (m.templateId % 4);
+    add("Monster/" + m.key + "_stand", m.key + "_stand.wav",
+        Synth({{0, Voice{pitch, pitch * 0.9, 0.4, 400, 40, 200, 0.3}}}), ",3d");
+    add("Monster/" + m.key + "_attack", m.key + "_attack.wav",
+        Synth({{0, Voice{pitch * 2, pitch, 0.5, 250, 5, 120, 0.5}}}), ",3d");
+    add("Monster/" + m.key + "_hurt", m.key + "_hurt.wav",
+        Synth({{0, Voice{pitch * 3, pitch * 2, 0.3, 180, 5, 90, 0.5}}}), ",3d");
+    add("Monster/" + m.key + "_die", m.key + "_die.wav",
+        Synth({{0, Voice{pitch * 2, pitch * 0.4, 0.3, 800, 10, 500, 0.5}}}), ",3d");
+  }
+  std::ostringstream errors;
+  if (GameTools::RunSoundCommand(project, errors) != 0)
+    throw std::runtime_error("cannot write the sound project: " + errors.str());
+  for (const DemoMap& m : w.maps)
+    if (GameTools::RunSoundCommand(
+            {"map-sound", (root / "map" / (m.key + ".xml")).string(), "--bgm", "Sound/Music/BGM_Meadow"}, errors) != 0)
+      throw std::runtime_error("cannot write the map's sound file: " + errors.str());
+}
+
+// ---- magic, cursors, scripts -------------------------------------------------
+
+void WriteMagic(const DemoWorld& w, const fs::path& root) {
+  const std::string setting = Os::FromSystemPath((root / "Setting").string());
+  fs::create_directories(root / "Setting" / "Magic");
+  fs::create_directories(root / "Setting" / "Skill");
+  if (!GameTools::WriteMagicEnumHelp(setting + "\\MagicEnumHelp.xml") || !GameTools::LoadMagicEnumHelp())
+    throw std::runtime_error("cannot write the magic enumeration file into " + setting);
+  for (const DemoSkill& s : w.skills) {
+    if (s.magic == 0)
+      continue;
+    const uint32_t magicId = Ids::kMagicBase + uint32_t(s.magic);
+    CMagicTemplateCL magic;
+    std::string error;
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"m_MagicID", std::to_string(magicId)},
+             {"m_MagicName", s.key},
+             {"m_AniID", std::to_string(Ids::kFlareBase + uint32_t(s.magic) * 1000u)},
+             {"m_FramePerDir", std::to_string(Ids::kFlareFrames)},
+             {"m_AniSortType", "7"}})
+      if (!GameTools::SetMagicMember(magic, name, value, &error))
+        throw std::runtime_error("magic template " + std::to_string(magicId) + ": " + error);
+    magic.BuildSubMagicList();
+    if (!GameTools::WriteMagicTemplate(magic, setting + "\\Magic\\" + std::to_string(magicId) + ".xml"))
+      throw std::runtime_error("cannot write magic template " + std::to_string(magicId));
+    // The caster raises its hands once (the cast action), the flare at the
+    // target.
+    CSkillTemplateCL skill;
+    for (const auto& [name, value] :
+         std::vector<std::pair<std::string, std::string>>{{"m_nID", std::to_string(s.id)},
+                                                          {"m_strName", s.key},
+                                                          {"m_nStartMagic", std::to_string(magicId)},
+                                                          {"m_nUseSkillAction", "SKILL_AVATARACTION_9"},
+                                                          {"m_nUseSkillActionCount", "1"}})
+      if (!GameTools::SetSkillMember(skill, name, value, &error))
+        throw std::runtime_error("skill template " + std::to_string(s.id) + ": " + error);
+    if (!GameTools::WriteSkillTemplate(skill, setting + "\\Skill\\" + std::to_string(s.id) + ".xml"))
+      throw std::runtime_error("cannot write skill template " + std::to_string(s.id));
+  }
+  // Avatar speeds: a walking step of 400 ms, attack frames of 150 ms.
+  std::string speeds = "<Root><ActionSpeed ID=\"0\"><Action>";
+  for (int action = 0; action <= 9; ++action)
+    speeds += "<A ActionIndex=\"" + std::to_string(action) + "\" ActionSpeed=\"" +
+              std::to_string(action == 6 ? 150 : 120) + "\"/>";
+  speeds += "</Action><Speed Walk=\"400\" Run=\"200\"/></ActionSpeed></Root>\n";
+  WriteFile(root / "Setting" / "ActionSpeed.xml", speeds);
+}
+
+void WriteCursors(const fs::path& root) {
+  // The kind each file shows: fighting, talking and handling have their
+  // own pictures, the rest the arrow.
+  const auto kindOf = [](const std::string& name) {
+    if (name.rfind("attack", 0) == 0 || name.rfind("bow", 0) == 0)
+      return 1;
+    if (name.rfind("dialog", 0) == 0 || name.rfind("trade", 0) == 0)
+      return 2;
+    if (name.rfind("pickup", 0) == 0 || name.rfind("catch", 0) == 0 || name.rfind("gather", 0) == 0 ||
+        name.rfind("split", 0) == 0)
+      return 3;
+    return 0;
+  };
+  static const char* const kFiles[] = {"normal.ani",          "normal_down.ani", "normal_random.ani", "attack.ani",
+                                       "attack_down.ani",     "automove.ani",    "bow.ani",           "bow_down.ani",
+                                       "bow_select.ani",      "catch.ani",       "catch_down.ani",    "catchhorse.ani",
+                                       "catchhorse_down.ani", "dialog.ani",      "dialog_down.ani",   "enchant.ani",
+                                       "enchant_down.ani",    "enter.ani",       "gather.ani",        "gather_down.ani",
+                                       "lumber.ani",          "lumber_down.ani", "mine.ani",          "mine_down.ani",
+                                       "pickup.ani",          "pickup_down.ani", "repair.ani",        "repair_down.ani",
+                                       "repair_select.ani",   "search.ani",      "search_down.ani",   "split.ani",
+                                       "split_down.ani",      "trade.ani",       "trade_down.ani",    "enhance.ani",
+                                       "enhance_down.ani"};
+  fs::create_directories(root / "Cursor");
+  for (const char* file : kFiles) {
+    const std::string name = file;
+    const bool pressed = name.find("_down") != std::string::npos;
+    const std::vector<uint8_t> cur = GameTools::EncodeCurPicture(32, 1, 1, DemoCursor(kindOf(name), 32, pressed));
+    GameTools::WriteAllBytes((root / "Cursor" / name).string(), GameTools::EncodeAniCursorFrames(32, 10, {cur}));
+  }
+}
+
+void WriteScripts(const DemoWorld& w, const fs::path& root) {
+  std::string lua =
+      "-- The demo's scripts: the game calls OnGameLuaEvent(event) with the\n"
+      "-- event's values in LuaParam. The demo keeps a count of what happened.\n"
+      "ShellFolderScripts = 1\n"
+      "DemoWorld = { maps = {";
+  for (const DemoMap& m : w.maps)
+    lua += " [" + std::to_string(m.id) + "] = \"" + m.key + "\",";
+  lua +=
+      " } }\n"
+      "DemoSeen = {}\n"
+      "function OnGameLuaEvent(event)\n"
+      "  DemoSeen[event] = (DemoSeen[event] or 0) + 1\n"
+      "end\n";
+  WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
+}
+
+void LinkGame(const std::string& game, const fs::path& root) {
+  const fs::path target = root / "Game";
+  std::error_code ec;
+  fs::remove(target, ec);
+  fs::create_hard_link(game, target, ec);
+  if (ec)
+    fs::copy_file(game, target, fs::copy_options::overwrite_existing);
+}
+
+} // namespace
+
+void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, const DemoFolderOptions& options) {
+  const fs::path root(systemFolder);
+  GameTools::ShellFolderOptions shell;
+  shell.servers = {"Demo|127.0.0.1|" + std::to_string(options.port) + "|1"};
+  shell.hotkeys = true;
+  GameTools::WriteShellFolder(root.string(), shell);
+
+  GameTools::WriteTableFiles(TablesJson(world), (root / "db").string(), "xml");
+  WriteFile(root / "db" / "JobsDesc.xml", JobsDescXml(world));
+  fs::create_directories(root / "map");
+  for (const DemoMap& m : world.maps)
+    GameTools::WriteMapFile(MapDescriptionText(m), Os::FromSystemPath((root / "map" / (m.key + ".map")).string()));
+
+  // Every picture in one pass: the containers hold the toolkit's, the
+  // skin's and the world's pictures side by side.
+  std::string parts = std::string(kXmlHead) + "<AvatarParts>\n";
+  std::vector<GuiImage> images = GameTools::GuiFixedImages();
+  for (std::vector<GuiImage> more : {SkinImages(), WorldImages(world, parts)})
+    images.insert(images.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  parts += "</AvatarParts>\n";
+  const fs::path packs = root / "resource2";
+  if (!GameTools::WriteGuiImageFolder(Os::FromSystemPath(packs.string()), images))
+    throw std::runtime_error("cannot write the pictures into " + packs.string());
+  WriteFile(packs / "AvatarPartData.xml", parts);
+
+  WriteMagic(world, root);
+  WriteCursors(root);
+  WriteSounds(world, root);
+  WriteScripts(world, root);
+  if (!options.game.empty())
+    LinkGame(options.game, root);
+}
+
+int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const char* usage = "usage: demo <out-folder> [--world <demo folder>] [--port N] [--game <Game program>]";
+  try {
+    if (args.empty() || args[0].empty() || args[0][0] == '-')
+      throw GameTools::UsageError(usage);
+    std::string worldFolder = "demo";
+    DemoFolderOptions options;
+    for (size_t i = 1; i < args.size(); ++i) {
+      const auto value = [&]() -> const std::string& {
+        if (i + 1 >= args.size())
+          throw GameTools::UsageError(args[i] + " needs a value");
+        return args[++i];
+      };
+      if (args[i] == "--world")
+        worldFolder = value();
+      else if (args[i] == "--port")
+        options.port = uint16_t(GameTools::Number(value(), 1, 65535, "port"));
+      else if (args[i] == "--game")
+        options.game = value();
+      else
+        throw GameTools::UsageError("unknown option " + args[i] + "\n" + usage);
+    }
+    WriteDemoFolder(ReadDemoWorld(worldFolder), args[0], options);
+    out << "demo folder " << args[0] << " (gate 127.0.0.1:" << options.port << ")\n";
+    return 0;
+  } catch (const GameTools::UsageError& e) {
+    err << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    err << e.what() << "\n";
+    return 1;
+  }
+}
+
+} // namespace Demo

@@ -1,0 +1,69 @@
+#pragma once
+// The demo game folder, laid out from the demo world (DemoWorld.h) by the
+// project's own writers: the shell folder (settings, the server list, the
+// table catalogue, loading art, fonts, the game windows' layouts, the hot
+// keys), then the world over it:
+//   db\        Map, ReliveRegion, Monster, Npc, Item, Shop and Skill rows
+//              from the world; JobsDesc.xml, the role creation's job texts
+//   map\       <key>.map per map: the ground of the description's
+//              characters (a tile per 2 x 4 cells), walls as stone blocks,
+//              walls and water blocked, guide nodes for long walks; and
+//              <key>.xml, the map's music
+//   resource2\ every picture as packs: the toolkit's fixed images, the
+//              interface skin over the game windows' pictures (panels,
+//              bevelled buttons, backdrops), ground tiles and the wall,
+//              the role templates' bodies and the monsters' and NPCs' in
+//              eight directions for every action with its frames, the
+//              spells' flares, item and skill icons, the HP bar and the
+//              numbers over a hit; AvatarPartData.xml with the frame counts
+//   Setting\   ActionSpeed.xml; MagicEnumHelp.xml, Magic\ and Skill\ with
+//              the templates of the skills that cast an effect
+//   Cursor\    every cursor the mouse manager loads, drawn
+//   sound\     generated tones and noises (login, panels, role voices,
+//              footsteps, hits, the monsters' cries, spells, music) and
+//              Sound.events.xml naming them
+//   guiscript\ LoadAllFile.lua, the scripts' entry
+// The server list holds one entry, "Demo|127.0.0.1|<port>|1".
+// Every picture and sound is computed: the same world and port give the
+// same bytes.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/demo/DemoWorld.h"
+
+namespace Demo {
+
+// Ids the folder gives what the world describes.
+struct DemoFolderIds {
+  // Ground tiles: kGroundTile + kind * 8 + variant (kind: 0 grass, 1 road,
+  // 2 water, 3 stone), kGroundVariants variants each.
+  static constexpr uint32_t kGroundTile = 100000100;
+  static constexpr int32_t kGroundVariants = 4;
+  static constexpr uint32_t kWall = 100000200;
+  static constexpr int32_t kWallHeight = 96;
+  // The magic template a skill's `magic` number names, and its flare.
+  static constexpr uint32_t kMagicBase = 100000900;
+  static constexpr uint32_t kFlareBase = 3800000; // + magic * 1000 + frame
+  static constexpr int32_t kFlareFrames = 8;
+  // Icons: an item's in the bag and on the ground, a skill's.
+  static constexpr uint32_t kItemIcon = 1990210000, kItemDropIcon = 1990220000, kSkillIcon = 1990230000;
+  static constexpr int32_t kFigureSide = 168;
+};
+
+struct DemoFolderOptions {
+  uint16_t port = 47000; // the gate's port in the server list
+  std::string game;      // the Game program to link into the folder (a system path); empty: none
+};
+
+// Lays the folder out (a system path; made when missing, files of the same
+// names replaced). std::runtime_error (DemoWorldError for the world) when a
+// file cannot be written.
+void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, const DemoFolderOptions& options);
+
+// demo <out-folder> [--world <demo folder>] [--port N] [--game <Game>]: the
+// exit status (2 for a bad command line).
+int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace Demo

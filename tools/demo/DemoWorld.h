@@ -1,0 +1,133 @@
+#pragma once
+// The demo world as `demo/world.txt` describes it (the file's opening
+// comment is the format): maps with their cells, role templates, items and
+// ground drops, monsters, NPCs with their shops, skills and demo accounts.
+// The folder builder (tools/demo) and the demo gate read it through this
+// one reader, so the two never disagree about an id or a cell.
+//
+// Texts stay UTF-8 as the file holds them; callers turn them into GB2312.
+// The reader checks the whole world: a malformed line, a missing or unknown
+// field, a number out of range, a duplicate id, a reference to nothing (an
+// item, a map, a skill) or a standing place on a blocked or outside cell is
+// a DemoWorldError naming the line. A world that reads is consistent.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Demo {
+
+struct DemoWorldError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct DemoCell {
+  int32_t x = 0, y = 0;
+  bool operator==(const DemoCell&) const = default;
+};
+
+struct DemoMap {
+  uint16_t id = 0;
+  std::string key, name; // key: the map file map/<key>.map and the table's key
+  int32_t width = 0, height = 0;
+  DemoCell spawn;
+  std::vector<std::string> rows; // height rows of width ground characters
+  // The ground character ('.', ',', '#', '~'); '#' outside the map.
+  char Ground(int32_t x, int32_t y) const;
+  // Walls, water and everything outside the map.
+  bool Blocked(int32_t x, int32_t y) const;
+};
+
+struct DemoRole {
+  int32_t job = 0, sex = 0; // 1..3, 1 male or 2 female
+  std::string name;
+  int32_t body = 0, hp = 0, mp = 0;
+  std::vector<int32_t> skills;
+};
+
+struct DemoItem {
+  uint16_t id = 0;
+  std::string key, name;
+  int32_t type = 0; // 0 potion, 1 weapon, 2 armour
+  uint32_t price = 0;
+  int32_t heal = 0;
+};
+
+struct DemoDrop {
+  uint16_t item = 0, map = 0;
+  DemoCell cell;
+  uint16_t count = 0;
+};
+
+struct DemoMonster {
+  uint16_t templateId = 0;
+  std::string key, name;
+  int32_t model = 0, hp = 0, attack = 0, exp = 0;
+  uint16_t map = 0;
+  std::vector<DemoCell> cells;
+};
+
+struct DemoGood {
+  uint16_t item = 0;
+  uint32_t price = 0;
+};
+
+struct DemoNpc {
+  uint32_t id = 0;
+  uint16_t templateId = 0;
+  std::string key, name, talk;
+  int32_t model = 0;
+  uint16_t map = 0;
+  DemoCell cell;
+  std::vector<DemoGood> shop;
+};
+
+struct DemoSkill {
+  int32_t id = 0;
+  std::string key, name;
+  int32_t magic = 0, range = 0, damage = 0, mp = 0, cooldownMs = 0;
+};
+
+struct DemoAccount {
+  std::string name;               // lower case
+  std::array<uint8_t, 16> digest; // MD5(name + password)
+};
+
+struct DemoWorld {
+  std::vector<DemoAccount> accounts;
+  std::vector<DemoMap> maps;
+  std::vector<DemoRole> roles;
+  std::vector<DemoItem> items;
+  std::vector<DemoDrop> drops;
+  std::vector<DemoMonster> monsters;
+  std::vector<DemoNpc> npcs;
+  std::vector<DemoSkill> skills;
+
+  // nullptr when there is none.
+  const DemoMap* FindMap(uint16_t id) const;
+  const DemoItem* FindItem(uint16_t id) const;
+  const DemoSkill* FindSkill(int32_t id) const;
+  const DemoRole* FindRole(int32_t job, int32_t sex) const;
+  const DemoMonster* FindMonster(uint16_t templateId) const;
+  const DemoNpc* FindNpc(uint32_t id) const;
+  const DemoAccount* FindAccount(const std::string& name) const;
+};
+
+// The world of a description text; `source` names it in errors.
+DemoWorld ParseDemoWorld(const std::string& text, const std::string& source = "world.txt");
+// The world of <folder>/world.txt (a system path); DemoWorldError when it
+// cannot be read or is not a sound world.
+DemoWorld ReadDemoWorld(const std::string& demoFolder);
+
+// MD5 of the account name (lower-cased, as the login window sends it)
+// followed by the password: what an account line keeps.
+std::array<uint8_t, 16> DemoAccountDigest(const std::string& name, const std::string& password);
+// Whether `proof` is the login proof the client makes for this account and
+// the random code the gate sent: MD5(digest followed by the code). Compares
+// in time independent of where the bytes differ.
+bool DemoLoginProofMatches(const DemoAccount& account, const std::string& randomCode, const uint8_t* proof,
+                           size_t proofLength);
+
+} // namespace Demo
