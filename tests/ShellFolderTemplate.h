@@ -41,7 +41,8 @@ public:
   }
 
 private:
-  ShellFolderTemplates() : root_(std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "shell-folder-templates") {
+  ShellFolderTemplates()
+      : root_(std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "shell-folder-templates") {
     std::error_code ec;
     std::filesystem::remove_all(root_, ec); // a crashed run's
   }
