@@ -13,6 +13,7 @@ class BestTimeReporter : public RatioReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      failed_ = failed_ || r.error_occurred;
       if (r.run_type != Run::RT_Iteration || r.error_occurred)
         continue;
       std::string name = r.benchmark_name();

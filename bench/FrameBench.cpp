@@ -3,14 +3,20 @@
 // game: the scene image, the interface, the statistics overlay switched
 // off), recorded and replayed by the canvas's draw thread, against a raw
 // canvas frame (a cleared frame recorded and replayed) on the same canvas.
-// Each frame is waited for until the draw thread has replayed it. Prints
-// "ratio: X" = raw frame time / RenderProcess time. Goal >= 0.8.
+// Each frame is waited for until the draw thread has replayed it, two
+// minutes at most: a frame that never runs ends the run with an error and a
+// non-zero exit instead of a wait without end. Prints "ratio: X" = raw
+// frame time / RenderProcess time. Goal >= 0.8.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "BenchSmoke.h"
 #include "BestTimeReporter.h"
@@ -38,6 +44,17 @@ struct Game {
   uint64_t frames = 0;
 };
 
+// Passes of the game's loop until `done` holds; false when the loop ended or
+// the replay limit passed first.
+bool RunLoopUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameReplayLimitMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end || !MessageLoopPass())
+      return false;
+  }
+  return true;
+}
+
 Game& TheGame() {
   static Game game = [] {
     Game g;
@@ -56,12 +73,39 @@ Game& TheGame() {
     if (!g.canvas)
       return g;
     MainWindowGlobals().sleep = [](uint32_t ms) { g_benchTick += ms; };
-    // Until the start gate opened and a frame of the game was replayed.
-    while (GameMain::GetInstance()->GetFrameCount() == 0 && MessageLoopPass()) {}
+    // The draw thread draws the loading screen on its own, paced by the
+    // tick, and takes no frame of the game until its logo has faded out: a
+    // frame recorded while the tick stands still would wait behind it for
+    // ever. So the loop runs until the start gate opened and the logo faded,
+    // then until a frame of the game was replayed, and the draw thread has
+    // finished every frame before the measuring starts.
+    const auto fading = [&g] {
+      const DXCanvasCL::LoadingState s = g.canvas->GetLoadingState();
+      return s.logoFadingIn || s.logoAlpha > 0;
+    };
+    const uint64_t atStart = g.canvas->Executed();
+    if (!RunLoopUntil([&] { return GameMain::GetInstance()->GetFrameCount() != 0 && !fading(); }) ||
+        !RunLoopUntil([&, faded = g.canvas->Executed()] { return g.canvas->Executed() > std::max(faded, atStart); }) ||
+        !g.canvas->WaitIdle(kFrameReplayLimitMs)) {
+      std::fprintf(stderr, "FrameBench: the game's frames were not replayed within %u s of its start\n",
+                   kFrameReplayLimitMs / 1000);
+      g.canvas = nullptr;
+      return g;
+    }
     g.frames = g.canvas->Executed();
     return g;
   }();
   return game;
+}
+
+// A frame that was not replayed in time: the run's error; the count follows
+// the draw thread again for the next benchmark.
+void FrameLost(benchmark::State& state, Game& game) {
+  const std::string text = "frame " + std::to_string(game.frames) + " was not replayed within " +
+                           std::to_string(kFrameReplayLimitMs / 1000) + " s";
+  std::fprintf(stderr, "FrameBench: %s\n", text.c_str());
+  state.SkipWithError(text.c_str());
+  game.frames = game.canvas->Executed();
 }
 
 void BM_RawCanvasFrame(benchmark::State& state) {
@@ -76,7 +120,8 @@ void BM_RawCanvasFrame(benchmark::State& state) {
     game.canvas->SpriteEnd();
     game.canvas->EndFrame();
     game.canvas->CommandBufferFlush();
-    game.canvas->WaitExecuted(++game.frames);
+    if (!game.canvas->WaitExecuted(++game.frames, kFrameReplayLimitMs))
+      return FrameLost(state, game);
   }
 }
 
@@ -90,7 +135,8 @@ void BM_RenderProcess(benchmark::State& state) {
   for (auto _ : state) {
     g_benchTick += 17; // one logic step
     main->RenderProcess();
-    game.canvas->WaitExecuted(++game.frames);
+    if (!game.canvas->WaitExecuted(++game.frames, kFrameReplayLimitMs))
+      return FrameLost(state, game);
   }
 }
 
@@ -118,5 +164,5 @@ int main(int argc, char** argv) {
   GameMain::GetInstance()->ReleaseCanvas();
   std::error_code ec;
   fs::remove_all(TheGame().folder, ec);
-  std::_Exit(0);
+  std::_Exit(reporter.AnyFailed() ? 1 : 0);
 }

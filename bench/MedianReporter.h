@@ -1,8 +1,6 @@
 #pragma once
 // Reporter that keeps the median real time of each benchmark function's
-// repetitions for the ratio of its baseline and project runs, and whether
-// any run reported an error (a program returns non-zero then, so that its
-// smoke run fails instead of passing with a skipped benchmark).
+// repetitions for the ratio of its baseline and project runs.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -19,10 +17,6 @@ public:
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  bool AnyFailed() const { return failed_; }
-
-private:
-  bool failed_ = false;
 };
 
 // Initialises Google Benchmark, runs every registered benchmark through the

@@ -28,6 +28,11 @@ public:
     return it == times_.end() ? 0 : it->second;
   }
 
+  // Whether any run reported an error (a program returns non-zero then, so
+  // that its smoke run fails instead of passing with a skipped benchmark).
+  bool AnyFailed() const { return failed_; }
+
 protected:
   std::map<std::string, double> times_;
+  bool failed_ = false;
 };

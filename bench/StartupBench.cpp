@@ -129,7 +129,10 @@ double ReadAndClear(const fs::path& game) {
     canvas.SpriteEnd();
     canvas.EndFrame();
     canvas.CommandBufferFlush();
-    canvas.WaitExecuted(1);
+    if (!canvas.WaitExecuted(1, kFrameReplayLimitMs)) {
+      std::fprintf(stderr, "the cleared frame was not replayed within %u s\n", kFrameReplayLimitMs / 1000);
+      std::_Exit(1);
+    }
   }
   benchmark::DoNotOptimize(total);
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

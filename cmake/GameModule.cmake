@@ -98,7 +98,22 @@ function(game_library target)
   endif()
 endfunction()
 
-# game_tests(<target> [GL] [DEPS <targets...>] [LABELS <labels...>] [ENV <VAR=value...>]
+# One CTest entry of a suite: the program (with the launcher, if any) in
+# its folder, with its environment, labels and time limit.
+function(_game_add_suite_test name program dir env labels timeout)
+  if(ARGN)
+    add_test(NAME ${name} COMMAND ${ARGN} ${program} --gtest_color=no)
+  else()
+    add_test(NAME ${name} COMMAND ${program} --gtest_color=no)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${env}"
+    LABELS "${labels}"
+    WORKING_DIRECTORY ${dir}
+    TIMEOUT ${timeout})
+endfunction()
+
+# game_tests(<target> [GL] [SHARDS <n>] [DEPS <targets...>] [LABELS <labels...>] [ENV <VAR=value...>]
 #            [LAUNCHER <command...>])
 # One GoogleTest binary from the .cpp files of the calling tests folder,
 # registered with CTest as a single test. Label "thread" marks suites that
@@ -108,8 +123,13 @@ endfunction()
 # internal races are suppressed for every suite by scripts/tsan.supp.
 # LAUNCHER runs the suite through a command (tests/xvfb-suite.sh gives it a
 # display of its own).
+# SHARDS splits a long suite into n CTest entries <target>_<i>of<n> that run
+# side by side, each a share of the tests (GoogleTest's sharding). Each runs
+# a hard link of the binary in a folder of its own (shard-<i>/), so that what
+# a test program keeps beside itself (the process log, the tests' game
+# folders) is its own, as for separate suites.
 function(game_tests target)
-  cmake_parse_arguments(ARG "GL" "" "DEPS;LABELS;ENV;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "SHARDS" "DEPS;LABELS;ENV;LAUNCHER" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -137,11 +157,6 @@ function(game_tests target)
   if(GAME_SANITIZE STREQUAL "thread" AND NOT "thread" IN_LIST ARG_LABELS)
     return()
   endif()
-  if(ARG_LAUNCHER)
-    add_test(NAME ${target} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${target}> --gtest_color=no)
-  else()
-    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-  endif()
   set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" ${GAME_TEST_ENV}
           ${GAME_TEST_SANITIZER_ENV})
   if(ARG_GL)
@@ -154,11 +169,23 @@ function(game_tests target)
   if(ARG_GL)
     set(timeout 1800)
   endif()
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "${env}"
-    LABELS "${ARG_LABELS}"
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    TIMEOUT ${timeout})
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    _game_add_suite_test(${target} $<TARGET_FILE:${target}> ${CMAKE_CURRENT_BINARY_DIR} "${env}"
+                         "${ARG_LABELS}" ${timeout} ${ARG_LAUNCHER})
+    return()
+  endif()
+  foreach(i RANGE 1 ${ARG_SHARDS})
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/shard-${i})
+    math(EXPR index "${i} - 1")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${dir}/${target}
+      COMMAND ${CMAKE_COMMAND} -E create_hardlink $<TARGET_FILE:${target}> ${dir}/${target}
+      VERBATIM)
+    _game_add_suite_test(${target}_${i}of${ARG_SHARDS} ${dir}/${target} ${dir}
+                         "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}" "${ARG_LABELS}"
+                         ${timeout} ${ARG_LAUNCHER})
+  endforeach()
 endfunction()
 
 # game_bench(<target> <source> [DEPS <targets...>])

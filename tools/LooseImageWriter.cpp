@@ -10,7 +10,9 @@ namespace GameTools {
 std::vector<uint8_t> EncodeTga(uint16_t width, uint16_t height, const std::vector<uint32_t>& argb) {
   if (argb.size() != size_t{width} * height)
     throw std::invalid_argument("pixel count does not match the size");
-  std::vector<uint8_t> out(18, 0);
+  // Sized once and written in place: the suites write thousands of pictures
+  // in builds without optimisation.
+  std::vector<uint8_t> out(18 + size_t{width} * height * 4, 0);
   out[2] = 2; // uncompressed true colour
   out[12] = static_cast<uint8_t>(width);
   out[13] = static_cast<uint8_t>(width >> 8);
@@ -18,13 +20,15 @@ std::vector<uint8_t> EncodeTga(uint16_t width, uint16_t height, const std::vecto
   out[15] = static_cast<uint8_t>(height >> 8);
   out[16] = 32;
   out[17] = 8; // 8 alpha bits, rows bottom-up
+  uint8_t* to = out.data() + 18;
   for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = argb[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
-      out.push_back(static_cast<uint8_t>(p));
-      out.push_back(static_cast<uint8_t>(p >> 8));
-      out.push_back(static_cast<uint8_t>(p >> 16));
-      out.push_back(static_cast<uint8_t>(p >> 24));
+    const uint32_t* row = argb.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x, to += 4) {
+      const uint32_t p = row[x];
+      to[0] = static_cast<uint8_t>(p);
+      to[1] = static_cast<uint8_t>(p >> 8);
+      to[2] = static_cast<uint8_t>(p >> 16);
+      to[3] = static_cast<uint8_t>(p >> 24);
     }
   }
   return out;

@@ -34,34 +34,29 @@ private:
 class PrintingWindows : public WindowManagerForm {
 public:
   GameMainBar* GameMainInterface_GetGameMainBar(GameMainInterface* hud) override {
-    WindowManagerForm::GameMainInterface_GetGameMainBar(hud);
-    return Part<GameMainBar>(hud);
+    return Part(WindowManagerForm::GameMainInterface_GetGameMainBar(hud), hud);
   }
   ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override {
-    WindowManagerForm::GameMainInterface_GetChatWindow(hud);
-    return Part<ChatWindow>(hud);
+    return Part(WindowManagerForm::GameMainInterface_GetChatWindow(hud), hud);
   }
   SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override {
-    WindowManagerForm::GameMainInterface_GetSkillBar(hud);
-    return Part<SkillBar>(hud);
+    return Part(WindowManagerForm::GameMainInterface_GetSkillBar(hud), hud);
   }
   TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override {
-    WindowManagerForm::GameMainInterface_GetTeamMemberWindow(hud);
-    return Part<TeamMemberWindow>(hud);
+    return Part(WindowManagerForm::GameMainInterface_GetTeamMemberWindow(hud), hud);
   }
   FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override {
-    WindowManagerForm::GameMainInterface_GetFriendChatMinWnd(hud);
-    return Part<FriendChatMinWnd>(hud);
+    return Part(WindowManagerForm::GameMainInterface_GetFriendChatMinWnd(hud), hud);
   }
   PlayerTitle* RoleEquiment_GetPlayerTitle(RoleEquiment* window) override {
-    WindowManagerForm::RoleEquiment_GetPlayerTitle(window);
-    return Part<PlayerTitle>(window);
+    return Part(WindowManagerForm::RoleEquiment_GetPlayerTitle(window), window);
   }
 
 private:
-  // A part of an open window: the window's own token stands for it.
+  // A part of an open window (the base form printed the call and gave
+  // none): the window's own token stands for it.
   template <class T>
-  static T* Part(void* window) {
+  static T* Part(T* /*printed*/, void* window) {
     return reinterpret_cast<T*>(window);
   }
 };

@@ -45,6 +45,8 @@ struct ShellFolderOptions {
   std::string withholdTo;                    // a system path; empty: none
   bool world = false;                        // the world of ShellWorld.h
   bool hotkeys = false;
+
+  bool operator==(const ShellFolderOptions&) const = default;
 };
 
 // The loading words the folder's table holds (GB2312).

@@ -3,111 +3,31 @@
 // driver: its log, its end on SIGTERM, a second client and a held lock, a
 // machine without GL, the headless driver's pictures and failures, and the
 // packs it lacks at the start fetched from a loopback server.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Core/PackIndex/PackInitLock.h"
-#include "Platform/Os/ChildProcess.h"
+#include "Game/Program/ProgramFixture.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
-#include "Platform/Render/ImageDecode.h"
-#include "tools/ShellFolder.h"
 #include "tools/httpserver/ScriptedHttpServer.h"
 
+namespace gameprogram {
 namespace {
 
 // The start gate opened the server selection: its layout was loaded.
 constexpr const char* kServerSelectOpened = "ServerSelect.lay";
 
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 const char* U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-// The log's lines without their time prefix.
-std::vector<std::string> LogLines(const fs::path& log) {
-  std::vector<std::string> lines;
-  std::stringstream in(ReadFile(log));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    const size_t at = line.find("] -- ");
-    lines.push_back(at == std::string::npos ? line : line.substr(at + 5));
-  }
-  return lines;
-}
-
 // One game folder with the program in it, and runs of the program.
-class GameProgramTest : public ::testing::Test {
+class GameProgramTest : public ProgramTest {
 protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
-            ("game-program-" + std::string(info->name()));
-    std::error_code ec;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-    fs::create_directories(root_);
-    folder_ = root_ / "game";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-    for (const char* name : {"GAME_INPUT_SCRIPT", "GAME_SHOT_DIR", "GAME_USER_DIR"})
-      unsetenv(name);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  }
-
-  void WriteFolder(const GameTools::ShellFolderOptions& options) {
-    GameTools::WriteShellFolder(folder_.string(), options);
-    std::error_code ec;
-    fs::create_hard_link(GAME_PROGRAM_PATH, folder_ / "Game", ec);
-    if (ec)
-      fs::copy_file(GAME_PROGRAM_PATH, folder_ / "Game", fs::copy_options::overwrite_existing);
-  }
-  // Starts the program with a script (none when empty); its output goes to
-  // files named after `tag`.
-  bool Start(Os::ChildProcess& child, const std::string& script, const std::string& tag) {
-    if (!script.empty()) {
-      const fs::path path = root_ / (tag + ".script");
-      std::ofstream(path, std::ios::binary) << script;
-      setenv("GAME_INPUT_SCRIPT", path.c_str(), 1);
-    } else {
-      unsetenv("GAME_INPUT_SCRIPT");
-    }
-    return child.Start({(folder_ / "Game").string()}, Out(tag).string(), Err(tag).string());
-  }
-  fs::path Out(const std::string& tag) const { return root_ / (tag + ".out"); }
-  fs::path Err(const std::string& tag) const { return root_ / (tag + ".err"); }
-  // Waits (real time, the program runs on its own) until the file holds the text.
-  bool WaitFor(const fs::path& file, const std::string& text, int seconds = 120) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (ReadFile(file).find(text) != std::string::npos)
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
+  GameProgramTest() : ProgramTest("game-program-") {}
   std::vector<fs::path> FilesNamed(const fs::path& dir, const std::string& prefixOrExt) const {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -118,9 +38,6 @@ protected:
     }
     return out;
   }
-
-  fs::path root_;
-  fs::path folder_;
 };
 
 const std::vector<std::string> kStartSteps = {"Create Mark File Sucess",
@@ -153,10 +70,10 @@ TEST_F(GameProgramTest, StartsWithItsStepsInOrderAndEndsCleanlyOnSigterm) {
     WriteFolder(options);
     Os::ChildProcess game;
     ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
-    ASSERT_TRUE(WaitFor(Out("run"), "title: Game")) << ReadFile(Err("run"));
+    ASSERT_TRUE(WaitFor(Out("run"), "title: Game")) << ReadAll(Err("run"));
     ASSERT_TRUE(WaitFor(Out("run"), kServerSelectOpened));
     EXPECT_TRUE(game.Stop(60000));
-    EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
+    EXPECT_EQ(game.ExitCode(), 0) << ReadAll(Err("run"));
     std::vector<std::string> steps;
     for (const std::string& line : LogLines(folder_ / "OALog.txt"))
       if (std::find(kStartSteps.begin(), kStartSteps.end(), line) != kStartSteps.end())
@@ -182,7 +99,7 @@ TEST_F(GameProgramTest, AReadOnlyProgramFolderLogsInTheUserFolder) {
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, "quit\n", "run"));
   ASSERT_TRUE(game.Wait(120000));
-  EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
+  EXPECT_EQ(game.ExitCode(), 0) << ReadAll(Err("run"));
   EXPECT_FALSE(fs::exists(folder_ / "OALog.txt"));
   const std::vector<std::string> lines = LogLines(user / "OALog.txt");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Init Quest End"), lines.end());
@@ -193,11 +110,11 @@ TEST_F(GameProgramTest, ASecondClientRunsWithoutTheMarkFile) {
   Os::ChildProcess first, second;
   setenv("GAME_USER_DIR", (root_ / "first").c_str(), 1);
   ASSERT_TRUE(Start(first, "wait 100000000\n", "first"));
-  ASSERT_TRUE(WaitFor(Out("first"), "title: Game")) << ReadFile(Err("first"));
+  ASSERT_TRUE(WaitFor(Out("first"), "title: Game")) << ReadAll(Err("first"));
   setenv("GAME_USER_DIR", (root_ / "second").c_str(), 1);
   ASSERT_TRUE(Start(second, "quit\n", "second"));
   ASSERT_TRUE(second.Wait(120000));
-  EXPECT_EQ(second.ExitCode(), 0) << ReadFile(Err("second"));
+  EXPECT_EQ(second.ExitCode(), 0) << ReadAll(Err("second"));
   EXPECT_TRUE(first.Stop(60000));
   const std::vector<std::string> firstLog = LogLines(root_ / "first" / "OALog.txt");
   const std::vector<std::string> secondLog = LogLines(root_ / "second" / "OALog.txt");
@@ -220,9 +137,8 @@ TEST_F(GameProgramTest, AClientStartedWhileTheInitLockIsHeldGivesUpAfterFiveSeco
   EXPECT_EQ(game.ExitCode(), 0);
   EXPECT_GE(seconds, 4.9);
   // No display: the box goes to the error stream.
-  EXPECT_NE(ReadFile(Err("run")).find(U8(u8"提示: 有其他客户端正在初始化资源，等初始化结束后再尝试")),
-            std::string::npos)
-      << ReadFile(Err("run"));
+  EXPECT_NE(ReadAll(Err("run")).find(U8(u8"提示: 有其他客户端正在初始化资源，等初始化结束后再尝试")), std::string::npos)
+      << ReadAll(Err("run"));
   held.Release();
 }
 
@@ -233,9 +149,9 @@ TEST_F(GameProgramTest, WithoutGLTheDeviceBoxEndsTheRun) {
   ASSERT_TRUE(Start(game, "", "run"));
   ASSERT_TRUE(game.Wait(120000));
   EXPECT_EQ(game.ExitCode(), 0);
-  EXPECT_NE(ReadFile(Err("run")).find(U8(u8"DirectX设备创建失败，请确定显卡已被正确安装且已更新到最新驱动!")),
+  EXPECT_NE(ReadAll(Err("run")).find(U8(u8"DirectX设备创建失败，请确定显卡已被正确安装且已更新到最新驱动!")),
             std::string::npos)
-      << ReadFile(Err("run"));
+      << ReadAll(Err("run"));
 }
 
 TEST_F(GameProgramTest, TheDriverSavesPicturesAndAFailedLineNamesItself) {
@@ -248,10 +164,10 @@ TEST_F(GameProgramTest, TheDriverSavesPicturesAndAFailedLineNamesItself) {
       Start(game, "# a picture, then a window that is not there\nshot first\nexpect NoSuchWindow 200\nquit\n", "run"));
   ASSERT_TRUE(game.Wait(120000));
   EXPECT_EQ(game.ExitCode(), 1);
-  const std::string out = ReadFile(Out("run"));
+  const std::string out = ReadAll(Out("run"));
   EXPECT_NE(out.find("title: Game\n"), std::string::npos) << out;
   EXPECT_NE(out.find("line 3 failed: no window NoSuchWindow\n"), std::string::npos) << out;
-  const std::string png = ReadFile(shots / "first.png");
+  const std::string png = ReadAll(shots / "first.png");
   ASSERT_GE(png.size(), 24u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   // The whole back buffer: 1024 x 768 (big-endian width and height of IHDR).
@@ -310,7 +226,7 @@ private:
     if (!have) {
       c.Send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else {
-      const std::string body = ReadFile(file);
+      const std::string body = ReadAll(file);
       c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
              body);
     }
@@ -326,14 +242,7 @@ private:
 // Pixels of a saved frame: those that stand out from the background (the
 // loading text) in a rectangle, the background taken at a point beside it;
 // whether a point is the green of the bar.
-struct FramePicture {
-  std::vector<uint32_t> argb;
-  uint32_t width = 0, height = 0;
-  bool Load(const fs::path& png) {
-    const std::string bytes = ReadFile(png);
-    return Gfx::DecodeImage(bytes.data(), bytes.size(), argb, width, height);
-  }
-  uint32_t At(uint32_t x, uint32_t y) const { return argb[size_t(y) * width + x]; }
+struct FramePicture : Picture {
   int MarkedIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t backX, uint32_t backY) const {
     const uint32_t back = At(backX, backY);
     int n = 0;
@@ -383,7 +292,7 @@ TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!shot.Load(file) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_FALSE(shot.argb.empty()) << ReadFile(Out("run")) << ReadFile(Err("run"));
+    ASSERT_FALSE(shot.argb.empty()) << ReadAll(Out("run")) << ReadAll(Err("run"));
     if (shot.MarkedIn(437, 721, 937, 768, 1000, 730) > 50)
       break;
   }
@@ -395,10 +304,10 @@ TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows
   EXPECT_TRUE(shot.Green(450, 681));
   EXPECT_FALSE(shot.Green(530, 681));
   EXPECT_FALSE(shot.Green(900, 681));
-  EXPECT_EQ(ReadFile(Out("run")).find(kServerSelectOpened), std::string::npos);
+  EXPECT_EQ(ReadAll(Out("run")).find(kServerSelectOpened), std::string::npos);
 
   http.Release();
-  ASSERT_TRUE(WaitFor(Out("run"), kServerSelectOpened)) << ReadFile(Err("run"));
+  ASSERT_TRUE(WaitFor(Out("run"), kServerSelectOpened)) << ReadAll(Err("run"));
   // The list the server held came at the start. Both packs reach the pack
   // folder by the frame's pass every 2000 ms and are merged there into their
   // containers (pack n % 10 + n / 10000 x 10: "014.res" and "015.res").
@@ -411,7 +320,7 @@ TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows
   EXPECT_TRUE(fs::exists(folder_ / "resource2" / "015.res"));
   EXPECT_TRUE(fs::exists(folder_ / "DownloadData" / "012345.mpk"));
   EXPECT_TRUE(game.Stop(60000));
-  EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
+  EXPECT_EQ(game.ExitCode(), 0) << ReadAll(Err("run"));
   const std::vector<std::string> lines = LogLines(folder_ / "OALog.txt");
   auto at = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
   EXPECT_LT(at("Start Down Load MPK File:12345"), at("End Down Load MPK File:12345"));
@@ -433,10 +342,10 @@ TEST_F(GameProgramTest, WithoutAServerTheCheckPackFailsAndTheGameGoesOn) {
   WriteFolder(options);
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
-  ASSERT_TRUE(WaitFor(Out("run"), kServerSelectOpened)) << ReadFile(Err("run"));
+  ASSERT_TRUE(WaitFor(Out("run"), kServerSelectOpened)) << ReadAll(Err("run"));
   EXPECT_TRUE(game.Stop(60000));
-  EXPECT_EQ(game.ExitCode(), 0) << ReadFile(Err("run"));
-  const std::string out = ReadFile(Out("run"));
+  EXPECT_EQ(game.ExitCode(), 0) << ReadAll(Err("run"));
+  const std::string out = ReadAll(Out("run"));
   EXPECT_EQ(out.find("box:"), std::string::npos) << out; // the list's fetch ended at once
   bool failed = false;
   for (const std::string& line : LogLines(folder_ / "OALog.txt"))
@@ -447,3 +356,4 @@ TEST_F(GameProgramTest, WithoutAServerTheCheckPackFailsAndTheGameGoesOn) {
 }
 
 } // namespace
+} // namespace gameprogram

@@ -2,40 +2,15 @@
 // headless driver at 1024 x 768: a picture of each layout, every panel's
 // background where the panel stands, the simple layout reached by its
 // button.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "Platform/Os/ChildProcess.h"
-#include "Platform/Render/ImageDecode.h"
+#include "Game/Program/ProgramFixture.h"
 #include "tools/GameWindowLayouts.h"
-#include "tools/ShellFolder.h"
 
+namespace gameprogram {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string HudReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct HudShot {
-  std::vector<uint32_t> argb;
-  uint32_t width = 0, height = 0;
-  bool Load(const fs::path& png) {
-    const std::string bytes = HudReadAll(png);
-    return Gfx::DecodeImage(bytes.data(), bytes.size(), argb, width, height);
-  }
-  uint32_t At(int32_t x, int32_t y) const { return argb[size_t(y) * width + size_t(x)]; }
-};
 
 // The fill colour of a panel picture, as the game folder has it.
 uint32_t FillOf(uint32_t id) {
@@ -57,43 +32,17 @@ bool Near(uint32_t a, uint32_t b) {
   return true;
 }
 
-class HudProgram : public ::testing::Test {
+class HudProgram : public ProgramTest {
 protected:
+  HudProgram() : ProgramTest("hud-program-") {}
   void SetUp() override {
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / "hud-program";
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-    fs::create_directories(root_);
-    setenv("GAME_USER_DIR", (root_ / "user").c_str(), 1);
-    setenv("GAME_SHOT_DIR", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    for (const char* name : {"GAME_INPUT_SCRIPT", "GAME_SHOT_DIR", "GAME_USER_DIR"})
-      unsetenv(name);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    ProgramTest::SetUp();
+    UseScratchUserFolder();
   }
   std::string Run(const std::string& script) {
-    const fs::path folder = root_ / "game";
-    GameTools::WriteShellFolder(folder.string(), GameTools::ShellFolderOptions{});
-    std::error_code ec;
-    fs::create_hard_link(GAME_PROGRAM_PATH, folder / "Game", ec);
-    if (ec)
-      fs::copy_file(GAME_PROGRAM_PATH, folder / "Game", fs::copy_options::overwrite_existing);
-    std::ofstream(root_ / "run.script", std::ios::binary) << script;
-    setenv("GAME_INPUT_SCRIPT", (root_ / "run.script").c_str(), 1);
-    Os::ChildProcess game;
-    EXPECT_TRUE(game.Start({(folder / "Game").string()}, (root_ / "out").string(), (root_ / "err").string()));
-    ended_ = game.Wait(120000);
-    if (!ended_)
-      game.Stop(10000);
-    exitCode_ = game.ExitCode();
-    return HudReadAll(root_ / "out");
+    WriteFolder({});
+    return ProgramTest::Run(script);
   }
-
-  fs::path root_;
-  bool ended_ = false;
-  int exitCode_ = -1;
 };
 
 struct Spot {
@@ -118,9 +67,9 @@ TEST_F(HudProgram, BothLayoutsDrawEveryPanelWhereItStands) {
           "wait 200\n"
           "quit\n");
   ASSERT_TRUE(ended_);
-  EXPECT_EQ(exitCode_, 0) << out << HudReadAll(root_ / "err");
+  EXPECT_EQ(exitCode_, 0) << out << ReadAll(Err());
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;
-  HudShot traditional, simple;
+  Picture traditional, simple;
   ASSERT_TRUE(traditional.Load(root_ / "HudTraditional.png")) << out;
   ASSERT_TRUE(simple.Load(root_ / "HudSimple.png")) << out;
   ASSERT_EQ(traditional.width, 1024u);
@@ -157,3 +106,4 @@ TEST_F(HudProgram, BothLayoutsDrawEveryPanelWhereItStands) {
 }
 
 } // namespace
+} // namespace gameprogram

@@ -3,31 +3,13 @@
 // on top taking every click and key, refusing it ends the program, a
 // server's button names the area in the title and opens its session, the
 // quit button ends the program without a server list too.
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
-#include "Platform/Os/ChildProcess.h"
-#include "tools/ShellFolder.h"
-#include "tools/testgate/GateScript.h"
-#include "tools/testgate/TestGate.h"
+#include "Game/Program/ProgramFixture.h"
 
+namespace gameprogram {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 size_t CountOf(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -36,54 +18,23 @@ size_t CountOf(const std::string& text, const std::string& part) {
   return n;
 }
 
-class ServerSelectProgram : public ::testing::Test {
+class ServerSelectProgram : public ProgramTest {
 protected:
+  ServerSelectProgram() : ProgramTest("server-select-") {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
-            ("server-select-" + std::string(info->name()));
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-    fs::create_directories(root_);
-    gate_ = std::make_unique<GameTools::TestGate>(GameTools::TestGate::Options{}, GameTools::GateScript{});
-    ASSERT_TRUE(gate_->Start());
-    setenv("GAME_USER_DIR", (root_ / "user").c_str(), 1);
-    setenv("GAME_SHOT_DIR", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    gate_.reset();
-    for (const char* name : {"GAME_INPUT_SCRIPT", "GAME_SHOT_DIR", "GAME_USER_DIR"})
-      unsetenv(name);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    ProgramTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartGate(std::string()));
+    UseScratchUserFolder();
   }
   // Writes the game folder with the servers, runs the script to the end of
   // the program (two minutes at most) and answers its output.
   std::string Run(const std::vector<std::string>& servers, const std::string& script) {
     GameTools::ShellFolderOptions options;
     options.servers = servers;
-    const fs::path folder = root_ / "game";
-    GameTools::WriteShellFolder(folder.string(), options);
-    std::error_code ec;
-    fs::create_hard_link(GAME_PROGRAM_PATH, folder / "Game", ec);
-    if (ec)
-      fs::copy_file(GAME_PROGRAM_PATH, folder / "Game", fs::copy_options::overwrite_existing);
-    std::ofstream(root_ / "run.script", std::ios::binary) << script;
-    setenv("GAME_INPUT_SCRIPT", (root_ / "run.script").c_str(), 1);
-    Os::ChildProcess game;
-    EXPECT_TRUE(game.Start({(folder / "Game").string()}, (root_ / "out").string(), (root_ / "err").string()));
-    ended_ = game.Wait(120000);
-    if (!ended_)
-      game.Stop(10000);
-    exitCode_ = game.ExitCode();
-    return ReadAll(root_ / "out");
+    WriteFolder(options);
+    return ProgramTest::Run(script);
   }
-  std::string Gate() const { return "A|127.0.0.1|" + std::to_string(gate_->Port()) + "|1"; }
-
-  fs::path root_;
-  std::unique_ptr<GameTools::TestGate> gate_;
-  bool ended_ = false;
-  int exitCode_ = -1;
+  std::string Gate() const { return GateEntry(); }
 };
 
 TEST_F(ServerSelectProgram, TheNoticeTakesEveryInputUntilAgreedThenAServerOpensItsSession) {
@@ -109,7 +60,7 @@ TEST_F(ServerSelectProgram, TheNoticeTakesEveryInputUntilAgreedThenAServerOpensI
                               "wait 60000\n"
                               "windows\n");
   ASSERT_TRUE(ended_);
-  EXPECT_EQ(exitCode_, 0) << out << ReadAll(root_ / "err");
+  EXPECT_EQ(exitCode_, 0) << out << ReadAll(Err());
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;
   EXPECT_EQ(out.find("window "), std::string::npos) << out;
   // Nothing under the notice was pressed: one title, the chosen area's, and
@@ -150,3 +101,4 @@ TEST_F(ServerSelectProgram, WithoutAServerListTheQuitButtonStillEndsTheProgram) 
 }
 
 } // namespace
+} // namespace gameprogram

@@ -45,6 +45,7 @@
 #include "Platform/Os/Tick.h"
 #include "Platform/Window/MainWindow.h"
 #include "Platform/Window/MessageBox.h"
+#include "ShellFolderTemplate.h"
 #include "TestProgramFolder.h"
 #include "data/Setting/GameSettingMgr.h"
 #include "tools/ShellFolder.h"
@@ -231,7 +232,7 @@ protected:
   }
 
   // Writes the game folder with the options.
-  void Write() { GameTools::WriteShellFolder(folder_->System().string(), options); }
+  void Write() { ShellFolderTemplates::Write(folder_->System().string(), options); }
   const TestProgramFolder& Folder() const { return *folder_; }
   void WriteFile(const std::string& relative, const std::string& text) {
     const auto p = folder_->System(relative);

@@ -52,15 +52,6 @@ protected:
     return GUIFormManager::GetInstance()->GetLoginGUI();
   }
   static RDWnd2DEditCL* Edit(::LoginGUI* login, const char* name) { return Child<RDWnd2DEditCL>(login, name); }
-  // The texts of the message boxes open now.
-  static std::vector<std::string> BoxTexts() {
-    std::vector<std::string> texts;
-    Desktop()->MoveTempChildLstToChildLst();
-    for (RDWndBaseCL* wnd : Desktop()->GetChildListM())
-      if (auto* box = dynamic_cast<::MessageBoxCL*>(wnd); box != nullptr && box->IsAliveM() && !box->IsClosingM())
-        texts.push_back(box->GetMessageText());
-    return texts;
-  }
   static void CloseBoxes() {
     for (RDWndBaseCL* wnd : Desktop()->GetChildListM())
       if (auto* box = dynamic_cast<::MessageBoxCL*>(wnd))

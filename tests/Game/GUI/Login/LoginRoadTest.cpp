@@ -3,26 +3,12 @@
 // the gate's random code arrives, and what is typed leaves as exactly one
 // login request; the gate's answers lead to the door, to a new session, or
 // back to the server selection.
-#include "Game/GUI/ServerSelect/LoginRoadFixture.h"
+#include "Game/GUI/ServerSelect/GateRoadFixture.h"
 
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <thread>
-
-#include "Game/GUI/LoginGUI.h"
-#include "Game/GUI/ServerSelect.h"
-#include "Game/GUIFormManager.h"
-#include "Platform/Os/Tick.h"
 #include "Platform/Socket/AdapterAddress.h"
-#include "tools/testgate/GateScript.h"
-#include "tools/testgate/TestGate.h"
 
 namespace loginroad {
 namespace {
-
-std::atomic<uint32_t> g_roadTick{9000000};
-uint32_t RoadTick() { return g_roadTick.load(); }
 
 bool RoadAdapters(std::vector<Sock::AdapterAddress>& adapters) {
   Sock::AdapterAddress loopback;
@@ -39,87 +25,30 @@ bool RoadAdapters(std::vector<Sock::AdapterAddress>& adapters) {
 // The random code "R4nd" on every connection.
 constexpr const char* kCode = "send 1:12 f1=4 f2=x52346e64\n";
 
-class LoginRoad : public LoginRoadTest {
+class LoginRoad : public GateRoadTest {
 protected:
   void SetUp() override {
-    LoginRoadTest::SetUp();
-    Os::SetTickSource(&RoadTick);
+    GateRoadTest::SetUp();
     Sock::SetAdapterSource(&RoadAdapters);
-    ClientEnvCL::Instance().pkNoticeAccepted = 1;
-    net = CNetMgr::GetInstance();
-    ASSERT_TRUE(net->Initialize());
   }
   void TearDown() override {
-    CNetMgr::ResetForTest(); // its socket threads end here
-    gate.reset();
     Sock::SetAdapterSource(nullptr);
-    Os::SetTickSource(nullptr);
-    LoginRoadTest::TearDown();
+    GateRoadTest::TearDown();
   }
-  void StartGate(const std::string& script) {
-    std::string error;
-    std::optional<GameTools::GateScript> parsed = GameTools::ParseGateScript(script, &error);
-    ASSERT_TRUE(parsed.has_value()) << error;
-    GameTools::TestGate::Options options;
-    options.dump = true;
-    gate = std::make_unique<GameTools::TestGate>(options, *parsed);
-    ASSERT_TRUE(gate->Start());
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      g_roadTick += 10;
-      net->Run();
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
+  void StartGate(const std::string& script) { GateRoadTest::StartGate(script, true); }
   std::vector<std::vector<uint8_t>> LoginRequests() const {
     std::vector<std::vector<uint8_t>> out;
     // The session's handshake is a 1:0 frame too, of the 4-byte payload {1}.
-    const std::vector<uint8_t> handshake = {0x0c, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    for (const auto& f : gate->Frames())
-      if (f.bytes.size() >= 8 && f.bytes[4] == 1 && f.bytes[5] == 0 && f.bytes[6] == 0 && f.bytes[7] == 0 &&
-          f.bytes != handshake)
-        out.emplace_back(f.bytes.begin() + 8, f.bytes.end());
+    for (auto& payload : Sent(1, 0))
+      if (payload != std::vector<uint8_t>{1, 0, 0, 0})
+        out.push_back(std::move(payload));
     return out;
-  }
-  // From the server selection's area button to the login window with the
-  // gate's code in hand.
-  ::LoginGUI* ToTheLoginWindow() {
-    ServerList({"A|127.0.0.1|" + std::to_string(gate->Port()) + "|1"});
-    GUIFormManager* forms = GUIFormManager::GetInstance();
-    forms->ShowServerSelect();
-    ::ServerSelect* screen = forms->GetServerSelect();
-    auto* button = screen != nullptr ? Child<RDWnd2DButtonCL>(screen, "ServerBtn0") : nullptr;
-    if (button == nullptr)
-      return nullptr;
-    button->SetImageID(0); // no canvas: a button without a picture takes its points
-    button->SetSizeM(128, 32);
-    screen->OnSelectServer(EventDataD(button, 0, 5, 5));
-    if (!RunUntil([&] { return forms->GetLoginGUI() != nullptr && ClientEnvCL::Instance().randomCode == "R4nd"; }))
-      return nullptr;
-    return forms->GetLoginGUI();
   }
   static void Type(RDWnd2DEditCL* edit, const std::string& text) {
     edit->SetActiveM(true);
     for (char c : text)
       Char(c);
   }
-  static std::vector<std::string> BoxTexts() {
-    std::vector<std::string> texts;
-    Desktop()->MoveTempChildLstToChildLst();
-    for (RDWndBaseCL* wnd : Desktop()->GetChildListM())
-      if (auto* box = dynamic_cast<::MessageBoxCL*>(wnd); box != nullptr && box->IsAliveM() && !box->IsClosingM())
-        texts.push_back(box->GetMessageText());
-    return texts;
-  }
-
-  CNetMgr* net = nullptr;
-  std::unique_ptr<GameTools::TestGate> gate;
 };
 
 std::vector<uint8_t> ExpectedRequest() {

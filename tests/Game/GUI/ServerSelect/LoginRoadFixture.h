@@ -66,6 +66,25 @@ protected:
   static bool Shown(RDWndBaseCL* wnd) { return wnd != nullptr && wnd->IsAliveM() && wnd->IsVisibleM(); }
   static void Key(uint32_t vk) { Post(Wnd::kMsgKeyDown, vk, 0); }
   static void Char(char c) { Post(Wnd::kMsgChar, static_cast<uint8_t>(c), 0); }
+  // The texts of the message boxes open now, oldest first; the newest box.
+  static std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (::MessageBoxCL* box : OpenBoxes())
+      texts.push_back(box->GetMessageText());
+    return texts;
+  }
+  static ::MessageBoxCL* TopBox() {
+    const std::vector<::MessageBoxCL*> boxes = OpenBoxes();
+    return boxes.empty() ? nullptr : boxes.back();
+  }
+  static std::vector<::MessageBoxCL*> OpenBoxes() {
+    std::vector<::MessageBoxCL*> boxes;
+    Desktop()->MoveTempChildLstToChildLst();
+    for (RDWndBaseCL* wnd : Desktop()->GetChildListM())
+      if (auto* box = dynamic_cast<::MessageBoxCL*>(wnd); box != nullptr && box->IsAliveM() && !box->IsClosingM())
+        boxes.push_back(box);
+    return boxes;
+  }
 
   std::unique_ptr<GameWindows> windows_;
 };

@@ -2,70 +2,23 @@
 // area's button probes its gates and the established session closes the
 // screen; with a session, the quit button and the boxes' answers send their
 // requests as the gate sees them.
-#include "Game/GUI/ServerSelect/LoginRoadFixture.h"
+#include "Game/GUI/ServerSelect/GateRoadFixture.h"
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
-#include "Game/GUI/ServerSelect.h"
-#include "Game/GUIFormManager.h"
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/ToolsRequests.h"
-#include "Platform/Os/Tick.h"
-#include "tools/testgate/GateScript.h"
-#include "tools/testgate/TestGate.h"
 
 namespace loginroad {
 namespace {
 
-std::atomic<uint32_t> g_netTick{7000000};
-uint32_t NetTick() { return g_netTick.load(); }
-
-class ServerSelectNet : public LoginRoadTest {
+class ServerSelectNet : public GateRoadTest {
 protected:
   void SetUp() override {
-    LoginRoadTest::SetUp();
-    Os::SetTickSource(&NetTick);
-    ClientEnvCL::Instance().pkNoticeAccepted = 1;
+    GateRoadTest::SetUp();
     ClientEnvCL::Instance().autoReconnect = 0;
-    net = CNetMgr::GetInstance();
-    ASSERT_TRUE(net->Initialize());
-    gate = std::make_unique<GameTools::TestGate>(GameTools::TestGate::Options{}, GameTools::GateScript{});
-    ASSERT_TRUE(gate->Start());
+    ASSERT_NO_FATAL_FAILURE(StartGate(std::string()));
   }
-  void TearDown() override {
-    CNetMgr::ResetForTest(); // its socket threads end here
-    gate.reset();
-    Os::SetTickSource(nullptr);
-    LoginRoadTest::TearDown();
-  }
-  // The session's passes (the tick moves 10 ms each) until the condition
-  // holds; real time bounds it.
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      g_netTick += 10;
-      net->Run();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-  std::vector<std::vector<uint8_t>> FramesOf(uint16_t module, uint16_t id) const {
-    std::vector<std::vector<uint8_t>> out;
-    for (const auto& f : gate->Frames())
-      if (f.bytes.size() >= 8 && (f.bytes[4] | f.bytes[5] << 8) == module && (f.bytes[6] | f.bytes[7] << 8) == id)
-        out.push_back(f.bytes);
-    return out;
-  }
-  std::string Entry(const std::string& area) const {
-    return area + "|127.0.0.1|" + std::to_string(gate->Port()) + "|1";
-  }
-
-  CNetMgr* net = nullptr;
-  std::unique_ptr<GameTools::TestGate> gate;
+  // The session's passes alone (no interface step) until the condition holds.
+  bool RunUntil(const std::function<bool()>& done) { return GateRoadTest::RunUntil(done, false); }
 };
 
 TEST_F(ServerSelectNet, AnAreasButtonProbesItsGatesAndTheSessionClosesTheScreen) {
