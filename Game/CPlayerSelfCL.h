@@ -136,6 +136,11 @@ public:
   void CancleSelectRole() override;
   // 3:119 with the player's name, cut to 31 bytes.
   void ShowOtherRoleEquimentReq(RDSmartPtr<CPlayer> player) override;
+  // A click on an NPC (or the arrival next to one): the quest walk that
+  // ends there opens its quest in the task dialogue; with the item
+  // exchange open nothing happens; else 3:132 with the NPC's id, which
+  // becomes the destination NPC.
+  void SelectNPC(RDSmartPtr<RoleCL> npc) override;
   // Leaving the game world: skills and buffs, the scene, then every game
   // state store in a fixed order. Harmless when repeated.
   void OnQuiteGame();

@@ -339,12 +339,12 @@ void GameMain::OnWorldLButtonDown(int32_t x, int32_t y, uintptr_t wparam) {
     mouse_->GetWorldPos(worldX, worldY);
   if (scene_->OnLBtnClick(worldX, worldY) || (mouse_ && mouse_->IsMoneyOnMouse()))
     return;
-  if (!HasLocalPlayer())
+  RDSmartPtr<CPlayerSelf> self = scene_->GetPlayerSelf();
+  if (!self)
     return;
   int32_t cellX = 0, cellY = 0;
   ScreenToCell(x, y, cellX, cellY);
-  // The local player's reaction comes with its input code.
-  SeamCall<void>("CPlayerSelf::OnLBtnDown", false, x, y, cellX, cellY);
+  self->OnLBtnDown(x, cellX, cellY);
   RD_CATCH("GameMain::OnWorldLButtonDown")
 }
 
@@ -361,10 +361,10 @@ void GameMain::OnWorldLButtonUp(int32_t x, int32_t y, uintptr_t wparam) {
     mouse_->SetMoneyOnMouse(0);
     return;
   }
-  if (HasLocalPlayer()) {
+  if (RDSmartPtr<CPlayerSelf> self = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>()) {
     int32_t cellX = 0, cellY = 0;
     ScreenToCell(x, y, cellX, cellY);
-    SeamCall<void>("CPlayerSelf::OnLBtnUp", false, x, y, cellX, cellY);
+    self->OnLBtnUp(x, cellX, cellY);
   }
   windows.GUIFormManager_OnLButtonUp();
   RD_CATCH("GameMain::OnWorldLButtonUp")
@@ -372,11 +372,8 @@ void GameMain::OnWorldLButtonUp(int32_t x, int32_t y, uintptr_t wparam) {
 
 void GameMain::OnWorldRButtonDown(int32_t x, int32_t y, uintptr_t wparam) {
   RD_TRY(void) wparam;
-  if (!HasLocalPlayer())
-    return;
-  int32_t cellX = 0, cellY = 0;
-  ScreenToCell(x, y, cellX, cellY);
-  SeamCall<void>("CPlayerSelf::OnRBtnDown", false, x, y, cellX, cellY);
+  if (RDSmartPtr<CPlayerSelf> self = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>())
+    self->OnRBtnDown();
   RD_CATCH("GameMain::OnWorldRButtonDown")
 }
 

@@ -46,14 +46,19 @@ TEST_F(InputTest, TheCellOfAPointIsTakenAroundTheViewCentreAtAnySize) {
 TEST_F(InputTest, ClicksInTheWorldReachTheLocalPlayerWithTheirCell) {
   StartInGame();
   PlaceLocalPlayer(3200, 1600);
+  RDSmartPtr<CPlayerSelf> self = GameSence::Instance()->GetPlayerSelf();
   const intptr_t centre = Wnd::MakePointParam(512, 384);
+  // The player holds the buttons it was given, as its walk and attack
+  // steps read them.
   Send(Wnd::kMsgLButtonDown, Wnd::kMkLButton, centre);
+  EXPECT_EQ(self->GetLeftHeld(), 1);
   Send(Wnd::kMsgLButtonUp, 0, centre);
+  EXPECT_EQ(self->GetLeftHeld(), 0);
   Send(Wnd::kMsgRButtonDown, 0, Wnd::MakePointParam(576, 384));
+  EXPECT_EQ(self->GetRightHeld(), 1);
   Send(Wnd::kMsgRButtonUp, 0, Wnd::MakePointParam(576, 384));
   const std::vector<std::string> expected = {
-      "call CPlayerSelf::OnLBtnDown 512 384 50 50", "call CPlayerSelf::OnLBtnUp 512 384 50 50",
-      "call GUIFormManager::OnLButtonUp",           "call CPlayerSelf::OnRBtnDown 576 384 51 50",
+      "call GUIFormManager::OnLButtonUp",
       "call CPlayerSelf::OnRBtnUp 576 384 51 50",
   };
   EXPECT_EQ(seamCalls, expected);
