@@ -148,11 +148,17 @@ function(game_tests target)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
   endif()
   list(APPEND env ${ARG_ENV})
+  # Suites that draw on llvmpipe share the processor with its threads: on a
+  # busy machine under the sanitizers they take minutes more.
+  set(timeout 600)
+  if(ARG_GL)
+    set(timeout 1800)
+  endif()
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "${env}"
     LABELS "${ARG_LABELS}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    TIMEOUT 600)
+    TIMEOUT ${timeout})
 endfunction()
 
 # game_bench(<target> <source> [DEPS <targets...>])

@@ -250,7 +250,7 @@ TEST(StartModes, PendingUpdateClosesTheFirstAndTakesOver) {
   EXPECT_EQ(steps.calls, (std::vector<std::string>{"check", "download after close"}));
   EXPECT_TRUE(steps.heldLockWhenDownloading);
   EXPECT_EQ(first.Commands(), "close\n");
-  EXPECT_TRUE(first.Process().Wait(10000));
+  EXPECT_TRUE(first.Process().Wait(60000));
   EXPECT_EQ(first.Process().ExitCode(), 0);
 }
 
@@ -354,7 +354,7 @@ TEST_F(PorticoProgram, SecondStartEndsAndTheFirstKeepsTheOnlyWindow) {
   EXPECT_TRUE(fs::is_directory(folder_->System("PorticoTemp")));
 
   ASSERT_TRUE(Start(second, "second.txt"));
-  ASSERT_TRUE(second.Wait(5000));
+  ASSERT_TRUE(second.Wait(60000));
   EXPECT_EQ(second.ExitCode(), 0) << ReadStartText(folder_->System("second.txt"));
   EXPECT_EQ(WindowsTitled(Os::Utf8FromGbk("Tarnwick游戏列表")), 1);
   EXPECT_TRUE(first.IsRunning());
@@ -362,7 +362,7 @@ TEST_F(PorticoProgram, SecondStartEndsAndTheFirstKeepsTheOnlyWindow) {
   // Closed by a later start's request, the first ends cleanly and lets go.
   EXPECT_EQ(Desktop::SendInstanceCommand(InstanceLockName(), Desktop::InstanceCommand::Close, 5000),
             Desktop::SendResult::Delivered);
-  ASSERT_TRUE(first.Wait(10000));
+  ASSERT_TRUE(first.Wait(60000));
   EXPECT_EQ(first.ExitCode(), 0) << ReadStartText(folder_->System("first.txt"));
   EXPECT_EQ(WindowsTitled(Os::Utf8FromGbk("Tarnwick游戏列表")), 0);
   FakeSteps steps;
@@ -378,7 +378,7 @@ TEST_F(PorticoProgram, CrashLeavesARecordBesideTheProgramAndEndsThroughTheSignal
   ASSERT_TRUE(Start(p, "out.txt"));
   ASSERT_TRUE(WaitForWindow());
   ASSERT_EQ(kill(p.Id(), SIGSEGV), 0);
-  ASSERT_TRUE(p.Wait(10000));
+  ASSERT_TRUE(p.Wait(60000));
   const long long after = static_cast<long long>(std::time(nullptr));
   EXPECT_EQ(p.EndSignal(), SIGSEGV);
   EXPECT_NE(p.ExitCode(), 0);

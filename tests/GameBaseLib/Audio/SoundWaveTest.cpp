@@ -62,27 +62,28 @@ TEST_F(SoundWave, GuanbiIsHeardWhenPlayedAndNotWhileMuted) {
   if (!soundtest::InWaveChild())
     return soundtest::RunCurrentTestWithWaveOutput();
   // A busy machine can start the device's file late: positions in the file
-  // are taken relative to where the first play is heard, and the plays lie a
-  // second apart so that a late start never moves one tone into the next.
+  // are taken relative to where the first play is heard, and the plays lie two
+  // seconds apart so that a late start (up to 1.5 s) never moves one tone into
+  // the next.
   auto guanbi = [] { return Manager()->PlaySound("Sound/UI/guanbi", 5, 0, 0); };
   const int first = At(500, guanbi);
-  const int muted = At(1500, [&] {
+  const int muted = At(2500, [&] {
     Manager()->m_bAllMute = true;
     Manager()->SetMute(true, false, false);
     return guanbi();
   });
-  const int again = At(2500, [&] {
+  const int again = At(4500, [&] {
     Manager()->m_bAllMute = false;
     Manager()->SetMute(false, false, false);
     return guanbi();
   });
-  const std::vector<Energy> windows = Finish(3300);
-  ASSERT_GE(windows.size(), 64u) << "the file holds less than 3.2 s";
+  const std::vector<Energy> windows = Finish(5300);
+  ASSERT_GE(windows.size(), 104u) << "the file holds less than 5.2 s";
   const std::string all = soundtest::Describe(windows);
   const int heard = FirstHeard(windows, 0);
   ASSERT_GE(heard, 0) << all;
   const int late = std::max(0, heard - first);
-  ASSERT_LT(late, 500) << "the device's file started too late to tell the plays apart\n" << all;
+  ASSERT_LT(late, 1500) << "the device's file started too late to tell the plays apart\n" << all;
   EXPECT_LT(Around(windows, muted + late).Total(), 1e-6) << all;
   EXPECT_NEAR(FirstHeard(windows, muted + late + 450), again + late, 150) << all;
   EXPECT_GT(Around(windows, again + late).Total(), 10.0) << all;
@@ -92,13 +93,13 @@ TEST_F(SoundWave, ThreeDSoundsAreHeardOnTheirSide) {
   if (!soundtest::InWaveChild())
     return soundtest::RunCurrentTestWithWaveOutput();
   const int right = At(500, [] { return Manager()->Play3DSound("Sound/Fx/guanbi", 512, 0, 2, 0, 0); });
-  const int left = At(1500, [] { return Manager()->Play3DSound("Sound/Fx/guanbi", -512, 0, 2, 0, 0); });
-  const std::vector<Energy> windows = Finish(2300);
+  const int left = At(2500, [] { return Manager()->Play3DSound("Sound/Fx/guanbi", -512, 0, 2, 0, 0); });
+  const std::vector<Energy> windows = Finish(3300);
   const std::string all = soundtest::Describe(windows);
   const int heard = FirstHeard(windows, 0);
   ASSERT_GE(heard, 0) << all;
   const int late = std::max(0, heard - right);
-  ASSERT_LT(late, 500) << "the device's file started too late to tell the plays apart\n" << all;
+  ASSERT_LT(late, 1500) << "the device's file started too late to tell the plays apart\n" << all;
   const Energy r = Around(windows, right + late), l = Around(windows, left + late);
   EXPECT_GT(r.right, 4 * r.left) << all;
   EXPECT_GT(l.left, 4 * l.right) << all;

@@ -49,18 +49,18 @@ TEST(WaveOutput, ToneIsHeardWhenStartedAndWhereItIs) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - opened).count());
   };
   const Sound::Vector right{10, 0, 0}, left{-10, 0, 0};
-  // The plays lie a second apart and are found relative to where the first
-  // is heard: a busy machine can start the device's file late, but never
-  // moves one play against another by that much.
+  // The plays lie two seconds apart and are found relative to where the first
+  // is heard: a busy machine can start the device's file late (up to 1.5 s
+  // is told apart), but never moves one play against another by that much.
   const int flatAt = playAt(500, "Sound/G/flat", nullptr);
-  const int rightAt = playAt(1500, "Sound/G/placed", &right);
-  const int leftAt = playAt(2500, "Sound/G/placed", &left);
-  std::this_thread::sleep_until(opened + std::chrono::milliseconds(3300));
+  const int rightAt = playAt(2500, "Sound/G/placed", &right);
+  const int leftAt = playAt(4500, "Sound/G/placed", &left);
+  std::this_thread::sleep_until(opened + std::chrono::milliseconds(5300));
   system.reset(); // closes the device, which finishes the file
 
   const std::vector<Energy> windows = soundtest::RecordedEnergy(50);
   const std::string all = soundtest::Describe(windows);
-  ASSERT_GE(windows.size(), 64u) << "the file holds less than 3.2 s";
+  ASSERT_GE(windows.size(), 104u) << "the file holds less than 5.2 s";
   auto firstHeard = [&](int fromMs) {
     size_t w = size_t(fromMs) / 50;
     while (w < windows.size() && windows[w].Total() < 1.0)
@@ -70,7 +70,7 @@ TEST(WaveOutput, ToneIsHeardWhenStartedAndWhereItIs) {
   const int heard = firstHeard(0);
   ASSERT_GE(heard, 0) << all;
   const int late = std::max(0, heard - flatAt);
-  ASSERT_LT(late, 500) << "the device's file started too late to tell the plays apart\n" << all;
+  ASSERT_LT(late, 1500) << "the device's file started too late to tell the plays apart\n" << all;
   EXPECT_LT(soundtest::Sum(windows, size_t(flatAt + late - 300) / 50, size_t(flatAt + late - 150) / 50).Total(), 1e-6)
       << all;
   EXPECT_NEAR(firstHeard(flatAt + late + 450), rightAt + late, 150) << all;
