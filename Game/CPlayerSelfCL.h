@@ -131,13 +131,16 @@ public:
   // The other role's portrait: the player or monster under the mouse; the
   // first held of the attack target, the skill target and the selected
   // role (a living player or monster); hidden.
-  // Asks the game server for the NPC's talk (CPlayerSelfCLNpc.cpp).
-  void SelectNPC(RDSmartPtr<RoleCL> npc) override;
   void DOSelectRole() override;
   void DOSelectAttacRole() override;
   void CancleSelectRole() override;
   // 3:119 with the player's name, cut to 31 bytes.
   void ShowOtherRoleEquimentReq(RDSmartPtr<CPlayer> player) override;
+  // A click on an NPC (or the arrival next to one): the quest walk that
+  // ends there opens its quest in the task dialogue; with the item
+  // exchange open nothing happens; else 3:132 with the NPC's id, which
+  // becomes the destination NPC (CPlayerSelfCLNpc.cpp).
+  void SelectNPC(RDSmartPtr<RoleCL> npc) override;
   // Leaving the game world: skills and buffs, the scene, then every game
   // state store in a fixed order. Harmless when repeated.
   void OnQuiteGame() override;

@@ -157,6 +157,10 @@ void GUIFormManager::Clear(GUIFormWindow cls) {
     Store(cls, nullptr, nullptr);
 }
 
+bool GUIFormManager::HasMaker(GUIFormWindow cls) const {
+  return cls < GUIFormWindow::Count && bool(makers_[static_cast<size_t>(cls)].make);
+}
+
 bool GUIFormManager::MakeWindow(GUIFormWindow cls) {
   const size_t index = static_cast<size_t>(cls);
   const Maker& maker = makers_[index];

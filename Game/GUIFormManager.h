@@ -109,6 +109,8 @@ public:
 
   // ---- makers ----
   void RegisterCreator(GUIFormWindow cls, Maker maker);
+  // A maker of the class is registered (its window is built).
+  bool HasMaker(GUIFormWindow cls) const;
   template <class X>
   void RegisterWindow(GUIFormWindow cls, std::function<void(X*)> shownByName = {});
   // Drops every maker and the "logged once" marks. For tests.

@@ -343,14 +343,15 @@ void GameMain::OnWorldLButtonDown(int32_t x, int32_t y, uintptr_t wparam) {
     mouse_->GetWorldPos(worldX, worldY);
   if (scene_->OnLBtnClick(worldX, worldY) || (mouse_ && mouse_->IsMoneyOnMouse()))
     return;
-  if (!HasLocalPlayer())
+  RDSmartPtr<CPlayerSelf> self = scene_->GetPlayerSelf();
+  if (!self)
     return;
   int32_t cellX = 0, cellY = 0;
   ScreenToCell(x, y, cellX, cellY);
   // The local player reacts (walks, attacks, talks); the call is reported
   // too.
   SeamCall<void>("CPlayerSelf::OnLBtnDown", false, x, y, cellX, cellY);
-  scene_->GetPlayerSelf()->OnLBtnDown(x, cellX, cellY);
+  self->OnLBtnDown(x, cellX, cellY);
   RD_CATCH("GameMain::OnWorldLButtonDown")
 }
 
@@ -367,11 +368,11 @@ void GameMain::OnWorldLButtonUp(int32_t x, int32_t y, uintptr_t wparam) {
     mouse_->SetMoneyOnMouse(0);
     return;
   }
-  if (HasLocalPlayer()) {
+  if (RDSmartPtr<CPlayerSelf> self = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>()) {
     int32_t cellX = 0, cellY = 0;
     ScreenToCell(x, y, cellX, cellY);
     SeamCall<void>("CPlayerSelf::OnLBtnUp", false, x, y, cellX, cellY);
-    scene_->GetPlayerSelf()->OnLBtnUp(x, cellX, cellY);
+    self->OnLBtnUp(x, cellX, cellY);
   }
   windows.GUIFormManager_OnLButtonUp();
   RD_CATCH("GameMain::OnWorldLButtonUp")
@@ -379,12 +380,13 @@ void GameMain::OnWorldLButtonUp(int32_t x, int32_t y, uintptr_t wparam) {
 
 void GameMain::OnWorldRButtonDown(int32_t x, int32_t y, uintptr_t wparam) {
   RD_TRY(void) wparam;
-  if (!HasLocalPlayer())
+  RDSmartPtr<CPlayerSelf> self = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>();
+  if (!self)
     return;
   int32_t cellX = 0, cellY = 0;
   ScreenToCell(x, y, cellX, cellY);
   SeamCall<void>("CPlayerSelf::OnRBtnDown", false, x, y, cellX, cellY);
-  scene_->GetPlayerSelf()->OnRBtnDown();
+  self->OnRBtnDown();
   RD_CATCH("GameMain::OnWorldRButtonDown")
 }
 

@@ -45,6 +45,10 @@
 //                           scene map=<key> self=<id> name=<name> cell=<x>,<y>
 //                           players=<n> monsters=<n> npcs=<n> items=<n> dead=<n>
 //                           (other players; dead: roles lying dead)
+//   bag                     one line of the bag's cells that hold an item,
+//                           as the bag window draws them after the item
+//                           store's refresh: bag <cell>=<template>x<count>
+//                           ... (cells from 0; "bag" alone when empty)
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game

@@ -1,10 +1,12 @@
 // The headless driver's words on the scene: clicks on map cells and roles,
-// and the line that tells what the scene holds.
+// and the lines that tell what the scene and the bag hold.
 #include <cstdlib>
 #include <string>
 
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/ICanvas.h"
+#include "Game/Data/Items/ItemGUIDataCL.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/GameMain.h"
 #include "Game/HeadlessDriver.h"
 #include "GameBaseLib/CellGeometry.h"
@@ -151,9 +153,18 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       return Outcome::Wait;
     return ClickAt(window, x, y, false, 1, reason) ? Outcome::Done : Fail(line, reason);
   }
-  // scene
   if (!line.words.empty())
     return Fail(line, "takes nothing");
+  if (line.verb == "bag") {
+    std::string text = "bag";
+    const ItemGUIDataCL* cells = ItemGUIDataStore::GetInstance()->GetPackageSlots();
+    for (int i = 0; i < ItemGUIDataStore::kPackageCount; ++i)
+      if (cells[i].HasItemGUID())
+        text += " " + std::to_string(i) + "=" + std::to_string(cells[i].ObjID) + "x" + std::to_string(cells[i].Count);
+    Print(text);
+    return Outcome::Done;
+  }
+  // scene
   if (!scene)
     return Fail(line, "no scene");
   RDSmartPtr<CPlayerSelf> self = scene->GetPlayerSelf();

@@ -19,6 +19,14 @@ GUIFormWindow ForwardedClass(const char* seamName) {
 
 GUIFormManager* Forms() { return GUIFormManager::GetInstance(); }
 
+// The form manager holds the windows whose code is built (it can make
+// them); a window still to come stays with the logging form, which keeps
+// it as shown, so that the callers' operations on it reach the seam.
+bool Built(const char* seamName) {
+  const GUIFormWindow cls = ForwardedClass(seamName);
+  return cls == GUIFormWindow::Count || Forms()->HasMaker(cls);
+}
+
 } // namespace
 
 WindowManagerForwarder::WindowManagerForwarder() = default;
@@ -28,12 +36,24 @@ WindowManagerForwarder::~WindowManagerForwarder() = default;
 #define SEAM_QUIET(C, O, R, P, A)
 #define SEAM_CUSTOM(C, O, R, P, A)
 #define SEAM_FREE(O, R, P, A)
-#define SEAM_SHOW(N, K) \
-  void WindowManagerForwarder::GUIFormManager_Show##N() { Forms()->Show(ForwardedClass(#K)); }
-#define SEAM_CLOSE(N, K) \
-  void WindowManagerForwarder::GUIFormManager_Close##N() { Forms()->Close(ForwardedClass(#K)); }
-#define SEAM_GET(N, K, T) \
-  T* WindowManagerForwarder::GUIFormManager_Get##N() { return Forms()->Get##T(); }
+#define SEAM_SHOW(N, K)                                   \
+  void WindowManagerForwarder::GUIFormManager_Show##N() { \
+    if (Built(#K))                                        \
+      Forms()->Show(ForwardedClass(#K));                  \
+    else                                                  \
+      WindowManagerForm::GUIFormManager_Show##N();        \
+  }
+#define SEAM_CLOSE(N, K)                                   \
+  void WindowManagerForwarder::GUIFormManager_Close##N() { \
+    if (Built(#K))                                         \
+      Forms()->Close(ForwardedClass(#K));                  \
+    else                                                   \
+      WindowManagerForm::GUIFormManager_Close##N();        \
+  }
+#define SEAM_GET(N, K, T)                                                              \
+  T* WindowManagerForwarder::GUIFormManager_Get##N() {                                 \
+    return Built(#K) ? Forms()->Get##T() : WindowManagerForm::GUIFormManager_Get##N(); \
+  }
 #include "Game/Seams/WindowManagerSeam.def"
 
 #include "Game/Seams/SeamUndef.h"

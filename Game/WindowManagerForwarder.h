@@ -1,7 +1,9 @@
 #pragma once
 // The window manager's seam as far as the window manager is built: the
-// form manager's windows (Show, Close, Get of each class, by display name,
-// CloseAllSenceGUI, the colour map) go to GUIFormManager, the window positions to WndPosMgr,
+// form manager's windows (Show, Close, Get of each class whose window is
+// built, that is has a maker; by display name, CloseAllSenceGUI, the
+// colour map) go to GUIFormManager, the other classes' Show, Close and Get
+// stay with the logging form (a token while shown), the window positions to WndPosMgr,
 // the title ids, skill-bar cells and shortcut record to ItemGUIDataStore.
 // Everything else stays with the logging form until its own window lands
 // (the boxes, the heads-up display's parts, the window helpers and the

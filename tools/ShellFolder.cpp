@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "Game/HotKeySettingFile.h"
 #include "Platform/Os/SystemPath.h"
@@ -19,6 +21,7 @@
 #include "tools/MpkWriter.h"
 #include "tools/PackRecordWriter.h"
 #include "tools/ShellWorld.h"
+#include "tools/ShellWorldHurt.h"
 #include "tools/TableJson.h"
 #include "tools/TableWriter.h"
 
@@ -143,9 +146,15 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
     }
   }
   // The game windows built so far: their layouts, and their pictures in the
-  // packs and, for a client without packs, as loose files.
+  // packs and, for a client without packs, as loose files. The world's
+  // numbers over hit roles share the windows' pack (every id from
+  // 1900000000 on falls in one bucket).
+  std::vector<GuiImage> windowImages = GameWindowImages();
+  if (options.world)
+    for (GuiImage& hurt : ShellWorldHurtPictures())
+      windowImages.push_back(std::move(hurt));
   if (!WriteGameWindowLayouts(Os::FromSystemPath((root / "GUILayout").string()), {}, nullptr) ||
-      !WriteGameWindowImages(Os::FromSystemPath(packs.string())) ||
+      !WriteGuiImageFolder(Os::FromSystemPath(packs.string()), windowImages) ||
       (options.loose && !WriteGameWindowImagesLoose(Os::FromSystemPath((root / "image").string()))))
     throw std::runtime_error("cannot write the game windows into " + root.string());
 

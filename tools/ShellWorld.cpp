@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "GameBaseLib/Terrain/TerrainMapRecords.h"
@@ -14,6 +15,7 @@
 #include "tools/PackRecordWriter.h"
 #include "tools/ResContainerWriter.h"
 #include "tools/ShellWorldCursors.h"
+#include "tools/ShellWorldHurt.h"
 #include "tools/TableCommands.h"
 
 namespace GameTools {
@@ -77,6 +79,7 @@ void WriteShellWorld(const std::string& systemFolder, const std::string& avatarP
   fs::create_directories(root / "map");
   WriteTableFiles(WorldTablesJson(), (root / "db").string(), "xml");
   WriteMapFile(WorldMapDescription(), Os::FromSystemPath((root / "map" / "town.map").string()));
+  WriteShellWorldHurtSwitch(systemFolder);
 
   std::map<uint32_t, std::vector<ImageRecordData>> packs;
   const auto add = [&packs](uint32_t id, const Picture& p) {
@@ -95,7 +98,11 @@ void WriteShellWorld(const std::string& systemFolder, const std::string& avatarP
   std::string parts = "<AvatarParts>\n";
   for (const auto& [part, colour] : bodies) {
     const Picture body = WorldBody(168, colour);
-    for (const auto& [action, frames] : actions) {
+    std::vector<std::pair<int, int>> bodyActions(std::begin(actions), std::end(actions));
+    if (part == WorldIds::kWolfBody)
+      for (const auto& fight : ShellWorldMonsterFightActions())
+        bodyActions.push_back(fight);
+    for (const auto& [action, frames] : bodyActions) {
       parts += "<Part ID=\"" + std::to_string(part * 10) + "\" Action=\"" + std::to_string(action) +
                "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
       for (uint32_t d = 0; d < 8; ++d)

@@ -13,8 +13,13 @@
 //   resource2\ the body packs: the default male and female bodies the look
 //              conversion gives unknown items (8100, 8150), the wolf's
 //              (5002) and the elder's (5003), standing and walking in eight
-//              directions; AvatarPartData.xml with their frame counts
+//              directions (the wolf also hurt and falling); AvatarPartData.xml
+//              with their frame counts
 //   Cursor\   every file of the game's cursor table (ShellWorldCursors.h)
+//   Setting\   GameBasicSetting.xml with the switch of hit numbers on
+//   resource2\ also the numbers that rise over a hit role, in the game
+//              windows' pack (ShellWorldHurt.h; written by the shell
+//              folder's writer)
 #include <cstdint>
 #include <string>
 
@@ -30,6 +35,9 @@ struct ShellWorldIds {
   static constexpr uint16_t kPotion = 1, kSword = 2, kPotionBundle = 3, kMoney = 65531;
   static constexpr uint16_t kWolf = 1, kElder = 1;
   static constexpr int32_t kPlainAttack = 25;
+  // The colour of every hit number's picture: nothing else in the world
+  // has it.
+  static constexpr uint32_t kHurtColour = 0xFFFF00FF;
 };
 
 // Writes the world into the shell folder (a system path); the avatar part

@@ -31,10 +31,13 @@ TEST_F(MouseTest, ARightPressCancelsTheCarryAndIsConsumed) {
     EXPECT_EQ(GameItemData::GetInstance()->GetNeedUpdate(), c.needUpdate) << c.pos;
     Send(Wnd::kMsgRButtonUp, 0, 500, 500);
   }
-  // Nothing carried: the world has the press, and there is nothing to give up.
-  seamCalls.clear();
+  // Nothing carried: the world has the press (the local player holds the
+  // right button), and there is nothing to give up.
+  RDSmartPtr<CPlayerSelf> self = GameSence::Instance()->GetPlayerSelf();
+  ASSERT_TRUE(self);
+  self->SetRightHeld(0);
   Send(Wnd::kMsgRButtonDown, 0, 500, 500);
-  EXPECT_EQ(seamCalls.size(), 1u);
+  EXPECT_EQ(self->GetRightHeld(), 1);
   EXPECT_FALSE(mouse->ClearMouseItem());
   // A window gives the carried item up the same way.
   const ItemGUIDataCL item = OwnItem(200001, 30);
