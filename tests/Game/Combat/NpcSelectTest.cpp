@@ -1,5 +1,6 @@
 // Selecting an NPC asks the game server for its talk (3:132 with the NPC's
-// id); a role that is no NPC asks nothing.
+// id); a role that is no NPC asks nothing, and nothing is asked while the
+// item exchange is open.
 #include "CombatTestSupport.h"
 
 namespace {
@@ -17,6 +18,10 @@ TEST_F(CombatTest, SelectingAnNpcAsksTheServerForItsTalk) {
   RDSmartPtr<CMonster> wolf = AddMonster(kMonsterIdBase + 3, 11, 12);
   net.frames.clear();
 
+  // The fixture's windows all answer as open: the exchange among them.
+  p.SelectNpcByTableId(7);
+  EXPECT_TRUE(Sent(132).empty());
+  windows.SetEveryWindowOpen(false);
   p.SelectNpcByTableId(7);
   p.SelectNPC(RDSmartPtr<RoleCL>(wolf.get()));
   p.SelectNPC(RDSmartPtr<RoleCL>());
