@@ -6,8 +6,8 @@
 
 namespace GameTools {
 
-std::vector<ShellWorldCursor> ShellWorldCursors() {
-  static const char* const kNames[] = {
+const std::vector<std::string>& CursorFileNames() {
+  static const std::vector<std::string> kNames = {
       "normal.ani",          "normal_down.ani", "normal_random.ani", "attack.ani",
       "attack_down.ani",     "automove.ani",    "bow.ani",           "bow_down.ani",
       "bow_select.ani",      "catch.ani",       "catch_down.ani",    "catchhorse.ani",
@@ -19,8 +19,12 @@ std::vector<ShellWorldCursor> ShellWorldCursors() {
       "split_down.ani",      "trade.ani",       "trade_down.ani",    "enhance.ani",
       "enhance_down.ani",
   };
+  return kNames;
+}
+
+std::vector<ShellWorldCursor> ShellWorldCursors() {
   std::vector<ShellWorldCursor> out;
-  for (const char* name : kNames) {
+  for (const std::string& name : CursorFileNames()) {
     ShellWorldCursor c{name, {}};
     c.options.size = 32;
     const bool arrow = c.name.rfind("normal", 0) == 0;

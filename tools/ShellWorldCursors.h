@@ -11,7 +11,10 @@
 
 namespace GameTools {
 
-// The file names, each once, with the options each is written with.
+// Every file name the game's cursor table names, each once.
+const std::vector<std::string>& CursorFileNames();
+
+// The file names with the options each is written with.
 struct ShellWorldCursor {
   std::string name;
   AniCursorOptions options;

@@ -24,6 +24,7 @@
 #include "tools/MapDescription.h"
 #include "tools/SceneFixture.h"
 #include "tools/ShellFolder.h"
+#include "tools/ShellWorldCursors.h"
 #include "tools/SkillTemplateWriter.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
@@ -550,19 +551,8 @@ void WriteCursors(const fs::path& root) {
       return 3;
     return 0;
   };
-  static const char* const kFiles[] = {"normal.ani",          "normal_down.ani", "normal_random.ani", "attack.ani",
-                                       "attack_down.ani",     "automove.ani",    "bow.ani",           "bow_down.ani",
-                                       "bow_select.ani",      "catch.ani",       "catch_down.ani",    "catchhorse.ani",
-                                       "catchhorse_down.ani", "dialog.ani",      "dialog_down.ani",   "enchant.ani",
-                                       "enchant_down.ani",    "enter.ani",       "gather.ani",        "gather_down.ani",
-                                       "lumber.ani",          "lumber_down.ani", "mine.ani",          "mine_down.ani",
-                                       "pickup.ani",          "pickup_down.ani", "repair.ani",        "repair_down.ani",
-                                       "repair_select.ani",   "search.ani",      "search_down.ani",   "split.ani",
-                                       "split_down.ani",      "trade.ani",       "trade_down.ani",    "enhance.ani",
-                                       "enhance_down.ani"};
   fs::create_directories(root / "Cursor");
-  for (const char* file : kFiles) {
-    const std::string name = file;
+  for (const std::string& name : GameTools::CursorFileNames()) {
     const bool pressed = name.find("_down") != std::string::npos;
     const std::vector<uint8_t> cur = GameTools::EncodeCurPicture(32, 1, 1, DemoCursor(kindOf(name), 32, pressed));
     GameTools::WriteAllBytes((root / "Cursor" / name).string(), GameTools::EncodeAniCursorFrames(32, 10, {cur}));

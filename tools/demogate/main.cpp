@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tools/demogate/DemoGate.h"
+#include "tools/testgate/GateNumber.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ int Usage(const std::string& reason) {
   std::cerr << "demogate: " << reason << "\n"
             << "usage: demogate --world FOLDER [--port N] [--log FILE] [--bots N]\n";
   return 2;
-}
-
-bool Number(const std::string& text, uint32_t max, uint32_t& out) {
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  const uint64_t v = std::stoull(text);
-  if (v > max)
-    return false;
-  out = static_cast<uint32_t>(v);
-  return true;
 }
 
 } // namespace
@@ -43,11 +34,11 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     uint32_t n = 0;
     if (arg == "--port") {
-      if (!hasValue || !Number(argv[++i], 65535, n))
+      if (!hasValue || !GameTools::ReadGateNumber(argv[++i], 65535, n))
         return Usage("--port takes 0 to 65535");
       options.port = static_cast<uint16_t>(n);
     } else if (arg == "--bots") {
-      if (!hasValue || !Number(argv[++i], 200, n))
+      if (!hasValue || !GameTools::ReadGateNumber(argv[++i], 200, n))
         return Usage("--bots takes 0 to 200");
       options.bots = static_cast<int>(n);
     } else if (arg == "--log") {

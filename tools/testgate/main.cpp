@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/testgate/GateNumber.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"
 
@@ -25,16 +26,6 @@ int Usage(const std::string& reason) {
   return 2;
 }
 
-bool Number(const std::string& text, uint32_t max, uint32_t& out) {
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  const uint64_t v = std::stoull(text);
-  if (v > max)
-    return false;
-  out = static_cast<uint32_t>(v);
-  return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -42,7 +33,9 @@ int main(int argc, char** argv) {
   std::string scriptPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&](uint32_t max, uint32_t& out) { return i + 1 < argc && Number(argv[++i], max, out); };
+    auto value = [&](uint32_t max, uint32_t& out) {
+      return i + 1 < argc && GameTools::ReadGateNumber(argv[++i], max, out);
+    };
     uint32_t n = 0;
     if (arg == "--port") {
       if (!value(65535, n))
