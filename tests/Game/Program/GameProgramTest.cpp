@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Core/PackIndex/PackInitLock.h"
+#include "Game/Program/HeldPackServer.h"
 #include "Game/Program/ProgramFixture.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
@@ -195,50 +196,6 @@ TEST_F(GameProgramTest, AShotFolderAloneSavesEverySixtiethFrame) {
   EXPECT_FALSE(fs::exists(shots / "frame-59.png"));
 }
 
-// A resource server over a folder: files by their path, 404 for the others;
-// packs are held back until Release, so the game is seen waiting for them.
-class HeldPackServer {
-public:
-  explicit HeldPackServer(fs::path root) : root_(std::move(root)) {
-    ok_ = server_.Start([this](GameTools::ScriptedConnection& c) { Serve(c); });
-  }
-  ~HeldPackServer() {
-    Release();
-    server_.Stop();
-  }
-  bool Ok() const { return ok_; }
-  std::string Url() const { return server_.Url("/"); }
-  void Release() { released_ = true; }
-
-private:
-  void Serve(GameTools::ScriptedConnection& c) {
-    const std::string head = c.ReadRequest();
-    const size_t from = head.find(' ') + 1;
-    std::string path = head.substr(from, head.find_first_of(" ?", from) - from);
-    const fs::path file = root_ / path.substr(1);
-    const bool have = path.find("..") == std::string::npos && fs::is_regular_file(file);
-    // Only the packs it has are held: a pack the game asks for on its own
-    // (the pictures its roles load at start) is refused at once, so the
-    // download thread goes on to the check packs.
-    if (have && path.size() > 4 && path.substr(path.size() - 4) == ".mpk")
-      while (!released_)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!have) {
-      c.Send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    } else {
-      const std::string body = ReadAll(file);
-      c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-             body);
-    }
-    c.Close();
-  }
-
-  fs::path root_;
-  GameTools::ScriptedHttpServer server_;
-  std::atomic<bool> released_{false};
-  bool ok_ = false;
-};
-
 // Pixels of a saved frame: those that stand out from the background (the
 // loading text) in a rectangle, the background taken at a point beside it;
 // whether a point is the green of the bar.
@@ -267,7 +224,11 @@ struct FramePicture : Picture {
 // through the download folder into the pack folder and the start gate opens.
 TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows) {
   const fs::path server = root_ / "server";
-  HeldPackServer http(server);
+  // Only the packs it has are held: a pack the game asks for on its own
+  // (the pictures its roles load at start) is refused at once, so the
+  // download thread goes on to the check packs.
+  HeldPackServer http(
+      server, [](const std::string& path) { return path.size() > 4 && path.substr(path.size() - 4) == ".mpk"; });
   ASSERT_TRUE(http.Ok());
   GameTools::ShellFolderOptions options;
   options.checkPacks = {12344, 12345};

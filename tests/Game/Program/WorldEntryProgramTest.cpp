@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Game/Program/HeldPackServer.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Render/ImageDecode.h"
 #include "tools/LoadingArtWriter.h"
@@ -29,65 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadWorldRun(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A resource server over a folder: files by their path, 404 for the
-// others; the one pack named is held back until Release.
-class MapPackServer {
-public:
-  MapPackServer(fs::path root, std::string heldPath) : root_(std::move(root)), held_(std::move(heldPath)) {
-    ok_ = server_.Start([this](GameTools::ScriptedConnection& c) { Serve(c); });
-  }
-  ~MapPackServer() {
-    Release();
-    server_.Stop();
-  }
-  bool Ok() const { return ok_; }
-  std::string Url() const { return server_.Url("/"); }
-  void Release() { released_ = true; }
-  // The held pack was asked for.
-  bool Asked() const { return asked_; }
-
-private:
-  void Serve(GameTools::ScriptedConnection& c) {
-    const std::string head = c.ReadRequest();
-    const size_t from = head.find(' ') + 1;
-    const std::string path = head.substr(from, head.find_first_of(" ?", from) - from);
-    const fs::path file = root_ / path.substr(1);
-    const bool have = path.find("..") == std::string::npos && fs::is_regular_file(file);
-    if (have && path == held_) {
-      asked_ = true;
-      while (!released_)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!have) {
-      c.Send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    } else {
-      const std::string body = ReadWorldRun(file);
-      c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-             body);
-    }
-    c.Close();
-  }
-
-  fs::path root_;
-  std::string held_;
-  GameTools::ScriptedHttpServer server_;
-  std::atomic<bool> released_{false};
-  std::atomic<bool> asked_{false};
-  bool ok_ = false;
-};
-
 struct WorldShot {
   std::vector<uint32_t> argb;
   uint32_t width = 0, height = 0;
   bool Load(const fs::path& png) {
-    const std::string bytes = ReadWorldRun(png);
+    const std::string bytes = gameprogram::ReadAll(png);
     return Gfx::DecodeImage(bytes.data(), bytes.size(), argb, width, height);
   }
   uint32_t At(uint32_t x, uint32_t y) const { return argb[size_t(y) * width + x]; }
@@ -159,7 +106,7 @@ protected:
 TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) {
   constexpr uint32_t kGroundColour = 0xFF305030, kBodyColour = 0xFF2060E0;
   const fs::path server = root_ / "server";
-  MapPackServer http(server, "/resource/010000.mpk");
+  gameprogram::HeldPackServer http(server, [](const std::string& path) { return path == "/resource/010000.mpk"; });
   ASSERT_TRUE(http.Ok());
   std::string error;
   const auto gateScript = GameTools::ParseGateScript(
@@ -239,7 +186,7 @@ TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) 
   setenv("GAME_INPUT_SCRIPT", (root_ / "run.script").c_str(), 1);
   Os::ChildProcess game;
   ASSERT_TRUE(game.Start({(folder / "Game").string()}, (root_ / "out").string(), (root_ / "err").string()));
-  auto output = [&] { return ReadWorldRun(root_ / "out") + ReadWorldRun(root_ / "err"); };
+  auto output = [&] { return gameprogram::ReadAll(root_ / "out") + gameprogram::ReadAll(root_ / "err"); };
 
   // Entering: the map and the player are there, the window shows the
   // scene's loading screen (its text below an empty bar) and no ground. The
@@ -257,7 +204,7 @@ TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) 
   }
   EXPECT_GE(wholeScreens, 1);
   EXPECT_TRUE(http.Asked());
-  const std::string held = ReadWorldRun(root_ / "out");
+  const std::string held = gameprogram::ReadAll(root_ / "out");
   EXPECT_NE(held.find("scene map=town self=101 name=Hero cell=10,12 players=0"), std::string::npos) << held;
   EXPECT_EQ(held.find("failed"), std::string::npos) << held;
 
@@ -278,7 +225,7 @@ TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) 
   // player's leaving.
   ASSERT_TRUE(game.Wait(180000)) << output();
   EXPECT_EQ(game.ExitCode(), 0) << output();
-  const std::string out = ReadWorldRun(root_ / "out");
+  const std::string out = gameprogram::ReadAll(root_ / "out");
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;
   EXPECT_NE(out.find(reinterpret_cast<const char*>(u8"box: 你的角色已在别处登录")), std::string::npos) << out;
   const size_t last = out.rfind("scene ");
