@@ -120,8 +120,7 @@ void GameSence2Server::OnRecv_PlayerAppearNtf(const PlayerAppearNtf* msg) {
     Seams::WindowManager().GUIFormManager_CloseRelifeDialog();
     RequestBodyImages(prop);
   } else {
-    scene->OnPlayerAppear(scene->GetPlayer(msg->roleId), prop);
-    if (RDSmartPtr<CPlayer> player = scene->GetPlayer(msg->roleId)) {
+    if (RDSmartPtr<CPlayer> player{scene->OnPlayerAppear(scene->GetPlayer(msg->roleId), prop)}) {
       player->OnRideHorseNtf(prop.mountLook != 0 ? 1 : 0);
       player->SetRunSpeed(msg->runSpeed);
       for (int i = 0; i < buffs; ++i)
