@@ -114,7 +114,7 @@ function(_game_add_suite_test name program dir env labels timeout)
 endfunction()
 
 # game_tests(<target> [GL] [SHARDS <n>] [DEPS <targets...>] [LABELS <labels...>] [ENV <VAR=value...>]
-#            [LAUNCHER <command...>])
+#            [LAUNCHER <command...>] [THREAD_TESTS <gtest filter>])
 # One GoogleTest binary from the .cpp files of the calling tests folder,
 # registered with CTest as a single test. Label "thread" marks suites that
 # the ThreadSanitizer pass runs (a TSan build registers only those). GL marks suites that open a GL context: the
@@ -128,8 +128,11 @@ endfunction()
 # a hard link of the binary in a folder of its own (shard-<i>/), so that what
 # a test program keeps beside itself (the process log, the tests' game
 # folders) is its own, as for separate suites.
+# THREAD_TESTS: a "thread" suite most of whose tests run on one thread names
+# the tests that start threads (a GoogleTest filter, whole fixtures where it
+# can); the ThreadSanitizer build runs only those, every other build all.
 function(game_tests target)
-  cmake_parse_arguments(ARG "GL" "SHARDS" "DEPS;LABELS;ENV;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "SHARDS;THREAD_TESTS" "DEPS;LABELS;ENV;LAUNCHER" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -163,6 +166,9 @@ function(game_tests target)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
   endif()
   list(APPEND env ${ARG_ENV})
+  if(GAME_SANITIZE STREQUAL "thread" AND ARG_THREAD_TESTS)
+    list(APPEND env "GTEST_FILTER=${ARG_THREAD_TESTS}")
+  endif()
   # Suites that draw on llvmpipe share the processor with its threads: on a
   # busy machine under the sanitizers they take minutes more.
   set(timeout 600)

@@ -152,34 +152,40 @@ ImageRecordData MakeTiledImage(uint32_t id, const Picture& picture, uint32_t for
   f.offsetY = offsetY;
   f.tileExponent = tileExponent;
   const int s = 1 << tileExponent;
-  const uint32_t bpp = format == 21 ? 4 : 2;
+  const size_t bpp = format == 21 ? 4 : 2, tileBytes = size_t(s) * s * bpp;
+  // Each tile is written straight onto the end of the stored bytes, a row
+  // of pixels at a time, and taken back off when it has no pixel.
   std::vector<uint8_t> raw;
   for (int row = 0; row * s < picture.height; ++row)
     for (int col = 0; col * s < picture.width; ++col) {
-      std::vector<uint8_t> tile(size_t(s) * s * bpp, 0);
+      const size_t start = raw.size();
+      raw.resize(start + tileBytes, 0);
+      const int w = std::min(s, picture.width - col * s), h = std::min(s, picture.height - row * s);
       bool any = false;
-      for (int y = 0; y < s; ++y)
-        for (int x = 0; x < s; ++x) {
-          const int px = col * s + x, py = row * s + y;
-          if (px >= picture.width || py >= picture.height)
-            continue;
-          const uint32_t v = picture.At(px, py);
+      for (int y = 0; y < h; ++y) {
+        const uint32_t* from = picture.argb.data() + size_t(row * s + y) * picture.width + size_t(col) * s;
+        uint8_t* d = raw.data() + start + size_t(y) * s * bpp;
+        for (int x = 0; x < w; ++x, d += bpp) {
+          const uint32_t v = from[x];
           any = any || v != 0;
-          uint8_t* d = tile.data() + (size_t(y) * s + x) * bpp;
           if (bpp == 4) {
-            for (int i = 0; i < 4; ++i)
-              d[i] = uint8_t(v >> (8 * i));
+            d[0] = uint8_t(v);
+            d[1] = uint8_t(v >> 8);
+            d[2] = uint8_t(v >> 16);
+            d[3] = uint8_t(v >> 24);
           } else {
-            const uint16_t w =
+            const uint16_t c =
                 uint16_t((v >> 28) << 12 | ((v >> 20) & 15) << 8 | ((v >> 12) & 15) << 4 | ((v >> 4) & 15));
-            d[0] = uint8_t(w);
-            d[1] = uint8_t(w >> 8);
+            d[0] = uint8_t(c);
+            d[1] = uint8_t(c >> 8);
           }
         }
-      if (!any)
-        continue; // empty tiles are not stored
+      }
+      if (!any) {
+        raw.resize(start); // empty tiles are not stored
+        continue;
+      }
       f.cells.push_back(CellOf(uint8_t(row), uint8_t(col)));
-      raw.insert(raw.end(), tile.begin(), tile.end());
     }
   return Finish(std::move(f), compression, raw);
 }

@@ -217,6 +217,12 @@ void WriteSceneFixture(const std::string& systemFolder) {
   const auto add = [&packs](uint32_t id, const Picture& p, uint8_t tiles) {
     packs[PackNumberOfImage(id)].push_back(MakeTiledImage(id, p, 21, tiles, BlockCompression::Deflate));
   };
+  // A picture stored under many ids (every frame of a body) is encoded once.
+  const auto addAgain = [&packs](uint32_t id, const ImageRecordData& made) {
+    ImageRecordData record = made;
+    record.fields.id = id;
+    packs[PackNumberOfImage(id)].push_back(std::move(record));
+  };
   // The first ground layer covers two columns and four rows of cells.
   add(Ids::kGround, FixturePicture(128, 128, Ids::kGroundColour), 4);
   add(Ids::kWall, FixturePicture(64, Ids::kWallHeight, Ids::kWallColour), 4);
@@ -236,7 +242,9 @@ void WriteSceneFixture(const std::string& systemFolder) {
   for (const auto& [part, colour] : bodies) {
     const bool player = part == Ids::kPlayerBody;
     const int side = player ? Ids::kPlayerPicture : 512;
-    const Picture body = FixturePicture(side, side, colour, side / 2 - 12, side / 2 - 56, side / 2 + 12, side / 2);
+    const ImageRecordData body =
+        MakeTiledImage(0, FixturePicture(side, side, colour, side / 2 - 12, side / 2 - 56, side / 2 + 12, side / 2), 21,
+                       4, BlockCompression::Deflate);
     const std::span<const std::pair<int, int>> bodyActions =
         player ? std::span<const std::pair<int, int>>(kScenePlayerActions)
                : std::span<const std::pair<int, int>>(kSceneBodyActions);
@@ -245,7 +253,7 @@ void WriteSceneFixture(const std::string& systemFolder) {
                  "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
       for (uint32_t d = 0; d < 8; ++d)
         for (int f = 0; f < frames; ++f)
-          add(uint32_t(part) * 100000u + uint32_t(action) * 1000u + d * 100u + uint32_t(f), body, 4);
+          addAgain(uint32_t(part) * 100000u + uint32_t(action) * 1000u + d * 100u + uint32_t(f), body);
     }
   }
   // The magic marks: one direction of kMarkFrames frames each.
@@ -259,12 +267,13 @@ void WriteSceneFixture(const std::string& systemFolder) {
   add(Ids::kHpFrame, FixturePicture(Ids::kHpBarWidth + 2, Ids::kHpBarHeight + 2, 0xFF101010), 4);
   add(Ids::kVipMark + 1, FixturePicture(8, 12, 0xFFF0C000), 4);
   add(Ids::kVipMark + 2, FixturePicture(8, 12, 0xFFF08000), 4);
-  const Picture mover = FixturePicture(512, 512, Ids::kMoverColour, 240, 240, 272, 272);
+  const ImageRecordData mover = MakeTiledImage(0, FixturePicture(512, 512, Ids::kMoverColour, 240, 240, 272, 272), 21,
+                                               4, BlockCompression::Deflate);
   for (int action = 0; action < 2; ++action) {
     actions += "<Part ID=\"" + std::to_string(Ids::kMoverPart * 10) + "\" Action=\"" + std::to_string(action) +
                "\" FrameNumber=\"1\"/>\n";
     for (uint32_t d = 0; d < 8; ++d)
-      add(uint32_t(Ids::kMoverPart) * 100000u + uint32_t(action) * 1000u + d * 100u, mover, 4);
+      addAgain(uint32_t(Ids::kMoverPart) * 100000u + uint32_t(action) * 1000u + d * 100u, mover);
   }
   actions += "</AvatarParts>\n";
 

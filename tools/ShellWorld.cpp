@@ -100,7 +100,8 @@ void WriteShellWorld(const std::string& systemFolder, const std::string& avatarP
                                                  {WorldIds::kElderBody, 0xFF20C040}};
   std::string parts = "<AvatarParts>\n";
   for (const auto& [part, colour] : bodies) {
-    const Picture body = WorldBody(168, colour);
+    // Every frame shows the same picture: encoded once, stored under each id.
+    const ImageRecordData body = MakeTiledImage(0, WorldBody(168, colour), 21, 4, BlockCompression::Deflate);
     std::vector<std::pair<int, int>> bodyActions(std::begin(actions), std::end(actions));
     if (part == WorldIds::kWolfBody)
       for (const auto& fight : ShellWorldMonsterFightActions())
@@ -109,8 +110,12 @@ void WriteShellWorld(const std::string& systemFolder, const std::string& avatarP
       parts += "<Part ID=\"" + std::to_string(part * 10) + "\" Action=\"" + std::to_string(action) +
                "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
       for (uint32_t d = 0; d < 8; ++d)
-        for (int f = 0; f < frames; ++f)
-          add(uint32_t(part) * 100000u + uint32_t(action) * 1000u + d * 100u + uint32_t(f), body);
+        for (int f = 0; f < frames; ++f) {
+          const uint32_t id = uint32_t(part) * 100000u + uint32_t(action) * 1000u + d * 100u + uint32_t(f);
+          ImageRecordData record = body;
+          record.fields.id = id;
+          packs[PackNumberOfImage(id)].push_back(std::move(record));
+        }
     }
   }
   parts += "</AvatarParts>\n";

@@ -22,6 +22,7 @@
 
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Render/ImageDecode.h"
+#include "ShellFolderTemplate.h"
 #include "tools/ShellFolder.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"
@@ -126,9 +127,10 @@ protected:
   // The server list's entry of area "A" on the gate.
   std::string GateEntry() const { return "A|127.0.0.1|" + std::to_string(gate_->Port()) + "|1"; }
 
-  // The game folder with the options, the program in it.
+  // The game folder with the options (written once per process and set of
+  // options, copied for each test), the program in it.
   void WriteFolder(const GameTools::ShellFolderOptions& options) {
-    GameTools::WriteShellFolder(folder_.string(), options);
+    ShellFolderTemplates::Write(folder_.string(), options);
     std::error_code ec;
     fs::create_hard_link(GAME_PROGRAM_PATH, folder_ / "Game", ec);
     if (ec)

@@ -18,9 +18,9 @@
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/CanvasTestSupport.h"
+#include "Game/ShellCanvas/LoadingArtTemplate.h"
 #include "Platform/Render/RenderStates.h"
 #include "TestProgramFolder.h"
-#include "tools/LoadingArtWriter.h"
 
 // Fixed-width glyphs under one name.
 class NamedTestFont : public TestFont {
@@ -100,7 +100,7 @@ protected:
     SetLogicClock(1000);
     TestFont::Widths().clear();
     InstallTextureSupport();
-    ASSERT_TRUE(GameTools::WriteLoadingArt(folder_.Path()));
+    ASSERT_TRUE(LoadingArtTemplate::CopyInto(folder_.Path()));
   }
   void TearDown() override {
     canvas.reset();

@@ -17,11 +17,11 @@
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
+#include "Game/ShellCanvas/LoadingArtTemplate.h"
 #include "GameBaseLib/GameRandom.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Window/MainWindow.h"
 #include "TestProgramFolder.h"
-#include "tools/LoadingArtWriter.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST(LoadingFrame, TheDrawThreadShowsTheProgressUntilTheLogoHasFaded) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ClientStateCL::Instance().windowActive = 1;
   TestProgramFolder folder;
-  ASSERT_TRUE(GameTools::WriteLoadingArt(folder.Path()));
+  ASSERT_TRUE(LoadingArtTemplate::CopyInto(folder.Path()));
   InstallCanvasSupport();
   std::string error;
   std::unique_ptr<Wnd::MainWindow> window = Wnd::MainWindow::Create({"loading", 1024, 768, false, true}, &error);
@@ -127,7 +127,7 @@ TEST(LoadingFrame, ACrossFadeUnderATipStaysBetweenTheTwoBackgrounds) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ClientStateCL::Instance().windowActive = 1;
   TestProgramFolder folder;
-  ASSERT_TRUE(GameTools::WriteLoadingArt(folder.Path()));
+  ASSERT_TRUE(LoadingArtTemplate::CopyInto(folder.Path()));
   std::filesystem::create_directories(folder.System("Font"));
   std::ofstream(folder.System("Font/FontSetting.xml"), std::ios::binary)
       << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Root>\n"

@@ -1,7 +1,9 @@
 #pragma once
-// The tools' scene fixture as the game folder of one pixel test: written
-// afresh beside the test program under the name the test gives, and
-// removed when the test ends, a failed one included.
+// The tools' scene fixture as the game folder of one pixel test: copied
+// beside the test program under the name the test gives, and removed when
+// the test ends, a failed one included. The fixture is written once per
+// process into a template folder (writing encodes every picture, seconds
+// under the sanitizers); each test gets a copy of the same files.
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -11,10 +13,9 @@
 
 class SceneFixtureFolder {
 public:
-  explicit SceneFixtureFolder(const std::string& name)
-      : path_(std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / name) {
+  explicit SceneFixtureFolder(const std::string& name) : path_(ProgramFolder() / name) {
     std::filesystem::remove_all(path_);
-    GameTools::WriteSceneFixture(path_.string());
+    std::filesystem::copy(Template::Path(), path_, std::filesystem::copy_options::recursive);
   }
   ~SceneFixtureFolder() {
     std::error_code ec;
@@ -27,5 +28,28 @@ public:
   std::string Path() const { return path_.string(); }
 
 private:
+  static std::filesystem::path ProgramFolder() {
+    return std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory()));
+  }
+  // The written fixture, gone when the process ends.
+  class Template {
+  public:
+    static const std::filesystem::path& Path() {
+      static const Template written;
+      return written.path_;
+    }
+
+  private:
+    Template() : path_(ProgramFolder() / "scene-fixture-template") {
+      std::filesystem::remove_all(path_); // a crashed run's
+      GameTools::WriteSceneFixture(path_.string());
+    }
+    ~Template() {
+      std::error_code ec;
+      std::filesystem::remove_all(path_, ec);
+    }
+    std::filesystem::path path_;
+  };
+
   std::filesystem::path path_;
 };
