@@ -135,23 +135,16 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     RDSmartPtr<RoleCL> role = scene ? scene->GetRoleByID(id) : RDSmartPtr<RoleCL>();
     if (!role)
       return Fail(line, "no role " + line.words[0]);
-    float fx = 0, fy = 0;
-    role->GetMoveTrack()->GetCurPos(fx, fy);
-    int32_t x = 0, y = 0;
-    MapToScreen(int32_t(fx), int32_t(fy) - kRoleBodyLift, x, y);
-    GameMain* game = GameMain::GetInstance();
+    // The pointer first, onto the body where it is drawn; the scene picks
+    // the role under it as it draws. The click goes where the pointer is.
     if (!waiting_) {
-      // The pointer first; the scene picks the role under it in its frame.
-      int32_t wx = 0, wy = 0;
-      if (!ToWindowPoint(x, y, wx, wy) || !Wnd::InjectMouseMove(window, wx, wy))
-        return Fail(line, "input refused");
-      waiting_ = true;
-      shotFrames_ = game->GetFrameCount();
-      return Outcome::Wait;
+      float fx = 0, fy = 0;
+      role->GetMoveTrack()->GetCurPos(fx, fy);
+      MapToScreen(int32_t(fx), int32_t(fy) - kRoleBodyLift, pointX_, pointY_);
     }
-    if (game->GetFrameCount() - shotFrames_ < 2)
-      return Outcome::Wait;
-    return ClickAt(window, x, y, false, 1, reason) ? Outcome::Done : Fail(line, reason);
+    if (const Outcome pointer = PointerOnto(line, window, pointX_, pointY_); pointer != Outcome::Done)
+      return pointer;
+    return ClickAt(window, pointX_, pointY_, false, 1, reason) ? Outcome::Done : Fail(line, reason);
   }
   if (!line.words.empty())
     return Fail(line, "takes nothing");
