@@ -33,8 +33,11 @@ constexpr uint32_t kDefaultExpectMs = 5000;
 // Frames a shot may wait for the draw thread before the line fails.
 constexpr uint32_t kShotFrameLimit = 600;
 constexpr uint32_t kAutoShotEvery = 60;
-// Frames a pointer move may wait to be taken before the line fails.
+// How long a line that waits for frames (a shot, a pointer move) may wait,
+// in frames and in milliseconds of the tick: frames stop being counted
+// while the game shows its loading screen, so the tick bounds the wait too.
 constexpr uint32_t kPointerFrameLimit = 600;
+constexpr uint32_t kFrameWaitMs = 30000;
 
 bool ReadNumber(const std::string& word, int64_t& out) {
   if (word.empty())
@@ -111,7 +114,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {"wait",       "move",  "click",     "rclick", "dblclick", "down",   "up",
                                        "wheel",      "key",   "keydown",   "keyup",  "type",     "expect", "gone",
                                        "windows",    "send",  "shot",      "open",   "quit",     "cast",   "click-cell",
-                                       "click-role", "scene", "walk-cell", "bag"};
+                                       "click-role", "scene", "walk-cell", "bag",    "dead"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -240,11 +243,13 @@ HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
 
 HeadlessDriver::Outcome HeadlessDriver::PointerOnto(const Line& line, Wnd::MainWindow& window, int32_t x, int32_t y) {
   const uint32_t frame = GameMain::GetInstance()->GetFrameCount();
+  const uint32_t now = Os::GetTickCount();
   if (!waiting_) {
     int32_t wx = 0, wy = 0;
     if (!ToWindowPoint(x, y, wx, wy) || !Wnd::InjectMouseMove(window, wx, wy))
       return Fail(line, "input refused");
     waiting_ = true;
+    waitStart_ = now;
     pointerArrived_ = false;
     pointerFrame_ = frame;
     return Outcome::Wait;
@@ -252,15 +257,16 @@ HeadlessDriver::Outcome HeadlessDriver::PointerOnto(const Line& line, Wnd::MainW
   if (!pointerArrived_) {
     const MouseManager* mouse = GetMouseManager();
     if (mouse && (mouse->GetCursorX() != x || mouse->GetCursorY() != y)) {
-      if (frame - pointerFrame_ > kPointerFrameLimit)
+      if (frame - pointerFrame_ > kPointerFrameLimit || now - waitStart_ > kFrameWaitMs)
         return Fail(line, "the pointer did not reach " + std::to_string(x) + " " + std::to_string(y));
       return Outcome::Wait;
     }
     pointerArrived_ = true;
     pointerFrame_ = frame;
-    return Outcome::Wait;
   }
-  return frame != pointerFrame_ ? Outcome::Done : Outcome::Wait;
+  if (frame != pointerFrame_)
+    return Outcome::Done;
+  return now - waitStart_ > kFrameWaitMs ? Fail(line, "no frame was drawn") : Outcome::Wait;
 }
 
 HeadlessDriver::Outcome HeadlessDriver::Fail(const Line& line, const std::string& reason) {
@@ -466,6 +472,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       return Fail(line, "no canvas");
     if (!waiting_) {
       waiting_ = true;
+      waitStart_ = Os::GetTickCount();
       shotFrames_ = GameMain::GetInstance()->GetFrameCount();
       canvas->RequestFrameShot(shotDir_ + "\\" + Os::GbkFromUtf8(line.words[0]) + ".png");
       return Outcome::Wait;
@@ -474,7 +481,8 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     case DXCanvasCL::ShotState::Saved: return Outcome::Done;
     case DXCanvasCL::ShotState::Failed: return Fail(line, "the frame was not saved");
     default:
-      if (GameMain::GetInstance()->GetFrameCount() - shotFrames_ > kShotFrameLimit)
+      if (GameMain::GetInstance()->GetFrameCount() - shotFrames_ > kShotFrameLimit ||
+          Os::GetTickCount() - waitStart_ > kFrameWaitMs)
         return Fail(line, "no frame was drawn");
       return Outcome::Wait;
     }
@@ -506,7 +514,8 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   }
   if (verb == "quit")
     return Outcome::Quit;
-  if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag")
+  if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag" ||
+      verb == "dead")
     return RunWorld(line, window);
   return Fail(line, "unknown command " + verb);
 }

@@ -42,6 +42,8 @@
 //   click-role ID           the mouse onto the role of that id (decimal) and,
 //                           once the game has it and drew a frame (the
 //                           scene picks the role as it draws), a left click
+//   dead ID [MS]            wait up to MS (5000) until the role of that id
+//                           lies dead or has left the scene
 //   scene                   one line of what the scene holds:
 //                           scene map=<key> self=<id> name=<name> cell=<x>,<y>
 //                           players=<n> monsters=<n> npcs=<n> items=<n> dead=<n>
