@@ -178,7 +178,7 @@ void GameSence2Server::OnRecv_SpellNtf(const SpellNtf* msg) {
       if (row->ClientStiffCD > 0) {
         RDLogCL::Instance()->LogF("OnRecv_SpellNtf Tick：%d", int(Os::GetTickCount()));
         if (row->Linkage != kLinkForward)
-          self->ReadyToSpellSkill(msg->skillId, targets);
+          self->ReadyToSpellSkill(msg->skillId, std::move(targets));
       } else {
         CSkillCL skill;
         skill.Release(scene->GetCanvas(), row->SkillId, RDSmartPtr<AttacAbleObject>(self.get()), targets, false, false);
@@ -190,7 +190,7 @@ void GameSence2Server::OnRecv_SpellNtf(const SpellNtf* msg) {
       self->SetNoActionWindow(CombatMs(int64_t(row->ClientStiffCD) + kSkillStiff));
     }
   } else if (player) {
-    player->ReadyToSpellSkill(msg->skillId, targets);
+    player->ReadyToSpellSkill(msg->skillId, std::move(targets));
     if (msg->skillId == kCryingSkill && player->GetProperty()) {
       float x = 0, y = 0;
       player->GetMoveTrack()->GetCurPos(x, y);
@@ -205,7 +205,7 @@ void GameSence2Server::OnRecv_SpellNtf(const SpellNtf* msg) {
       CSoundManagerCL::Instance()->DoPlaySound(sound, kSoundKindSkill);
     }
   } else if (monster) {
-    monster->ReadyToSpellSkill(msg->skillId, targets);
+    monster->ReadyToSpellSkill(msg->skillId, std::move(targets));
   }
   RD_CATCH("GameSence2Server::OnRecv_SpellNtf")
 }

@@ -22,11 +22,11 @@ constexpr uint32_t kMonsterType2Magic = 100000630;
 constexpr int32_t kDieAction = 4;
 
 template <size_t N>
-std::string PopulationText(const char (&field)[N]) {
+std::string_view PopulationText(const char (&field)[N]) {
   size_t n = 0;
   while (n < N && field[n] != '\0')
     ++n;
-  return std::string(field, n);
+  return std::string_view(field, n);
 }
 
 // Lying dead: state 9, action 4 held on its last frame.
@@ -91,10 +91,10 @@ CPlayer* GameSence::OnPlayerAppear(RDSmartPtr<CPlayer> player, const SRoleProp& 
   player->SetDeadHandling(0);
   player->SetDeleted(0);
   player->SetID(record.roleId);
-  player->SetRoleName(PopulationText(record.name));
+  player->SetRoleName(std::string(PopulationText(record.name)));
   player->SetPlayerHairColorIdx(record.hairColorIndex);
   player->SetFamilyName(PopulationText(record.familyName));
-  player->SetCastleName(PopulationText(record.castleName));
+  player->SetCastleName(std::string(PopulationText(record.castleName)));
   player->SetFamilyTitle(PopulationText(record.familyTitle));
   player->SetRelationText(PopulationText(record.relationText));
   player->SetMasterName(PopulationText(record.masterName));
@@ -209,7 +209,7 @@ void GameSence::OnNPCAppear(const NpcAppearRecord& record) {
   if (!record.name.empty())
     npc->SetNpcName(record.name);
   else if (row)
-    npc->SetNpcName(PopulationText(row->Name));
+    npc->SetNpcName(std::string(PopulationText(row->Name)));
   RD_CATCH("GameSence::OnNPCAppear")
 }
 

@@ -245,7 +245,7 @@ public:
   // ---- actions ----
   // Keeps the skill and its targets and enters state 10: the skill proc
   // releases it on its next step.
-  virtual void ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets);
+  virtual void ReadyToSpellSkill(uint32_t skillId, std::vector<RDSmartPtr<AttacAbleObject>> targets);
   // State 10: releases a pending skill, then plays its cast action its
   // number of times (or ends at once without one) and returns to state 0.
   virtual void SkillProc();
