@@ -34,6 +34,7 @@
 #include "tools/SceneFixture.h"
 
 #include "BenchSmoke.h"
+#include "PayloadStream.h"
 
 namespace {
 
@@ -66,13 +67,13 @@ std::unique_ptr<ProtocolRouter> MakeRouter(bool handlers) {
 }
 
 // One step's payloads: the spells first, then the shows.
-std::vector<std::vector<uint8_t>> StepPayloads(ProtocolRouter& router) {
-  std::vector<std::vector<uint8_t>> out;
+PayloadStream StepPayloads(ProtocolRouter& router) {
+  PayloadStream out;
   auto add = [&](const auto& record) {
     uint8_t* payload = nullptr;
     const int length = router.Encode(&record, &payload);
     if (length > 0)
-      out.emplace_back(payload, payload + length);
+      out.Add(payload, size_t(length));
   };
   constexpr int kRoles = Crowd::kPlayers + Crowd::kMonsters;
   for (int c = 0; c < kCasters; ++c) {
@@ -114,13 +115,12 @@ void Settle(GameSence& scene) {
   }
 }
 
-double StepMs(ProtocolRouter& router, const std::vector<std::vector<uint8_t>>& payloads, GameSence& scene) {
+double StepMs(ProtocolRouter& router, const PayloadStream& payloads, GameSence& scene) {
   double total = 0;
   for (int step = 0; step < kStepsPerRun; ++step) {
     CombatAdvance(17);
     const auto start = Clock::now();
-    for (const auto& p : payloads)
-      router.Dispatch(p.data(), int(p.size()));
+    payloads.ForEach([&](const uint8_t* p, int n) { router.Dispatch(p, n); });
     total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     Settle(scene);
   }
@@ -163,7 +163,7 @@ int main() {
 
   const std::unique_ptr<ProtocolRouter> handlers = MakeRouter(true);
   const std::unique_ptr<ProtocolRouter> empty = MakeRouter(false);
-  const std::vector<std::vector<uint8_t>> payloads = StepPayloads(*empty);
+  const PayloadStream payloads = StepPayloads(*empty);
   if (payloads.size() != size_t(kCasters + kShows)) {
     std::fprintf(stderr, "the step's messages could not be encoded\n");
     return 1;

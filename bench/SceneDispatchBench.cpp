@@ -27,6 +27,7 @@
 #include "Game/GameToServer/ProtocolFrame.h"
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "GameBaseLib/Scene/GameSence.h"
+#include "PayloadStream.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Window/MessageBox.h"
 #include "data/DBManager/DBManager.h"
@@ -63,9 +64,10 @@ GS::PlayerAppearNtf Appear(int role) {
 
 // The moves (walks one cell right and back), with an appear after every
 // tenth move.
-const std::vector<std::vector<uint8_t>>& Payloads() {
+const PayloadStream& Payloads() {
   static const auto payloads = [] {
-    std::vector<std::vector<uint8_t>> out;
+    PayloadStream out;
+    auto add = [&](const std::vector<uint8_t>& payload) { out.Add(payload.data(), payload.size()); };
     for (int i = 0; i < kMoves; ++i) {
       const int role = i % kRoles;
       GS::MoveNtf move{};
@@ -73,9 +75,9 @@ const std::vector<std::vector<uint8_t>>& Payloads() {
       move.moveKind = 1;
       move.cellX = uint16_t(CellX(role) + ((i / kRoles) % 2 == 0 ? 1 : 0));
       move.cellY = uint16_t(CellY(role));
-      out.push_back(Encoded(move));
+      add(Encoded(move));
       if (i % (kMoves / kAppears) == kMoves / kAppears - 1)
-        out.push_back(Encoded(Appear((i / 10) % kRoles)));
+        add(Encoded(Appear((i / 10) % kRoles)));
     }
     return out;
   }();
@@ -98,8 +100,7 @@ void BM_EmptyDefaults(benchmark::State& state) {
       std::make_unique<CClientCS>(), std::make_unique<CClientGS>(), std::make_unique<CGlobal>()});
   const auto& payloads = Payloads();
   for (auto _ : state) {
-    for (const auto& p : payloads)
-      router->Dispatch(p.data(), int(p.size()));
+    payloads.ForEach([&](const uint8_t* p, int n) { router->Dispatch(p, n); });
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(int64_t(state.iterations() * payloads.size()));
@@ -114,8 +115,7 @@ void BM_SceneHandlers(benchmark::State& state) {
     state.PauseTiming();
     Populate(scene);
     state.ResumeTiming();
-    for (const auto& p : payloads)
-      router.Dispatch(p.data(), int(p.size()));
+    payloads.ForEach([&](const uint8_t* p, int n) { router.Dispatch(p, n); });
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(int64_t(state.iterations() * payloads.size()));

@@ -34,12 +34,12 @@ std::string SenceFieldText(const char (&field)[N]) {
 
 // The player of the id: the local player when it is the scene's own id,
 // else another player of the scene; null for any other kind.
-RDSmartPtr<CPlayer> SencePlayerOf(GameSence* scene, uint64_t id) {
+CPlayer* SencePlayerOf(GameSence* scene, uint64_t id) {
   if (id == 0 || RoleKindOf(id) != kRoleKindPlayer)
-    return {};
+    return nullptr;
   if (id == scene->GetPlayerSelfID())
-    return scene->GetPlayerSelfAsPlayer();
-  return scene->GetPlayer(id);
+    return scene->GetPlayerSelfAsPlayer().get();
+  return scene->FindPlayer(id);
 }
 
 constexpr uint16_t kSenceMaleBody = 8100, kSenceMaleBodyShadow = 8000;
@@ -218,7 +218,7 @@ void GameSence2Server::OnRecv_MoveNtf(const MoveNtf* msg) {
   if (!scene)
     return;
   const int32_t run = msg->moveKind == 1 ? 0 : 1;
-  if (RDSmartPtr<CPlayer> player = SencePlayerOf(scene, msg->roleId)) {
+  if (CPlayer* player = SencePlayerOf(scene, msg->roleId)) {
     if (msg->moveKind == 2) {
       // Placed at once: a dead player stands up on the new cell.
       if (!player->IsAlive()) {
@@ -237,7 +237,7 @@ void GameSence2Server::OnRecv_MoveNtf(const MoveNtf* msg) {
     return;
   }
   if (RoleKindOf(msg->roleId) == kRoleKindMonster)
-    if (RDSmartPtr<CMonster> monster = scene->GetMonster(msg->roleId))
+    if (CMonster* monster = scene->FindMonster(msg->roleId))
       monster->OnMoveAckNtf(msg->cellX, msg->cellY);
   RD_CATCH("GameSence2Server::OnRecv_MoveNtf")
 }
@@ -276,10 +276,10 @@ void GameSence2Server::OnRecv_TurnNtf(const TurnNtf* msg) {
   GameSence* scene = GameSence::Instance();
   if (!scene)
     return;
-  if (RDSmartPtr<CPlayer> player = SencePlayerOf(scene, msg->roleId))
+  if (CPlayer* player = SencePlayerOf(scene, msg->roleId))
     player->SetDir(msg->direction);
   else if (RoleKindOf(msg->roleId) == kRoleKindMonster)
-    if (RDSmartPtr<CMonster> monster = scene->GetMonster(msg->roleId))
+    if (CMonster* monster = scene->FindMonster(msg->roleId))
       monster->SetDir(msg->direction);
   RD_CATCH("GameSence2Server::OnRecv_TurnNtf")
 }
@@ -290,7 +290,7 @@ void GameSence2Server::OnRecv_ObjDieNtf(const ObjDieNtf* msg) {
   if (!scene)
     return;
   const uint32_t killerLo = uint32_t(msg->killerId), killerHi = uint32_t(msg->killerId >> 32);
-  if (RDSmartPtr<CPlayer> player = SencePlayerOf(scene, msg->roleId)) {
+  if (RDSmartPtr<CPlayer> player{SencePlayerOf(scene, msg->roleId)}) {
     player->SetState(kStateDie);
     player->PlayPlayerSound(9, killerLo, killerHi, 0);
     if (msg->roleId == scene->GetPlayerSelfID()) {
@@ -318,7 +318,7 @@ void GameSence2Server::OnRecv_RoleAppNtf(const RoleAppNtf* msg) {
   GameSence* scene = GameSence::Instance();
   if (!scene)
     return;
-  RDSmartPtr<CPlayer> player = SencePlayerOf(scene, msg->roleId);
+  RDSmartPtr<CPlayer> player{SencePlayerOf(scene, msg->roleId)};
   if (!player || !player->GetProperty())
     return;
   const bool self = msg->roleId == scene->GetPlayerSelfID();

@@ -68,13 +68,13 @@ RDSmartPtr<AttacAbleObject> CombatPoint(int32_t cellX, int32_t cellY) {
   return point;
 }
 
-// The player of the id (the local one included), or null.
-RDSmartPtr<CPlayer> CombatPlayer(GameSence* scene, uint64_t id) {
+// The player of the id (the local one included), or null; not held.
+CPlayer* CombatPlayer(GameSence* scene, uint64_t id) {
   if (id == 0 || RoleKindOf(id) != kRoleKindPlayer)
-    return {};
+    return nullptr;
   if (id == scene->GetPlayerSelfID())
-    return scene->GetPlayerSelfAsPlayer();
-  return scene->GetPlayer(id);
+    return scene->GetPlayerSelfAsPlayer().get();
+  return scene->FindPlayer(id);
 }
 
 // The ids a message carries, walked up to what it carries (at most 50).
@@ -83,9 +83,9 @@ std::vector<RDSmartPtr<AttacAbleObject>> CombatTargets(GameSence* scene, const I
   std::vector<RDSmartPtr<AttacAbleObject>> targets;
   targets.reserve(size_t(std::max(carried, 0)));
   for (int i = 0; i < carried; ++i) {
-    RDSmartPtr<RoleCL> role = scene->GetRoleByID(ids[i]);
+    RoleCL* role = scene->FindRole(ids[i]);
     if (role && (!aliveOnly || role->IsAlive()))
-      targets.emplace_back(role.get());
+      targets.emplace_back(role);
   }
   return targets;
 }
@@ -93,9 +93,9 @@ std::vector<RDSmartPtr<AttacAbleObject>> CombatTargets(GameSence* scene, const I
 void CombatEffectOn(GameSence* scene, const SkillRecord* row, uint64_t targetId) {
   if (!row || !row->SeverDelay)
     return;
-  if (RDSmartPtr<RoleCL> target = scene->GetRoleByID(targetId))
+  if (RoleCL* target = scene->FindRole(targetId))
     CMagicManagerCL::Instance().AddMagicToRole(scene->GetCanvas(), row->ProEffectID,
-                                               RDSmartPtr<AttacAbleObject>(target.get()), 0, 0, true);
+                                               RDSmartPtr<AttacAbleObject>(target), 0, 0, true);
 }
 
 } // namespace
@@ -150,9 +150,8 @@ void GameSence2Server::OnRecv_SpellNtf(const SpellNtf* msg) {
   const uint64_t caster = msg->casterId;
   const bool local = caster != 0 && caster == scene->GetPlayerSelfID();
   RDSmartPtr<CPlayerSelf> self = local ? scene->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>();
-  RDSmartPtr<CPlayer> player = local ? RDSmartPtr<CPlayer>() : CombatPlayer(scene, caster);
-  RDSmartPtr<CMonster> monster =
-      RoleKindOf(caster) == kRoleKindMonster ? scene->GetMonster(caster) : RDSmartPtr<CMonster>();
+  RDSmartPtr<CPlayer> player(local ? nullptr : CombatPlayer(scene, caster));
+  RDSmartPtr<CMonster> monster(RoleKindOf(caster) == kRoleKindMonster ? scene->FindMonster(caster) : nullptr);
 
   if (row->CommonAttack) {
     if (self) {
@@ -179,7 +178,7 @@ void GameSence2Server::OnRecv_SpellNtf(const SpellNtf* msg) {
       if (row->ClientStiffCD > 0) {
         RDLogCL::Instance()->LogF("OnRecv_SpellNtf Tick：%d", int(Os::GetTickCount()));
         if (row->Linkage != kLinkForward)
-          self->ReadyToSpellSkill(msg->skillId, targets);
+          self->ReadyToSpellSkill(msg->skillId, std::move(targets));
       } else {
         CSkillCL skill;
         skill.Release(scene->GetCanvas(), row->SkillId, RDSmartPtr<AttacAbleObject>(self.get()), targets, false, false);
@@ -191,7 +190,7 @@ void GameSence2Server::OnRecv_SpellNtf(const SpellNtf* msg) {
       self->SetNoActionWindow(CombatMs(int64_t(row->ClientStiffCD) + kSkillStiff));
     }
   } else if (player) {
-    player->ReadyToSpellSkill(msg->skillId, targets);
+    player->ReadyToSpellSkill(msg->skillId, std::move(targets));
     if (msg->skillId == kCryingSkill && player->GetProperty()) {
       float x = 0, y = 0;
       player->GetMoveTrack()->GetCurPos(x, y);
@@ -206,7 +205,7 @@ void GameSence2Server::OnRecv_SpellNtf(const SpellNtf* msg) {
       CSoundManagerCL::Instance()->DoPlaySound(sound, kSoundKindSkill);
     }
   } else if (monster) {
-    monster->ReadyToSpellSkill(msg->skillId, targets);
+    monster->ReadyToSpellSkill(msg->skillId, std::move(targets));
   }
   RD_CATCH("GameSence2Server::OnRecv_SpellNtf")
 }
@@ -243,7 +242,7 @@ void GameSence2Server::OnRecv_AttrShowNtf(const AttrShowNtf* msg) {
   if (!scene)
     return;
   if (msg->showKind == kHeavyShow)
-    if (RDSmartPtr<CPlayer> attacker = CombatPlayer(scene, msg->attackerId))
+    if (CPlayer* attacker = CombatPlayer(scene, msg->attackerId))
       attacker->SetSecondAttack();
   const SkillRecord* row = CombatRow(msg->skillId);
   const bool shown = msg->valueShown != 0 || (row && row->Type == kShownAtZero);
@@ -262,14 +261,14 @@ void GameSence2Server::OnRecv_AttrShowNtf(const AttrShowNtf* msg) {
       windows.ObserverMgr_NotifyRoleProperty();
     }
   } else if (RoleKindOf(target) == kRoleKindPlayer) {
-    if (RDSmartPtr<CPlayer> player = target != 0 ? scene->GetPlayer(target) : RDSmartPtr<CPlayer>()) {
+    if (CPlayer* player = target != 0 ? scene->FindPlayer(target) : nullptr) {
       if (shown) {
         scene->AddDelayedBeAttack(msg->attackerId, target, value, msg->showKind, msg->skillId);
         player->QueueDelayedHp(hp, kHpDelay);
       }
     }
   } else if (RoleKindOf(target) == kRoleKindMonster) {
-    if (RDSmartPtr<CMonster> monster = scene->GetMonster(target)) {
+    if (CMonster* monster = scene->FindMonster(target)) {
       if (shown)
         scene->AddDelayedBeAttack(msg->attackerId, target, value, msg->showKind, msg->skillId);
       monster->QueueDelayedHp(hp, kHpDelay);
@@ -284,7 +283,7 @@ void GameSence2Server::OnRecv_MissNtf(const MissNtf* msg) {
   GameSence* scene = GameSence::Instance();
   if (!scene)
     return;
-  if (RDSmartPtr<RoleCL> target = scene->GetRoleByID(msg->targetId))
+  if (RoleCL* target = scene->FindRole(msg->targetId))
     target->AddHurtHint(msg->missKind);
   CombatEffectOn(scene, CombatRow(msg->skillId), msg->targetId);
   RD_CATCH("GameSence2Server::OnRecv_MissNtf")

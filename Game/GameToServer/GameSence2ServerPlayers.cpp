@@ -1,6 +1,7 @@
 // Players appearing, and roles levelling up.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Env/ClientEnvCL.h"
@@ -20,12 +21,12 @@
 namespace {
 
 template <size_t N>
-std::string AppearFieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
+std::string_view AppearFieldText(const char (&field)[N]) {
+  return std::string_view(field, strnlen(field, N));
 }
 
 template <size_t N>
-void AppearCopyText(char (&to)[N], const std::string& text) {
+void AppearCopyText(char (&to)[N], std::string_view text) {
   std::memset(to, 0, N);
   std::memcpy(to, text.data(), text.size() < N - 1 ? text.size() : N - 1);
 }
@@ -80,7 +81,7 @@ void GameSence2Server::OnRecv_PlayerAppearNtf(const PlayerAppearNtf* msg) {
   const int buffs = msg->buffsCarried();
   const std::string stallName =
       msg->stallState == kAppearStalling
-          ? Seams::WindowManager().ProhibitWordFilter_MaskChatWords(AppearFieldText(msg->stallName))
+          ? Seams::WindowManager().ProhibitWordFilter_MaskChatWords(std::string(AppearFieldText(msg->stallName)))
           : std::string();
 
   if (msg->roleId == scene->GetPlayerSelfID()) {
@@ -120,8 +121,7 @@ void GameSence2Server::OnRecv_PlayerAppearNtf(const PlayerAppearNtf* msg) {
     Seams::WindowManager().GUIFormManager_CloseRelifeDialog();
     RequestBodyImages(prop);
   } else {
-    scene->OnPlayerAppear(scene->GetPlayer(msg->roleId), prop);
-    if (RDSmartPtr<CPlayer> player = scene->GetPlayer(msg->roleId)) {
+    if (CPlayer* player = scene->OnPlayerAppear(scene->GetPlayer(msg->roleId), prop)) {
       player->OnRideHorseNtf(prop.mountLook != 0 ? 1 : 0);
       player->SetRunSpeed(msg->runSpeed);
       for (int i = 0; i < buffs; ++i)

@@ -131,7 +131,7 @@ void CPlayer::SetCastleName(const std::string& text) {
   std::string CPlayer::Getter() const {                                                       \
     return m_property ? PlayerFieldText(m_property->GetProp().member) : std::string();        \
   }                                                                                           \
-  void CPlayer::Setter(const std::string& text) {                                             \
+  void CPlayer::Setter(std::string_view text) {                                               \
     if (m_property)                                                                           \
       CopyTextField(m_property->GetProp().member, sizeof m_property->GetProp().member, text); \
   }

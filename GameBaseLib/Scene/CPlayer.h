@@ -31,6 +31,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GameBaseLib/Scene/PlayerAction.h"
@@ -69,7 +70,7 @@ public:
   void UpdateAvatarBuffProperty() override;
   void OnUpdate() override;
   // Queues the skill with its targets (held until it is cast).
-  void ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) override;
+  void ReadyToSpellSkill(uint32_t skillId, std::vector<RDSmartPtr<AttacAbleObject>> targets) override;
   // State 10: releases the pending skill and plays its cast action, the
   // cast pose (frame 4) held until 400 ms after the release.
   void SkillProc() override;
@@ -128,15 +129,15 @@ public:
   // ---- texts of the plate ----
   const std::string& GetRoleName() const { return m_strName; }
   std::string GetFamilyName() const;
-  void SetFamilyName(const std::string& text);
+  void SetFamilyName(std::string_view text);
   std::string GetFamilyTitle() const;
-  void SetFamilyTitle(const std::string& text);
+  void SetFamilyTitle(std::string_view text);
   std::string GetMasterName() const;
-  void SetMasterName(const std::string& text);
+  void SetMasterName(std::string_view text);
   std::string GetSpouseName() const;
-  void SetSpouseName(const std::string& text);
+  void SetSpouseName(std::string_view text);
   std::string GetRelationText() const;
-  void SetRelationText(const std::string& text);
+  void SetRelationText(std::string_view text);
   // Stores the castles ('&' between names) and builds the bracketed suffix
   // of their names, "(a,b)"; an empty text leaves no suffix.
   void SetCastleName(const std::string& text);

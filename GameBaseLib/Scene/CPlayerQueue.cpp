@@ -114,9 +114,9 @@ int CPlayer::OnPhyAttac() {
   RD_CATCH("CPlayer::OnPhyAttac")
 }
 
-void CPlayer::ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) {
+void CPlayer::ReadyToSpellSkill(uint32_t skillId, std::vector<RDSmartPtr<AttacAbleObject>> targets) {
   RD_TRY
-  QueueAction(PlayerAction::Skill(int32_t(skillId), targets));
+  QueueAction(PlayerAction::Skill(int32_t(skillId), std::move(targets)));
   RD_CATCH("CPlayer::ReadyToSpellSkill")
 }
 

@@ -202,7 +202,7 @@ public:
   virtual void UseSkill(int32_t skill, const std::vector<RDSmartPtr<AttacAbleObject>>& targets, int32_t word);
   // The server's cast report: skill 10018 is ignored; otherwise the pending
   // skill, and state 10 when standing and not casting.
-  void ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) override;
+  void ReadyToSpellSkill(uint32_t skillId, std::vector<RDSmartPtr<AttacAbleObject>> targets) override;
   virtual bool IsSkillTargetInRange() { return false; }
   // The automatic casts of the battle settings: bit 4 the learned skill of
   // linkage 52, bit 3 that of linkage 46 on the own cell, bit 5 that of

@@ -368,12 +368,12 @@ void CPlayerSelf::UseSkill(int32_t skill, const std::vector<RDSmartPtr<AttacAble
   RD_CATCH("CPlayerSelf::UseSkill")
 }
 
-void CPlayerSelf::ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) {
+void CPlayerSelf::ReadyToSpellSkill(uint32_t skillId, std::vector<RDSmartPtr<AttacAbleObject>> targets) {
   RD_TRY
   if (skillId == kSkillNoReport)
     return;
   m_dwPendingSkill = skillId;
-  m_pendingTargets = targets;
+  m_pendingTargets = std::move(targets);
   if (m_nMoving == 0 && m_nState != kStateCast)
     SetState(kStateSkill);
   RD_CATCH("CPlayerSelf::ReadyToSpellSkill")

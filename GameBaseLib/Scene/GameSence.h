@@ -225,7 +225,9 @@ public:
 
   // ---- population (the server's handlers) ----
   // Fills the player from the record; an empty player means a new one.
-  void OnPlayerAppear(RDSmartPtr<CPlayer> player, const SRoleProp& record);
+  // Gives the player filled (listed, not held by the caller), or null when
+  // no new one could be made.
+  CPlayer* OnPlayerAppear(RDSmartPtr<CPlayer> player, const SRoleProp& record);
   void OnMonsterAppear(const MonsterAppearRecord& record);
   void OnNPCAppear(const NpcAppearRecord& record);
   void RemovePlayer(uint64_t id);
@@ -257,9 +259,18 @@ public:
   GroundItemRecord* GetHoveredItem() const { return m_pHoveredItem; }
 
   // ---- look-ups ----
-  RDSmartPtr<CPlayer> GetPlayer(uint64_t id);
-  RDSmartPtr<CMonster> GetMonster(uint64_t id);
-  RDSmartPtr<CNpc> GetNpc(uint64_t id);
+  RDSmartPtr<CPlayer> GetPlayer(uint64_t id) { return FindPlayer(id); }
+  RDSmartPtr<CMonster> GetMonster(uint64_t id) { return FindMonster(id); }
+  RDSmartPtr<CNpc> GetNpc(uint64_t id) { return FindNpc(id); }
+  // The same look-ups without taking a hold: for a caller that is done with
+  // the role before anything can take it out of the scene (a handler's own
+  // step that calls nothing that could remove roles). They touch no count
+  // and no list node, which matters at thousands of messages a frame.
+  CPlayer* FindPlayer(uint64_t id) const { return m_players.Find(id); }
+  CMonster* FindMonster(uint64_t id) const { return m_monsters.Find(id); }
+  CNpc* FindNpc(uint64_t id) const { return m_npcs.Find(id); }
+  // Any role of the id, the local player included; null for id 0.
+  RoleCL* FindRole(uint64_t id) const;
   RDSmartPtr<CPlayer> GetPlayerByName(const std::string& name);
   RDSmartPtr<RoleCL> GetRoleByID(uint64_t id);
   RDSmartPtr<RoleCL> GetRoleOnGrid(int32_t cellX, int32_t cellY);

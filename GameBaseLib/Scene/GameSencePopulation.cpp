@@ -22,11 +22,11 @@ constexpr uint32_t kMonsterType2Magic = 100000630;
 constexpr int32_t kDieAction = 4;
 
 template <size_t N>
-std::string PopulationText(const char (&field)[N]) {
+std::string_view PopulationText(const char (&field)[N]) {
   size_t n = 0;
   while (n < N && field[n] != '\0')
     ++n;
-  return std::string(field, n);
+  return std::string_view(field, n);
 }
 
 // Lying dead: state 9, action 4 held on its last frame.
@@ -75,12 +75,12 @@ CNpc* GameSence::NewNpc() { return NewPooledRole<CNpc>(m_pCanvas); }
 
 // ---- appear and remove ----------------------------------------------------------
 
-void GameSence::OnPlayerAppear(RDSmartPtr<CPlayer> player, const SRoleProp& record) {
+CPlayer* GameSence::OnPlayerAppear(RDSmartPtr<CPlayer> player, const SRoleProp& record) {
   RD_TRY
   if (!player) {
     player = NewPlayer();
     if (!player)
-      return;
+      return nullptr;
     // Listed under its own id at once, so the fill below changes no id.
     if (CRoleProperty* property = player->GetProperty())
       property->GetProp().roleId = record.roleId;
@@ -91,10 +91,10 @@ void GameSence::OnPlayerAppear(RDSmartPtr<CPlayer> player, const SRoleProp& reco
   player->SetDeadHandling(0);
   player->SetDeleted(0);
   player->SetID(record.roleId);
-  player->SetRoleName(PopulationText(record.name));
+  player->SetRoleName(std::string(PopulationText(record.name)));
   player->SetPlayerHairColorIdx(record.hairColorIndex);
   player->SetFamilyName(PopulationText(record.familyName));
-  player->SetCastleName(PopulationText(record.castleName));
+  player->SetCastleName(std::string(PopulationText(record.castleName)));
   player->SetFamilyTitle(PopulationText(record.familyTitle));
   player->SetRelationText(PopulationText(record.relationText));
   player->SetMasterName(PopulationText(record.masterName));
@@ -117,6 +117,7 @@ void GameSence::OnPlayerAppear(RDSmartPtr<CPlayer> player, const SRoleProp& reco
     player->TakeGrid(record.appearCellX, record.appearCellY);
     player->SetAlive(1);
   }
+  return player.get();
   RD_CATCH("GameSence::OnPlayerAppear")
 }
 
@@ -208,7 +209,7 @@ void GameSence::OnNPCAppear(const NpcAppearRecord& record) {
   if (!record.name.empty())
     npc->SetNpcName(record.name);
   else if (row)
-    npc->SetNpcName(PopulationText(row->Name));
+    npc->SetNpcName(std::string(PopulationText(row->Name)));
   RD_CATCH("GameSence::OnNPCAppear")
 }
 
@@ -260,12 +261,6 @@ void GameSence::SetNpcQuestState(int32_t npcId, int32_t state) {
 
 // ---- look-ups ----------------------------------------------------------------------
 
-RDSmartPtr<CPlayer> GameSence::GetPlayer(uint64_t id) { return m_players.Find(id); }
-
-RDSmartPtr<CMonster> GameSence::GetMonster(uint64_t id) { return m_monsters.Find(id); }
-
-RDSmartPtr<CNpc> GameSence::GetNpc(uint64_t id) { return m_npcs.Find(id); }
-
 RDSmartPtr<CPlayer> GameSence::GetPlayerByName(const std::string& name) {
   RD_TRY
   if (m_playerSelf && m_playerSelf->GetRoleName() == name)
@@ -277,18 +272,18 @@ RDSmartPtr<CPlayer> GameSence::GetPlayerByName(const std::string& name) {
   RD_CATCH("GameSence::GetPlayerByName")
 }
 
-RDSmartPtr<RoleCL> GameSence::GetRoleByID(uint64_t id) {
-  RD_TRY
+RoleCL* GameSence::FindRole(uint64_t id) const {
   if (m_playerSelf && id == m_playerSelf->GetID())
-    return m_playerSelf;
+    return m_playerSelf.get();
   switch (RoleKindOf(id)) {
-  case kRoleKindPlayer: return id != 0 ? RDSmartPtr<RoleCL>(GetPlayer(id)) : RDSmartPtr<RoleCL>();
-  case kRoleKindMonster: return GetMonster(id);
-  case kRoleKindNpc: return GetNpc(id);
-  default: return {};
+  case kRoleKindPlayer: return id != 0 ? FindPlayer(id) : nullptr;
+  case kRoleKindMonster: return FindMonster(id);
+  case kRoleKindNpc: return FindNpc(id);
+  default: return nullptr;
   }
-  RD_CATCH("GameSence::GetRoleByID")
 }
+
+RDSmartPtr<RoleCL> GameSence::GetRoleByID(uint64_t id) { return FindRole(id); }
 
 RDSmartPtr<RoleCL> GameSence::GetOtherRoleOnGrid(int32_t cellX, int32_t cellY) {
   RD_TRY

@@ -9,24 +9,12 @@
 #include "GameBaseLib/Audio/SoundPlayParam.h"
 #include "GameBaseLib/Magic/PhysicalAttackSkillTable.h"
 #include "GameBaseLib/Scene/GameSence.h"
-#include "GameBaseLib/Scene/ListNodeReuse.h"
 #include "GameBaseLib/Scene/SceneMagic.h"
 #include "GameBaseLib/Terrain/TerrainCL.h"
 #include "Platform/Os/Tick.h"
 #include "data/DBManager/DBManager.h"
 #include "data/Setting/AvatarSetting.h"
 #include "data/Setting/GameSettingMgr.h"
-
-namespace {
-
-// The spare nodes of every role's delayed hit points on this thread (a role
-// keeps no list of its own: it must fit its pool block).
-std::list<RoleDelayedHp>& SpareDelayedHp() {
-  thread_local std::list<RoleDelayedHp> spare;
-  return spare;
-}
-
-} // namespace
 
 namespace {
 
@@ -254,16 +242,18 @@ void RoleCL::OnUpdate() {
   if (m_avatar)
     m_avatar->UpdateFrame();
   if (!m_delayedHp.empty()) {
+    // Due values are stored in the order they came; the others close up.
     const uint32_t now = Os::GetTickCount();
-    for (auto it = m_delayedHp.begin(); it != m_delayedHp.end();) {
-      if (now - it->stamp >= it->delay) {
+    size_t kept = 0;
+    for (const RoleDelayedHp& hp : m_delayedHp) {
+      if (now - hp.stamp >= hp.delay) {
         if (m_property)
-          m_property->GetProp().health = it->value;
-        it = EraseReusing(m_delayedHp, SpareDelayedHp(), it);
+          m_property->GetProp().health = hp.value;
       } else {
-        ++it;
+        m_delayedHp[kept++] = hp;
       }
     }
+    m_delayedHp.resize(kept);
   }
   RD_CATCH("RoleCL::OnUpdate")
 }
@@ -308,7 +298,7 @@ void RoleCL::ClearBuff() {
 }
 
 void RoleCL::QueueDelayedHp(int32_t value, uint32_t delay) {
-  AppendReusing(m_delayedHp, SpareDelayedHp(), RoleDelayedHp{value, Os::GetTickCount(), delay});
+  m_delayedHp.push_back(RoleDelayedHp{value, Os::GetTickCount(), delay});
 }
 
 bool RoleCL::GetShowAvater() {

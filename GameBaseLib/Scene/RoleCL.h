@@ -22,7 +22,6 @@
 // Game thread only. The operations follow the catch-all convention: an
 // unexpected failure is logged as "RoleCL::<name>" and thrown on as int 0.
 #include <cstdint>
-#include <list>
 #include <map>
 #include <new>
 #include <string>
@@ -246,7 +245,7 @@ public:
   // ---- actions ----
   // Keeps the skill and its targets and enters state 10: the skill proc
   // releases it on its next step.
-  virtual void ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets);
+  virtual void ReadyToSpellSkill(uint32_t skillId, std::vector<RDSmartPtr<AttacAbleObject>> targets);
   // State 10: releases a pending skill, then plays its cast action its
   // number of times (or ends at once without one) and returns to state 0.
   virtual void SkillProc();
@@ -486,7 +485,7 @@ protected:
   ICanvas* m_pCanvas;
   std::vector<RoleBuffEntry> m_buffs;
   std::vector<RoleDelayedBuffEnd> m_delayedBuffEnds;
-  std::list<RoleDelayedHp> m_delayedHp;
+  std::vector<RoleDelayedHp> m_delayedHp;    // keeps its room: a hit queues without allocating
   std::map<uint32_t, uint32_t> m_buffMagics; // MagicEffect id -> instance id
   uint32_t m_dwTalkStamp = 0;
   std::string m_strTalk;

@@ -59,9 +59,9 @@ void RoleCL::SetAvatarSpeedRate(float rate) {
   m_avatar->SetMoveSpeed(rate);
 }
 
-void RoleCL::ReadyToSpellSkill(uint32_t skillId, const std::vector<RDSmartPtr<AttacAbleObject>>& targets) {
+void RoleCL::ReadyToSpellSkill(uint32_t skillId, std::vector<RDSmartPtr<AttacAbleObject>> targets) {
   m_dwPendingSkill = skillId;
-  m_pendingTargets = targets;
+  m_pendingTargets = std::move(targets);
   SetState(kStateSkill);
 }
 

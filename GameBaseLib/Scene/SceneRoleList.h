@@ -51,7 +51,7 @@ public:
   // The first role of the id in list order, or null.
   T* Find(uint64_t id) const {
     const Slot* slot = FindSlot(id);
-    return slot ? slot->it->get() : nullptr;
+    return slot ? slot->role : nullptr;
   }
 
   // Appends the role (null is ignored); the index takes it when its id has
@@ -143,8 +143,11 @@ public:
   }
 
 private:
+  // The role itself beside its list position, so a look-up reads no list
+  // node (the list holds it, so the pointer lives as long as the entry).
   struct Slot {
     uint64_t key = 0;
+    T* role = nullptr;
     Iterator it{};
     bool used = false;
   };
@@ -174,7 +177,7 @@ private:
     size_t i = Home(key);
     while (m_slots[i].used)
       i = (i + 1) & mask;
-    m_slots[i] = Slot{key, it, true};
+    m_slots[i] = Slot{key, it->get(), it, true};
     ++m_count;
   }
 

@@ -201,4 +201,25 @@ TEST_F(RoleIndexTest, HandlersThatChangeTheListsMidWalkStaySafe) {
   }
 }
 
+// Past a few hundred ids the index grows and its runs shift on removal; the
+// look-ups that hold nothing find what the held ones find.
+TEST_F(RoleIndexTest, LookUpsAgreeWhileTheIndexGrowsAndShrinks) {
+  scene->LoadMap("town");
+  std::vector<uint64_t> ids;
+  for (uint64_t n = 1; n <= 600; ++n) {
+    ids.push_back(1 + n);
+    scene->OnPlayerAppear({}, PlayerRecord(1 + n, 3 + int32_t(n % 20), 3 + int32_t(n / 20 % 20)));
+  }
+  ExpectLookUpsAgree(*scene, ids, "after 600 appears");
+  for (uint64_t n = 1; n <= 600; n += 3)
+    scene->RemovePlayer(1 + n);
+  ExpectLookUpsAgree(*scene, ids, "after every third left");
+  for (uint64_t id : ids) {
+    EXPECT_EQ(scene->FindPlayer(id), scene->GetPlayer(id).get()) << id;
+    EXPECT_EQ(scene->FindRole(id), scene->GetRoleByID(id).get()) << id;
+  }
+  EXPECT_EQ(scene->FindPlayer(2), nullptr); // n = 1 left
+  EXPECT_NE(scene->FindPlayer(3), nullptr);
+}
+
 } // namespace

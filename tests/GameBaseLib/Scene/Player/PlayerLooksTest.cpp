@@ -180,7 +180,7 @@ TEST_F(PlayerLooksTest, TextsAreCutAtACharacterBoundary) {
     pairs += "\xD6\xD0";
   struct Case {
     const char* name;
-    void (CPlayer::*set)(const std::string&);
+    void (CPlayer::*set)(std::string_view);
     std::string (CPlayer::*get)() const;
     size_t bytes; // stored of 300 bytes of pairs
   };
