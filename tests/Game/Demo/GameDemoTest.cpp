@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -136,9 +137,16 @@ protected:
     return game.Start({(folder_ / "Game").string()}, (root_ / (tag + ".out")).string(),
                       (root_ / (tag + ".err")).string());
   }
-  // Waits for the run to end by itself: its output.
-  std::string Finish(Os::ChildProcess& game, const std::string& tag, int& exitCode) {
-    const bool ended = game.Wait(600000);
+  // Waits for the run to end by itself: its output. `watch` runs every
+  // 100 ms meanwhile.
+  std::string Finish(Os::ChildProcess& game, const std::string& tag, int& exitCode,
+                     const std::function<void()>& watch = {}) {
+    bool ended = false;
+    for (int waited = 0; !ended && waited < 600000; waited += 100) {
+      ended = game.Wait(100);
+      if (!ended && watch)
+        watch();
+    }
     if (!ended)
       game.Stop(10000);
     exitCode = ended ? game.ExitCode() : -1;
@@ -202,7 +210,9 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script"), "play"));
   int exitCode = 0;
-  const std::string out = Finish(game, "play", exitCode);
+  // The cell the gate holds for the role, last seen before the game left.
+  GameTools::DemoCell held{-1, -1};
+  const std::string out = Finish(game, "play", exitCode, [&] { gate_->CellOf("Demo", held); });
   const std::string err = ReadDemoFile(root_ / "play.err");
   const std::string log = GateLog();
   std::ofstream(root_ / "gate.log", std::ios::binary) << log;
@@ -257,6 +267,7 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(SceneField(scenes[1], "cell"), "17,12") << scenes[1];
   EXPECT_NE(SceneField(scenes[2], "dead"), "0") << scenes[2];
   EXPECT_EQ(SceneField(scenes[4], "cell"), "14,13") << scenes[4];
+  EXPECT_EQ(std::to_string(held.x) + "," + std::to_string(held.y), "14,13");
   EXPECT_EQ(std::stoi(SceneField(scenes[4], "items")), std::stoi(SceneField(scenes[0], "items")) - 1) << scenes[4];
   EXPECT_NE(SceneField(scenes[0], "players"), "0") << scenes[0];
 
