@@ -131,8 +131,6 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
             "end\n");
 
   const fs::path packs = root / "resource2";
-  if (!WriteGuiImages(Os::FromSystemPath(packs.string())))
-    throw std::runtime_error("cannot write the images into " + packs.string());
   const std::string avatarParts = std::string(kXmlHead) + "<AvatarParts>\n</AvatarParts>\n";
   if (options.withholdTo.empty()) {
     WriteText(packs / "AvatarPartData.xml", avatarParts);
@@ -146,15 +144,18 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
     }
   }
   // The game windows built so far: their layouts, and their pictures in the
-  // packs and, for a client without packs, as loose files. The world's
-  // numbers over hit roles share the windows' pack (every id from
-  // 1900000000 on falls in one bucket).
-  std::vector<GuiImage> windowImages = GameWindowImages();
+  // packs and, for a client without packs, as loose files. The toolkit's
+  // own pictures, the windows' and the world's numbers over hit roles go
+  // into the packs in one write: every id from 1900000000 on falls in one
+  // bucket, and a second write of a container would replace the first.
+  std::vector<GuiImage> images = GuiFixedImages();
+  for (GuiImage& window : GameWindowImages())
+    images.push_back(std::move(window));
   if (options.world)
     for (GuiImage& hurt : ShellWorldHurtPictures())
-      windowImages.push_back(std::move(hurt));
+      images.push_back(std::move(hurt));
   if (!WriteGameWindowLayouts(Os::FromSystemPath((root / "GUILayout").string()), {}, nullptr) ||
-      !WriteGuiImageFolder(Os::FromSystemPath(packs.string()), windowImages) ||
+      !WriteGuiImageFolder(Os::FromSystemPath(packs.string()), images) ||
       (options.loose && !WriteGameWindowImagesLoose(Os::FromSystemPath((root / "image").string()))))
     throw std::runtime_error("cannot write the game windows into " + root.string());
 

@@ -56,7 +56,10 @@ std::string WorldTablesJson() {
       R"(, "Name": "Potions", "KeyName": "potions", "Type": 0, "Bundle": 1, "BundleDstId": )" + n(WorldIds::kPotion) +
       R"(},)" + R"( {"Id": )" + n(WorldIds::kMoney) + R"(, "Name": "Gold", "KeyName": "gold", "Type": 0}])";
   const std::string skill = R"("Skill": [{"Id": )" + n(WorldIds::kPlainAttack) + R"(, "Name": "Strike"}])";
-  return map + ", " + relive + ", " + safe + ", " + monster + ", " + npc + ", " + items + ", " + skill + "}";
+  // The region tables share one file: every group is written, empty or not.
+  const std::string otherRegions = R"("StallRegion": [], "AthleticsRegion": [], "RedNameRegion": [], "BornRegion": [])";
+  return map + ", " + relive + ", " + safe + ", " + otherRegions + ", " + monster + ", " + npc + ", " + items + ", " +
+         skill + "}";
 }
 
 std::string WorldMapDescription() {

@@ -5,6 +5,7 @@
 
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Env/ClientEnvCL.h"
+#include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "Game/GameToServer/GameSence2Server.h"
 #include "Game/GameToServer/RolePropFromAppear.h"
@@ -25,10 +26,10 @@ std::string_view AppearFieldText(const char (&field)[N]) {
   return std::string_view(field, strnlen(field, N));
 }
 
+// Into a text field of the record: bounded, never ending inside a character.
 template <size_t N>
 void AppearCopyText(char (&to)[N], std::string_view text) {
-  std::memset(to, 0, N);
-  std::memcpy(to, text.data(), text.size() < N - 1 ? text.size() : N - 1);
+  CopyTextField(to, N, text);
 }
 
 constexpr uint32_t kHiddenOwnBuff = 71;
@@ -59,11 +60,14 @@ SRoleProp AppearRecord(const CClientGS::PlayerAppearNtf& msg, const CustomVarSet
   AppearCopyText(prop.castleName, AppearFieldText(msg.castleText));
   AppearCopyText(prop.familyTitle, AppearFieldText(msg.familyTitle));
   AppearCopyText(prop.relationText, AppearFieldText(msg.f36));
-  AppearCopyText(prop.masterName, vars.GetStr("master_name"));
-  AppearCopyText(prop.spouseName, vars.GetStr("配偶姓名"));
-  prop.intimacy = vars.GetInt("intimacy");
-  prop.arenaHonor = vars.GetInt("jyjjc_rongyao");
-  prop.vipLevel = vars.GetInt("__vip_level");
+  // Most players carry no variables: the record's fields stay empty.
+  if (!vars.Empty()) {
+    AppearCopyText(prop.masterName, vars.GetStr("master_name"));
+    AppearCopyText(prop.spouseName, vars.GetStr("配偶姓名"));
+    prop.intimacy = vars.GetInt("intimacy");
+    prop.arenaHonor = vars.GetInt("jyjjc_rongyao");
+    prop.vipLevel = vars.GetInt("__vip_level");
+  }
   GameSence2Server::ConvertPropertyByDB(prop);
   return prop;
 }

@@ -11,6 +11,7 @@
 
 #include "Game/CPlayerSelfCL.h"
 #include "Game/GameToServer/GameSence2Server.h"
+#include "Game/Lua/CustomVarSet.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/Seams/SeamCall.h"
@@ -189,6 +190,35 @@ TEST_F(PlayerAppearHandlerTest, OnlyTheLocalPlayersLevelUpIsToldAndEveryPlayerWe
   EXPECT_EQ(wolf->GetServantWord(), 8);
   EXPECT_EQ(events.size(), 1u);
   magics.Clear();
+}
+
+TEST_F(PlayerAppearHandlerTest, AnotherPlayersTextsEndOnACharacterAndItsVariablesAreRead) {
+  CustomVarSet vars;
+  vars.SetStr("master_name", "Mo");
+  vars.SetStr("配偶姓名", "Su");
+  std::vector<uint8_t> blob;
+  ASSERT_TRUE(vars.Serialize(blob));
+  std::string pairs; // two-byte characters filling the 32-byte field, no NUL
+  for (int i = 0; i < 16; ++i)
+    pairs += "\xD6\xD0";
+  for (const bool withVars : {true, false}) {
+    SCOPED_TRACE(withVars);
+    const uint64_t id = withVars ? 2 : 3;
+    auto msg = Appear(id, 1, uint16_t(10 + id), 14);
+    std::memcpy(msg.familyName, pairs.data(), sizeof msg.familyName);
+    std::memcpy(msg.familyTitle, pairs.data(), sizeof msg.familyTitle);
+    if (withVars) {
+      msg.customVariables.byteCount = uint16_t(blob.size() - 2);
+      std::memcpy(msg.customVariables.bytes, blob.data() + 2, blob.size() - 2);
+    }
+    handlers.OnRecv_PlayerAppearNtf(&msg);
+    RDSmartPtr<CPlayer> player = scene->GetPlayer(id);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetFamilyName(), pairs.substr(0, 30));
+    EXPECT_EQ(player->GetFamilyTitle(), pairs.substr(0, 30));
+    EXPECT_EQ(player->GetMasterName(), withVars ? "Mo" : "");
+    EXPECT_EQ(player->GetSpouseName(), withVars ? "Su" : "");
+  }
 }
 
 } // namespace
