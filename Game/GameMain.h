@@ -120,8 +120,8 @@ public:
   // '0' to '9': the skill bar's slot (9 for '0'; a repeat only for a skill);
   // F1 to F8: the shortcut table's entry, used by the local player.
   void SkillOnKeyUp(uint32_t key, int repeat);
-  // The cell under a point of the view, the local player taken to stand at
-  // (512, 384) whatever the logical size.
+  // The cell drawn under a point of the view: around the view camera's
+  // centre, in the middle of the canvas's logical size.
   void ScreenToCell(int32_t x, int32_t y, int32_t& cellX, int32_t& cellY);
   void OnMouseMove(int32_t x, int32_t y, uintptr_t wparam);
   // The world's mouse actions.

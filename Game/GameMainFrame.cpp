@@ -132,11 +132,15 @@ void GameMain::MovePacksAndFetchSound() {
 void GameMain::RenderProcess() {
   RD_TRY
   const uint32_t now = Os::GetTickCount();
-  // Differences of the wrapping tick: the clock is never ahead of now.
-  if (now - GetLogicClock() > kStallLimit)
+  // Signed differences of the wrapping tick: the clock may be ahead of now
+  // (a move track that starts in a frame lagging the tick pulls the clock
+  // up to the tick of that moment, later than this pass's now). Then no
+  // step is due; an unsigned difference would wrap and never end the pass.
+  const auto lag = [now] { return static_cast<int32_t>(now - GetLogicClock()); };
+  if (lag() > static_cast<int32_t>(kStallLimit))
     SetLogicClock(now - kLogicStep);
   AutoUseShortcut();
-  while (now - GetLogicClock() >= kLogicStep) {
+  while (lag() >= static_cast<int32_t>(kLogicStep)) {
     UpdateCheckBox();
     SetLogicClock(GetLogicClock() + kLogicStep);
     IncrementLogicFrame();

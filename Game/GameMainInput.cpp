@@ -23,6 +23,7 @@
 #include "GameBaseLib/Magic/CMagicManagerCL.h"
 #include "GameBaseLib/Scene/CMonster.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/ViewCamera.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Window/InputMessage.h"
 #include "Platform/Window/MainWindow.h"
@@ -312,12 +313,13 @@ void GameMain::RepeatHeldSkillKeys() {
 // ---- mouse ----------------------------------------------------------------
 
 void GameMain::ScreenToCell(int32_t x, int32_t y, int32_t& cellX, int32_t& cellY) {
-  // The local player stands at the centre of the 1024 x 768 view, whatever
-  // the canvas's logical size.
-  float px = 0.0f, py = 0.0f;
-  LocalPlayerPosition(px, py);
-  cellX = int32_t(float(x - 512) + px) / 64;
-  cellY = int32_t(float(y - 384) + py) / 32;
+  // The cell drawn under the point: the scene is drawn with the camera's
+  // centre in the middle of the canvas (GameSenceRender), and the camera
+  // stands off the local player by the scene's view offset.
+  const ViewCamera& camera = ViewCamera::Instance();
+  const int32_t w = canvas_ ? canvas_->GetLogicWidth() : 0, h = canvas_ ? canvas_->GetLogicHeight() : 0;
+  cellX = int32_t(int64_t(x) - w / 2 + camera.GetX()) / 64;
+  cellY = int32_t(int64_t(y) - h / 2 + camera.GetY()) / 32;
 }
 
 void GameMain::OnMouseMove(int32_t x, int32_t y, uintptr_t wparam) {

@@ -17,6 +17,7 @@
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/SeamCall.h"
 #include "GameBaseLib/CellGeometry.h"
+#include "GameBaseLib/MouseManager.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "GameBaseLib/ViewCamera.h"
 #include "Platform/Os/TextCodec.h"
@@ -32,6 +33,11 @@ constexpr uint32_t kDefaultExpectMs = 5000;
 // Frames a shot may wait for the draw thread before the line fails.
 constexpr uint32_t kShotFrameLimit = 600;
 constexpr uint32_t kAutoShotEvery = 60;
+// How long a line that waits for frames (a shot, a pointer move) may wait,
+// in frames and in milliseconds of the tick: frames stop being counted
+// while the game shows its loading screen, so the tick bounds the wait too.
+constexpr uint32_t kPointerFrameLimit = 600;
+constexpr uint32_t kFrameWaitMs = 30000;
 
 bool ReadNumber(const std::string& word, int64_t& out) {
   if (word.empty())
@@ -108,7 +114,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {"wait",       "move",  "click",     "rclick", "dblclick", "down",   "up",
                                        "wheel",      "key",   "keydown",   "keyup",  "type",     "expect", "gone",
                                        "windows",    "send",  "shot",      "open",   "quit",     "cast",   "click-cell",
-                                       "click-role", "scene", "walk-cell", "bag"};
+                                       "click-role", "scene", "walk-cell", "bag",    "dead"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -233,6 +239,34 @@ HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
     }
   }
   return Status::Finished;
+}
+
+HeadlessDriver::Outcome HeadlessDriver::PointerOnto(const Line& line, Wnd::MainWindow& window, int32_t x, int32_t y) {
+  const uint32_t frame = GameMain::GetInstance()->GetFrameCount();
+  const uint32_t now = Os::GetTickCount();
+  if (!waiting_) {
+    int32_t wx = 0, wy = 0;
+    if (!ToWindowPoint(x, y, wx, wy) || !Wnd::InjectMouseMove(window, wx, wy))
+      return Fail(line, "input refused");
+    waiting_ = true;
+    waitStart_ = now;
+    pointerArrived_ = false;
+    pointerFrame_ = frame;
+    return Outcome::Wait;
+  }
+  if (!pointerArrived_) {
+    const MouseManager* mouse = GetMouseManager();
+    if (mouse && (mouse->GetCursorX() != x || mouse->GetCursorY() != y)) {
+      if (frame - pointerFrame_ > kPointerFrameLimit || now - waitStart_ > kFrameWaitMs)
+        return Fail(line, "the pointer did not reach " + std::to_string(x) + " " + std::to_string(y));
+      return Outcome::Wait;
+    }
+    pointerArrived_ = true;
+    pointerFrame_ = frame;
+  }
+  if (frame != pointerFrame_)
+    return Outcome::Done;
+  return now - waitStart_ > kFrameWaitMs ? Fail(line, "no frame was drawn") : Outcome::Wait;
 }
 
 HeadlessDriver::Outcome HeadlessDriver::Fail(const Line& line, const std::string& reason) {
@@ -438,6 +472,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       return Fail(line, "no canvas");
     if (!waiting_) {
       waiting_ = true;
+      waitStart_ = Os::GetTickCount();
       shotFrames_ = GameMain::GetInstance()->GetFrameCount();
       canvas->RequestFrameShot(shotDir_ + "\\" + Os::GbkFromUtf8(line.words[0]) + ".png");
       return Outcome::Wait;
@@ -446,7 +481,8 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     case DXCanvasCL::ShotState::Saved: return Outcome::Done;
     case DXCanvasCL::ShotState::Failed: return Fail(line, "the frame was not saved");
     default:
-      if (GameMain::GetInstance()->GetFrameCount() - shotFrames_ > kShotFrameLimit)
+      if (GameMain::GetInstance()->GetFrameCount() - shotFrames_ > kShotFrameLimit ||
+          Os::GetTickCount() - waitStart_ > kFrameWaitMs)
         return Fail(line, "no frame was drawn");
       return Outcome::Wait;
     }
@@ -459,27 +495,27 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     RDSmartPtr<CPlayerSelf> self = GameSence::Instance()->GetPlayerSelf();
     if (!self)
       return Fail(line, "no local player");
-    // First the cursor onto the cell's centre; once the loop has taken the
-    // move, the skill as its key casts it.
+    // First the cursor onto the cell's centre (where it is drawn now); once
+    // the game has taken the move and drawn with it, the skill as its key
+    // casts it.
     if (!waiting_) {
       const ClientStateCL& state = ClientStateCL::Instance();
       const int64_t sx = CellCenterX(int32_t(x)) - int64_t(ViewCamera::Instance().GetX()) + state.logicWidth / 2;
       const int64_t sy = CellCenterY(int32_t(y)) - int64_t(ViewCamera::Instance().GetY()) + state.logicHeight / 2;
-      int32_t wx = 0, wy = 0;
-      if (sx < 0 || sy < 0 || sx >= state.logicWidth || sy >= state.logicHeight ||
-          !ToWindowPoint(int32_t(sx), int32_t(sy), wx, wy))
+      if (sx < 0 || sy < 0 || sx >= state.logicWidth || sy >= state.logicHeight)
         return Fail(line, "the cell is not in view");
-      if (!Wnd::InjectMouseMove(window, wx, wy))
-        return Fail(line, "input refused");
-      waiting_ = true;
-      return Outcome::Wait;
+      pointX_ = int32_t(sx);
+      pointY_ = int32_t(sy);
     }
+    if (const Outcome pointer = PointerOnto(line, window, pointX_, pointY_); pointer != Outcome::Done)
+      return pointer;
     self->CastSkill(int32_t(n), 0);
     return Outcome::Done;
   }
   if (verb == "quit")
     return Outcome::Quit;
-  if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag")
+  if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag" ||
+      verb == "dead")
     return RunWorld(line, window);
   return Fail(line, "unknown command " + verb);
 }

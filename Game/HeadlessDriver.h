@@ -31,16 +31,19 @@
 //   open NAME               the form manager's window of that class
 //                           ("Package") in place of the start screen (the
 //                           server selection and the modal dialogs close)
-//   cast SKILL X Y          the cursor onto cell (X, Y) of the map (in view),
-//                           then the local player's skill as its key casts
-//                           it
+//   cast SKILL X Y          the cursor onto cell (X, Y) of the map (in view)
+//                           and, once the game has it and drew a frame, the
+//                           local player's skill as its key casts it
 //   click-cell X Y          a left click at the centre of the map cell on screen
 //   walk-cell X Y           left clicks (held two frames each, 400 ms
 //                           apart) on the centre of the map cell where it
 //                           is on screen, until the local player stands on
 //                           it; at most 20 s of the tick
-//   click-role ID           the mouse onto the role of that id (decimal), a
-//                           frame for the scene to pick it, then a left click
+//   click-role ID           the mouse onto the role of that id (decimal) and,
+//                           once the game has it and drew a frame (the
+//                           scene picks the role as it draws), a left click
+//   dead ID [MS]            wait up to MS (5000) until the role of that id
+//                           lies dead or has left the scene
 //   scene                   one line of what the scene holds:
 //                           scene map=<key> self=<id> name=<name> cell=<x>,<y>
 //                           players=<n> monsters=<n> npcs=<n> items=<n> dead=<n>
@@ -112,6 +115,12 @@ private:
   // A click (or `times`) at the logical point.
   bool ClickAt(Wnd::MainWindow& window, int32_t x, int32_t y, bool right, int times, std::string& reason);
   bool ToWindowPoint(int32_t x, int32_t y, int32_t& wx, int32_t& wy) const;
+  // The pointer onto the logical point, then Wait until the game has taken
+  // the move (the loop handles one message a pass, so the move may queue
+  // behind others) and drawn a frame since, in which the scene picked the
+  // role under it; Done then. A move not taken within kPointerFrameLimit
+  // frames fails the line. The first call (with waiting_ false) moves.
+  Outcome PointerOnto(const Line& line, Wnd::MainWindow& window, int32_t x, int32_t y);
   bool Click(Wnd::MainWindow& window, const Line& line, bool right, int times, std::string& reason);
   void PrintWindows();
   void Print(const std::string& line);
@@ -127,7 +136,10 @@ private:
   bool keysHeld_ = false;
   uint32_t waitStart_ = 0;
   uint32_t shotFrames_ = 0;
-  bool walkPressed_ = false; // "walk-cell": the button is down
+  uint32_t pointerFrame_ = 0;       // PointerOnto: the frame of the move, then of its arrival
+  bool pointerArrived_ = false;     // PointerOnto: the game has the move
+  int32_t pointX_ = 0, pointY_ = 0; // "cast", "click-role": the logical point aimed at
+  bool walkPressed_ = false;        // "walk-cell": the button is down
   uint32_t walkLastPress_ = 0;
   uint32_t lastAutoShot_ = 0;
   std::string lastTitle_;

@@ -28,6 +28,9 @@ namespace {
 constexpr uint32_t kWalkLimitMs = 20000;
 constexpr uint32_t kWalkPressGap = 400;
 
+// How long "dead" waits without a limit of its own.
+constexpr int64_t kDefaultDeadMs = 5000;
+
 // Where a role's body is pointed at: this far above its feet.
 constexpr int32_t kRoleBodyLift = 24;
 
@@ -107,7 +110,7 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     if (walkPressed_) {
       // Held for two frames: the player has taken the press.
       if (game->GetFrameCount() - shotFrames_ < 2)
-        return Outcome::Wait;
+        return now - waitStart_ > kWalkLimitMs ? Fail(line, "no frame was drawn") : Outcome::Wait;
       walkPressed_ = false;
       return Wnd::InjectMouseButton(window, Wnd::MouseButton::Left, false, wx, wy) ? Outcome::Wait
                                                                                    : Fail(line, "input refused");
@@ -135,23 +138,32 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     RDSmartPtr<RoleCL> role = scene ? scene->GetRoleByID(id) : RDSmartPtr<RoleCL>();
     if (!role)
       return Fail(line, "no role " + line.words[0]);
-    float fx = 0, fy = 0;
-    role->GetMoveTrack()->GetCurPos(fx, fy);
-    int32_t x = 0, y = 0;
-    MapToScreen(int32_t(fx), int32_t(fy) - kRoleBodyLift, x, y);
-    GameMain* game = GameMain::GetInstance();
+    // The pointer first, onto the body where it is drawn; the scene picks
+    // the role under it as it draws. The click goes where the pointer is.
     if (!waiting_) {
-      // The pointer first; the scene picks the role under it in its frame.
-      int32_t wx = 0, wy = 0;
-      if (!ToWindowPoint(x, y, wx, wy) || !Wnd::InjectMouseMove(window, wx, wy))
-        return Fail(line, "input refused");
-      waiting_ = true;
-      shotFrames_ = game->GetFrameCount();
-      return Outcome::Wait;
+      float fx = 0, fy = 0;
+      role->GetMoveTrack()->GetCurPos(fx, fy);
+      MapToScreen(int32_t(fx), int32_t(fy) - kRoleBodyLift, pointX_, pointY_);
     }
-    if (game->GetFrameCount() - shotFrames_ < 2)
-      return Outcome::Wait;
-    return ClickAt(window, x, y, false, 1, reason) ? Outcome::Done : Fail(line, reason);
+    if (const Outcome pointer = PointerOnto(line, window, pointX_, pointY_); pointer != Outcome::Done)
+      return pointer;
+    return ClickAt(window, pointX_, pointY_, false, 1, reason) ? Outcome::Done : Fail(line, reason);
+  }
+  if (line.verb == "dead") {
+    uint64_t id = 0;
+    int64_t limit = kDefaultDeadMs;
+    if (line.words.empty() || line.words.size() > 2 || !ReadWorldId(line.words[0], id) ||
+        (line.words.size() == 2 && (!ReadWorldNumber(line.words[1], limit) || limit < 0)))
+      return Fail(line, "expected ID [MS]");
+    const uint32_t now = Os::GetTickCount();
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = now;
+    }
+    RDSmartPtr<RoleCL> role = scene ? scene->GetRoleByID(id) : RDSmartPtr<RoleCL>();
+    if (!role || !role->IsAlive())
+      return Outcome::Done;
+    return now - waitStart_ >= uint32_t(limit) ? Fail(line, "role " + line.words[0] + " still alive") : Outcome::Wait;
   }
   if (!line.words.empty())
     return Fail(line, "takes nothing");

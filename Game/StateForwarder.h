@@ -2,9 +2,10 @@
 // The state seam as far as its owners are built: the item store's refresh
 // flag, its emptying and the item handlers' changes go to GameItemData, the
 // shortcut record, the shop block, own-stall cells and the emptying to
-// ItemGUIDataStore, the fade-in to GameMain; everything else stays with the
-// logging form. Installed by GlobalObjects for the program's life. Game
-// thread only.
+// ItemGUIDataStore, the fade-in to GameMain; a channel's chat line goes
+// into the chat window's history (until the chat store keeps the lines);
+// everything else stays with the logging form. Installed by GlobalObjects
+// for the program's life. Game thread only.
 #include "Game/Seams/StateSeam.h"
 
 class StateForwarder : public StateForm {
@@ -26,4 +27,8 @@ public:
   void GameItemData_ResetData() override;
   // Entry `index` of the slot store's shortcut record; 0 outside 0 to 15.
   uint16_t ItemGUIDataStore_GetShortcutData(int32_t index) override;
+  // "<speaker>: <text>" as a line of the heads-up display's chat history
+  // (the window seam's "ChatContentRE"); the call is reported too. Nothing
+  // shows without a chat window.
+  void CChatDataMgr_OnChannelChat(const void* record) override;
 };

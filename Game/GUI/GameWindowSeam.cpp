@@ -144,6 +144,10 @@ SkillBar* GameWindowSeam::GameMainInterface_GetSkillBar(GameMainInterface* hud) 
   return hud != nullptr ? hud->GetSkillBar() : nullptr;
 }
 
+RDWndBaseCL* GameWindowSeam::ChatWindow_GetChatContentRE(ChatWindow* chat) {
+  return chat != nullptr ? chat->TryFindChildM("ChatContentRE") : nullptr;
+}
+
 SysMsgWindow* GameWindowSeam::GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) {
   return hud != nullptr ? hud->GetSysMsgWindow() : nullptr;
 }

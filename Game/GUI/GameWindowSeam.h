@@ -47,6 +47,8 @@ public:
   GameMainBar* GameMainInterface_GetGameMainBar(GameMainInterface* hud) override;
   ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override;
   SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override;
+  // The chat window's history (its child "ChatContentRE"), null without one.
+  RDWndBaseCL* ChatWindow_GetChatContentRE(ChatWindow* chat) override;
   SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;
   TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override;
   FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override;

@@ -153,9 +153,12 @@ std::string TablesJson(const DemoWorld& w) {
     row["Icon"] = Ids::kSkillIcon + uint32_t(s.id);
     row["Tips"] = s.name + ": " + std::to_string(s.damage) + " damage, " + std::to_string(s.mp) + " mana";
     if (s.magic != 0) {
+      // Aimed: at the role under the mouse, else at the cell there (an
+      // unaimed skill goes off on the caster's own cell).
       row["SkillId"] = s.id;
       row["ProEffectID"] = Ids::kMagicBase + uint32_t(s.magic);
       row["NeedTarget"] = 1;
+      row["Direction"] = 1;
     } else {
       row["ClientStiffCD"] = 250;
     }

@@ -25,8 +25,12 @@ constexpr uint64_t kNpcKind = uint64_t(3) << 60;
 constexpr uint64_t kItemKind = uint64_t(4) << 60;
 constexpr uint32_t kWrongPassword = 47;
 constexpr uint32_t kNameTaken = 7;
+// The move kinds of a move notice: 1 a walk, any other a run.
 constexpr uint8_t kWalk = 1;
-constexpr uint16_t kGoldCurrency = 0;
+constexpr uint8_t kRun = 0;
+// The gold coins among the currencies of a role attribute notice (0 is
+// experience).
+constexpr uint16_t kGoldCurrency = 4;
 
 uint64_t NowMs() {
   return uint64_t(
@@ -399,8 +403,11 @@ std::string DemoGate::PlayerAppear(const Role& r) const {
 
 std::string DemoGate::MonsterAppear(const Monster& m) const {
   const auto& w = world_.monsters[m.index];
+  // Field 13 is the name of the player a summoned monster serves: a wild
+  // one has none (the client shows the monster table's name), and one with
+  // a master is not attacked without Shift.
   return "3:12 f1=" + N(m.id) + " f2=" + N(w.templateId) + " f3=" + N(uint64_t(m.x)) + " f4=" + N(uint64_t(m.y)) +
-         " f5=4 f6=" + N(m.hp) + " f7=" + N(w.hp) + " f10=440 f13=" + Quoted(w.name);
+         " f5=4 f6=" + N(m.hp) + " f7=" + N(w.hp) + " f10=440";
 }
 
 void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
@@ -447,8 +454,9 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
 void DemoGate::Move(Outbox& out, int c, Role& r, const void* record) {
   const auto* m = static_cast<const CClientGS::MoveReq*>(record);
   const int32_t x = m->cellX, y = m->cellY;
-  // One step (two when running) to an open cell.
-  const int32_t reach = m->stepFlag == 1 ? 1 : 2;
+  // One step, or two when running (step flag 1), to an open cell.
+  const bool run = m->stepFlag == 1;
+  const int32_t reach = run ? 2 : 1;
   const int32_t d = Distance(r.x, r.y, x, y);
   if (d == 0 || d > reach || !world_.Open(x, y)) {
     Send(
@@ -462,8 +470,7 @@ void DemoGate::Move(Outbox& out, int c, Role& r, const void* record) {
   Send(out, c,
        "3:19 f1=0 f2=" + N(m->stepFlag) + " f3=" + N(uint64_t(x)) + " f4=" + N(uint64_t(y)) + " f5=" + N(m->tick));
   Broadcast(out,
-            "3:18 f1=" + N(r.id) + " f2=" + N(m->stepFlag == 1 ? kWalk : 0) + " f3=" + N(uint64_t(x)) +
-                " f4=" + N(uint64_t(y)),
+            "3:18 f1=" + N(r.id) + " f2=" + N(run ? kRun : kWalk) + " f3=" + N(uint64_t(x)) + " f4=" + N(uint64_t(y)),
             r.id);
 }
 

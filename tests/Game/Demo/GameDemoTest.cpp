@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -69,6 +70,18 @@ int Changed(const DemoShot& a, const DemoShot& b, const Rect& r) {
   return n;
 }
 
+// The pixels of a rectangle of `b` that equal those of `a` moved by
+// (dx, dy): the same ground drawn after the view moved.
+int SameMoved(const DemoShot& a, const DemoShot& b, const Rect& r, int32_t dx, int32_t dy) {
+  int n = 0;
+  for (int32_t y = r.y; y < r.y + r.h; ++y)
+    for (int32_t x = r.x; x < r.x + r.w; ++x)
+      if (x + dx >= 0 && y + dy >= 0 && x + dx < int32_t(a.width) && y + dy < int32_t(a.height) &&
+          x < int32_t(b.width) && y < int32_t(b.height))
+        n += (a.At(x + dx, y + dy) & 0xFFFFFF) == (b.At(x, y) & 0xFFFFFF) ? 1 : 0;
+  return n;
+}
+
 // The "scene" lines the driver printed, in order.
 std::vector<std::string> SceneLines(const std::string& out) {
   std::vector<std::string> lines;
@@ -124,9 +137,16 @@ protected:
     return game.Start({(folder_ / "Game").string()}, (root_ / (tag + ".out")).string(),
                       (root_ / (tag + ".err")).string());
   }
-  // Waits for the run to end by itself: its output.
-  std::string Finish(Os::ChildProcess& game, const std::string& tag, int& exitCode) {
-    const bool ended = game.Wait(600000);
+  // Waits for the run to end by itself: its output. `watch` runs every
+  // 100 ms meanwhile.
+  std::string Finish(Os::ChildProcess& game, const std::string& tag, int& exitCode,
+                     const std::function<void()>& watch = {}) {
+    bool ended = false;
+    for (int waited = 0; !ended && waited < 600000; waited += 100) {
+      ended = game.Wait(100);
+      if (!ended && watch)
+        watch();
+    }
     if (!ended)
       game.Stop(10000);
     exitCode = ended ? game.ExitCode() : -1;
@@ -164,6 +184,11 @@ std::string IntoTheWorld(const std::string& account) {
          "gone ServerSelect 30000\n"
          "expect LoginGUI 30000\n"
          "wait 1000\n"
+         // The name the last run left in the field (a shared user folder)
+         // goes first.
+         "click LoginGUI\\LoginName\n"
+         "key END\n"
+         "key BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\n"
          "type " +
          account +
          "\n"
@@ -185,7 +210,9 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script"), "play"));
   int exitCode = 0;
-  const std::string out = Finish(game, "play", exitCode);
+  // The cell the gate holds for the role, last seen before the game left.
+  GameTools::DemoCell held{-1, -1};
+  const std::string out = Finish(game, "play", exitCode, [&] { gate_->CellOf("Demo", held); });
   const std::string err = ReadDemoFile(root_ / "play.err");
   const std::string log = GateLog();
   std::ofstream(root_ / "gate.log", std::ios::binary) << log;
@@ -212,14 +239,24 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
             std::string::npos)
       << out;
 
-  // Every step reached the gate, in the text form.
-  for (const char* message : {"1:0 LoginReq", "1:9 RoleListReq", "3:0 EnterGSReq", "3:17 MoveReq", "2:2 ChannelChatReq",
-                              "3:132 NpcSelectReq", "3:84 NpcShopBuyReq", "3:45 PickUpItemReq"})
+  // Every step reached the gate, in the text form: the login, the role
+  // list, the entry, the walk (steps of one cell), the wolf struck until it
+  // died, the bolt at the second wolf's cell, the chat, the pick-up, the
+  // elder and the purchase.
+  for (const char* message :
+       {"1:0 LoginReq", "1:9 RoleListReq", "3:0 EnterGSReq", "3:17 MoveReq f1=0 f2=17 f3=12 ",
+        "3:77 SpellGridReq f1=26 f2=24 f3=13 ", "2:2 ChannelChatReq f1=1 f2=\"hello meadow\"", "3:45 PickUpItemReq",
+        "3:132 NpcSelectReq f1=3458764513820540929", "3:84 NpcShopBuyReq f1=1 f2=0 f3=1"})
     EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
-  EXPECT_TRUE(log.find("3:77 SpellGridReq") != std::string::npos || log.find("3:76 SpellRoleReq") != std::string::npos)
-      << log;
-  EXPECT_NE(log.find("f1=26"), std::string::npos) << log;
   EXPECT_EQ(log.find("login of \"demo\" refused"), std::string::npos) << log;
+  const Demo::DemoMonster* wolf = world_.FindMonster(1);
+  const Demo::DemoSkill* strike = world_.FindSkill(25);
+  ASSERT_TRUE(wolf && strike && strike->damage > 0);
+  size_t strikes = 0;
+  for (size_t at = log.find("3:77 SpellGridReq f1=25 f2=22 f3=10 "); at != std::string::npos;
+       at = log.find("3:77 SpellGridReq f1=25 f2=22 f3=10 ", at + 1))
+    ++strikes;
+  EXPECT_GE(strikes, size_t((wolf->hp + strike->damage - 1) / strike->damage)) << log;
 
   // The scene: in the meadow, five cells east, the wolf dead, the sword
   // off the ground; the role stands where the gate put it.
@@ -230,11 +267,38 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(SceneField(scenes[1], "cell"), "17,12") << scenes[1];
   EXPECT_NE(SceneField(scenes[2], "dead"), "0") << scenes[2];
   EXPECT_EQ(SceneField(scenes[4], "cell"), "14,13") << scenes[4];
+  EXPECT_EQ(std::to_string(held.x) + "," + std::to_string(held.y), "14,13");
   EXPECT_EQ(std::stoi(SceneField(scenes[4], "items")), std::stoi(SceneField(scenes[0], "items")) - 1) << scenes[4];
   EXPECT_NE(SceneField(scenes[0], "players"), "0") << scenes[0];
-  EXPECT_NE(log.find("3:17 MoveReq f1=1 f2=17 f3=12 "), std::string::npos) << log;
-  // The chat line and the shop reached the windows that show them.
+
+  // The role drawn on the cell the gate confirmed: the view follows it, so
+  // the ground of the first map shot is drawn again exactly five cells
+  // (64 pixels each) further left, no other step of cells matching as well
+  // (a strip with the vertical road, the crossing and the sword).
+  DemoShot entered, walked;
+  ASSERT_TRUE(entered.Load(root_ / "04-map.png"));
+  ASSERT_TRUE(walked.Load(root_ / "05-walked.png"));
+  const Rect ground{20, 240, 400, 230};
+  int best = -1, bestDx = 0, bestDy = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = 3; dx <= 7; ++dx)
+      if (const int same = SameMoved(entered, walked, ground, dx * 64, dy * 32); same > best) {
+        best = same;
+        bestDx = dx;
+        bestDy = dy;
+      }
+  EXPECT_EQ(std::pair(bestDx, bestDy), std::pair(5, 0)) << best;
+  EXPECT_GT(best, ground.w * ground.h * 7 / 10);
+
+  // The chat line in the chat window's history: its first line drawn.
+  DemoShot beforeChat, chat;
+  ASSERT_TRUE(beforeChat.Load(root_ / "07-bolt.png"));
+  ASSERT_TRUE(chat.Load(root_ / "08-chat.png"));
+  Rect history;
+  ASSERT_TRUE(WindowRect(out, "GameMainInterface\\ChatWindow\\ChatContentRE", history)) << out;
+  EXPECT_GT(Changed(beforeChat, chat, {history.x, history.y, history.w, 16}), 100);
   EXPECT_NE(out.find("call CChatDataMgr::OnChannelChat"), std::string::npos) << out;
+  // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
 }
 

@@ -13,6 +13,7 @@
 #include "Game/MouseManagerCL.h"
 #include "Game/PackInstallQueue.h"
 #include "Game/Seams/StateSeam.h"
+#include "GameBaseLib/RoleMoveTrack.h"
 #include "GameBaseLib/Scene/CMonster.h"
 #include "GameBaseLib/Scene/CNpc.h"
 #include "data/Setting/GameSettingMgr.h"
@@ -53,9 +54,11 @@ TEST_F(FrameTest, TheLogicClockStepsBy17AndAStallRunsOneStep) {
       {"a 5 s stall", 1000000 - 5000, 1000000, 1},
       {"a stall across the tick's wrap", 0xFFFFF000u, 0x00000100u, 1},
       {"40 ms across the wrap", 0xFFFFFFF8u, 0x00000020u, 2},
-      // The clock never runs ahead; were it to, by a little, no step runs
-      // (a comparison of sums would run 2^32 / 17 of them here).
+      // A comparison of sums would run 2^32 / 17 steps here.
       {"10 ms to the wrap", 0xFFFFFFF0u, 0xFFFFFFFAu, 0},
+      // A walk that began in a lagging frame set the clock to a later tick:
+      // no step is due, and the clock is not pulled back.
+      {"30 ms ahead", 1000000 + 30, 1000000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,7 +67,54 @@ TEST_F(FrameTest, TheLogicClockStepsBy17AndAStallRunsOneStep) {
     canvas->calls.clear();
     game->RenderProcess();
     EXPECT_EQ(canvas->Count("CommandBufferFlush"), c.steps);
-    EXPECT_LT(c.now - GetLogicClock(), 17u);
+    EXPECT_LT(int32_t(c.now - GetLogicClock()), 17);
+    EXPECT_GE(int32_t(GetLogicClock() - c.clock), 0);
+  }
+}
+
+// Every frame takes 150 ms of the tick (a loaded machine under the
+// sanitizers), and in each a role starts a walk: its track takes the clock
+// up to the tick of that moment, past the pass's own.
+class SlowFrameCanvas : public ShellCanvas {
+public:
+  using ShellCanvas::ShellCanvas;
+  void CommandBufferFlush() override {
+    ++frames;
+    g_shellTick += 150;
+    RoleMoveTrack walk;
+    walk.AddGridPoint(0, 0);
+    walk.AddGridPoint(64, 0);
+    walk.ComputeDurations(false);
+    float x = 0, y = 0;
+    walk.GetCurPos(x, y);
+    // A pass that would never end is ended here, for the test to report it.
+    if (frames > 100)
+      SetLogicClock(passTick);
+    ShellCanvas::CommandBufferFlush();
+  }
+  uint32_t passTick = 0;
+  int frames = 0;
+};
+
+TEST_F(FrameTest, APassEndsWhenAWalkTakesTheClockPastItsTick) {
+  Write();
+  GameMain* game = GameMain::GetInstance();
+  SlowFrameCanvas* slow = nullptr;
+  game->SetCanvasFactoryForTest([&](Wnd::MainWindow*, int w, int h) {
+    auto c = std::make_unique<SlowFrameCanvas>(w, h);
+    slow = c.get();
+    return std::unique_ptr<DXCanvasCL>(std::move(c));
+  });
+  ASSERT_TRUE(game->Init(nullptr, 1024, 768, 1));
+  ASSERT_NE(slow, nullptr);
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    g_shellTick += 40;
+    slow->passTick = g_shellTick;
+    SetLogicClock(g_shellTick - 17); // one step due
+    slow->frames = 0;
+    game->RenderProcess();
+    EXPECT_EQ(slow->frames, 1);
   }
 }
 

@@ -10,58 +10,65 @@
 #include "Game/MouseManagerCL.h"
 #include "GameBaseLib/RoleMoveTrack.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/ViewCamera.h"
 
 namespace {
 
 void PlaceLocalPlayer(float x, float y) { GameSence::Instance()->GetPlayerSelf()->GetMoveTrack()->SetPixelPos(x, y); }
 
-TEST_F(InputTest, TheCellOfAPointIsTakenAroundTheViewCentreAtAnySize) {
+TEST_F(InputTest, TheCellOfAPointIsTheCellDrawnThereAtAnySize) {
+  // The scene is drawn around the camera's centre in the middle of the
+  // canvas; the camera stands a cell below the local player (3200, 1600),
+  // so the player's own cell is drawn 32 pixels above the middle.
   struct Case {
-    float px, py;
+    int32_t w, h;
+    int32_t cameraX, cameraY;
     int32_t x, y;
     int32_t cellX, cellY;
   } cases[] = {
-      {3200, 1600, 512, 384, 50, 50},  {3200, 1600, 0, 0, 42, 38},
-      {3200, 1600, 1279, 719, 61, 60}, {3200, 1600, 575, 415, 50, 50}, // anywhere in the cell
-      {100, 50, 0, 0, -6, -10},                                        // toward zero, not down
+      {1024, 768, 3200, 1632, 512, 384, 50, 51},  {1024, 768, 3200, 1632, 512, 352, 50, 50},
+      {1024, 768, 3200, 1632, 0, 0, 42, 39},      {1024, 768, 3200, 1632, 575, 415, 50, 51}, // anywhere in the cell
+      {1280, 720, 3200, 1632, 640, 360, 50, 51},  {1280, 720, 3200, 1632, 0, 0, 40, 39},
+      {1280, 720, 3200, 1632, 1279, 719, 59, 62}, {1024, 768, 100, 82, 0, 0, -6, -9}, // toward zero, not down
   };
-  for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}}) {
+  for (const Case& c : cases) {
     Write();
     GameMain* game = GameMain::GetInstance();
     game->SetCanvasFactoryForTest([](Wnd::MainWindow*, int cw, int ch) {
       return std::unique_ptr<DXCanvasCL>(std::make_unique<ShellCanvas>(cw, ch));
     });
-    ASSERT_TRUE(game->Init(nullptr, w, h, 1));
-    ASSERT_EQ(game->GetCanvas()->GetLogicWidth(), w);
-    for (const Case& c : cases) {
-      PlaceLocalPlayer(c.px, c.py);
-      int32_t cx = 0, cy = 0;
-      game->ScreenToCell(c.x, c.y, cx, cy);
-      EXPECT_EQ(std::pair(cx, cy), std::pair(c.cellX, c.cellY)) << w << " " << c.x << "," << c.y;
-    }
+    ASSERT_TRUE(game->Init(nullptr, c.w, c.h, 1));
+    ASSERT_EQ(game->GetCanvas()->GetLogicWidth(), c.w);
+    PlaceLocalPlayer(float(c.cameraX), float(c.cameraY - 32));
+    ViewCamera::Instance().MoveTo(c.cameraX, c.cameraY, 1);
+    int32_t cx = 0, cy = 0;
+    game->ScreenToCell(c.x, c.y, cx, cy);
+    EXPECT_EQ(std::pair(cx, cy), std::pair(c.cellX, c.cellY)) << c.w << " " << c.x << "," << c.y;
     GameMain::ResetForTest();
   }
 }
 
-TEST_F(InputTest, ClicksInTheWorldReachTheLocalPlayerWithTheirCell) {
+TEST_F(InputTest, ClicksInTheWorldReachTheLocalPlayerWithTheCellDrawnThere) {
   StartInGame();
   PlaceLocalPlayer(3200, 1600);
-  const intptr_t centre = Wnd::MakePointParam(512, 384);
-  // The player itself holds and lets go of each button (it walks while
-  // one is held).
+  Advance(50); // the camera follows the player, a cell below it
+  // The player is drawn 32 pixels above the middle: a click on it is on
+  // its own cell. The player itself holds and lets go of each button (it
+  // walks while one is held).
+  const intptr_t onPlayer = Wnd::MakePointParam(512, 352);
   CPlayerSelf& player = *GameSence::Instance()->GetPlayerSelf();
-  Send(Wnd::kMsgLButtonDown, Wnd::kMkLButton, centre);
+  Send(Wnd::kMsgLButtonDown, Wnd::kMkLButton, onPlayer);
   EXPECT_EQ(player.GetLeftHeld(), 1);
-  Send(Wnd::kMsgLButtonUp, 0, centre);
+  Send(Wnd::kMsgLButtonUp, 0, onPlayer);
   EXPECT_EQ(player.GetLeftHeld(), 0);
   Send(Wnd::kMsgRButtonDown, 0, Wnd::MakePointParam(576, 384));
   EXPECT_EQ(player.GetRightHeld(), 1);
   Send(Wnd::kMsgRButtonUp, 0, Wnd::MakePointParam(576, 384));
   EXPECT_EQ(player.GetRightHeld(), 0);
   const std::vector<std::string> expected = {
-      "call CPlayerSelf::OnLBtnDown 512 384 50 50", "call CPlayerSelf::OnLBtnUp 512 384 50 50",
-      "call GUIFormManager::OnLButtonUp",           "call CPlayerSelf::OnRBtnDown 576 384 51 50",
-      "call CPlayerSelf::OnRBtnUp 576 384 51 50",
+      "call CPlayerSelf::OnLBtnDown 512 352 50 50", "call CPlayerSelf::OnLBtnUp 512 352 50 50",
+      "call GUIFormManager::OnLButtonUp",           "call CPlayerSelf::OnRBtnDown 576 384 51 51",
+      "call CPlayerSelf::OnRBtnUp 576 384 51 51",
   };
   EXPECT_EQ(seamCalls, expected);
 }

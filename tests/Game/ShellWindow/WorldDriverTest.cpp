@@ -1,7 +1,7 @@
 // The headless driver's words on the world: the game in process on the
 // shell folder's world, the entry's messages handed to the game's router as
-// the session would, then the scene line, a click on a map cell and one
-// on a role that is not there.
+// the session would, then the scene line, a click on a map cell, one on a
+// role that is not there and the wait for a monster's death.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -69,6 +69,13 @@ TEST_F(WorldDriverTest, TheSceneLineTellsWhatStandsThereAndACellClickLandsOnTheC
 
   EXPECT_EQ(Play("click-role 77\n"), HeadlessDriver::Status::Failed);
   EXPECT_EQ(printed.back(), "line 1 failed: no role 77");
+
+  // "dead" waits for the monster until its death notice.
+  const std::string wolf = std::to_string((uint64_t(2) << 60) | 1);
+  EXPECT_EQ(Play("dead " + wolf + " 200\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: role " + wolf + " still alive");
+  Receive("3:23 f1=" + wolf + " f2=5 f3=\"Hero\"");
+  EXPECT_EQ(Play("dead " + wolf + "\n"), HeadlessDriver::Status::Finished);
   RoleNameMap::Instance().Clear();
 }
 

@@ -205,24 +205,23 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   EXPECT_TRUE(Has(p.Next("3:11"), "f2=\"Ann\""));
   EXPECT_TRUE(Has(p.Next("3:64"), "f2[1].f1=31"));
   const std::string wolf = p.Next("3:12");
-  EXPECT_TRUE(Has(wolf, "f3=13") && Has(wolf, "f6=25")) << wolf;
+  // A wild monster serves no player: no master's name.
+  EXPECT_TRUE(Has(wolf, "f3=13") && Has(wolf, "f6=25") && Has(wolf, "f13=\"\"")) << wolf;
   const std::string wolfId =
       wolf.substr(wolf.find("f1=") + 3, wolf.find('\n', wolf.find("f1=")) - wolf.find("f1=") - 3);
   const std::string npc = p.Next("3:14");
   const std::string npcId = npc.substr(npc.find("f1=") + 3, npc.find('\n', npc.find("f1=")) - npc.find("f1=") - 3);
   EXPECT_TRUE(Has(p.Next("3:13"), "f3=10"));
 
-  // Moves: a step is confirmed with its serial; a blocked cell, a jump and
-  // a run of two cells' reach.
+  // Moves: a step is confirmed with its serial; a blocked cell and a jump
+  // are refused; a walk (flag 0) reaches one cell, a run (flag 1) two.
   struct Step {
     int x, y, flag;
     bool accepted;
     int atX, atY;
   };
-  const Step steps[] = {{11, 12, 1, true, 11, 12},
-                        {11, 11, 1, false, 11, 12},
-                        {11, 15, 1, false, 11, 12},
-                        {12, 12, 1, true, 12, 12},
+  const Step steps[] = {{11, 12, 0, true, 11, 12},  {11, 11, 0, false, 11, 12}, {11, 15, 1, false, 11, 12},
+                        {13, 13, 0, false, 11, 12}, {13, 13, 1, true, 13, 13},  {12, 12, 0, true, 12, 12},
                         {0, 12, 1, false, 12, 12}};
   int serial = 500;
   for (const Step& s : steps) {
@@ -275,7 +274,8 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   const std::string goods = p.Next("3:88");
   EXPECT_TRUE(Has(goods, "f2=2") && Has(goods, "f3[1].f2=2") && Has(goods, "f3[1].f4=5000")) << goods;
   p.Send("3:84 f1=4 f2=0 f3=3");
-  EXPECT_TRUE(Has(p.Next("3:145"), "f2=-30"));
+  const std::string paid = p.Next("3:145");
+  EXPECT_TRUE(Has(paid, "f1=4") && Has(paid, "f2=-30")) << paid; // gold coins
   const std::string bought = p.Next("3:33");
   EXPECT_TRUE(Has(bought, "f1.f2=1") && Has(bought, "f1.f6=3") && Has(bought, "f1.f5=22")) << bought;
   p.Send("3:84 f1=4 f2=1 f3=1");
@@ -284,7 +284,7 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   // Pick-up: nothing where the player stands; on the item's cell, it goes
   // into the bag and off the ground.
   p.Send("3:45");
-  p.Send("3:17 f1=0 f2=10 f3=13 f4=900");
+  p.Send("3:17 f1=1 f2=10 f3=13 f4=900");
   EXPECT_TRUE(Has(p.Next("3:19"), "f1=0"));
   p.Send("3:45");
   EXPECT_NE(p.Next("3:15"), "");
@@ -351,26 +351,32 @@ TEST(DemoGateTest, PlayersSeeEachOtherAndTheBotsWalk) {
   options.botStepMs = 20;
   DemoGate gate(SmallWorld(), options);
   ASSERT_TRUE(gate.Start());
-  auto enter = [&](Player& p, const std::string& account, const std::string& password) {
+  auto enter = [&](Player& p, const std::string& account, const std::string& password, std::string& id) {
     p.LogIn(account, password);
     ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
     p.Send("1:9");
     const std::string list = p.Next("1:10");
-    const std::string id =
-        list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9);
+    id = list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9);
     p.Send("3:0 f2=" + id);
     ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
   };
+  std::string annId, cyId;
   Player ann(gate.Port());
-  enter(ann, "ann", "s3cret");
+  enter(ann, "ann", "s3cret", annId);
   Player cy(gate.Port());
-  enter(cy, "cy", "pw");
+  enter(cy, "cy", "pw", cyId);
   // Ann sees Cy come in, and Cy's chat; the bots' steps reach both.
   EXPECT_NE(ann.NextWith("3:11", "f2=\"Cy\""), "");
   cy.Send("2:2 f1=1 f2=\"hi\"");
   EXPECT_TRUE(Has(ann.Next("2:3"), "f2.f1=\"Cy\""));
   EXPECT_NE(ann.Next("3:18"), "");
   EXPECT_NE(cy.Next("3:18"), "");
+  // Cy walks a cell and runs two: Ann is told a walk (kind 1), then a run.
+  cy.Send("3:17 f1=0 f2=11 f3=12 f4=1");
+  cy.Send("3:17 f1=1 f2=13 f3=13 f4=2");
+  EXPECT_TRUE(Has(ann.NextWith("3:18", "f1=" + cyId), "f2=1"));
+  const std::string run = ann.NextWith("3:18", "f1=" + cyId);
+  EXPECT_TRUE(Has(run, "f3=13") && !Has(run, "f2=1")) << run;
 }
 
 TEST(DemoGateProgram, PrintsItsAddressFirstAndEndsOnTerm) {
