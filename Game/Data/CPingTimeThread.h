@@ -15,7 +15,9 @@
 // PingNow never waits: a ping still running is told to stop (its stop flag
 // is `cancel`) and its answer is dropped; the signalled event then starts
 // the next one. Deleting the object ends a running ping through the same
-// flag and waits for the thread, at most about one time-out.
+// flag and waits for the thread, at most about one time-out; ThreadBase's
+// Stop ends the thread too (after the ping in progress), and Start starts
+// it again.
 #include <atomic>
 #include <cstdint>
 #include <functional>
