@@ -200,6 +200,13 @@ TEST_F(PingTimeThread, DestroyingDuringAPingEndsItWithinTheTimeOut) {
   auto idle = Make("10.1.2.3");
   idle.reset();
   CPingTimeThread never(500, "10.1.2.3");
+  // Stop ends the waiting thread as well, and Start brings it back.
+  auto stopped = Make("10.1.2.3");
+  EXPECT_TRUE(stopped->Stop(2000));
+  EXPECT_FALSE(stopped->IsRunning());
+  stopped->Start();
+  stopped->PingNow();
+  EXPECT_TRUE(fake->WaitEnded(2));
 }
 
 // The real ping: a host name is not pinged and reads as the time-out;
