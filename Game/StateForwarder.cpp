@@ -4,8 +4,12 @@
 #include <string>
 
 #include "GUI/src/RDWnd2DRichEditCL.h"
+#include "Game/Data/CChatFaceDataMgr.h"
+#include "Game/Data/CMonsterNPCDataMgr.h"
+#include "Game/Data/CRegionDataMgr.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/Data/UserGuideMgr.h"
 #include "Game/GameMain.h"
 #include "Game/GameToServer/CClientCS.h"
 #include "Game/Seams/WindowManagerSeam.h"
@@ -24,6 +28,26 @@ uint16_t StateForwarder::ItemGUIDataStore_GetShortcutData(int32_t index) {
   if (index < 0 || index >= ItemGUIDataStore::kShortcutCount)
     return 0;
   return ItemGUIDataStore::GetInstance()->GetShortcutData()[index];
+}
+
+void StateForwarder::CRegionDataMgr_Load() {
+  StateForm::CRegionDataMgr_Load();
+  CRegionDataMgr::GetInstance()->Load();
+}
+
+void StateForwarder::CMonsterNPCDataMgr_Load() {
+  StateForm::CMonsterNPCDataMgr_Load();
+  CMonsterNPCDataMgr::GetInstance()->Load();
+}
+
+void StateForwarder::UserGuideMgr_Load(const std::string& path) {
+  StateForm::UserGuideMgr_Load(path);
+  UserGuideMgr::GetInstance()->Load(path);
+}
+
+void StateForwarder::CChatFaceDataMgr_Load() {
+  StateForm::CChatFaceDataMgr_Load();
+  CChatFaceDataMgr::GetInstance()->Load();
 }
 
 void StateForwarder::CChatDataMgr_OnChannelChat(const void* record) {

@@ -2,7 +2,9 @@
 // The state seam as far as its owners are built: the item store's refresh
 // flag, its emptying and the item handlers' changes go to GameItemData, the
 // shortcut record, the shop block, own-stall cells and the emptying to
-// ItemGUIDataStore, the fade-in to GameMain; a channel's chat line goes
+// ItemGUIDataStore, the fade-in to GameMain; the start-up's look-up tables
+// to their stores (regions, placements, guide steps, chat faces), each call
+// reported too; a channel's chat line goes
 // into the chat window's history (until the chat store keeps the lines);
 // everything else stays with the logging form. Installed by GlobalObjects
 // for the program's life. Game thread only.
@@ -31,4 +33,8 @@ public:
   // (the window seam's "ChatContentRE"); the call is reported too. Nothing
   // shows without a chat window.
   void CChatDataMgr_OnChannelChat(const void* record) override;
+  void CRegionDataMgr_Load() override;
+  void CMonsterNPCDataMgr_Load() override;
+  void UserGuideMgr_Load(const std::string& path) override;
+  void CChatFaceDataMgr_Load() override;
 };

@@ -379,6 +379,11 @@ seed magic_styles offset.bin < <(styles 7 '-1|20|30')
 # npc_script: a dialogue page's text.
 seed npc_script shop.txt < <(printf 'Welcome, traveller. <@Shop 1*12*Buy> #c<red>#  <@Leave 2*0*Bye>')
 seed npc_script open-link.txt < <(printf 'a>b<@Talk x*3'; printf '中文<测试>\n' | gb)
+# lookup_files: 0 the chat faces, 1 the user guide, then the file.
+gametool chat-faces faces.xml '/:)|smile|1990240000|0|0|20|20' '/x|x|0|1|2|3|4'
+gametool user-guide guide.xml 'a|walk|click' 'a|run|hold' 'b|x|y'
+seed lookup_files faces.bin < <(bytes 0; cat faces.xml)
+seed lookup_files guide.bin < <(bytes 1; cat guide.xml)
 # animated_cursor: cursor files as the game's Cursor folder holds them.
 gametool ani one.ani --frames 1 --size 8 --hotspot 3,4 --rate 10
 gametool ani two.ani --frames 2 --size 4 --hotspot 0,0 --rate 6

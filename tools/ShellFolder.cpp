@@ -18,6 +18,7 @@
 #include "tools/GuiImagesWriter.h"
 #include "tools/ImageRecordWriter.h"
 #include "tools/LoadingArtWriter.h"
+#include "tools/LookupFiles.h"
 #include "tools/MpkWriter.h"
 #include "tools/PackRecordWriter.h"
 #include "tools/ShellWorld.h"
@@ -112,6 +113,8 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
   for (const std::string& text : ShellFolderLoadingWords())
     rows.push_back(TableRow{{0, text}});
   WriteText(root / "db" / (std::string(words.xmlBase) + ".xml"), TableXmlText(words, rows));
+  WriteText(root / "db" / "ChatFace.xml", ChatFaceXmlText(ShellFolderChatFaces()));
+  WriteText(root / "db" / "UserGuideMgr.xml", UserGuideXmlText(ShellFolderGuideSteps()));
   if (!WriteLoadingArt(Os::FromSystemPath(root.string())))
     throw std::runtime_error("cannot write the loading pictures into " + root.string());
   // The loading texts' face, the interface's and the server selection's
@@ -151,6 +154,8 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
   std::vector<GuiImage> images = GuiFixedImages();
   for (GuiImage& window : GameWindowImages())
     images.push_back(std::move(window));
+  for (GuiImage& face : ShellFolderChatFacePictures())
+    images.push_back(std::move(face));
   if (options.world)
     for (GuiImage& hurt : ShellWorldHurtPictures())
       images.push_back(std::move(hurt));

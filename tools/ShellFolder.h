@@ -16,6 +16,8 @@
 //   image\     with `loose`: the game windows' pictures as loose files
 //   GUIRes\Start\ the loading screen's pictures (LoadingArtWriter.h)
 //   db\loadingup.xml  three loading words
+//   db\ChatFace.xml, db\UserGuideMgr.xml  two chat faces (their pictures
+//              in the packs) and a guide of two steps (LookupFiles.h)
 //   Font\FontSetting.xml  the faces "system", "SIMLI18" and "SIMLI"
 // With `withholdTo` the check packs (one 2 x 2 image each) and
 // AvatarPartData.xml are written to <withholdTo>\resource\ instead, as a

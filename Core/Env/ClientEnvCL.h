@@ -73,6 +73,9 @@ public:
   int autoWalkMinLevel = 9;
   int hotKeysOff = 0;
   std::atomic<int> ping{0};
+  // The game host's address as the connection was given it (dotted IPv4 for
+  // the latency probe); kept across reconnects to it.
+  std::string gameHost;
   int titleMusicSound = 0;
   int titleSecondSound = 0;
   int roleVoiceSound = 0;

@@ -57,6 +57,7 @@ bool CNetMgr::SetServerAddress(const std::string& address, int port, int serverI
   if (!m_pNetManager)
     return false;
   m_ServerAddress = address;
+  ClientEnvCL::Instance().gameHost = address;
   m_ServerPort = static_cast<uint32_t>(port);
   m_ServerId = static_cast<uint32_t>(serverId);
   m_ReLoginSent = 0;

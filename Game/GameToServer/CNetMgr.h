@@ -64,8 +64,9 @@ public:
   // Makes the socket manager (kind 0) when there is none; whether one exists.
   bool Initialize();
   void SetMode(int mode) { m_Mode = mode; }
-  // Stores the gate to use and clears the re-login-sent flag; false without
-  // a socket manager.
+  // Stores the gate to use (its address also as the client environment's
+  // gameHost, which the latency probe pings) and clears the re-login-sent
+  // flag; false without a socket manager.
   bool SetServerAddress(const std::string& address, int port, int serverId);
   // Opens the game session (mode 1, no session yet): true when a session
   // was made; the outcome comes later (OnEstablish or OnError).

@@ -1,5 +1,5 @@
-// The shell folder: the toolkit's own pictures and the game windows' share
-// the packs of "resource2", and every one of them can be read back; the
+// The shell folder: the toolkit's own pictures, the game windows' and the
+// chat faces' share the packs of "resource2", and every one of them can be read back; the
 // world's folder loads every table without a complaint.
 #include "tools/ShellFolder.h"
 
@@ -12,6 +12,7 @@
 #include "data/DBManager/DBManager.h"
 #include "tools/GameWindowLayouts.h"
 #include "tools/GuiImagesWriter.h"
+#include "tools/LookupFiles.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ TEST(ShellFolderImages, TheToolkitsAndTheWindowsPicturesAllReadBack) {
   GameTools::WriteShellFolder(folder.System().string(), GameTools::ShellFolderOptions{});
   ReadPack packs(false);
   packs.Init(folder.Path() + "\\resource2");
-  for (const auto& list : {GameTools::GuiFixedImages(), GameTools::GameWindowImages()})
+  for (const auto& list :
+       {GameTools::GuiFixedImages(), GameTools::GameWindowImages(), GameTools::ShellFolderChatFacePictures()})
     for (const GameTools::GuiImage& image : list)
       EXPECT_NE(packs.FindPackRecord(image.id), nullptr) << image.id;
 }

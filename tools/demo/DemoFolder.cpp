@@ -20,6 +20,7 @@
 #include "tools/CommandLine.h"
 #include "tools/GameWindowLayouts.h"
 #include "tools/GuiImagesWriter.h"
+#include "tools/LookupFiles.h"
 #include "tools/MagicTemplateWriter.h"
 #include "tools/MapDescription.h"
 #include "tools/SceneFixture.h"
@@ -579,6 +580,34 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
   WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
 }
 
+// The chat faces with their pictures, the talk bubble's pieces, and a
+// guide through the road the demo plays.
+std::vector<GuiImage> ChatFaceImages() {
+  std::vector<GuiImage> images;
+  for (int kind = 0; kind < 2; ++kind)
+    images.push_back({Ids::kChatFace + uint32_t(kind), DemoChatFace(kind)});
+  using Scene = GameTools::SceneFixtureIds;
+  const uint32_t pieces[] = {Scene::kBubbleBottom, Scene::kBubbleMiddle, Scene::kBubbleTop};
+  for (int piece = 0; piece < 3; ++piece)
+    images.push_back({pieces[piece], DemoBubblePiece(piece)});
+  return images;
+}
+
+void WriteLookupFiles(const fs::path& root) {
+  const int32_t side = kDemoFaceSide;
+  WriteFile(root / "db" / "ChatFace.xml",
+            GameTools::ChatFaceXmlText(
+                {{kDemoGreetingFace, Os::GbkFromUtf8("Smile"), int32_t(Ids::kChatFace), 0, 0, side, side},
+                 {"/:D", Os::GbkFromUtf8("Grin"), int32_t(Ids::kChatFace + 1), 0, 0, side, side}}));
+  auto step = [](const char* guide, const char* name, const char* desc) {
+    return GameTools::GuideStepRow{Os::GbkFromUtf8(guide), Os::GbkFromUtf8(name), Os::GbkFromUtf8(desc)};
+  };
+  WriteFile(root / "db" / "UserGuideMgr.xml",
+            GameTools::UserGuideXmlText({step("Meadow", "Walk", "Click the ground to walk there."),
+                                         step("Meadow", "Fight", "Click a wolf to strike it until it falls."),
+                                         step("Meadow", "Trade", "Click the elder to buy potions.")}));
+}
+
 void LinkGame(const std::string& game, const fs::path& root) {
   const fs::path target = root / "Game";
   std::error_code ec;
@@ -607,7 +636,7 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   // skin's and the world's pictures side by side.
   std::string parts = std::string(kXmlHead) + "<AvatarParts>\n";
   std::vector<GuiImage> images = GameTools::GuiFixedImages();
-  for (std::vector<GuiImage> more : {SkinImages(), WorldImages(world, parts)})
+  for (std::vector<GuiImage> more : {SkinImages(), WorldImages(world, parts), ChatFaceImages()})
     images.insert(images.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   parts += "</AvatarParts>\n";
   const fs::path packs = root / "resource2";
@@ -619,6 +648,7 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   WriteCursors(root);
   WriteSounds(world, root);
   WriteScripts(world, root);
+  WriteLookupFiles(root);
   if (!options.game.empty())
     LinkGame(options.game, root);
 }

@@ -23,6 +23,9 @@
 //              footsteps, hits, the monsters' cries, spells, music) and
 //              Sound.events.xml naming them
 //   guiscript\ LoadAllFile.lua, the scripts' entry
+//   db\ChatFace.xml  the chat faces ("/:)" kDemoGreetingFace, "/:D") over
+//              their pictures, the talk bubble's pieces with them;
+//              db\UserGuideMgr.xml, a guide through the demo's road
 // The server list holds one entry, "Demo|127.0.0.1|<port>|1".
 // Every picture and sound is computed: the same world and port give the
 // same bytes.
@@ -50,6 +53,8 @@ struct DemoFolderIds {
   // Icons: an item's in the bag and on the ground, a skill's.
   static constexpr uint32_t kItemIcon = 1990210000, kItemDropIcon = 1990220000, kSkillIcon = 1990230000;
   static constexpr int32_t kFigureSide = 168;
+  // The chat faces' pictures: kChatFace + kind (DemoChatFace).
+  static constexpr uint32_t kChatFace = 1990240000;
 };
 
 struct DemoFolderOptions {

@@ -325,6 +325,51 @@ Picture DemoSkillIcon(uint32_t colour, bool bolt) {
   return c.Get();
 }
 
+Picture DemoChatFace(int kind) {
+  DemoCanvas c(kDemoFaceSide, kDemoFaceSide);
+  c.Rect(3, 1, 17, 19, kind == 0 ? 0xFFF8D030 : 0xFFF8A030);
+  c.Rect(1, 3, 19, 17, kind == 0 ? 0xFFF8D030 : 0xFFF8A030);
+  c.Rect(6, 6, 8, 9, 0xFF302010);
+  c.Rect(12, 6, 14, 9, 0xFF302010);
+  if (kind == 0) {
+    c.Rect(6, 13, 14, 14, 0xFF302010);
+    c.Rect(5, 12, 6, 13, 0xFF302010);
+    c.Rect(14, 12, 15, 13, 0xFF302010);
+  } else {
+    c.Rect(5, 11, 15, 15, 0xFF302010);
+    c.Rect(6, 11, 14, 12, 0xFFFFFFFF);
+  }
+  return c.Get();
+}
+
+Picture DemoBubblePiece(int piece) {
+  const uint32_t paper = 0xF0FFF8E8, ink = 0xFF806040;
+  const int height = piece == 0 ? 16 : piece == 1 ? 9 : 8;
+  DemoCanvas c(kDemoBubbleWidth, height);
+  const int w = kDemoBubbleWidth;
+  if (piece == 1) {
+    c.Rect(0, 0, w, height, paper);
+    c.Rect(0, 0, 1, height, ink);
+    c.Rect(w - 1, 0, w, height, ink);
+  } else if (piece == 2) {
+    c.Rect(2, 0, w - 2, height, paper);
+    c.Rect(0, 2, w, height, paper);
+    c.Rect(2, 0, w - 2, 1, ink);
+    c.Rect(0, 2, 1, height, ink);
+    c.Rect(w - 1, 2, w, height, ink);
+  } else {
+    c.Rect(0, 0, w, 6, paper);
+    c.Rect(2, 6, w - 2, 8, paper);
+    c.Rect(0, 0, 1, 6, ink);
+    c.Rect(w - 1, 0, w, 6, ink);
+    c.Rect(2, 7, w - 2, 8, ink);
+    // The tail, down to the role's head.
+    for (int row = 0; row < 8; ++row)
+      c.Rect(30, 8 + row, 38 - row, 9 + row, paper);
+  }
+  return c.Get();
+}
+
 std::vector<uint32_t> DemoCursor(int kind, int size, bool pressed) {
   DemoCanvas c(size, size);
   const double k = size / 32.0;

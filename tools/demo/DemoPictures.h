@@ -53,6 +53,14 @@ Picture DemoFlare(int frame, int frames, uint32_t core, uint32_t rim, int width 
 Picture DemoItemIcon(int type);
 // A skill's icon: 32 x 32 in the colour.
 Picture DemoSkillIcon(uint32_t colour, bool bolt);
+// A chat face, kDemoFaceSide square: 0 a smile, 1 a grin. Opaque inside
+// its round face, clear outside.
+constexpr int kDemoFaceSide = 20;
+Picture DemoChatFace(int kind);
+// The talk bubble's pieces over a role: 0 the bottom with its tail, 1 a
+// middle strip, 2 the top; kDemoBubbleWidth wide.
+constexpr int kDemoBubbleWidth = 112;
+Picture DemoBubblePiece(int piece);
 // A cursor picture, size x size: 0 arrow, 1 sword, 2 speech, 3 hand.
 std::vector<uint32_t> DemoCursor(int kind, int size, bool pressed);
 // An interface panel of the skin: a dark vertical gradient in a bevelled

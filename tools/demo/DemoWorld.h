@@ -74,6 +74,10 @@ struct DemoGood {
   uint32_t price = 0;
 };
 
+// The chat face the demo gate's NPCs greet with in their talk bubble; the
+// folder's ChatFace.xml gives it a picture.
+inline constexpr char kDemoGreetingFace[] = "/:)";
+
 struct DemoNpc {
   uint32_t id = 0;
   uint16_t templateId = 0;

@@ -532,6 +532,8 @@ void DemoGate::TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId) {
   if (npc.shopId != 0)
     text += " <@Shop " + N(npc.shopId) + " *01*Buy something>";
   Send(out, c, "3:134 f3=" + N(npcId) + " f4=" + N(text.size()) + " f5=" + Hex(text));
+  // The greeting in the NPC's talk bubble, with a face.
+  Send(out, c, "3:152 f1=" + N(npcId) + " f2=" + Quoted("Hello, " + r.name + " " + Demo::kDemoGreetingFace));
   if (npc.shopId == 0)
     return;
   std::string goods = "3:88 f1=0 f2=" + N(npc.goods.size());

@@ -12,6 +12,7 @@
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
 #include "tools/ImageCommands.h"
+#include "tools/LookupFiles.h"
 #include "tools/MagicCommands.h"
 #include "tools/MagicStyleCommand.h"
 #include "tools/MapCommands.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
       &GameTools::RunWndPosCommand,
       &GameTools::RunGameWindowCommand,
       &GameTools::RunAniCursorCommand,
+      &GameTools::RunLookupFileCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
                "          shell-folder\n"
                "          wndpos\n"
                "          window-layouts, window-images\n"
-               "          ani\n";
+               "          ani\n"
+               "          chat-faces, user-guide\n";
   return 2;
 }

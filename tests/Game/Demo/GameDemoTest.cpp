@@ -20,6 +20,7 @@
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Render/ImageDecode.h"
 #include "tools/demo/DemoFolder.h"
+#include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoWorld.h"
 #include "tools/demogate/DemoGate.h"
 
@@ -80,6 +81,23 @@ int SameMoved(const DemoShot& a, const DemoShot& b, const Rect& r, int32_t dx, i
           x < int32_t(b.width) && y < int32_t(b.height))
         n += (a.At(x + dx, y + dy) & 0xFFFFFF) == (b.At(x, y) & 0xFFFFFF) ? 1 : 0;
   return n;
+}
+
+// Whether the picture's opaque pixels stand somewhere in the shot as they
+// are (a picture drawn unscaled; its clear pixels show what lies below).
+bool ShowsPicture(const DemoShot& shot, const GameTools::Picture& picture) {
+  for (uint32_t y = 0; y + picture.height <= shot.height; ++y)
+    for (uint32_t x = 0; x + picture.width <= shot.width; ++x) {
+      bool same = true;
+      for (int py = 0; same && py < picture.height; ++py)
+        for (int px = 0; same && px < picture.width; ++px) {
+          const uint32_t p = picture.At(px, py);
+          same = (p >> 24) != 0xFF || (p & 0xFFFFFF) == (shot.At(int32_t(x) + px, int32_t(y) + py) & 0xFFFFFF);
+        }
+      if (same)
+        return true;
+    }
+  return false;
 }
 
 // The "scene" lines the driver printed, in order.
@@ -259,15 +277,17 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_GE(strikes, size_t((wolf->hp + strike->damage - 1) / strike->damage)) << log;
 
   // The scene: in the meadow, five cells east, the wolf dead, the sword
-  // off the ground; the role stands where the gate put it.
+  // off the ground, then near the elder; the role stands where the gate put
+  // it.
   const std::vector<std::string> scenes = SceneLines(out);
-  ASSERT_EQ(scenes.size(), 5u) << out;
+  ASSERT_EQ(scenes.size(), 6u) << out;
   EXPECT_EQ(SceneField(scenes[0], "map"), "meadow") << scenes[0];
   EXPECT_EQ(SceneField(scenes[0], "cell"), "12,12") << scenes[0];
   EXPECT_EQ(SceneField(scenes[1], "cell"), "17,12") << scenes[1];
   EXPECT_NE(SceneField(scenes[2], "dead"), "0") << scenes[2];
   EXPECT_EQ(SceneField(scenes[4], "cell"), "14,13") << scenes[4];
-  EXPECT_EQ(std::to_string(held.x) + "," + std::to_string(held.y), "14,13");
+  EXPECT_EQ(SceneField(scenes[5], "cell"), "11,12") << scenes[5];
+  EXPECT_EQ(std::to_string(held.x) + "," + std::to_string(held.y), "11,12");
   EXPECT_EQ(std::stoi(SceneField(scenes[4], "items")), std::stoi(SceneField(scenes[0], "items")) - 1) << scenes[4];
   EXPECT_NE(SceneField(scenes[0], "players"), "0") << scenes[0];
 
@@ -300,6 +320,12 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_NE(out.find("call CChatDataMgr::OnChannelChat"), std::string::npos) << out;
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
+  // The elder's greeting in its talk bubble, its face code drawn as the
+  // face's picture (ChatFace.xml), not as text.
+  DemoShot bought;
+  ASSERT_TRUE(bought.Load(root_ / "10-bought.png"));
+  EXPECT_TRUE(ShowsPicture(bought, Demo::DemoChatFace(0)));
+  EXPECT_FALSE(ShowsPicture(chat, Demo::DemoChatFace(0))) << "no face before the greeting";
 }
 
 TEST_F(GameDemo, TwoGamesRunTogetherAndBothOutliveTheGate) {

@@ -6,9 +6,14 @@
 #include "Core/Loader/PackDataGetBridge.h"
 #include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "Game/CPlayerSelfCL.h"
+#include "Game/Data/CChatFaceDataMgr.h"
+#include "Game/Data/CMonsterNPCDataMgr.h"
+#include "Game/Data/CRegionDataMgr.h"
+#include "Game/Data/UserGuideMgr.h"
 #include "Game/GameSenceCL.h"
 #include "Game/Seams/StateSeam.h"
 #include "GameBaseLib/AvatarServices.h"
+#include "GameBaseLib/Scene/RoleTalkFaceTable.h"
 #include "GameBaseLib/particle/WeaponMagicSet.h"
 
 namespace {
@@ -44,6 +49,14 @@ TEST_F(StartupTest, LogsItsStepsInOrderAndCallsTheStandInsItNeeds) {
                                        "call UserGuideMgr::Load \"\"", "call CChatFaceDataMgr::Load"};
   ASSERT_GE(seamCalls.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(seamCalls.begin(), seamCalls.begin() + 4), calls);
+  // They reached the stores: the folder's guide and faces (ChatFace.xml,
+  // UserGuideMgr.xml of the data folder); the tables' stores are built.
+  ASSERT_FALSE(UserGuideMgr::GetInstance()->GetGuides().empty());
+  EXPECT_EQ(UserGuideMgr::GetInstance()->GetGuides().front().steps.size(), 2u);
+  EXPECT_TRUE(RoleTalkFaceTable::Instance().Find("/:)"));
+  EXPECT_TRUE(CChatFaceDataMgr::GetInstance()->GetFaces().count("/:("));
+  EXPECT_TRUE(CRegionDataMgr::GetInstance()->IsLoaded());
+  EXPECT_TRUE(CMonsterNPCDataMgr::GetInstance()->IsLoaded());
   // The window position store: below the user folder, the main size given.
   int32_t mainWidth = 0, mainHeight = 0;
   WndPosMgr::GetInstance()->GetMainWndSize(mainWidth, mainHeight);

@@ -261,7 +261,7 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   const std::string chat = p.Next("2:3");
   EXPECT_TRUE(Has(chat, "f2.f1=\"Ann\"") && Has(chat, "f2.f2=\"hello \\\"town\\\"\"")) << chat;
 
-  // The NPC's talk links its shop; the goods follow; a purchase within the
+  // The NPC's talk links its shop; its greeting and the goods follow; a purchase within the
   // gold, one beyond it.
   p.Send("3:132 f1=" + npcId);
   const std::string talk = p.Next("3:134");
@@ -271,6 +271,9 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2)
     shopText += char(std::stoi(hex.substr(i, 2), nullptr, 16));
   EXPECT_EQ(shopText.rfind("Hello <@Shop 4", 0), 0u) << shopText;
+  // Its greeting in its talk bubble, with a face.
+  const std::string greeting = p.Next("3:152");
+  EXPECT_TRUE(Has(greeting, "f1=" + npcId) && Has(greeting, "f2=\"Hello, Ann /:)\"")) << greeting;
   const std::string goods = p.Next("3:88");
   EXPECT_TRUE(Has(goods, "f2=2") && Has(goods, "f3[1].f2=2") && Has(goods, "f3[1].f4=5000")) << goods;
   p.Send("3:84 f1=4 f2=0 f3=3");

@@ -202,6 +202,8 @@ TEST_F(SelectRoleRoad, BackOpensAFreshSessionOnTheSameGateAndTheLoginWindow) {
   ASSERT_TRUE(RunUntil(
       [&] { return gate->Connections() == before + 1 && GUIFormManager::GetInstance()->GetLoginGUI() != nullptr; }));
   EXPECT_EQ(ClientEnvCL::Instance().autoReconnect, 0);
+  // The latency probe's host stays the gate's.
+  EXPECT_EQ(ClientEnvCL::Instance().gameHost, "127.0.0.1");
 }
 
 TEST_F(SelectRoleRoad, TheWaitBoxTakesEveryClickAndARefusedListLeavesBackUsable) {

@@ -23,6 +23,7 @@ protected:
 
 TEST_F(ServerSelectNet, AnAreasButtonProbesItsGatesAndTheSessionClosesTheScreen) {
   ServerList({"B|127.0.0.1|1|2", Entry("A")});
+  ClientEnvCL::Instance().gameHost.clear();
   GUIFormManager* forms = GUIFormManager::GetInstance();
   forms->ShowServerSelect();
   ::ServerSelect* screen = forms->GetServerSelect();
@@ -40,6 +41,8 @@ TEST_F(ServerSelectNet, AnAreasButtonProbesItsGatesAndTheSessionClosesTheScreen)
   ASSERT_TRUE(RunUntil([&] { return forms->GetServerSelect() == nullptr; }));
   EXPECT_TRUE(gate->WaitForLine("handshake 1", 10000));
   EXPECT_EQ(net->GetServerPort(), gate->Port());
+  // The chosen gate's address is the latency probe's host.
+  EXPECT_EQ(ClientEnvCL::Instance().gameHost, "127.0.0.1");
 }
 
 TEST_F(ServerSelectNet, WithASessionTheQuitButtonAndTheBoxesSendTheirRequests) {

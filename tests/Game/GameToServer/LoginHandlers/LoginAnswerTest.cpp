@@ -93,6 +93,7 @@ TEST_F(LoginGateTest, AWrongPasswordConnectsToTheSameGateAgainAtOnce) {
   EXPECT_EQ(net->GetMode(), 1);
   EXPECT_NE(net->GetGameSession(), nullptr);
   EXPECT_EQ(net->GetServerId(), 7u);
+  EXPECT_EQ(env().gameHost, "127.0.0.1"); // the latency probe's host is kept
   ASSERT_TRUE(RunUntil([&] { return net->GetHandshakeState() == 3; }));
   // The box came first, on the old connection; the new one, once up, only
   // shows the login window again.
