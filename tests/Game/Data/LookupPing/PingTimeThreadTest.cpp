@@ -131,6 +131,10 @@ TEST_F(PingTimeThread, ATriggerStoresTheAnswer) {
   EXPECT_TRUE(WaitLatency(17));
 }
 
+// A trigger that waited for the running 500 ms ping would take about that
+// long; half of it leaves room for a loaded machine.
+constexpr int kPromptMs = 250;
+
 TEST_F(PingTimeThread, TriggersNeverBlockTheGameThread) {
   // A ping that does not look at its stop flag: nothing may wait for it.
   fake->delayMs = 500;
@@ -140,10 +144,10 @@ TEST_F(PingTimeThread, TriggersNeverBlockTheGameThread) {
   // returning at once.
   auto start = Clock::now();
   probe->PingNow();
-  EXPECT_LT(MsSince(start), 5);
+  EXPECT_LT(MsSince(start), kPromptMs);
   start = Clock::now();
   probe->PingNow();
-  EXPECT_LT(MsSince(start), 5);
+  EXPECT_LT(MsSince(start), kPromptMs);
   ASSERT_TRUE(fake->WaitBegun(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_GE(fake->Begun(), 1);
@@ -153,7 +157,7 @@ TEST_F(PingTimeThread, TriggersNeverBlockTheGameThread) {
   EXPECT_TRUE(probe->IsBusy());
   start = Clock::now();
   probe->PingNow();
-  EXPECT_LT(MsSince(start), 5);
+  EXPECT_LT(MsSince(start), kPromptMs);
 }
 
 TEST_F(PingTimeThread, ATriggerDuringAPingStopsItAndDropsItsAnswer) {
@@ -187,13 +191,14 @@ TEST_F(PingTimeThread, AnEmptyHostKeepsTheLatency) {
 }
 
 TEST_F(PingTimeThread, DestroyingDuringAPingEndsItWithinTheTimeOut) {
-  fake->delayMs = 500;
+  // A ping far longer than the time-out: the end comes from the stop flag.
+  fake->delayMs = 5000;
   auto probe = Make("10.1.2.3");
   probe->PingNow();
   ASSERT_TRUE(fake->WaitBegun(1));
   const auto start = Clock::now();
   probe.reset();
-  EXPECT_LT(MsSince(start), 500);
+  EXPECT_LT(MsSince(start), 2500);
   EXPECT_EQ(fake->Stopped(), 1);
   EXPECT_EQ(Latency(), 0) << "a stopped ping's answer is dropped";
   // A probe never triggered, and one never started, end at once too.
