@@ -201,6 +201,7 @@ TEST_F(PingTimeThread, DestroyingDuringAPingEndsItWithinTheTimeOut) {
   EXPECT_LT(MsSince(start), 2500);
   EXPECT_EQ(fake->Stopped(), 1);
   EXPECT_EQ(Latency(), 0) << "a stopped ping's answer is dropped";
+  fake->delayMs = 5;
   // A probe never triggered, and one never started, end at once too.
   auto idle = Make("10.1.2.3");
   idle.reset();
