@@ -25,11 +25,12 @@ void RegisterLuaScriptLib(Script::CLuaScript& script) {
     return;
   if (!IsLuaInterfaceInstalled()) {
     // A program that forgot the install call would run every script
-    // against an empty interface: said once, loudly.
+    // against an empty interface: said once in the log (an information
+    // line: the error log would take every later line of the run).
     static bool said = false;
     if (!said) {
       said = true;
-      RDLogCL::Instance()->LogException(
+      RDLogCL::Instance()->LogF(
           "CLuaScriptLib: the Lua interface is not installed (InstallLuaInterface); "
           "scripts find no method of \"UI\"");
     }

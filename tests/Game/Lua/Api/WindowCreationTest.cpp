@@ -246,8 +246,10 @@ TEST_F(WindowCreationTest, WithoutALiveCurrentWindowEveryMethodRefusesAndWritesN
   for (const char* temporary : {"nil", "'1'", "{}", goneHandle.c_str()}) {
     for (const char* call : calls) {
       Do(std::string("LuaRet = 'before'; Temporary = ") + temporary);
+      const std::string before = Temp();
       EXPECT_EQ(Call(call), "false") << temporary << " " << call;
       EXPECT_EQ(Ret(), "'before'") << temporary << " " << call;
+      EXPECT_EQ(Temp(), before) << temporary << " " << call;
     }
   }
   EXPECT_EQ(ScriptMenuKeeper::Instance().Count(), 0u);
