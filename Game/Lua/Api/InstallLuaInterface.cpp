@@ -3,22 +3,10 @@
 #include <cstdlib>
 
 #include "Core/Log/RDLogCL.h"
-#include "Game/Lua/LuaBinder.h"
-#include "Game/Lua/LuaScriptApi.h"
+#include "Game/Lua/Api/LuaApiMethodTables.h"
 #include "Game/Lua/LuaScriptApiFamilies.h"
 
 namespace {
-
-// In the catalogue's order.
-const Script::LuaMethod kWindowCreationMethods[] = {
-    Script::Def<&CLuaScriptLib::Lua_CreateWndByString>("Lua_CreateWndByString"),
-    Script::Def<&CLuaScriptLib::Lua_FindChildM>("Lua_FindChildM"),
-    Script::Def<&CLuaScriptLib::Lua_WndCreateCtrl>("Lua_WndCreateCtrl"),
-    Script::Def<&CLuaScriptLib::Lua_WndLoadLayOut>("Lua_WndLoadLayOut"),
-    Script::Def<&CLuaScriptLib::Lua_WndLoadLayOutFile>("Lua_WndLoadLayOutFile"),
-    Script::Def<&CLuaScriptLib::Lua_WndLoadLayOutString>("Lua_WndLoadLayOutString"),
-    Script::Def<&CLuaScriptLib::Lua_WndCalSize>("Lua_WndCalSize"),
-};
 
 void Bind(std::span<const Script::LuaMethod> methods) {
   if (BindLuaApiFamily(methods))
@@ -32,4 +20,4 @@ void Bind(std::span<const Script::LuaMethod> methods) {
 
 } // namespace
 
-void InstallLuaInterface() { Bind(kWindowCreationMethods); }
+void InstallLuaInterface() { Bind(LuaWindowCreationMethods()); }

@@ -17,6 +17,7 @@
 #include "GUI/src/RDWnd2DPopupMenuCL.h"
 #include "GUI/src/UIWndProperty.h"
 #include "Game/GUI/RDWnd2DGuideImageCL.h"
+#include "Game/Lua/Api/LuaApiMethodTables.h"
 #include "Game/Lua/Api/ScriptMenuKeeper.h"
 #include "Game/Lua/LuaCatchAll.h"
 #include "Game/Lua/LuaHelp.h"
@@ -177,4 +178,17 @@ bool CLuaScriptLib::Lua_WndCalSize() {
   current->CalSize();
   return true;
   LUA_CATCH_RETURN("CLuaScriptLib::Lua_WndCalSize", false)
+}
+
+std::span<const Script::LuaMethod> LuaWindowCreationMethods() {
+  static const Script::LuaMethod kMethods[] = {
+      Script::Def<&CLuaScriptLib::Lua_CreateWndByString>("Lua_CreateWndByString"),
+      Script::Def<&CLuaScriptLib::Lua_FindChildM>("Lua_FindChildM"),
+      Script::Def<&CLuaScriptLib::Lua_WndCreateCtrl>("Lua_WndCreateCtrl"),
+      Script::Def<&CLuaScriptLib::Lua_WndLoadLayOut>("Lua_WndLoadLayOut"),
+      Script::Def<&CLuaScriptLib::Lua_WndLoadLayOutFile>("Lua_WndLoadLayOutFile"),
+      Script::Def<&CLuaScriptLib::Lua_WndLoadLayOutString>("Lua_WndLoadLayOutString"),
+      Script::Def<&CLuaScriptLib::Lua_WndCalSize>("Lua_WndCalSize"),
+  };
+  return kMethods;
 }

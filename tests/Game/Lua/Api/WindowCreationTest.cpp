@@ -7,6 +7,8 @@
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DPopupMenuCL.h"
 #include "Game/GUI/RDWnd2DGuideImageCL.h"
+#include "Game/Lua/Api/LuaApiMethodTables.h"
+#include "Game/Lua/LuaScriptApiFamilies.h"
 
 namespace luawindows {
 namespace {
@@ -27,6 +29,19 @@ protected:
 
   RDWnd2DBaseCL* owner_ = nullptr;
 };
+
+TEST_F(WindowCreationTest, TheInstallBindsWholeFamiliesInTheCataloguesOrder) {
+  // Built methods are there; a family not built yet is not.
+  EXPECT_EQ(Eval("type(UI.Lua_WndCalSize)"), "'function'");
+  EXPECT_EQ(Eval("type(UI.Lua_WndSetPosM)"), "'nil'");
+  EXPECT_TRUE(IsLuaInterfaceInstalled());
+  const std::span<const Script::LuaMethod> methods = LuaWindowCreationMethods();
+  std::vector<Script::LuaMethod> swapped(methods.begin(), methods.end());
+  std::swap(swapped[0], swapped[1]);
+  EXPECT_FALSE(BindLuaApiFamily(swapped));
+  EXPECT_FALSE(BindLuaApiFamily(methods.first(6)));
+  EXPECT_TRUE(BindLuaApiFamily(methods));
+}
 
 TEST_F(WindowCreationTest, GuideImagesAreMadeFromADescriptionText) {
   struct Case {
