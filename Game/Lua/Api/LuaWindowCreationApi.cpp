@@ -5,6 +5,7 @@
 // its handle to "LuaRet" and "Temporary"; a refusal writes nothing.
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ RDWnd2DBaseCL* CurrentWindow2D() { return dynamic_cast<RDWnd2DBaseCL*>(LuaHelp::
 // A window made under a parent that already has a live child of its name
 // joins nothing and belongs to its maker: it goes again, and nothing is
 // handed out.
+// A position or size from a script, held within the range layouts keep, so
+// that the sums a window makes of them on the screen stay in range.
+int32_t Coordinate(const std::string& text) {
+  return std::clamp(StrToNum(text), -UIWndProperty::kCoordinateLimit, UIWndProperty::kCoordinateLimit);
+}
+
 bool KeepIfJoined(RDWndBaseCL* wnd) {
   if (wnd->IsAliveM())
     return true;
@@ -66,10 +73,10 @@ bool CLuaScriptLib::Lua_CreateWndByString(const std::string& description) {
     if (!parent)
       return false;
     const auto imageId = static_cast<uint32_t>(AtoiSaturated(part(2)));
-    const int32_t x = StrToNum(part(3));
-    const int32_t y = StrToNum(part(4));
-    const int32_t width = StrToNum(part(5));
-    const int32_t height = StrToNum(part(6));
+    const int32_t x = Coordinate(part(3));
+    const int32_t y = Coordinate(part(4));
+    const int32_t width = Coordinate(part(5));
+    const int32_t height = Coordinate(part(6));
     const int32_t ignored = parts.size() > 7 ? AtoiSaturated(parts[7]) : -1;
     auto* guide = new RDWnd2DGuideImageCL(parts[1], parent, imageId, ignored, x, y, width, height, 0);
     if (!KeepIfJoined(guide))

@@ -53,6 +53,9 @@ TEST_F(WindowCreationTest, GuideImagesAreMadeFromADescriptionText) {
       {"RDWnd2DGuideImageCL, Guide 1, 1010, 0x10 , 20", "Guide1", 1010, 16, 20, 0, 0},
       {"RDWnd2DGuideImageCL,G,12ab,1,2,3,4", "G", 12, 1, 2, 3, 4},
       {"RDWnd2DGuideImageCL,\tTabbed,,,,,,-5,extra", "Tabbed", 0, 0, 0, 0, 0},
+      // Positions and sizes stay within the range layouts keep.
+      {"RDWnd2DGuideImageCL,Far,99999999999,0x7FFFFFFF,-2147483647,0x80000000,2147483647", "Far", 0x7FFFFFFF, 1 << 24,
+       -(1 << 24), -(1 << 24), 1 << 24},
       {"RDWnd2DGuideImageCL", nullptr},
       {"", nullptr},
       {"RDWnd2DButtonCL,Ok", nullptr},
