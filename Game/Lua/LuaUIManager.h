@@ -22,9 +22,11 @@
 //
 // Scripts run during a load may close or release any window, the root
 // included, or clear the manager: the root is looked up again by its handle
-// after every Lua run, and the load ends when it is gone. Walks of the window
-// tree and of the Lua tables go at most kMaxDepth levels deep, and a table
-// met twice (a cycle) is visited once.
+// after every Lua run, and the load ends when it is gone. A load of the same
+// layout while its script first runs is left unbound (the script would run
+// itself without end otherwise). Walks of the window tree and of the Lua
+// tables go at most kMaxDepth levels deep, and a table met twice (a cycle)
+// is visited once.
 //
 // Lua runs only through the script manager (LoadFile, DoString). Game
 // thread only; re-entered when a script loads another layout.
@@ -81,7 +83,7 @@ public:
 private:
   LuaUIManager() = default;
 
-  // First load steps after the script ran; false when the root went.
+  // The first load's steps after the script ran; nothing when the root went.
   void RegisterLayout(const std::string& name, uint32_t rootHandle);
   void LoadEventNames();
   std::map<int32_t, std::string> BuildEventMap(const std::vector<std::string>& path);
