@@ -3,6 +3,7 @@
 #include "Game/Data/WndPosMgr.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/RoleNameMap.h"
+#include "Game/LuaWindowForwarder.h"
 #include "Game/ResourceDownloadMgr.h"
 #include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/LoginWindowSeam.h"
@@ -27,7 +28,7 @@ GlobalObjects::GlobalObjects() {
   roleWindows_ = std::make_unique<RoleWindowForm>();
   Seams::InstallRoleWindows(roleWindows_.get());
   ResourceDownloadMgr::Instance();
-  luaWindows_ = std::make_unique<LuaWindowForm>();
+  luaWindows_ = std::make_unique<LuaWindowForwarder>();
   Seams::InstallLuaWindows(luaWindows_.get());
   itemWindows_ = std::make_unique<ItemWindowForm>();
   Seams::InstallItemWindows(itemWindows_.get());

@@ -60,6 +60,15 @@ public:
   static void LuaHelp_MakeArrayObject(Script::LuaObject& holder, const uint16_t* first, int count);
   static void LuaHelp_MakeArrayObject(Script::LuaObject& holder, const std::string* first, int count);
   static void LuaHelp_MakePropertyObject(Script::LuaObject& holder, const LuaPropertyRecord* first, int count);
+
+  // Window creation and layouts (Game/Lua/Api/LuaWindowCreationApi.cpp).
+  bool Lua_CreateWndByString(const std::string& description);
+  bool Lua_FindChildM(const std::string& name);
+  bool Lua_WndCreateCtrl(int uiType, const std::string& element);
+  bool Lua_WndLoadLayOut(const std::string& name);
+  bool Lua_WndLoadLayOutFile(const std::string& path);
+  bool Lua_WndLoadLayOutString(const std::string& text);
+  bool Lua_WndCalSize();
 };
 
 // The client's one instance: made by a static initialiser before the program
@@ -67,5 +76,7 @@ public:
 extern CLuaScriptLib* g_pLuaScriptLib;
 
 // Registers the class "CLuaScriptLib" with the methods of every built family
-// in the script's state; once for each new state.
+// in the script's state; once for each new state. The families' methods are
+// bound by the program's install call (InstallLuaInterface, Game/Lua/Api);
+// a state made without it says so once in the log.
 void RegisterLuaScriptLib(Script::CLuaScript& script);

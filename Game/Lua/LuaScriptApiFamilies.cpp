@@ -1,5 +1,7 @@
 #include "Game/Lua/LuaScriptApiFamilies.h"
 
+#include <cstring>
+
 namespace {
 
 // Every method of the Lua interface, family by family, in the order of
@@ -211,7 +213,7 @@ const char* const kComboMenuMethods[] = {
     "Lua_MenuSetAllItemVisiable",
 };
 
-const LuaApiFamily kFamilies[] = {
+LuaApiFamily kFamilies[] = {
     {"Tutorial guide bubbles", kGuideMethods, {}},
     {"General: logs, chat line, script and table loading, numbers, web pages, forms, GM commands, fonts, colours",
      kGeneralMethods,
@@ -235,3 +237,25 @@ const LuaApiFamily kFamilies[] = {
 } // namespace
 
 std::span<const LuaApiFamily> LuaApiFamilies() { return kFamilies; }
+
+bool BindLuaApiFamily(std::span<const Script::LuaMethod> bound) {
+  for (LuaApiFamily& family : kFamilies) {
+    if (family.methods.size() != bound.size())
+      continue;
+    bool same = true;
+    for (size_t i = 0; same && i < bound.size(); ++i)
+      same = bound[i].name && bound[i].function && std::strcmp(family.methods[i], bound[i].name) == 0;
+    if (same) {
+      family.bound = bound;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsLuaInterfaceInstalled() {
+  for (const LuaApiFamily& family : kFamilies)
+    if (!family.bound.empty())
+      return true;
+  return false;
+}

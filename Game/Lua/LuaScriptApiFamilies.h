@@ -18,3 +18,12 @@ struct LuaApiFamily {
 };
 
 std::span<const LuaApiFamily> LuaApiFamilies();
+
+// Makes a built family installable: `bound` must name every method of one
+// family, in the catalogue's order (the entries are kept, not copied: give
+// static storage). False, and nothing changes, when it matches no family.
+// Called by the install call of the interface (InstallLuaInterface) before
+// any state is made; states made afterwards register the family.
+bool BindLuaApiFamily(std::span<const Script::LuaMethod> bound);
+// Whether any family is bound.
+bool IsLuaInterfaceInstalled();

@@ -13,6 +13,7 @@
 #include "Game/GameProgram.h"
 #include "Game/GlobalObjects.h"
 #include "Game/HeadlessDriver.h"
+#include "Game/Lua/Api/InstallLuaInterface.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Window/MainWindow.h"
@@ -40,6 +41,8 @@ int main() {
   GlobalObjects globals;
   // The game windows built so far take their share of the window manager.
   GameWindows windows;
+  // The scripts' interface, before the start-up makes the Lua state.
+  InstallLuaInterface();
   std::unique_ptr<HeadlessDriver> driver;
   const char* script = std::getenv("GAME_INPUT_SCRIPT");
   const char* shots = std::getenv("GAME_SHOT_DIR");

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -288,12 +289,37 @@ Picture HitDigit(int digit, int width, int height, uint32_t colour) {
   return c.Get();
 }
 
+// The greeting banner: "WELCOME" in blocky letters on a warm panel.
+Picture GreetingBanner() {
+  // 5 x 7 letters, one bit per column from the left.
+  static const std::map<char, std::array<uint8_t, 7>> kLetters = {
+      {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x1B, 0x11}}, {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+      {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}}, {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+      {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}};
+  DemoCanvas c(Ids::kGreetingWidth, Ids::kGreetingHeight, 0xFF7A4A18);
+  c.Rect(2, 2, Ids::kGreetingWidth - 2, Ids::kGreetingHeight - 2, 0xFFB07828);
+  const std::string text = "WELCOME";
+  const int cell = 4, advance = 6 * cell;
+  int x = (Ids::kGreetingWidth - int(text.size()) * advance + cell) / 2;
+  const int y = (Ids::kGreetingHeight - 7 * cell) / 2;
+  for (const char letter : text) {
+    const std::array<uint8_t, 7>& rows = kLetters.at(letter);
+    for (int row = 0; row < 7; ++row)
+      for (int col = 0; col < 5; ++col)
+        if (rows[size_t(row)] & (0x10 >> col))
+          c.Rect(x + col * cell, y + row * cell, x + (col + 1) * cell, y + (row + 1) * cell, 0xFFFFF0C0);
+    x += advance;
+  }
+  return c.Get();
+}
+
 std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
   std::vector<GuiImage> images;
   for (int kind = 0; kind < 4; ++kind)
     for (int v = 0; v < Ids::kGroundVariants; ++v)
       images.push_back({Ids::kGroundTile + uint32_t(kind) * 8u + uint32_t(v), DemoGroundTile(".,~#"[kind], v)});
   images.push_back({Ids::kWall, DemoWallBlock()});
+  images.push_back({Ids::kGreeting, GreetingBanner()});
   std::vector<GuiImage> figures = FigureImages(w, parts);
   images.insert(images.end(), std::make_move_iterator(figures.begin()), std::make_move_iterator(figures.end()));
   for (const DemoSkill& s : w.skills) {
@@ -578,6 +604,17 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
       "  DemoSeen[event] = (DemoSeen[event] or 0) + 1\n"
       "end\n";
   WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
+  // The server selection's own script: a greeting as the window is built.
+  WriteFile(root / "guiscript" / "ServerSelect.lua",
+            "-- The server selection's script: LuaUI.ServerSelect holds a table\n"
+            "-- per window of its layout; OnInit runs for each window built.\n"
+            "LuaUIEvent = LuaUIEvent or {[1003] = \"OnClick\"}\n"
+            "function LuaUI.ServerSelect.OnInit(root)\n"
+            "  UI:Lua_CreateWndByString(\"RDWnd2DGuideImageCL,Greeting," +
+                std::to_string(Ids::kGreeting) + ",382,40," + std::to_string(Ids::kGreetingWidth) + "," +
+                std::to_string(Ids::kGreetingHeight) +
+                "\")\n"
+                "end\n");
 }
 
 // The chat faces with their pictures, the talk bubble's pieces, and a

@@ -22,7 +22,9 @@
 //   sound\     generated tones and noises (login, panels, role voices,
 //              footsteps, hits, the monsters' cries, spells, music) and
 //              Sound.events.xml naming them
-//   guiscript\ LoadAllFile.lua, the scripts' entry
+//   guiscript\ LoadAllFile.lua, the scripts' entry; ServerSelect.lua, the
+//              server selection's script: its OnInit greets the player
+//              with a guide image "Greeting" (the banner "WELCOME")
 //   db\ChatFace.xml  the chat faces ("/:)" kDemoGreetingFace, "/:D") over
 //              their pictures, the talk bubble's pieces with them;
 //              db\UserGuideMgr.xml, a guide through the demo's road
@@ -52,6 +54,9 @@ struct DemoFolderIds {
   static constexpr int32_t kFlareFrames = 8;
   // Icons: an item's in the bag and on the ground, a skill's.
   static constexpr uint32_t kItemIcon = 1990210000, kItemDropIcon = 1990220000, kSkillIcon = 1990230000;
+  // The greeting banner the server selection's script shows.
+  static constexpr uint32_t kGreeting = 1990250000;
+  static constexpr int32_t kGreetingWidth = 260, kGreetingHeight = 40;
   static constexpr int32_t kFigureSide = 168;
   // The chat faces' pictures: kChatFace + kind (DemoChatFace).
   static constexpr uint32_t kChatFace = 1990240000;

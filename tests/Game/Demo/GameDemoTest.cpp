@@ -198,6 +198,7 @@ std::string IntoTheWorld(const std::string& account) {
          "click PKNotic\\Btn\n"
          "gone PKNotic\n"
          "wait 100\n"
+         "expect ServerSelect\\Greeting\n"
          "click ServerSelect\\ServerBtn0\n"
          "gone ServerSelect 30000\n"
          "expect LoginGUI 30000\n"

@@ -3,7 +3,9 @@
 // windows and stores answering; and the headless driver's key lines.
 #include "HotKeyFixture.h"
 
+#include "GUI/src/RDUIManagerCL.h"
 #include "Game/GameSenceCL.h"
+#include "Game/Lua/LuaUIManager.h"
 #include "GameBaseLib/Scene/CMonster.h"
 #include "GameBaseLib/Scene/CPlayer.h"
 #include "data/Setting/GameSettingMgr.h"
@@ -147,13 +149,16 @@ TEST_F(HotKeyDefaultsTest, ReloadingTheScriptsBuildsANewStateAndTellsIt) {
   StartInGame();
   ASSERT_TRUE(RunLua("LeftBehind = 'old'"));
   ASSERT_EQ(LuaGlobal("ShellFolderScripts"), "1");
+  // A layout the scripted windows know (one without a script).
+  LuaUIManager::Instance().OnLoadLayOut("GUILayout\\Probe.lay", RDGetDeskTop());
+  ASSERT_NE(LuaUIManager::Instance().Find("Probe"), nullptr);
   luaEvents.clear();
   seamCalls.clear();
   EXPECT_TRUE(Run("重新加载脚本"));
   EXPECT_EQ(LuaGlobal("LeftBehind"), "(nil)");
   EXPECT_EQ(LuaGlobal("ShellFolderScripts"), "1"); // the scripts ran again
   EXPECT_EQ(luaEvents, std::vector<std::string>{"54"});
-  EXPECT_EQ(Calls("call LuaUIManager::LayoutClearAll"), 1u);
+  EXPECT_EQ(LuaUIManager::Instance().Find("Probe"), nullptr);
 }
 
 TEST_F(HotKeyDefaultsTest, TheAutomaticPotionSwitchFlipsFlagNineAndSavesIt) {

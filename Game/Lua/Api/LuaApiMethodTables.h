@@ -1,0 +1,11 @@
+#pragma once
+// The method entries of each built family of the Lua interface, kept beside
+// the family's bodies (one file per family in this folder), in the
+// catalogue's order (Game/Lua/LuaScriptApiFamilies.cpp). InstallLuaInterface
+// binds each; a family that lands adds its table here and a line there.
+#include <span>
+
+#include "Game/Lua/LuaBinder.h"
+
+// Window creation and layouts (LuaWindowCreationApi.cpp).
+std::span<const Script::LuaMethod> LuaWindowCreationMethods();
