@@ -4,6 +4,7 @@
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/RoleNameMap.h"
 #include "Game/ResourceDownloadMgr.h"
+#include "Game/RoleWindowForwarder.h"
 #include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/LoginWindowSeam.h"
 #include "Game/Seams/LuaWindowSeam.h"
@@ -24,7 +25,7 @@ GlobalObjects::GlobalObjects() {
   GUIFormManager::GetInstance();
   login_ = std::make_unique<LoginWindowForm>();
   Seams::InstallLoginWindows(login_.get());
-  roleWindows_ = std::make_unique<RoleWindowForm>();
+  roleWindows_ = std::make_unique<RoleWindowForwarder>();
   Seams::InstallRoleWindows(roleWindows_.get());
   ResourceDownloadMgr::Instance();
   luaWindows_ = std::make_unique<LuaWindowForm>();

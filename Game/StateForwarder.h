@@ -4,6 +4,8 @@
 // shortcut record, the shop block, own-stall cells and the emptying to
 // ItemGUIDataStore, the fade-in to GameMain; a channel's chat line goes
 // into the chat window's history (until the chat store keeps the lines);
+// the quest definitions and the quest data to QuestDefinitionTable and
+// QuestData (the table's reset and file loads are reported too);
 // everything else stays with the logging form. Installed by GlobalObjects
 // for the program's life. Game thread only.
 #include "Game/Seams/StateSeam.h"
@@ -31,4 +33,23 @@ public:
   // (the window seam's "ChatContentRE"); the call is reported too. Nothing
   // shows without a chat window.
   void CChatDataMgr_OnChannelChat(const void* record) override;
+
+  // The quests (StateForwarderQuests.cpp).
+  void QuestDefinitionTable_Reset() override;
+  bool QuestDefinitionTable_LoadFile(const std::string& path) override;
+  void QuestData_ClearAcceptableQuests() override;
+  void QuestData_ClearData() override;
+  // The definition of the record's quest, looked up with insert: a quest no
+  // file defines adds nothing.
+  void QuestData_AddQuestRecord(const void* record) override;
+  void QuestData_AddQuestTrace(const void* record) override;
+  void QuestData_UpdataQuestTrace(const void* record) override;
+  void QuestData_RemoveQuestRecord(uint16_t questId) override;
+  void QuestData_RemoveQuestTrace(uint16_t questId) override;
+  void QuestData_AddReadyQuest(uint16_t questId) override;
+  void QuestData_AddAcceptableQuest(uint16_t questId) override;
+  bool QuestData_IsQuestAcceptable(uint16_t questId) override;
+  // False while the target's kind is 2 (no target).
+  bool QuestData_GetNextAutoMoveData(int32_t& kind, uint16_t& questId, std::string& link) override;
+  void QuestData_ClearNextAutoMoveData() override;
 };

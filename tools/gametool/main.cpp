@@ -21,6 +21,7 @@
 #include "tools/ParticleCommands.h"
 #include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/QuestCommands.h"
 #include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
 #include "tools/SceneCommands.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
       &GameTools::RunMagicStyleCommand,
       &GameTools::RunSceneCommand,
       &GameTools::RunShellFolderCommand,
+      &GameTools::RunQuestCommand,
       &GameTools::RunWndPosCommand,
       &GameTools::RunGameWindowCommand,
       &GameTools::RunAniCursorCommand,
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
                "          skill-template, skill-list, magic-style\n"
                "          scene-fixture, scene\n"
                "          shell-folder\n"
+               "          quests\n"
                "          wndpos\n"
                "          window-layouts, window-images\n"
                "          ani\n";
