@@ -244,4 +244,19 @@ TEST_F(QuestFiles, DocumentsWithoutQuestsAndBrokenOnes) {
   EXPECT_FALSE(table().LoadFile(Os::FromSystemPath((folder_ / "absent.q").string())));
 }
 
+TEST_F(QuestFiles, TheGametoolSetLoadsWhole) {
+  GameTools::WriteQuestSet(folder_.string());
+  EXPECT_TRUE(table().LoadFile(Os::FromSystemPath((folder_ / "main.q").string())));
+  EXPECT_TRUE(table().LoadFile(Os::FromSystemPath((folder_ / "other.q").string())));
+  ASSERT_EQ(table().Size(), 5u);
+  EXPECT_EQ(std::tie(table().Get(1).nextId, table().Get(2).nextId, table().Get(3).nextId),
+            std::tuple(uint16_t(2), uint16_t(3), uint16_t(0)));
+  EXPECT_EQ(table().Get(1).huntings.at(0).id, Ids::kWolf);
+  EXPECT_EQ(table().Get(2).goalItems.at(0).itemId, Ids::kPotion);
+  EXPECT_EQ(table().Get(3).goalNpcs, std::vector<std::string>{"elder"});
+  ASSERT_EQ(table().Get(10).timeWindows.size(), 1u);
+  EXPECT_EQ(table().Get(10).timeWindows[0].week, -1);
+  EXPECT_FALSE(table().Get(11).visible);
+}
+
 } // namespace
