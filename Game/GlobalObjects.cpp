@@ -5,6 +5,7 @@
 #include "Game/GameToServer/RoleNameMap.h"
 #include "Game/LuaWindowForwarder.h"
 #include "Game/ResourceDownloadMgr.h"
+#include "Game/RoleWindowForwarder.h"
 #include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/LoginWindowSeam.h"
 #include "Game/Seams/LuaWindowSeam.h"
@@ -25,7 +26,7 @@ GlobalObjects::GlobalObjects() {
   GUIFormManager::GetInstance();
   login_ = std::make_unique<LoginWindowForm>();
   Seams::InstallLoginWindows(login_.get());
-  roleWindows_ = std::make_unique<RoleWindowForm>();
+  roleWindows_ = std::make_unique<RoleWindowForwarder>();
   Seams::InstallRoleWindows(roleWindows_.get());
   ResourceDownloadMgr::Instance();
   luaWindows_ = std::make_unique<LuaWindowForwarder>();

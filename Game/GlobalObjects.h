@@ -6,7 +6,8 @@
 //   position store, the window manager's seam (the form manager's windows
 //   and the position store forwarded to them, the rest its logging form),
 //   the form manager, the form manager's windows of login, role and
-//   quests, the background download manager, the Lua-scripted windows'
+//   quests (the quest definitions answered from their table), the
+//   background download manager, the Lua-scripted windows'
 //   manager, the observer hub with the item windows, the web boxes, the
 //   social windows, the role-name map.
 // Each seam form is installed as it is made and removed, in reverse order,

@@ -114,7 +114,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {"wait",       "move",  "click",     "rclick", "dblclick", "down",   "up",
                                        "wheel",      "key",   "keydown",   "keyup",  "type",     "expect", "gone",
                                        "windows",    "send",  "shot",      "open",   "quit",     "cast",   "click-cell",
-                                       "click-role", "scene", "walk-cell", "bag",    "dead"};
+                                       "click-role", "scene", "walk-cell", "bag",    "dead",     "quests"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -515,7 +515,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   if (verb == "quit")
     return Outcome::Quit;
   if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag" ||
-      verb == "dead")
+      verb == "dead" || verb == "quests")
     return RunWorld(line, window);
   return Fail(line, "unknown command " + verb);
 }

@@ -52,6 +52,12 @@
 //                           as the bag window draws them after the item
 //                           store's refresh: bag <cell>=<template>x<count>
 //                           ... (cells from 0; "bag" alone when empty)
+//   quests                  the quest trace as the quest data keeps it:
+//                           "quests <n>", then per traced quest
+//                           quest <id> "<name>" ready=<0|1> and its goals,
+//                           <kind>=<current>/<required> for counted ones
+//                           (hunting, group-hunting, huntlevel, item,
+//                           group-item, apply-item), npc=<state> per NPC
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game
@@ -123,6 +129,7 @@ private:
   Outcome PointerOnto(const Line& line, Wnd::MainWindow& window, int32_t x, int32_t y);
   bool Click(Wnd::MainWindow& window, const Line& line, bool right, int times, std::string& reason);
   void PrintWindows();
+  void PrintQuests();
   void Print(const std::string& line);
   void Begin(Wnd::MainWindow& window);
   void PrintNewBoxes();

@@ -1,5 +1,5 @@
 // The headless driver's words on the scene: clicks on map cells and roles,
-// and the lines that tell what the scene and the bag hold.
+// and the lines that tell what the scene, the bag and the quest trace hold.
 #include <cstdlib>
 #include <string>
 
@@ -7,6 +7,7 @@
 #include "Core/Canvas/ICanvas.h"
 #include "Game/Data/Items/ItemGUIDataCL.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/Data/Stores/QuestData.h"
 #include "Game/GameMain.h"
 #include "Game/HeadlessDriver.h"
 #include "GameBaseLib/CellGeometry.h"
@@ -176,6 +177,10 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     Print(text);
     return Outcome::Done;
   }
+  if (line.verb == "quests") {
+    PrintQuests();
+    return Outcome::Done;
+  }
   // scene
   if (!scene)
     return Fail(line, "no scene");
@@ -197,4 +202,27 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
         std::to_string(players) + " monsters=" + std::to_string(monsters) + " npcs=" + std::to_string(npcs) +
         " items=" + std::to_string(scene->GetGroundItems().size()) + " dead=" + std::to_string(dead));
   return Outcome::Done;
+}
+
+void HeadlessDriver::PrintQuests() {
+  QuestData* quests = QuestData::GetInstance();
+  const std::vector<QuestTraceRecord>& trace = quests->GetQuestTraceList();
+  Print("quests " + std::to_string(trace.size()));
+  for (const QuestTraceRecord& r : trace) {
+    std::string text = "quest " + std::to_string(r.questId) + " \"" + Os::Utf8FromGbk(r.name) +
+                       "\" ready=" + (quests->IsQuestReady(uint16_t(r.questId)) ? "1" : "0");
+    const auto counts = [&text](const char* kind, const auto& entries) {
+      for (const auto& e : entries)
+        text += std::string(" ") + kind + "=" + std::to_string(e.current) + "/" + std::to_string(e.required);
+    };
+    counts("group-hunting", r.groupHuntings);
+    counts("hunting", r.huntings);
+    counts("huntlevel", r.huntLevels);
+    counts("group-item", r.groupItems);
+    counts("item", r.items);
+    counts("apply-item", r.applyItems);
+    for (const TraceNpcEntry& npc : r.npcs)
+      text += " npc=" + std::to_string(npc.state);
+    Print(text);
+  }
 }

@@ -6,6 +6,8 @@
 // to their stores (regions, placements, guide steps, chat faces), each call
 // reported too; a channel's chat line goes
 // into the chat window's history (until the chat store keeps the lines);
+// the quest definitions and the quest data to QuestDefinitionTable and
+// QuestData (the table's reset and file loads are reported too);
 // everything else stays with the logging form. Installed by GlobalObjects
 // for the program's life. Game thread only.
 #include "Game/Seams/StateSeam.h"
@@ -37,4 +39,23 @@ public:
   void CMonsterNPCDataMgr_Load() override;
   void UserGuideMgr_Load(const std::string& path) override;
   void CChatFaceDataMgr_Load() override;
+
+  // The quests (StateForwarderQuests.cpp).
+  void QuestDefinitionTable_Reset() override;
+  bool QuestDefinitionTable_LoadFile(const std::string& path) override;
+  void QuestData_ClearAcceptableQuests() override;
+  void QuestData_ClearData() override;
+  // The definition of the record's quest, looked up with insert: a quest no
+  // file defines adds nothing.
+  void QuestData_AddQuestRecord(const void* record) override;
+  void QuestData_AddQuestTrace(const void* record) override;
+  void QuestData_UpdataQuestTrace(const void* record) override;
+  void QuestData_RemoveQuestRecord(uint16_t questId) override;
+  void QuestData_RemoveQuestTrace(uint16_t questId) override;
+  void QuestData_AddReadyQuest(uint16_t questId) override;
+  void QuestData_AddAcceptableQuest(uint16_t questId) override;
+  bool QuestData_IsQuestAcceptable(uint16_t questId) override;
+  // False while the target's kind is 2 (no target).
+  bool QuestData_GetNextAutoMoveData(int32_t& kind, uint16_t& questId, std::string& link) override;
+  void QuestData_ClearNextAutoMoveData() override;
 };

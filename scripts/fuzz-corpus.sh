@@ -376,6 +376,12 @@ seed magic_styles region.bin < <(styles 4 '4|4|2')
 seed magic_styles fan.bin < <(styles 5 '3|90|3')
 seed magic_styles offset.bin < <(styles 7 '-1|20|30')
 
+# quest_file: the quest set of gametool (every element kind), an empty
+# list and a time section.
+gametool quests quests
+seed quest_file main.q < quests/main.q
+seed quest_file other.q < quests/other.q
+seed quest_file time.q < <(printf '<quests><quest id="4" visible="1"><requirements><time type="4" enable="1"><section start="08:00:00" end="09:00:00" week="2"/></time></requirements><tracker><progressing>#ITEMGROUP1#</progressing><accomplishing>x</accomplishing></tracker></quest></quests>')
 # npc_script: a dialogue page's text.
 seed npc_script shop.txt < <(printf 'Welcome, traveller. <@Shop 1*12*Buy> #c<red>#  <@Leave 2*0*Bye>')
 seed npc_script open-link.txt < <(printf 'a>b<@Talk x*3'; printf '中文<测试>\n' | gb)

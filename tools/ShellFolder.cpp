@@ -21,6 +21,7 @@
 #include "tools/LookupFiles.h"
 #include "tools/MpkWriter.h"
 #include "tools/PackRecordWriter.h"
+#include "tools/QuestFileWriter.h"
 #include "tools/ShellWorld.h"
 #include "tools/ShellWorldHurt.h"
 #include "tools/TableJson.h"
@@ -170,6 +171,8 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
     const fs::path server = options.withholdTo.empty() ? fs::path() : fs::path(options.withholdTo) / "resource";
     WriteShellWorld(root.string(), ((server.empty() ? packs : server) / "AvatarPartData.xml").string(),
                     server.string());
+    // Quests over the world's tables.
+    WriteQuestSet((root / "Task").string());
   }
 }
 

@@ -124,7 +124,7 @@ void CClientGSImpl::OnRecv_QuestAddNtf(const QuestAddNtf* m) {
   RD_TRY
   StateSeam& quests = QuestStore();
   quests.QuestData_AddQuestRecord(m);
-  quests.QuestData_AddQuestTrace(m->questId);
+  quests.QuestData_AddQuestTrace(m);
   if (m->f18 != 0)
     RebuildQuestTrace();
   FireLuaEventWithParams(LuaEvent::kQuestUpdated169, LuaEventValue::Word(m->questId));
@@ -133,16 +133,14 @@ void CClientGSImpl::OnRecv_QuestAddNtf(const QuestAddNtf* m) {
 
 void CClientGSImpl::OnRecv_QuestTraceNtf(const QuestTraceNtf* m) {
   RD_TRY
-  StateSeam& quests = QuestStore();
-  quests.QuestData_SetGoalValue(m->kind, m->questId, m->index, m->value);
-  quests.QuestData_UpdataQuestTrace(m->questId);
+  QuestStore().QuestData_UpdataQuestTrace(m);
   RebuildQuestTrace();
   RD_CATCH("CClientGSImpl::OnRecv_QuestProgressNtf")
 }
 
 void CClientGSImpl::OnRecv_QuestReadyNtf(const QuestReadyNtf* m) {
   RD_TRY
-  QuestStore().QuestData_EraseQuestState(m->questId);
+  QuestStore().QuestData_AddReadyQuest(m->questId);
   RebuildQuestTrace();
   FireLuaEventWithParams(LuaEvent::kQuestUpdated174, LuaEventValue::Word(m->questId));
   RD_CATCH("CClientGSImpl::OnRecv_QuestStateNtf")

@@ -24,6 +24,7 @@
 #include "tools/LookupFiles.h"
 #include "tools/MagicTemplateWriter.h"
 #include "tools/MapDescription.h"
+#include "tools/QuestFileWriter.h"
 #include "tools/SceneFixture.h"
 #include "tools/ShellFolder.h"
 #include "tools/ShellWorldCursors.h"
@@ -589,6 +590,27 @@ void WriteCursors(const fs::path& root) {
   }
 }
 
+// The world's quests as "Task/demo.q": the monsters to kill, then the NPC
+// to see again (texts in GB2312, as the game reads them).
+void WriteQuests(const DemoWorld& w, const fs::path& root) {
+  std::vector<GameTools::QuestFileQuest> quests;
+  for (const DemoQuest& q : w.quests) {
+    const DemoMonster* monster = w.FindMonster(q.monster);
+    const DemoNpc* npc = w.FindNpc(q.npc);
+    GameTools::QuestFileQuest quest;
+    quest.id = q.id;
+    quest.name = Os::GbkFromUtf8(q.name);
+    quest.type = 1;
+    quest.description = Os::GbkFromUtf8(npc->name + " asks for " + std::to_string(q.count) + " " + monster->name + ".");
+    quest.tracker = {{Os::GbkFromUtf8(monster->name + " #MONSTER0#"), Os::GbkFromUtf8("Back to " + npc->name)}};
+    quest.huntings = {{monster->key, q.count, 0}};
+    quest.npcs = {npc->key};
+    quest.rewards = {{monster->exp * q.count, 0, 0, 0, 0, 0}};
+    quests.push_back(std::move(quest));
+  }
+  GameTools::WriteQuestFile((root / "Task" / "demo.q").string(), quests);
+}
+
 void WriteScripts(const DemoWorld& w, const fs::path& root) {
   std::string lua =
       "-- The demo's scripts: the game calls OnGameLuaEvent(event) with the\n"
@@ -686,6 +708,7 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   WriteSounds(world, root);
   WriteScripts(world, root);
   WriteLookupFiles(root);
+  WriteQuests(world, root);
   if (!options.game.empty())
     LinkGame(options.game, root);
 }

@@ -176,6 +176,12 @@ void CheckWorld(const DemoWorld& w, const std::map<const void*, std::string>& wh
   for (const DemoMonster& m : w.monsters)
     for (const DemoCell& c : m.cells)
       standing(&m, m.map, c, "cell");
+  for (const DemoQuest& q : w.quests) {
+    if (w.FindNpc(q.npc) == nullptr)
+      fail(&q, "no npc " + std::to_string(q.npc));
+    if (w.FindMonster(q.monster) == nullptr)
+      fail(&q, "no monster " + std::to_string(q.monster));
+  }
   for (const DemoNpc& n : w.npcs) {
     standing(&n, n.map, n.cell, "cell");
     for (const DemoGood& g : n.shop)
@@ -242,6 +248,13 @@ const DemoAccount* DemoWorld::FindAccount(const std::string& name) const {
   for (const DemoAccount& a : accounts)
     if (a.name == name)
       return &a;
+  return nullptr;
+}
+
+const DemoQuest* DemoWorld::FindQuest(uint16_t id) const {
+  for (const DemoQuest& q : quests)
+    if (q.id == id)
+      return &q;
   return nullptr;
 }
 
@@ -378,6 +391,17 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
         f.Fail("npc " + std::to_string(n.id) + " or " + n.key + " given twice");
       w.npcs.push_back(std::move(n));
       remember(at, w.npcs);
+    } else if (kind == "quest") {
+      DemoQuest q;
+      q.id = uint16_t(f.Number("id", 1, 65535));
+      q.name = f.Name("name");
+      q.npc = uint32_t(f.Number("npc", 1, 4294967295LL));
+      q.monster = uint16_t(f.Number("monster", 1, 65535));
+      q.count = uint16_t(f.Number("count", 1, 65535));
+      if (w.FindQuest(q.id) != nullptr)
+        f.Fail("quest " + std::to_string(q.id) + " given twice");
+      w.quests.push_back(std::move(q));
+      remember(at, w.quests);
     } else if (kind == "skill") {
       DemoSkill s;
       s.id = int32_t(f.Number("id", 1, 65535));

@@ -1,7 +1,8 @@
 #pragma once
 // The demo world as `demo/world.txt` describes it (the file's opening
 // comment is the format): maps with their cells, role templates, items and
-// ground drops, monsters, NPCs with their shops, skills and demo accounts.
+// ground drops, monsters, NPCs with their shops, skills, quests and demo
+// accounts.
 // The folder builder (tools/demo) and the demo gate read it through this
 // one reader, so the two never disagree about an id or a cell.
 //
@@ -94,6 +95,16 @@ struct DemoSkill {
   int32_t magic = 0, range = 0, damage = 0, mp = 0, cooldownMs = 0;
 };
 
+// A quest an NPC gives: kill `count` monsters of a template, then see the
+// NPC again.
+struct DemoQuest {
+  uint16_t id = 0;
+  std::string name;
+  uint32_t npc = 0;
+  uint16_t monster = 0;
+  uint16_t count = 0;
+};
+
 struct DemoAccount {
   std::string name;               // lower case
   std::array<uint8_t, 16> digest; // MD5(name + password)
@@ -108,6 +119,7 @@ struct DemoWorld {
   std::vector<DemoMonster> monsters;
   std::vector<DemoNpc> npcs;
   std::vector<DemoSkill> skills;
+  std::vector<DemoQuest> quests;
 
   // nullptr when there is none.
   const DemoMap* FindMap(uint16_t id) const;
@@ -117,6 +129,7 @@ struct DemoWorld {
   const DemoMonster* FindMonster(uint16_t templateId) const;
   const DemoNpc* FindNpc(uint32_t id) const;
   const DemoAccount* FindAccount(const std::string& name) const;
+  const DemoQuest* FindQuest(uint16_t id) const;
 };
 
 // The world of a description text; `source` names it in errors.

@@ -310,6 +310,9 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       }
       case 84: Buy(out, connection, *role, record); break;
       case 132: TalkToNpc(out, connection, *role, static_cast<const CClientGS::NpcSelectReq*>(record)->npcId); break;
+      case 168:
+        AcceptQuest(out, connection, *role, static_cast<const CClientGS::QuestAcceptReq*>(record)->questId);
+        break;
       default: break;
       }
     }
@@ -447,8 +450,51 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
     Send(out, c,
          "3:13 f1=" + N(item.id) + " f2=" + N(item.templateId) + " f3=" + N(uint64_t(item.x)) +
              " f4=" + N(uint64_t(item.y)));
+  AcceptableQuests(out, c, r);
   Broadcast(out, PlayerAppear(r));
   roles_[r.id] = r;
+}
+
+void DemoGate::AcceptableQuests(Outbox& out, int c, const Role& r) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string ids = "x";
+  int count = 0;
+  for (const auto& quest : world_.quests) {
+    if (r.quests.count(quest.id) != 0)
+      continue;
+    for (const unsigned b : {unsigned(quest.id & 0xFF), unsigned(quest.id >> 8)}) {
+      ids += kDigits[b >> 4];
+      ids += kDigits[b & 15];
+    }
+    ++count;
+  }
+  Send(out, c, "3:179 f1=" + N(uint64_t(count)) + (count ? " f2=" + ids : std::string()));
+}
+
+void DemoGate::AcceptQuest(Outbox& out, int c, Role& r, uint16_t questId) {
+  for (const auto& quest : world_.quests) {
+    if (quest.id != questId || r.quests.count(questId) != 0)
+      continue;
+    r.quests[questId] = 0;
+    Send(out, c,
+         "3:169 f1=" + N(quest.id) + " f2=" + Quoted(quest.name) + " f6=1 f7[0].f1=" + N(quest.monsterTemplate) +
+             " f7[0].f2=0 f7[0].f3=" + N(quest.count) + " f16=1 f17[0].f1=" + N(quest.npcTemplate) + " f17[0].f2=0");
+    AcceptableQuests(out, c, r);
+  }
+}
+
+void DemoGate::CountKill(Outbox& out, Role& r, uint16_t monsterTemplate) {
+  if (r.connection < 0)
+    return;
+  for (const auto& quest : world_.quests) {
+    auto held = r.quests.find(quest.id);
+    if (quest.monsterTemplate != monsterTemplate || held == r.quests.end() || held->second >= quest.count)
+      continue;
+    ++held->second;
+    Send(out, r.connection, "3:171 f1=" + N(quest.id) + " f2=2 f3=0 f4=" + N(held->second));
+    if (held->second == quest.count)
+      Send(out, r.connection, "3:174 f1=" + N(quest.id));
+  }
 }
 
 void DemoGate::Move(Outbox& out, int c, Role& r, const void* record) {
@@ -509,6 +555,7 @@ void DemoGate::Spell(Outbox& out, int c, Role& r, uint16_t skill, int32_t x, int
     hit->dead = true;
     hit->backAtMs = NowMs() + options_.respawnMs;
     Broadcast(out, "3:23 f1=" + N(hit->id) + " f2=" + N(r.id) + " f3=" + Quoted(r.name));
+    CountKill(out, r, world_.monsters[hit->index].templateId);
     wake_.notify_all();
   }
 }

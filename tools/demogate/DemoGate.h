@@ -31,6 +31,12 @@
 //                        (3:145); refused without enough gold
 //   pick-up (3:45)       the item on the player's cell into the bag (3:33),
 //                        gone from the ground (3:15)
+//   quests               on entry the quests the role may accept (3:179);
+//                        an accept (3:168) answered with the quest and its
+//                        goals (3:169: the monsters to kill, the NPC to see)
+//                        and the list again; each kill of the quest's
+//                        monster counted (3:171) until the count is reached,
+//                        then the quest is ready (3:174)
 // Wandering bots (players) step to a neighbouring open cell now and then.
 // A frame that does not decode ends its connection (the gate goes on).
 // Every message received is logged in the protocol's text form, prefixed
@@ -98,7 +104,8 @@ private:
     uint8_t direction = 4;
     int connection = -1; // -1: a bot
     uint64_t gold = 0;
-    int nextSlot = 22; // the first bag position
+    int nextSlot = 22;                   // the first bag position
+    std::map<uint16_t, uint16_t> quests; // accepted: quest id -> kills
   };
   struct Monster {
     uint64_t id = 0;
@@ -147,6 +154,9 @@ private:
   void Buy(Outbox& out, int c, Role& r, const void* record);
   void PickUp(Outbox& out, int c, Role& r);
   void AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count);
+  void AcceptableQuests(Outbox& out, int c, const Role& r);
+  void AcceptQuest(Outbox& out, int c, Role& r, uint16_t questId);
+  void CountKill(Outbox& out, Role& r, uint16_t monsterTemplate);
   void Leave(Outbox& out, uint64_t roleId);
 
   std::string PlayerAppear(const Role& r) const;

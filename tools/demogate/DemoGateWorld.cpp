@@ -37,6 +37,9 @@ DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
       for (const Demo::DemoCell& cell : monster.cells)
         w.monsters.push_back(
             {monster.templateId, Os::GbkFromUtf8(monster.name), {cell.x, cell.y}, uint32_t(monster.hp)});
+  for (const Demo::DemoQuest& quest : world.quests)
+    w.quests.push_back(
+        {quest.id, Os::GbkFromUtf8(quest.name), world.FindNpc(quest.npc)->templateId, quest.monster, quest.count});
   for (const Demo::DemoDrop& drop : world.drops)
     if (drop.map == map.id)
       w.groundItems.push_back({drop.item, {drop.cell.x, drop.cell.y}, drop.count});

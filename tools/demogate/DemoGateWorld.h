@@ -1,6 +1,6 @@
 #pragma once
 // What the demo gate serves: one map with its blocked cells, the NPCs (one
-// with a shop), the monsters, the items lying on the ground, the two skills
+// with a shop), their quests, the monsters, the items lying on the ground, the two skills
 // a player uses, the looks of created roles and the demo accounts.
 //
 // An account holds no password, only the digest of its name and password
@@ -41,6 +41,14 @@ struct DemoGateWorld {
     DemoCell cell;
     uint32_t hp = 0;
   };
+  // Kill `count` monsters of the template for the NPC of that template.
+  struct Quest {
+    uint16_t id = 0;
+    std::string name;
+    uint16_t npcTemplate = 0;
+    uint16_t monsterTemplate = 0;
+    uint16_t count = 0;
+  };
   struct GroundItem {
     uint16_t templateId = 0;
     DemoCell cell;
@@ -54,6 +62,7 @@ struct DemoGateWorld {
   std::vector<Npc> npcs;
   std::vector<Monster> monsters;
   std::vector<GroundItem> groundItems;
+  std::vector<Quest> quests;
   std::map<uint16_t, std::string> itemNames; // template -> name
   uint16_t attackSkill = 0;                  // the plain attack
   uint16_t effectSkill = 0;                  // the skill that casts an effect

@@ -22,6 +22,7 @@
 #include "tools/ParticleCommands.h"
 #include "tools/PingCommand.h"
 #include "tools/ProtocolCommands.h"
+#include "tools/QuestCommands.h"
 #include "tools/RandomCommand.h"
 #include "tools/RouteCommand.h"
 #include "tools/SceneCommands.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
       &GameTools::RunMagicStyleCommand,
       &GameTools::RunSceneCommand,
       &GameTools::RunShellFolderCommand,
+      &GameTools::RunQuestCommand,
       &GameTools::RunWndPosCommand,
       &GameTools::RunGameWindowCommand,
       &GameTools::RunAniCursorCommand,
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
                "          skill-template, skill-list, magic-style\n"
                "          scene-fixture, scene\n"
                "          shell-folder\n"
+               "          quests\n"
                "          wndpos\n"
                "          window-layouts, window-images\n"
                "          ani\n"

@@ -268,6 +268,10 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
         "3:132 NpcSelectReq f1=3458764513820540929", "3:84 NpcShopBuyReq f1=1 f2=0 f3=1"})
     EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
   EXPECT_EQ(log.find("login of \"demo\" refused"), std::string::npos) << log;
+  // The elder's quest: listed on entry, accepted, its first wolf counted.
+  for (const char* message : {"3:168 QuestAcceptReq f1=1"})
+    EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
+  EXPECT_NE(out.find("quests 1\nquest 1 \"Wolves of the meadow\" ready=0 hunting=1/2 npc=0"), std::string::npos) << out;
   const Demo::DemoMonster* wolf = world_.FindMonster(1);
   const Demo::DemoSkill* strike = world_.FindSkill(25);
   ASSERT_TRUE(wolf && strike && strike->damage > 0);

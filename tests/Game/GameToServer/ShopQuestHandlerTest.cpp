@@ -130,14 +130,14 @@ TEST_F(ShopQuestHandlerTest, QuestMessagesKeepTheQuestDataAndRaiseTheirEvents) {
     Lines expected;
   };
   const Case cases[] = {
-      {accept, {"call QuestData::AddQuestRecord obj", "call QuestData::AddQuestTrace 9", "lua-event 9 [1]=9"}},
+      {accept, {"call QuestData::AddQuestRecord obj", "call QuestData::AddQuestTrace obj", "lua-event 9 [1]=9"}},
       {traced,
-       {"call QuestData::AddQuestRecord obj", "call QuestData::AddQuestTrace 9", "call QuestTrace::Rebuild",
+       {"call QuestData::AddQuestRecord obj", "call QuestData::AddQuestTrace obj", "call QuestTrace::Rebuild",
         "lua-event 9 [1]=9"}},
       {WireBytes().header(3, 171).u16(9).u32(2).u32(3).u32(4),
-       {"call QuestData::SetGoalValue 2 9 3 4", "call QuestData::UpdataQuestTrace 9", "call QuestTrace::Rebuild"}},
+       {"call QuestData::UpdataQuestTrace obj", "call QuestTrace::Rebuild"}},
       {WireBytes().header(3, 174).u16(9),
-       {"call QuestData::EraseQuestState 9", "call QuestTrace::Rebuild", "lua-event 11 [1]=9"}},
+       {"call QuestData::AddReadyQuest 9", "call QuestTrace::Rebuild", "lua-event 11 [1]=9"}},
       {WireBytes().header(3, 175).u16(9),
        {"call QuestData::RemoveQuestRecord 9", "call QuestData::RemoveQuestTrace 9", "call QuestTrace::Rebuild",
         "lua-event 10 [1]=9"}},

@@ -103,6 +103,8 @@ TEST(DemoWorldTest, FaultsAreNamedWithTheirLine) {
        "no item 2 for the shop"},
       {SmallWorld("npc id=1 template=1 key=elder name=E model=5003 map=1 cell=0,0 talk=\"\" shop=1-10\n"),
        "shop entry 1-10 is not ITEM:PRICE"},
+      {SmallWorld("quest id=1 name=Q npc=9 monster=1 count=1\n"), "w:15: no npc 9"},
+      {SmallWorld("quest id=1 name=Q npc=1 monster=1 count=0\n"), "count 0 is outside 1..65535"},
       {SmallWorld("account name=Bob digest=c514c91e4ed341f263e458d44b3bb0a7\n"), "Bob is not lower case"},
       {SmallWorld("account name=bob digest=c514c91e4ed341f263e458d44b3bb0a\n"), "digest is not 32 hex digits"},
       {SmallWorld("account name=bob digest=g514c91e4ed341f263e458d44b3bb0a7\n"), "digest is not 32 hex digits"},

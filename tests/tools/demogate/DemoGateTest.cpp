@@ -137,7 +137,8 @@ std::string HexOf(const std::array<uint8_t, 16>& bytes) {
 
 // A map of 20 x 16 cells, walled, with a wall at (11, 11) beside the way;
 // a wolf east of the spawn (10, 12), the elder west of it with a shop, a
-// sword on the ground below it; the attack (10) and a bolt (15).
+// sword on the ground below it; the attack (10) and a bolt (15); the
+// elder's quest 5, one wolf.
 DemoGateWorld SmallWorld() {
   std::string text = "account name=ann digest=" + HexOf(Demo::DemoAccountDigest("ann", "s3cret")) + "\n" +
                      "account name=cy digest=" + HexOf(Demo::DemoAccountDigest("cy", "pw")) + "\n" +
@@ -161,7 +162,8 @@ DemoGateWorld SmallWorld() {
       "monster template=1 key=wolf name=Wolf model=5002 hp=25 attack=1 exp=1 map=1 cells=13,12\n"
       "npc id=4 template=1 key=elder name=Elder model=5003 map=1 cell=9,12 talk=Hello shop=1:10;2:5000\n"
       "skill id=25 key=strike name=Strike magic=0 range=1 damage=10 mp=0 cooldown=800\n"
-      "skill id=31 key=bolt name=Bolt magic=1 range=6 damage=15 mp=1 cooldown=100\n";
+      "skill id=31 key=bolt name=Bolt magic=1 range=6 damage=15 mp=1 cooldown=100\n"
+      "quest id=5 name=\"Wolf hunt\" npc=4 monster=1 count=1\n";
   DemoGateWorld w = GameTools::GateWorldOf(Demo::ParseDemoWorld(text));
   w.startGold = 100;
   return w;
@@ -304,6 +306,35 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
     EXPECT_NE(log.find(seen), std::string::npos) << seen;
   EXPECT_EQ(log.find(p.Proof("ann", "s3cret").substr(1)), std::string::npos);
   EXPECT_EQ(log.find("s3cret"), std::string::npos);
+  gate.Stop();
+}
+
+TEST(DemoGateTest, TheEldersQuestIsOfferedAcceptedAndCountsTheKill) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  p.Send("3:0 f2=" +
+         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  const std::string offered = p.Next("3:179");
+  EXPECT_TRUE(Has(offered, "f1=1") && Has(offered, "f2=x0500")) << offered;
+  p.Send("3:168 f1=5");
+  const std::string added = p.Next("3:169");
+  EXPECT_TRUE(Has(added, "f1=5") && Has(added, "f2=\"Wolf hunt\"") && Has(added, "f7[0].f1=1") &&
+              Has(added, "f7[0].f3=1") && Has(added, "f17[0].f1=1"))
+      << added;
+  EXPECT_TRUE(Has(p.Next("3:179"), "f1=0"));
+  // The wolf (25 hit points) dies of the third strike: the kill is counted
+  // and the quest is ready.
+  for (int i = 0; i < 3; ++i)
+    p.Send("3:77 f1=25 f2=13 f3=12 f4=1");
+  const std::string progress = p.Next("3:171");
+  EXPECT_TRUE(Has(progress, "f1=5") && Has(progress, "f2=2") && Has(progress, "f3=0") && Has(progress, "f4=1"))
+      << progress;
+  EXPECT_TRUE(Has(p.Next("3:174"), "f1=5"));
   gate.Stop();
 }
 

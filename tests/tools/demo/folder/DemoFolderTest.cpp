@@ -104,7 +104,7 @@ TEST_F(DemoFolderTest, TwoRunsLayOutTheSameBytes) {
   // What the README promises is there.
   for (const char* file : {"Game", "Setting/ServerList.xml", "db/item.xml", "map/meadow.map", "map/meadow.xml",
                            "resource2/AvatarPartData.xml", "sound/Sound.events.xml", "sound/title.wav",
-                           "Cursor/normal.ani", "guiscript/LoadAllFile.lua", "GUILayout/LoginGUI.lay"})
+                           "Cursor/normal.ani", "guiscript/LoadAllFile.lua", "GUILayout/LoginGUI.lay", "Task/demo.q"})
     EXPECT_TRUE(names.count(file)) << file;
   // The server list names the gate on loopback.
   EXPECT_NE(first.at("Setting/ServerList.xml").find("127.0.0.1|" + std::to_string(gate_->Port())), std::string::npos);

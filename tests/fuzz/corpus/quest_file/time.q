@@ -1,0 +1,1 @@
+<quests><quest id="4" visible="1"><requirements><time type="4" enable="1"><section start="08:00:00" end="09:00:00" week="2"/></time></requirements><tracker><progressing>#ITEMGROUP1#</progressing><accomplishing>x</accomplishing></tracker></quest></quests>
