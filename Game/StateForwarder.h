@@ -2,7 +2,8 @@
 // The state seam as far as its owners are built: the item store's refresh
 // flag, its emptying and the item handlers' changes go to GameItemData, the
 // shortcut record, the shop block, own-stall cells and the emptying to
-// ItemGUIDataStore, the fade-in to GameMain; a channel's chat line goes
+// ItemGUIDataStore, the fade-in to GameMain, the family data to
+// CFamilyDataMgr; a channel's chat line goes
 // into the chat window's history (until the chat store keeps the lines);
 // everything else stays with the logging form. Installed by GlobalObjects
 // for the program's life. Game thread only.
@@ -31,4 +32,32 @@ public:
   // (the window seam's "ChatContentRE"); the call is reported too. Nothing
   // shows without a chat window.
   void CChatDataMgr_OnChannelChat(const void* record) override;
+
+  // The family store (StateForwarderFamily.cpp): the chat centre's family
+  // records, the game server's wars, sieges and alliances, and the scene's
+  // questions under the scene's names (in a siege = not outside it).
+  void CFamilyDataMgr_RequestFamilyInfo() override;
+  void CFamilyDataMgr_ResetData(bool lists) override;
+  uint64_t CFamilyDataMgr_GetFamilyId() override;
+  bool CFamilyDataMgr_HasSiege(const std::string& mapKey) override;
+  bool CFamilyDataMgr_IsInSiege(const std::string& mapKey, const std::string& family) override;
+  bool CFamilyDataMgr_IsSiegeEnemy(const std::string& mapKey, const std::string& family,
+                                   const std::string& other) override;
+  bool CFamilyDataMgr_IsAlliance(const std::string& family) override;
+  bool CFamilyDataMgr_IsGuildWarOn() override;
+  bool CFamilyDataMgr_IsWarAlly(const std::string& family) override;
+  bool CFamilyDataMgr_IsWarEnemy(const std::string& family) override;
+  void CFamilyDataMgr_SetWarEnemies(const void* record) override;
+  void CFamilyDataMgr_SetWarInfo(const void* record) override;
+  void CFamilyDataMgr_SetWarList(const void* record) override;
+  void CFamilyDataMgr_SetFamilyText(const std::string& text) override;
+  void CFamilyDataMgr_SetFamilyLongText(const std::string& text) override;
+  void CFamilyDataMgr_OnTitleList(const void* record) override;
+  void CFamilyDataMgr_OnMemberList(const void* record) override;
+  void CFamilyDataMgr_OnEnemyList(const void* record) override;
+  void CFamilyDataMgr_OnAllyList(const void* record) override;
+  void CFamilyDataMgr_OnApplicantList(const void* record) override;
+  void CFamilyDataMgr_OnFamilyList(const void* record) override;
+  void CFamilyDataMgr_OnRefreshFlags(uint32_t flags) override;
+  void CFamilyDataMgr_OnFamilyInfo(const void* record) override;
 };
