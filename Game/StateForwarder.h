@@ -3,10 +3,9 @@
 // flag, its emptying and the item handlers' changes go to GameItemData, the
 // shortcut record, the shop block, own-stall cells and the emptying to
 // ItemGUIDataStore, the fade-in to GameMain, the family data to
-// CFamilyDataMgr; a channel's chat line goes
-// into the chat window's history (until the chat store keeps the lines);
-// everything else stays with the logging form. Installed by GlobalObjects
-// for the program's life. Game thread only.
+// CFamilyDataMgr, the chat lines to CChatDataMgr, the sales to
+// StallSaleLog; everything else stays with the logging form. Installed by
+// GlobalObjects for the program's life. Game thread only.
 #include "Game/Seams/StateSeam.h"
 
 class StateForwarder : public StateForm {
@@ -28,10 +27,21 @@ public:
   void GameItemData_ResetData() override;
   // Entry `index` of the slot store's shortcut record; 0 outside 0 to 15.
   uint16_t ItemGUIDataStore_GetShortcutData(int32_t index) override;
-  // "<speaker>: <text>" as a line of the heads-up display's chat history
-  // (the window seam's "ChatContentRE"); the call is reported too. Nothing
-  // shows without a chat window.
+  // The chat store and the stall sale log (StateForwarderChat.cpp): the
+  // received chat records, the system and team lines, the family-war lines,
+  // the emptying of leaving.
   void CChatDataMgr_OnChannelChat(const void* record) override;
+  void CChatDataMgr_OnSpeakerChat(const void* record) override;
+  void CChatDataMgr_OnPrivateChat(const void* record) override;
+  void CChatDataMgr_OnRelationChat(uint8_t channel, const std::string& name, const std::string& text) override;
+  void CChatDataMgr_OnFamilyWarList(const void* record) override;
+  void CChatDataMgr_AddLocalMsg(const std::string& text, uint32_t colour, uint32_t colour2, int32_t flag) override;
+  // The record's text and speaker as a line; `toWindow` is the line's
+  // isNew, `flag` its temporary flag.
+  void CChatDataMgr_AddLine(const ChatLineRecord& line, int32_t toWindow, int32_t flag) override;
+  void CChatDataMgr_Clear() override;
+  void StallSaleLog_Add(const std::string& text) override;
+  void StallSaleLog_Clear() override;
 
   // The family store (StateForwarderFamily.cpp): the chat centre's family
   // records, the game server's wars, sieges and alliances, and the scene's

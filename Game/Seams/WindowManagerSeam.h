@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Seams/ChatLine.h"
 #include "Game/Seams/SeamCall.h"
 #include "Game/Seams/SeamWindowSet.h"
 
@@ -42,6 +43,7 @@ class EquimentEnhance2;
 class EquimentEnhance;
 class EquimentIdentify;
 class FamilyApplierWnd;
+class FamilyChatWnd;
 class FamilyListWnd;
 class FamilyTitleWnd;
 class FamilyWnd;
