@@ -52,6 +52,9 @@
 //                           as the bag window draws them after the item
 //                           store's refresh: bag <cell>=<template>x<count>
 //                           ... (cells from 0; "bag" alone when empty)
+//   chat                    the chat store's last 10 lines, oldest first:
+//                           chat <channel> <name>: <text> (the text alone
+//                           for a line without a speaker)
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game
@@ -64,6 +67,7 @@
 // as frame-<n>.png.
 //
 // Game thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -123,6 +127,9 @@ private:
   Outcome PointerOnto(const Line& line, Wnd::MainWindow& window, int32_t x, int32_t y);
   bool Click(Wnd::MainWindow& window, const Line& line, bool right, int times, std::string& reason);
   void PrintWindows();
+  // The chat store's last lines (`chat`).
+  void PrintChatLines();
+  static constexpr size_t kChatLinesPrinted = 10;
   void Print(const std::string& line);
   void Begin(Wnd::MainWindow& window);
   void PrintNewBoxes();
