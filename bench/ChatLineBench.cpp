@@ -36,9 +36,7 @@ NoDisplay g_noDisplay;
 std::string BenchFolder() { return Os::ExecutableDirectory() + "\\chat-line-bench"; }
 
 // A GB2312 character from its row and column (both 1 to 94, rows 16 on).
-std::string Hanzi(int row, int column) {
-  return std::string{char(0xA0 + 16 + row % 70), char(0xA0 + 1 + column % 94)};
-}
+std::string Hanzi(int row, int column) { return std::string{char(0xA0 + 16 + row % 70), char(0xA0 + 1 + column % 94)}; }
 
 void WriteWordFile(bool withChat) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ProhibitWord>\n<Account></Account>\n";
