@@ -283,9 +283,11 @@ TEST_F(FamilyStore, AlliesAndEnemiesExcludeEachOther) {
   EXPECT_EQ(store->GetRelationFamilyId("Wolves"), 5u); // the last entry of a name
   EXPECT_EQ(store->GetRelationFamilyId("Foxes"), 2u);
   EXPECT_EQ(store->GetRelationFamilyId("Owls"), 0u);
-  // The same name in both: the allies answer first.
+  // A new enemy list leaves the allies as they are.
   store->OnEnemies(*Relations<CClientCS::FamilyEnemyListNtf>({{9, "Owls"}}));
   EXPECT_EQ(store->GetRelationFamilyId("Hawks"), 3u);
+  EXPECT_EQ(store->GetRelationFamilyId("Owls"), 9u);
+  EXPECT_EQ(store->GetEnemies().count("Foxes"), 0u);
   EXPECT_EQ(Called("FamilyWnd::RefreshAllies"), 0u);
   OpenFamilyWindow(false);
   auto many = Relations<CClientCS::FamilyAllyListNtf>({{6, "Bats"}});
