@@ -1,6 +1,9 @@
 #include "Game/HeadlessDriver.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <list>
 #include <sstream>
 
 #include "Core/Canvas/ClientStateCL.h"
@@ -9,6 +12,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
+#include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameMain.h"
 #include "Game/GameProgram.h"
@@ -114,7 +118,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {"wait",       "move",  "click",     "rclick", "dblclick", "down",   "up",
                                        "wheel",      "key",   "keydown",   "keyup",  "type",     "expect", "gone",
                                        "windows",    "send",  "shot",      "open",   "quit",     "cast",   "click-cell",
-                                       "click-role", "scene", "walk-cell", "bag",    "dead",     "quests"};
+                                       "click-role", "scene", "walk-cell", "bag",    "dead",     "quests", "chat"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -172,6 +176,17 @@ void HeadlessDriver::Begin(Wnd::MainWindow& window) {
   });
   lastTitle_ = window.Title();
   Print("title: " + Os::Utf8FromGbk(lastTitle_));
+}
+
+void HeadlessDriver::PrintChatLines() {
+  const std::list<ChatLine>& lines = CChatDataMgr::GetInstance()->GetLines();
+  auto line = lines.begin();
+  std::advance(line, lines.size() > kChatLinesPrinted ? lines.size() - kChatLinesPrinted : 0);
+  for (; line != lines.end(); ++line) {
+    const std::string name(line->name, strnlen(line->name, sizeof line->name));
+    const std::string text(line->text, strnlen(line->text, sizeof line->text));
+    Print("chat " + std::to_string(line->channel) + " " + Os::Utf8FromGbk(name.empty() ? text : name + ": " + text));
+  }
 }
 
 void HeadlessDriver::PrintNewBoxes() {
@@ -453,6 +468,10 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   }
   if (verb == "windows") {
     PrintWindows();
+    return Outcome::Done;
+  }
+  if (verb == "chat") {
+    PrintChatLines();
     return Outcome::Done;
   }
   if (verb == "send") {

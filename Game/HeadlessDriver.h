@@ -58,6 +58,9 @@
 //                           <kind>=<current>/<required> for counted ones
 //                           (hunting, group-hunting, huntlevel, item,
 //                           group-item, apply-item), npc=<state> per NPC
+//   chat                    the chat store's last 10 lines, oldest first:
+//                           chat <channel> <name>: <text> (the text alone
+//                           for a line without a speaker)
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game
@@ -70,6 +73,7 @@
 // as frame-<n>.png.
 //
 // Game thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -130,6 +134,9 @@ private:
   bool Click(Wnd::MainWindow& window, const Line& line, bool right, int times, std::string& reason);
   void PrintWindows();
   void PrintQuests();
+  // The chat store's last lines (`chat`).
+  void PrintChatLines();
+  static constexpr size_t kChatLinesPrinted = 10;
   void Print(const std::string& line);
   void Begin(Wnd::MainWindow& window);
   void PrintNewBoxes();

@@ -2,14 +2,14 @@
 // The state seam as far as its owners are built: the item store's refresh
 // flag, its emptying and the item handlers' changes go to GameItemData, the
 // shortcut record, the shop block, own-stall cells and the emptying to
-// ItemGUIDataStore, the fade-in to GameMain; the start-up's look-up tables
-// to their stores (regions, placements, guide steps, chat faces), each call
-// reported too; a channel's chat line goes
-// into the chat window's history (until the chat store keeps the lines);
-// the quest definitions and the quest data to QuestDefinitionTable and
-// QuestData (the table's reset and file loads are reported too);
-// everything else stays with the logging form. Installed by GlobalObjects
-// for the program's life. Game thread only.
+// ItemGUIDataStore, the fade-in to GameMain, the family data to
+// CFamilyDataMgr, the chat lines to CChatDataMgr, the sales to
+// StallSaleLog; the start-up's look-up tables to their stores (regions,
+// placements, guide steps, chat faces), each call reported too; the quest
+// definitions and the quest data to QuestDefinitionTable and QuestData (the
+// table's reset and file loads are reported too); everything else stays
+// with the logging form. Installed by GlobalObjects for the program's life.
+// Game thread only.
 #include "Game/Seams/StateSeam.h"
 
 class StateForwarder : public StateForm {
@@ -31,10 +31,51 @@ public:
   void GameItemData_ResetData() override;
   // Entry `index` of the slot store's shortcut record; 0 outside 0 to 15.
   uint16_t ItemGUIDataStore_GetShortcutData(int32_t index) override;
-  // "<speaker>: <text>" as a line of the heads-up display's chat history
-  // (the window seam's "ChatContentRE"); the call is reported too. Nothing
-  // shows without a chat window.
+  // The chat store and the stall sale log (StateForwarderChat.cpp): the
+  // received chat records, the system and team lines, the family-war lines,
+  // the emptying of leaving.
   void CChatDataMgr_OnChannelChat(const void* record) override;
+  void CChatDataMgr_OnSpeakerChat(const void* record) override;
+  void CChatDataMgr_OnPrivateChat(const void* record) override;
+  void CChatDataMgr_OnRelationChat(uint8_t channel, const std::string& name, const std::string& text) override;
+  void CChatDataMgr_OnFamilyWarList(const void* record) override;
+  void CChatDataMgr_AddLocalMsg(const std::string& text, uint32_t colour, uint32_t colour2, int32_t flag) override;
+  // The record's text and speaker as a line; `toWindow` is the line's
+  // isNew, `flag` its temporary flag.
+  void CChatDataMgr_AddLine(const ChatLineRecord& line, int32_t toWindow, int32_t flag) override;
+  void CChatDataMgr_Clear() override;
+  void StallSaleLog_Add(const std::string& text) override;
+  void StallSaleLog_Clear() override;
+
+  // The family store (StateForwarderFamily.cpp): the chat centre's family
+  // records, the game server's wars, sieges and alliances, and the scene's
+  // questions under the scene's names (in a siege = not outside it).
+  void CFamilyDataMgr_RequestFamilyInfo() override;
+  void CFamilyDataMgr_ResetData(bool lists) override;
+  uint64_t CFamilyDataMgr_GetFamilyId() override;
+  bool CFamilyDataMgr_HasSiege(const std::string& mapKey) override;
+  bool CFamilyDataMgr_IsInSiege(const std::string& mapKey, const std::string& family) override;
+  bool CFamilyDataMgr_IsSiegeEnemy(const std::string& mapKey, const std::string& family,
+                                   const std::string& other) override;
+  bool CFamilyDataMgr_IsAlliance(const std::string& family) override;
+  bool CFamilyDataMgr_IsGuildWarOn() override;
+  bool CFamilyDataMgr_IsWarAlly(const std::string& family) override;
+  bool CFamilyDataMgr_IsWarEnemy(const std::string& family) override;
+  void CFamilyDataMgr_SetWarEnemies(const void* record) override;
+  void CFamilyDataMgr_SetWarInfo(const void* record) override;
+  void CFamilyDataMgr_SetWarList(const void* record) override;
+  void CFamilyDataMgr_SetFamilyText(const std::string& text) override;
+  void CFamilyDataMgr_SetFamilyLongText(const std::string& text) override;
+  void CFamilyDataMgr_OnTitleList(const void* record) override;
+  void CFamilyDataMgr_OnMemberList(const void* record) override;
+  void CFamilyDataMgr_OnEnemyList(const void* record) override;
+  void CFamilyDataMgr_OnAllyList(const void* record) override;
+  void CFamilyDataMgr_OnApplicantList(const void* record) override;
+  void CFamilyDataMgr_OnFamilyList(const void* record) override;
+  void CFamilyDataMgr_OnRefreshFlags(uint32_t flags) override;
+  void CFamilyDataMgr_OnFamilyInfo(const void* record) override;
+
+  // The start-up's look-up tables, each call reported too.
   void CRegionDataMgr_Load() override;
   void CMonsterNPCDataMgr_Load() override;
   void UserGuideMgr_Load(const std::string& path) override;

@@ -7,6 +7,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/Seams/SeamCall.h"
+#include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "data/DBManager/DBManager.h"
 
@@ -54,9 +55,9 @@ int32_t ShowTypeMessage(int32_t kind, const char* text, int32_t flag) {
     return 0;
   switch (kind) {
   case 1:
-    // The chat store answers this once it is built; until then the call is
-    // reported as the stand-ins report theirs.
-    SeamCall<void>("CChatDataMgr::AddLocalMsg", false, std::string(text), kChatTextColour, kChatSystemBack, flag != 0);
+    // The caller's flag is the line's temporary flag: a temporary line is
+    // shown, not kept.
+    Seams::State().CChatDataMgr_AddLocalMsg(text, kChatTextColour, kChatSystemBack, flag);
     return 1;
   case 2: return AddSysMsg(text);
   case 3: {
@@ -70,6 +71,12 @@ int32_t ShowTypeMessage(int32_t kind, const char* text, int32_t flag) {
   default: return 0;
   }
   RD_CATCH("Tools::ShowTypeMessage")
+}
+
+void AddTempSystemInfo(const std::string& text, uint32_t colour, uint32_t colour2) {
+  RD_TRY
+  Seams::State().CChatDataMgr_AddLocalMsg(text, colour, colour2, 1);
+  RD_CATCH("Tools::AddTempSystemInfo")
 }
 
 int32_t AddSysMsg(const std::string& text) {

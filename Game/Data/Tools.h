@@ -57,6 +57,9 @@ int32_t ShowMessage(int32_t messageId, const char* text);
 // with OK and Cancel; other kinds, and a null text, show nothing. 1 when
 // something was shown.
 int32_t ShowTypeMessage(int32_t kind, const char* text, int32_t flag);
+// A temporary system line in the chat (shown, not kept) in the text colour
+// and the second colour (0 for none); nothing for an empty text.
+void AddTempSystemInfo(const std::string& text, uint32_t colour, uint32_t colour2);
 // Appends to the heads-up display's system message list; 0 without the
 // display or its list.
 int32_t AddSysMsg(const std::string& text);

@@ -1,7 +1,11 @@
 #include "Game/GUI/GameWindowSeam.h"
 
+#include <cstring>
+
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/CAnnPlayDataMgr.h"
+#include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/Data/Tools.h"
 #include "Game/GUI/AnnReplayWnd.h"
 #include "Game/GUI/ChatWindow.h"
@@ -121,6 +125,10 @@ int32_t GameWindowSeam::Tools_GetInputMoneyMaxCharNum() { return Tools::GetInput
 
 void GameWindowSeam::Tools_ChangeAttacMode(int32_t mode) { Tools::ChangeAttacMode(static_cast<uint8_t>(mode)); }
 
+void GameWindowSeam::Tools_AddTempSystemInfo(const std::string& text, uint32_t colour, uint32_t colour2) {
+  Tools::AddTempSystemInfo(text, colour, colour2);
+}
+
 RDWndBaseCL* GameWindowSeam::LoginGUI_FindChild(LoginGUI* login, const std::string& name) {
   return login != nullptr ? login->TryFindChildM(name) : nullptr;
 }
@@ -146,6 +154,18 @@ SkillBar* GameWindowSeam::GameMainInterface_GetSkillBar(GameMainInterface* hud) 
 
 RDWndBaseCL* GameWindowSeam::ChatWindow_GetChatContentRE(ChatWindow* chat) {
   return chat != nullptr ? chat->TryFindChildM("ChatContentRE") : nullptr;
+}
+
+void GameWindowSeam::ChatWindow_AddContentToChatWindow(ChatWindow* chat, ChatLine& line, int32_t, int32_t) {
+  if (!CChatDataMgr::GetInstance()->GetChannelFlag(int(line.channel)))
+    return;
+  auto* history = dynamic_cast<RDWnd2DRichEditCL*>(ChatWindow_GetChatContentRE(chat));
+  if (!history)
+    return;
+  const std::string speaker(line.name, strnlen(line.name, sizeof line.name));
+  const std::string text(line.text, strnlen(line.text, sizeof line.text));
+  history->AddString((speaker.empty() ? text : speaker + ": " + text).c_str());
+  history->EndLine(true);
 }
 
 SysMsgWindow* GameWindowSeam::GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) {

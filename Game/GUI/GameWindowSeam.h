@@ -43,12 +43,17 @@ public:
   std::string Tools_GetPlayerSelfName() override;
   int32_t Tools_GetInputMoneyMaxCharNum() override;
   void Tools_ChangeAttacMode(int32_t mode) override;
+  void Tools_AddTempSystemInfo(const std::string& text, uint32_t colour, uint32_t colour2) override;
 
   GameMainBar* GameMainInterface_GetGameMainBar(GameMainInterface* hud) override;
   ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override;
   SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override;
   // The chat window's history (its child "ChatContentRE"), null without one.
   RDWndBaseCL* ChatWindow_GetChatContentRE(ChatWindow* chat) override;
+  // Until the chat panel shows lines itself: a line of a shown channel as
+  // "<speaker>: <text>" (the text alone without a speaker) in its
+  // "ChatContentRE".
+  void ChatWindow_AddContentToChatWindow(ChatWindow* chat, ChatLine& line, int32_t isNew, int32_t temporary) override;
   SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;
   TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override;
   FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override;

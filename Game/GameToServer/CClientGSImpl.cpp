@@ -128,8 +128,8 @@ void CClientGSImpl::OnRecv_GsNtf87(const GsNtf87* m) { ShowFixSellPrice(m->f2); 
 
 void CClientGSImpl::OnRecv_GsNtf147(const GsNtf147* m) {
   GsStores().CFamilyDataMgr_SetWarEnemies(m);
-  if (const int count = m->namesCarried(); count != 0)
-    GsStores().CChatDataMgr_OnWarEnemies(count);
+  if (m->namesCarried() != 0)
+    GsStores().CChatDataMgr_OnFamilyWarList(m);
 }
 
 void CClientGSImpl::OnRecv_FamilyInfoNtf(const FamilyInfoNtf* m) { GsStores().CFamilyDataMgr_SetWarInfo(m); }

@@ -10,6 +10,11 @@
 
 #include "Game/Seams/SeamCall.h"
 
+class FamilyApplierWnd;
+class FamilyListWnd;
+class FamilyMemberWnd;
+class FamilyTitleWnd;
+class FamilyWnd;
 class FriendChatWnd;
 class FriendWindow;
 class MailWnd;

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Seams/ChatLine.h"
 #include "Game/Seams/SeamCall.h"
 #include "Game/Seams/SeamWindowSet.h"
 
@@ -41,6 +42,10 @@ class EnhanceTransfer;
 class EquimentEnhance2;
 class EquimentEnhance;
 class EquimentIdentify;
+class FamilyApplierWnd;
+class FamilyChatWnd;
+class FamilyListWnd;
+class FamilyTitleWnd;
 class FamilyWnd;
 class FangChenMiDlg;
 class FixSellItemGUI;

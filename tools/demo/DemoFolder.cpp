@@ -667,6 +667,19 @@ void WriteLookupFiles(const fs::path& root) {
                                          step("Meadow", "Trade", "Click the elder to buy potions.")}));
 }
 
+// The word filter's file: the world's chat words, no account words. UTF-8,
+// as the filter keeps its words.
+void WriteProhibitWords(const DemoWorld& w, const fs::path& root) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ProhibitWord>\n<Account></Account>\n<Chat>\n";
+  for (const std::string& word : w.chatWords) {
+    std::string escaped;
+    for (const char c : word)
+      escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    xml += "<ChatWord>" + escaped + "</ChatWord>\n";
+  }
+  WriteFile(root / "Setting" / "ProhibitWord.xml", xml + "</Chat>\n</ProhibitWord>\n");
+}
+
 void LinkGame(const std::string& game, const fs::path& root) {
   const fs::path target = root / "Game";
   std::error_code ec;
@@ -709,6 +722,7 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   WriteScripts(world, root);
   WriteLookupFiles(root);
   WriteQuests(world, root);
+  WriteProhibitWords(world, root);
   if (!options.game.empty())
     LinkGame(options.game, root);
 }

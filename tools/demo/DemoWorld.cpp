@@ -416,6 +416,11 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
         f.Fail("skill " + std::to_string(s.id) + " or " + s.key + " given twice");
       w.skills.push_back(std::move(s));
       remember(at, w.skills);
+    } else if (kind == "chatword") {
+      std::string word = f.Name("word");
+      if (std::find(w.chatWords.begin(), w.chatWords.end(), word) != w.chatWords.end())
+        f.Fail("chat word " + word + " given twice");
+      w.chatWords.push_back(std::move(word));
     } else {
       throw DemoWorldError(at + ": unknown kind " + kind);
     }

@@ -120,6 +120,8 @@ struct DemoWorld {
   std::vector<DemoNpc> npcs;
   std::vector<DemoSkill> skills;
   std::vector<DemoQuest> quests;
+  // The chat words the word filter masks (UTF-8).
+  std::vector<std::string> chatWords;
 
   // nullptr when there is none.
   const DemoMap* FindMap(uint16_t id) const;

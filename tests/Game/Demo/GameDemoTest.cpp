@@ -322,7 +322,9 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   Rect history;
   ASSERT_TRUE(WindowRect(out, "GameMainInterface\\ChatWindow\\ChatContentRE", history)) << out;
   EXPECT_GT(Changed(beforeChat, chat, {history.x, history.y, history.w, 16}), 100);
-  EXPECT_NE(out.find("call CChatDataMgr::OnChannelChat"), std::string::npos) << out;
+  // The chat store kept both lines, the world's chat word masked.
+  EXPECT_NE(out.find("chat 1 Demo: hello meadow\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("chat 1 Demo: **** wolves\n"), std::string::npos) << out;
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
   // The elder's greeting in its talk bubble, its face code drawn as the

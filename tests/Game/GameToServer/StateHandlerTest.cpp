@@ -87,7 +87,7 @@ TEST_F(StateHandlerTest, WarCampaignAndAchievementRecordsReachTheirManagers) {
   const Case cases[] = {
       {WireBytes().header(3, 147).u16(0), {"call CFamilyDataMgr::SetWarEnemies obj"}},
       {WireBytes().header(3, 147).u16(2).str("a").str("b"),
-       {"call CFamilyDataMgr::SetWarEnemies obj", "call CChatDataMgr::OnWarEnemies 2"}},
+       {"call CFamilyDataMgr::SetWarEnemies obj", "call CChatDataMgr::OnFamilyWarList obj"}},
       {WireBytes().header(3, 148).u16(0), {"call CFamilyDataMgr::SetWarInfo obj"}},
       {WireBytes().header(3, 205).u32(0).u8(1), {"call CFamilyDataMgr::SetWarList obj"}},
       {WireBytes().header(3, 193).u32(1).u32(0), {"call CampaignDataMgr::SetCampaigns obj"}},

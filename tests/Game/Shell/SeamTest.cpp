@@ -35,7 +35,10 @@ TEST_F(SeamTest, ACallPrintsItsClassOperationAndArguments) {
     if (isQuiet)
       quiet.push_back(line);
   });
-  EXPECT_EQ(Seams::State().CFamilyDataMgr_GetFamilyId(), 0u);
+  // The logging form's own (the program's forwarder hands this one to the
+  // family store).
+  StateForm form;
+  EXPECT_EQ(form.CFamilyDataMgr_GetFamilyId(), 0u);
   EXPECT_EQ(quiet, std::vector<std::string>{"call CFamilyDataMgr::GetFamilyId"});
   for (const std::string& line : NewLogLines())
     EXPECT_EQ(line.find("GetFamilyId"), std::string::npos);

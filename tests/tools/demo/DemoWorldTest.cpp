@@ -53,6 +53,8 @@ TEST(DemoWorldTest, TheTreesWorldReadsAndItsAccountsKeepTheDocumentedPasswords) 
   for (const Demo::DemoSkill& s : w.skills)
     casts = casts || s.magic != 0;
   EXPECT_TRUE(casts);
+  // The chat word the demo's second chat line holds.
+  EXPECT_EQ(w.chatWords, std::vector<std::string>{"darn"});
   // The README's accounts; the login window lower-cases the name.
   const struct {
     const char* name;
@@ -109,6 +111,7 @@ TEST(DemoWorldTest, FaultsAreNamedWithTheirLine) {
       {SmallWorld("account name=bob digest=c514c91e4ed341f263e458d44b3bb0a\n"), "digest is not 32 hex digits"},
       {SmallWorld("account name=bob digest=g514c91e4ed341f263e458d44b3bb0a7\n"), "digest is not 32 hex digits"},
       {SmallWorld("account name=demo digest=c514c91e4ed341f263e458d44b3bb0a7\n"), "account demo given twice"},
+      {SmallWorld("chatword word=darn\nchatword word=darn\n"), "w:16: chat word darn given twice"},
       {replaced("skills=25\nrole job=1 sex=2", "skills=26\nrole job=1 sex=2"), "w:7: no skill 26"},
       {replaced("role job=3 sex=2 name=P body=8150 hp=10 mp=0 skills=25\n", ""), "no role for job 3 and sex 2"},
       {replaced("spawn=0,1", "spawn=2,1"), "w:2: spawn cell is blocked"},

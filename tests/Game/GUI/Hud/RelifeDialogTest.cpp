@@ -6,9 +6,12 @@
 #include <thread>
 
 #include "GUI/src/RDWnd2DEditCL.h"
+#include "GUI/src/RDWnd2DRichEditCL.h"
+#include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/GUI/Hud/HudFixture.h"
 #include "Game/GUI/RelifeDialog.h"
 #include "Game/Seams/LoginWindowSeam.h"
+#include "Game/Seams/WindowManagerSeam.h"
 #include "Platform/Window/VirtualKey.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"
@@ -60,10 +63,14 @@ protected:
     RDGuiUpDatedataM();
     return dialog;
   }
-  size_t TempLines() const {
-    return size_t(std::count_if(seamCalls.begin(), seamCalls.end(), [](const std::string& line) {
-      return line.rfind("call Tools::AddTempSystemInfo", 0) == 0;
-    }));
+  // The lines of the chat panel's history, where the temporary system
+  // lines show (the chat store keeps none of them).
+  static int32_t HistoryLines() {
+    WindowManagerSeam& windows = Seams::WindowManager();
+    GameMainInterface* hud = windows.GUIFormManager_GetGameMainInterface();
+    ChatWindow* chat = hud ? windows.GameMainInterface_GetChatWindow(hud) : nullptr;
+    auto* history = dynamic_cast<RDWnd2DRichEditCL*>(chat ? windows.ChatWindow_GetChatContentRE(chat) : nullptr);
+    return history ? history->GetLineCount() : -1;
   }
 
   CNetMgr* net = nullptr;
@@ -78,12 +85,15 @@ TEST_F(RelifeDialogTest, ADeathNamesTheKillerAndBackCityAsksOnceForTheTown) {
   GameMainInterface* hud = Open();
   ASSERT_NE(hud, nullptr);
 
+  const int32_t lines = HistoryLines();
+  ASSERT_GE(lines, 0);
   RelifeDialog* dialog = Die("Bandit");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetPosM().x, (1024 - 300) / 2);
   EXPECT_EQ(dialog->GetPosM().y, (768 - 120) / 2 + 170);
   EXPECT_EQ(Child(dialog, "Edit")->GetTextM(), "您被Bandit击败了");
-  EXPECT_EQ(TempLines(), 1u);
+  EXPECT_EQ(HistoryLines(), lines + 1);
+  EXPECT_TRUE(CChatDataMgr::GetInstance()->GetLines().empty());
 
   // Beneath it the display takes no click.
   Click(Child(hud, "HideBtn"));
@@ -92,7 +102,7 @@ TEST_F(RelifeDialogTest, ADeathNamesTheKillerAndBackCityAsksOnceForTheTown) {
   // A second death: the same dialog, the new text, one more line.
   EXPECT_EQ(Die("Wolf"), dialog);
   EXPECT_EQ(Child(dialog, "Edit")->GetTextM(), "您被Wolf击败了");
-  EXPECT_EQ(TempLines(), 2u);
+  EXPECT_EQ(HistoryLines(), lines + 2);
 
   RDWnd2DBaseCL* back = Child(dialog, "BackCity");
   ASSERT_NE(back, nullptr);
