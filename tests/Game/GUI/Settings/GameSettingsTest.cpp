@@ -67,12 +67,13 @@ protected:
 
   // Item rows as the table writer writes them.
   void LoadItems() {
-    const TableSpec& spec = GetTableSpec(TableId::Item);
+    const TableSpec& tableSpec = GetTableSpec(TableId::Item);
     const std::string json =
         R"([{"Id": 101, "Name": "red"}, {"Id": 102, "Name": "blue"}, {"Id": 103, "Name": "great"}])";
-    const fs::path file = Folder().System("items") / (std::string(spec.xmlBase) + ".xml");
+    const fs::path file = Folder().System("items") / (std::string(tableSpec.xmlBase) + ".xml");
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, json));
+    std::ofstream(file, std::ios::binary)
+        << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, json));
     DestroyTable(TableId::Item);
     ASSERT_TRUE(CreateTable(TableId::Item));
     GameTools::ReadTableFile(file.string(), *GetTable(TableId::Item));
