@@ -79,6 +79,7 @@ public:
   // item) and the last use stamped now.
   void LoadProtectSettingData() override;
   std::array<ProtectEntry, kProtectEntryCount>& GetProtectEntries() { return m_protect; }
+  void SetProtectEntry(size_t index, uint32_t kind, uint32_t item, uint32_t threshold, uint32_t interval) override;
   // Uses or wears an own item of a known template: a ring (class 1
   // sub-type 3) goes to equipment slot 3 or 4 in turn, a bracelet
   // (sub-type 9) to 10 or 11 (3:36); anything else is used (3:41, its

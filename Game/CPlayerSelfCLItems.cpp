@@ -92,6 +92,18 @@ void CPlayerSelfCL::LoadProtectSettingData() {
   RD_CATCH("CPlayerSelfCL::LoadProtectSettingData")
 }
 
+void CPlayerSelfCL::SetProtectEntry(size_t index, uint32_t kind, uint32_t item, uint32_t threshold, uint32_t interval) {
+  if (index >= kProtectEntryCount)
+    return;
+  ProtectEntry& entry = m_protect[index];
+  entry.kind = kind;
+  if (kind == 0)
+    return;
+  entry.item = item;
+  entry.threshold = threshold;
+  entry.interval = std::max(interval, kMinProtectInterval);
+}
+
 void CPlayerSelfCL::UseItem(uint64_t itemId) {
   RD_TRY
   const ItemEntity* item = GameItemData::GetInstance()->GetItemInfoByID(itemId);

@@ -11,6 +11,7 @@
 #include "Core/Canvas/DXCanvasCL.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
+#include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/GUIFormManager.h"
@@ -88,6 +89,11 @@ bool IsShown(RDWndBaseCL* wnd) {
     if (!w->IsAliveM() || !w->IsVisibleM())
       return false;
   return wnd != nullptr;
+}
+
+bool IsCheckedBox(RDWndBaseCL* wnd) {
+  auto* box = dynamic_cast<RDWnd2DCheckCL*>(wnd);
+  return box != nullptr && box->GetCheckM();
 }
 
 // The key names of "CTRL + B" in order; an empty list for a name unknown.
@@ -558,7 +564,8 @@ void HeadlessDriver::PrintWindows() {
         h = size.height;
       }
       Print("window " + path + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
-            std::to_string(h) + " " + (IsShown(child) ? "1" : "0") + " " + Quote(Os::Utf8FromGbk(child->GetTextM())));
+            std::to_string(h) + " " + (IsShown(child) ? "1" : "0") + " " + Quote(Os::Utf8FromGbk(child->GetTextM())) +
+            (IsCheckedBox(child) ? " checked" : ""));
       walk(child, path + "\\");
     }
   };

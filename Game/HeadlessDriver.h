@@ -24,7 +24,8 @@
 //   expect PATH [MS]        wait up to MS (5000) until the window is shown
 //   gone PATH [MS]          wait up to MS (5000) until it is not
 //   windows                 one line per window of the tree:
-//                           window PATH x y w h visible "text"
+//                           window PATH x y w h visible "text" [checked]
+//                           ("checked" ends a checked box's line)
 //   send RECORD             a message in the protocol's text form, one line,
 //                           sent with CNetMgr::SendPkg
 //   shot NAME               the next frame to GAME_SHOT_DIR/NAME.png

@@ -11,8 +11,10 @@
 #include "Game/GUI/ChatWindow.h"
 #include "Game/GUI/CreateRole.h"
 #include "Game/GUI/FriendChatMinWnd.h"
+#include "Game/GUI/GameBattleSetting.h"
 #include "Game/GUI/GameMainBar.h"
 #include "Game/GUI/GameMainInterface.h"
+#include "Game/GUI/GameSettingDlg.h"
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/RelifeDialog.h"
@@ -129,6 +131,12 @@ void GameWindowSeam::Tools_AddTempSystemInfo(const std::string& text, uint32_t c
   Tools::AddTempSystemInfo(text, colour, colour2);
 }
 
+void GameWindowSeam::GameBattleSetting_FlipCheck(int32_t n) {
+  if (GameSettingDlg* dialog = GUIFormManager::GetInstance()->GetGameSettingDlg())
+    if (GameBattleSetting* page = dialog->GetBattlePage())
+      page->ToggleOption(n);
+}
+
 RDWndBaseCL* GameWindowSeam::LoginGUI_FindChild(LoginGUI* login, const std::string& name) {
   return login != nullptr ? login->TryFindChildM(name) : nullptr;
 }
@@ -210,6 +218,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::LoginGUI, SafeMaker<LoginGUI>());
   forms->RegisterCreator(GUIFormWindow::SelectRole, SafeMaker<SelectRole>());
   forms->RegisterCreator(GUIFormWindow::CreateRole, SafeMaker<CreateRole>());
+  forms->RegisterCreator(GUIFormWindow::GameSettingDlg, SafeMaker<GameSettingDlg>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

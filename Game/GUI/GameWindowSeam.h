@@ -6,7 +6,8 @@
 //
 // GameWindows installs it for the life of the object, registers the makers
 // of the form manager's windows built so far (ServerSelect, LoginGUI,
-// SelectRole, CreateRole, the heads-up display) and, when it
+// SelectRole, CreateRole, the heads-up display, the revive and settings
+// dialogs) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <memory>
@@ -58,6 +59,9 @@ public:
   TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override;
   FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override;
   RDWndBaseCL* LoginGUI_FindChild(LoginGUI* login, const std::string& name) override;
+  // The battle page of the open settings dialog flips its box (nothing
+  // without the dialog).
+  void GameBattleSetting_FlipCheck(int32_t n) override;
 };
 
 // The login road's windows: the door of the login window, the role

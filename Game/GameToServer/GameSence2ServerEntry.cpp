@@ -1,5 +1,6 @@
 // Entering and leaving the game server, and map changes.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "Core/Canvas/ClientStateCL.h"
@@ -21,6 +22,7 @@
 #include "GameBaseLib/Scene/SceneMagic.h"
 #include "data/DBManager/DBManager.h"
 #include "data/Setting/GameSettingMgr.h"
+#include "data/Setting/PlayerSelfName.h"
 #include "data/Table/WorldPlaceRecords.h"
 
 namespace {
@@ -74,7 +76,13 @@ void GameSence2Server::OnRecv_EnterGSAck(const EnterGSAck* msg) {
   scene->SetPlayerSelf(self.get());
   scene->GetStallFlagMap().clear();
   scene->SetPlayerSelfID(msg->roleId);
-  // The per-role settings load anew for this role.
+  // The per-role settings load anew for this role, from its own folder:
+  // from now on the store asks the scene for the role's name.
+  SetPlayerSelfNameSource([]() -> std::optional<std::string> {
+    GameSence* current = GameSence::Instance();
+    RDSmartPtr<CPlayerSelf> player = current != nullptr ? current->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>();
+    return player ? std::optional<std::string>(player->GetRoleName()) : std::nullopt;
+  });
   CGameSettingMgr* settings = CGameSettingMgr::Instance();
   settings->ReleaseBattleSetting();
   settings->ReleaseProtectSetting();

@@ -244,6 +244,10 @@ public:
   // The protection settings' automatic uses, read when the player enters
   // the world.
   virtual void LoadProtectSettingData() {}
+  // One automatic use (0 to 9) as the protection page sets it: kind 0 off,
+  // 1 life low, 2 mana low, 3 life low when hit; the interval at least
+  // 1100 ms. Its last use stays. Nothing for another index.
+  virtual void SetProtectEntry(size_t index, uint32_t kind, uint32_t item, uint32_t threshold, uint32_t interval) {}
   // Leaving the game world: the shell empties the player's lists, the scene
   // and its game state stores.
   virtual void OnQuiteGame() {}

@@ -17,6 +17,7 @@
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Sound/PcmFile.h"
+#include "data/Setting/GameSettingMgr.h"
 #include "tools/AniCursorWriter.h"
 #include "tools/CommandLine.h"
 #include "tools/GameWindowLayouts.h"
@@ -691,12 +692,48 @@ void LinkGame(const std::string& game, const fs::path& root) {
 
 } // namespace
 
+// ---- settings ------------------------------------------------------------------
+
+void SaveDemoSetting(CClassInfo& info, const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  if (!CGameSettingMgr::SaveSettingFile(info, Os::FromSystemPath(path.string())))
+    throw std::runtime_error("cannot write " + path.string());
+}
+
+// The defaults a new role starts from: the basic switches (names, system
+// lines and the equipment tip on), the battle page's (all off, F1, 1000 ms)
+// and the protection rows, each offering the world's potions (the red one
+// first, chosen), off.
+void WriteDefaultSettings(const DemoWorld& w, const fs::path& root) {
+  GameBasicSetting basic;
+  basic.m_BasicSettingData.assign(GameBasicSetting::kBasicSettingCount, false);
+  for (const size_t on : {0u, 5u, 9u})
+    basic.m_BasicSettingData[on] = true;
+  SaveDemoSetting(basic.m_ClassInfo, root / "Setting" / "GameBasicSetting.xml");
+  GameBattleSettingData battle;
+  battle.m_BattleSettingData.assign(GameBattleSettingData::kBattleSwitchCount, false);
+  SaveDemoSetting(battle.m_ClassInfo, root / "Setting" / "GameBattleSettingData.xml");
+  GameProtectSettingData protect;
+  std::vector<int32_t> potions;
+  for (const DemoItem& item : w.items)
+    if (item.type == 0)
+      potions.push_back(int32_t(item.id));
+  potions.push_back(0);
+  for (size_t i = 0; i < GameProtectSettingData::kProtectEntryCount; ++i)
+    protect.ItemList(i) = potions;
+  protect.m_HPData.assign(GameProtectSettingData::kProtectEntryCount, 0);
+  protect.m_DelayTime.assign(GameProtectSettingData::kProtectEntryCount, 1100);
+  protect.m_CheckData.assign(GameProtectSettingData::kProtectEntryCount, false);
+  SaveDemoSetting(protect.m_ClassInfo, root / "db" / "GameProtectSetting.xml");
+}
+
 void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, const DemoFolderOptions& options) {
   const fs::path root(systemFolder);
   GameTools::ShellFolderOptions shell;
   shell.servers = {"Demo|127.0.0.1|" + std::to_string(options.port) + "|1"};
   shell.hotkeys = true;
   GameTools::WriteShellFolder(root.string(), shell);
+  WriteDefaultSettings(world, root);
 
   GameTools::WriteTableFiles(TablesJson(world), (root / "db").string(), "xml");
   WriteFile(root / "db" / "JobsDesc.xml", JobsDescXml(world));

@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "Platform/Os/ChildProcess.h"
+#include "Platform/Os/SystemPath.h"
 #include "Platform/Render/ImageDecode.h"
+#include "data/Setting/GameBasicSetting.h"
+#include "data/Setting/GameProtectSettingData.h"
 #include "tools/demo/DemoFolder.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoWorld.h"
@@ -333,6 +336,37 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   ASSERT_TRUE(bought.Load(root_ / "10-bought.png"));
   EXPECT_TRUE(ShowsPicture(bought, Demo::DemoChatFace(0)));
   EXPECT_FALSE(ShowsPicture(chat, Demo::DemoChatFace(0))) << "no face before the greeting";
+
+  // The settings: "免Shift" in the user folder's basic settings, the red
+  // potion's row on below 60 in the role's own protection settings.
+  EXPECT_TRUE(fs::exists(root_ / "Settings.png"));
+  GameBasicSetting basic;
+  ASSERT_TRUE(basic.m_ClassInfo.LoadValue(
+      Os::FromSystemPath((root_ / "user" / "Setting" / "GameBasicSetting.xml").string()), 1));
+  ASSERT_GT(basic.m_BasicSettingData.size(), 4u);
+  EXPECT_TRUE(basic.m_BasicSettingData[4]);
+  fs::path protectFile;
+  for (const auto& entry : fs::recursive_directory_iterator(root_ / "user"))
+    if (entry.path().filename() == "GameProtectSetting.xml" &&
+        entry.path().parent_path().parent_path().filename() == "Config")
+      protectFile = entry.path();
+  ASSERT_FALSE(protectFile.empty()) << "no role folder with protection settings";
+  GameProtectSettingData protect;
+  ASSERT_TRUE(protect.m_ClassInfo.LoadValue(Os::FromSystemPath(protectFile.string()), 1));
+  ASSERT_FALSE(protect.m_CheckData.empty());
+  EXPECT_TRUE(protect.m_CheckData[0]);
+  ASSERT_FALSE(protect.m_HPData.empty());
+  EXPECT_EQ(protect.m_HPData[0], 60);
+  EXPECT_EQ(protect.ItemList(0), (std::vector<int32_t>{1, 0}));
+
+  // A second start on the same user folder shows the box still checked.
+  Os::ChildProcess again;
+  ASSERT_TRUE(Start(again, "open GameSettingDlg\nexpect GameSettingDlg\nwait 1000\nwindows\nquit\n", "again"));
+  const std::string second = Finish(again, "again", exitCode);
+  EXPECT_EQ(exitCode, 0) << second << ReadDemoFile(root_ / "again.err");
+  const size_t line = second.find("window GameSettingDlg\\GameSettingBasic\\Check4 ");
+  ASSERT_NE(line, std::string::npos) << second;
+  EXPECT_NE(second.substr(line, second.find('\n', line) - line).find(" checked"), std::string::npos) << second;
 }
 
 TEST_F(GameDemo, TwoGamesRunTogetherAndBothOutliveTheGate) {

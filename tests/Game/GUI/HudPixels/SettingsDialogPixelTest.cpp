@@ -1,0 +1,106 @@
+// The settings dialog drawn by the built Game program at 1024 x 768: its
+// frame where it stands, the basic page's boxes, a box drawn checked once
+// clicked, and the protection page in place of the basic one after its tab.
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "Game/Program/ProgramFixture.h"
+#include "tools/GameWindowLayouts.h"
+
+namespace {
+
+using gameprogram::Picture;
+using gameprogram::ProgramTest;
+using gameprogram::ReadAll;
+
+// The fill colour of a window picture, as the game folder has it.
+uint32_t PictureFill(uint32_t id) {
+  static const std::map<uint32_t, uint32_t> fills = [] {
+    std::map<uint32_t, uint32_t> out;
+    for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
+      if (image.picture.width > 2 && image.picture.height > 2)
+        out[image.id] = image.picture.argb[size_t(image.picture.width) + 1];
+    return out;
+  }();
+  const auto it = fills.find(id);
+  return it == fills.end() ? 0 : it->second;
+}
+
+bool NearColour(uint32_t a, uint32_t b) {
+  for (const int shift : {0, 8, 16})
+    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8)
+      return false;
+  return true;
+}
+
+struct Place {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// The window's place as the driver's "windows" line prints it.
+bool PlaceOf(const std::string& out, const std::string& path, Place& place) {
+  const size_t at = out.find("window " + path + " ");
+  if (at == std::string::npos)
+    return false;
+  std::istringstream line(out.substr(at + 8 + path.size()));
+  return bool(line >> place.x >> place.y >> place.w >> place.h);
+}
+
+class SettingsDialogPixels : public ProgramTest {
+protected:
+  SettingsDialogPixels() : ProgramTest("settings-pixels-") {}
+  void SetUp() override {
+    ProgramTest::SetUp();
+    UseScratchUserFolder();
+  }
+};
+
+TEST_F(SettingsDialogPixels, FramePagesAndACheckedBox) {
+  WriteFolder({});
+  const std::string out =
+      Run("expect PKNotic 20000\n"
+          // The pictures arrive from their packs first, as they have long
+          // before a player opens the dialog.
+          "wait 6000\n"
+          "open GameSettingDlg\n"
+          "wait 1000\n"
+          "windows\n"
+          "shot SettingsBasic\n"
+          "click GameSettingDlg\\GameSettingBasic\\Check4\n"
+          "wait 1000\n"
+          "shot SettingsChecked\n"
+          "click GameSettingDlg\\Page1\n"
+          "wait 1000\n"
+          "shot SettingsProtect\n"
+          "quit\n");
+  ASSERT_TRUE(ended_);
+  EXPECT_EQ(exitCode_, 0) << out << ReadAll(Err());
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  Picture basic, checked, protect;
+  ASSERT_TRUE(basic.Load(root_ / "SettingsBasic.png")) << out;
+  ASSERT_TRUE(checked.Load(root_ / "SettingsChecked.png")) << out;
+  ASSERT_TRUE(protect.Load(root_ / "SettingsProtect.png")) << out;
+  Place dialog, box, protectBox;
+  ASSERT_TRUE(PlaceOf(out, "GameSettingDlg", dialog)) << out;
+  ASSERT_TRUE(PlaceOf(out, "GameSettingDlg\\GameSettingBasic\\Check4", box)) << out;
+  ASSERT_TRUE(PlaceOf(out, "GameSettingDlg\\GameProtectSetting\\Check0", protectBox)) << out;
+  // At 30 % and 20 % of the screen, its frame drawn there.
+  EXPECT_EQ(dialog.x, 307);
+  EXPECT_EQ(dialog.y, 154);
+  const uint32_t frame = PictureFill(1991000300);
+  const uint32_t clear = PictureFill(1991000320);
+  const uint32_t ticked = PictureFill(1991000321);
+  ASSERT_TRUE(frame && clear && ticked);
+  EXPECT_TRUE(NearColour(basic.At(dialog.x + 5, dialog.y + dialog.h - 5), frame))
+      << std::hex << basic.At(dialog.x + 5, dialog.y + dialog.h - 5);
+  // The "免Shift" box: clear, then checked.
+  EXPECT_TRUE(NearColour(basic.At(box.x + 4, box.y + 8), clear)) << std::hex << basic.At(box.x + 4, box.y + 8);
+  EXPECT_TRUE(NearColour(checked.At(box.x + 4, box.y + 8), ticked)) << std::hex << checked.At(box.x + 4, box.y + 8);
+  // The protection page replaces the basic one: its row boxes show, the
+  // basic page's checked box is gone.
+  EXPECT_TRUE(NearColour(protect.At(protectBox.x + 4, protectBox.y + 8), clear));
+  EXPECT_FALSE(NearColour(protect.At(box.x + 4, box.y + 8), ticked));
+}
+
+} // namespace
