@@ -30,11 +30,17 @@ int32_t GameDataDownloadThread::Fetch(const DownloadRequest& request, const std:
   log->LogF("HttpDownloadFile Wait Success:%d", code);
   // Only a whole download replaces the target: an error body must never
   // become the file the game reads.
-  if (code == 0)
-    Os::RenamePath(temporary, request.path);
-  else
+  if (code != 0) {
     Os::RemoveFile(temporary);
-  return code;
+    return code;
+  }
+  if (!Os::RenamePath(temporary, request.path)) {
+    // A file that never reached its place is no success.
+    log->LogF("Move File Failed: %s", request.path.c_str());
+    Os::RemoveFile(temporary);
+    return kMoveFailed;
+  }
+  return 0;
 }
 
 bool GameDataDownloadThread::RunOnce() {

@@ -21,6 +21,9 @@ class GameDataDownloadThread : public ThreadBase {
 public:
   // The result of a fetch whose wait could not be waited for.
   static constexpr int32_t kWaitFailed = -1;
+  // The result of a whole download that could not be moved onto its target
+  // (its temporary file is removed).
+  static constexpr int32_t kMoveFailed = -2;
 
   explicit GameDataDownloadThread(ResourceDownloadMgr* manager);
   ~GameDataDownloadThread() override;
@@ -28,7 +31,8 @@ public:
   // One round: true when a request was taken and fetched.
   bool RunOnce();
   // The downloader's result (0 success; 0 also for a path without a file
-  // name, which fetches nothing), kWaitFailed when the wait failed.
+  // name, which fetches nothing), kWaitFailed when the wait failed,
+  // kMoveFailed when the move onto the target failed.
   static int32_t Fetch(const DownloadRequest& request, const std::string& downloadFolder);
 
 protected:

@@ -221,11 +221,13 @@ void GameMain::Render() {
   }
   // 2. Packs the scene needs now.
   ResourceDownloadMgr* downloads = ResourceDownloadMgr::Instance();
+  // Whatever the total says, a list that is not empty is revisited: the
+  // world's input waits for it to empty.
   const int pending = downloads->GetWaitCount();
-  const int total = downloads->GetWaitTotal();
-  if (pending >= 1 && total >= 1) {
+  if (pending >= 1) {
+    const int total = std::max(downloads->GetWaitTotal(), pending);
     downloads->RevisitWaitList();
-    canvas_->DrawSceneInitScreen(std::max(0, total - pending) * 100 / total);
+    canvas_->DrawSceneInitScreen((total - pending) * 100 / total);
     return;
   }
   ++frameCount_;

@@ -13,6 +13,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/GameSenceCL.h"
+#include "Game/GameToServer/CNetMgr.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaObject.h"
 #include "Game/MouseManagerCL.h"
@@ -101,13 +102,17 @@ intptr_t GameMain::GameMessageProc(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_
     break;
   case Wnd::kMsgClose: {
     // No taskbar to show again here: the desktop keeps its own panels
-    // whatever the game's window does.
+    // whatever the game's window does. In the world the main bar's quit
+    // sequence ends the game; when it cannot run (or out of the world) the
+    // close always ends it here, in order: the servers are left, then the
+    // window goes.
     WindowManagerSeam& windows = Seams::WindowManager();
     GameMainInterface* hud = play ? windows.GUIFormManager_GetGameMainInterface() : nullptr;
     GameMainBar* bar = hud ? windows.GameMainInterface_GetGameMainBar(hud) : nullptr;
-    if (bar)
-      windows.GameMainBar_BeginQuitGame(bar);
-    else if (hwnd)
+    if (bar && windows.GameMainBar_BeginQuitGame(bar))
+      break;
+    CNetMgr::GetInstance()->Disconnect(nullptr);
+    if (hwnd)
       Wnd::DefWindowProc(*hwnd, msg, wparam, lparam);
     break;
   }

@@ -191,8 +191,10 @@ int WinMain() {
   RDLogCL::Instance()->SetVersion(kClientVersionText);
   MainWindowState& s = MainWindowGlobals();
   try {
-    if (!StartGameClient())
+    if (!StartGameClient()) {
+      ReadPackInfo::Instance()->RemoveInitLock();
       return 0;
+    }
     return RunMessageLoop();
   } catch (...) {
     ReportCrash();
@@ -230,6 +232,7 @@ void EndGameProcess(int code) {
   s.exitCode = code;
   // The canvas goes with its draw thread once the interface let go of it.
   GameMain::GetInstance()->ReleaseCanvas();
+  ReadPackInfo::Instance()->RemoveInitLock();
   RDLogCL::Instance()->Close();
   if (s.endProcess) {
     s.endProcess(code);

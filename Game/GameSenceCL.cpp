@@ -134,9 +134,18 @@ void GameSenceCL::RequestVisiblePacks(const std::string& mapKey, int32_t cellX, 
     if (!present->HasPack(pack))
       missing.push_back(pack);
   ResourceDownloadMgr* downloads = ResourceDownloadMgr::Instance();
-  downloads->SetWaitTotal(int(missing.size()));
-  for (const uint32_t pack : missing)
+  // A wait still running goes on with the new packs added to it (those it
+  // waits for already are not counted twice); otherwise a new wait begins.
+  const std::list<uint32_t>& waiting = downloads->GetWaitList();
+  const int running = waiting.empty() ? 0 : downloads->GetWaitTotal();
+  int added = 0;
+  for (const uint32_t pack : missing) {
+    if (std::find(waiting.begin(), waiting.end(), pack) != waiting.end())
+      continue;
     downloads->AddWait(pack);
+    ++added;
+  }
+  downloads->SetWaitTotal(running + added);
 }
 
 void GameSenceCL::OnSceneNotice(uint32_t idLow, uint32_t idHigh, int32_t monsterTableId) {

@@ -4,6 +4,7 @@
 
 #include "Core/Log/RDLogCL.h"
 #include "Game/ResourceDownloadMgr.h"
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/Tick.h"
 #include "VeRiduvuv/HttpDownloadMgr.h"
 
@@ -29,20 +30,34 @@ int32_t ResourceDownLoadThread::DownloadPack(uint32_t pack) {
   const int32_t r = std::abs(random_.Next(900000));
   const std::string url = PackUrl(manager_->GetBaseUrl(), pack, r);
   const std::string target = PackTarget(manager_->GetDownloadDir(), pack);
+  // The pack is written under a name of its own and takes its real name only
+  // when whole: the frame copies by the real name whatever it finds there.
+  const std::string partial = target + ".tmp";
   RDLogCL* log = RDLogCL::Instance();
   WaitObject done(true);
   log->LogF("Start HttpDownloadFile");
-  const int32_t queued = ::DownloadFile(url.c_str(), target.c_str(), &done);
+  const int32_t queued = ::DownloadFile(url.c_str(), partial.c_str(), &done);
   log->LogF("End HttpDownloadFile");
   if (queued != 0) // nothing was queued: nothing will signal the wait
     return queued;
   if (!done.Wait(kWaitInfinite)) {
     // Never success: the pack's state must not stay "downloaded".
     log->LogF("HttpDownloadFile Wait Failed");
+    Os::RemoveFile(partial);
     return kWaitFailed;
   }
-  log->LogF("HttpDownloadFile Wait Success:%d", done.Result());
-  return done.Result();
+  const int32_t code = done.Result();
+  log->LogF("HttpDownloadFile Wait Success:%d", code);
+  if (code != 0) {
+    Os::RemoveFile(partial);
+    return code;
+  }
+  if (!Os::RenamePath(partial, target)) {
+    log->LogF("Move MPK File Failed:%d", int(pack));
+    Os::RemoveFile(partial);
+    return kMoveFailed;
+  }
+  return 0;
 }
 
 bool ResourceDownLoadThread::RunOnce() {
@@ -51,8 +66,15 @@ bool ResourceDownLoadThread::RunOnce() {
   RDLogCL* log = RDLogCL::Instance();
   if (request.pack != 0)
     log->LogF("Get Pop One ID:%d  Tick:%d", int(request.pack), int(now - request.time));
-  if (request.pack == 0 || now - request.time >= kExpireMs)
+  if (request.pack == 0)
     return false;
+  if (now - request.time >= kExpireMs) {
+    // Expired unfetched: unknown again, so that the next one who misses the
+    // pack asks for it anew.
+    if (manager_->GetState(request.pack) == ResourceDownloadMgr::kQueued)
+      manager_->SetState(request.pack, ResourceDownloadMgr::kUnknown);
+    return false;
+  }
   log->LogF("Get Pop One ID:%d", int(request.pack));
   manager_->SetState(request.pack, ResourceDownloadMgr::kDownloading);
   log->LogF("Start Down Load MPK File:%d", int(request.pack));

@@ -178,7 +178,11 @@ int ResourceDownloadMgr::GetQueueCount(int queue) {
 
 void ResourceDownloadMgr::AddWait(uint32_t pack) {
   waitList_.push_back(pack);
-  QueueDownload(pack);
+  // A pack already queued or on its way is not fetched again: a second
+  // download would write over the first's file while the frame copies it.
+  const uint32_t state = GetState(pack);
+  if (state == kUnknown || state == kFailed)
+    QueueDownload(pack);
 }
 
 void ResourceDownloadMgr::RevisitWaitList() {
@@ -188,8 +192,11 @@ void ResourceDownloadMgr::RevisitWaitList() {
       it = waitList_.erase(it);
       continue;
     }
-    if (GetState(*it) == kFailed)
+    const uint32_t state = GetState(*it);
+    if (state == kFailed)
       packs->AddPack(*it); // the wait ends without it at the next visit
+    else if (state == kUnknown)
+      QueueDownload(*it); // refused by a full queue, or its request expired
     else
       TouchQueue(*it);
     ++it;

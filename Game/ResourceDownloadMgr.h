@@ -94,14 +94,16 @@ public:
   int GetQueuedCount();
   int GetQueueCount(int queue);
 
-  // Game thread: the packs the game waits for now.
+  // Game thread: the packs the game waits for now. A pack is queued unless
+  // it is queued, being downloaded or downloaded already.
   void AddWait(uint32_t pack);
   void SetWaitTotal(int total) { waitTotal_ = total; }
   int GetWaitTotal() const { return waitTotal_; }
   int GetWaitCount() const { return static_cast<int>(waitList_.size()); }
   const std::list<uint32_t>& GetWaitList() const { return waitList_; }
   // Drops the packs now present, counts a failed one as present from the
-  // next visit on, renews the queues of the others.
+  // next visit on, queues again one in state 0 (refused by a full queue or
+  // expired), renews the queues of the others.
   void RevisitWaitList();
 
   // Finished pack downloads: the pack download adds, the frame takes.

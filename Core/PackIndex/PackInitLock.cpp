@@ -1,9 +1,29 @@
 #include "Core/PackIndex/PackInitLock.h"
 
+#include "Core/Base/FileHelpers.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/UserFolders.h"
+
+namespace {
+
+// Where the lock file goes when the user has no runtime folder: the user
+// folder (made when missing), never a folder all users share.
+std::string InitLockFallbackFolder() {
+  const std::string runtime = Os::EnvironmentFolder("XDG_RUNTIME_DIR");
+  if (!runtime.empty() && IsDirectory(runtime.c_str()))
+    return std::string();
+  return EnsureUserFolder() ? Os::ToSystemPath(GetUserPath()) : std::string();
+}
+
+} // namespace
 
 PackInitLock::PackInitLock(const std::string& programFolder) : name_(MakeName(programFolder)) {
-  lock_.OpenNamed(name_);
+  lock_.OpenNamed(name_, InitLockFallbackFolder());
+}
+
+void PackInitLock::Remove() {
+  depth_ = 0;
+  lock_.Remove();
 }
 
 std::string PackInitLock::MakeName(const std::string& programFolder) {
@@ -35,6 +55,8 @@ std::string PackInitLock::MakeName(const std::string& programFolder) {
 }
 
 bool PackInitLock::Wait(uint32_t ms) {
+  if (!lock_.IsOpen())
+    lock_.OpenNamed(name_, InitLockFallbackFolder()); // after Remove
   if (!lock_.IsOpen())
     return true;
   if (depth_ != 0) {

@@ -2,7 +2,9 @@
 // The initialisation lock: one lock per program folder, shared by every
 // client started from that folder, so that only one of them builds or
 // merges the packs at a time. The kernel frees it when its holder ends, in
-// any way.
+// any way. Its file "Game-<name>.lock" is in $XDG_RUNTIME_DIR, else in the
+// user folder (GetUserPath); a client that ends in order removes it unless
+// another one holds it.
 #include <cstdint>
 #include <string>
 
@@ -30,6 +32,9 @@ public:
   bool Wait(uint32_t ms);
   void Release();
   bool IsHeld() const { return lock_.IsHeld(); }
+  // The lock file goes, unless another client holds the lock; the lock is
+  // closed either way (the end of the program; a later Wait opens it anew).
+  void Remove();
 
 private:
   std::string name_;

@@ -38,6 +38,8 @@ bool ReadPackInfo::WaitInitLock(uint32_t ms) { return initLock_->Wait(ms); }
 
 void ReadPackInfo::ReleaseInitLock() { initLock_->Release(); }
 
+void ReadPackInfo::RemoveInitLock() { initLock_->Remove(); }
+
 void ReadPackInfo::UpdataMpkFile(const char* mainFolder, IImageTableReceiver* receiver) {
   RD_TRY
   if (updatesAllowed_ == 0)

@@ -77,6 +77,9 @@ public:
   // no limit), also after its last holder died; false on a time-out.
   bool WaitInitLock(uint32_t ms);
   void ReleaseInitLock();
+  // At the program's orderly end: the lock's file goes unless another
+  // client holds it.
+  void RemoveInitLock();
 
   ReadPack& MainPack() { return main_; }
   ReadPack& AreaPack() { return area_; }

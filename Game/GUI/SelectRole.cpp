@@ -475,6 +475,9 @@ void SelectRole::OnQuitGame(EventDataD event) {
 void SelectRole::UpDatedataM() {
   RD_TRY
   ClientEnvCL& env = ClientEnvCL::Instance();
+  // The server answered (whatever it said): nothing left to time out.
+  if (enterTime_ != 0 && env.enterRequestPending == 0)
+    enterTime_ = 0;
   if (enterTime_ != 0 && GetLogicClock() - enterTime_ > kEnterTimeoutMs) {
     enterTime_ = 0;
     env.enterRequestPending = 0;

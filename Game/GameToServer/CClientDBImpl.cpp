@@ -31,6 +31,9 @@ void CClientDBImpl::OnRecv_ReLoginAck(const ReLoginAck* m) {
     return;
   }
   log->LogF("Disconect ReLogin Error:%d, %s", static_cast<int>(m->result), m->text);
+  // Refused: trying again would only be refused again, one box per try. The
+  // player's OK on the box goes back to the server selection.
+  ClientEnvCL::Instance().autoReconnect = 0;
   net->Disconnect(nullptr);
   OpenLeaveBox("重连服务器失败");
   RD_CATCH("CClientDBImpl::OnRecv_ReLoginAck")

@@ -9,8 +9,8 @@
 //        record carries (at most 128), up to the first NUL. The code is a
 //        login credential: only its length reaches the debugger output.
 //   1:14 ReLoginAck: clears the session's re-login flag first. 0 only logs;
-//        otherwise leaves the gate with the box "重连服务器失败", whose OK
-//        returns to the server selection.
+//        otherwise stops reconnecting and leaves the gate with the box
+//        "重连服务器失败", whose OK returns to the server selection.
 //
 // Game thread only, like every handler object.
 #include "Game/GameToServer/CClientDB.h"

@@ -301,6 +301,9 @@ void CNetMgr::Disconnect(void* session) {
       m_pNetManager->Close(m_pGameSession);
     m_pGameSession = nullptr;
   }
+  // The game server is left with the session: the next leave, on a new
+  // session, is the login server's.
+  ClientEnvCL::Instance().gameServerEntered = 0;
   m_Mode = 0;
   m_HandshakeState = 0;
   RD_CATCH("CNetMgr::Disconnect")

@@ -114,6 +114,7 @@ void GameSence2Server::OnRecv_ExitGSAck(const ExitGSAck* msg) {
   WindowManagerSeam& windows = Seams::WindowManager();
   windows.GUIFormManager_CloseAllSenceGUI();
   ClientEnvCL::Instance().inGame = 0;
+  ClientEnvCL::Instance().gameServerEntered = 0; // back with the login server
   if (RDSmartPtr<CPlayerSelf> self = GameSence::Instance()->GetPlayerSelf())
     self->ClearTakeGrid();
   windows.GUIFormManager_ShowSelectRole();

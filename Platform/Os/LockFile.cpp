@@ -33,9 +33,13 @@ bool IsFolder(const char* path) {
 
 LockFile::~LockFile() { Close(); }
 
-std::string LockFile::NamedLockPath(std::string_view name) {
+std::string LockFile::NamedLockPath(std::string_view name, const std::string& fallbackFolder) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string path = IsFolder(runtime) ? std::string(runtime) : std::string("/tmp");
+  std::string path = IsFolder(runtime)                  ? std::string(runtime)
+                     : IsFolder(fallbackFolder.c_str()) ? fallbackFolder
+                                                        : std::string("/tmp");
+  if (path.size() > 1 && path.back() == '/')
+    path.pop_back();
   path += "/Game-";
   static const char kHex[] = "0123456789ABCDEF";
   for (unsigned char c : name) {
@@ -58,7 +62,9 @@ bool LockFile::Open(std::string_view programPath) {
   return !sys.empty() && OpenSystemPath(sys);
 }
 
-bool LockFile::OpenNamed(std::string_view name) { return OpenSystemPath(NamedLockPath(name)); }
+bool LockFile::OpenNamed(std::string_view name, const std::string& fallbackFolder) {
+  return OpenSystemPath(NamedLockPath(name, fallbackFolder));
+}
 
 bool LockFile::OpenSystemPath(const std::string& sys) {
   Close();
@@ -78,7 +84,30 @@ bool LockFile::OpenSystemPath(const std::string& sys) {
   if (canMark_)
     ForgetParentListing(sys);
   fd_ = fd;
+  path_ = sys;
   return true;
+}
+
+bool LockFile::IsAtPath() const {
+  struct stat open, named;
+  return fstat(fd_, &open) == 0 && open.st_nlink > 0 && lstat(path_.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool LockFile::Remove() {
+  if (fd_ < 0)
+    return false;
+  const WaitResult taken = Wait(0);
+  if (taken != WaitResult::Acquired && taken != WaitResult::AcquiredAbandoned) {
+    Close();
+    return false;
+  }
+  // Held: no one else can be between taking the lock and checking the path.
+  const bool removed = unlink(path_.c_str()) == 0;
+  if (removed)
+    ForgetParentListing(path_);
+  Close();
+  return removed;
 }
 
 void LockFile::Close() {
@@ -87,6 +116,7 @@ void LockFile::Close() {
     close(fd_);
   fd_ = -1;
   canMark_ = false;
+  path_.clear();
 }
 
 LockFile::WaitResult LockFile::Wait(uint32_t timeoutMs) {
@@ -96,8 +126,16 @@ LockFile::WaitResult LockFile::Wait(uint32_t timeoutMs) {
     return WaitResult::Acquired;
   const int64_t deadline = LockClockMs() + timeoutMs;
   for (;;) {
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0)
-      return TakeOwnership();
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      if (IsAtPath())
+        return TakeOwnership();
+      // Its holder removed the file on the way out: the lock now lives in
+      // the file at the path (made anew when missing).
+      const std::string path = path_;
+      if (!OpenSystemPath(path))
+        return WaitResult::Failed;
+      continue;
+    }
     if (errno != EWOULDBLOCK && errno != EINTR)
       return WaitResult::Failed;
     int64_t left = deadline - LockClockMs();

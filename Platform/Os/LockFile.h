@@ -31,12 +31,18 @@ public:
   // Opens (creating it when missing) the lock file at a program path.
   bool Open(std::string_view programPath);
   // Opens the lock file for a system-wide lock name, in the user's runtime
-  // folder ($XDG_RUNTIME_DIR, else /tmp). Any bytes may form the name; those
-  // outside [A-Za-z0-9._-] are escaped, so a name never leaves that folder.
-  bool OpenNamed(std::string_view name);
+  // folder ($XDG_RUNTIME_DIR; else `fallbackFolder`, a system path, when it
+  // is a folder; else /tmp). Any bytes may form the name; those outside
+  // [A-Za-z0-9._-] are escaped, so a name never leaves that folder.
+  bool OpenNamed(std::string_view name, const std::string& fallbackFolder = std::string());
   // System path of the lock file OpenNamed uses for `name`.
-  static std::string NamedLockPath(std::string_view name);
+  static std::string NamedLockPath(std::string_view name, const std::string& fallbackFolder = std::string());
   void Close();
+  // Removes the lock file when no other holder has the lock (it is taken
+  // for the removal, trying once; false, and the file kept, when another
+  // holds it), and closes it either way. One waiting on the removed file notices when it
+  // takes the lock and goes over to the file now at the path.
+  bool Remove();
   bool IsOpen() const noexcept { return fd_ >= 0; }
   bool IsHeld() const noexcept { return held_; }
 
@@ -49,7 +55,10 @@ public:
 private:
   bool OpenSystemPath(const std::string& sys);
   WaitResult TakeOwnership();
+  // The open file is still the one at the path (not removed, not replaced).
+  bool IsAtPath() const;
 
+  std::string path_; // system path
   int fd_ = -1;
   bool held_ = false;
   bool canMark_ = false; // opened for writing: the holder mark can be kept

@@ -138,6 +138,13 @@ bool DemoGate::Start(std::string* error) {
   return true;
 }
 
+void DemoGate::DropConnections() {
+  if (!gate_)
+    return;
+  for (int c = 0, n = gate_->Connections(); c < n; ++c)
+    gate_->CloseConnection(c);
+}
+
 void DemoGate::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -289,6 +296,7 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
     case 0: Login(out, connection, s, record); break;
     case 3: CreateRole(out, connection, s, record); break;
     case 9: RoleList(out, connection, s); break;
+    case 13: Send(out, connection, "1:14 f1=1 f2=" + Quoted("no session to resume")); break;
     default: break;
     }
   } else if (moduleId == CClientGS::kModuleId) {

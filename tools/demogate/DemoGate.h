@@ -10,6 +10,8 @@
 //                        the account exists
 //   role list (1:9)      the account's roles (one, named after the
 //                        account, until it creates more)
+//   re-login (1:13)      refused (1:14 result 1): a session does not
+//                        outlive its connection
 //   creation (1:3)       a new role with the look of its gender; a name
 //                        taken or empty is refused
 //   entry (3:0)          3:1, the map (3:6), the player's own appear, its
@@ -89,6 +91,8 @@ public:
   bool CellOf(const std::string& name, DemoCell& cell) const;
   // The players in the world (bots not counted).
   int Players() const;
+  // Ends every connection, as a lost link would; the gate goes on listening.
+  void DropConnections();
 
   void OnHandshake(int connection) override;
   void OnMessage(int connection, const uint8_t* payload, size_t length) override;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "ChildProcess.h"
 #include "Core/Base/FileHelpers.h"
 #include "Core/PackIndex/ReadPackInfo.h"
@@ -42,6 +45,33 @@ TEST(PackInitLock, WaitsNestWithinOneHolder) {
   EXPECT_TRUE(other.Wait(0));
   other.Release();
   holder.Release(); // not held: nothing happens
+}
+
+// Without a runtime folder the lock's file is in the user folder; removed
+// at the end, and a later wait opens it anew.
+TEST(PackInitLock, WithoutARuntimeFolderTheFileIsInTheUserFolderAndGoesOnRemove) {
+  TempFolder tmp("initlock_user");
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtime = saved ? saved : "";
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("GAME_USER_DIR", tmp.System().c_str(), 1);
+  {
+    PackInitLock lock("\\opt\\client");
+    const std::filesystem::path file = tmp.System() / "Game-optclient.lock";
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(lock.Wait(0));
+    lock.Remove();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_TRUE(lock.Wait(0));
+    EXPECT_TRUE(lock.IsHeld());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    lock.Remove();
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  unsetenv("GAME_USER_DIR");
+  if (saved)
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
 // The child holds the lock of a program folder until told to go, then

@@ -403,6 +403,59 @@ TEST_F(GameDemo, TwoGamesRunTogetherAndBothOutliveTheGate) {
   EXPECT_TRUE(fs::exists(root_ / "gone-guest.png"));
 }
 
+// Closing the window in the world (SIGTERM becomes the close request):
+// the game ends in order at once, with the gate there (it is told the
+// player left) and with the gate gone (the reconnect box is up).
+TEST_F(GameDemo, SigtermOnTheMapEndsTheGameAtOnceAlsoWithTheGateGone) {
+  Os::ChildProcess first, second;
+  ASSERT_TRUE(Start(first, IntoTheWorld("demo") + "wait 600000\n", "first"));
+  ASSERT_TRUE(WaitForPlayers(1, 300)) << ReadDemoFile(root_ / "first.out") << GateLog();
+  ASSERT_TRUE(Start(second, IntoTheWorld("guest") + "expect MessageBox 600000\nwindows\nwait 600000\n", "second"));
+  ASSERT_TRUE(WaitForPlayers(2, 300)) << ReadDemoFile(root_ / "second.out") << GateLog();
+  const auto ended = [&](Os::ChildProcess& game, const std::string& tag) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(game.Stop(5000)) << ReadDemoFile(root_ / (tag + ".out")) << ReadDemoFile(root_ / (tag + ".err"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(game.ExitCode(), 0) << tag;
+  };
+  ended(first, "first");
+  const auto leftAt = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (GateLog().find(" 3:2 ExitGSReq") == std::string::npos && std::chrono::steady_clock::now() < leftAt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(GateLog().find(" 3:2 ExitGSReq"), std::string::npos) << GateLog();
+  gate_->Stop();
+  const auto boxBy = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (ReadDemoFile(root_ / "second.out").find("window MessageBox") == std::string::npos &&
+         std::chrono::steady_clock::now() < boxBy)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_NE(ReadDemoFile(root_ / "second.out").find("window MessageBox"), std::string::npos)
+      << ReadDemoFile(root_ / "second.out");
+  ended(second, "second");
+}
+
+// The link lost, the gate refuses the re-login: one box says so, and the
+// game stops reconnecting until the player answers it.
+TEST_F(GameDemo, ARefusedReloginShowsOneBoxAndStopsReconnecting) {
+  Os::ChildProcess game;
+  ASSERT_TRUE(Start(game, IntoTheWorld("demo") + "expect MessageBox 600000\nwait 15000\nquit\n", "run"));
+  ASSERT_TRUE(WaitForPlayers(1, 300)) << ReadDemoFile(root_ / "run.out") << GateLog();
+  gate_->DropConnections();
+  int exitCode = 0;
+  const std::string out = Finish(game, "run", exitCode);
+  EXPECT_EQ(exitCode, 0) << out << ReadDemoFile(root_ / "run.err");
+  EXPECT_NE(GateLog().find(" 1:13 ReLoginReq"), std::string::npos) << GateLog();
+  const std::string refusedBox(reinterpret_cast<const char*>(u8"box: 重连服务器失败"));
+  size_t refused = 0;
+  for (size_t at = out.find(refusedBox); at != std::string::npos; at = out.find(refusedBox, at + 1))
+    ++refused;
+  EXPECT_EQ(refused, 1u) << out;
+  size_t relogins = 0;
+  const std::string log = GateLog();
+  for (size_t at = log.find(" 1:13 ReLoginReq"); at != std::string::npos; at = log.find(" 1:13 ReLoginReq", at + 1))
+    ++relogins;
+  EXPECT_EQ(relogins, 1u) << log;
+}
+
 TEST_F(GameDemo, APackGoneAndAFolderThatCannotBeWrittenStillPlay) {
   // The bodies' pack removed (drawn as missing), then every folder of the
   // game made read-only: the log, the settings and any crash record go to

@@ -207,6 +207,7 @@ TEST_F(SessionTest, DisconnectSendsTheLeaveMessageOfWhereThePlayerIs) {
     ASSERT_TRUE(ConnectTo(gate));
     env().gameServerEntered = inScene;
     net->Disconnect(nullptr);
+    EXPECT_EQ(env().gameServerEntered, 0); // left with the session
     EXPECT_EQ(net->GetMode(), 0);
     EXPECT_EQ(net->GetHandshakeState(), 0);
     EXPECT_EQ(net->GetGameSession(), nullptr);
@@ -215,6 +216,18 @@ TEST_F(SessionTest, DisconnectSendsTheLeaveMessageOfWhereThePlayerIs) {
     ASSERT_EQ(leave.size(), 1u);
     EXPECT_EQ(leave[0][8], inScene ? 1 : 0);
   }
+  // After a kick, a lost link or a later login the player is with the login
+  // server again: its leave is 1:2.
+  auto& kicked = StartGate(Gate());
+  ASSERT_TRUE(ConnectTo(kicked));
+  env().gameServerEntered = 1;
+  net->Disconnect(nullptr);
+  ASSERT_TRUE(kicked.WaitForLine("recv 3:2 9", 5000));
+  auto& again = StartGate(Gate());
+  ASSERT_TRUE(ConnectTo(again));
+  net->Disconnect(nullptr);
+  ASSERT_TRUE(again.WaitForLine("recv 1:2 9", 5000));
+  EXPECT_TRUE(FramesOf(again, 3, 2).empty());
   // Without a game session nothing is sent, and mode and state still reset.
   net->SetMode(1);
   net->Disconnect(nullptr);

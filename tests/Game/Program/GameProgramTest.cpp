@@ -69,12 +69,26 @@ TEST_F(GameProgramTest, StartsWithItsStepsInOrderAndEndsCleanlyOnSigterm) {
     GameTools::ShellFolderOptions options;
     options.loose = loose;
     WriteFolder(options);
+    // The start-up lock of the program folder lives in the runtime folder
+    // while the game runs, and goes with its orderly end.
+    const fs::path runtime = root_ / "runtime";
+    fs::create_directories(runtime);
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = saved ? saved : "";
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     Os::ChildProcess game;
-    ASSERT_TRUE(Start(game, "wait 100000000\n", "run"));
+    const bool started = Start(game, "wait 100000000\n", "run");
+    if (saved)
+      setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(started);
     ASSERT_TRUE(WaitFor(Out("run"), "title: Game")) << ReadAll(Err("run"));
     ASSERT_TRUE(WaitFor(Out("run"), kServerSelectOpened));
+    EXPECT_EQ(FilesNamed(runtime, "Game-").size(), 1u);
     EXPECT_TRUE(game.Stop(60000));
     EXPECT_EQ(game.ExitCode(), 0) << ReadAll(Err("run"));
+    EXPECT_TRUE(FilesNamed(runtime, "Game-").empty());
     std::vector<std::string> steps;
     for (const std::string& line : LogLines(folder_ / "OALog.txt"))
       if (std::find(kStartSteps.begin(), kStartSteps.end(), line) != kStartSteps.end())

@@ -229,6 +229,18 @@ TEST_F(SceneHookTest, AMapEntryWaitsForTheMissingPacksOfTheCellsAround) {
   for (const uint32_t pack : expected)
     EXPECT_EQ(downloads->GetState(pack), ResourceDownloadMgr::kQueued) << pack;
   EXPECT_EQ(downloads->GetState(50003), ResourceDownloadMgr::kUnknown);
+  // A second entry while the wait runs (the server moved the player on):
+  // the wait goes on with nothing counted twice; one pack of the first wait
+  // has come meanwhile. Nothing missing keeps the running total.
+  ReadPackInfo::Instance()->AddPack(10000);
+  downloads->RevisitWaitList();
+  hooks->OnEnterMapAppear("town", 5, 5);
+  EXPECT_EQ(downloads->GetWaitTotal(), 5);
+  EXPECT_EQ(downloads->GetWaitCount(), 4);
+  EXPECT_EQ(downloads->GetQueuedCount(), 5);
+  hooks->OnEnterMapAppear("town", 6, 5); // column 18 comes into view
+  EXPECT_EQ(downloads->GetWaitTotal(), 6);
+  EXPECT_EQ(downloads->GetWaitList().back(), 90000u);
   downloads->ResetForTest();
 }
 

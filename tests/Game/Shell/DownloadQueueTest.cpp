@@ -69,6 +69,35 @@ TEST_F(DownloadQueueTest, TouchingRenewsTheWholeQueueAndTheWaitEndsForAFailedPac
   EXPECT_EQ(manager->GetWaitCount(), 0);
 }
 
+// A pack waited for that a full queue refused, or whose request expired
+// (state 0 again), is queued anew by the next visit; one queued or on its
+// way is not queued twice.
+TEST_F(DownloadQueueTest, TheWaitQueuesAgainWhatWasRefusedOrExpired) {
+  for (uint32_t i = 0; i < ResourceDownloadMgr::kRingSize; ++i)
+    ASSERT_TRUE(manager->QueueDownload(10 + i));
+  manager->AddWait(5000);
+  manager->SetWaitTotal(1);
+  EXPECT_EQ(manager->GetState(5000), uint32_t(ResourceDownloadMgr::kUnknown));
+  manager->RevisitWaitList(); // still full
+  EXPECT_EQ(manager->GetState(5000), uint32_t(ResourceDownloadMgr::kUnknown));
+  EXPECT_EQ(manager->PopRequest().pack, 10u);
+  manager->RevisitWaitList();
+  EXPECT_EQ(manager->GetState(5000), uint32_t(ResourceDownloadMgr::kQueued));
+  EXPECT_EQ(manager->GetQueueCount(1), int(ResourceDownloadMgr::kRingSize));
+  manager->RevisitWaitList(); // queued: only renewed
+  EXPECT_EQ(manager->PopRequest().pack, 11u);
+  manager->SetState(11, ResourceDownloadMgr::kDownloading);
+  manager->AddWait(5000);
+  manager->AddWait(11);
+  EXPECT_EQ(manager->GetQueueCount(1), int(ResourceDownloadMgr::kRingSize) - 1);
+  // An expired request leaves its pack unknown: queued at the next visit.
+  manager->SetState(5000, ResourceDownloadMgr::kUnknown);
+  while (manager->PopRequest().pack != 0) {}
+  manager->RevisitWaitList();
+  EXPECT_EQ(manager->GetQueuedCount(), 1);
+  EXPECT_EQ(manager->PopRequest().pack, 5000u);
+}
+
 TEST_F(DownloadQueueTest, ThreadsHandPacksOverThroughTheQueues) {
   constexpr uint32_t kPacks = 3000;
   std::atomic<bool> done{false};

@@ -250,6 +250,35 @@ TEST_F(FrameTest, TheFadeTakes85FramesTheFirstTimeAnd37Afterwards) {
   }
 }
 
+// The wait for packs: drawn with its progress while the list holds packs,
+// whatever total it was given (a second prefetch that found nothing missing
+// used to leave a total of 0 over a list still full), and ended once they
+// are there, so that the world takes input again.
+TEST_F(FrameTest, APackWaitEndsWhenItsPacksArriveWhateverItsTotal) {
+  Start();
+  game->Render();
+  ResourceDownloadMgr* downloads = ResourceDownloadMgr::Instance();
+  for (const int total : {4, 0}) {
+    SCOPED_TRACE(total);
+    const uint32_t first = total == 4 ? 931 : 941, second = first + 1;
+    downloads->AddWait(first);
+    downloads->AddWait(second);
+    downloads->SetWaitTotal(total);
+    canvas->calls.clear();
+    game->Render();
+    EXPECT_EQ(canvas->calls, std::vector<std::string>{total == 4 ? "SceneInit 50" : "SceneInit 0"});
+    ReadPackInfo::Instance()->AddPack(first);
+    game->Render();
+    EXPECT_EQ(downloads->GetWaitCount(), 1);
+    ReadPackInfo::Instance()->AddPack(second);
+    game->Render();
+    EXPECT_EQ(downloads->GetWaitCount(), 0);
+    canvas->calls.clear();
+    game->Render();
+    EXPECT_EQ(canvas->Find("SceneInit"), -1);
+  }
+}
+
 TEST_F(FrameTest, AMaskedMapDrawsTheInWaterLook) {
   Start();
   game->Render();

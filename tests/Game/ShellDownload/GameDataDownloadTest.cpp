@@ -32,6 +32,13 @@ TEST_F(DownloadTest, AFetchedFileReplacesItsTargetOnlyWhenWhole) {
     EXPECT_EQ(s.str(), c.content) << c.url;
     EXPECT_FALSE(DownloadedExists("List.xml.tmp")) << c.url;
   }
+  // A whole file that cannot reach its target (its folder is missing) is a
+  // failure, and its temporary file goes.
+  const DownloadRequest nowhere{nginx->Url("/resource/List.xml"), folder.Path() + "\\gone\\List.xml", nullptr};
+  EXPECT_NE(GameDataDownloadThread::Fetch(nowhere, folder.Path() + "\\DownloadData"), 0);
+  EXPECT_FALSE(DownloadedExists("List.xml.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder.System("gone")));
+  EXPECT_NE(NewLog().find("Move File Failed"), std::string::npos);
   // A path without a file name fetches nothing.
   EXPECT_EQ(GameDataDownloadThread::Fetch({nginx->Url("/resource/List.xml"), "nofolder", nullptr}, "D"), 0);
 }

@@ -82,6 +82,58 @@ TEST_F(DownloadTest, ARequestNobodyRenewedForTenSecondsExpires) {
   EXPECT_TRUE(thread.RunOnce());  // 40000: renewed 1 s ago
   EXPECT_FALSE(DownloadedExists("01234.mpk"));
   EXPECT_TRUE(DownloadedExists("040000.mpk"));
+  // An expired pack is unknown again: the next miss of one of its pictures
+  // asks for it anew, and this time it comes.
+  EXPECT_EQ(manager.GetState(1234), ResourceDownloadMgr::kUnknown);
+  ServePack(91235, 100);
+  ReadPackInfo::Instance()->SetUpdatesAllowed(1);
+  RequestPackOfImage(912345678);
+  Advance(10000);
+  EXPECT_FALSE(thread.RunOnce());
+  EXPECT_EQ(manager.GetState(91235), ResourceDownloadMgr::kUnknown);
+  RequestPackOfImage(912345678);
+  EXPECT_EQ(manager.GetState(91235), ResourceDownloadMgr::kQueued);
+  EXPECT_TRUE(thread.RunOnce());
+  EXPECT_TRUE(DownloadedExists("091235.mpk"));
+}
+
+// A pack waited for again while it downloads (the player moved on and the
+// map asks once more) is not fetched a second time, and the download folder
+// never holds a pack under its real name before it is whole: the frame
+// copies whatever it finds there. The server sends slowly, so that the
+// download is caught half way.
+TEST_F(DownloadTest, APackWaitedForAgainIsFetchedOnceAndAppearsOnlyWhole) {
+  nginx->Stop();
+  ASSERT_TRUE(nginx->Start("limit_rate 100k;")) << nginx->Error();
+  std::filesystem::create_directories(nginx->Root() / "resource");
+  manager.SetBaseUrl(nginx->Url("/"));
+  const std::string bytes = ServePack(2000, 200000);
+  manager.AddWait(2000);
+  manager.AddWait(2000); // queued already: not again
+  EXPECT_EQ(manager.GetQueuedCount(), 1);
+  manager.StartThreads();
+  const std::filesystem::path partial = folder.System("DownloadData/02000.mpk.tmp");
+  ASSERT_TRUE(WaitFor([&] {
+    manager.TouchQueue(2000);
+    std::error_code ec;
+    return std::filesystem::file_size(partial, ec) > 0 && !ec;
+  }));
+  EXPECT_EQ(manager.GetState(2000), ResourceDownloadMgr::kDownloading);
+  EXPECT_FALSE(DownloadedExists("02000.mpk"));
+  manager.AddWait(2000);
+  EXPECT_EQ(manager.GetQueuedCount(), 0);
+  std::vector<uint32_t> finished;
+  ASSERT_TRUE(WaitFor([&] {
+    manager.TakeFinished(finished);
+    return !finished.empty();
+  }));
+  EXPECT_EQ(finished, std::vector<uint32_t>{2000});
+  EXPECT_EQ(Downloaded("02000.mpk"), bytes);
+  EXPECT_FALSE(std::filesystem::exists(partial));
+  // Nothing more is fetched.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(manager.GetQueuedCount(), 0);
+  EXPECT_EQ(Served(1).size(), 1u);
 }
 
 TEST_F(DownloadTest, AMissingPackFailsAndItsWaitEndsAtTheRevisitButOne) {

@@ -3,7 +3,8 @@
 // tick) with the window manager's and the state's stand-ins answering what
 // the input routing asks: a heads-up display with a chat window, a skill bar
 // and a main bar; the chat input's state; the skill bar's slot kinds; the
-// login window's two edits (real windows); shortcut entry 2 holding skill 77.
+// login window's two edits (real windows); shortcut entry 2 holding skill 77;
+// a main bar whose quit sequence runs unless told otherwise.
 #include "Game/Shell/ShellFixture.h"
 
 #include <map>
@@ -26,6 +27,8 @@ public:
   // The login window's edits, made again each time the window is shown.
   std::map<std::string, std::unique_ptr<RDWnd2DBaseCL>> loginChildren;
   bool loginNameShown = true;
+  // Whether the main bar's quit sequence can run.
+  bool quitRuns = true;
 
   ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override {
     return hud && chat ? reinterpret_cast<ChatWindow*>(&token_) : nullptr;
@@ -35,6 +38,10 @@ public:
   }
   GameMainBar* GameMainInterface_GetGameMainBar(GameMainInterface* hud) override {
     return hud ? reinterpret_cast<GameMainBar*>(&token_) : nullptr;
+  }
+  bool GameMainBar_BeginQuitGame(GameMainBar* bar) override {
+    WindowManagerForm::GameMainBar_BeginQuitGame(bar);
+    return quitRuns;
   }
   bool ChatWindow_IsInputEditActive(ChatWindow*) override { return inputActive; }
   bool ChatWindow_IsInputTextEmpty(ChatWindow*) override { return inputEmpty; }

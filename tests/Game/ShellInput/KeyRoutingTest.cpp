@@ -134,6 +134,16 @@ TEST_F(InputTest, WhileThePacksOfTheMapAreAwaitedInputDoesNothingAndClosingEndsA
   EXPECT_NE(endCode, -1); // destroyed: the process ends
 }
 
+// A close the main bar cannot take (its quit sequence cannot run) still
+// ends the game, in order (the demo's suite shows the servers told).
+TEST_F(InputTest, ClosingInGameEndsInOrderWhenTheQuitSequenceCannotRun) {
+  StartInGame();
+  windows.quitRuns = false;
+  Send(Wnd::kMsgClose, 0);
+  EXPECT_EQ(Calls("call GameMainBar::BeginQuitGame obj"), 1u);
+  EXPECT_EQ(endCode, 0);
+}
+
 TEST_F(InputTest, DeveloperKeysNeedCtrlShiftAndAlt) {
   StartInGame();
   GameSence* scene = GameSence::Instance();

@@ -229,11 +229,14 @@ TEST_F(EntryHandlerTest, LeavingToTheRoleListOnlyOnSuccess) {
     SCOPED_TRACE(int(c.kind) * 10 + int(c.result));
     calls.clear();
     ClientEnvCL::Instance().inGame = 1;
+    ClientEnvCL::Instance().gameServerEntered = 1;
     CClientGS::ExitGSAck ack{};
     ack.exitKind = c.kind;
     ack.result = c.result;
     handlers.OnRecv_ExitGSAck(&ack);
     EXPECT_EQ(ClientEnvCL::Instance().inGame, c.leaves ? 0 : 1);
+    // Back with the login server: leaving from there is its leave.
+    EXPECT_EQ(ClientEnvCL::Instance().gameServerEntered, c.leaves ? 0 : 1);
     if (c.leaves)
       EXPECT_EQ(calls, (std::vector<std::string>{"call ItemGUIDataStore::ClearData", "call GameItemData::ResetData",
                                                  "call GUIFormManager::CloseAllSenceGUI",

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace {
 
@@ -117,6 +118,57 @@ TEST(LockFile, NamedLocksStayInTheirFolder) {
   unlink(Os::LockFile::NamedLockPath("lockfile-test-name").c_str());
   Os::LockFile closed;
   EXPECT_EQ(Result::Failed, closed.Wait(0));
+}
+
+// Without a runtime folder a named lock goes to the folder the caller gives
+// (the user's own), never to a folder every user shares.
+TEST(LockFile, WithoutARuntimeFolderANamedLockGoesToTheGivenFolder) {
+  OsTempDir dir;
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtime = saved ? saved : "";
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(Os::LockFile::NamedLockPath("a b", dir.Sys()), dir.Sys() + "/Game-a%20b.lock");
+  EXPECT_EQ(Os::LockFile::NamedLockPath("a b", dir.Sys() + "/missing"), "/tmp/Game-a%20b.lock");
+  setenv("XDG_RUNTIME_DIR", dir.Sys().c_str(), 1);
+  EXPECT_EQ(Os::LockFile::NamedLockPath("a", "/elsewhere"), dir.Sys() + "/Game-a.lock");
+  if (saved)
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Removing: kept while another process holds the lock; removed when free,
+// and one that waited on the removed file goes over to the new one, so that
+// two never hold the lock at once.
+TEST(LockFile, RemovedOnlyWhenFreeAndAWaiterMovesToTheNewFile) {
+  OsTempDir dir;
+  const std::string path = dir.Prog() + "\\Init.lock";
+  const std::string sys = dir.Sys() + "/Init.lock";
+  {
+    Holder holder(path);
+    ASSERT_TRUE(holder.Started());
+    Os::LockFile lock;
+    ASSERT_TRUE(lock.Open(path));
+    EXPECT_FALSE(lock.Remove());
+    EXPECT_FALSE(lock.IsOpen());
+    EXPECT_EQ(access(sys.c_str(), F_OK), 0);
+    ASSERT_TRUE(holder.Finish('r'));
+  }
+  Os::LockFile holder, waiter, later;
+  ASSERT_TRUE(holder.Open(path));
+  ASSERT_TRUE(waiter.Open(path));
+  ASSERT_EQ(Result::Acquired, holder.Wait(0));
+  EXPECT_EQ(Result::TimedOut, waiter.Wait(0));
+  EXPECT_TRUE(holder.Remove());
+  EXPECT_NE(access(sys.c_str(), F_OK), 0);
+  EXPECT_EQ(Result::Acquired, waiter.Wait(0)); // on a new file at the path
+  EXPECT_EQ(access(sys.c_str(), F_OK), 0);
+  ASSERT_TRUE(later.Open(path));
+  EXPECT_EQ(Result::TimedOut, later.Wait(0));
+  EXPECT_TRUE(waiter.Remove());
+  EXPECT_EQ(Result::Acquired, later.Wait(0));
+  EXPECT_TRUE(later.Remove());
+  EXPECT_NE(access(sys.c_str(), F_OK), 0);
 }
 
 } // namespace

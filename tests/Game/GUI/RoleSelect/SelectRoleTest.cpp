@@ -193,6 +193,23 @@ TEST_F(SelectRoleRoad, EnterSendsOnceAndTimesOutBackToTheServerSelection) {
   ASSERT_TRUE(RunUntil([] { return GUIFormManager::GetInstance()->GetServerSelect() != nullptr; }));
 }
 
+// An entry the server refuses ends the wait: its box is the only one, and
+// no time-out follows 10 s later.
+TEST_F(SelectRoleRoad, ARefusedEntryStopsTheTimeOut) {
+  ::SelectRole* selection = ToTheSelection("expect 3:0 60000\nsend 3:1 f4=5 f5=\"full\"\n");
+  ASSERT_NE(selection, nullptr);
+  Press(Child(selection, "EnterGame"));
+  ASSERT_TRUE(RunUntil([] { return !BoxTexts().empty(); }));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"进入场景失败:full"});
+  ASSERT_TRUE(RunUntil([&] { return gate->OpenConnections() == 0; }));
+  const int connections = gate->Connections();
+  SetLogicClock(GetLogicClock() + 10001);
+  RDGuiUpDatedataM();
+  Step();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"进入场景失败:full"});
+  EXPECT_EQ(gate->Connections(), connections);
+}
+
 TEST_F(SelectRoleRoad, BackOpensAFreshSessionOnTheSameGateAndTheLoginWindow) {
   ::SelectRole* selection = ToTheSelection();
   ASSERT_NE(selection, nullptr);

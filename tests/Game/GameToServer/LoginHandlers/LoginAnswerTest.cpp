@@ -182,9 +182,13 @@ TEST_F(LoginGateTest, AnAcceptedReloginOnlyLogsARefusedOneLeaves) {
   EXPECT_EQ(net->GetHandshakeState(), 3);
   EXPECT_TRUE(calls.empty());
 
+  // In the world, after a lost link: the refusal stops the reconnecting.
+  env().inGame = 1;
+  env().autoReconnect = 1;
   net->SetReLoginSent(1);
   SendHeader(13);
   ASSERT_TRUE(RunUntilCall("call MessageBoxCL::SetTypeAndData"));
+  EXPECT_EQ(env().autoReconnect, 0);
   EXPECT_EQ(CallLines(), (Lines{"call MessageBoxCL::MessageBoxCL \"MessageBox\" 0 0",
                                 "call MessageBoxCL::SetMessageText obj \"" + Utf8("重连服务器失败") + "\"",
                                 "call MessageBoxCL::SetTypeAndData obj 2 null"}));
