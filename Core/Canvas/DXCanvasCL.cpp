@@ -460,7 +460,9 @@ void DXCanvasCL::RequestFrameShot(const std::string& programPath) {
 
 void DXCanvasCL::ExecuteBuffer(CommandBuffer* buffer) {
   DXCanvas::ExecuteBuffer(buffer);
-  if (shotState_.load() != ShotState::Waiting)
+  // A shot is of a whole frame of the game: never a render target's
+  // buffer, nor the loading screen drawn in place of the game's frames.
+  if (shotState_.load() != ShotState::Waiting || buffer->target != 0 || buffer == loadingBuffer_.get())
     return;
   std::string path;
   {

@@ -28,6 +28,8 @@
 #include "tools/SkillTemplateWriter.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
+#include "tools/demo/DemoCaptions.h"
+#include "tools/demo/DemoFolderStamp.h"
 #include "tools/demo/DemoPictures.h"
 
 namespace Demo {
@@ -329,7 +331,7 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
 
 // The interface skin over the game windows' pictures, the same ids and
 // sizes: whole-screen backdrops become a landscape, buttons bevelled
-// buttons in their four states, the rest panels.
+// buttons in their four states, the rest panels; captions drawn in.
 std::vector<GuiImage> SkinImages() {
   std::map<uint32_t, int> buttonState;                // id -> state of a button's run
   std::map<uint32_t, std::pair<int, int>> flameFrame; // id -> frame of a long animation, its count
@@ -369,6 +371,7 @@ std::vector<GuiImage> SkinImages() {
     } else {
       image.picture = DemoPanel(width, height, tint);
     }
+    DrawCaptionsOf(image.id, image.picture);
     skin.push_back(std::move(image));
   }
   return skin;
@@ -588,14 +591,20 @@ void LinkGame(const std::string& game, const fs::path& root) {
     fs::copy_file(game, target, fs::copy_options::overwrite_existing);
 }
 
-} // namespace
-
-void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, const DemoFolderOptions& options) {
-  const fs::path root(systemFolder);
+GameTools::ShellFolderOptions ShellOptionsOf(const DemoFolderOptions& options) {
   GameTools::ShellFolderOptions shell;
   shell.servers = {"Demo|127.0.0.1|" + std::to_string(options.port) + "|1"};
   shell.hotkeys = true;
-  GameTools::WriteShellFolder(root.string(), shell);
+  return shell;
+}
+
+} // namespace
+
+void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, const DemoFolderOptions& options) {
+  // Program paths without a root are the program's folder's: a folder
+  // named relative to the current one is made absolute first.
+  const fs::path root = fs::absolute(systemFolder);
+  GameTools::WriteShellFolder(root.string(), ShellOptionsOf(options));
 
   GameTools::WriteTableFiles(TablesJson(world), (root / "db").string(), "xml");
   WriteFile(root / "db" / "JobsDesc.xml", JobsDescXml(world));
@@ -623,6 +632,29 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
     LinkGame(options.game, root);
 }
 
+bool UpdateDemoFolder(const std::string& worldFolder, const std::string& systemFolder, const DemoFolderOptions& options,
+                      const std::string& builder) {
+  const fs::path root = fs::absolute(systemFolder);
+  const fs::path stampPath = root / kDemoFolderStampName;
+  const std::string stamp = DemoFolderStampText(worldFolder, builder, options.game);
+  std::error_code ec;
+  const bool linked = options.game.empty() || fs::equivalent(options.game, root / "Game", ec);
+  if (linked && fs::is_regular_file(stampPath, ec)) {
+    const auto old = GameTools::ReadAllBytes(stampPath.string());
+    if (std::string(old.begin(), old.end()) == stamp) {
+      // Only the gate's port may differ.
+      GameTools::WriteShellServerList(root.string(), ShellOptionsOf(options));
+      return false;
+    }
+  }
+  // Gone while the folder is half written: an interrupted run lays it out
+  // again.
+  fs::remove(stampPath, ec);
+  WriteDemoFolder(ReadDemoWorld(worldFolder), root.string(), options);
+  GameTools::WriteAllBytes(stampPath.string(), std::vector<uint8_t>(stamp.begin(), stamp.end()));
+  return true;
+}
+
 int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const char* usage = "usage: demo <out-folder> [--world <demo folder>] [--port N] [--game <Game program>]";
   try {
@@ -645,8 +677,10 @@ int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std:
       else
         throw GameTools::UsageError("unknown option " + args[i] + "\n" + usage);
     }
-    WriteDemoFolder(ReadDemoWorld(worldFolder), args[0], options);
-    out << "demo folder " << args[0] << " (gate 127.0.0.1:" << options.port << ")\n";
+    if (UpdateDemoFolder(worldFolder, args[0], options, "/proc/self/exe"))
+      out << "demo folder " << args[0] << " (gate 127.0.0.1:" << options.port << ")\n";
+    else
+      out << "demo folder " << args[0] << " is current (gate 127.0.0.1:" << options.port << ")\n";
     return 0;
   } catch (const GameTools::UsageError& e) {
     err << e.what() << "\n";

@@ -62,6 +62,14 @@ struct DemoFolderOptions {
 // file cannot be written.
 void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, const DemoFolderOptions& options);
 
+// Lays the folder out from the world folder unless its stamp
+// (DemoFolderStamp.h) says it was made from the same world, by the same
+// `builder` program (a system path: the running program's
+// "/proc/self/exe") and with the same Game; then only the server list is
+// written again (the port may differ). True when it was laid out.
+bool UpdateDemoFolder(const std::string& worldFolder, const std::string& systemFolder, const DemoFolderOptions& options,
+                      const std::string& builder);
+
 // demo <out-folder> [--world <demo folder>] [--port N] [--game <Game>]: the
 // exit status (2 for a bad command line).
 int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
