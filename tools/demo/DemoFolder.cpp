@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <span>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "GameBaseLib/Magic/MagicTemplateCL.h"
 #include "GameBaseLib/Magic/SkillTemplateCL.h"
@@ -256,21 +258,40 @@ std::vector<GuiImage> FigureImages(const DemoWorld& w, std::string& parts) {
     elder.trim = 0xFFE0C060;
     models.try_emplace(n.model, std::pair{elder, false});
   }
+  // A player's actions, and the same again from 11 on (the actions with a
+  // weapon in hand), drawn as the bare-handed ones.
+  std::vector<std::pair<int, int>> playerActions(std::begin(GameTools::kScenePlayerActions),
+                                                 std::end(GameTools::kScenePlayerActions));
+  for (const auto& [action, frames] : GameTools::kScenePlayerActions)
+    if (action >= 1 && action <= 9)
+      playerActions.emplace_back(action + 10, frames);
   std::vector<GuiImage> images;
+  const auto addPart = [&](int32_t model, int action, int frames, const std::function<Picture(int, int, int)>& draw) {
+    parts += "<Part ID=\"" + std::to_string(model * 10) + "\" Action=\"" + std::to_string(action) +
+             "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
+    for (int d = 0; d < 8; ++d)
+      for (int f = 0; f < frames; ++f)
+        images.push_back({uint32_t(model) * 100000u + uint32_t(action) * 1000u + uint32_t(d) * 100u + uint32_t(f),
+                          draw(d, f, frames)});
+  };
   for (const auto& [model, entry] : models) {
     const auto& [look, player] = entry;
     const std::span<const std::pair<int, int>> actions =
-        player ? std::span<const std::pair<int, int>>(GameTools::kScenePlayerActions)
+        player ? std::span<const std::pair<int, int>>(playerActions)
                : std::span<const std::pair<int, int>>(GameTools::kSceneBodyActions);
-    for (const auto& [action, frames] : actions) {
-      parts += "<Part ID=\"" + std::to_string(model * 10) + "\" Action=\"" + std::to_string(action) +
-               "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
-      for (int d = 0; d < 8; ++d)
-        for (int f = 0; f < frames; ++f)
-          images.push_back({uint32_t(model) * 100000u + uint32_t(action) * 1000u + uint32_t(d) * 100u + uint32_t(f),
-                            DemoFigure(look, action, d, f, frames, Ids::kFigureSide)});
-    }
+    for (const auto& [action, frames] : actions)
+      addPart(model, action, frames,
+              [&, bare = action > 10 && action < 20 ? action - 10 : action](int d, int f, int n) {
+                return DemoFigure(look, bare, d, f, n, Ids::kFigureSide);
+              });
   }
+  // The parts a player wears over its body whatever it chose: the heads
+  // and the shadows of both sexes. The bodies carry their hair and shadow
+  // already, so these are clear.
+  DemoCanvas clear(2, 2);
+  for (const int32_t model : {Ids::kMaleHead, Ids::kFemaleHead, Ids::kMaleShadow, Ids::kFemaleShadow})
+    for (const auto& [action, frames] : playerActions)
+      addPart(model, action, frames, [&](int, int, int) { return clear.Get(); });
   return images;
 }
 
@@ -295,6 +316,11 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
     for (int v = 0; v < Ids::kGroundVariants; ++v)
       images.push_back({Ids::kGroundTile + uint32_t(kind) * 8u + uint32_t(v), DemoGroundTile(".,~#"[kind], v)});
   images.push_back({Ids::kWall, DemoWallBlock()});
+  // The mark on the border cells of a safe region: a faint diamond.
+  DemoCanvas mark(64, 32);
+  for (const auto& [x0, y0, x1, y1] : {std::tuple{2, 16, 32, 1}, {32, 1, 62, 16}, {62, 16, 32, 31}, {32, 31, 2, 16}})
+    mark.Line(x0, y0, x1, y1, 2, 0x60A0C0FF);
+  images.push_back({Ids::kBorderMark, mark.Get()});
   std::vector<GuiImage> figures = FigureImages(w, parts);
   images.insert(images.end(), std::make_move_iterator(figures.begin()), std::make_move_iterator(figures.end()));
   for (const DemoSkill& s : w.skills) {
@@ -595,6 +621,9 @@ GameTools::ShellFolderOptions ShellOptionsOf(const DemoFolderOptions& options) {
   GameTools::ShellFolderOptions shell;
   shell.servers = {"Demo|127.0.0.1|" + std::to_string(options.port) + "|1"};
   shell.hotkeys = true;
+  // No download server: the folder holds every pack. A request that still
+  // comes fails at once, never reaching whatever listens on port 80.
+  shell.baseUrl = "http://127.0.0.1:0/";
   return shell;
 }
 
@@ -623,6 +652,8 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   if (!GameTools::WriteGuiImageFolder(Os::FromSystemPath(packs.string()), images))
     throw std::runtime_error("cannot write the pictures into " + packs.string());
   WriteFile(packs / "AvatarPartData.xml", parts);
+  // Every pack is here: the list of packs to fetch is empty.
+  WriteFile(packs / "MPKFileData.xml", std::string(kXmlHead) + "<MPKFiles>\n</MPKFiles>\n");
 
   WriteMagic(world, root);
   WriteCursors(root);

@@ -15,7 +15,9 @@
 //              the role templates' bodies and the monsters' and NPCs' in
 //              eight directions for every action with its frames, the
 //              spells' flares, item and skill icons, the HP bar and the
-//              numbers over a hit; AvatarPartData.xml with the frame counts
+//              numbers over a hit, the heads and shadows every player
+//              wears, the border mark; AvatarPartData.xml with the frame
+//              counts, MPKFileData.xml empty (nothing to fetch)
 //   Setting\   ActionSpeed.xml; MagicEnumHelp.xml, Magic\ and Skill\ with
 //              the templates of the skills that cast an effect
 //   Cursor\    every cursor the mouse manager loads, drawn
@@ -23,7 +25,8 @@
 //              footsteps, hits, the monsters' cries, spells, music) and
 //              Sound.events.xml naming them
 //   guiscript\ LoadAllFile.lua, the scripts' entry
-// The server list holds one entry, "Demo|127.0.0.1|<port>|1".
+// The server list holds one entry, "Demo|127.0.0.1|<port>|1", and a
+// download address that serves nothing (port 0).
 // Every picture and sound is computed: the same world and port give the
 // same bytes.
 #include <cstdint>
@@ -50,6 +53,10 @@ struct DemoFolderIds {
   // Icons: an item's in the bag and on the ground, a skill's.
   static constexpr uint32_t kItemIcon = 1990210000, kItemDropIcon = 1990220000, kSkillIcon = 1990230000;
   static constexpr int32_t kFigureSide = 168;
+  // Parts the game puts on every player (heads and shadows by sex), and
+  // the scene's mark on region borders.
+  static constexpr int32_t kMaleHead = 7000, kFemaleHead = 7050, kMaleShadow = 8000, kFemaleShadow = 8050;
+  static constexpr uint32_t kBorderMark = 1071400000;
 };
 
 struct DemoFolderOptions {
