@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,7 +19,10 @@
 #include <vector>
 
 #include "Platform/Os/ChildProcess.h"
+#include "Platform/Os/LockFile.h"
+#include "Platform/Os/SystemPath.h"
 #include "Platform/Render/ImageDecode.h"
+#include "tools/demo/DemoCaptions.h"
 #include "tools/demo/DemoFolder.h"
 #include "tools/demo/DemoWorld.h"
 #include "tools/demogate/DemoGate.h"
@@ -207,6 +211,19 @@ std::string IntoTheWorld(const std::string& account) {
 }
 
 TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
+  // A person played first and had the name remembered: the next start
+  // shows it, with the password field active.
+  Os::ChildProcess person;
+  ASSERT_TRUE(Start(person,
+                    "expect PKNotic 30000\nclick PKNotic\\Btn\ngone PKNotic\nwait 100\n"
+                    "click ServerSelect\\ServerBtn0\ngone ServerSelect 30000\nexpect LoginGUI 30000\nwait 500\n"
+                    "click LoginGUI\\LoginName\ntype demo\nclick LoginGUI\\SaveLoginName\n"
+                    "click LoginGUI\\LoginPassWord\ntype demo\nkey ENTER\nexpect SelectRole 30000\nquit\n",
+                    "person"));
+  int personExit = 0;
+  const std::string personOut = Finish(person, "person", personExit);
+  ASSERT_EQ(personExit, 0) << personOut;
+
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script"), "play"));
   int exitCode = 0;
@@ -238,6 +255,39 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
                      std::to_string(name.w) + " " + std::to_string(name.h) + " 1 \"demo\""),
             std::string::npos)
       << out;
+  // The first shot is of the login window itself, not of a flat colour,
+  // and every button carries its caption: the caption's glyph pixels, as
+  // the folder draws them, are in the button's rectangle on screen.
+  std::set<uint32_t> colours;
+  for (uint32_t pixel : empty.argb)
+    colours.insert(pixel & 0xFFFFFF);
+  EXPECT_GT(colours.size(), 200u);
+  for (const auto& [button, image] :
+       {std::pair{"Confirm", 1076700010u}, {"Back", 1076700020u}, {"Register", 1076700030u}}) {
+    SCOPED_TRACE(button);
+    Rect r;
+    ASSERT_TRUE(WindowRect(out, std::string("LoginGUI\\") + button, r)) << out;
+    GameTools::Picture caption;
+    caption.width = uint16_t(r.w);
+    caption.height = uint16_t(r.h);
+    caption.argb.assign(size_t(r.w) * size_t(r.h), 0);
+    Demo::DrawCaptionsOf(image, caption);
+    const uint32_t ink = Demo::ButtonCaptionColour(0);
+    int glyph = 0, shown = 0;
+    for (int32_t y = 0; y < r.h; ++y)
+      for (int32_t x = 0; x < r.w; ++x) {
+        if (caption.At(x, y) != ink)
+          continue;
+        ++glyph;
+        const uint32_t seen = empty.At(r.x + x, r.y + y);
+        bool close = true;
+        for (int shift : {0, 8, 16})
+          close = close && std::abs(int((seen >> shift) & 0xFF) - int((ink >> shift) & 0xFF)) <= 40;
+        shown += close ? 1 : 0;
+      }
+    EXPECT_GT(glyph, 20);
+    EXPECT_GT(shown, glyph * 8 / 10) << shown << " of " << glyph;
+  }
 
   // Every step reached the gate, in the text form: the login, the role
   // list, the entry, the walk (steps of one cell), the wolf struck until it
@@ -249,6 +299,12 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
         "3:132 NpcSelectReq f1=3458764513820540929", "3:84 NpcShopBuyReq f1=1 f2=0 f3=1"})
     EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
   EXPECT_EQ(log.find("login of \"demo\" refused"), std::string::npos) << log;
+  // Keep-alives are counted, not logged one by one.
+  EXPECT_EQ(log.find("KeepAliveReq"), std::string::npos) << log;
+  // The game asked for no pack the folder lacks, and fetched nothing.
+  const std::string gameLog = ReadDemoFile(root_ / "user" / "OALog.txt");
+  EXPECT_EQ(gameLog.find("Start Down Load MPK File"), std::string::npos);
+  EXPECT_EQ(gameLog.find("HttpDownload"), std::string::npos);
   const Demo::DemoMonster* wolf = world_.FindMonster(1);
   const Demo::DemoSkill* strike = world_.FindSkill(25);
   ASSERT_TRUE(wolf && strike && strike->damage > 0);
@@ -364,6 +420,54 @@ TEST_F(GameDemo, APackGoneAndAFolderThatCannotBeWrittenStillPlay) {
   EXPECT_TRUE(fs::exists(root_ / "user" / "OALog.txt"));
   EXPECT_FALSE(fs::exists(folder_ / "OALog.txt"));
   EXPECT_FALSE(fs::is_empty(root_ / "user" / "Setting"));
+}
+
+TEST_F(GameDemo, AFolderWithoutItsFirstScreenSaysWhyAndEndsWithStatusOne) {
+  // The box names the file and says what is wrong with it: missing from
+  // an empty folder, unreadable when something else stands in its place.
+  const fs::path empty = root_ / "empty";
+  fs::create_directories(empty);
+  fs::copy_file(folder_ / "Game", empty / "Game");
+  const fs::path layout = folder_ / "GUILayout" / "ServerSelect.lay";
+  fs::remove(layout);
+  fs::create_directories(layout);
+  for (const auto& [program, text] :
+       {std::pair{empty / "Game", reinterpret_cast<const char*>(u8"ServerSelect.lay 文件不存在")},
+        {folder_ / "Game", reinterpret_cast<const char*>(u8"ServerSelect.lay 文件无法读取")}}) {
+    SCOPED_TRACE(program.string());
+    setenv("GAME_INPUT_SCRIPT", (root_ / "none.script").c_str(), 1);
+    std::ofstream(root_ / "none.script") << "expect PKNotic 60000\nquit\n";
+    Os::ChildProcess game;
+    ASSERT_TRUE(game.Start({program.string()}, (root_ / "start.out").string(), (root_ / "start.err").string()));
+    int exitCode = 0;
+    const std::string out = Finish(game, "start", exitCode);
+    EXPECT_EQ(exitCode, 1) << out;
+    EXPECT_NE(out.find("box: "), std::string::npos) << out;
+    EXPECT_NE(out.find(text), std::string::npos) << out;
+  }
+}
+
+TEST_F(GameDemo, ASecondDemoRunOnTheSameBuildSaysOneIsRunning) {
+  // The first run holds the build folder's lock; the second ends at once.
+  const fs::path build = root_ / "build";
+  fs::create_directories(build);
+  Os::LockFile lock;
+  ASSERT_TRUE(lock.Open(Os::FromSystemPath((build / "demo.lock").string())));
+  ASSERT_NE(lock.Wait(0), Os::LockFile::WaitResult::TimedOut);
+  setenv("DEMO_BUILD_DIR", build.c_str(), 1);
+  setenv("GAME_INPUT_SCRIPT", (fs::path(DEMO_FOLDER) / "play.script").c_str(), 1);
+  Os::ChildProcess run;
+  ASSERT_TRUE(run.Start({"/bin/bash", (fs::path(DEMO_FOLDER) / ".." / "scripts" / "run-demo.sh").string()},
+                        (root_ / "run.out").string(), (root_ / "run.err").string()));
+  const bool ended = run.Wait(60000);
+  unsetenv("DEMO_BUILD_DIR");
+  if (!ended)
+    run.Stop(5000);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(run.ExitCode(), 1);
+  EXPECT_NE(ReadDemoFile(root_ / "run.err").find("a demo is already running"), std::string::npos)
+      << ReadDemoFile(root_ / "run.err");
+  EXPECT_FALSE(fs::exists(build / "demo-user"));
 }
 
 } // namespace
