@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -285,6 +286,14 @@ std::vector<GuiImage> FigureImages(const DemoWorld& w, std::string& parts) {
                 return DemoFigure(look, bare, d, f, n, Ids::kFigureSide);
               });
   }
+  // An NPC's idle gesture now and then (action 11): hands raised.
+  std::set<int32_t> npcModels;
+  for (const DemoNpc& npc : w.npcs)
+    npcModels.insert(npc.model);
+  for (const int32_t model : npcModels)
+    addPart(model, 11, 4, [&look = models.at(model).first](int d, int f, int frames) {
+      return DemoFigure(look, 9, d, f, frames, Ids::kFigureSide);
+    });
   // The parts a player wears over its body whatever it chose: the heads
   // and the shadows of both sexes. The bodies carry their hair and shadow
   // already, so these are clear.
@@ -376,7 +385,7 @@ std::vector<GuiImage> SkinImages() {
     const uint16_t width = image.picture.width, height = image.picture.height;
     const uint32_t tint = 0xFF000000u | (0x203048u + (image.id % 7u) * 0x040204u);
     if (const auto it = buttonState.find(image.id); it != buttonState.end()) {
-      image.picture = DemoButton(width, height, 0xFF6A5030, it->second);
+      image.picture = DemoButton(width, height, Ids::kButtonTint, it->second);
     } else if (const auto flame = flameFrame.find(image.id); flame != flameFrame.end()) {
       image.picture = DemoFlare(flame->second.first, flame->second.second, 0xFFFFE070, 0xFFF06010, width, height);
     } else if (width >= 800 && height >= 600) {

@@ -48,11 +48,14 @@ struct DemoFolderIds {
   static constexpr int32_t kWallHeight = 96;
   // The magic template a skill's `magic` number names, and its flare.
   static constexpr uint32_t kMagicBase = 100000900;
-  static constexpr uint32_t kFlareBase = 3800000; // + magic * 1000 + frame
+  // (Ids below 100,000,000 lie in a container the game never reads.)
+  static constexpr uint32_t kFlareBase = 1990240000; // + magic * 1000 + frame
   static constexpr int32_t kFlareFrames = 8;
   // Icons: an item's in the bag and on the ground, a skill's.
   static constexpr uint32_t kItemIcon = 1990210000, kItemDropIcon = 1990220000, kSkillIcon = 1990230000;
   static constexpr int32_t kFigureSide = 168;
+  // The interface skin's buttons (DemoButton's tint).
+  static constexpr uint32_t kButtonTint = 0xFF6A5030;
   // Parts the game puts on every player (heads and shadows by sex), and
   // the scene's mark on region borders.
   static constexpr int32_t kMaleHead = 7000, kFemaleHead = 7050, kMaleShadow = 8000, kFemaleShadow = 8050;

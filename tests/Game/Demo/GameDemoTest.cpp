@@ -24,6 +24,7 @@
 #include "Platform/Render/ImageDecode.h"
 #include "tools/demo/DemoCaptions.h"
 #include "tools/demo/DemoFolder.h"
+#include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoWorld.h"
 #include "tools/demogate/DemoGate.h"
 
@@ -267,23 +268,24 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     SCOPED_TRACE(button);
     Rect r;
     ASSERT_TRUE(WindowRect(out, std::string("LoginGUI\\") + button, r)) << out;
-    GameTools::Picture caption;
-    caption.width = uint16_t(r.w);
-    caption.height = uint16_t(r.h);
-    caption.argb.assign(size_t(r.w) * size_t(r.h), 0);
-    Demo::DrawCaptionsOf(image, caption);
-    const uint32_t ink = Demo::ButtonCaptionColour(0);
+    // The button as the folder draws it, with and without its caption.
+    const GameTools::Picture plain =
+        Demo::DemoButton(uint16_t(r.w), uint16_t(r.h), Demo::DemoFolderIds::kButtonTint, 0);
+    GameTools::Picture captioned = plain;
+    Demo::DrawCaptionsOf(image, captioned);
+    const auto near = [](uint32_t a, uint32_t b, int within) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > within)
+          return false;
+      return true;
+    };
     int glyph = 0, shown = 0;
     for (int32_t y = 0; y < r.h; ++y)
       for (int32_t x = 0; x < r.w; ++x) {
-        if (caption.At(x, y) != ink)
+        if (near(captioned.At(x, y), plain.At(x, y), 60))
           continue;
         ++glyph;
-        const uint32_t seen = empty.At(r.x + x, r.y + y);
-        bool close = true;
-        for (int shift : {0, 8, 16})
-          close = close && std::abs(int((seen >> shift) & 0xFF) - int((ink >> shift) & 0xFF)) <= 40;
-        shown += close ? 1 : 0;
+        shown += near(empty.At(r.x + x, r.y + y), captioned.At(x, y), 40) ? 1 : 0;
       }
     EXPECT_GT(glyph, 20);
     EXPECT_GT(shown, glyph * 8 / 10) << shown << " of " << glyph;
