@@ -460,9 +460,11 @@ void DXCanvasCL::RequestFrameShot(const std::string& programPath) {
 
 void DXCanvasCL::ExecuteBuffer(CommandBuffer* buffer) {
   DXCanvas::ExecuteBuffer(buffer);
-  // A shot is of a whole frame of the game: never a render target's
-  // buffer, nor the loading screen drawn in place of the game's frames.
-  if (shotState_.load() != ShotState::Waiting || buffer->target != 0 || buffer == loadingBuffer_.get())
+  // A shot is of a whole frame: never a render target's buffer, nor the
+  // logo fading out over the game's first screen once the scene is ready
+  // (the loading screen before that is what the window shows).
+  if (shotState_.load() != ShotState::Waiting || buffer->target != 0 ||
+      (buffer == loadingBuffer_.get() && IsSceneReady()))
     return;
   std::string path;
   {
