@@ -66,6 +66,18 @@ bool WindowRect(const std::string& out, const std::string& path, Rect& r, int nt
   return bool(line >> r.x >> r.y >> r.w >> r.h);
 }
 
+// The text of a window in the driver's `nth` "windows" listing.
+std::string WindowText(const std::string& out, const std::string& path, int nth) {
+  size_t at = std::string::npos;
+  for (int i = 0; i <= nth; ++i) {
+    at = out.find("window " + path + " ", at == std::string::npos ? 0 : at + 1);
+    if (at == std::string::npos)
+      return "";
+  }
+  const size_t open = out.find('"', at), close = open == std::string::npos ? open : out.find('"', open + 1);
+  return close == std::string::npos ? "" : out.substr(open + 1, close - open - 1);
+}
+
 // The pixels of a rectangle that differ between two pictures.
 int Changed(const DemoShot& a, const DemoShot& b, const Rect& r) {
   int n = 0;
@@ -212,18 +224,19 @@ std::string IntoTheWorld(const std::string& account) {
 }
 
 TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
-  // A person played first and had the name remembered: the next start
+  // A person played first and had the name remembered (the start
+  // settings the login window saves in the user folder): the next start
   // shows it, with the password field active.
-  Os::ChildProcess person;
-  ASSERT_TRUE(Start(person,
-                    "expect PKNotic 30000\nclick PKNotic\\Btn\ngone PKNotic\nwait 100\n"
-                    "click ServerSelect\\ServerBtn0\ngone ServerSelect 30000\nexpect LoginGUI 30000\nwait 500\n"
-                    "click LoginGUI\\LoginName\ntype demo\nclick LoginGUI\\SaveLoginName\n"
-                    "click LoginGUI\\LoginPassWord\ntype demo\nkey ENTER\nexpect SelectRole 30000\nquit\n",
-                    "person"));
-  int personExit = 0;
-  const std::string personOut = Finish(person, "person", personExit);
-  ASSERT_EQ(personExit, 0) << personOut;
+  std::string start = ReadDemoFile(folder_ / "Setting" / "GameStartSetting.xml");
+  for (const auto& [from, to] :
+       {std::pair{"name=\"m_SaveLoginName\" value=\"false\"", "name=\"m_SaveLoginName\" value=\"true\""},
+        {"name=\"m_LoginName\" value=\"\"", "name=\"m_LoginName\" value=\"demo\""}}) {
+    const size_t at = start.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    start.replace(at, std::string(from).size(), to);
+  }
+  fs::create_directories(root_ / "user" / "Setting");
+  std::ofstream(root_ / "user" / "Setting" / "GameStartSetting.xml", std::ios::binary) << start;
 
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script"), "play"));
@@ -250,6 +263,10 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   Rect name, password;
   ASSERT_TRUE(WindowRect(out, "LoginGUI\\LoginName", name, 1)) << out;
   ASSERT_TRUE(WindowRect(out, "LoginGUI\\LoginPassWord", password, 1)) << out;
+  // The remembered name was there first; the password is what was typed,
+  // not the name typed into it as well.
+  EXPECT_EQ(WindowText(out, "LoginGUI\\LoginName", 0), "demo") << out;
+  EXPECT_EQ(WindowText(out, "LoginGUI\\LoginPassWord", 1), "demo") << out;
   EXPECT_GT(Changed(empty, typed, name), 10);
   EXPECT_GT(Changed(empty, typed, password), 10);
   EXPECT_NE(out.find("window LoginGUI\\LoginName " + std::to_string(name.x) + " " + std::to_string(name.y) + " " +
