@@ -228,12 +228,13 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // settings the login window saves in the user folder): the next start
   // shows it, with the password field active.
   std::string start = ReadDemoFile(folder_ / "Setting" / "GameStartSetting.xml");
-  for (const auto& [from, to] :
-       {std::pair{"name=\"m_SaveLoginName\" value=\"false\"", "name=\"m_SaveLoginName\" value=\"true\""},
-        {"name=\"m_LoginName\" value=\"\"", "name=\"m_LoginName\" value=\"demo\""}}) {
-    const size_t at = start.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    start.replace(at, std::string(from).size(), to);
+  for (const auto& [name, value] : {std::pair{"m_SaveLoginName", "true"}, {"m_LoginName", "demo"}}) {
+    const std::string key = "name=\"" + std::string(name) + "\" value=\"";
+    const size_t at = start.find(key);
+    ASSERT_NE(at, std::string::npos) << name;
+    const size_t end = start.find('"', at + key.size());
+    ASSERT_NE(end, std::string::npos) << name;
+    start.replace(at + key.size(), end - at - key.size(), value);
   }
   fs::create_directories(root_ / "user" / "Setting");
   std::ofstream(root_ / "user" / "Setting" / "GameStartSetting.xml", std::ios::binary) << start;
