@@ -256,8 +256,9 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
                            "08-chat", "09-picked", "10-bought"})
     EXPECT_TRUE(fs::exists(root_ / (std::string(shot) + ".png"))) << shot;
 
-  // The login window: what was typed shows inside the two fields where
-  // the layout puts them, the name as typed.
+  // The login window: what was typed shows inside the password field
+  // where the layout puts it, the name as typed (the remembered one shows
+  // in both shots).
   DemoShot empty, typed;
   ASSERT_TRUE(empty.Load(root_ / "01-login.png"));
   ASSERT_TRUE(typed.Load(root_ / "02-login-typed.png"));
@@ -268,7 +269,6 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // not the name typed into it as well.
   EXPECT_EQ(WindowText(out, "LoginGUI\\LoginName", 0), "demo") << out;
   EXPECT_EQ(WindowText(out, "LoginGUI\\LoginPassWord", 1), "demo") << out;
-  EXPECT_GT(Changed(empty, typed, name), 10);
   EXPECT_GT(Changed(empty, typed, password), 10);
   EXPECT_NE(out.find("window LoginGUI\\LoginName " + std::to_string(name.x) + " " + std::to_string(name.y) + " " +
                      std::to_string(name.w) + " " + std::to_string(name.h) + " 1 \"demo\""),
