@@ -81,9 +81,10 @@ int32_t LineWidth(std::u32string_view line, int32_t size) {
 
 const std::vector<DemoCaption>& DemoCaptions() {
   static const std::vector<DemoCaption> captions = {
-      // The free-combat notice: its text and the button (agreeing, or
-      // quitting once the box is cleared).
-      {1990902000, kNoticeText, false, 20, 24, 360, 110, 16},
+      // The free-combat notice: the demo's text below the line the game
+      // writes, and the button (agreeing, or quitting once the box is
+      // cleared).
+      {1990902000, kNoticeText, false, 20, 52, 360, 96, 16},
       {1900001124, U"确定", true},
       {1900010028, U"退出", true},
       // The server selection.
