@@ -191,9 +191,10 @@ int WinMain() {
   RDLogCL::Instance()->SetVersion(kClientVersionText);
   MainWindowState& s = MainWindowGlobals();
   try {
+    // The user was told why in a box; the status says it too.
     if (!StartGameClient()) {
       ReadPackInfo::Instance()->RemoveInitLock();
-      return 0;
+      return 1;
     }
     return RunMessageLoop();
   } catch (...) {

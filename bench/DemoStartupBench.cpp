@@ -1,15 +1,17 @@
-// The demo's start: the built Game program started on the demo folder (laid
-// out beside the benchmark by the demo's own writer, the world of demo/),
-// through the notice and the server list (a test gate answers the probe) to
-// the login window, driven by the headless driver without pauses; the time
-// from the program's start to its end right after the login window is
-// there. Against reading every file of the same folder with plain reads
-// (one fread each).
+// The demo's start: the built Game program started on the demo folder (the
+// world of demo/, laid out beside the benchmark by the demo's own writer
+// unless its stamp says it is current), through the notice and the server
+// list (a test gate answers the probe) to the login window, driven by the
+// headless driver without pauses; the time from the folder's check to the
+// program's end right after the login window is there. The first start
+// lays the folder out; every later one (the second start of a person's
+// run-demo.sh) finds it current. Against reading every file of the same
+// folder with plain reads (one fread each).
 //
-// A start is a process of its own: this program times the best of three
-// starts (one in a smoke run) against the best of as many reads (the files
-// are in the page cache for both). Prints both in ms and "ratio: X" =
-// reads / start.
+// A start is a process of its own: this program times the first start and
+// the best of three later ones (one in a smoke run) against the best of as
+// many reads (the files are in the page cache for both). Prints them in ms
+// and "ratio: X" = reads / later start.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -69,8 +71,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path folder = root / "demo-game";
-  const int runs = BenchSmokeRun() ? 1 : 3;
-  double best = 0, reads = 0;
+  const int runs = BenchSmokeRun() ? 2 : 4;
+  double first = 0, best = 0, reads = 0;
   for (int run = 0; run < runs; ++run) {
     // A gate per start: its script's parts count connections from its start.
     GameTools::TestGate gate(GameTools::TestGate::Options{}, *script);
@@ -81,7 +83,6 @@ int main(int argc, char** argv) {
     Demo::DemoFolderOptions options;
     options.port = gate.Port();
     options.game = GAME_PROGRAM_PATH;
-    Demo::WriteDemoFolder(Demo::ReadDemoWorld(DEMO_FOLDER), folder.string(), options);
     std::ofstream(root / "login.script", std::ios::binary) << "expect PKNotic 60000\n"
                                                               "click PKNotic\\Btn\n"
                                                               "gone PKNotic\n"
@@ -93,9 +94,13 @@ int main(int argc, char** argv) {
                                                               "quit\n";
     setenv("GAME_INPUT_SCRIPT", (root / "login.script").c_str(), 1);
     setenv("GAME_USER_DIR", (root / "user").c_str(), 1);
-    const double read = ReadFolder(folder);
-    Os::ChildProcess game;
     const auto start = Clock::now();
+    const bool laidOut = Demo::UpdateDemoFolder(DEMO_FOLDER, folder.string(), options, "/proc/self/exe");
+    if (laidOut != (run == 0)) {
+      std::fprintf(stderr, "the folder was %s on start %d\n", laidOut ? "laid out again" : "not laid out", run + 1);
+      return 1;
+    }
+    Os::ChildProcess game;
     if (!game.Start({(folder / "Game").string()}, (root / "out").string(), (root / "err").string()) ||
         !game.Wait(300000) || game.ExitCode() != 0) {
       game.Stop(10000);
@@ -103,14 +108,21 @@ int main(int argc, char** argv) {
       return 1;
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    best = run == 0 ? ms : std::min(best, ms);
-    reads = run == 0 ? read : std::min(reads, read);
+    const double read = ReadFolder(folder);
+    if (run == 0) {
+      first = ms;
+      continue;
+    }
+    best = run == 1 ? ms : std::min(best, ms);
+    reads = run == 1 ? read : std::min(reads, read);
   }
   std::printf(
-      "start to the login window (with 0.5 s of scripted pause for the probe, and the program's end): %.1f ms; "
-      "plain reads of the folder: %.1f ms\n",
-      best, reads);
-  std::printf("ratio: %.3f (reads / start)\n", reads / best);
+      "first start, the folder laid out (with 0.5 s of scripted pause for the probe, and the program's end): "
+      "%.1f ms\n",
+      first);
+  std::printf("second start to the login window, the folder current: %.1f ms; plain reads of the folder: %.1f ms\n",
+              best, reads);
+  std::printf("ratio: %.3f (reads / second start)\n", reads / best);
   std::fflush(stdout);
   fs::remove_all(root, ec);
   benchmark::Shutdown();

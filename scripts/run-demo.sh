@@ -15,7 +15,13 @@
 # script of input instead and saves its screenshots:
 #   GAME_INPUT_SCRIPT=demo/play.script GAME_SHOT_DIR=<folder> scripts/run-demo.sh --seconds N
 # --seconds N ends Game after N seconds (SIGTERM) if it has not ended.
-# DEMO_GATE names another gate program with the demo gate's command line.
+# DEMO_GATE names another gate program with the demo gate's command line;
+# DEMO_BUILD_DIR another build folder (build by default).
+#
+# One demo runs at a time per build folder: a second run while the first
+# plays says so and exits with status 1 (the lock <build>/demo.lock is held
+# by the run, its gate and its Game). The folder is laid out again only
+# when demo/, the folder builder or Game changed (its stamp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -58,14 +64,22 @@ if [ -n "${GAME_SHOT_DIR:-}" ]; then
   GAME_SHOT_DIR=$(realpath "$GAME_SHOT_DIR")
   export GAME_SHOT_DIR
 fi
-export GAME_USER_DIR=${GAME_USER_DIR:-$ROOT/build/demo-user}
+# The optimised build, configured as the test command configures it.
+BUILD=${DEMO_BUILD_DIR:-$ROOT/build}
+mkdir -p "$BUILD"
+BUILD=$(realpath "$BUILD")
+exec 9> "$BUILD/demo.lock"
+if ! flock -n 9; then
+  echo "run-demo: a demo is already running on $BUILD (its lock $BUILD/demo.lock); end it first" >&2
+  exit 1
+fi
+
+export GAME_USER_DIR=${GAME_USER_DIR:-$BUILD/demo-user}
 mkdir -p "$GAME_USER_DIR"
 GAME_USER_DIR=$(realpath "$GAME_USER_DIR")
 
 bash scripts/install-deps.sh
 
-# The optimised build, configured as the test command configures it.
-BUILD=$ROOT/build
 GATE=${DEMO_GATE:-$BUILD/tools/demogate/demogate}
 targets=(Game demo)
 [ -n "${DEMO_GATE:-}" ] || targets+=(demogate)

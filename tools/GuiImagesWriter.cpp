@@ -50,9 +50,10 @@ const std::vector<Run>& FixedRuns() {
   return runs;
 }
 
-// The pack of a bucket: its records lie in the container of the bucket's
-// number.
-uint32_t PackOfBucket(uint32_t bucket) { return bucket / 10 * 10000 + bucket % 10; }
+// The pack the game asks for when it lacks the image: ten per hundred
+// thousand ids, the avatar classes split by part (the bucket's last
+// digit). Its container is the image's bucket.
+uint32_t PackOfImageId(uint32_t id) { return id / 100000u * 10u + GetResourceBucket(id) % 10u; }
 
 } // namespace
 
@@ -91,18 +92,17 @@ bool WriteGuiImageFolder(const std::string& folder, const std::vector<GuiImage>&
   std::map<uint32_t, const Picture*> byId;
   for (const GuiImage& image : images)
     byId[image.id] = &image.picture;
-  std::map<uint32_t, MpkWriter> packs; // by bucket
+  std::map<uint32_t, MpkWriter> packs; // by pack
   for (const auto& [id, picture] : byId) {
-    const uint32_t bucket = GetResourceBucket(id);
-    if (bucket >= uint32_t(kResourceBucketCount))
+    if (GetResourceBucket(id) >= uint32_t(kResourceBucketCount))
       return false;
-    MpkWriter& pack = packs.try_emplace(bucket, uint16_t(1)).first->second;
+    MpkWriter& pack = packs.try_emplace(PackOfImageId(id), uint16_t(1)).first->second;
     ImageRecordData record = MakeTiledImage(id, *picture, 21, 4, BlockCompression::Deflate);
     pack.AddRecord(id, EncodePackRecord(record.fields), pack.AddData(std::move(record.stored)));
   }
   std::vector<ContainerPack> built;
-  for (const auto& [bucket, pack] : packs)
-    built.push_back({PackOfBucket(bucket), pack.Build()});
+  for (const auto& [number, pack] : packs)
+    built.push_back({number, pack.Build()});
   return built.empty() || !WriteResourceFolder(folder, built).empty();
 }
 

@@ -53,8 +53,10 @@ Picture GuiPicture(uint16_t width, uint16_t height, uint32_t argb);
 // The toolkit's fixed images (the table above), in that order.
 std::vector<GuiImage> GuiFixedImages();
 
-// Writes the images into the pack folder (made when missing): one pack per
-// image bucket, each in the container of its bucket, replacing containers of
+// Writes the images into the pack folder (made when missing): each in the
+// pack the game asks for when it lacks the image (ten per hundred thousand
+// ids, the avatar classes split by part), the packs in the containers of
+// their buckets, replacing containers of
 // those numbers that are there. A later image of the same id replaces an
 // earlier one. False when an image has an id no pack can hold (run-time
 // ids from 2,000,000,000) or a file cannot be written.

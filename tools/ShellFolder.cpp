@@ -81,6 +81,15 @@ std::vector<std::string> ShellFolderLoadingWords() {
   return out;
 }
 
+void WriteShellServerList(const std::string& systemFolder, const ShellFolderOptions& options) {
+  GameServerList servers;
+  servers.m_AreaID = "0";
+  servers.m_MiniClientUrl = options.baseUrl;
+  for (const std::string& entry : options.servers)
+    servers.m_ServerInfo.push_back(Os::GbkFromUtf8(entry));
+  SaveDescribed(servers.m_ClassInfo, fs::path(systemFolder) / "Setting" / "ServerList.xml");
+}
+
 void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions& options) {
   const fs::path root(systemFolder);
   fs::create_directories(root);
@@ -92,12 +101,7 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
   start.m_IsFullScreen = options.fullScreen;
   SaveDescribed(start.m_ClassInfo, setting / "GameStartSetting.xml");
 
-  GameServerList servers;
-  servers.m_AreaID = "0";
-  servers.m_MiniClientUrl = options.baseUrl;
-  for (const std::string& entry : options.servers)
-    servers.m_ServerInfo.push_back(Os::GbkFromUtf8(entry));
-  SaveDescribed(servers.m_ClassInfo, setting / "ServerList.xml");
+  WriteShellServerList(root.string(), options);
 
   std::string checks = std::string(kXmlHead) + "<CheckMPKID>\n";
   for (const uint32_t id : options.checkPacks)

@@ -58,6 +58,10 @@ std::vector<std::string> ShellFolderLoadingWords();
 // when a file cannot be written.
 void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions& options);
 
+// Writes only the folder's Setting\ServerList.xml from the options' servers
+// and download address.
+void WriteShellServerList(const std::string& systemFolder, const ShellFolderOptions& options);
+
 // gametool shell-folder OUT [--loose] [--check-packs ID,...] [--size-index N]
 // [--full-screen] [--server ENTRY]... [--base-url URL] [--withhold-to DIR] [--hotkeys] [--world]: the exit
 // status, or -1 when args[0] is not this command.

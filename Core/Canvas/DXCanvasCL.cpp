@@ -460,7 +460,11 @@ void DXCanvasCL::RequestFrameShot(const std::string& programPath) {
 
 void DXCanvasCL::ExecuteBuffer(CommandBuffer* buffer) {
   DXCanvas::ExecuteBuffer(buffer);
-  if (shotState_.load() != ShotState::Waiting)
+  // A shot is of a whole frame: never a render target's buffer, nor the
+  // logo fading out over the game's first screen once the scene is ready
+  // (the loading screen before that is what the window shows).
+  if (shotState_.load() != ShotState::Waiting || buffer->target != 0 ||
+      (buffer == loadingBuffer_.get() && IsSceneReady()))
     return;
   std::string path;
   {

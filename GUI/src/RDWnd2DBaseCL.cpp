@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "Core/Base/FileCloser.h"
 #include "Core/Base/FileHelpers.h"
 #include "Core/Canvas/DXCanvas.h"
 #include "Core/Canvas/ICanvas.h"
@@ -23,6 +24,8 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/TooltipSupport.h"
 #include "GUI/src/UIWndProperty.h"
+#include "Platform/Os/FileSystem.h"
+#include "Platform/Os/SystemPath.h"
 #include "Platform/Window/InputMessage.h"
 #include "Platform/Window/MessageBox.h"
 
@@ -754,9 +757,15 @@ void RDWnd2DBaseCL::LoadLayout(const std::string& name) {
   std::string path = RDGetGUIDataBridge()->GetLayoutPath() + name + ".lay";
   if (!IsArchiveFile(path.c_str()))
     path = GetExePath() + "\\GUILayout\\" + name + ".lay";
-  if (!IsArchiveFile(path.c_str())) {
+  // There but not readable (its permissions, or no plain file) is said as
+  // such, never as missing, so that a person knows what to mend.
+  const bool present = IsArchiveFile(path.c_str());
+  if (!present || !UniqueFile(Os::OpenFile(path, "rb"))) {
     char text[256];
-    FormatBounded(text, sizeof text, "%s 文件不存在，请确保更新到最新版本或者尝试资源修复", path.c_str());
+    if (!present && !Os::QueryPath(path).exists)
+      FormatBounded(text, sizeof text, "%s 文件不存在，请确保更新到最新版本或者尝试资源修复", path.c_str());
+    else
+      FormatBounded(text, sizeof text, "%s 文件无法读取，请检查文件的权限", path.c_str());
     Wnd::ShowMessageBox(text, "Warnning");
     // The path is data, never a format.
     RDLogCL::Instance()->LogException("%s", text);

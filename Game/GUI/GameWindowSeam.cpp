@@ -208,11 +208,27 @@ GUIFormManager::Maker SafeMaker() {
   return maker;
 }
 
+std::function<void()>& ServerSelectFailure() {
+  static std::function<void()> onFailure;
+  return onFailure;
+}
+
 } // namespace
+
+void GameWindows::SetServerSelectFailure(std::function<void()> onFailure) {
+  ServerSelectFailure() = std::move(onFailure);
+}
 
 void GameWindows::RegisterWindows() {
   GUIFormManager* forms = GUIFormManager::GetInstance();
-  forms->RegisterCreator(GUIFormWindow::ServerSelect, SafeMaker<ServerSelect>());
+  GUIFormManager::Maker serverSelect = SafeMaker<ServerSelect>();
+  serverSelect.make = [make = serverSelect.make](const std::string& name) -> RDWnd2DBaseCL* {
+    RDWnd2DBaseCL* window = make(name);
+    if (window == nullptr && ServerSelectFailure())
+      ServerSelectFailure()();
+    return window;
+  };
+  forms->RegisterCreator(GUIFormWindow::ServerSelect, std::move(serverSelect));
   forms->RegisterCreator(GUIFormWindow::GameMainInterface, SafeMaker<GameMainInterface>());
   forms->RegisterCreator(GUIFormWindow::RelifeDialog, SafeMaker<RelifeDialog>());
   forms->RegisterCreator(GUIFormWindow::LoginGUI, SafeMaker<LoginGUI>());

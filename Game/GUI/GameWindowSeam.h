@@ -10,6 +10,7 @@
 // dialogs) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,10 @@ public:
 
   // The makers of the windows built so far, with the form manager.
   static void RegisterWindows();
+  // Called when the server selection (the first screen, and the one every
+  // session returns to) cannot be built: its layout is missing or cannot
+  // be read, which the toolkit has shown in a box. The game cannot go on.
+  static void SetServerSelectFailure(std::function<void()> onFailure);
 
 private:
   std::unique_ptr<GameWindowSeam> seam_;

@@ -43,6 +43,14 @@ int main() {
   GameWindows windows;
   // The scripts' interface, before the start-up makes the Lua state.
   InstallLuaInterface();
+  // Without its first screen the game shows nothing: it ends with status 1
+  // once the box that says why is closed.
+  GameWindows::SetServerSelectFailure([] {
+    MainWindowState& state = MainWindowGlobals();
+    state.exitCode = 1;
+    if (state.window)
+      state.window->PostMessage(Wnd::kMsgDestroy, 0, 0);
+  });
   std::unique_ptr<HeadlessDriver> driver;
   const char* script = std::getenv("GAME_INPUT_SCRIPT");
   const char* shots = std::getenv("GAME_SHOT_DIR");

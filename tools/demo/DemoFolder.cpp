@@ -6,10 +6,13 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "GameBaseLib/Magic/MagicTemplateCL.h"
 #include "GameBaseLib/Magic/SkillTemplateCL.h"
@@ -32,6 +35,8 @@
 #include "tools/SkillTemplateWriter.h"
 #include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
+#include "tools/demo/DemoCaptions.h"
+#include "tools/demo/DemoFolderStamp.h"
 #include "tools/demo/DemoPictures.h"
 
 namespace Demo {
@@ -258,21 +263,48 @@ std::vector<GuiImage> FigureImages(const DemoWorld& w, std::string& parts) {
     elder.trim = 0xFFE0C060;
     models.try_emplace(n.model, std::pair{elder, false});
   }
+  // A player's actions, and the same again from 11 on (the actions with a
+  // weapon in hand), drawn as the bare-handed ones.
+  std::vector<std::pair<int, int>> playerActions(std::begin(GameTools::kScenePlayerActions),
+                                                 std::end(GameTools::kScenePlayerActions));
+  for (const auto& [action, frames] : GameTools::kScenePlayerActions)
+    if (action >= 1 && action <= 9)
+      playerActions.emplace_back(action + 10, frames);
   std::vector<GuiImage> images;
+  const auto addPart = [&](int32_t model, int action, int frames, const std::function<Picture(int, int, int)>& draw) {
+    parts += "<Part ID=\"" + std::to_string(model * 10) + "\" Action=\"" + std::to_string(action) +
+             "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
+    for (int d = 0; d < 8; ++d)
+      for (int f = 0; f < frames; ++f)
+        images.push_back({uint32_t(model) * 100000u + uint32_t(action) * 1000u + uint32_t(d) * 100u + uint32_t(f),
+                          draw(d, f, frames)});
+  };
   for (const auto& [model, entry] : models) {
     const auto& [look, player] = entry;
     const std::span<const std::pair<int, int>> actions =
-        player ? std::span<const std::pair<int, int>>(GameTools::kScenePlayerActions)
+        player ? std::span<const std::pair<int, int>>(playerActions)
                : std::span<const std::pair<int, int>>(GameTools::kSceneBodyActions);
-    for (const auto& [action, frames] : actions) {
-      parts += "<Part ID=\"" + std::to_string(model * 10) + "\" Action=\"" + std::to_string(action) +
-               "\" FrameNumber=\"" + std::to_string(frames) + "\"/>\n";
-      for (int d = 0; d < 8; ++d)
-        for (int f = 0; f < frames; ++f)
-          images.push_back({uint32_t(model) * 100000u + uint32_t(action) * 1000u + uint32_t(d) * 100u + uint32_t(f),
-                            DemoFigure(look, action, d, f, frames, Ids::kFigureSide)});
-    }
+    for (const auto& [action, frames] : actions)
+      addPart(model, action, frames,
+              [&, bare = action > 10 && action < 20 ? action - 10 : action](int d, int f, int n) {
+                return DemoFigure(look, bare, d, f, n, Ids::kFigureSide);
+              });
   }
+  // An NPC's idle gesture now and then (action 11): hands raised.
+  std::set<int32_t> npcModels;
+  for (const DemoNpc& npc : w.npcs)
+    npcModels.insert(npc.model);
+  for (const int32_t model : npcModels)
+    addPart(model, 11, 4, [&look = models.at(model).first](int d, int f, int frames) {
+      return DemoFigure(look, 9, d, f, frames, Ids::kFigureSide);
+    });
+  // The parts a player wears over its body whatever it chose: the heads
+  // and the shadows of both sexes. The bodies carry their hair and shadow
+  // already, so these are clear.
+  DemoCanvas clear(2, 2);
+  for (const int32_t model : {Ids::kMaleHead, Ids::kFemaleHead, Ids::kMaleShadow, Ids::kFemaleShadow})
+    for (const auto& [action, frames] : playerActions)
+      addPart(model, action, frames, [&](int, int, int) { return clear.Get(); });
   return images;
 }
 
@@ -322,6 +354,11 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
       images.push_back({Ids::kGroundTile + uint32_t(kind) * 8u + uint32_t(v), DemoGroundTile(".,~#"[kind], v)});
   images.push_back({Ids::kWall, DemoWallBlock()});
   images.push_back({Ids::kGreeting, GreetingBanner()});
+  // The mark on the border cells of a safe region: a faint diamond.
+  DemoCanvas mark(64, 32);
+  for (const auto& [x0, y0, x1, y1] : {std::tuple{2, 16, 32, 1}, {32, 1, 62, 16}, {62, 16, 32, 31}, {32, 31, 2, 16}})
+    mark.Line(x0, y0, x1, y1, 2, 0x60A0C0FF);
+  images.push_back({Ids::kBorderMark, mark.Get()});
   std::vector<GuiImage> figures = FigureImages(w, parts);
   images.insert(images.end(), std::make_move_iterator(figures.begin()), std::make_move_iterator(figures.end()));
   for (const DemoSkill& s : w.skills) {
@@ -358,7 +395,7 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
 
 // The interface skin over the game windows' pictures, the same ids and
 // sizes: whole-screen backdrops become a landscape, buttons bevelled
-// buttons in their four states, the rest panels.
+// buttons in their four states, the rest panels; captions drawn in.
 std::vector<GuiImage> SkinImages() {
   std::map<uint32_t, int> buttonState;                // id -> state of a button's run
   std::map<uint32_t, std::pair<int, int>> flameFrame; // id -> frame of a long animation, its count
@@ -377,7 +414,7 @@ std::vector<GuiImage> SkinImages() {
     const uint16_t width = image.picture.width, height = image.picture.height;
     const uint32_t tint = 0xFF000000u | (0x203048u + (image.id % 7u) * 0x040204u);
     if (const auto it = buttonState.find(image.id); it != buttonState.end()) {
-      image.picture = DemoButton(width, height, 0xFF6A5030, it->second);
+      image.picture = DemoButton(width, height, Ids::kButtonTint, it->second);
     } else if (const auto flame = flameFrame.find(image.id); flame != flameFrame.end()) {
       image.picture = DemoFlare(flame->second.first, flame->second.second, 0xFFFFE070, 0xFFF06010, width, height);
     } else if (width >= 800 && height >= 600) {
@@ -398,6 +435,7 @@ std::vector<GuiImage> SkinImages() {
     } else {
       image.picture = DemoPanel(width, height, tint);
     }
+    DrawCaptionsOf(image.id, image.picture);
     skin.push_back(std::move(image));
   }
   return skin;
@@ -690,6 +728,16 @@ void LinkGame(const std::string& game, const fs::path& root) {
     fs::copy_file(game, target, fs::copy_options::overwrite_existing);
 }
 
+GameTools::ShellFolderOptions ShellOptionsOf(const DemoFolderOptions& options) {
+  GameTools::ShellFolderOptions shell;
+  shell.servers = {"Demo|127.0.0.1|" + std::to_string(options.port) + "|1"};
+  shell.hotkeys = true;
+  // No download server: the folder holds every pack. A request that still
+  // comes fails at once, never reaching whatever listens on port 80.
+  shell.baseUrl = "http://127.0.0.1:0/";
+  return shell;
+}
+
 } // namespace
 
 // ---- settings ------------------------------------------------------------------
@@ -728,11 +776,10 @@ void WriteDefaultSettings(const DemoWorld& w, const fs::path& root) {
 }
 
 void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, const DemoFolderOptions& options) {
-  const fs::path root(systemFolder);
-  GameTools::ShellFolderOptions shell;
-  shell.servers = {"Demo|127.0.0.1|" + std::to_string(options.port) + "|1"};
-  shell.hotkeys = true;
-  GameTools::WriteShellFolder(root.string(), shell);
+  // Program paths without a root are the program's folder's: a folder
+  // named relative to the current one is made absolute first.
+  const fs::path root = fs::absolute(systemFolder);
+  GameTools::WriteShellFolder(root.string(), ShellOptionsOf(options));
   WriteDefaultSettings(world, root);
 
   GameTools::WriteTableFiles(TablesJson(world), (root / "db").string(), "xml");
@@ -752,6 +799,8 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   if (!GameTools::WriteGuiImageFolder(Os::FromSystemPath(packs.string()), images))
     throw std::runtime_error("cannot write the pictures into " + packs.string());
   WriteFile(packs / "AvatarPartData.xml", parts);
+  // Every pack is here: the list of packs to fetch is empty.
+  WriteFile(packs / "MPKFileData.xml", std::string(kXmlHead) + "<MPKFiles>\n</MPKFiles>\n");
 
   WriteMagic(world, root);
   WriteCursors(root);
@@ -762,6 +811,29 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   WriteProhibitWords(world, root);
   if (!options.game.empty())
     LinkGame(options.game, root);
+}
+
+bool UpdateDemoFolder(const std::string& worldFolder, const std::string& systemFolder, const DemoFolderOptions& options,
+                      const std::string& builder) {
+  const fs::path root = fs::absolute(systemFolder);
+  const fs::path stampPath = root / kDemoFolderStampName;
+  const std::string stamp = DemoFolderStampText(worldFolder, builder, options.game);
+  std::error_code ec;
+  const bool linked = options.game.empty() || fs::equivalent(options.game, root / "Game", ec);
+  if (linked && fs::is_regular_file(stampPath, ec)) {
+    const auto old = GameTools::ReadAllBytes(stampPath.string());
+    if (std::string(old.begin(), old.end()) == stamp) {
+      // Only the gate's port may differ.
+      GameTools::WriteShellServerList(root.string(), ShellOptionsOf(options));
+      return false;
+    }
+  }
+  // Gone while the folder is half written: an interrupted run lays it out
+  // again.
+  fs::remove(stampPath, ec);
+  WriteDemoFolder(ReadDemoWorld(worldFolder), root.string(), options);
+  GameTools::WriteAllBytes(stampPath.string(), std::vector<uint8_t>(stamp.begin(), stamp.end()));
+  return true;
 }
 
 int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -786,8 +858,10 @@ int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std:
       else
         throw GameTools::UsageError("unknown option " + args[i] + "\n" + usage);
     }
-    WriteDemoFolder(ReadDemoWorld(worldFolder), args[0], options);
-    out << "demo folder " << args[0] << " (gate 127.0.0.1:" << options.port << ")\n";
+    if (UpdateDemoFolder(worldFolder, args[0], options, "/proc/self/exe"))
+      out << "demo folder " << args[0] << " (gate 127.0.0.1:" << options.port << ")\n";
+    else
+      out << "demo folder " << args[0] << " is current (gate 127.0.0.1:" << options.port << ")\n";
     return 0;
   } catch (const GameTools::UsageError& e) {
     err << e.what() << "\n";

@@ -15,7 +15,9 @@
 //              the role templates' bodies and the monsters' and NPCs' in
 //              eight directions for every action with its frames, the
 //              spells' flares, item and skill icons, the HP bar and the
-//              numbers over a hit; AvatarPartData.xml with the frame counts
+//              numbers over a hit, the heads and shadows every player
+//              wears, the border mark; AvatarPartData.xml with the frame
+//              counts, MPKFileData.xml empty (nothing to fetch)
 //   Setting\   ActionSpeed.xml; MagicEnumHelp.xml, Magic\ and Skill\ with
 //              the templates of the skills that cast an effect
 //   Cursor\    every cursor the mouse manager loads, drawn
@@ -28,7 +30,8 @@
 //   db\ChatFace.xml  the chat faces ("/:)" kDemoGreetingFace, "/:D") over
 //              their pictures, the talk bubble's pieces with them;
 //              db\UserGuideMgr.xml, a guide through the demo's road
-// The server list holds one entry, "Demo|127.0.0.1|<port>|1".
+// The server list holds one entry, "Demo|127.0.0.1|<port>|1", and a
+// download address that serves nothing (port 0).
 // Every picture and sound is computed: the same world and port give the
 // same bytes.
 #include <cstdint>
@@ -50,7 +53,8 @@ struct DemoFolderIds {
   static constexpr int32_t kWallHeight = 96;
   // The magic template a skill's `magic` number names, and its flare.
   static constexpr uint32_t kMagicBase = 100000900;
-  static constexpr uint32_t kFlareBase = 3800000; // + magic * 1000 + frame
+  // (Ids below 100,000,000 lie in a container the game never reads.)
+  static constexpr uint32_t kFlareBase = 1990240000; // + magic * 1000 + frame
   static constexpr int32_t kFlareFrames = 8;
   // Icons: an item's in the bag and on the ground, a skill's.
   static constexpr uint32_t kItemIcon = 1990210000, kItemDropIcon = 1990220000, kSkillIcon = 1990230000;
@@ -59,7 +63,13 @@ struct DemoFolderIds {
   static constexpr int32_t kGreetingWidth = 260, kGreetingHeight = 40;
   static constexpr int32_t kFigureSide = 168;
   // The chat faces' pictures: kChatFace + kind (DemoChatFace).
-  static constexpr uint32_t kChatFace = 1990240000;
+  static constexpr uint32_t kChatFace = 1990260000;
+  // The interface skin's buttons (DemoButton's tint).
+  static constexpr uint32_t kButtonTint = 0xFF6A5030;
+  // Parts the game puts on every player (heads and shadows by sex), and
+  // the scene's mark on region borders.
+  static constexpr int32_t kMaleHead = 7000, kFemaleHead = 7050, kMaleShadow = 8000, kFemaleShadow = 8050;
+  static constexpr uint32_t kBorderMark = 1071400000;
 };
 
 struct DemoFolderOptions {
@@ -71,6 +81,14 @@ struct DemoFolderOptions {
 // names replaced). std::runtime_error (DemoWorldError for the world) when a
 // file cannot be written.
 void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, const DemoFolderOptions& options);
+
+// Lays the folder out from the world folder unless its stamp
+// (DemoFolderStamp.h) says it was made from the same world, by the same
+// `builder` program (a system path: the running program's
+// "/proc/self/exe") and with the same Game; then only the server list is
+// written again (the port may differ). True when it was laid out.
+bool UpdateDemoFolder(const std::string& worldFolder, const std::string& systemFolder, const DemoFolderOptions& options,
+                      const std::string& builder);
 
 // demo <out-folder> [--world <demo folder>] [--port N] [--game <Game>]: the
 // exit status (2 for a bad command line).

@@ -6,6 +6,7 @@
 // the interface skin's panels and buttons. Every function is a pure
 // function of its arguments.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tools/ImageRecordWriter.h"
@@ -18,6 +19,7 @@ using GameTools::Picture;
 class DemoCanvas {
 public:
   DemoCanvas(int width, int height, uint32_t argb = 0);
+  explicit DemoCanvas(Picture picture) : p_(std::move(picture)) {}
   void Blend(int x, int y, uint32_t argb);
   void Rect(int left, int top, int right, int bottom, uint32_t argb); // [left, right) x [top, bottom)
   void Ellipse(double cx, double cy, double rx, double ry, uint32_t argb);

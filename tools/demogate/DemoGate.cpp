@@ -25,6 +25,8 @@ constexpr uint64_t kNpcKind = uint64_t(3) << 60;
 constexpr uint64_t kItemKind = uint64_t(4) << 60;
 constexpr uint32_t kWrongPassword = 47;
 constexpr uint32_t kNameTaken = 7;
+// The client's keep-alive (3:204).
+constexpr int kKeepAliveId = 204;
 // The move kinds of a move notice: 1 a walk, any other a run.
 constexpr uint8_t kWalk = 1;
 constexpr uint8_t kRun = 0;
@@ -230,12 +232,14 @@ void DemoGate::OnClosed(int connection) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = sessions_.find(connection);
+    uint64_t keepAlives = 0;
     if (it != sessions_.end()) {
+      keepAlives = it->second.keepAlives;
       if (it->second.roleId != 0)
         Leave(out, it->second.roleId);
       sessions_.erase(it);
     }
-    Log("connection " + N(uint64_t(connection)) + " closed");
+    Log("connection " + N(uint64_t(connection)) + " closed (" + N(keepAlives) + " keep-alives)");
   }
   Flush(out);
 }
@@ -263,6 +267,11 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
   Outbox out;
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string who = "recv " + N(uint64_t(connection)) + " ";
+  // Keep-alives come every few seconds: counted, logged once at the close.
+  if (moduleId == CClientGS::kModuleId && id == kKeepAliveId) {
+    ++sessions_[connection].keepAlives;
+    return;
+  }
   if (id < 0) {
     // Nothing a client sends: the connection ends, the gate goes on.
     Log(who + "a frame that is no message (" + N(length) + " bytes): closing");
@@ -376,7 +385,7 @@ void DemoGate::RoleList(Outbox& out, int c, Session& s) {
   std::string text = "1:10 f1=0 f3=" + N(count) + " f4=" + N(count ? list[0].id : 0);
   for (size_t i = 0; i < count; ++i) {
     const std::string p = " f5[" + N(i) + "].";
-    text += p + "f1=" + N(list[i].id) + p + "f2=" + Quoted(list[i].name) + p + "f4=1" + p + "f6=1" + p +
+    text += p + "f1=" + N(list[i].id) + p + "f2=" + Quoted(list[i].name) + p + "f4=1" + p + "f6=" + N(list[i].job) + p +
             "f9=" + N(list[i].gender);
   }
   Send(out, c, text);
@@ -399,11 +408,12 @@ void DemoGate::CreateRole(Outbox& out, int c, Session& s, const void* record) {
   r.id = nextRoleId_++;
   r.name = name;
   r.gender = m->role.f9 == 2 ? 2 : 1;
+  r.job = m->role.f6 >= 1 && m->role.f6 <= 3 ? uint8_t(m->role.f6) : 1;
   r.body = r.gender == 2 ? world_.femaleBody : world_.maleBody;
   r.gold = world_.startGold;
   accountRoles_[s.account].push_back(r);
   Send(out, c,
-       "1:4 f1=0 f3.f1=" + N(r.id) + " f3.f2=" + Quoted(r.name) + " f3.f4=1 f3.f6=" + N(m->role.f6) +
+       "1:4 f1=0 f3.f1=" + N(r.id) + " f3.f2=" + Quoted(r.name) + " f3.f4=1 f3.f6=" + N(r.job) +
            " f3.f9=" + N(r.gender));
 }
 

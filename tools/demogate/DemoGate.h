@@ -8,12 +8,14 @@
 //                        (DemoGateWorld.h): accepted (1:1 result 0) or
 //                        refused as a wrong password (47), whether or not
 //                        the account exists
-//   role list (1:9)      the account's roles (one, named after the
-//                        account, until it creates more)
+//   role list (1:9)      the account's roles with the job each was
+//                        created with (a first login finds one warrior
+//                        named after the account, so that the demo can
+//                        be entered at once; more are created)
 //   re-login (1:13)      refused (1:14 result 1): a session does not
 //                        outlive its connection
-//   creation (1:3)       a new role with the look of its gender; a name
-//                        taken or empty is refused
+//   creation (1:3)       a new role with the look of its gender and its
+//                        job; a name taken or empty is refused
 //   entry (3:0)          3:1, the map (3:6), the player's own appear, its
 //                        skills, the roles, monsters, NPCs and ground items
 //                        of the map, and to the others the player's appear
@@ -42,7 +44,8 @@
 // Wandering bots (players) step to a neighbouring open cell now and then.
 // A frame that does not decode ends its connection (the gate goes on).
 // Every message received is logged in the protocol's text form, prefixed
-// "recv <connection> "; a login's proof is logged blanked.
+// "recv <connection> "; a login's proof is logged blanked; keep-alives
+// (3:204) are counted and their number logged when the connection closes.
 //
 // Threads: the gate's readers and a bot thread. The state is under one
 // lock, and frames are written under it too, so that every player gets the
@@ -103,6 +106,7 @@ private:
     uint64_t id = 0;
     std::string name;
     uint8_t gender = 1;
+    uint8_t job = 1; // as created: 1 warrior, 2 mage, 3 priest
     uint16_t body = 0;
     int32_t x = 0, y = 0;
     uint8_t direction = 4;
@@ -130,6 +134,7 @@ private:
     std::string account; // once logged in
     uint32_t userId = 0;
     uint64_t roleId = 0; // in the world
+    uint64_t keepAlives = 0;
   };
   struct Out {
     int connection;

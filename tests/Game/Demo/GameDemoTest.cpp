@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,10 +19,12 @@
 #include <vector>
 
 #include "Platform/Os/ChildProcess.h"
+#include "Platform/Os/LockFile.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/ImageDecode.h"
 #include "data/Setting/GameBasicSetting.h"
 #include "data/Setting/GameProtectSettingData.h"
+#include "tools/demo/DemoCaptions.h"
 #include "tools/demo/DemoFolder.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoWorld.h"
@@ -63,6 +66,18 @@ bool WindowRect(const std::string& out, const std::string& path, Rect& r, int nt
   }
   std::istringstream line(out.substr(at + 8 + path.size()));
   return bool(line >> r.x >> r.y >> r.w >> r.h);
+}
+
+// The text of a window in the driver's `nth` "windows" listing.
+std::string WindowText(const std::string& out, const std::string& path, int nth) {
+  size_t at = std::string::npos;
+  for (int i = 0; i <= nth; ++i) {
+    at = out.find("window " + path + " ", at == std::string::npos ? 0 : at + 1);
+    if (at == std::string::npos)
+      return "";
+  }
+  const size_t open = out.find('"', at), close = open == std::string::npos ? open : out.find('"', open + 1);
+  return close == std::string::npos ? "" : out.substr(open + 1, close - open - 1);
 }
 
 // The pixels of a rectangle that differ between two pictures.
@@ -229,6 +244,21 @@ std::string IntoTheWorld(const std::string& account) {
 }
 
 TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
+  // A person played first and had the name remembered (the start
+  // settings the login window saves in the user folder): the next start
+  // shows it, with the password field active.
+  std::string start = ReadDemoFile(folder_ / "Setting" / "GameStartSetting.xml");
+  for (const auto& [name, value] : {std::pair{"m_SaveLoginName", "true"}, {"m_LoginName", "demo"}}) {
+    const std::string key = "name=\"" + std::string(name) + "\" value=\"";
+    const size_t at = start.find(key);
+    ASSERT_NE(at, std::string::npos) << name;
+    const size_t end = start.find('"', at + key.size());
+    ASSERT_NE(end, std::string::npos) << name;
+    start.replace(at + key.size(), end - at - key.size(), value);
+  }
+  fs::create_directories(root_ / "user" / "Setting");
+  std::ofstream(root_ / "user" / "Setting" / "GameStartSetting.xml", std::ios::binary) << start;
+
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script"), "play"));
   int exitCode = 0;
@@ -246,20 +276,58 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
                            "08-chat", "09-picked", "10-bought"})
     EXPECT_TRUE(fs::exists(root_ / (std::string(shot) + ".png"))) << shot;
 
-  // The login window: what was typed shows inside the two fields where
-  // the layout puts them, the name as typed.
+  // The login window: what was typed shows inside the password field
+  // where the layout puts it, the name as typed (the remembered one shows
+  // in both shots).
   DemoShot empty, typed;
   ASSERT_TRUE(empty.Load(root_ / "01-login.png"));
   ASSERT_TRUE(typed.Load(root_ / "02-login-typed.png"));
   Rect name, password;
   ASSERT_TRUE(WindowRect(out, "LoginGUI\\LoginName", name, 1)) << out;
   ASSERT_TRUE(WindowRect(out, "LoginGUI\\LoginPassWord", password, 1)) << out;
-  EXPECT_GT(Changed(empty, typed, name), 10);
+  // The remembered name was there first; the password is what was typed,
+  // not the name typed into it as well.
+  EXPECT_EQ(WindowText(out, "LoginGUI\\LoginName", 0), "demo") << out;
+  EXPECT_EQ(WindowText(out, "LoginGUI\\LoginPassWord", 1), "demo") << out;
   EXPECT_GT(Changed(empty, typed, password), 10);
   EXPECT_NE(out.find("window LoginGUI\\LoginName " + std::to_string(name.x) + " " + std::to_string(name.y) + " " +
                      std::to_string(name.w) + " " + std::to_string(name.h) + " 1 \"demo\""),
             std::string::npos)
       << out;
+  // The first shot is of the login window itself, not of a flat colour,
+  // and every button carries its caption: the caption's glyph pixels, as
+  // the folder draws them, are in the button's rectangle on screen.
+  std::set<uint32_t> colours;
+  for (uint32_t pixel : empty.argb)
+    colours.insert(pixel & 0xFFFFFF);
+  EXPECT_GT(colours.size(), 200u);
+  for (const auto& [button, image] :
+       {std::pair{"Confirm", 1076700010u}, {"Back", 1076700020u}, {"Register", 1076700030u}}) {
+    SCOPED_TRACE(button);
+    Rect r;
+    ASSERT_TRUE(WindowRect(out, std::string("LoginGUI\\") + button, r)) << out;
+    // The button as the folder draws it, with and without its caption.
+    const GameTools::Picture plain =
+        Demo::DemoButton(uint16_t(r.w), uint16_t(r.h), Demo::DemoFolderIds::kButtonTint, 0);
+    GameTools::Picture captioned = plain;
+    Demo::DrawCaptionsOf(image, captioned);
+    const auto near = [](uint32_t a, uint32_t b, int within) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > within)
+          return false;
+      return true;
+    };
+    int glyph = 0, shown = 0;
+    for (int32_t y = 0; y < r.h; ++y)
+      for (int32_t x = 0; x < r.w; ++x) {
+        if (near(captioned.At(x, y), plain.At(x, y), 60))
+          continue;
+        ++glyph;
+        shown += near(empty.At(r.x + x, r.y + y), captioned.At(x, y), 40) ? 1 : 0;
+      }
+    EXPECT_GT(glyph, 20);
+    EXPECT_GT(shown, glyph * 8 / 10) << shown << " of " << glyph;
+  }
 
   // Every step reached the gate, in the text form: the login, the role
   // list, the entry, the walk (steps of one cell), the wolf struck until it
@@ -275,6 +343,12 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   for (const char* message : {"3:168 QuestAcceptReq f1=1"})
     EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
   EXPECT_NE(out.find("quests 1\nquest 1 \"Wolves of the meadow\" ready=0 hunting=1/2 npc=0"), std::string::npos) << out;
+  // Keep-alives are counted, not logged one by one.
+  EXPECT_EQ(log.find("KeepAliveReq"), std::string::npos) << log;
+  // The game asked for no pack the folder lacks, and fetched nothing.
+  const std::string gameLog = ReadDemoFile(root_ / "user" / "OALog.txt");
+  EXPECT_EQ(gameLog.find("Start Down Load MPK File"), std::string::npos);
+  EXPECT_EQ(gameLog.find("HttpDownload"), std::string::npos);
   const Demo::DemoMonster* wolf = world_.FindMonster(1);
   const Demo::DemoSkill* strike = world_.FindSkill(25);
   ASSERT_TRUE(wolf && strike && strike->damage > 0);
@@ -484,6 +558,54 @@ TEST_F(GameDemo, APackGoneAndAFolderThatCannotBeWrittenStillPlay) {
   EXPECT_TRUE(fs::exists(root_ / "user" / "OALog.txt"));
   EXPECT_FALSE(fs::exists(folder_ / "OALog.txt"));
   EXPECT_FALSE(fs::is_empty(root_ / "user" / "Setting"));
+}
+
+TEST_F(GameDemo, AFolderWithoutItsFirstScreenSaysWhyAndEndsWithStatusOne) {
+  // The box names the file and says what is wrong with it: missing from
+  // an empty folder, unreadable when something else stands in its place.
+  const fs::path empty = root_ / "empty";
+  fs::create_directories(empty);
+  fs::copy_file(folder_ / "Game", empty / "Game");
+  const fs::path layout = folder_ / "GUILayout" / "ServerSelect.lay";
+  fs::remove(layout);
+  fs::create_directories(layout);
+  for (const auto& [program, text] :
+       {std::pair{empty / "Game", reinterpret_cast<const char*>(u8"ServerSelect.lay 文件不存在")},
+        {folder_ / "Game", reinterpret_cast<const char*>(u8"ServerSelect.lay 文件无法读取")}}) {
+    SCOPED_TRACE(program.string());
+    setenv("GAME_INPUT_SCRIPT", (root_ / "none.script").c_str(), 1);
+    std::ofstream(root_ / "none.script") << "expect PKNotic 60000\nquit\n";
+    Os::ChildProcess game;
+    ASSERT_TRUE(game.Start({program.string()}, (root_ / "start.out").string(), (root_ / "start.err").string()));
+    int exitCode = 0;
+    const std::string out = Finish(game, "start", exitCode);
+    EXPECT_EQ(exitCode, 1) << out;
+    EXPECT_NE(out.find("box: "), std::string::npos) << out;
+    EXPECT_NE(out.find(text), std::string::npos) << out;
+  }
+}
+
+TEST_F(GameDemo, ASecondDemoRunOnTheSameBuildSaysOneIsRunning) {
+  // The first run holds the build folder's lock; the second ends at once.
+  const fs::path build = root_ / "build";
+  fs::create_directories(build);
+  Os::LockFile lock;
+  ASSERT_TRUE(lock.Open(Os::FromSystemPath((build / "demo.lock").string())));
+  ASSERT_NE(lock.Wait(0), Os::LockFile::WaitResult::TimedOut);
+  setenv("DEMO_BUILD_DIR", build.c_str(), 1);
+  setenv("GAME_INPUT_SCRIPT", (fs::path(DEMO_FOLDER) / "play.script").c_str(), 1);
+  Os::ChildProcess run;
+  ASSERT_TRUE(run.Start({"/bin/bash", (fs::path(DEMO_FOLDER) / ".." / "scripts" / "run-demo.sh").string()},
+                        (root_ / "run.out").string(), (root_ / "run.err").string()));
+  const bool ended = run.Wait(60000);
+  unsetenv("DEMO_BUILD_DIR");
+  if (!ended)
+    run.Stop(5000);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(run.ExitCode(), 1);
+  EXPECT_NE(ReadDemoFile(root_ / "run.err").find("a demo is already running"), std::string::npos)
+      << ReadDemoFile(root_ / "run.err");
+  EXPECT_FALSE(fs::exists(build / "demo-user"));
 }
 
 } // namespace

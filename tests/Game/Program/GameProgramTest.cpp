@@ -149,7 +149,8 @@ TEST_F(GameProgramTest, AClientStartedWhileTheInitLockIsHeldGivesUpAfterFiveSeco
   ASSERT_TRUE(Start(game, "", "run"));
   ASSERT_TRUE(game.Wait(120000));
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(game.ExitCode(), 0);
+  // It did not start: the status says so.
+  EXPECT_EQ(game.ExitCode(), 1);
   EXPECT_GE(seconds, 4.9);
   // No display: the box goes to the error stream.
   EXPECT_NE(ReadAll(Err("run")).find(U8(u8"提示: 有其他客户端正在初始化资源，等初始化结束后再尝试")), std::string::npos)
@@ -163,7 +164,7 @@ TEST_F(GameProgramTest, WithoutGLTheDeviceBoxEndsTheRun) {
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, "", "run"));
   ASSERT_TRUE(game.Wait(120000));
-  EXPECT_EQ(game.ExitCode(), 0);
+  EXPECT_EQ(game.ExitCode(), 1);
   EXPECT_NE(ReadAll(Err("run")).find(U8(u8"DirectX设备创建失败，请确定显卡已被正确安装且已更新到最新驱动!")),
             std::string::npos)
       << ReadAll(Err("run"));

@@ -195,6 +195,8 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   p.Send("1:9");
   list = p.Next("1:10");
   ASSERT_TRUE(Has(list, "f3=2") && Has(list, "f5[1].f2=\"Bea\"") && Has(list, "f5[1].f9=2")) << list;
+  // Each with the job it was created with.
+  EXPECT_TRUE(Has(list, "f5[0].f6=1") && Has(list, "f5[1].f6=2")) << list;
   const std::string roleLine = list.substr(list.find("f5[0].f1=") + 9);
   const std::string role = roleLine.substr(0, roleLine.find('\n'));
 
@@ -377,6 +379,29 @@ TEST(DemoGateTest, AMalformedFrameEndsItsConnectionAndTheGateGoesOn) {
   Player p(gate.Port());
   p.LogIn("ann", "s3cret");
   EXPECT_TRUE(Has(p.Next("1:1"), "f2=0"));
+}
+
+TEST(DemoGateTest, KeepAlivesAreCountedNotLoggedOneByOne) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  {
+    Player p(gate.Port());
+    p.LogIn("ann", "s3cret");
+    EXPECT_TRUE(Has(p.Next("1:1"), "f2=0"));
+    for (int i = 0; i < 5; ++i)
+      p.Send("3:204");
+    p.Send("1:9");
+    p.Next("1:10");
+  }
+  std::string log;
+  for (int waited = 0; waited < 5000 && log.find(" closed (") == std::string::npos; waited += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    log.clear();
+    for (const auto& line : gate.Lines())
+      log += line + "\n";
+  }
+  EXPECT_EQ(log.find("KeepAlive"), std::string::npos) << log;
+  EXPECT_NE(log.find("closed (5 keep-alives)"), std::string::npos) << log;
 }
 
 TEST(DemoGateTest, PlayersSeeEachOtherAndTheBotsWalk) {

@@ -11,11 +11,17 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "Core/PackIndex/ReadPackInfo.h"
 #include "Platform/Os/ChildProcess.h"
+#include "Platform/Os/SystemPath.h"
+#include "tools/demo/DemoFolder.h"
+#include "tools/demo/DemoFolderStamp.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"
 
@@ -67,12 +73,16 @@ protected:
     fs::remove_all(root_, ec);
   }
 
-  // Runs the demo program into root_/name; its exit status.
-  static int LayOut(const std::string& name) {
+  // Runs the demo program into root_/name (named relative to root_, from
+  // there, when `relative`); its exit status.
+  static int LayOut(const std::string& name, bool relative = false, uint16_t port = 0) {
     Os::ChildProcess demo;
-    if (!demo.Start({DEMO_PROGRAM_PATH, (root_ / name).string(), "--world", DEMO_FOLDER, "--port",
-                     std::to_string(gate_->Port()), "--game", GAME_PROGRAM_PATH},
-                    (root_ / (name + ".out")).string(), (root_ / (name + ".err")).string()))
+    std::vector<std::string> args = {
+        DEMO_PROGRAM_PATH, relative ? name : (root_ / name).string(),   "--world", DEMO_FOLDER,
+        "--port",          std::to_string(port ? port : gate_->Port()), "--game",  GAME_PROGRAM_PATH};
+    if (relative)
+      args.insert(args.begin(), {"/usr/bin/env", "--chdir=" + root_.string()});
+    if (!demo.Start(args, (root_ / (name + ".out")).string(), (root_ / (name + ".err")).string()))
       return -1;
     if (!demo.Wait(900000)) {
       demo.Stop(10000);
@@ -88,7 +98,8 @@ protected:
 
 TEST_F(DemoFolderTest, TwoRunsLayOutTheSameBytes) {
   ASSERT_EQ(laidOut_, 0) << ReadWhole(root_ / "first.err");
-  ASSERT_EQ(LayOut("second"), 0) << ReadWhole(root_ / "second.err");
+  // The second from a folder named relative to the current one.
+  ASSERT_EQ(LayOut("second", true), 0) << ReadWhole(root_ / "second.err");
   const auto first = FolderFiles(root_ / "first"), second = FolderFiles(root_ / "second");
   std::set<std::string> names, differing;
   for (const auto& [name, bytes] : first) {
@@ -108,6 +119,80 @@ TEST_F(DemoFolderTest, TwoRunsLayOutTheSameBytes) {
     EXPECT_TRUE(names.count(file)) << file;
   // The server list names the gate on loopback.
   EXPECT_NE(first.at("Setting/ServerList.xml").find("127.0.0.1|" + std::to_string(gate_->Port())), std::string::npos);
+}
+
+TEST_F(DemoFolderTest, AFolderOfTheSameWorldBuilderAndGameIsKept) {
+  ASSERT_EQ(laidOut_, 0) << ReadWhole(root_ / "first.err");
+  // Another port: only the server list is written again.
+  const auto before = FolderFiles(root_ / "first");
+  const uint16_t port = uint16_t(gate_->Port() == 47999 ? 47998 : 47999);
+  ASSERT_EQ(LayOut("first", false, port), 0) << ReadWhole(root_ / "first.err");
+  EXPECT_NE(ReadWhole(root_ / "first.out").find("is current"), std::string::npos) << ReadWhole(root_ / "first.out");
+  const auto after = FolderFiles(root_ / "first");
+  ASSERT_EQ(before.size(), after.size());
+  for (const auto& [name, bytes] : before) {
+    if (name != "Setting/ServerList.xml") {
+      EXPECT_TRUE(after.at(name) == bytes) << name;
+    }
+  }
+  EXPECT_NE(after.at("Setting/ServerList.xml").find("127.0.0.1|" + std::to_string(port)), std::string::npos);
+  ASSERT_EQ(LayOut("first"), 0) << ReadWhole(root_ / "first.err");
+
+  // The stamp follows every file of the world, the builder and Game.
+  const fs::path world = root_ / "world";
+  fs::create_directories(world);
+  fs::copy_file(fs::path(DEMO_FOLDER) / "world.txt", world / "world.txt");
+  const std::string stamp = Demo::DemoFolderStampText(world.string(), DEMO_PROGRAM_PATH, GAME_PROGRAM_PATH);
+  EXPECT_EQ(stamp, Demo::DemoFolderStampText(world.string(), DEMO_PROGRAM_PATH, GAME_PROGRAM_PATH));
+  std::ofstream(world / "world.txt", std::ios::app) << "# one more line\n";
+  const std::string changed = Demo::DemoFolderStampText(world.string(), DEMO_PROGRAM_PATH, GAME_PROGRAM_PATH);
+  EXPECT_NE(changed, stamp);
+  std::ofstream(world / "more.txt") << "x";
+  EXPECT_NE(Demo::DemoFolderStampText(world.string(), DEMO_PROGRAM_PATH, GAME_PROGRAM_PATH), changed);
+  EXPECT_NE(Demo::DemoFolderStampText(world.string(), GAME_PROGRAM_PATH, GAME_PROGRAM_PATH),
+            Demo::DemoFolderStampText(world.string(), DEMO_PROGRAM_PATH, GAME_PROGRAM_PATH));
+  EXPECT_THROW(Demo::DemoFolderStampText(world.string(), (world / "none").string(), ""), std::runtime_error);
+}
+
+TEST_F(DemoFolderTest, EveryPictureTheLayoutsAndTheAvatarsNameIsInThePacks) {
+  ASSERT_EQ(laidOut_, 0) << ReadWhole(root_ / "first.err");
+  const fs::path folder = root_ / "first";
+  std::set<uint32_t> ids = {Demo::DemoFolderIds::kBorderMark};
+  // The layouts' pictures; a button's four states.
+  const std::regex image("ImageID=\"([0-9]+)\"[^>]*UIType=\"([0-9]+)\"");
+  for (const auto& entry : fs::directory_iterator(folder / "GUILayout")) {
+    const std::string text = ReadWhole(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), image), end; it != end; ++it) {
+      const uint32_t id = uint32_t(std::stoul((*it)[1]));
+      for (uint32_t state = 0; id != 0 && state < ((*it)[2] == "2" ? 4u : 1u); ++state)
+        ids.insert(id + state);
+    }
+  }
+  // Every frame of every part and action the avatar list names, with the
+  // heads and shadows every player wears.
+  const std::regex part("<Part ID=\"([0-9]+)\" Action=\"([0-9]+)\" FrameNumber=\"([0-9]+)\"");
+  const std::string parts = ReadWhole(folder / "resource2" / "AvatarPartData.xml");
+  std::set<uint32_t> models;
+  for (std::sregex_iterator it(parts.begin(), parts.end(), part), end; it != end; ++it) {
+    const uint32_t model = uint32_t(std::stoul((*it)[1])) / 10, action = uint32_t(std::stoul((*it)[2]));
+    models.insert(model);
+    for (uint32_t d = 0; d < 8; ++d)
+      for (uint32_t f = 0; f < uint32_t(std::stoul((*it)[3])); ++f)
+        ids.insert(model * 100000u + action * 1000u + d * 100u + f);
+  }
+  for (const uint32_t worn : {7000u, 7050u, 8000u, 8050u})
+    EXPECT_TRUE(models.count(worn)) << worn;
+  ReadPackInfo* packs = ReadPackInfo::Instance();
+  packs->Init(Os::FromSystemPath((folder / "resource2").string()).c_str(), nullptr);
+  std::vector<uint32_t> missing;
+  for (const uint32_t id : ids)
+    if (!packs->FindRecord(id))
+      missing.push_back(id);
+  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << ids.size() << " missing, the first " << missing[0];
+  EXPECT_GT(ids.size(), 1000u);
+  // Nothing to fetch, and the download address serves nothing.
+  EXPECT_NE(ReadWhole(folder / "resource2" / "MPKFileData.xml").find("<MPKFiles>"), std::string::npos);
+  EXPECT_NE(ReadWhole(folder / "Setting" / "ServerList.xml").find("http://127.0.0.1:0/"), std::string::npos);
 }
 
 TEST_F(DemoFolderTest, GameStartsOnItAndShowsTheLoginWindow) {
