@@ -62,6 +62,7 @@ constexpr std::array<PropField, N> Resolve(const RecordLayout& layout, const Pro
   return out;
 }
 
+// Skill fields by property number (the index), 0 to 140.
 inline constexpr PropName kSkillPropNames[] = {
     {"Id", PropKind::U16},
     {"Name", PropKind::Text},
@@ -205,6 +206,8 @@ inline constexpr PropName kSkillPropNames[] = {
     {"MonsterDamageId", PropKind::U16},
     {"FlyErrorRange", PropKind::I32},
 };
+
+// Buff fields, 0 to 50.
 inline constexpr PropName kBuffPropNames[] = {
     {"Id", PropKind::U16},
     {"Name", PropKind::Text},
@@ -258,6 +261,8 @@ inline constexpr PropName kBuffPropNames[] = {
     {"Avatar", PropKind::U16},
     {"Prompt", PropKind::U32},
 };
+
+// Item template fields, 0 to 145 (an item entity's 0 to 145 too).
 inline constexpr PropName kItemPropNames[] = {
     {"Id", PropKind::U16},
     {"Name", PropKind::Text},
@@ -406,6 +411,8 @@ inline constexpr PropName kItemPropNames[] = {
     {"GemDigLevel", PropKind::U8},
     {"SynthesisId", PropKind::U16},
 };
+
+// Suit fields, 0 to 32.
 inline constexpr PropName kSuitPropNames[] = {
     {"Id", PropKind::U16},       {"Name", PropKind::Text}, {"KeyName", PropKind::Text},
     {"AttSize1", PropKind::U8},  {"Att1", PropKind::U8},   {"AttValue1", PropKind::I32},
@@ -420,6 +427,7 @@ inline constexpr PropName kSuitPropNames[] = {
     {"AttSize10", PropKind::U8}, {"Att10", PropKind::U16}, {"AttValue10", PropKind::I32},
 };
 
+// Attribute fields, 0 to 3.
 inline constexpr PropName kAttPropNames[] = {
     {"Id", PropKind::U16},
     {"Name", PropKind::Text},
