@@ -49,15 +49,14 @@ ItemEntity* ItemOfText(const std::string& text) {
   return id != 0 ? GameItemData::GetInstance()->GetItemInfoByID(id) : nullptr;
 }
 
-// The entity's custom variables, read to the length the entity carries;
-// false when they do not read.
-bool ReadCustomVars(unsigned int handle, CustomVarSet& vars) {
+// The entity's custom data, to the length the entity carries; null for a
+// number that names no item.
+const CustomVarBlob* CustomDataOf(unsigned int handle) {
   const ItemEntity* item = GameItemData::FindItemByHandle(handle);
-  if (!item)
-    return false;
-  const CustomVarBlob& blob = item->CustomData;
-  return vars.UnserializePayload(reinterpret_cast<const uint8_t*>(blob.bytes), size_t(blob.bytesCarried()));
+  return item ? &item->CustomData : nullptr;
 }
+
+const uint8_t* BlobBytes(const CustomVarBlob& blob) { return reinterpret_cast<const uint8_t*>(blob.bytes); }
 
 // LuaRet := the 16 item ids of the equipment cells as decimal texts.
 bool SetLuaRetEquipment(const ItemGUIDataCL* cells) {
@@ -103,20 +102,22 @@ bool CLuaScriptLib::Lua_GetItemEntityHandleByGUID(const std::string& id) {
 
 bool CLuaScriptLib::Lua_GetItemEntityCustomVarInt(unsigned int handle, const std::string& name) {
   RD_TRY
-  CustomVarSet vars;
-  if (!ReadCustomVars(handle, vars))
+  const CustomVarBlob* blob = CustomDataOf(handle);
+  int32_t value = 0;
+  if (!blob || !CustomVarSet::FindIntInPayload(BlobBytes(*blob), size_t(blob->bytesCarried()), name, value))
     return false;
-  LuaHelp::SetLuaRetNumber(vars.GetInt(name));
+  LuaHelp::SetLuaRetNumber(value);
   return true;
   LUA_CATCH_RETURN("CLuaScriptLib::Lua_GetItemEntityCustomVarInt", false)
 }
 
 bool CLuaScriptLib::Lua_GetItemEntityCustomVarStr(unsigned int handle, const std::string& name) {
   RD_TRY
-  CustomVarSet vars;
-  if (!ReadCustomVars(handle, vars))
+  const CustomVarBlob* blob = CustomDataOf(handle);
+  std::string value;
+  if (!blob || !CustomVarSet::FindStrInPayload(BlobBytes(*blob), size_t(blob->bytesCarried()), name, value))
     return false;
-  LuaHelp::SetLuaRetText(vars.GetStr(name));
+  LuaHelp::SetLuaRetText(value);
   return true;
   LUA_CATCH_RETURN("CLuaScriptLib::Lua_GetItemEntityCustomVarStr", false)
 }

@@ -17,6 +17,7 @@
 #include "Game/Lua/LuaHelp.h"
 #include "Game/Lua/LuaScriptApi.h"
 #include "Platform/Os/Tick.h"
+#include "data/DBManager/DBManager.h"
 
 namespace {
 
@@ -82,9 +83,7 @@ bool SetLuaRetEntityField(const ItemEntity& item, int type) {
   switch (type) {
   case 146: LuaHelp::SetLuaRetText(Int64ToString(item.ItemGUID)); return true;
   case 147: LuaHelp::SetLuaRetNumber(item.TemplateID); return true;
-  case 148:
-    LuaHelp::SetLuaRetText(std::string(item.ItemName, strnlen(item.ItemName, sizeof(item.ItemName))));
-    return true;
+  case 148: LuaHelp::SetLuaRetText(item.ItemName, strnlen(item.ItemName, sizeof(item.ItemName))); return true;
   case 149: LuaHelp::SetLuaRetText(Int64ToString(item.OwnerID)); return true;
   case 150: LuaHelp::SetLuaRetNumber(item.Pos); return true;
   case 151: LuaHelp::SetLuaRetNumber(item.Count); return true;
@@ -131,8 +130,12 @@ bool CLuaScriptLib::Lua_GetItemEntityPropByHandle(unsigned int handle, int type)
   const ItemEntity* item = GameItemData::FindItemByHandle(handle);
   if (!item || type < 0)
     return false;
-  if (type <= kLastTemplateProperty)
-    return Lua_GetItemTemplatePropByID(item->TemplateID, type);
+  if (type <= kLastTemplateProperty) {
+    // As Lua_GetItemTemplatePropByID would answer (the type is in range, so
+    // only a missing template refuses), without handing out its number.
+    const DBTable* table = CDBManager::Instance()->GetItemTable();
+    return SetLuaRetProperty(table ? table->FindByKey(item->TemplateID) : nullptr, kItemProps, type);
+  }
   return SetLuaRetEntityField(*item, type);
   LUA_CATCH_RETURN("CLuaScriptLib::Lua_GetItemEntityPropByHandle", false)
 }

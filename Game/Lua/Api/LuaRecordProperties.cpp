@@ -1,7 +1,6 @@
 #include "Game/Lua/Api/LuaRecordProperties.h"
 
 #include <cstring>
-#include <string>
 
 #include "Game/Lua/LuaHelp.h"
 
@@ -23,7 +22,7 @@ bool SetLuaRetProperty(const void* record, std::span<const PropField> table, int
   case PropKind::Bool: LuaHelp::SetLuaRetBool(bits != 0); break;
   case PropKind::Text: {
     const auto* text = reinterpret_cast<const char*>(at);
-    LuaHelp::SetLuaRetText(std::string(text, strnlen(text, field.size)));
+    LuaHelp::SetLuaRetText(text, strnlen(text, field.size));
     break;
   }
   }

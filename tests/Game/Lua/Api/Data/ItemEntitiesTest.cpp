@@ -141,6 +141,9 @@ TEST_F(ItemEntities, EquipmentListsOfSixteenIds) {
   forms_.GUIFormManager_ShowOtherRoleEquiment();
   EXPECT_EQ(Eval("UI:Lua_GetPlayerTargetEquipData()"), "true");
   EXPECT_EQ(Eval("#LuaRet .. LuaRet[4] .. LuaRet[1]"), "'16990'");
+  // A new state builds its tables in a state of its own.
+  ASSERT_TRUE(Manager()->Reload());
+  EXPECT_EQ(Eval("UI:Lua_GetPlayerTargetEquipData() and #LuaRet .. LuaRet[4]"), "'1699'");
 }
 
 } // namespace
