@@ -34,6 +34,11 @@ enum class HandleKind : uint8_t {
   Tooltip = 2,
   Menu = 3,
   Timer = 4,
+  ItemSlot = 5,      // a slot record (ItemGUIDataCL), for its whole life
+  ItemEntity = 6,    // an item of the item store, while the store keeps it
+  ItemTemplate = 7,  // an item table record, until the tables are replaced
+  MallItem = 8,      // a mall table record, the same
+  SkillTemplate = 9, // a skill table record, the same
 };
 
 class HandleRegistry {

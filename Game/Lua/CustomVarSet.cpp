@@ -5,6 +5,74 @@
 
 namespace {
 constexpr size_t kMaxCustomVarPayload = 0xFFFF;
+
+// Walks a payload as ReadFrom reads it, without copying it: every count,
+// length and record checked against what remains.
+class PayloadScan {
+public:
+  PayloadScan(const uint8_t* payload, size_t length) : at_(payload), end_(payload + length) {}
+  bool AtEnd() const { return at_ >= end_; }
+  bool U16(uint16_t& value) { return Take(2) && (value = LoadU16(at_ - 2), true); }
+  bool U32(uint32_t& value) { return Take(4) && (value = LoadU32(at_ - 4), true); }
+  // A u32 length and that many bytes.
+  bool Text(std::string_view& text) {
+    uint32_t length = 0;
+    if (!U32(length) || !Take(length))
+      return false;
+    text = std::string_view(reinterpret_cast<const char*>(at_ - length), length);
+    return true;
+  }
+
+private:
+  bool Take(size_t n) {
+    if (size_t(end_ - at_) < n)
+      return false;
+    at_ += n;
+    return true;
+  }
+  const uint8_t* at_;
+  const uint8_t* end_;
+};
+
+// The last integer (or text) of the name; false for a payload ReadFrom
+// refuses.
+bool ScanPayload(const uint8_t* payload, size_t length, std::string_view name, int32_t* intValue,
+                 std::string_view* strValue) {
+  PayloadScan scan(payload, length);
+  if (scan.AtEnd())
+    return true;
+  uint16_t count = 0;
+  if (!scan.U16(count))
+    return false;
+  for (std::string_view key; count > 0; --count) {
+    uint32_t value = 0;
+    if (!scan.Text(key) || !scan.U32(value))
+      return false;
+    if (intValue && key == name)
+      *intValue = static_cast<int32_t>(value);
+  }
+  if (!scan.U16(count))
+    return false;
+  for (std::string_view key, value; count > 0; --count) {
+    if (!scan.Text(key) || !scan.Text(value))
+      return false;
+    if (strValue && key == name)
+      *strValue = value;
+  }
+  return true;
+}
+} // namespace
+
+bool CustomVarSet::FindIntInPayload(const uint8_t* payload, size_t length, std::string_view name, int32_t& value) {
+  value = 0;
+  return length == 0 || ScanPayload(payload, length, name, &value, nullptr);
+}
+
+bool CustomVarSet::FindStrInPayload(const uint8_t* payload, size_t length, std::string_view name, std::string& value) {
+  std::string_view found;
+  const bool ok = length == 0 || ScanPayload(payload, length, name, nullptr, &found);
+  value.assign(ok ? found : std::string_view());
+  return ok;
 }
 
 bool CustomVarSet::Unserialize(const uint8_t* blob, size_t size) {

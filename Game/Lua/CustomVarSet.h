@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ByteStream;
@@ -29,6 +30,14 @@ public:
   // An empty set writes the length 0 only. False, with the blob the length
   // 0 only, when the payload would not fit the u16 length.
   bool Serialize(std::vector<uint8_t>& blob) const;
+
+  // One variable straight from a payload (the records' CustomVarBlob
+  // bytes), without building a set: the same answers as
+  // UnserializePayload then GetInt or GetStr (0 or the empty text when
+  // absent, the last of a repeated name), and false for every payload it
+  // refuses. Allocates nothing but the text.
+  static bool FindIntInPayload(const uint8_t* payload, size_t length, std::string_view name, int32_t& value);
+  static bool FindStrInPayload(const uint8_t* payload, size_t length, std::string_view name, std::string& value);
 
   int32_t GetInt(const std::string& name) const;
   bool HasInt(const std::string& name) const;

@@ -137,9 +137,11 @@ void SetLuaRetNumber(double value) {
   }
 }
 
-void SetLuaRetText(const std::string& value) {
+void SetLuaRetText(const std::string& value) { SetLuaRetText(value.data(), value.size()); }
+
+void SetLuaRetText(const char* text, size_t length) {
   if (lua_State* L = CurrentState()) {
-    lua_pushlstring(L, value.data(), value.size());
+    lua_pushlstring(L, text, length);
     SetGlobal(L, "LuaRet");
   }
 }
@@ -236,6 +238,30 @@ uint32_t StringToUInt(const std::string& text) { return LuaHelp::ParseDecimal<ui
 
 // The builders of result tables, members of the interface object.
 
+namespace {
+
+// Pushes the holder and a new table R of room for `count` entries, with
+// holder["return"] = R already set (R on top, the holder below it); null,
+// nothing pushed, when the holder is no table of an open state. The builders
+// of the hot reads (item properties) fill R on the stack: no registry
+// reference per element.
+lua_State* PushResultTable(Script::LuaObject& holder, int count) {
+  lua_State* L = holder.State();
+  if (!L || !holder.Push())
+    return nullptr;
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return nullptr;
+  }
+  lua_createtable(L, count > 0 ? count : 0, 0);
+  lua_pushliteral(L, "return");
+  lua_pushvalue(L, -2);
+  lua_rawset(L, -4);
+  return L;
+}
+
+} // namespace
+
 void CLuaScriptLib::LuaHelp_MakeStlListObject(Script::LuaObject& holder, const std::list<std::string>& list) {
   RD_TRY
   Script::LuaObject result = holder.NewTable();
@@ -262,12 +288,14 @@ void CLuaScriptLib::LuaHelp_MakeStlListObject(Script::LuaObject& holder, const s
 
 void CLuaScriptLib::LuaHelp_MakeArrayObject(Script::LuaObject& holder, const uint16_t* first, int count) {
   RD_TRY
-  Script::LuaObject result = holder.NewTable();
-  if (!result.IsValid())
+  lua_State* L = PushResultTable(holder, count);
+  if (!L)
     return;
-  holder.SetField("return", result);
-  for (int i = 0; first && i < count; ++i)
-    result.SetIndex(i + 1, static_cast<double>(first[i]));
+  for (int i = 0; first && i < count; ++i) {
+    lua_pushnumber(L, first[i]);
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_pop(L, 2);
   LUA_CATCH_RETURN_VOID("CLuaScriptLib::LuaHelp_MakeArrayObject")
 }
 
@@ -284,19 +312,19 @@ void CLuaScriptLib::LuaHelp_MakeArrayObject(Script::LuaObject& holder, const std
 
 void CLuaScriptLib::LuaHelp_MakePropertyObject(Script::LuaObject& holder, const LuaPropertyRecord* first, int count) {
   RD_TRY
-  Script::LuaObject result = holder.NewTable();
-  if (!result.IsValid())
+  lua_State* L = PushResultTable(holder, count);
+  if (!L)
     return;
-  holder.SetField("return", result);
   for (int i = 0; first && i < count; ++i) {
-    Script::LuaObject pair = holder.NewTable();
-    if (!pair.IsValid())
-      break;
     const LuaPropertyRecord& record = first[i];
     const auto value = static_cast<int16_t>(static_cast<uint16_t>(record.value[0] | (record.value[1] << 8)));
-    pair.SetIndex(1, static_cast<double>(record.id));
-    pair.SetIndex(2, static_cast<double>(value));
-    result.SetIndex(i + 1, pair);
+    lua_createtable(L, 2, 0);
+    lua_pushnumber(L, record.id);
+    lua_rawseti(L, -2, 1);
+    lua_pushnumber(L, value);
+    lua_rawseti(L, -2, 2);
+    lua_rawseti(L, -2, i + 1);
   }
+  lua_pop(L, 2);
   LUA_CATCH_RETURN_VOID("CLuaScriptLib::LuaHelp_MakePropertyObject")
 }

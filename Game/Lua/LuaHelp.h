@@ -16,6 +16,7 @@
 // its default and every write does nothing.
 //
 // Game thread only (the log writer serialises its own file access).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -48,6 +49,8 @@ uint32_t GetCurTipPtr();
 // LuaRet := the value.
 void SetLuaRetNumber(double value);
 void SetLuaRetText(const std::string& value);
+// The same for bytes of a record's field (no copy on the way).
+void SetLuaRetText(const char* text, size_t length);
 void SetLuaRetBool(bool value);
 // A handle, as a whole non-negative number.
 void SetLuaRetHandle(uint32_t handle);

@@ -69,6 +69,48 @@ public:
   bool Lua_WndLoadLayOutFile(const std::string& path);
   bool Lua_WndLoadLayOutString(const std::string& text);
   bool Lua_WndCalSize();
+
+  // Slot records and the carried item (Game/Lua/Api/LuaItemSlotApi.cpp).
+  bool Lua_GetItemGUIDataPropByType(unsigned int handle, int type);
+  bool Lua_SetItemGUIDataPropByType(unsigned int handle, int type);
+  bool Lua_GetMouseGUIItemData();
+  bool Lua_SetMouseGUIItemData(unsigned int handle);
+  bool Lua_PutMouseGUIItemData(unsigned int handle);
+  bool Lua_ClearMouseGUIItemData();
+
+  // Item entities, templates, mall, suits, equipment, skill templates
+  // (Game/Lua/Api/LuaItemEntityApi.cpp).
+  bool Lua_GetItemTemplateHandleByGUID(const std::string& id);
+  bool Lua_GetItemEntityHandleByGUID(const std::string& id);
+  bool Lua_GetItemEntityCustomVarInt(unsigned int handle, const std::string& name);
+  bool Lua_GetItemEntityCustomVarStr(unsigned int handle, const std::string& name);
+  bool Lua_GetItemTemplateHandleByID(int id);
+  bool Lua_GetItemTemplateHandleByKeyName(const std::string& keyName);
+  bool Lua_GetMallItemHandleByName(const std::string& keyName);
+  bool Lua_GetSuitPropByID(int id, int type);
+  bool Lua_GetSuitItemListByID(int id);
+  bool Lua_GetPlayerSelfEquipData();
+  bool Lua_GetPlayerTargetEquipData();
+  bool Lua_GetSkillTemplateHandleByID(int id);
+  bool Lua_GetSkillTemplatePropByID(int id, int type);
+
+  // Item template and item entity properties
+  // (Game/Lua/Api/LuaItemPropertyApi.cpp).
+  bool Lua_GetItemTemplatePropByHandle(unsigned int handle, int type);
+  bool Lua_GetItemTemplatePropByID(int id, int type);
+  bool Lua_GetItemEntityPropByHandle(unsigned int handle, int type);
+  bool Lua_GetItemEntityPropByGUID(const std::string& id, int type);
+
+  // Skills, buffs, attributes, map names, textures
+  // (Game/Lua/Api/LuaTableQueryApi.cpp).
+  bool Lua_GetSkillPropByHandle(unsigned int handle, int type);
+  bool Lua_GetBuffProp(unsigned int id, int type);
+  bool Lua_GetAttrProp(int id, int kind);
+  bool Lua_GetMapNameByKeyName(const std::string& keyName);
+  bool Lua_IsTextureExists(int imageId);
+  bool Lua_GetTextureWidthHeight(int imageId);
+  bool Lua_GetTextureHeight(int imageId);
+  bool Lua_GetTextureWidth(int imageId);
 };
 
 // The client's one instance: made by a static initialiser before the program

@@ -17,6 +17,7 @@ struct Holders {
   std::array<std::unique_ptr<DBTable>, kCatalogueTableCount> retiredTables;
   std::unique_ptr<LoadingWordsTable> retiredLoadingWords;
   std::unique_ptr<PromptTable> retiredPrompt;
+  uint64_t generation = 0;
 };
 
 // Tables live until the process ends, as the records other code holds may.
@@ -45,6 +46,7 @@ bool CreateTable(TableId id) {
 
 void DestroyTable(TableId id) {
   Holders& h = TheHolders();
+  ++h.generation;
   switch (id) {
   case TableId::LoadingWords: h.loadingWords.reset(); break;
   case TableId::Prompt: h.prompt.reset(); break;
@@ -54,6 +56,7 @@ void DestroyTable(TableId id) {
 
 void RetireTable(TableId id) {
   Holders& h = TheHolders();
+  ++h.generation;
   switch (id) {
   case TableId::LoadingWords:
     if (h.loadingWords)
@@ -82,3 +85,5 @@ DBTable* GetTable(TableId id) {
 LoadingWordsTable* GetLoadingWordsTable() { return TheHolders().loadingWords.get(); }
 
 PromptTable* GetPromptTable() { return TheHolders().prompt.get(); }
+
+uint64_t TablesGeneration() { return TheHolders().generation; }

@@ -14,6 +14,8 @@
 // TableId::Prompt make and free the loading-words list and the prompt table.
 //
 // Not thread-safe: the game thread makes, frees and reads the holders.
+#include <cstdint>
+
 #include "data/Table/DBTable.h"
 #include "data/Table/LoadingWordsTable.h"
 #include "data/Table/PromptTable.h"
@@ -28,3 +30,7 @@ void RetireTable(TableId id);
 DBTable* GetTable(TableId id);
 LoadingWordsTable* GetLoadingWordsTable();
 PromptTable* GetPromptTable();
+
+// Counts every destroyed or retired holder: whoever hands out numbers for
+// records compares it to see that the records it named have been replaced.
+uint64_t TablesGeneration();

@@ -5,6 +5,7 @@
 
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/CatchAll.h"
+#include "Core/Util/HandleRegistry.h"
 #include "Game/Data/Items/ItemGUIDataCL.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/Data/Items/ItemStoreHost.h"
@@ -45,6 +46,40 @@ bool IsTimedTemplate(uint16_t templateId) {
 GameItemData* GameItemData::GetInstance() {
   static GameItemData store;
   return &store;
+}
+
+GameItemData::~GameItemData() { EndAllItemHandles(); }
+
+uint32_t GameItemData::GetItemHandle(const ItemEntity* record) {
+  if (!record)
+    return 0;
+  auto [it, added] = handles_.try_emplace(record, 0);
+  if (added) {
+    it->second = HandleRegistry::Instance().Register(HandleKind::ItemEntity, const_cast<ItemEntity*>(record));
+    if (it->second == 0) {
+      handles_.erase(it);
+      return 0;
+    }
+  }
+  return it->second;
+}
+
+ItemEntity* GameItemData::FindItemByHandle(uint32_t handle) {
+  return HandleRegistry::Instance().Find<ItemEntity>(handle, HandleKind::ItemEntity);
+}
+
+void GameItemData::EndItemHandle(const ItemEntity* record) {
+  const auto it = handles_.find(record);
+  if (it == handles_.end())
+    return;
+  HandleRegistry::Instance().Release(it->second);
+  handles_.erase(it);
+}
+
+void GameItemData::EndAllItemHandles() {
+  for (const auto& [record, handle] : handles_)
+    HandleRegistry::Instance().Release(handle);
+  handles_.clear();
 }
 
 void GameItemData::ZeroTails(ItemEntity& record) {
@@ -104,9 +139,10 @@ void GameItemData::AddItem(const ItemEntity& record) {
     return;
   if (record.OwnerID == host->GetLocalPlayerId()) {
     ItemEntity* stored = FindItemIn(items_, record.ItemGUID);
-    if (stored)
+    if (stored) {
+      EndItemHandle(stored);
       *stored = record;
-    else
+    } else
       stored = &items_.emplace_back(record);
     ZeroTails(*stored);
     AddItemTime(*stored);
@@ -121,6 +157,7 @@ void GameItemData::AddItem(const ItemEntity& record) {
   } else {
     ItemEntity* stored = FindItemIn(tempItems_, record.ItemGUID);
     if (stored) {
+      EndItemHandle(stored);
       *stored = record;
     } else {
       AddTempItemTime(record);
@@ -135,9 +172,10 @@ void GameItemData::AddItem(const ItemEntity& record) {
 void GameItemData::AddTempItem(const ItemEntity& record) {
   RD_TRY
   ItemEntity* stored = FindItemIn(tempItems_, record.ItemGUID);
-  if (stored)
+  if (stored) {
+    EndItemHandle(stored);
     *stored = record;
-  else
+  } else
     stored = &tempItems_.emplace_back(record);
   ZeroTails(*stored);
   AddTempItemTime(*stored);
@@ -149,6 +187,7 @@ void GameItemData::OnUpdataItem(const ItemEntity& record) {
   ItemEntity* stored = FindItemIn(items_, record.ItemGUID);
   if (!stored)
     return;
+  EndItemHandle(stored);
   *stored = record;
   ZeroTails(*stored);
   needUpdate_ = 1;
@@ -210,6 +249,7 @@ void GameItemData::OnReciveDelItem(uint64_t id) {
     if (it->ItemGUID == id) {
       DelItemInOtherField(id);
       DelItemTime(id);
+      EndItemHandle(&*it);
       it = items_.erase(it);
     } else {
       ++it;
@@ -223,6 +263,7 @@ void GameItemData::DelTempItem(uint64_t id) {
   RD_TRY
   auto it = std::find_if(tempItems_.begin(), tempItems_.end(), [id](const ItemEntity& r) { return r.ItemGUID == id; });
   if (it != tempItems_.end()) {
+    EndItemHandle(&*it);
     tempItems_.erase(it);
     DelTempItemTime(id);
   }
@@ -241,6 +282,7 @@ void GameItemData::DelItemInOtherField(uint64_t id) {
 
 void GameItemData::ResetData() {
   RD_TRY
+  EndAllItemHandles();
   items_.clear();
   itemTimes_.clear();
   tempItems_.clear();

@@ -23,6 +23,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Game/GameToServer/SharedRecords.h"
@@ -43,6 +44,7 @@ public:
   static GameItemData* GetInstance();
 
   GameItemData() = default;
+  ~GameItemData();
   GameItemData(const GameItemData&) = delete;
   GameItemData& operator=(const GameItemData&) = delete;
 
@@ -64,6 +66,13 @@ public:
   uint32_t GetNeedUpdate() const { return needUpdate_; }
   const std::list<ItemEntity>& GetItemList() const { return items_; }
   const std::list<ItemEntity>& GetTempItemList() const { return tempItems_; }
+  // The number that names a stored record for scripts (HandleKind::
+  // ItemEntity), made on the first request; it ends when the record is
+  // erased or replaced by a new record of its id, or the store is reset.
+  // 0 for null or a record the registry has no number for.
+  uint32_t GetItemHandle(const ItemEntity* record);
+  // The stored record the number names, null for any other number.
+  static ItemEntity* FindItemByHandle(uint32_t handle);
 
   // ---- changes ----
   // A record for the store: the local player's into the item list (a new
@@ -165,6 +174,10 @@ private:
   // Fills the cell from the entry when the template is known.
   static void FillSlot(ItemGUIDataCL& cell, const OwnSlotEntry& entry);
   static bool SetField(ItemEntity& record, uint32_t kind, uint32_t value);
+  // Ends the record's number, if it has one (before it is erased or
+  // replaced).
+  void EndItemHandle(const ItemEntity* record);
+  void EndAllItemHandles();
 
   std::list<ItemEntity> items_;
   std::list<ItemEntity> tempItems_;
@@ -176,4 +189,5 @@ private:
   std::map<uint64_t, uint32_t> tempItemTimes_;
   std::vector<OwnSlotEntry> ownEntries_;
   bool ownEntriesTaken_ = false;
+  std::unordered_map<const ItemEntity*, uint32_t> handles_;
 };

@@ -22,6 +22,7 @@
 // skill hearing do nothing. Game thread only.
 #include <cstdint>
 
+#include "Core/Util/HandleRegistry.h"
 #include "GUI/src/ItemGUIData.h"
 #include "Game/Data/Items/GameItemUseObserver.h"
 
@@ -73,6 +74,13 @@ public:
     return destination.Assign(source);
   }
   bool IsRegistered() const { return registered_; }
+  // The record's number for scripts (HandleKind::ItemSlot): its own from
+  // construction to destruction; an assignment keeps each record's own.
+  uint32_t GetHandle() const { return handle_.Get(); }
+  // The live record the number names, null for any other number.
+  static ItemGUIDataCL* FromHandle(uint32_t handle) {
+    return HandleRegistry::Instance().Find<ItemGUIDataCL>(handle, HandleKind::ItemSlot);
+  }
 
   uint64_t ItemGUID = 0;
   uint32_t IconID = 0;
@@ -94,6 +102,7 @@ public:
 private:
   void StartCoolDown(uint32_t length);
   bool registered_ = false;
+  ScopedHandle handle_{HandleKind::ItemSlot, this};
 };
 
 // A shop goods or buy-back cell: valid when ItemGUID is set.

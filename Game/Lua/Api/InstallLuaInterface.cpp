@@ -20,4 +20,10 @@ void Bind(std::span<const Script::LuaMethod> methods) {
 
 } // namespace
 
-void InstallLuaInterface() { Bind(LuaWindowCreationMethods()); }
+void InstallLuaInterface() {
+  Bind(LuaWindowCreationMethods());
+  Bind(LuaItemSlotMethods());
+  Bind(LuaItemEntityMethods());
+  Bind(LuaItemPropertyMethods());
+  Bind(LuaTableQueryMethods());
+}

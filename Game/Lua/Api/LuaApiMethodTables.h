@@ -9,3 +9,12 @@
 
 // Window creation and layouts (LuaWindowCreationApi.cpp).
 std::span<const Script::LuaMethod> LuaWindowCreationMethods();
+// Slot records and the carried item (LuaItemSlotApi.cpp).
+std::span<const Script::LuaMethod> LuaItemSlotMethods();
+// Item entities, templates, mall, suits, equipment, skill templates
+// (LuaItemEntityApi.cpp).
+std::span<const Script::LuaMethod> LuaItemEntityMethods();
+// Item template and item entity properties (LuaItemPropertyApi.cpp).
+std::span<const Script::LuaMethod> LuaItemPropertyMethods();
+// Skills, buffs, attributes, map names, textures (LuaTableQueryApi.cpp).
+std::span<const Script::LuaMethod> LuaTableQueryMethods();

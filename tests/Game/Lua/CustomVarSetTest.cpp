@@ -53,6 +53,38 @@ TEST(CustomVarSetTest, ReadsBlobsAndStopsAtTheFirstFault) {
   }
 }
 
+// The one-variable reads answer as the set does for every cut of a blob
+// (each cut a payload that stops somewhere inside) and for names present,
+// repeated and absent.
+TEST(CustomVarSetTest, OneVariableReadsAnswerAsTheSet) {
+  CustomVarSet source;
+  source.SetInt("a", -2);
+  source.SetInt("kills", 40000);
+  source.SetStr("k", "vw");
+  source.SetStr("maker", std::string("A\0n", 3));
+  Blob blob;
+  ASSERT_TRUE(source.Serialize(blob));
+  Blob repeated = {22, 0, 2, 0, 1, 0, 0, 0, 'a', 1, 0, 0, 0, 1, 0, 0, 0, 'a', 0xFE, 0xFF, 0xFF, 0xFF, 0, 0};
+  for (const Blob* full : {&blob, &repeated}) {
+    for (size_t cut = 0; cut + 2 <= full->size(); ++cut) {
+      const uint8_t* payload = full->data() + 2;
+      CustomVarSet set;
+      const bool ok = set.UnserializePayload(payload, cut);
+      for (const char* name : {"a", "kills", "k", "maker", "absent"}) {
+        SCOPED_TRACE(std::to_string(cut) + " " + name);
+        int32_t number = 99;
+        std::string text = "stale";
+        EXPECT_EQ(CustomVarSet::FindIntInPayload(payload, cut, name, number), ok);
+        EXPECT_EQ(CustomVarSet::FindStrInPayload(payload, cut, name, text), ok);
+        if (ok) {
+          EXPECT_EQ(number, set.GetInt(name));
+          EXPECT_EQ(text, set.GetStr(name));
+        }
+      }
+    }
+  }
+}
+
 TEST(CustomVarSetTest, WritesNamesInOrderAndReadsBack) {
   CustomVarSet set;
   Blob blob{9, 9, 9};
