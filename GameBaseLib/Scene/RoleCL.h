@@ -395,6 +395,11 @@ public:
   void SetAlive(int32_t alive) { m_nAlive = alive; }
   // Ends every magic of the magics-to-end list and empties it.
   void DelRoleMagics();
+  // Lets go of the roles held for what the role was about to do (the
+  // pending skill and its targets, and what the kinds of role add): a role
+  // leaving the scene may hold itself or another leaving role, and would
+  // never be freed.
+  virtual void DropHeldRoles();
   void AddMagicToEnd(uint32_t instanceId) { m_magicsToEnd.push_back(instanceId); }
   // Whether the avatar is shown: not for other players, nor monsters that
   // the local player does not own, while the scene hides others.
