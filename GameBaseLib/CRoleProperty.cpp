@@ -40,4 +40,10 @@ void SRoleProp::CopyAppearValues(const SRoleProp& record) {
   health = record.health;
   appearValue21 = record.appearValue21;
   appearValue24 = record.appearValue24;
+  weaponItemId = record.weaponItemId;
+  mountedShadowLook = record.mountedShadowLook;
+  // The player's variables ride on the appear too.
+  intimacy = record.intimacy;
+  arenaHonor = record.arenaHonor;
+  vipLevel = record.vipLevel;
 }

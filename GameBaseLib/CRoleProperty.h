@@ -80,8 +80,10 @@ struct SRoleProp : public MemoryNewBase {
   // character boundary).
   void SetName(const char* text, int fieldSize);
   // Takes over what a player's appear record carries, each member into the
-  // same member: id, name, sex, the six looks, health and the two further
-  // values. Everything else stays.
+  // same member: id, name, sex, the six looks, the weapon item and the
+  // mounted shadow, health, the two further values, and what the player's
+  // variables give (intimacy, arena honour, VIP level). Everything else
+  // stays.
   void CopyAppearValues(const SRoleProp& record);
 };
 

@@ -367,6 +367,16 @@ gametool magic-template template.xml m_MagicID=7 m_AniID=100000100 m_CreateStyle
   m_SubMagicIDs=7,8 m_CreateOccasions=3,10 m_TimeOfCreateOccasions=0,200 m_CreateInPlaces=true,false
 seed magic_template template.bin < <(bytes 1; cat template.xml)
 seed magic_template members.bin < <(bytes 0 3 1 2 0x10 0x21 0x32 0x43 0x54 0x65 0x76 0x87 9 8 7 6 5 4 3 2 1 0 0x80 0xff 0x7f)
+# A template that names itself four times at its creation: at once, and
+# after a start delay (each copy then waits and starts four more).
+gametool magic-template runaway.xml m_MagicID=7 m_AniID=100000100 m_CreateStyle=3 m_AniType=1 \
+  m_SubMagicIDs=7,7,7,7 m_CreateOccasions=3,3,3,3 m_TimeOfCreateOccasions=0,0,0,0 \
+  m_CreateInPlaces=true,true,true,true
+seed magic_template runaway.bin < <(bytes 1; cat runaway.xml)
+gametool magic-template runaway-delayed.xml m_MagicID=7 m_AniID=100000100 m_CreateStyle=3 m_AniType=1 \
+  m_SelfTimeDelay=10 m_NotSelfTimeDelay=10 m_SubMagicIDs=7,7,7,7 m_CreateOccasions=3,3,3,3 \
+  m_TimeOfCreateOccasions=0,0,0,0 m_CreateInPlaces=true,true,true,true
+seed magic_template runaway-delayed.bin < <(bytes 1; cat runaway-delayed.xml)
 # magic_styles: the style, the source and target points (4 x i32), then the
 # parameter text.
 styles() { bytes "$1"; le32 1000; le32 500; le32 1640; le32 500; printf '%s' "$2"; }

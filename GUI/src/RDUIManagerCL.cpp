@@ -297,7 +297,9 @@ void RDUIManagerCL::RenderHintM(ICanvas* canvas) {
 bool RDUIManagerCL::RouteMouse(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   if (focus_ != nullptr)
     return focus_->PostMessageM(hwnd, msg, wparam, lparam);
-  if (RDWndBaseCL* dialog = GetCurPopUpDialogM()) {
+  // A dialog closed earlier in the same pass is skipped, as for keys: the
+  // press belongs to whatever is under it.
+  if (RDWndBaseCL* dialog = LiveModalDialog()) {
     // A modal dialog swallows all mouse input.
     dialog->PostMessageM(hwnd, msg, wparam, lparam);
     return false;

@@ -297,7 +297,8 @@ void GameSence2Server::OnRecv_ObjDieNtf(const ObjDieNtf* msg) {
       WindowManagerSeam& windows = Seams::WindowManager();
       windows.GUIFormManager_ShowRelifeDialog();
       if (RelifeDialog* dialog = windows.GUIFormManager_GetRelifeDialog())
-        Seams::LoginWindows().RelifeDialog_SetKillerName(dialog, "您被" + SenceFieldText(msg->killerName) + "击败了");
+        // The dialog words the line itself: it takes the killer's name alone.
+        Seams::LoginWindows().RelifeDialog_SetKillerName(dialog, SenceFieldText(msg->killerName));
     }
     player->ClearTakeGrid();
     player->ClearAlive();

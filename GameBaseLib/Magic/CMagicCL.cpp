@@ -86,6 +86,7 @@ bool CMagicCL::Setup(MagicRequest& request) {
   m_AniSpeed = request.m_AniSpeed;
   m_LifeCycle = request.m_LifeCycle;
   m_IsSelf = request.m_IsSelf;
+  m_Budget = request.m_Budget;
   m_Generation = CreatingGeneration();
   CMagicManagerCL& manager = CMagicManagerCL::GetManager();
 

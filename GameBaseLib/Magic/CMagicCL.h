@@ -35,6 +35,7 @@
 // Game thread only.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Core/Canvas/ITexture.h"
@@ -96,13 +97,15 @@ public:
   // own points, roles and group, and disarms for good those that are done.
   // Sub-magics join the group passed in; a successor gets a group of its
   // own. Both are made through CMagicManagerCL::CreateMagic, so their start
-  // delays and create styles apply. An effect made by an effect's sub-magic
-  // or successor is one generation younger; one of generation
-  // kMaxSubMagicGenerations makes none (the entry is disarmed, with one log
-  // line per template), so a template that starts itself (at its set-up, or
-  // at each collision of its copies within one update walk) cannot recurse
-  // until the stack ends or walk without end. A request that waits out a
-  // start delay starts a lineage afresh.
+  // delays and create styles apply, and both draw on the effect's budget
+  // (MagicBudget: what the outside request that led to it may still make).
+  // An effect made by an effect's sub-magic or successor is one generation
+  // younger; one of generation kMaxSubMagicGenerations makes none (the
+  // entry is disarmed, with one log line per template), so a template that
+  // starts itself (at its set-up, or at each collision of its copies within
+  // one update walk) cannot recurse until the stack ends or walk without
+  // end. A request that waits out a start delay starts a lineage afresh,
+  // but on the same budget.
   void ProcessSubMagics(const std::vector<Point>& points, const std::vector<RoleHandle>& roles, int32_t groupId);
   // True when the entry is done: created on a once-only occasion (a style
   // that lays out no effect counts as created), fired on a collision
@@ -194,6 +197,9 @@ public:
   const RoleMoveTrack& GetTrack() const { return m_Track; }
   ICanvas* GetCanvas() const { return m_Canvas; }
   bool DrawsOncePerCell() const { return m_OncePerCell; }
+  // The budget of the outside request that led to the effect (from its
+  // request); what it starts draws on it.
+  const std::shared_ptr<MagicBudget>& GetBudget() const { return m_Budget; }
 
 private:
   void InitAnimation();
@@ -253,6 +259,7 @@ private:
   int32_t m_InstanceID = -1;
   // How many sub-magics and successors lie between the effect and a caller.
   int32_t m_Generation = 0;
+  std::shared_ptr<MagicBudget> m_Budget;
   RoleMoveTrack m_Track;
 
   // Set up once, or read now and then.

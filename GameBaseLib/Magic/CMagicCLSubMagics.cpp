@@ -149,6 +149,7 @@ bool CMagicCL::TryCreateSubMagic(const SubMagicInfo& entry, const std::vector<Po
   request.m_Roles = std::move(with);
   request.m_GroupID = groupId;
   request.m_IsSelf = m_IsSelf;
+  request.m_Budget = m_Budget;
   const bool created = CMagicManagerCL::GetManager().CreateMagic(request) != 0;
   if (created && entry.m_Occasion >= 1 && entry.m_Occasion <= 6)
     done = true;
@@ -180,5 +181,6 @@ void CMagicCL::SpawnSuccessor(int32_t ownTemplateId) {
   request.m_Points = std::move(at);
   request.m_Roles = std::move(with);
   request.m_IsSelf = m_IsSelf;
+  request.m_Budget = m_Budget;
   CMagicManagerCL::GetManager().CreateMagic(request);
 }

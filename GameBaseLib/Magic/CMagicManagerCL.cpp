@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Core/Base/FileHelpers.h"
+#include "Core/Log/RDLogCL.h"
 #include "Core/Util/TextLogWriter.h"
 #include "GameBaseLib/IGameSence.h"
 #include "GameBaseLib/Magic/MagicGlobalDef.h"
@@ -52,6 +53,26 @@ int32_t CMagicManagerCL::StartDelay(const CMagicTemplateCL& tpl, bool isSelf) {
   return isSelf ? tpl.m_SelfTimeDelay : tpl.m_NotSelfTimeDelay;
 }
 
+bool CMagicManagerCL::Admit(const MagicRequest& request) {
+  if (m_LiveMagics.size() + m_DelayQueue.size() >= kMaxMagics) {
+    if (!m_CapReported) {
+      m_CapReported = true;
+      RDLogCL::Instance()->LogF("magic %d: %zu effects live or waiting; no more are made", request.m_MagicID,
+                                kMaxMagics);
+    }
+    return false;
+  }
+  MagicBudget& budget = *request.m_Budget;
+  if (budget.left <= 0) {
+    if (m_SpentReported.insert(budget.magicId).second)
+      RDLogCL::Instance()->LogF("magic %d: one request led to %d effects; no more are made", budget.magicId,
+                                kRequestBudget);
+    return false;
+  }
+  --budget.left;
+  return true;
+}
+
 // ---- creation ----
 
 int32_t CMagicManagerCL::AddMagicToPoint(ICanvas* canvas, int32_t magicId, int32_t x, int32_t y, int32_t aniSpeed,
@@ -89,6 +110,9 @@ int32_t CMagicManagerCL::AddMagicToRole(ICanvas* canvas, int32_t magicId, const 
 
 int32_t CMagicManagerCL::CreateMagic(MagicRequest& request) {
   const int32_t id = request.m_MagicID;
+  // A request from outside: what it leads to draws on a budget of its own.
+  if (!request.m_Budget)
+    request.m_Budget = std::make_shared<MagicBudget>(MagicBudget{id, kRequestBudget});
   if (id == 0) {
     if (request.m_Magic)
       request.m_Magic->SetTemplate(0);
@@ -106,6 +130,8 @@ int32_t CMagicManagerCL::CreateMagic(MagicRequest& request) {
       return 0;
     const int32_t delay = StartDelay(*tpl, request.m_IsSelf);
     if (delay > 0) {
+      if (!Admit(request))
+        return 0;
       if (request.m_GroupID == -1)
         request.m_GroupID = NextInstanceID();
       request.m_NextMagicID = request.m_Magic ? request.m_Magic->GetNextMagicID() : 0;
@@ -130,6 +156,8 @@ int32_t CMagicManagerCL::CreateMagic(MagicRequest& request) {
     return CreateByStyle(request, context);
   }
 
+  if (!Admit(request))
+    return 0;
   if (request.m_Magic)
     request.m_Magic->SetTemplate(id);
   else
@@ -174,6 +202,7 @@ int32_t CMagicManagerCL::CreateByStyle(MagicRequest& request, MagicStyleContext&
     one.m_IsSelf = request.m_IsSelf;
     one.m_NoDelay = true;
     one.m_Direct = true;
+    one.m_Budget = request.m_Budget;
     LoadMagicTemplates(3);
     result = CreateMagic(one);
   }
@@ -422,6 +451,7 @@ void CMagicManagerCL::Clear() {
   m_PassListsStale = true;
   m_DelayQueue.clear();
   m_nInstanceCounter = 1;
+  m_CapReported = false;
 }
 
 // ---- statistics ----

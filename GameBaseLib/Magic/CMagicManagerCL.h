@@ -10,8 +10,8 @@
 // Ids: instance ids and group ids come from one counter that starts at 1
 // and starts again at 1 with Clear. Results: an instance id (one effect), a
 // group id (a queued request), 0 when nothing was made (no template, a
-// failed set-up, or no room in the pool for the effect object), -1 when the
-// create style gave no points.
+// failed set-up, no room in the pool for the effect object, or a bound
+// below), -1 when the create style gave no points.
 //
 // Drawing passes (instance-id order): RenderGround draws sort type 7,
 // RenderSorted files sort types 0 and 5 into the role manager's rows
@@ -23,11 +23,22 @@
 // Statistics: DumpStatistics appends the counts per template to
 // "magic_log.txt" in the user folder (GetUserPath).
 //
+// Bounds: templates come from outside, and one can name itself. Everything
+// one outside request leads to (its style's effects, what waits out a start
+// delay, the sub-magics, periodic ones included, and successors of all of
+// them) draws on one budget of kRequestBudget effects and queued requests;
+// and at most kMaxMagics effects are live or waiting at once. A creation
+// beyond either is refused (result 0); each kind of refusal is logged once
+// (the budget once per template of an outside request, the cap once until
+// Clear).
+//
 // The manager is made on first use and lives until the process ends. It
-// logs nothing and throws nothing of its own. Game thread only.
+// throws nothing of its own. Game thread only.
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +55,11 @@ public:
   // Makes the object of an effect, or yields null; the manager's own
   // source takes a block of the small-object pool.
   using MagicFactory = CMagicCL* (*)(int32_t templateId);
+
+  // Effects and queued requests one outside request may lead to.
+  static constexpr int32_t kRequestBudget = 1024;
+  // Effects live or waiting at once.
+  static constexpr size_t kMaxMagics = 4096;
 
   // The manager; first makes sure the templates are loaded (up to three
   // tries while they stay unloaded).
@@ -148,6 +164,9 @@ private:
   void DrawPass(size_t pass);
   // The start delay the request waits for with this template.
   static int32_t StartDelay(const CMagicTemplateCL& tpl, bool isSelf);
+  // Whether the request may make one more effect or queued request; takes
+  // it from the request's budget when so. Refusals are logged once.
+  bool Admit(const MagicRequest& request);
   void WriteStatistics(std::string& path, const char* title, const std::map<int32_t, int32_t>& counts);
 
   struct DrawnCell {
@@ -174,4 +193,7 @@ private:
   int32_t m_Walking = 0;
   int32_t m_nDelayCounter = 1;
   MagicFactory m_Factory = nullptr;
+  // The outside requests' templates whose budget ran out, said once each.
+  std::set<int32_t> m_SpentReported;
+  bool m_CapReported = false;
 };

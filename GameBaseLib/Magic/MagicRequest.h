@@ -3,6 +3,7 @@
 // the template, the two points and the two roles it is made for, and how it
 // is made. Built on the caller's stack; a queued request is a copy.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Core/Thread/RDSmartPtr.h"
@@ -16,6 +17,15 @@ struct Point {
   int32_t x = 0;
   int32_t y = 0;
   friend bool operator==(const Point&, const Point&) = default;
+};
+
+// What one request from outside the magic system may lead to. Everything it
+// makes, by its create style, after its start delay, and through the
+// sub-magics (periodic ones included) and successors of what it made, draws
+// on this one budget: the request's effects and queued requests carry it.
+struct MagicBudget {
+  int32_t magicId = 0; // the template the outside request asked for
+  int32_t left = 0;    // effects and queued requests it may still make
 };
 
 struct MagicRequest {
@@ -46,4 +56,7 @@ struct MagicRequest {
   bool m_IsSelf = true;
   bool m_NoDelay = false; // ignore the template's start delay
   bool m_Direct = false;  // exactly one effect, without the create style
+  // The budget it draws on; none for a request from outside, which
+  // CreateMagic gives a budget of its own.
+  std::shared_ptr<MagicBudget> m_Budget;
 };

@@ -74,6 +74,9 @@ public:
   // State 10: releases the pending skill and plays its cast action, the
   // cast pose (frame 4) held until 400 ms after the release.
   void SkillProc() override;
+  // The role's, the queued actions (a skill holds its targets) and the
+  // lock target.
+  void DropHeldRoles() override;
   // Knock-back and rush of a living player: the role's own, then every
   // queued turn and walk/run move applied at once and the queue emptied.
   void SetAttackBackState() override;

@@ -76,6 +76,12 @@ void CPlayer::FlushActions() {
   }
 }
 
+void CPlayer::DropHeldRoles() {
+  RoleCL::DropHeldRoles();
+  m_actions.clear();
+  m_lockTarget.Reset();
+}
+
 void CPlayer::SetDir(int32_t d) {
   RD_TRY
   QueueAction(PlayerAction::Turn(d));

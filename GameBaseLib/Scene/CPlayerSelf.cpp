@@ -99,6 +99,7 @@ void CPlayerSelf::Render() {
 }
 
 void CPlayerSelf::DropHeldRoles() {
+  CPlayer::DropHeldRoles();
   ClearTargets();
   m_selectedRole.Reset();
   m_markedRole.Reset();

@@ -94,8 +94,9 @@ public:
   void Render() override;
 
   // Lets go of every role and point it holds (targets, the selected and
-  // marked role, the skills waiting with their targets).
-  void DropHeldRoles();
+  // marked role, the skills waiting with their targets), and what any
+  // player holds.
+  void DropHeldRoles() override;
 
   // Back to a standing player without targets, steps, buffs or sounds:
   // after a map change and when the server places the player.

@@ -49,6 +49,10 @@ GameSence::~GameSence() {
     g_installedScene = nullptr;
     InstallGameSence(nullptr);
   }
+  // Roles may hold each other, or themselves: they go with the scene.
+  DropListedRolesHolds();
+  if (m_playerSelf)
+    m_playerSelf->DropHeldRoles();
 }
 
 void GameSence::SetInstance(GameSence* scene) {
@@ -221,7 +225,19 @@ void GameSence::FollowRouteAfterLoad() {
   }
 }
 
+void GameSence::DropListedRolesHolds() {
+  for (const RDSmartPtr<CPlayer>& player : m_players.Items())
+    player->DropHeldRoles();
+  for (const RDSmartPtr<CMonster>& monster : m_monsters.Items())
+    monster->DropHeldRoles();
+  for (const RDSmartPtr<CNpc>& npc : m_npcs.Items())
+    npc->DropHeldRoles();
+}
+
 void GameSence::ClearLists() {
+  // The roles that go let go of the roles they hold first: a queued self
+  // buff, or two leaving players aimed at each other, would keep them.
+  DropListedRolesHolds();
   m_players.Clear();
   m_groundItems.clear();
   m_pHoveredItem = nullptr;

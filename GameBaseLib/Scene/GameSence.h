@@ -347,6 +347,8 @@ private:
   void DrawGroundItemLabel(const GroundItemRecord& record, bool alt);
   template <class T>
   void TakeRolesOut(SceneRoleList<T>& list, uint64_t id);
+  // Every listed role lets go of the roles it holds (DropHeldRoles).
+  void DropListedRolesHolds();
 
   int32_t m_nCursorX = 0, m_nCursorY = 0;
   ICanvas* m_pCanvas = nullptr;

@@ -221,6 +221,7 @@ void GameSence::TakeRolesOut(SceneRoleList<T>& list, uint64_t id) {
     role->ClearBuff();
     role->ClearTakeGrid();
     role->DelRoleMagics();
+    role->DropHeldRoles();
   });
 }
 

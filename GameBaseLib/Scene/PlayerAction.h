@@ -97,6 +97,11 @@ public:
     --m_count;
     return out;
   }
+  // Deletes every action; the room stays for the next ones.
+  void clear() {
+    while (m_count != 0)
+      pop_front();
+  }
   // Exchanges the contents (and the room) with `other`.
   void swap(PlayerActionQueue& other) noexcept {
     std::swap(m_ring, other.m_ring);

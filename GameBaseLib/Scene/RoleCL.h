@@ -215,7 +215,8 @@ public:
   // Q, 6 with prefix T, 7 with prefixes R and S, each with its own digits;
   // 8 to 11 are hint pictures without a number. A value of 0 shows a hint
   // only. A kind whose pictures are missing is not drawn but still ages.
-  // Hint 1 shows picture 8, hint 2 picture 10; other hints nothing.
+  // Hint 1 shows picture 8, hint 2 picture 10; other hints nothing. The
+  // basic switch that hides the numbers hides the hints too.
   virtual void AddHurtHint(int32_t kind);
   // One frame of the numbers, the role's feet at the map position moved by
   // the offset: at most five are kept (the oldest go first); each shows
@@ -395,6 +396,11 @@ public:
   void SetAlive(int32_t alive) { m_nAlive = alive; }
   // Ends every magic of the magics-to-end list and empties it.
   void DelRoleMagics();
+  // Lets go of the roles held for what the role was about to do (the
+  // pending skill and its targets, and what the kinds of role add): a role
+  // leaving the scene may hold itself or another leaving role, and would
+  // never be freed.
+  virtual void DropHeldRoles();
   void AddMagicToEnd(uint32_t instanceId) { m_magicsToEnd.push_back(instanceId); }
   // Whether the avatar is shown: not for other players, nor monsters that
   // the local player does not own, while the scene hides others.

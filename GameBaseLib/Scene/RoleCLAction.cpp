@@ -65,6 +65,11 @@ void RoleCL::ReadyToSpellSkill(uint32_t skillId, std::vector<RDSmartPtr<AttacAbl
   SetState(kStateSkill);
 }
 
+void RoleCL::DropHeldRoles() {
+  m_dwPendingSkill = 0;
+  m_pendingTargets.clear();
+}
+
 bool RoleCL::ReleasePendingSkill() {
   if (m_dwPendingSkill == 0)
     return false;

@@ -160,9 +160,8 @@ void RoleCL::AddHurtHint(int32_t kind) {
     hint = 10;
   else
     return;
-  m_hurtNums.push_back({hint, 0, 0, 0, 0, 1.0f, 0xFFFFFFFFu});
-  if (m_hurtNums.size() > kHurtNumsKept)
-    m_hurtNums.erase(m_hurtNums.begin(), m_hurtNums.end() - kHurtNumsKept);
+  // A hint is one of the numbers: the basic switch hides it too.
+  AddHurtNum(0, hint);
   RD_CATCH("RoleCL::AddHurtHint")
 }
 

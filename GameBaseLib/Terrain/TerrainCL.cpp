@@ -1,6 +1,7 @@
 #include "GameBaseLib/Terrain/TerrainCL.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -392,10 +393,17 @@ int TerrainCL::GuideTrack(int fromX, int fromY, int toX, int toY, Track& track) 
     return int(m_scratch.back().x) == node.cellX && int(m_scratch.back().y) == node.cellY;
   };
 
+  // Every usable pair with its cost, in the order met: the walk tries them
+  // cheapest first (the first met among equals), and a pair whose walk
+  // breaks hands over to the next.
+  struct GuidePair {
+    const GuideNode* from;
+    const GuideNode* to;
+    int32_t cost;
+  };
+  std::array<GuidePair, 16> pairs;
+  size_t pairCount = 0;
   std::vector<GuideCell>& route = m_route;
-  int32_t best = 0xFFFFFF;
-  const GuideNode* bestFrom = nullptr;
-  const GuideNode* bestTo = nullptr;
   for (const auto& s : from) {
     for (const auto& d : to) {
       const GuideNode& sn = GetGuideNode(s[0], s[1]);
@@ -414,54 +422,54 @@ int TerrainCL::GuideTrack(int fromX, int fromY, int toX, int toY, Track& track) 
       if (!reaches(toX, toY, dn))
         continue;
       cost += int32_t(m_scratch.size());
-      if (cost < best) {
-        best = cost;
-        bestFrom = &sn;
-        bestTo = &dn;
-      }
+      if (cost < 0xFFFFFF)
+        pairs[pairCount++] = {&sn, &dn, cost};
     }
   }
-  if (!bestFrom)
-    return 0;
+  // Sixteen at most: an insertion sort keeps equal costs in the order met.
+  for (size_t i = 1; i < pairCount; ++i)
+    for (size_t j = i; j > 0 && pairs[j].cost < pairs[j - 1].cost; --j)
+      std::swap(pairs[j], pairs[j - 1]);
 
-  int32_t cost = -1;
-  guide->GetGuideTrack(this, bestFrom->column, bestFrom->row, bestTo->column, bestTo->row, route, cost);
-  if (cost <= 0 || route.size() < 2 || !(route.back() == GuideCell{bestTo->column, bestTo->row}))
-    return 0;
-
-  grid->SetBudget(400);
   // Every leg starts from an empty scratch track: a leg that finds nothing
   // then adds nothing (and never the previous leg again). A leg that runs
   // out of its budget ends short of its goal, and the next one would start
-  // across whatever lies between: such a walk is no way there.
+  // across whatever lies between: such a walk is no way there, and the next
+  // pair is tried.
   const auto leg = [&](int fx, int fy, int tx, int ty) {
     m_scratch.clear();
     grid->GetTrack(fx, fy, tx, ty, &m_scratch, this);
     AppendLeg(track, m_scratch);
     return m_scratch.empty() ? fx == tx && fy == ty : int(m_scratch.back().x) == tx && int(m_scratch.back().y) == ty;
   };
-  const auto broken = [&track] {
-    track.clear();
-    return 0;
+  const auto walk = [&](const GuideNode& s, const GuideNode& d) {
+    int32_t cost = -1;
+    guide->GetGuideTrack(this, s.column, s.row, d.column, d.row, route, cost);
+    if (cost <= 0 || route.size() < 2 || !(route.back() == GuideCell{d.column, d.row}))
+      return false;
+    grid->SetBudget(400);
+    if (!leg(fromX, fromY, s.cellX, s.cellY))
+      return false;
+    const GuideNode& first = GetGuideNode(route[0].x, route[0].y);
+    if (!leg(s.cellX, s.cellY, first.cellX, first.cellY))
+      return false;
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+      const GuideNode& a = GetGuideNode(route[i].x, route[i].y);
+      const GuideNode& b = GetGuideNode(route[i + 1].x, route[i + 1].y);
+      if (!HasGuideNode(a) || !HasGuideNode(b) || !leg(a.cellX, a.cellY, b.cellX, b.cellY))
+        return false;
+    }
+    // The last leg joins nothing after it: as the direct search, it may end
+    // beside a goal it cannot enter.
+    leg(d.cellX, d.cellY, toX, toY);
+    return m_scratch.empty()
+               ? d.cellX == toX && d.cellY == toY
+               : std::abs(int(m_scratch.back().x) - toX) < 2 && std::abs(int(m_scratch.back().y) - toY) < 2;
   };
-  if (!leg(fromX, fromY, bestFrom->cellX, bestFrom->cellY))
-    return broken();
-  const GuideNode& first = GetGuideNode(route[0].x, route[0].y);
-  if (!leg(bestFrom->cellX, bestFrom->cellY, first.cellX, first.cellY))
-    return broken();
-  for (size_t i = 0; i + 1 < route.size(); ++i) {
-    const GuideNode& a = GetGuideNode(route[i].x, route[i].y);
-    const GuideNode& b = GetGuideNode(route[i + 1].x, route[i + 1].y);
-    if (!HasGuideNode(a) || !HasGuideNode(b))
-      return 0;
-    if (!leg(a.cellX, a.cellY, b.cellX, b.cellY))
-      return broken();
+  for (size_t i = 0; i < pairCount; ++i) {
+    if (walk(*pairs[i].from, *pairs[i].to))
+      return 1;
+    track.clear();
   }
-  // The last leg joins nothing after it: as the direct search, it may end
-  // beside a goal it cannot enter.
-  leg(bestTo->cellX, bestTo->cellY, toX, toY);
-  if (m_scratch.empty() ? bestTo->cellX != toX || bestTo->cellY != toY
-                        : std::abs(int(m_scratch.back().x) - toX) >= 2 || std::abs(int(m_scratch.back().y) - toY) >= 2)
-    return broken();
-  return 1;
+  return 0;
 }

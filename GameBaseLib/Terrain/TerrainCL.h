@@ -94,7 +94,8 @@ public:
   // more, which the table cannot hold apart.
   const GuideNode& GetGuideNode(int column, int row) const;
   // A walking track from one cell to another (see the .cpp); 1 when it ends
-  // within one cell of the destination or a guide route was joined up.
+  // within one cell of the destination or a guide route was joined up (the
+  // guide pairs are tried cheapest first until one's legs all join).
   int GetAStarTrack(int fromX, int fromY, int toX, int toY, Track& track, int useGuide);
   // Draws the ground effect records near the view centred on (cx, cy)
   // (pixels); a record whose image fails is never tried again.

@@ -17,8 +17,6 @@ namespace {
 // Direct3D's source and destination blend states.
 constexpr uint32_t kRenderStateSrcBlend = 19;
 constexpr uint32_t kRenderStateDestBlend = 20;
-// Room for the live list kept ahead; an emitter may still go past it.
-constexpr int32_t kEmitterReserve = 4096;
 // Live particles of one emitter at most, whatever its file asks: a count
 // near 2^31 would otherwise take the process's memory in one batch.
 constexpr int32_t kMaxLiveParticles = 65536;
@@ -80,7 +78,6 @@ bool Emitter::Init(ObjectListPool<ParticleUnit>* pool, const EmitterParams& para
   for (size_t i = 0; i < curves_.size(); ++i)
     prepared_.curves[i] = curves_[i];
   live_.clear();
-  live_.reserve(size_t(std::clamp(params_.PaticleMaxCount, 0, kEmitterReserve)));
   return true;
 }
 
@@ -109,6 +106,11 @@ void Emitter::EmitBatch(uint32_t time) {
   int64_t n = std::max(EmitterRandomized(params_.EmitterCount, params_.RandomEmitterCount), 0);
   if (liveCount_ + n > max)
     n = max - liveCount_;
+  // Room as the particles come (doubling, so it settles after a few
+  // batches): an emitter that never emits holds none.
+  const size_t need = live_.size() + size_t(n);
+  if (need > live_.capacity())
+    live_.reserve(std::max(need, live_.capacity() * 2));
   GameRandom& random = GameRandom::Instance();
   const int32_t s = time > lastEmission_ ? int32_t((time - lastEmission_) / 16u) : 0;
   const bool wrap = wrap_ != 0;

@@ -9,7 +9,8 @@
 // live on, none emitted) and finished, which Emit answers with 0. An end
 // before the start makes the active window wrap round: once started it
 // stays active. An emitter keeps at most PaticleMaxCount particles alive
-// (none when it is negative, and never more than 65536).
+// (none when it is negative, and never more than 65536); room for its live
+// list is taken as particles are emitted, none up front.
 #include <array>
 #include <cstdint>
 #include <vector>

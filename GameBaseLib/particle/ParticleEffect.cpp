@@ -1,7 +1,10 @@
 #include "GameBaseLib/particle/ParticleEffect.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
+#include "Core/Log/RDLogCL.h"
 #include "Core/Util/LogicClock.h"
 #include "GameBaseLib/particle/ParticleEffectManager.h"
 
@@ -10,6 +13,14 @@ namespace {
 // Particles made up front at most: a file that asks for millions gets the
 // rest made as they are emitted.
 constexpr int64_t kMaxPrefilledParticles = 65536;
+
+// Said once per effect: the file lists more emitters than an effect makes.
+void ReportEmittersLeftOut(const ParticleEffectDef& def, size_t listed) {
+  static std::set<std::string> reported;
+  if (reported.insert(def.id).second)
+    RDLogCL::Instance()->LogF("particle effect %s: %zu emitters listed; only the first %zu are made", def.id.c_str(),
+                              listed, ParticleEffect::kMaxEmitters);
+}
 
 } // namespace
 
@@ -22,11 +33,18 @@ int32_t ParticleEffect::Init(const ParticleEffectDef& def) {
   ParticleEffectManager& library = ParticleEffectManager::Instance();
   std::vector<const EmitterParams*> found;
   int64_t particles = 0;
+  // The file's entries are taken as they come, up to the cap; an entry the
+  // library lacks takes no place.
+  size_t listed = 0;
   for (const EmitterRef& ref : def.emitters)
     if (const EmitterParams* params = library.GetEmitterParams(ref.id)) {
+      if (++listed > kMaxEmitters)
+        continue;
       found.push_back(params);
       particles += std::max(params->PaticleMaxCount, 0);
     }
+  if (listed > kMaxEmitters)
+    ReportEmittersLeftOut(def, listed);
   startTick_ = GetLogicClock();
   pool_ = std::make_shared<ObjectListPool<ParticleUnit>>(size_t(std::min(particles, kMaxPrefilledParticles)));
   for (const EmitterParams* params : found) {

@@ -1,8 +1,9 @@
 #pragma once
 // A live instance of an effect of the library: one emitter per emitter of
-// the effect's file that the library holds, sharing one pool of particles
-// filled up front, so that emitting does not allocate. Held by a counted
-// handle (weapon parts hold their glows so).
+// the effect's file that the library holds (the first kMaxEmitters of
+// them; a longer list is cut, with one log line per effect), sharing one
+// pool of particles filled up front, so that emitting does not allocate.
+// Held by a counted handle (weapon parts hold their glows so).
 //
 // The game itself never advances or draws an effect (a weapon's glows are
 // made and dropped with the part); Step is how an owner that shows one
@@ -20,6 +21,10 @@ class ICanvas;
 
 class ParticleEffect : public RDSmartPointBaseCL {
 public:
+  // Emitters of one effect at most: a file is read from outside, and every
+  // player wearing a weapon makes up to four effects.
+  static constexpr size_t kMaxEmitters = 64;
+
   ParticleEffect() = default;
   ~ParticleEffect() override;
 

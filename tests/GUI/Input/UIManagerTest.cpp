@@ -38,6 +38,29 @@ TEST_F(UIManager, APopUpDialogSwallowsEveryClick) {
   EXPECT_TRUE(Click(10, 10)) << "the bare desktop leaves the click to the game";
 }
 
+// A dialog closed earlier in the same pass (its handler closed it, nothing
+// has released it yet) takes no click: the press goes to the live dialog
+// under it, or to the interface when none is left, as keys do.
+TEST_F(UIManager, AClickSkipsADialogClosedInTheSamePass) {
+  auto* w = new Probe("w", Desktop(), 100, 100, 50, 50);
+  auto* lower = new Probe("lower", Desktop(), 300, 300, 100, 100);
+  auto* upper = new Probe("upper", Desktop(), 500, 100, 100, 100);
+  Watch(w, {kLButtonDown, kLButtonUp});
+  Watch(lower, {kLButtonDown, kLButtonUp});
+  Watch(upper, {kLButtonDown, kLButtonUp});
+  Step();
+  Manager()->PushPopUpDialogM(lower);
+  Manager()->PushPopUpDialogM(upper);
+  upper->CloseM();
+  EXPECT_FALSE(Click(310, 310));
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"lower 1001", "lower 1002"}));
+  EXPECT_FALSE(Click(510, 110)) << "the closed dialog's place is under the live dialog's rule";
+  EXPECT_TRUE(TakeEvents().empty());
+  lower->CloseM();
+  EXPECT_FALSE(Click(110, 110));
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"w 1001", "w 1002"}));
+}
+
 TEST_F(UIManager, TheFocusWindowKeepsTheMouseUntilTheButtonComesUp) {
   auto* w = new Probe("w", Desktop(), 100, 100, 50, 50);
   auto* other = new Probe("other", Desktop(), 280, 280, 50, 50);

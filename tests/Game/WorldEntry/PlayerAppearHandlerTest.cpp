@@ -192,10 +192,13 @@ TEST_F(PlayerAppearHandlerTest, OnlyTheLocalPlayersLevelUpIsToldAndEveryPlayerWe
   magics.Clear();
 }
 
-TEST_F(PlayerAppearHandlerTest, AnotherPlayersTextsEndOnACharacterAndItsVariablesAreRead) {
+TEST_F(PlayerAppearHandlerTest, AnotherPlayersTextsEndOnACharacterAndItsVariablesReachThePlayer) {
   CustomVarSet vars;
   vars.SetStr("master_name", "Mo");
   vars.SetStr("配偶姓名", "Su");
+  vars.SetInt("intimacy", 12);
+  vars.SetInt("jyjjc_rongyao", 340);
+  vars.SetInt("__vip_level", 3);
   std::vector<uint8_t> blob;
   ASSERT_TRUE(vars.Serialize(blob));
   std::string pairs; // two-byte characters filling the 32-byte field, no NUL
@@ -205,6 +208,7 @@ TEST_F(PlayerAppearHandlerTest, AnotherPlayersTextsEndOnACharacterAndItsVariable
     SCOPED_TRACE(withVars);
     const uint64_t id = withVars ? 2 : 3;
     auto msg = Appear(id, 1, uint16_t(10 + id), 14);
+    msg.weaponLook = 61000; // no such item: no weapon part, the id stays
     std::memcpy(msg.familyName, pairs.data(), sizeof msg.familyName);
     std::memcpy(msg.familyTitle, pairs.data(), sizeof msg.familyTitle);
     if (withVars) {
@@ -218,6 +222,12 @@ TEST_F(PlayerAppearHandlerTest, AnotherPlayersTextsEndOnACharacterAndItsVariable
     EXPECT_EQ(player->GetFamilyTitle(), pairs.substr(0, 30));
     EXPECT_EQ(player->GetMasterName(), withVars ? "Mo" : "");
     EXPECT_EQ(player->GetSpouseName(), withVars ? "Su" : "");
+    // The variables reach the player, not only the message's record.
+    EXPECT_EQ(player->GetIntimacy(), withVars ? 12 : 0);
+    EXPECT_EQ(player->GetArenaHonor(), withVars ? 340 : 0);
+    const SRoleProp& prop = player->GetProperty()->GetProp();
+    EXPECT_EQ(prop.vipLevel, withVars ? 3 : 0);
+    EXPECT_EQ(prop.weaponItemId, 61000); // picks the weapon's sounds
   }
 }
 

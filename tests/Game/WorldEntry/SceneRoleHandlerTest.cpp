@@ -288,9 +288,9 @@ TEST_F(SceneRoleHandlerTest, DeathsLayRolesDownAndOfferTheReviveToTheLocalPlayer
   handlers.OnRecv_ObjDieNtf(&die);
   EXPECT_EQ(me->GetState(), kStateDie);
   EXPECT_FALSE(me->IsAlive());
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "call GUIFormManager::ShowRelifeDialog",
-                       "call RelifeDialog::SetKillerName obj \"" + Os::Utf8FromGbk("您被Wolf击败了") + "\""}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"call GUIFormManager::ShowRelifeDialog",
+                                             // the killer's name alone: the dialog words the line
+                                             "call RelifeDialog::SetKillerName obj \"Wolf\""}));
   SetSeamCallSink(nullptr);
   Seams::InstallWindowManager(nullptr); // forget the dialog shown
 }

@@ -2,6 +2,7 @@
 // fake clocks: each create occasion, where a sub-magic starts, groups, the
 // successor of the ending frame and of a projectile that ends short, and
 // what bad content cannot do.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -375,4 +376,100 @@ TEST_F(SubMagicTest, TemplateThatStartsItselfStopsAfterSixteenGenerations) {
     EXPECT_NE(at, std::string::npos) << line;
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line;
   }
+}
+
+namespace {
+
+// How often the log holds the line.
+size_t MagicLogCount(const std::string& line) {
+  const std::string log = MagicLogText();
+  size_t n = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+    ++n;
+  return n;
+}
+
+constexpr size_t kBudget = size_t(CMagicManagerCL::kRequestBudget);
+
+} // namespace
+
+// A template that names itself twice at its creation would make a tree of
+// 2^17 - 1 effects from one call: what one outside request leads to draws
+// on one budget, and a second request has a budget of its own. The
+// refusal is logged once per template.
+TEST_F(SubMagicTest, OneRequestLeadsToAtMostItsBudgetOfEffects) {
+  Magic(91, {}, {{91, 3, 0, true}, {91, 3, 0, true}});
+  EXPECT_EQ(Magics().AddMagicToPoint(&screen, 91, 640, 320, 0, 0, true), 1);
+  ASSERT_EQ(Count(91), kBudget);
+  Frame(40);
+  Frame(40);
+  EXPECT_EQ(Count(91), kBudget);
+  Magics().AddMagicToPoint(&screen, 91, 640, 320, 0, 0, true);
+  EXPECT_EQ(Count(91), 2 * kBudget);
+  EXPECT_EQ(MagicLogCount("magic 91: one request led to 1024 effects; no more are made"), 1u);
+}
+
+// With a start delay each copy waited out its delay and began afresh: the
+// count doubled every frame. The waiting requests draw on the budget too.
+TEST_F(SubMagicTest, DelayedCopiesDrawOnTheBudgetOfTheRequestThatLedToThem) {
+  Magic(92, {{"m_SelfTimeDelay", "30"}}, {{92, 3, 0, true}, {92, 3, 0, true}});
+  EXPECT_GT(Magics().AddMagicToPoint(&screen, 92, 640, 320, 0, 0, true), 0);
+  EXPECT_EQ(Count(92), 0u);
+  EXPECT_EQ(Magics().GetDelayedMagics().size(), 1u);
+  for (int frame = 0; frame < 16; ++frame) {
+    Frame(40);
+    ASSERT_LE(Count(92) + Magics().GetDelayedMagics().size(), kBudget) << "frame " << frame;
+  }
+  // Spent: nothing waits and nothing more comes.
+  EXPECT_TRUE(Magics().GetDelayedMagics().empty());
+  const size_t made = Count(92);
+  EXPECT_GT(made, kBudget / 4);
+  Frame(40);
+  Frame(40);
+  EXPECT_EQ(Count(92), made);
+}
+
+// A periodic sub-magic is made again and again by one effect: each one
+// counts against the budget of the request that made the effect.
+TEST_F(SubMagicTest, PeriodicSubMagicsDrawOnTheBudget) {
+  Magic(94, Once()); // lives 400 ms
+  Magic(93, {}, {{94, 10, 40, true}});
+  ASSERT_TRUE(Live(Magics().AddMagicToPoint(&screen, 93, 640, 320, 0, 0, true)));
+  std::set<int32_t> made; // the periodic effects' instance ids
+  int quiet = 0;          // frames since the last periodic effect went
+  for (int frame = 0; frame < 2 * int(kBudget) && quiet < 20; ++frame) {
+    Frame(50); // one period and a bit: it fires every frame
+    const auto children = Of(94);
+    for (const auto& child : children)
+      made.insert(child->GetInstanceID());
+    quiet = children.empty() ? quiet + 1 : 0;
+  }
+  EXPECT_EQ(quiet, 20) << "the periodic effects never stopped";
+  EXPECT_EQ(made.size(), kBudget - 1); // the parent took one
+  EXPECT_EQ(Count(93), 1u);
+}
+
+// At most kMaxMagics effects are live or waiting, whatever made them; the
+// refusal is logged once until the scene is cleared.
+TEST_F(SubMagicTest, NoMoreThanTheCapOfEffectsLiveOrWaiting) {
+  const size_t cap = CMagicManagerCL::kMaxMagics;
+  Magic(91, {}, {{91, 3, 0, true}, {91, 3, 0, true}});
+  Magic(90);
+  Magic(89, {{"m_SelfTimeDelay", "30"}});
+  while (Count(91) + kBudget <= cap) {
+    Magics().AddMagicToPoint(&screen, 91, 640, 320, 0, 0, true);
+    ASSERT_EQ(Count(91) % kBudget, 0u);
+  }
+  ASSERT_EQ(Magics().GetLiveMagics().size(), cap);
+  Magics().AddMagicToPoint(&screen, 91, 640, 320, 0, 0, true);
+  EXPECT_EQ(Count(91), cap);
+  EXPECT_EQ(Magics().AddMagicToPoint(&screen, 90, 640, 320, 0, 0, true), 0);
+  EXPECT_EQ(Magics().AddMagicToPoint(&screen, 89, 640, 320, 0, 0, true), 0); // nor a waiting one
+  EXPECT_EQ(Count(90), 0u);
+  EXPECT_TRUE(Magics().GetDelayedMagics().empty());
+  const std::string line = "effects live or waiting; no more are made";
+  EXPECT_EQ(MagicLogCount(line), 1u);
+  // A new scene has room again.
+  Magics().Clear();
+  EXPECT_EQ(Magics().AddMagicToPoint(&screen, 90, 640, 320, 0, 0, true), 1);
 }

@@ -281,9 +281,16 @@ TEST_F(HurtNumberTest, EachKindLaysItsPicturesOutAndAMissingPictureLeavesItsPlac
 
 TEST_F(HurtNumberTest, TheBasicSwitchTurnsNumbersOffAndTheNumbersKeepScreenPlaces) {
   RDSmartPtr<CMonster> monster = Monster();
+  RDSmartPtr<CPlayer> player = AddPlayer(2, 14, 10);
   Switch(3, false);
   monster->AddHurtNum(10, 0);
   EXPECT_TRUE(monster->GetHurtNums().empty());
+  // The miss hints of every role obey it too.
+  for (RoleCL* role : {static_cast<RoleCL*>(monster.get()), static_cast<RoleCL*>(player.get())}) {
+    role->AddHurtHint(1);
+    role->AddHurtHint(2);
+    EXPECT_TRUE(role->GetHurtNums().empty());
+  }
   // Settings without their switches (not read yet) show numbers.
   std::vector<bool>& switches = CGameSettingMgr::Instance()->GetBasicSetting()->m_BasicSettingData;
   const std::vector<bool> kept = switches;

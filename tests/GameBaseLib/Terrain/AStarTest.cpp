@@ -1,12 +1,16 @@
 // Path search on maps from descriptions: the cell search's tracks and its
-// partial tracks, the guide walk across a serpentine, the answers of
-// GetAStarTrack, the budget and pool bounds, coordinates outside the map,
-// and the project's search against the literal steps on random mazes.
+// partial tracks, the guide walk across a serpentine and round a broken
+// guide link, the answers of GetAStarTrack, the budget and pool bounds,
+// coordinates outside the map, and the project's search against the literal
+// steps on random mazes.
 #include "GameBaseLib/Terrain/SearchMapPath.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -242,6 +246,83 @@ TEST_F(AStarTest, GuideWalkAcrossASerpentine) {
   // The same cell for start and goal leaves route and cost alone.
   SearchGuidePath::Instance()->GetGuideTrack(&terrain, 2, 2, 2, 2, guideRoute, cost);
   EXPECT_EQ(guideRoute.size(), 35u);
+}
+
+// The cheapest guide pair's walk breaks on a leg (its route takes a link
+// the cells do not bear out); the next pair walks round: the player gets
+// there. Two rooms on top (x < 33 and x > 33), joined only through the
+// corridor below them (y > 33), whose wall has a gap at each end.
+TEST_F(AStarTest, AGuideWalkThatBreaksTriesTheNextPair) {
+  std::vector<std::string> rows(44, std::string(55, '.'));
+  for (int y = 0; y < 33; ++y)
+    rows[size_t(y)][33] = '#';
+  for (int x = 0; x < 55; ++x)
+    if ((x < 1 || x > 3) && (x < 51 || x > 53))
+      rows[33][size_t(x)] = '#';
+  // Links (from column, row) -> (to column, row), cost 1 each.
+  std::map<std::pair<int, int>, std::array<int, 9>> links;
+  const auto link = [&](int c, int r, int toC, int toR) {
+    links[{c, r}][size_t((toR - r + 1) * 3 + (toC - c + 1))] = 1;
+  };
+  const auto room = [&](int c0, int c1) { // every block of a room to its neighbours
+    for (int c = c0; c <= c1; ++c)
+      for (int r = 0; r <= 2; ++r)
+        for (int dc = -1; dc <= 1; ++dc)
+          for (int dr = -1; dr <= 1; ++dr)
+            if ((dc != 0 || dr != 0) && c + dc >= c0 && c + dc <= c1 && r + dr >= 0 && r + dr <= 2)
+              link(c, r, c + dc, r + dr);
+  };
+  room(0, 2);
+  room(3, 4);
+  // Block (2, 1) of the left room is reached by no link, and its only link
+  // leads through the wall into the right room.
+  for (auto& [at, costs] : links)
+    if (std::abs(at.first - 2) <= 1 && std::abs(at.second - 1) <= 1 && at != std::pair<int, int>{2, 1})
+      costs[size_t((1 - at.second + 1) * 3 + (2 - at.first + 1))] = 0;
+  links[{2, 1}] = {};
+  link(2, 1, 3, 1);
+  // Down the left gap, along the corridor, up the right gap.
+  link(0, 2, 0, 3);
+  link(0, 3, 0, 2);
+  for (int c = 0; c < 5; ++c) {
+    if (c > 0)
+      link(c, 3, c - 1, 3);
+    if (c < 4)
+      link(c, 3, c + 1, 3);
+  }
+  link(4, 3, 4, 2);
+  link(4, 2, 4, 3);
+  std::string guide;
+  for (const auto& [at, costs] : links) {
+    guide += "guide " + std::to_string(at.first) + " " + std::to_string(at.second) +
+             " cell=" + std::to_string(at.first * 11 + 5) + "," + std::to_string(at.second * 11 + 5) + " costs=";
+    for (size_t i = 0; i < costs.size(); ++i)
+      guide += (i ? "," : "") + std::to_string(costs[i]);
+    guide += "\n";
+  }
+  ASSERT_TRUE(LoadTerrain(terrain, GridMap(rows, guide)));
+  // The start in block (2, 1), the goal in block (4, 1): the direct search
+  // floods the left room and gives up.
+  SearchMapPath::Instance()->SetBudget(800);
+  Track direct;
+  EXPECT_EQ(terrain.GetAStarTrack(25, 18, 51, 18, direct, 0), 0);
+
+  // The pairs from block (2, 1) cost least and break on their first link;
+  // the walk goes round by the corridor.
+  Track track;
+  ASSERT_EQ(terrain.GetAStarTrack(25, 18, 51, 18, track, 1), 1);
+  const Cells cells = CellsOf(track);
+  ASSERT_FALSE(cells.empty());
+  EXPECT_EQ(cells.front(), (Cell{25, 18}));
+  EXPECT_EQ(cells.back(), (Cell{51, 18}));
+  ExpectWalkable(terrain, cells);
+  EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.y == 33 && c.x <= 3; }))
+      << "down the left gap: " << AStarCellsText(cells);
+
+  literal::Searches reference;
+  Track expected;
+  EXPECT_EQ(reference.GetAStarTrack(terrain, 25, 18, 51, 18, expected, 1), 1);
+  EXPECT_EQ(AStarCellsText(cells), AStarCellsText(CellsOf(expected)));
 }
 
 TEST_F(AStarTest, NoGuideNodesNearStartOrEnd) {

@@ -7,8 +7,10 @@
 // answers. (Three readings are taken the same way in both: the pool never
 // takes a node beyond its 20000, every leg of the guide walk starts from an
 // empty scratch track, and a guide route that stops short of its goal block
-// joins no walk, nor does a leg that ends short of its goal: 0 and an empty
-// track.)
+// joins no walk, nor does a leg that ends short of its goal: that pair's
+// walk is dropped and the next cheapest pair is tried; none left gives 0
+// and an empty track.)
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -355,9 +357,13 @@ struct Searches {
     int s[4][2], d[4][2];
     Candidates(fx, fy, s);
     Candidates(toX, toY, d);
-    int best = 0xFFFFFF;
-    GuideNode bestS{}, bestD{};
-    bool found = false;
+    // Every usable pair with its cost, in the order met; tried cheapest
+    // first (the first met among equals) until one walks through.
+    struct Pair {
+      GuideNode s, d;
+      int cost;
+    };
+    std::vector<Pair> pairs;
     std::vector<GuideCell> route;
     Track scratch;
     for (auto& a : s)
@@ -383,19 +389,28 @@ struct Searches {
                               : (int(scratch.back().x) == dn.cellX && int(scratch.back().y) == dn.cellY)))
           continue;
         cost += int(scratch.size());
-        if (cost < best) {
-          best = cost;
-          bestS = sn;
-          bestD = dn;
-          found = true;
-        }
+        if (cost < 0xFFFFFF)
+          pairs.push_back({sn, dn, cost});
       }
-    if (!found)
-      return 0;
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.cost < b.cost; });
+    for (const Pair& pair : pairs) {
+      if (Walk(t, fx, fy, toX, toY, pair.s, pair.d, track))
+        return 1;
+      track.clear();
+    }
+    return 0;
+  }
+
+  // The walk of one pair: its guide route, then a leg to each node's cell
+  // in turn, every leg from an empty scratch track.
+  bool Walk(TerrainCL& t, int fx, int fy, int toX, int toY, const GuideNode& bestS, const GuideNode& bestD,
+            Track& track) {
+    std::vector<GuideCell> route;
+    Track scratch;
     int cost = -1;
     guide.GetGuideTrack(&t, bestS.column, bestS.row, bestD.column, bestD.row, route, cost);
     if (cost <= 0 || route.size() < 2 || route.back().x != bestD.column || route.back().y != bestD.row)
-      return 0;
+      return false;
     grid.budget = 400;
     const auto leg = [&](int ax, int ay, int bx, int by) {
       scratch.clear();
@@ -404,27 +419,17 @@ struct Searches {
       return scratch.empty() ? ax == bx && ay == by : int(scratch.back().x) == bx && int(scratch.back().y) == by;
     };
     const GuideNode first = t.GetGuideNode(route[0].x, route[0].y);
-    if (!leg(fx, fy, bestS.cellX, bestS.cellY) || !leg(bestS.cellX, bestS.cellY, first.cellX, first.cellY)) {
-      track.clear();
-      return 0;
-    }
+    if (!leg(fx, fy, bestS.cellX, bestS.cellY) || !leg(bestS.cellX, bestS.cellY, first.cellX, first.cellY))
+      return false;
     for (size_t i = 0; i + 1 < route.size(); ++i) {
       const GuideNode a = t.GetGuideNode(route[i].x, route[i].y), b = t.GetGuideNode(route[i + 1].x, route[i + 1].y);
-      if (!HasNode(a) || !HasNode(b))
-        return 0;
-      if (!leg(a.cellX, a.cellY, b.cellX, b.cellY)) {
-        track.clear();
-        return 0;
-      }
+      if (!HasNode(a) || !HasNode(b) || !leg(a.cellX, a.cellY, b.cellX, b.cellY))
+        return false;
     }
     leg(bestD.cellX, bestD.cellY, toX, toY); // the last may end beside the goal
-    if (scratch.empty()
-            ? bestD.cellX != toX || bestD.cellY != toY
-            : std::fabs(scratch.back().x - float(toX)) >= 2 || std::fabs(scratch.back().y - float(toY)) >= 2) {
-      track.clear();
-      return 0;
-    }
-    return 1;
+    return scratch.empty()
+               ? bestD.cellX == toX && bestD.cellY == toY
+               : std::fabs(scratch.back().x - float(toX)) < 2 && std::fabs(scratch.back().y - float(toY)) < 2;
   }
 };
 

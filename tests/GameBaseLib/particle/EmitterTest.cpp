@@ -1,11 +1,15 @@
 // Emitters over the effect's time (passed in, as the effect's logic clock
 // gives it): waiting, active, draining and finished; batches, caps, start
-// positions, drawing; and effects built from the library.
+// positions, drawing; and effects built from the library, with their cap of
+// emitters.
 #include <gtest/gtest.h>
 
+#include "Core/Log/RDLogCL.h"
 #include "GameBaseLib/particle/Emitter.h"
 #include "GameBaseLib/particle/ParticleEffect.h"
 #include "ParticleTestSupport.h"
+#include "Platform/Os/FileSystem.h"
+#include "Platform/Os/SystemPath.h"
 
 namespace {
 
@@ -233,4 +237,65 @@ TEST_F(EmitterTest, EffectsTakeTheEmittersTheLibraryHoldsAndStepThem) {
   EXPECT_TRUE(canvas.calls.empty());
   EXPECT_EQ(effect->Emitters()[0]->Emit(effect->EffectTime()), 0);
   EXPECT_EQ(effect->Pool()->MadeCount(), 15u); // nothing made while emitting
+}
+
+namespace {
+
+// The process log, opened beside the test program before a test's folder
+// becomes the program folder.
+class EmitterLogPin : public testing::Environment {
+public:
+  void SetUp() override { RDLogCL::Instance(); }
+};
+testing::Environment* const kEmitterLogPin = testing::AddGlobalTestEnvironment(new EmitterLogPin);
+
+size_t EmitterLogCount(const std::string& line) {
+  std::string text;
+  for (const std::string& path : {Os::ExecutableDirectory() + "\\OALog.txt", RDLogCL::Instance()->GetExceptLogPath()})
+    if (!path.empty())
+      if (const auto bytes = Os::ReadWholeFile(path))
+        text.append(bytes->begin(), bytes->end());
+  size_t n = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+    ++n;
+  return n;
+}
+
+} // namespace
+
+// An effect file from outside may list thousands of emitters, and every
+// player wearing the weapon makes up to four effects: an effect makes the
+// first kMaxEmitters (said once in the log), and an emitter takes room for
+// its live particles as it emits them, none up front.
+TEST_F(EmitterTest, AnEffectMakesAtMostItsCapOfEmittersAndTakesRoomAsParticlesCome) {
+  WriteParticle("spark", {ParticleConstXml("ResourceID", 42), ParticleConstXml("ParticleAliveTime", 100)});
+  WriteEmitter("good", {ParticleTextXml("EmitterObjectID", "spark"), ParticleConstXml("EndEmitterTime", 50),
+                        ParticleConstXml("EmitterCount", 2), ParticleConstXml("PaticleMaxCount", 6)});
+  const size_t listed = ParticleEffect::kMaxEmitters * 3;
+  WriteEffect("crowd", "crowd", std::vector<GameTools::EffectEntry>(listed, {"good"}));
+  Library().Load();
+  for (int twice = 0; twice < 2; ++twice) {
+    RDSmartPtr<ParticleEffect> effect(new ParticleEffect);
+    effect->Init(*Library().FindEffect("crowd"));
+    ASSERT_EQ(effect->Emitters().size(), ParticleEffect::kMaxEmitters);
+    EXPECT_EQ(effect->Pool()->MadeCount(), ParticleEffect::kMaxEmitters * 6);
+    for (const auto& emitter : effect->Emitters())
+      EXPECT_EQ(emitter->Live().capacity(), 0u);
+    effect->Step(&canvas);
+    for (const auto& emitter : effect->Emitters()) {
+      EXPECT_EQ(emitter->LiveCount(), 2u);
+      EXPECT_GE(emitter->Live().capacity(), 2u);
+    }
+  }
+  EXPECT_EQ(EmitterLogCount("particle effect crowd: " + std::to_string(listed) +
+                            " emitters listed; only the first 64 are made"),
+            1u);
+
+  // A file asking for a million live particles: nothing taken until they
+  // come, then room for what came.
+  auto greedy = Make(Window(0, 100, 3, 1000000));
+  EXPECT_EQ(greedy->Live().capacity(), 0u);
+  greedy->Emit(0);
+  EXPECT_EQ(greedy->LiveCount(), 3u);
+  EXPECT_LT(greedy->Live().capacity(), 16u);
 }

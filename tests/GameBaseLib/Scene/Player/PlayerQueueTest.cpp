@@ -314,4 +314,43 @@ TEST_F(PlayerQueueTest, KnockBackAndRushApplyTheQueueAtOnce) {
   EXPECT_EQ(dead->GetRushing(), 0);
 }
 
+// A role that leaves the scene lets go of the roles its queued actions, its
+// pending skill and its lock target hold: a queued self buff, a monster's
+// skill on itself, or two leaving players aimed at each other would keep
+// them for good. Only the test's own handles are left.
+TEST_F(PlayerQueueTest, ARoleLeavingTheSceneDropsWhatItWasAboutToDo) {
+  using Targets = std::vector<RDSmartPtr<AttacAbleObject>>;
+  for (const bool byClear : {false, true}) {
+    SCOPED_TRACE(byClear ? "the lists cleared" : "removed one by one");
+    RDSmartPtr<CPlayer> plain = MakePlayer(2, 10, 10);
+    RDSmartPtr<CPlayer> buffer = MakePlayer(3, 12, 10);
+    RDSmartPtr<CPlayer> a = MakePlayer(4, 14, 10);
+    RDSmartPtr<CPlayer> b = MakePlayer(5, 16, 10);
+    RDSmartPtr<CPlayer> locked = MakePlayer(6, 18, 10);
+    RDSmartPtr<CMonster> monster = AddMonster(kMonsterIdBase | 7, 20, 10);
+    ASSERT_TRUE(monster);
+    buffer->ReadyToSpellSkill(11, Targets{RDSmartPtr<AttacAbleObject>(buffer.get())});
+    a->ReadyToSpellSkill(12, Targets{RDSmartPtr<AttacAbleObject>(b.get())});
+    b->ReadyToSpellSkill(13, Targets{RDSmartPtr<AttacAbleObject>(a.get())});
+    locked->SetLockTarget(RDSmartPtr<RoleCL>(locked.get()));
+    monster->ReadyToSpellSkill(14, Targets{RDSmartPtr<AttacAbleObject>(monster.get())});
+    ASSERT_EQ(buffer->GetQueuedCount(), 1u);
+    ASSERT_EQ(monster->GetPendingSkill(), 14u);
+    if (byClear) {
+      scene->ClearLists();
+    } else {
+      for (uint64_t id : {2, 3, 4, 5, 6})
+        scene->RemovePlayer(id);
+      scene->RemoveMonster(kMonsterIdBase | 7);
+    }
+    EXPECT_TRUE(scene->GetPlayerList().empty());
+    for (CPlayer* player : {plain.get(), buffer.get(), a.get(), b.get(), locked.get()}) {
+      EXPECT_EQ(player->GetRefCount(), 1) << player->GetID();
+      EXPECT_EQ(player->GetQueuedCount(), 0u) << player->GetID();
+    }
+    EXPECT_EQ(monster->GetRefCount(), 1);
+    EXPECT_EQ(monster->GetPendingSkill(), 0u);
+  }
+}
+
 } // namespace
