@@ -20,4 +20,7 @@ void Bind(std::span<const Script::LuaMethod> methods) {
 
 } // namespace
 
-void InstallLuaInterface() { Bind(LuaWindowCreationMethods()); }
+void InstallLuaInterface() {
+  Bind(LuaMagicFlowerMethods());
+  Bind(LuaWindowCreationMethods());
+}
