@@ -67,9 +67,9 @@ struct TableRead {
 };
 
 // Pushes t[i] of the table at `table`, raw.
-void PushElement(lua_State* L, int table, int i) { lua_rawgeti(L, table, i); }
+void PushRawElement(lua_State* L, int table, int i) { lua_rawgeti(L, table, i); }
 
-bool ReadText(lua_State* L, int index, std::string& out) {
+bool ReadScriptText(lua_State* L, int index, std::string& out) {
   if (lua_type(L, index) != LUA_TSTRING)
     return false;
   size_t n = 0;
@@ -78,7 +78,7 @@ bool ReadText(lua_State* L, int index, std::string& out) {
   return true;
 }
 
-bool ReadInt(lua_State* L, int index, int& out) {
+bool ReadScriptInt(lua_State* L, int index, int& out) {
   if (lua_type(L, index) != LUA_TNUMBER)
     return false;
   out = Script::NumberToInt32(lua_tonumber(L, index));
@@ -127,15 +127,15 @@ int ReadEnhanceTypes(lua_State* L) {
   const int table = lua_gettop(L);
   read->types->clear();
   for (size_t i = 1; i <= read->length; ++i) {
-    PushElement(L, table, static_cast<int>(i));
+    PushRawElement(L, table, static_cast<int>(i));
     const int entry = lua_gettop(L);
     std::string name;
     int value = 0;
     bool good = lua_istable(L, entry);
     if (good) {
-      PushElement(L, entry, 1);
-      PushElement(L, entry, 2);
-      good = ReadText(L, -2, name) && ReadInt(L, -1, value);
+      PushRawElement(L, entry, 1);
+      PushRawElement(L, entry, 2);
+      good = ReadScriptText(L, -2, name) && ReadScriptInt(L, -1, value);
     }
     lua_settop(L, table);
     if (!good) {
@@ -157,13 +157,13 @@ int ReadEnhanceRules(lua_State* L) {
   const int table = lua_gettop(L);
   read->rules->clear();
   for (size_t i = 1; i <= read->length; ++i) {
-    PushElement(L, table, static_cast<int>(i));
+    PushRawElement(L, table, static_cast<int>(i));
     const int entry = lua_gettop(L);
     if (!lua_istable(L, entry)) {
       read->outcome = TableRead::kBadShape;
       return 0;
     }
-    PushElement(L, entry, 2);
+    PushRawElement(L, entry, 2);
     const int names = lua_gettop(L);
     const int namesType = lua_type(L, names);
     if (namesType == LUA_TNIL || ((namesType == LUA_TTABLE || namesType == LUA_TSTRING) && lua_objlen(L, names) == 0)) {
@@ -172,13 +172,13 @@ int ReadEnhanceRules(lua_State* L) {
       return 0;
     }
     std::pair<int, std::vector<std::string>> rule;
-    PushElement(L, entry, 1);
-    bool good = namesType == LUA_TTABLE && ReadInt(L, -1, rule.first);
+    PushRawElement(L, entry, 1);
+    bool good = namesType == LUA_TTABLE && ReadScriptInt(L, -1, rule.first);
     const size_t count = good ? lua_objlen(L, names) : 0;
     for (size_t j = 1; good && j <= count; ++j) {
-      PushElement(L, names, static_cast<int>(j));
+      PushRawElement(L, names, static_cast<int>(j));
       std::string name;
-      good = ReadText(L, -1, name);
+      good = ReadScriptText(L, -1, name);
       lua_pop(L, 1);
       rule.second.push_back(std::move(name));
     }
@@ -308,7 +308,7 @@ void GetGUIDListByLuaFunc(const std::string& function, std::vector<uint64_t>& li
     lua_pushnil(L);
     std::string text;
     while (lua_next(L, table) != 0) {
-      if (ReadText(L, -1, text))
+      if (ReadScriptText(L, -1, text))
         if (const uint64_t id = StringToInt64(text))
           list.push_back(id);
       lua_pop(L, 1);

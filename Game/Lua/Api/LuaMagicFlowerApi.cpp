@@ -33,7 +33,7 @@ constexpr size_t kFixedPictureFields = 6;
 
 // The role a decimal id text names in the scene; none for a text that is
 // no id (no digits, or 0) and for an id no role has.
-RDSmartPtr<AttacAbleObject> ScriptRole(const std::string& idText) {
+RDSmartPtr<AttacAbleObject> MagicTargetRole(const std::string& idText) {
   const uint64_t id = StringToInt64(idText);
   GameSence* scene = id != 0 ? GameSence::Instance() : nullptr;
   if (!scene)
@@ -80,7 +80,7 @@ bool CLuaScriptLib::Lua_AddMagicToRole(int magicId, const std::string& roleId, i
   ICanvas* canvas = CoreGlobal::Instance().GetCanvas();
   if (!canvas)
     return false;
-  const RDSmartPtr<AttacAbleObject> role = ScriptRole(roleId);
+  const RDSmartPtr<AttacAbleObject> role = MagicTargetRole(roleId);
   if (!role)
     return false;
   const int32_t id = CMagicManagerCL::Instance().AddMagicToRole(canvas, magicId, role, aniSpeed, lifeCycle, kOwnDelay);
@@ -102,7 +102,7 @@ bool CLuaScriptLib::Lua_DelMagicFromRole(int magicId, const std::string& roleId)
   RD_TRY
   if (!CoreGlobal::Instance().GetCanvas())
     return false;
-  const RDSmartPtr<AttacAbleObject> role = ScriptRole(roleId);
+  const RDSmartPtr<AttacAbleObject> role = MagicTargetRole(roleId);
   if (!role)
     return false;
   CMagicManagerCL::Instance().DelMagicFromRole(magicId, role, kWholeGroup);
