@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "BenchSmoke.h"
 #include "Core/Base/SafeSave.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Game/Lua/Api/InstallLuaInterface.h"
@@ -61,8 +62,8 @@ void BM_QuestScriptFrame(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_FlagsInMemoryAndOneSave)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_QuestScriptFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_FlagsInMemoryAndOneSave)->Unit(benchmark::kMicrosecond)->Repetitions(BenchRepetitions(5));
+BENCHMARK(BM_QuestScriptFrame)->Unit(benchmark::kMicrosecond)->Repetitions(BenchRepetitions(5));
 
 } // namespace
 
