@@ -11,6 +11,7 @@
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Lua/LuaGameEvents.h"
+#include "Game/Lua/LuaHelp.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/Scene/GameSence.h"
@@ -205,6 +206,8 @@ void CPlayerSelfCL::ShowOtherRoleEquimentReq(RDSmartPtr<CPlayer> player) {
 void CPlayerSelfCL::OnQuiteGame() {
   RD_TRY
   StateSeam& stores = Seams::State();
+  // The role's event flags changed in this frame go with it.
+  LuaHelp::SaveGameEventFlags();
   // 1. What the player learned and carries.
   GetSkillList()->clear();
   Buffs().clear();

@@ -26,6 +26,7 @@
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/ImagePackRule.h"
 #include "Game/ItemStoreHostCL.h"
+#include "Game/Lua/LuaHelp.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/MouseManagerCL.h"
 #include "Game/PackInstallQueue.h"
@@ -448,6 +449,8 @@ bool GameMain::CheckResourceData() {
 }
 
 void GameMain::Shutdown() {
+  // The process ends with _Exit: no destructor saves what is pending.
+  LuaHelp::SaveGameEventFlags();
   StopDownloads();
   ResourceLoaderManagerCL::Instance()->Stop();
   Os::SleepMs(10);

@@ -21,6 +21,7 @@
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/GameToServer/SessionScreens.h"
+#include "Game/Lua/LuaHelp.h"
 #include "Game/MouseManagerCL.h"
 #include "Game/PackInstallQueue.h"
 #include "Game/ResourceDownloadMgr.h"
@@ -152,6 +153,8 @@ void GameMain::RenderProcess() {
     UpdataGameSound();
     UpdataMouseStatus();
   }
+  // The flags the scripts changed in this pass reach the disk once.
+  LuaHelp::SaveGameEventFlags();
   RD_CATCH("GameMain::RenderProcess")
 }
 

@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Game/Lua/LuaObject.h"
 
@@ -73,6 +75,67 @@ bool GetLuaGlobal<bool>(const std::string& name, bool defaultValue);
 // "攻城战我方" and "行会战我方" blue, "攻城战敌方" and "行会战敌方" orange,
 // "攻城战第三方" and "行会战第三方" green; white for any other text.
 uint32_t GetColorByName(const std::string& name);
+
+// The local role's event flags (GameEventFlags): flag n set gives 1, clear
+// 0, and any n outside 0..1023 (negative ones too) 1.
+int GetGameEventFlag(int n);
+// Sets flag n when value is not 0, clears it when 0, and marks the set for
+// the next save; 1. Outside 0..1023 nothing changes and nothing is saved: 0.
+int SetGameEventFlag(int n, int value);
+// Writes a pending change of the flags, replacing the role's file whole;
+// called at the end of each frame, when the player leaves the world and at
+// exit. True when nothing was pending or the write worked.
+bool SaveGameEventFlags();
+
+// Values the equipment-service windows, the equipment panels and the bag
+// take from the scripts, read anew at each call (a reloaded script counts
+// at once). Tables are read raw (a metatable neither sees nor changes the
+// reads) and every Lua call runs protected, so no script value can stop
+// the game. A failure writes the two lines of ReportFailure with the label
+// "LuaHelp::<name>" and gives the fallback: 0, an empty text, or true for
+// the two list readers (with the entries read so far).
+//
+// The length of the global table "EquipmentEnhanceParam" or
+// "EquipmentEnhanceParam2": its refine levels; 0 when it is nil.
+int GetEquipmentEnhanceLevels();
+int GetEquipmentEnhance2Levels();
+// The script function of the same name, its result cut toward zero (0 when
+// it is not a number, with the type report; NaN 0), or a string (empty when
+// not a string). 0 or empty when the function is missing or fails. An int
+// argument reaches Lua as its unsigned 32-bit value (-1 as 4294967295).
+std::string GetEquipmentEnhanceDesc();
+int GetXinyunPctAddByItemID(int itemId);
+int GetEquipmentEnhance2SuccessPctByLevel(int level);
+int GetEquipmentEnhance2StoneByLevel(int level);
+int GetEquipmentEnhance2GoldByLevel(int level);
+int GetEquipmentEnhanceStoneByLevel(int level);
+int GetEquipmentEnhanceGoldByLevel(int level);
+int GetEquipmentIdentifyGold();
+int GetEnhanceTransferGold();
+int GetEnhanceChangeGold();
+int GetHorseIdentifyGold();
+int GetHorseRestoreGold();
+// The argument reaches Lua as a boolean: true for the player's own
+// equipment, false for the inspected player's.
+int GetEquipedBaseRefineLevel(bool own);
+std::string GetEnhanceTypeStrByType(int kind);
+
+// {name, kind} pairs from "EnhanceTypeStr" ({{"name", kind}, ...}). False,
+// list untouched, when the table is nil or empty; otherwise the list is
+// refilled and the result true, also when an element is of the wrong shape
+// (the error path; the pairs before it stay).
+using EnhanceTypeList = std::vector<std::pair<std::string, int>>;
+bool GetEnhanceTypeStr(EnhanceTypeList& list);
+// {item kind, names} from "ItemCanEnhanceTypes" ({{kind, {"name", ...}},
+// ...}). False, list untouched, when the table is nil or empty; false with
+// an empty list when an entry's names are nil or empty; otherwise as
+// GetEnhanceTypeStr.
+using ItemEnhanceRuleList = std::vector<std::pair<int, std::vector<std::string>>>;
+bool GetItemCanEnhanceTypes(ItemEnhanceRuleList& list);
+// The item ids of the strings in the table the named function returns (in
+// Lua's traversal order); other values, and texts that are no id (nothing
+// or 0 read), add nothing. Empty when the function is missing or fails.
+void GetGUIDListByLuaFunc(const std::string& function, std::vector<uint64_t>& list);
 
 // Opens the address in the system's browser from a short-lived thread of
 // its own (which owns its copy), so that a slow browser start never holds

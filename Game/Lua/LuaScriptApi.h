@@ -61,6 +61,15 @@ public:
   static void LuaHelp_MakeArrayObject(Script::LuaObject& holder, const std::string* first, int count);
   static void LuaHelp_MakePropertyObject(Script::LuaObject& holder, const LuaPropertyRecord* first, int count);
 
+  // Magic, flowers, game event flags (Game/Lua/Api/LuaMagicFlowerApi.cpp).
+  bool Lua_BeginFlower(int imageId, const std::string& parameters);
+  bool Lua_AddMagicToPoint(int magicId, int x, int y, int aniSpeed, int lifeCycle);
+  bool Lua_AddMagicToRole(int magicId, const std::string& roleId, int aniSpeed, int lifeCycle);
+  bool Lua_DelMagicFromPoint(int magicId, int x, int y);
+  bool Lua_DelMagicFromRole(int magicId, const std::string& roleId);
+  bool Lua_SetGameEventFlag(int flag, int value);
+  bool Lua_GetGameEventFlag(int flag);
+
   // Window creation and layouts (Game/Lua/Api/LuaWindowCreationApi.cpp).
   bool Lua_CreateWndByString(const std::string& description);
   bool Lua_FindChildM(const std::string& name);

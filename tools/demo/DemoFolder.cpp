@@ -663,6 +663,8 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
       "DemoSeen = {}\n"
       "function OnGameLuaEvent(event)\n"
       "  DemoSeen[event] = (DemoSeen[event] or 0) + 1\n"
+      "  -- The elder's talk is remembered in the role's event flags.\n"
+      "  if event == 60 then UI:Lua_SetGameEventFlag(9, 1) end\n"
       "end\n";
   WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
   // The server selection's own script: a greeting as the window is built.

@@ -26,4 +26,5 @@ void InstallLuaInterface() {
   Bind(LuaItemEntityMethods());
   Bind(LuaItemPropertyMethods());
   Bind(LuaTableQueryMethods());
+  Bind(LuaMagicFlowerMethods());
 }

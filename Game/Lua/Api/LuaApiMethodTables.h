@@ -7,6 +7,8 @@
 
 #include "Game/Lua/LuaBinder.h"
 
+// Magic, flowers, game event flags (LuaMagicFlowerApi.cpp).
+std::span<const Script::LuaMethod> LuaMagicFlowerMethods();
 // Window creation and layouts (LuaWindowCreationApi.cpp).
 std::span<const Script::LuaMethod> LuaWindowCreationMethods();
 // Slot records and the carried item (LuaItemSlotApi.cpp).

@@ -411,6 +411,15 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_TRUE(ShowsPicture(bought, Demo::DemoChatFace(0)));
   EXPECT_FALSE(ShowsPicture(chat, Demo::DemoChatFace(0))) << "no face before the greeting";
 
+  // The elder's talk set flag 9 of the role's event flags: bit 1 of byte 1.
+  std::string flags;
+  for (const auto& entry : fs::recursive_directory_iterator(root_ / "user"))
+    if (entry.path().filename() == "GameEventFlag.Dat" && entry.path().parent_path().filename() == "Demo" &&
+        entry.path().parent_path().parent_path().filename() == "Config")
+      flags = ReadDemoFile(entry.path());
+  ASSERT_EQ(flags.size(), 128u);
+  EXPECT_EQ(flags[1], 0x02);
+
   // The settings: "免Shift" in the user folder's basic settings, the red
   // potion's row on below 60 in the role's own protection settings.
   EXPECT_TRUE(fs::exists(root_ / "Settings.png"));
