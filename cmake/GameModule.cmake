@@ -194,8 +194,8 @@ function(game_tests target)
     return()
   endif()
   # llvmpipe starts a drawing thread per core in every GL context (also in
-  # the programs a suite starts); the suites run side by side, one job a
-  # core, so each context draws on one thread beside its own.
+  # the programs a suite starts); the suites run side by side, more of them
+  # than cores, so each context draws on one thread beside its own.
   set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "LP_NUM_THREADS=1" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}"
           ${GAME_TEST_ENV} ${GAME_TEST_SANITIZER_ENV})
   if(ARG_GL)
