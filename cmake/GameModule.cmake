@@ -113,6 +113,34 @@ function(_game_add_suite_test name program dir env labels timeout)
     TIMEOUT ${timeout})
 endfunction()
 
+# The suites share one precompiled header (target game_test_pch): GoogleTest
+# and the standard headers most suite files include, parsed once per build
+# instead of once per unity batch. Only third-party headers go in, so a change
+# of the project's code never rebuilds it. A program rather than an object
+# library, so that it is compiled as the suites are (-fPIE, not -fPIC), which
+# the compiler requires of a header it reuses. ccache caches such units only
+# with `sloppiness = pch_defines,time_macros`; without it, or without ccache,
+# they compile as usual.
+option(GAME_TEST_PCH "The suites share a precompiled header of GoogleTest and the standard library" ON)
+function(_game_test_pch)
+  if(TARGET game_test_pch)
+    return()
+  endif()
+  set(src ${CMAKE_BINARY_DIR}/game_test_pch.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// Compiles the suites' precompiled header (cmake/GameModule.cmake).\nint main() { return 0; }\n")
+  endif()
+  add_executable(game_test_pch ${src})
+  target_link_libraries(game_test_pch PRIVATE GTest::gtest Threads::Threads)
+  # Some suites' dependencies compile with -pthread (_REENTRANT), and a header
+  # is used only where the macros it saw are the same: the header and every
+  # suite take it.
+  target_compile_options(game_test_pch PRIVATE -pthread)
+  target_precompile_headers(game_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <mutex> <set> <sstream> <string> <thread> <utility> <vector>)
+endfunction()
+
 # game_tests(<target> [GL] [SHARDS <n>] [DEPS <targets...>] [LABELS <labels...>] [ENV <VAR=value...>]
 #            [LAUNCHER <command...>] [THREAD_TESTS <gtest filter>])
 # One GoogleTest binary from the .cpp files of the calling tests folder,
@@ -137,6 +165,11 @@ function(game_tests target)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(GAME_TEST_PCH)
+    _game_test_pch()
+    target_precompile_headers(${target} REUSE_FROM game_test_pch)
+    target_compile_options(${target} PRIVATE -pthread)
+  endif()
   if(GAME_UNITY_TESTS)
     # The files of a suite compile in batches (GAME_UNITY_BATCH), one translation
     # unit each: the GoogleTest and standard templates they share are then
@@ -160,8 +193,11 @@ function(game_tests target)
   if(GAME_SANITIZE STREQUAL "thread" AND NOT "thread" IN_LIST ARG_LABELS)
     return()
   endif()
-  set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" ${GAME_TEST_ENV}
-          ${GAME_TEST_SANITIZER_ENV})
+  # llvmpipe starts a drawing thread per core in every GL context (also in
+  # the programs a suite starts); the suites run side by side, more of them
+  # than cores, so each context draws on one thread beside its own.
+  set(env "SDL_VIDEODRIVER=offscreen" "ALSOFT_DRIVERS=null" "LP_NUM_THREADS=1" "GAME_TEST_BIN_DIR=${CMAKE_BINARY_DIR}"
+          ${GAME_TEST_ENV} ${GAME_TEST_SANITIZER_ENV})
   if(ARG_GL)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
   endif()

@@ -16,12 +16,17 @@
 # GAME_TEST_PHASES picks phases (default: "optimised asan tsan fuzz");
 # GAME_FUZZ_BUDGET is the CPU seconds of all fuzz runs together (default
 # 240), shared equally by the targets, at least 3 s each.
-# JOBS sets the parallel jobs of builds, suites and fuzz runs (default: nproc).
+# JOBS sets the parallel jobs of builds, benchmark smoke runs and fuzz runs
+# (default: nproc); SUITE_JOBS those of the suites (default: 3 x JOBS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
 JOBS=${JOBS:-$(nproc)}
+# Most suites spend much of their time waiting on the clock rather than on
+# a core (the programs they start, their scripts' pauses, servers' answers):
+# more of them run side by side than there are cores.
+SUITE_JOBS=${SUITE_JOBS:-$((JOBS * 3))}
 PHASES_WANTED=" ${GAME_TEST_PHASES:-optimised asan tsan fuzz} "
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
@@ -57,7 +62,7 @@ print_table() {
   local total
   total=$(echo "$(date +%s.%N) - $TOTAL_START" | bc)
   echo
-  echo "== time per phase ($JOBS jobs)"
+  echo "== time per phase ($JOBS jobs, suites $SUITE_JOBS)"
   printf '%-28s %9s %9s\n' "phase" "wall s" "CPU s"
   printf '%s\n' "${TABLE[@]}"
   local name
@@ -86,10 +91,10 @@ build() { # dir, target, cmake args...
   configure "$dir" "$@" || return 1
   cmake --build "$dir" -j "$JOBS" --target "$target"
 }
-run_ctest() { # dir, ctest args...
-  local dir=$1
-  shift
-  (cd "$dir" && ctest --output-on-failure -j "$JOBS" "$@")
+run_ctest() { # dir, jobs, ctest args...
+  local dir=$1 jobs=$2
+  shift 2
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
 }
 run_fuzz() { # every target from its seed corpus, for an equal share of GAME_FUZZ_BUDGET
   local scratch=$ROOT/build-fuzz/test-scratch found=$ROOT/build-fuzz/fuzz-corpus failed=0 f seconds
@@ -143,8 +148,8 @@ run_fuzz() { # every target from its seed corpus, for an equal share of GAME_FUZ
 
 # Each suite's CTest entry carries the environment it needs (sanitizer
 # options and suppressions, video and sound drivers, scratch folder, fonts).
-asan_suites() { run_ctest build-asan; }
-tsan_suites() { run_ctest build-tsan -L '^thread$'; }
+asan_suites() { run_ctest build-asan "$SUITE_JOBS"; }
+tsan_suites() { run_ctest build-tsan "$SUITE_JOBS" -L '^thread$'; }
 
 # --- phases -------------------------------------------------------------------
 FUZZ=0
@@ -166,7 +171,7 @@ if wanted optimised; then
   # build/ runs the benchmarks' smoke runs.
   phase "build optimised" build build game_optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_DEBUG_INFO=-g0 \
     -DGAME_BUILD_TESTS=OFF
-  phase "benchmark smoke runs" run_ctest build -L '^bench$'
+  phase "benchmark smoke runs" run_ctest build "$JOBS" -L '^bench$'
 fi
 if wanted asan; then
   phase "build ASan+UBSan" build build-asan game_suites \

@@ -44,11 +44,13 @@ public:
     std::string connection, requests, request, status, bytes, range;
   };
   // The access log's lines once it has at least `lines` of them (or after
-  // 10 s): nginx writes a line just after the response went out, so the
+  // a minute): nginx writes a line just after the response went out, so the
   // client may be done a moment before.
   std::vector<Logged> AccessLines(size_t lines) const {
     std::string text = server_->AccessLog();
-    for (int i = 0; i < 2000 && static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) < lines; ++i) {
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) < lines &&
+         std::chrono::steady_clock::now() < end;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       text = server_->AccessLog();
     }

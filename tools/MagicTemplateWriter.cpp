@@ -12,7 +12,7 @@
 #include "GameBaseLib/Magic/MagicTemplateCL.h"
 #include "Platform/Os/SystemPath.h"
 #include "Shared/XmlGenCode/EnumMgr.h"
-#include "tools/CommandLine.h"
+#include "tools/PackageWriter.h"
 
 namespace GameTools {
 
@@ -226,12 +226,7 @@ std::string MagicEnumHelpText() {
 
 bool WriteMagicEnumHelp(const std::string& programPath) {
   const std::string text = MagicEnumHelpText();
-  try {
-    WriteAllBytes(Os::ToSystemPath(programPath), std::vector<uint8_t>(text.begin(), text.end()));
-  } catch (const UsageError&) {
-    return false;
-  }
-  return true;
+  return WriteBytes(programPath, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 bool LoadMagicEnumHelp() {

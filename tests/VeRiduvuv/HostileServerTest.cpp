@@ -448,7 +448,8 @@ TEST_F(HostileServer, WaiterKeepsAWordAlreadySetAndIsSignalled) {
   EXPECT_EQ("ok", ReadFile(Sys("dl/w.mpk")));
   // Without a WaitObject the manager makes its own and still downloads.
   manager->DownloadFile(server_.Url("/w.mpk").c_str(), Target("dl\\w2.mpk").c_str(), nullptr);
-  for (int i = 0; i < 3000 && ReadFile(Sys("dl/w2.mpk")) != "ok"; ++i)
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       ReadFile(Sys("dl/w2.mpk")) != "ok" && std::chrono::steady_clock::now() < end;)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ("ok", ReadFile(Sys("dl/w2.mpk")));
 }

@@ -54,11 +54,9 @@ inline int Occurrences(const std::string& text, const std::string& what) {
 
 // Waits (without running the dialog loop) until done() or ms have passed.
 inline bool WaitWithoutLoop(const std::function<bool()>& done, int ms = 10000) {
-  for (int i = 0; i < ms / 5; ++i) {
-    if (done())
-      return true;
+  const gint64 deadline = g_get_monotonic_time() + gint64(ms) * 1000;
+  while (!done() && g_get_monotonic_time() < deadline)
     g_usleep(5000);
-  }
   return done();
 }
 

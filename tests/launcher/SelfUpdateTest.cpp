@@ -140,14 +140,18 @@ TEST_F(SelfUpdate, ALauncherGoesOnWhenTheUpdateIsNotRight) {
     con.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(500, 'c'));
     con.Close();
   }));
-  // A description that arrives whole, but only after the time allowed.
-  std::atomic<bool> slowDone{false};
+  // A description that arrives whole, but only after the launcher returned
+  // (or long after the time allowed): a launcher that waited for it would
+  // read it, whatever the machine's speed.
+  std::atomic<bool> slowDone{false}, launcherReturned{false};
   ScriptedHttpServer slow;
   ASSERT_TRUE(slow.Start([&](ScriptedConnection& con) {
     con.ReadRequest();
     const std::string body = Description(Lower(stubDigest), nginx_->Url("/dl/stub"));
     con.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 4));
-    std::this_thread::sleep_for(std::chrono::milliseconds(kUpdateCheckLimitMs + 500));
+    const auto hold = std::chrono::steady_clock::now() + std::chrono::milliseconds(kUpdateCheckLimitMs + 120000);
+    while (!launcherReturned && std::chrono::steady_clock::now() < hold)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     con.Send(body.substr(4));
     con.Close();
     slowDone = true;
@@ -179,12 +183,14 @@ TEST_F(SelfUpdate, ALauncherGoesOnWhenTheUpdateIsNotRight) {
     WriteFile(nginx_->Root() / "update.txt", c.description);
     UseSite(c.site);
     StepsWithoutMainWindow steps;
+    launcherReturned = false;
     const auto started = std::chrono::steady_clock::now();
     {
       CPorticoApp app(&steps);
       EXPECT_FALSE(app.InitInstance(""));
       EXPECT_EQ(app.m_updateNeeded, c.needed ? 1 : 0);
     }
+    launcherReturned = true;
     EXPECT_EQ(steps.mainWindows, 1); // the game list shows
     const std::string log = LogOf(folder_->System());
     EXPECT_EQ(LogHasLine(log, "本地MD5码：" + local), c.checked) << log;
@@ -199,7 +205,8 @@ TEST_F(SelfUpdate, ALauncherGoesOnWhenTheUpdateIsNotRight) {
     EXPECT_FALSE(fs::exists(folder_->System("PorticoTemp/PtcTemp.exe.marker")));
     EXPECT_EQ(Md5Text(folder_->System(FileNameOfPath(GetModulePath()))), local);
     if (!c.checked) {
-      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kUpdateCheckLimitMs + 400));
+      // Its own limit ended the wait, long before the server let go.
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kUpdateCheckLimitMs + 60000));
       // The description arriving afterwards writes nothing.
       ASSERT_TRUE(WaitWithoutLoop([&] { return slowDone.load(); }));
       RunLoopFor(100);

@@ -191,7 +191,8 @@ TEST_F(ServerFormHandlerTest, OnlyWebAddressesReachTheBrowser) {
     Send(open(refused));
   Send(open("https://example.test/a?b=$(id)"));
   std::string opened;
-  for (int i = 0; i < 200 && opened.empty(); ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       opened.empty() && std::chrono::steady_clock::now() < end;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(record);
     std::getline(in, opened, '\0');

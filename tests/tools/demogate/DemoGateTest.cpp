@@ -448,7 +448,8 @@ TEST(DemoGateProgram, PrintsItsAddressFirstAndEndsOnTerm) {
   ASSERT_TRUE(gate.Start({DEMOGATE_PROGRAM, "--world", DEMO_FOLDER, "--bots", "1", "--log", (root / "log").string()},
                          (root / "out").string(), (root / "err").string()));
   std::string first;
-  for (int i = 0; i < 400 && first.find('\n') == std::string::npos; ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+       first.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(root / "out");
     std::stringstream out;

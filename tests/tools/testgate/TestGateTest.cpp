@@ -301,7 +301,8 @@ TEST(TestGateProgramTest, ListensPrintsAndEndsWhenKilled) {
   Os::ChildProcess gate;
   ASSERT_TRUE(gate.Start({TESTGATE_PROGRAM, "--load", "30", "--penalty", "2", script.string()}, out.string()));
   std::string text;
-  for (int i = 0; i < 500 && text.find('\n') == std::string::npos; ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+       text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     text = ReadFile(out);
   }
@@ -313,7 +314,8 @@ TEST(TestGateProgramTest, ListensPrintsAndEndsWhenKilled) {
     EXPECT_EQ(client.ReadFrame(), Words({16, 0, 30, 2}));
     EXPECT_EQ(client.ReadFrame(), (Bytes{8, 0, 0, 0, 3, 0, 254, 0}));
     client.Write(kKeepAlive);
-    for (int i = 0; i < 500 && ReadFile(out).find("recv 3:204 8") == std::string::npos; ++i)
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         ReadFile(out).find("recv 3:204 8") == std::string::npos && std::chrono::steady_clock::now() < end;)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(gate.Stop(5000));
@@ -356,8 +358,10 @@ TEST(NetSessionCommandTest, ConnectsKeepsAliveAndLeaves) {
   std::filesystem::create_directories(folder);
   const auto out = folder / "out.txt";
   const std::string entry = "area|127.0.0.1|" + std::to_string(gate.Port()) + "|5";
+  // The session must be in the game and send a keep-alive within the run:
+  // room for a slow start on a busy machine under the sanitizers.
   EXPECT_EQ(Os::RunProgram(
-                {GAMETOOL_PROGRAM, "net-session", "--in-game", "--seconds", "2", "area", entry, "other|127.0.0.1|1|1"},
+                {GAMETOOL_PROGRAM, "net-session", "--in-game", "--seconds", "6", "area", entry, "other|127.0.0.1|1|1"},
                 out.string()),
             0);
   const std::string text = ReadFile(out);

@@ -43,7 +43,8 @@ TEST_F(LoginBrowser, WithoutAnInGamePageRegisterAndChangePasswordGoToTheBrowser)
   login->OnRegister(EventDataD());
   login->OnChangePassWord(EventDataD());
   std::string opened;
-  for (int i = 0; i < 200 && opened.size() < 2 * 30; ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       opened.size() < 2 * 30 && std::chrono::steady_clock::now() < end;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     opened = TestFiles::TryReadText(record).value_or("");
   }

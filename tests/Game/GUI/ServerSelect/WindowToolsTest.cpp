@@ -252,7 +252,8 @@ TEST_F(WindowTools, WebLinksGoOnlyToTheBrowserOpenerAsOneArgument) {
   LuaHelp::OpenUrlByType(2);
   LuaHelp::OpenUrlByType(1);
   std::string opened;
-  for (int i = 0; i < 200 && opened.empty(); ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       opened.empty() && std::chrono::steady_clock::now() < end;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     opened = TestFiles::TryReadText(record).value_or("");
   }
