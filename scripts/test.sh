@@ -17,7 +17,8 @@
 # GAME_FUZZ_BUDGET is the CPU seconds of all fuzz runs together (default
 # 240), shared equally by the targets, at least 3 s each.
 # JOBS sets the parallel jobs of builds, benchmark smoke runs and fuzz runs
-# (default: nproc); SUITE_JOBS those of the suites (default: 3 x JOBS).
+# (default: nproc); SUITE_JOBS those of the suites (default: 3 x JOBS,
+# at most JOBS + 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -25,8 +26,12 @@ ROOT=$(pwd)
 JOBS=${JOBS:-$(nproc)}
 # Most suites spend much of their time waiting on the clock rather than on
 # a core (the programs they start, their scripts' pauses, servers' answers):
-# more of them run side by side than there are cores.
-SUITE_JOBS=${SUITE_JOBS:-$((JOBS * 3))}
+# more of them run side by side than there are cores. Not without bound: a
+# suite under the sanitizers holds up to a gigabyte, and a GL suite draws on
+# a core of its own.
+SUITE_JOBS_DEFAULT=$((JOBS * 3))
+[ "$SUITE_JOBS_DEFAULT" -le $((JOBS + 4)) ] || SUITE_JOBS_DEFAULT=$((JOBS + 4))
+SUITE_JOBS=${SUITE_JOBS:-$SUITE_JOBS_DEFAULT}
 PHASES_WANTED=" ${GAME_TEST_PHASES:-optimised asan tsan fuzz} "
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
