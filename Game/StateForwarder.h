@@ -74,6 +74,13 @@ public:
   void CFamilyDataMgr_OnFamilyList(const void* record) override;
   void CFamilyDataMgr_OnRefreshFlags(uint32_t flags) override;
   void CFamilyDataMgr_OnFamilyInfo(const void* record) override;
+  bool CFamilyDataMgr_CheckHasFamily(bool asking) override;
+  void CFamilyDataMgr_OnFamilyInvite(uint64_t familyId, const std::string& familyName) override;
+  void CFamilyDataMgr_OnKicked(const void* record) override;
+  void CFamilyDataMgr_OnAllyInvite(const std::string& familyName) override;
+  void CFamilyDataMgr_PromptFamilyName() override;
+  void CFamilyDataMgr_AskWarTarget() override;
+  void CFamilyDataMgr_AskSiegeTarget() override;
 
   // The start-up's look-up tables, each call reported too.
   void CRegionDataMgr_Load() override;

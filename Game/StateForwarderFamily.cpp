@@ -77,3 +77,21 @@ void StateForwarder::CFamilyDataMgr_OnRefreshFlags(uint32_t flags) { Family().On
 void StateForwarder::CFamilyDataMgr_OnFamilyInfo(const void* record) {
   Family().OnFamilyInfo(FamilyRecord<CClientCS::FamilyInfoNtf>(record));
 }
+
+bool StateForwarder::CFamilyDataMgr_CheckHasFamily(bool asking) { return Family().CheckHasFamily(asking); }
+
+void StateForwarder::CFamilyDataMgr_OnFamilyInvite(uint64_t familyId, const std::string& familyName) {
+  Family().OnInvitation(familyId, familyName);
+}
+
+void StateForwarder::CFamilyDataMgr_OnKicked(const void* record) {
+  Family().OnKicked(FamilyRecord<CClientCS::FamilyKickedNtf>(record));
+}
+
+void StateForwarder::CFamilyDataMgr_OnAllyInvite(const std::string& familyName) {
+  Family().OnAllianceRequest(familyName);
+}
+
+void StateForwarder::CFamilyDataMgr_PromptFamilyName() { Family().AskFamilyName(); }
+void StateForwarder::CFamilyDataMgr_AskWarTarget() { Family().AskWarTarget(); }
+void StateForwarder::CFamilyDataMgr_AskSiegeTarget() { Family().AskSiegeTarget(); }

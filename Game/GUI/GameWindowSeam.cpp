@@ -89,6 +89,15 @@ void* GameWindowSeam::MessageBoxCL_GetUserData(MessageBoxCL* box) {
   return live ? live->GetUserData() : nullptr;
 }
 
+void GameWindowSeam::MessageBoxCL_SetAnswer(MessageBoxCL* box, MessageBoxAnswer answer) {
+  MessageBoxCL* live = LiveBox(box);
+  if (!live || !answer)
+    return;
+  // The box raises its answers on itself; the callback hears which.
+  live->AddMsgBoxOKCB([live, answer](const EventDataD&) { answer(live, 1); });
+  live->AddMsgBoxCancelCB([live, answer](const EventDataD&) { answer(live, 0); });
+}
+
 void GameWindowSeam::MessageBoxCL_SetCheckState(int32_t boxType, int32_t flag) {
   MessageBoxCL::SetCheckState(boxType, flag);
 }

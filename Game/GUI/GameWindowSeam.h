@@ -31,6 +31,7 @@ public:
   std::string MessageBoxCL_GetParamString(MessageBoxCL* box) override;
   void MessageBoxCL_SetUserData(MessageBoxCL* box, void* record) override;
   void* MessageBoxCL_GetUserData(MessageBoxCL* box) override;
+  void MessageBoxCL_SetAnswer(MessageBoxCL* box, MessageBoxAnswer answer) override;
   void MessageBoxCL_SetCheckState(int32_t boxType, int32_t flag) override;
   int32_t MessageBoxCL_GetCheckState(int32_t boxType) override;
   void MessageBoxCL_SetTypeAndData(MessageBoxCL* box, int32_t type, void* record) override;

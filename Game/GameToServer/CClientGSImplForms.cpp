@@ -104,9 +104,9 @@ bool OpenForm(const std::string& name, const std::string& data) {
     if (EnhanceChange* window = w.GUIFormManager_GetEnhanceChange())
       w.EnhanceChange_ClearModeFlag(window);
   } else if (name == "行会战申请表单") {
-    stores.CFamilyDataMgr_ShowInputBox("请输入要进行行会战的目标行会名称:");
+    stores.CFamilyDataMgr_AskWarTarget();
   } else if (name == "攻城战申请表单") {
-    stores.CFamilyDataMgr_ShowInputBox("请输入要进行攻城战的目标城堡名称:");
+    stores.CFamilyDataMgr_AskSiegeTarget();
   } else if (name == "防沉迷表单") {
     w.GUIFormManager_ShowFangChenMiDlg();
   } else if (name == "仓库") {

@@ -1,5 +1,7 @@
 #include "Game/Seams/WindowManagerSeam.h"
 
+#include <new>
+
 #include "Game/Lua/LuaGameEvents.h"
 #include "Platform/Window/MessageBox.h"
 
@@ -113,6 +115,12 @@ int32_t WindowManagerForm::MessageBoxCL_GetCheckState(int32_t boxType) {
   SeamCall<void>("MessageBoxCL::GetCheckState", true, boxType);
   const auto it = checkStates_.find(boxType);
   return it == checkStates_.end() ? 0 : it->second;
+}
+
+void WindowManagerForm::MessageBoxCL_SetUserData(MessageBoxCL* box, void* record) {
+  SeamCall<void>("MessageBoxCL::SetUserData", false, box, record);
+  // The form's boxes never answer: the record the box would own goes now.
+  ::operator delete(record);
 }
 
 void WindowManagerForm::MessageBoxCL_CloseM(MessageBoxCL* box) {

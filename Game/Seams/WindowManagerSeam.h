@@ -16,6 +16,7 @@
 //
 // Game thread only.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +90,9 @@ class TurnMagicBox;
 class VipWnd;
 class VisitStall;
 class WareHouse;
+
+// A message box's answer: the box and 1 for OK, 0 for Cancel.
+using MessageBoxAnswer = std::function<void(MessageBoxCL* box, int32_t answer)>;
 
 class WindowManagerSeam {
 public:

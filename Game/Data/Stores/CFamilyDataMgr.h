@@ -27,6 +27,8 @@
 #include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/CClientGS.h"
 
+class MessageBoxCL;
+
 class CFamilyDataMgr : public T_Singleton {
 public:
   static CFamilyDataMgr* GetInstance();
@@ -106,6 +108,45 @@ public:
   void SetBatchFlag(bool on) { batch_ = on; }
   bool GetBatchFlag() const { return batch_; }
 
+  // ---- the player's family requests and prompts (CFamilyDataMgrRequests.cpp) ----
+  // The name checks refuse an empty trimmed name (a system line) and a name
+  // holding an account word (a numbered message) and then answer false;
+  // otherwise the entered text goes out as typed, cut to its field at a
+  // character boundary. The input boxes close on true.
+  bool AddRelation(const std::string& name, uint8_t kind);
+  bool CreateFamily(const std::string& name);
+  // True once the name passed, also when no title id is free (a message).
+  bool CreateTitle(const std::string& name);
+  bool RenameTitle(uint8_t titleId, const std::string& name);
+  void DeleteTitle(uint8_t titleId);
+  // Needs a family and title 1 or 2; the name goes as given.
+  void InviteToFamily(const std::string& name);
+  void SetMemberTitle(uint64_t memberId);
+  void KickMember(uint64_t memberId);
+  void AnswerApplicant(uint64_t applicantId, uint8_t accept);
+  // Leaves with the words and closes the family window.
+  void LeaveWithWords(const std::string& words);
+  // Confirmation boxes; their answers below (1 OK, 0 Cancel).
+  void QuitFamily();
+  void OnQuitConfirmed(int32_t answer);
+  void DisbandFamily();
+  void OnDisbandConfirmed(int32_t answer);
+  void ClearApplicants();
+  void OnClearApplicantsConfirmed(int32_t answer);
+  // True with a family. Without, and when asked to toggle, closes the
+  // family list or asks for its first page.
+  bool CheckHasFamily(bool toggleList);
+  void AskFamilyName();
+  void AskWarTarget();
+  void AskSiegeTarget();
+  // The chat centre's questions and notices: the box keeps the invitation
+  // id or the family name as its user data until it closes.
+  void OnInvitation(uint64_t invitationId, std::string_view familyName);
+  void OnInvitationAnswer(MessageBoxCL* box, int32_t answer);
+  void OnAllianceRequest(std::string_view familyName);
+  void OnAllianceAnswer(MessageBoxCL* box, int32_t answer);
+  void OnKicked(const CClientCS::FamilyKickedNtf& record);
+
   // ---- wars, sieges and alliances (the game server's) ----
   // War list (147); a non-empty one asks for family command 16.
   void OnWarList(const CClientGS::GsNtf147& record);
@@ -140,6 +181,7 @@ public:
 
 private:
   void RefreshAfterInfo();
+  bool CheckName(const std::string& name, bool title);
   void RefreshRelations();
   void RebuildCastles();
   void RebuildCastleAllies();

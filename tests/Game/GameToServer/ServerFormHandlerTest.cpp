@@ -90,7 +90,8 @@ TEST_F(ServerFormHandlerTest, TheFormChainOpensItsWindowsAndAnUnknownNameIsEvent
       {"精炼表单Ex", {"call GUIFormManager::ShowEquimentEnhance", "call EquimentEnhance::ClearModeFlag obj"}},
       {"开光表单Ex", {"call GUIFormManager::ShowHorseIdentify", "call HorseIdentify::ClearModeFlag obj"}},
       {"仓库", {"call GUIFormManager::ShowWareHouse"}},
-      {"行会战申请表单", {"call CFamilyDataMgr::ShowInputBox \"" + Utf8("请输入要进行行会战的目标行会名称:") + "\""}},
+      {"行会战申请表单", {"call CFamilyDataMgr::AskWarTarget"}},
+      {"攻城战申请表单", {"call CFamilyDataMgr::AskSiegeTarget"}},
       // The bag goes beside the NPC's dialogue (at 0, 0, 0 wide here).
       {"修理表单",
        {"call GUIFormManager::ShowFixSellItemGUI", "call GUIFormManager::ShowPackage",

@@ -140,7 +140,9 @@ protected:
     EXPECT_TRUE(script.has_value()) << error;
     if (!script)
       return {};
-    gate_ = std::make_unique<GameTools::TestGate>(GameTools::TestGate::Options{}, *script);
+    GameTools::TestGate::Options gateOptions;
+    gateOptions.dump = dumpPayloads_;
+    gate_ = std::make_unique<GameTools::TestGate>(gateOptions, *script);
     EXPECT_TRUE(gate_->Start());
     GameTools::ShellFolderOptions folderOptions;
     folderOptions.world = true;
@@ -196,6 +198,8 @@ protected:
   std::unique_ptr<GameTools::TestGate> gate_;
   bool ended_ = false;
   int exitCode_ = -1;
+  // The gate prints each received frame's payload.
+  bool dumpPayloads_ = false;
 };
 
 // The wolf stands beside the player. Its click sends the plain attack; the
@@ -328,6 +332,29 @@ TEST_F(WorldRoad, APotionOnTheCellIsPickedUpIntoTheBagAndTheElderAnswersItsClick
       << out;
   EXPECT_NE(out.find("lua-event 60 [1]=\"elder\" [2]=\"" + kElder + "\" [3]=\"<@Shop 1*12*Buy>\"\n"), std::string::npos)
       << out;
+}
+
+// The chat centre invites the player into a family: the question box opens
+// in the town, its OK button answers the invitation with its id and a yes.
+TEST_F(WorldRoad, AFamilyInvitationIsAcceptedByTheBoxsOkButton) {
+  dumpPayloads_ = true;
+  const std::string driver = kDriverLogin +
+                             "expect MessageBox 30000\n"
+                             "click MessageBox\\MessageBox_OK\n"
+                             "gone MessageBox 30000\n"
+                             "wait 500\n"
+                             "quit\n";
+  const std::string out = Run(GateLogin("") + GateEntry() + "send 2:24 f1=7 f2=\"Oak\"\nexpect 2:25 60000\n", driver);
+  ASSERT_TRUE(ended_) << out;
+  EXPECT_EQ(exitCode_, 0) << out << ReadRoad(root_ / "err");
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  const std::vector<std::string>& lines = gate_->Lines();
+  const auto answer = std::find(lines.begin(), lines.end(), "recv 2:25 17");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "recv 2:25 17"), 1) << out;
+  ASSERT_NE(answer, lines.end()) << out;
+  ASSERT_NE(answer + 1, lines.end());
+  // The invitation id (u64 7), then accept 1.
+  EXPECT_EQ(*(answer + 1), "payload 070000000000000001");
 }
 
 } // namespace
