@@ -63,4 +63,21 @@ TEST_F(RecordStoresRoad, RankListsFromTheChatCentre) {
   EXPECT_EQ(entries[1].rankedValue, 49u);
 }
 
+TEST_F(RecordStoresRoad, ANewCampaignWithTheCalendarOpenAsksForTheScheduleAgain) {
+  RDSmartPtr<CPlayerSelf> self(NewPooledRole<CPlayerSelf>(nullptr));
+  GameSence::Instance()->SetPlayerSelf(self.get());
+  WireBytes schedule = WireBytes().header(3, 193).u32(1796155080).u32(1);
+  schedule.u32(4).str("event").u8(0).str("09:00:00").str("10:00:00").u32(0).u32(0).u8(0).u8(0).u8(3);
+  Receive(schedule);
+  ASSERT_EQ(::CampaignDataMgr::GetInstance()->Category3List().size(), 1u);
+  EXPECT_EQ(::CampaignDataMgr::GetInstance()->Category3List().front().timeRange, "09:00-10:00");
+  windows.GUIFormManager_ShowCampaign();
+  Receive(WireBytes().header(3, 226).u32(4));
+  EXPECT_TRUE(::CampaignDataMgr::GetInstance()->Category3List().empty());
+  const auto sent = SentFrames();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].module, 3);
+  EXPECT_EQ(sent[0].id, 192);
+}
+
 } // namespace
