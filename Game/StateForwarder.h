@@ -47,6 +47,23 @@ public:
   void StallSaleLog_Add(const std::string& text) override;
   void StallSaleLog_Clear() override;
 
+  // The achievement, campaign, ranking and mail stores
+  // (StateForwarderRecords.cpp): their received records, requests and the
+  // emptying of leaving; a mail operation's value is the attachment slot.
+  void CAchieveDataMgr_SetAchieveList(const void* record) override;
+  void CAchieveDataMgr_OnAchieveUpdate(const void* record) override;
+  void CAchieveDataMgr_RequestAchieveData() override;
+  void CAchieveDataMgr_Clear() override;
+  void CampaignDataMgr_SetCampaigns(const void* record) override;
+  void CampaignDataMgr_OnCampaignInfo(const void* record) override;
+  void CampaignDataMgr_ClearData() override;
+  void CampaignDataMgr_RequestCampaignData() override;
+  void CRankDataMgr_OnRankList(const void* record) override;
+  void CRankDataMgr_Clear() override;
+  void CMailDataMgr_OnMailList(const void* record) override;
+  void CMailDataMgr_OnMailOp(uint64_t mailId, int32_t value) override;
+  void CMailDataMgr_Clear() override;
+
   // The family store (StateForwarderFamily.cpp): the chat centre's family
   // records, the game server's wars, sieges and alliances, and the scene's
   // questions under the scene's names (in a siege = not outside it).

@@ -169,7 +169,7 @@ void CClientGSImpl::OnRecv_ShowMessageNtf(const ShowMessageNtf* m) {
 }
 
 void CClientGSImpl::OnRecv_AchieveUpdateNtf(const AchieveUpdateNtf* m) {
-  GsStores().CAchieveDataMgr_OnAchieveDone(m->achievement.achievementId);
+  GsStores().CAchieveDataMgr_OnAchieveUpdate(&m->achievement);
 }
 void CClientGSImpl::OnRecv_AchieveNtf(const AchieveNtf* m) { GsStores().CAchieveDataMgr_SetAchieveList(m); }
 

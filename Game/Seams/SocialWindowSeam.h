@@ -10,6 +10,9 @@
 
 #include "Game/Seams/SeamCall.h"
 
+class AchieveWnd;
+class Campaign;
+class CampaignLeft;
 class FamilyApplierWnd;
 class FamilyListWnd;
 class FamilyMemberWnd;
@@ -17,8 +20,10 @@ class FamilyTitleWnd;
 class FamilyWnd;
 class FriendChatWnd;
 class FriendWindow;
+class MailListWnd;
 class MailWnd;
 class RDWndBaseCL;
+class RankWnd;
 class TeamWnd;
 
 // A friend's details as the windows show them: head picture, name, job

@@ -214,8 +214,8 @@ TEST_F(ProtocolCodec, HandBuiltPayloadsDecode) {
     WireBytes p;
     p.header(3, 250).u16(600);
     for (int a = 0; a < 512; ++a)
-      p.u16(a).u8(1);
-    cases.push_back({"AchieveNtf 600 carries 512", p, {"f1=600", "f2[511].f1=511"}, {"f2[512]"}, 4 + 2 + 512 * 3});
+      p.u16(a).u8(1).u8(0);
+    cases.push_back({"AchieveNtf 600 carries 512", p, {"f1=600", "f2[511].f1=511"}, {"f2[512]"}, 4 + 2 + 512 * 4});
   }
   {
     WireBytes p, text;

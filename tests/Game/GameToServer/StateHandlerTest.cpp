@@ -93,7 +93,7 @@ TEST_F(StateHandlerTest, WarCampaignAndAchievementRecordsReachTheirManagers) {
       {WireBytes().header(3, 193).u32(1).u32(0), {"call CampaignDataMgr::SetCampaigns obj"}},
       {WireBytes().header(3, 195).u32(1).str("a").str("b").str("c"), {"call CampaignDataMgr::OnCampaignInfo obj"}},
       {WireBytes().header(3, 226).u32(4), {"call RequestMsgList::Push \"" + Utf8("新活动提醒") + "\""}},
-      {WireBytes().header(3, 248).u16(12).u8(1), {"call CAchieveDataMgr::OnAchieveDone 12"}},
+      {WireBytes().header(3, 248).u16(12).u8(1).u8(0), {"call CAchieveDataMgr::OnAchieveUpdate obj"}},
       {WireBytes().header(3, 250).u16(0), {"call CAchieveDataMgr::SetAchieveList obj"}},
   };
   for (const Case& c : cases)
