@@ -50,8 +50,9 @@ public:
   bool IsComplete() const { return show_ && release_ && payload_; }
   // Calls show with the payload; false without a show function or payload.
   bool Show() const { return show_ && payload_ ? show_(payload_) : false; }
-  // Frees the payload (operation 0) when it has one and a release function;
-  // afterwards the entry holds none.
+  // Frees the payload (operation 0) when it has one and a release function
+  // (without one the entry cannot free it and only drops the pointer: give
+  // every payload its release function); afterwards the entry holds none.
   void Release();
   // Hands the payload over: the caller frees it; the entry keeps none.
   void* TakePayload();
