@@ -1,5 +1,6 @@
 #include "Game/GlobalObjects.h"
 
+#include "Game/Data/Stores/CFriendChatRecordMgr.h"
 #include "Game/Data/WndPosMgr.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/RoleNameMap.h"
@@ -42,6 +43,8 @@ GlobalObjects::GlobalObjects() {
 }
 
 GlobalObjects::~GlobalObjects() {
+  // The private chat history of the run, whole, before the program ends.
+  CFriendChatRecordMgr::GetInstance()->SaveAtExit();
   Seams::InstallSocialWindows(nullptr);
   social_.reset();
   Seams::InstallWebView(nullptr);

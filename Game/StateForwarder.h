@@ -3,7 +3,9 @@
 // flag, its emptying and the item handlers' changes go to GameItemData, the
 // shortcut record, the shop block, own-stall cells and the emptying to
 // ItemGUIDataStore, the fade-in to GameMain, the family data to
-// CFamilyDataMgr, the chat lines to CChatDataMgr, the sales to
+// CFamilyDataMgr, the chat lines to CChatDataMgr, the friends, pending
+// requests and private chat history to CFriendDataMgr, RequestMsgList and
+// CFriendChatRecordMgr, the sales to
 // StallSaleLog; the start-up's look-up tables to their stores (regions,
 // placements, guide steps, chat faces), each call reported too; the quest
 // definitions and the quest data to QuestDefinitionTable and QuestData (the
@@ -63,6 +65,23 @@ public:
   void CMailDataMgr_OnMailList(const void* record) override;
   void CMailDataMgr_OnMailOp(uint64_t mailId, int32_t value) override;
   void CMailDataMgr_Clear() override;
+
+  // The friend store, the pending requests and the private chat history
+  // (StateForwarderFriends.cpp): the chat centre's friend records, the hot
+  // keys' requests, the reminders pushed under their own name, the
+  // emptying of leaving.
+  void CFriendDataMgr_OnFriendChat(const std::string& name, const std::string& text) override;
+  void CFriendDataMgr_OnAddedByOther(const std::string& name) override;
+  void CFriendDataMgr_SetFriendList(const void* list, int32_t count) override;
+  void CFriendDataMgr_OnRelationAck(const void* record) override;
+  void CFriendDataMgr_UpdateFriend(const void* detail) override;
+  void CFriendDataMgr_ToggleFriendWindow() override;
+  void CFriendDataMgr_AddToBlackList(const std::string& name) override;
+  void CFriendDataMgr_AddFriend(const std::string& name) override;
+  void CFriendDataMgr_Clear() override;
+  void RequestMsgList_Push(const std::string& name) override;
+  void RequestMsgList_Clear() override;
+  void CFriendChatRecordMgr_AddRecord(const FriendChatRecord& record, bool save) override;
 
   // The family store (StateForwarderFamily.cpp): the chat centre's family
   // records, the game server's wars, sieges and alliances, and the scene's

@@ -400,6 +400,12 @@ gametool chat-faces faces.xml '/:)|smile|1990240000|0|0|20|20' '/x|x|0|1|2|3|4'
 gametool user-guide guide.xml 'a|walk|click' 'a|run|hold' 'b|x|y'
 seed lookup_files faces.bin < <(bytes 0; cat faces.xml)
 seed lookup_files guide.bin < <(bytes 1; cat guide.xml)
+# friend_chat_file: a history of two records, and one cut in its last
+# record's text.
+gametool friend-chat chat.bin 'Ann|Me|hello|1700000000' 'Me|Ann|hi|1700000001'
+gametool friend-chat cut.bin --partial 600 'Ann|Me|hello|1700000000'
+seed friend_chat_file two.bin < chat.bin
+seed friend_chat_file cut.bin < cut.bin
 # animated_cursor: cursor files as the game's Cursor folder holds them.
 gametool ani one.ani --frames 1 --size 8 --hotspot 3,4 --rate 10
 gametool ani two.ani --frames 2 --size 4 --hotspot 0,0 --rate 6

@@ -18,3 +18,11 @@ FriendChatWnd* SocialWindowForm::FriendChatWnd_FriendChatWnd(const std::string& 
   chats_.back()->friendName = friendName;
   return reinterpret_cast<FriendChatWnd*>(chats_.back().get());
 }
+
+std::string SocialWindowForm::FriendChatWnd_GetFriendName(FriendChatWnd* window) {
+  SeamCall<void>("FriendChatWnd::GetFriendName", false, window);
+  for (const auto& chat : chats_)
+    if (reinterpret_cast<FriendChatWnd*>(chat.get()) == window)
+      return chat->friendName;
+  return std::string();
+}

@@ -26,13 +26,25 @@ class RDWndBaseCL;
 class RankWnd;
 class TeamWnd;
 
-// A friend's details as the windows show them: head picture, name, job
-// name, level.
+// A player's details as the chat centre sends them (2:20) and the windows
+// show them. The head picture is Face + 1989900000 for Sex 1, else Face +
+// 1989905000 (HeadPicture).
 struct FriendDetailRecord {
-  uint32_t headPicture = 0;
-  std::string name;
-  std::string jobName;
-  int32_t level = 0;
+  uint64_t Guid = 0;
+  std::string Name;
+  uint16_t Group = 0; // 0xFFFF: on the blacklist
+  uint8_t Online = 0; // 0 offline, 1 online, others unknown
+  uint16_t Face = 0;
+  std::string Family;
+  uint32_t Level = 0;
+  uint8_t Job = 0;
+  uint8_t Sex = 0; // 1 male, 2 female
+  std::string Map;
+  std::string Title;
+  bool InTeam = false;
+  uint8_t TeamSize = 0;
+
+  uint32_t HeadPicture() const { return uint32_t(Face) + (Sex == 1 ? 1989900000u : 1989905000u); }
 };
 
 class SocialWindowSeam {

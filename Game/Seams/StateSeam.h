@@ -9,6 +9,7 @@
 // call is reported and answers the empty value (no family, no siege,
 // shortcut 0). Game thread only.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "Game/Seams/SeamCall.h"
@@ -21,13 +22,20 @@ struct ChatLineRecord {
   std::string text;
 };
 
-// One line of a private chat's history; `time` in seconds since 1970.
+// One line of a private chat's history, as it lies in memory and in the
+// history file (776 bytes): three NUL-ended texts of 256 bytes (a text that
+// fills its field ends at the field) and the time in seconds since 1970.
 struct FriendChatRecord {
-  std::string from;
-  std::string to;
-  std::string text;
-  uint64_t time = 0;
+  char from[256] = {};
+  char to[256] = {};
+  char text[256] = {};
+  int64_t time = 0;
+
+  std::string From() const { return std::string(from, strnlen(from, sizeof from)); }
+  std::string To() const { return std::string(to, strnlen(to, sizeof to)); }
+  std::string Text() const { return std::string(text, strnlen(text, sizeof text)); }
 };
+static_assert(sizeof(FriendChatRecord) == 776, "the history file's record");
 
 class StateSeam {
 public:

@@ -33,6 +33,8 @@ constexpr uint8_t kRun = 0;
 // The gold coins among the currencies of a role attribute notice (0 is
 // experience).
 constexpr uint16_t kGoldCurrency = 4;
+// The chat channel of private lines between friends.
+constexpr uint8_t kFriendChannel = 5;
 
 uint64_t NowMs() {
   return uint64_t(
@@ -335,6 +337,14 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
     }
   } else if (moduleId == CClientCS::kModuleId && id == 2 && role) {
     Chat(out, *role, record);
+  } else if (moduleId == CClientCS::kModuleId && id == 13 && role) {
+    const auto* m = static_cast<const CClientCS::FriendAddReq*>(record);
+    AddFriend(out, connection, *role, Field(m->name, sizeof m->name));
+  } else if (moduleId == CClientCS::kModuleId && id == 1 && role) {
+    const auto* m = static_cast<const CClientCS::PrivateChat*>(record);
+    if (m->kind == kFriendChannel)
+      PrivateLine(out, connection, *role, Field(m->chat.text1, sizeof m->chat.text1),
+                  Field(m->chat.text2, sizeof m->chat.text2));
   }
   Flush(out);
 }
@@ -469,8 +479,53 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
          "3:13 f1=" + N(item.id) + " f2=" + N(item.templateId) + " f3=" + N(uint64_t(item.x)) +
              " f4=" + N(uint64_t(item.y)));
   AcceptableQuests(out, c, r);
+  FriendList(out, c, r);
   Broadcast(out, PlayerAppear(r));
   roles_[r.id] = r;
+}
+
+void DemoGate::AddFriend(Outbox& out, int c, Role& r, const std::string& name) {
+  const Role* other = nullptr;
+  for (const auto& [id, role] : roles_)
+    if (role.name == name && role.id != r.id)
+      other = &role;
+  if (!other) {
+    Send(out, c, "2:15 f1=" + Quoted(name) + " f2=3");
+    return;
+  }
+  if (std::find(r.friends.begin(), r.friends.end(), name) == r.friends.end())
+    r.friends.push_back(name);
+  Send(out, c, "2:18 f1=1 f2.f1=" + N(other->id) + " f2.f2=" + Quoted(name) + " f2.f3=1 f2.f4=0");
+}
+
+void DemoGate::FriendList(Outbox& out, int c, const Role& r) {
+  if (r.friends.empty())
+    return;
+  std::string list = "2:16 f1.f1=" + N(r.id) + " f1.f2=" + N(r.friends.size());
+  for (size_t i = 0; i < r.friends.size(); ++i) {
+    uint64_t id = 0;
+    bool online = false;
+    for (const auto& [roleId, role] : roles_)
+      if (role.name == r.friends[i]) {
+        id = roleId;
+        online = true;
+      }
+    const std::string p = " f1.f3[" + N(i) + "].";
+    list += p + "f1=" + N(id) + p + "f2=" + Quoted(r.friends[i]) + p + "f3=" + N(uint64_t(online ? 1 : 0)) + p + "f4=0";
+  }
+  Send(out, c, list);
+}
+
+void DemoGate::PrivateLine(Outbox& out, int c, Role& r, const std::string& to, const std::string& text) {
+  for (const auto& [id, other] : roles_) {
+    if (other.name != to || other.id == r.id)
+      continue;
+    if (other.connection >= 0)
+      Send(out, other.connection, "2:1 f1=5 f2.f1=" + Quoted(r.name) + " f2.f2=" + Quoted(text));
+    else
+      Send(out, c, "2:1 f1=5 f2.f1=" + Quoted(to) + " f2.f2=" + Quoted(to + ": heard \"" + text + "\""));
+    return;
+  }
 }
 
 void DemoGate::AcceptableQuests(Outbox& out, int c, const Role& r) {

@@ -35,6 +35,12 @@
 //                        (3:145); refused without enough gold
 //   pick-up (3:45)       the item on the player's cell into the bag (3:33),
 //                        gone from the ground (3:15)
+//   friends              each role keeps a friend list: an add (2:13) of a
+//                        role in the world answered with the relation
+//                        result (2:18 kind 1), of anyone else refused
+//                        (2:15 result 3); the list sent on entry (2:16)
+//   private line (2:1    to a player in the world passed on to it; to a bot
+//   channel 5)           answered by the bot ("<bot>: heard \"<text>\"")
 //   quests               on entry the quests the role may accept (3:179);
 //                        an accept (3:168) answered with the quest and its
 //                        goals (3:169: the monsters to kill, the NPC to see)
@@ -114,6 +120,7 @@ private:
     uint64_t gold = 0;
     int nextSlot = 22;                   // the first bag position
     std::map<uint16_t, uint16_t> quests; // accepted: quest id -> kills
+    std::vector<std::string> friends;    // names, in the order added
   };
   struct Monster {
     uint64_t id = 0;
@@ -163,6 +170,9 @@ private:
   void Buy(Outbox& out, int c, Role& r, const void* record);
   void PickUp(Outbox& out, int c, Role& r);
   void AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count);
+  void AddFriend(Outbox& out, int c, Role& r, const std::string& name);
+  void FriendList(Outbox& out, int c, const Role& r);
+  void PrivateLine(Outbox& out, int c, Role& r, const std::string& to, const std::string& text);
   void AcceptableQuests(Outbox& out, int c, const Role& r);
   void AcceptQuest(Outbox& out, int c, Role& r, uint16_t questId);
   void CountKill(Outbox& out, Role& r, uint16_t monsterTemplate);

@@ -8,6 +8,7 @@
 #include "tools/AniCursorWriter.h"
 #include "tools/CodecCommands.h"
 #include "tools/DBCheckCommand.h"
+#include "tools/FriendChatFile.h"
 #include "tools/GameWindowCommands.h"
 #include "tools/GuiImageCommands.h"
 #include "tools/GuiShot.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
       &GameTools::RunGameWindowCommand,
       &GameTools::RunAniCursorCommand,
       &GameTools::RunLookupFileCommand,
+      &GameTools::RunFriendChatCommand,
   };
   // clang-format on
   for (Command run : kCommands) {
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
                "          wndpos\n"
                "          window-layouts, window-images\n"
                "          ani\n"
-               "          chat-faces, user-guide\n";
+               "          chat-faces, user-guide\n"
+               "          friend-chat\n";
   return 2;
 }

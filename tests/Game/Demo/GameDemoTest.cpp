@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -402,6 +403,21 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // The chat store kept both lines, the world's chat word masked.
   EXPECT_NE(out.find("chat 1 Demo: hello meadow\n"), std::string::npos) << out;
   EXPECT_NE(out.find("chat 1 Demo: **** wolves\n"), std::string::npos) << out;
+  // The friend the script asked for, and the bot's answers to both private
+  // lines in the role's history file (gametool friend-chat --dump).
+  EXPECT_NE(log.find("2:13 FriendAddReq f1=\"Bot1\""), std::string::npos) << log;
+  std::string chatHistory;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root_ / "user" / "data" / "friend" / "chat", ec)) {
+    std::unique_ptr<FILE, int (*)(FILE*)> dump(
+        popen((std::string(GAMETOOL_PATH) + " friend-chat --dump '" + entry.path().string() + "'").c_str(), "r"),
+        &pclose);
+    char buffer[512];
+    while (dump && fgets(buffer, sizeof buffer, dump.get()))
+      chatHistory += buffer;
+  }
+  EXPECT_NE(chatHistory.find("Bot1|Demo|Bot1: heard \"hello friend\"|"), std::string::npos) << chatHistory;
+  EXPECT_NE(chatHistory.find("Bot1|Demo|Bot1: heard \"see you\"|"), std::string::npos) << chatHistory;
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
   // The elder's greeting in its talk bubble, its face code drawn as the

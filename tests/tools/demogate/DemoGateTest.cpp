@@ -472,3 +472,50 @@ TEST(DemoGateProgram, PrintsItsAddressFirstAndEndsOnTerm) {
 }
 
 } // namespace
+
+TEST(DemoGateTest, FriendsAreKeptPerRoleAndBotsAnswerPrivateLines) {
+  DemoGate::Options options;
+  options.bots = 1;
+  options.botStepMs = 60000;
+  DemoGate gate(SmallWorld(), options);
+  ASSERT_TRUE(gate.Start());
+  auto enter = [&](Player& p, const std::string& account, const std::string& password) {
+    p.LogIn(account, password);
+    ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+    p.Send("1:9");
+    const std::string list = p.Next("1:10");
+    const size_t at = list.find("f5[0].f1=") + 9;
+    p.Send("3:0 f2=" + list.substr(at, list.find('\n', at) - at));
+    ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
+  };
+  {
+    Player ann(gate.Port());
+    enter(ann, "ann", "s3cret");
+    Player cy(gate.Port());
+    enter(cy, "cy", "pw");
+    ann.Send("2:13 f1=\"Nobody\"");
+    EXPECT_TRUE(Has(ann.Next("2:15"), "f2=3"));
+    ann.Send("2:13 f1=\"Cy\"");
+    const std::string added = ann.Next("2:18");
+    EXPECT_TRUE(Has(added, "f1=1") && Has(added, "f2.f2=\"Cy\"") && Has(added, "f2.f3=1")) << added;
+    ann.Send("2:13 f1=\"Bot1\"");
+    EXPECT_TRUE(Has(ann.Next("2:18"), "f2.f2=\"Bot1\""));
+    // A bot answers; a player hears the line itself.
+    ann.Send("2:1 f1=5 f2.f1=\"Bot1\" f2.f2=\"yo\"");
+    const std::string answer = ann.Next("2:1");
+    EXPECT_TRUE(Has(answer, "f2.f1=\"Bot1\"") && Has(answer, "f2.f2=\"Bot1: heard \\\"yo\\\"\"")) << answer;
+    ann.Send("2:1 f1=5 f2.f1=\"Cy\" f2.f2=\"hi Cy\"");
+    const std::string heard = cy.Next("2:1");
+    EXPECT_TRUE(Has(heard, "f1=5") && Has(heard, "f2.f1=\"Ann\"") && Has(heard, "f2.f2=\"hi Cy\"")) << heard;
+  }
+  // Back in the world, the role's list comes on entry.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       gate.Players() > 0 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Player again(gate.Port());
+  enter(again, "ann", "s3cret");
+  const std::string list = again.Next("2:16");
+  EXPECT_TRUE(Has(list, "f1.f2=2") && Has(list, "f1.f3[0].f2=\"Cy\"") && Has(list, "f1.f3[0].f3=0") &&
+              Has(list, "f1.f3[1].f2=\"Bot1\"") && Has(list, "f1.f3[1].f3=1"))
+      << list;
+}
