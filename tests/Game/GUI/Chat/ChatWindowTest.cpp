@@ -15,6 +15,8 @@
 #include "Game/Data/Tools.h"
 #include "Game/GUI/ChatWindow.h"
 #include "Game/GUI/Hud/HudFixture.h"
+#include "Game/GUI/RelifeDialog.h"
+#include "Game/Seams/LoginWindowSeam.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "tests/Core/Font/SilentFont.h"
@@ -365,6 +367,19 @@ TEST_F(ChatTest, LayoutsPlaceThePanel) {
   chat_->PtInWindowM(at.x - 100, at.y - 100);
   EXPECT_EQ(back->GetColor(), 0x50FFFFFFu);
   ClientEnvCL::Instance().compactBar = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChatTest, AKillersNameReachesTheReviveLineWithoutItsMarkup) {
+  Forms()->ShowRelifeDialog();
+  RelifeDialog* dialog = Forms()->GetRelifeDialog();
+  ASSERT_NE(dialog, nullptr);
+  Seams::LoginWindows().RelifeDialog_SetKillerName(dialog, "Bad#UILINK<WND:x,STR:y>#guy");
+  EXPECT_NE(ViewText().find("您被Badguy击败了"), std::string::npos) << ViewText();
+  EXPECT_EQ(Tools::PlainMarkupName("#ITEMLINK<STR:a>#b#c"), "b#c");
 }
 
 } // namespace
