@@ -186,6 +186,9 @@ void ChatWindow::PlaceSimpleLayout(int32_t width) {
   const int32_t lockY = m_pLock ? m_pLock->GetPosM().y : 0;
   m_pBackImg = new RDWnd2DImageCL("BackImg", this, 0, 0, -5, contentY - 10, width + 5, lockY + 10, 0);
   m_pBackImg->SetColor(0xFF000000);
+  // A new child joins the child list at the next update: only then can it
+  // be moved under its siblings.
+  RDWnd2DBaseCL::UpDatedataM();
   Tools::MoveCtrlToParentBottom(m_pBackImg);
   m_pBackImg->SetMouseEnableM(0);
   m_pBackImg->SetVisibleM(false);

@@ -328,6 +328,15 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // The chat store kept both lines, the world's chat word masked.
   EXPECT_NE(out.find("chat 1 Demo: hello meadow\n"), std::string::npos) << out;
   EXPECT_NE(out.find("chat 1 Demo: **** wolves\n"), std::string::npos) << out;
+  // The chat panel wrote the echoed line to the role's chat log below the
+  // user folder ("data\[account]\[role]\chat_log.txt").
+  std::string chatLog;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_ / "user" / "data"))
+    if (entry.path().filename() == "chat_log.txt") {
+      std::ifstream in(entry.path(), std::ios::binary);
+      chatLog.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  EXPECT_NE(chatLog.find("]: Demo: hello meadow\r\n"), std::string::npos) << chatLog;
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
   // The elder's greeting in its talk bubble, its face code drawn as the

@@ -360,6 +360,9 @@ TEST_F(ChatTest, LayoutsPlaceThePanel) {
   EXPECT_FALSE(Shown(Child(chat_, "BlockBtn")));
   auto* back = dynamic_cast<RDWnd2DImageCL*>(Child(chat_, "BackImg"));
   ASSERT_NE(back, nullptr);
+  // The frame lies under every other child.
+  ASSERT_FALSE(chat_->GetChildListM().empty());
+  EXPECT_EQ(chat_->GetChildListM().front(), back);
   chat_->SetDragable();
   const RDPoint at = back->GetPosM();
   EXPECT_TRUE(chat_->PtInWindowM(at.x + 1, at.y + 1));
