@@ -19,6 +19,7 @@
 #include "Game/GameProgram.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/GameToServer/MessageText.h"
+#include "Game/GameToServer/ProtocolRouter.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/SeamCall.h"
 #include "GameBaseLib/CellGeometry.h"
@@ -121,10 +122,10 @@ HeadlessDriver::HeadlessDriver() = default;
 HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
-  static const char* const kVerbs[] = {"wait",       "move",  "click",     "rclick", "dblclick", "down",   "up",
-                                       "wheel",      "key",   "keydown",   "keyup",  "type",     "expect", "gone",
-                                       "windows",    "send",  "shot",      "open",   "quit",     "cast",   "click-cell",
-                                       "click-role", "scene", "walk-cell", "bag",    "dead",     "quests", "chat"};
+  static const char* const kVerbs[] = {
+      "wait",       "move",       "click",  "rclick",    "dblclick", "down", "up",     "wheel", "key",  "keydown",
+      "keyup",      "type",       "expect", "gone",      "windows",  "send", "shot",   "open",  "quit", "cast",
+      "click-cell", "click-role", "scene",  "walk-cell", "bag",      "dead", "quests", "chat",  "recv"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -486,6 +487,21 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     if (!record)
       return Fail(line, error);
     return CNetMgr::GetInstance()->SendPkg(record->Data()) ? Outcome::Done : Fail(line, "not sent");
+  }
+  if (verb == "recv") {
+    std::string error;
+    std::optional<MessageRecord> record = ParseMessage(line.rest, &error);
+    if (!record)
+      return Fail(line, error);
+    uint8_t* encoded = nullptr;
+    ProtocolRouter& router = ProtocolRouter::Instance();
+    const int length = router.Encode(record->Data(), &encoded);
+    if (length < 0)
+      return Fail(line, "cannot be received");
+    // The router's encode buffer is reused by whatever the handlers send.
+    const std::vector<uint8_t> payload(encoded, encoded + length);
+    router.Dispatch(payload.data(), length);
+    return Outcome::Done;
   }
   if (verb == "shot") {
     if (line.words.size() != 1)

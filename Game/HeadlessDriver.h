@@ -28,6 +28,8 @@
 //                           ("checked" ends a checked box's line)
 //   send RECORD             a message in the protocol's text form, one line,
 //                           sent with CNetMgr::SendPkg
+//   recv RECORD             a message of modules 1 to 3 in the same text form,
+//                           handled as if the gate had sent it
 //   shot NAME               the next frame to GAME_SHOT_DIR/NAME.png
 //   open NAME               the form manager's window of that class
 //                           ("Package") in place of the start screen (the

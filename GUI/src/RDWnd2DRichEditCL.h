@@ -248,6 +248,7 @@ public:
 
   // Plain settings of the control.
   void SetItemBackColour(uint32_t colour) { itemBackColour_ = colour; }
+  uint32_t GetItemBackColour() const { return itemBackColour_; }
   void SetFacesEnabled(bool on);
   void SetImagesClickable(bool on) { imagesClickable_ = on ? 1 : 0; }
   void SetBackImage(uint32_t id) { backImageId_ = id; }

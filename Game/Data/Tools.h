@@ -146,6 +146,10 @@ bool CanAddLinkType(int32_t allow, int32_t deny, int32_t kind);
 // rich edit would read (kinds above, tried in that order) is kept or
 // dropped by CanAddLinkType. The result replaces the text.
 void RichEditLinkFilter(std::string& text, int32_t allow, int32_t deny);
+// A name from a server (a role, a family) with every markup element taken
+// out, for a system line that is shown with its markup read: a name can
+// then neither colour the line nor carry a link.
+std::string PlainMarkupName(std::string name);
 
 // The map file of a key name: "<map folder>\<key>.map" when it can be
 // opened, else "<program folder>\map\<key>.map". A key that is empty,

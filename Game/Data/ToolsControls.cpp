@@ -269,4 +269,9 @@ void RichEditLinkFilter(std::string& text, int32_t allow, int32_t deny) {
   RD_CATCH("Tools::RichEditLinkFilter")
 }
 
+std::string PlainMarkupName(std::string name) {
+  RichEditLinkFilter(name, 0, 0);
+  return name;
+}
+
 } // namespace Tools

@@ -1,24 +1,134 @@
 #pragma once
 // The chat panel of the heads-up display (layout "ChatWindow"), made anew by
-// GameMainInterface at each layout switch. So far it keeps the track image
-// its layout gave the scroll bar "ChatScroll", so that the simple layout can
-// take the track away and the traditional one put it back. A missing layout
-// throws from the constructor (int 0). Game thread only.
+// GameMainInterface at each layout switch. It keeps no lines of its own: the
+// chat store hands it every record it accepts (AddContentToChatWindow) and
+// the panel can rebuild its view from the store (ChatContentReload). Each
+// new line it shows is also appended to the role's chat log,
+// "<user folder>\data\[<account>]\[<role>]\chat_log.txt" (a name that is
+// not one safe folder name has its separators, "..", ':' and control bytes
+// turned into '_'; a log that cannot be written is ignored).
+//
+// Channels: 1 nearby, 2 team, 3 family, 4 shout, 5 loudspeaker, 7 private
+// (6 is never selected). The filter buttons hide new lines of a channel
+// (the store's channel flag); the lock button keeps the view where it is
+// while new lines arrive. In the simple layout the filters and the block
+// button are hidden and a frame "BackImg" lies under the panel, opaque
+// while the mouse is over it, by which the panel is dragged.
+//
+// Any child may be missing: the panel then works without it. A missing
+// layout throws from the constructor (int 0). Game thread only.
 #include <cstdint>
 #include <string>
 
 #include "GUI/src/RDWnd2DBaseCL.h"
 
+struct ChatLine;
+struct EventDataD;
+class RDWnd2DEditCL;
+class RDWnd2DImageCL;
+class RDWnd2DRichEditCL;
+class RDWnd2DScrollBarVCL;
+
 class ChatWindow : public RDWnd2DBaseCL {
 public:
+  static constexpr int kChannelCount = 8;
+  static constexpr uint32_t kClearTempInfoTimer = 3000;
+
   ChatWindow(const std::string& name, RDWnd2DBaseCL* parent);
   ~ChatWindow() override;
+
+  bool PtInWindowM(int32_t x, int32_t y) override;
+  void RenderHintM(ICanvas* canvas) override;
+  // Every 100 ms: the view is drawn again.
+  virtual void OnTimer();
+  // The panel keeps its geometry: the display makes a new one when its
+  // layout changes.
+  virtual void UpdataScreenSize() {}
+
+  // Showing records. isNew is false only while the view is rebuilt: such a
+  // record is neither stamped nor logged. A new record with a speaker
+  // becomes kind 2 (received).
+  void AddContentToChatWindow(ChatLine& line, bool isNew);
+  // Nothing without a local player or while the record's channel is hidden.
+  void AddChatContent(ChatLine& line, bool isNew);
+  // One piece of a line: part 3 markup as it is, 1 and 2 a speaker's name
+  // (a link; "=>" or "<=" before it on channel 7, ": " after), any other
+  // part a text whose markup keeps only item links.
+  void AddStrToChatWnd(int channel, const std::string& text, bool newLine, int part, bool log);
+  // The view cleared and refilled from the store, oldest first; nothing is
+  // logged again.
+  void ChatContentReload();
+  void OnClearTempInfoTimer();
+
+  // Scrolling and the lock.
+  void SetChatRichEditScrollBarToBottom();
+  void RichEdit_OnScrollChange(const EventDataD& event);
+  void RichEdit_OnPosChange(const EventDataD& event);
+  void ChatLockBtn_OnLButtonUp(const EventDataD& event);
+  void ChatLockBtn_ChangeState();
+  bool IsLocked() const;
+
+  // The prefix, text and suffix appended to the log, the line's time first
+  // when a new line begins (at most 1024 bytes, cut at a whole character).
+  bool LogChatToFile(const std::string& prefix, const std::string& text, std::string suffix, bool newLine);
+  const std::string& GetLogPath() const { return m_LogPath; }
+
+  // Channels and the input.
+  void SetCurSelChannel(int channel, bool resetInput);
+  void ChangeToNextChannel();
+  bool InputEditInit(int channel);
+  static std::string GetChannelMarkString(int channel, const std::string& privateTarget);
+  // The channel a typed text selects (spaces at both ends ignored).
+  static int ChannelOfInput(const std::string& text);
+  void StartPrivateChat(const std::string& name);
+  void InputEditSetFocus(bool focus);
+  bool IsInputActive();
+  std::string GetInputText();
+  int GetCurChannel() const { return m_CurChannel; }
 
   // True: the scroll bar's track image as the layout gave it; false: none.
   // Nothing without a scroll bar.
   void ShowScrollTrack(bool show);
   uint32_t GetScrollTrackImage() const { return m_ScrollTrackImage; }
 
+  RDWnd2DRichEditCL* GetContent() const { return m_pContent; }
+  RDWnd2DScrollBarVCL* GetScroll() const { return m_pScroll; }
+  RDWnd2DEditCL* GetInput() const { return m_pInput; }
+
 private:
+  void ChatBlockBtn_OnLButtonUp(const EventDataD& event);
+  void ChannelFilter_OnLButtonUp(const EventDataD& event);
+  void ChannelFilterToggle(RDWnd2DBaseCL* button, int channel, bool hide);
+  void ChatChannelBtn_OnLButtonUp(const EventDataD& event);
+  void RichEdit_OnLButtonUp(const EventDataD& event);
+  void ChatInputEdit_OnStrChange(const EventDataD& event);
+  void BuildLogPath();
+  void PlaceSimpleLayout(int32_t width);
+
+  RDWnd2DBaseCL* m_pOwner = nullptr;
+  RDWnd2DBaseCL* m_pBlockBtn = nullptr;
+  RDWnd2DBaseCL* m_pChannelBtn = nullptr;
+  RDWnd2DRichEditCL* m_pContent = nullptr;
+  RDWnd2DEditCL* m_pInput = nullptr;
+  RDWnd2DScrollBarVCL* m_pScroll = nullptr;
+  RDWnd2DBaseCL* m_pLock = nullptr;
+  std::string m_InputText;
+  int32_t m_BaseWidth = 0;
+  int32_t m_BaseHeight = 0;
+  std::string m_PrivateTarget;
+  int m_CurChannel = 1;
+  uint32_t m_LastChatTick = 0;
+  uint32_t m_LastShoutTick = 0;
+  std::string m_LogPath;
+  bool m_LogLineStart = true;
+  uint64_t m_TipItemId = 0;
+  int32_t m_LastMouseX = -1;
+  int32_t m_LastMouseY = -1;
   uint32_t m_ScrollTrackImage = 0;
+  RDWnd2DImageCL* m_pBackImg = nullptr;
 };
+
+// A name from outside as one folder name: kept when it is one safe name,
+// else its separators, "..", ':' and control bytes (and a cut two-byte
+// character) become '_'; an empty name becomes "_".
+std::string ChatLogFolderName(const std::string& name);

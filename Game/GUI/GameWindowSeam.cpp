@@ -173,16 +173,40 @@ RDWndBaseCL* GameWindowSeam::ChatWindow_GetChatContentRE(ChatWindow* chat) {
   return chat != nullptr ? chat->TryFindChildM("ChatContentRE") : nullptr;
 }
 
-void GameWindowSeam::ChatWindow_AddContentToChatWindow(ChatWindow* chat, ChatLine& line, int32_t, int32_t) {
-  if (!CChatDataMgr::GetInstance()->GetChannelFlag(int(line.channel)))
-    return;
-  auto* history = dynamic_cast<RDWnd2DRichEditCL*>(ChatWindow_GetChatContentRE(chat));
-  if (!history)
-    return;
-  const std::string speaker(line.name, strnlen(line.name, sizeof line.name));
-  const std::string text(line.text, strnlen(line.text, sizeof line.text));
-  history->AddString((speaker.empty() ? text : speaker + ": " + text).c_str());
-  history->EndLine(true);
+void GameWindowSeam::ChatWindow_AddContentToChatWindow(ChatWindow* chat, ChatLine& line, int32_t isNew, int32_t) {
+  if (chat != nullptr)
+    chat->AddContentToChatWindow(line, isNew != 0);
+}
+
+void GameWindowSeam::ChatWindow_ChatContentReload(ChatWindow* chat) {
+  if (chat != nullptr)
+    chat->ChatContentReload();
+}
+
+void GameWindowSeam::ChatWindow_SetCurSelChannel(ChatWindow* chat, int32_t channel, bool refresh) {
+  if (chat != nullptr)
+    chat->SetCurSelChannel(channel, refresh);
+}
+
+void GameWindowSeam::ChatWindow_ChangeToNextChannel(ChatWindow* chat) {
+  if (chat != nullptr)
+    chat->ChangeToNextChannel();
+}
+
+void GameWindowSeam::ChatWindow_InputEditSetFocus(ChatWindow* chat, int32_t focus) {
+  if (chat != nullptr)
+    chat->InputEditSetFocus(focus != 0);
+}
+
+void GameWindowSeam::ChatWindow_ChatLockBtn_ChangeState(ChatWindow* chat) {
+  if (chat != nullptr)
+    chat->ChatLockBtn_ChangeState();
+}
+
+bool GameWindowSeam::ChatWindow_IsInputEditActive(ChatWindow* chat) { return chat != nullptr && chat->IsInputActive(); }
+
+bool GameWindowSeam::ChatWindow_IsInputTextEmpty(ChatWindow* chat) {
+  return chat == nullptr || chat->GetInputText().empty();
 }
 
 SysMsgWindow* GameWindowSeam::GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) {

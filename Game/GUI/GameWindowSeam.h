@@ -53,10 +53,15 @@ public:
   SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override;
   // The chat window's history (its child "ChatContentRE"), null without one.
   RDWndBaseCL* ChatWindow_GetChatContentRE(ChatWindow* chat) override;
-  // Until the chat panel shows lines itself: a line of a shown channel as
-  // "<speaker>: <text>" (the text alone without a speaker) in its
-  // "ChatContentRE".
+  // The chat panel's own operations.
   void ChatWindow_AddContentToChatWindow(ChatWindow* chat, ChatLine& line, int32_t isNew, int32_t temporary) override;
+  void ChatWindow_ChatContentReload(ChatWindow* chat) override;
+  void ChatWindow_SetCurSelChannel(ChatWindow* chat, int32_t channel, bool refresh) override;
+  void ChatWindow_ChangeToNextChannel(ChatWindow* chat) override;
+  void ChatWindow_InputEditSetFocus(ChatWindow* chat, int32_t focus) override;
+  void ChatWindow_ChatLockBtn_ChangeState(ChatWindow* chat) override;
+  bool ChatWindow_IsInputEditActive(ChatWindow* chat) override;
+  bool ChatWindow_IsInputTextEmpty(ChatWindow* chat) override;
   SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;
   TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override;
   FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override;

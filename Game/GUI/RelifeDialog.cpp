@@ -5,6 +5,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/WindowEventBinding.h"
+#include "Game/Data/Tools.h"
 #include "Game/GUI/LogicalScreen.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/CClientGS.h"
@@ -54,7 +55,7 @@ void RelifeDialog::SetKillerName(const std::string& name) {
   // The name is the server's: the text is kept to its room and never ends
   // inside a two-byte character.
   char text[kTextBytes];
-  FormatBounded(text, sizeof text, "您被%s击败了", name.c_str());
+  FormatBounded(text, sizeof text, "您被%s击败了", Tools::PlainMarkupName(name).c_str());
   edit->SetTextM(text);
   Seams::WindowManager().Tools_AddTempSystemInfo(text, kReviveTextColour, kReviveTextBack);
   RD_CATCH("RelifeDialog::SetKillerName")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/Log/CatchAll.h"
+#include "Game/Data/Tools.h"
 #include "Game/GameToServer/GameSence2Server.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/ItemWindowSeam.h"
@@ -195,10 +196,12 @@ void GameSence2Server::OnRecv_TradeStallBuyNtf(const TradeStallBuyNtf* msg) {
   if (!buyer || !row)
     return;
   const std::string itemName = ItemFieldText(row->Name);
+  // The buyer's name is a player's: no markup of it reaches the line.
+  const std::string buyerName = Tools::PlainMarkupName(buyer->GetRoleName());
   const int length =
-      std::snprintf(nullptr, 0, "%s买走%d个%s", buyer->GetRoleName().c_str(), int(msg->countBought), itemName.c_str());
+      std::snprintf(nullptr, 0, "%s买走%d个%s", buyerName.c_str(), int(msg->countBought), itemName.c_str());
   std::string line(size_t(std::max(length, 0)), '\0');
-  std::snprintf(line.data(), line.size() + 1, "%s买走%d个%s", buyer->GetRoleName().c_str(), int(msg->countBought),
+  std::snprintf(line.data(), line.size() + 1, "%s买走%d个%s", buyerName.c_str(), int(msg->countBought),
                 itemName.c_str());
   stores.StallSaleLog_Add(line);
   Seams::WindowManager().Tools_AddTempSystemInfo(line, kItemSaleColour, 0);

@@ -418,6 +418,21 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   }
   EXPECT_NE(chatHistory.find("Bot1|Demo|Bot1: heard \"hello friend\"|"), std::string::npos) << chatHistory;
   EXPECT_NE(chatHistory.find("Bot1|Demo|Bot1: heard \"see you\"|"), std::string::npos) << chatHistory;
+  // The chat panel wrote the echoed line to the role's chat log below the
+  // user folder ("data\[account]\[role]\chat_log.txt").
+  std::string chatLog;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_ / "user" / "data"))
+    if (entry.path().filename() == "chat_log.txt") {
+      std::ifstream in(entry.path(), std::ios::binary);
+      chatLog.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  EXPECT_NE(chatLog.find("]: Demo: hello meadow\r\n"), std::string::npos) << chatLog;
+  // The panel in the simple layout and back in the traditional one: its
+  // history shows its lines again where it stood.
+  DemoShot chatSimple, chatTraditional;
+  ASSERT_TRUE(chatSimple.Load(root_ / "ChatSimple.png"));
+  ASSERT_TRUE(chatTraditional.Load(root_ / "ChatTraditional.png"));
+  EXPECT_GT(Changed(chatSimple, chatTraditional, {history.x, history.y, history.w, 16}), 100);
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
   // The elder's greeting in its talk bubble, its face code drawn as the

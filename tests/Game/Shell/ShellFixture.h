@@ -21,6 +21,7 @@
 #include "Core/Canvas/ClientStateCL.h"
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/DXCanvasCL.h"
+#include "Core/Canvas/IRDFont.h"
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Loader/IResourceLoader.h"
@@ -76,6 +77,13 @@ public:
   bool throwOnInit = false;
   // The back buffer's size as a device would give it (none: 0 x 0).
   int32_t screenWidth = 0, screenHeight = 0;
+  // Answers for a font name the canvas has not loaded (tests that lay text
+  // out with fixed advances); none by default.
+  IRDFont* fallbackFont = nullptr;
+  IRDFont* FindFont(const char* name) override {
+    IRDFont* font = DXCanvasCL::FindFont(name);
+    return font != nullptr || fallbackFont == nullptr || !fallbackFont->IsName(name) ? font : fallbackFont;
+  }
   void GetScreenSize(int32_t* width, int32_t* height) override {
     *width = screenWidth;
     *height = screenHeight;

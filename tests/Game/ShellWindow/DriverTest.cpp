@@ -3,6 +3,7 @@
 #include "Game/Shell/DrivenShellTest.h"
 
 #include "GUI/src/RDWnd2DBaseCL.h"
+#include "Game/Data/Stores/CChatDataMgr.h"
 #include "Platform/Window/InputMessage.h"
 #include "Platform/Window/VirtualKey.h"
 
@@ -118,6 +119,28 @@ TEST_F(DriverTest, AFailingLineNamesItselfAndEndsTheRun) {
   std::string error;
   EXPECT_FALSE(driver.Load("wait 1\nfly away\n", &error));
   EXPECT_EQ(error, "line 2 failed: unknown command fly");
+}
+
+TEST_F(DriverTest, ReceivedRecordsGoThroughTheRouterAndTheStoreKeepsTheNewest) {
+  CChatDataMgr* store = CChatDataMgr::GetInstance();
+  store->ClearLines();
+  std::string script;
+  for (int i = 0; i < 150; ++i)
+    script += "recv 2:3 f1=2 f2.f1=\"A\" f2.f2=\"line " + std::to_string(i) + "\"\n";
+  script += "chat\n";
+  printed.clear();
+  EXPECT_EQ(Play(script), HeadlessDriver::Status::Finished);
+  ASSERT_EQ(store->GetLines().size(), 100u);
+  EXPECT_STREQ(store->GetLines().front().text, "line 50");
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(printed.back(), "chat 2 A: line 149");
+  // A record that cannot be read, or of a module the router does not code,
+  // fails its line.
+  printed.clear();
+  EXPECT_EQ(Play("recv 2:3 f9=1\n"), HeadlessDriver::Status::Failed);
+  printed.clear();
+  EXPECT_EQ(Play("recv 7:11 f1=1\n"), HeadlessDriver::Status::Failed);
+  store->ClearLines();
 }
 
 TEST_F(DriverTest, WaitAndExpectRunOnTheTickAndQuitEndsThePlay) {
