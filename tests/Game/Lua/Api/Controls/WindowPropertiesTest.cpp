@@ -4,6 +4,7 @@
 #include "ControlFixture.h"
 
 #include "Core/Util/LogicClock.h"
+#include "GUI/RecordingCanvas.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
@@ -269,7 +270,12 @@ TEST_F(WindowProperties, TheDesktopIsNeverClosedAndGeometryStaysInRange) {
   EXPECT_EQ(child->GetSizeM(), (RDSize{limit, limit}));
   EXPECT_EQ(Call("Lua_WndGetScreenPos() and LuaRet[1] - LuaRet[2]"), std::to_string(2 * limit + 100 - 50));
   EXPECT_EQ(Call("Lua_WndPtInWindowM(2147483647, 2147483647)"), "false");
+  // A frame of the far window drawn and updated.
+  RecordingCanvas canvas(800, 600);
+  RDGetUIManager()->SetCanvas(&canvas);
   Step();
+  desktop->RenderM(&canvas);
+  RDGetUIManager()->SetCanvas(nullptr);
 
   // A closed window goes with the next update; its handle names nothing.
   EXPECT_EQ(Call("Lua_WndCloseM()"), "true");
