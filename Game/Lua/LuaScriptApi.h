@@ -79,6 +79,80 @@ public:
   bool Lua_WndLoadLayOutString(const std::string& text);
   bool Lua_WndCalSize();
 
+  // Window properties, timers, script handlers, tips
+  // (Game/Lua/Api/LuaWindowPropertyApi.cpp).
+  bool Lua_WndSetMoveWithLBM();
+  bool Lua_WndSetIsESCClose(bool on);
+  bool Lua_WndSetFlagsM(unsigned int style);
+  bool Lua_WndSetCanRevMsg(bool on);
+  bool Lua_WndCloseM();
+  bool Lua_WndGetParentM();
+  bool Lua_WndPtInWindowM(int x, int y);
+  bool Lua_WndGetEnableM();
+  bool Lua_WndSetEnableM(bool on);
+  bool Lua_WndGetPosM();
+  bool Lua_WndGetSizeM();
+  bool Lua_WndGetVisibleM();
+  bool Lua_WndGetIDM();
+  bool Lua_WndSetIDM(const std::string& name);
+  bool Lua_WndGetParam();
+  bool Lua_WndSetParam(unsigned int value);
+  bool Lua_WndAddProperty(const std::string& key, const std::string& value);
+  bool Lua_WndDelProperty(const std::string& key);
+  bool Lua_WndGetProperty(const std::string& key);
+  bool Lua_WndSetPosM(int x, int y);
+  bool Lua_WndSetSizeM(int width, int height);
+  bool Lua_WndSetFocusM();
+  bool Lua_WndSetVisible(bool on);
+  bool Lua_WndSetActiveM(bool on);
+  bool Lua_WndSetKeyFocusM(bool on);
+  bool Lua_WndGetScreenPos();
+  bool Lua_WndRegistScript(int id, const std::string& function);
+  bool Lua_WndPurgeScript(int id);
+  bool Lua_WndAddTimer(int id, int interval, const std::string& function);
+  bool Lua_WndAddTimerBrief(int interval, const std::string& function);
+  bool Lua_WndDelTimer(int id);
+  bool Lua_WndDelAllTimer();
+  bool Lua_WndGetItemGUIDataHandle();
+  bool Lua_WndSetTipFunction(const std::string& function);
+  bool Lua_WndSetTipInfo(const std::string& text);
+  bool Lua_WndSetTipAutoRemove(bool on);
+  bool Lua_WndMoveToParentBottom();
+  bool Lua_WndMoveToParentTop();
+  bool Lua_WndSetTextColorM(unsigned int colour);
+  bool Lua_WndSetTextM(const std::string& text);
+
+  // Buttons, edits, static texts, images (Game/Lua/Api/LuaControlApi.cpp).
+  bool Lua_ButtonSetImageID(int imageId);
+  bool Lua_ButtonGetIsActivePageBtn();
+  bool Lua_ButtonSetIsActivePageBtn(bool on);
+  bool Lua_ButtonSetShine(bool on);
+  bool Lua_EditSetTextColor(unsigned int colour);
+  bool Lua_EditGetBNumber();
+  bool Lua_EditSetBNumber(bool on);
+  bool Lua_EditGetTextM();
+  bool Lua_EditSetTextM(const std::string& text);
+  bool Lua_EditGetInt();
+  bool Lua_EditSetInt(int value);
+  bool Lua_EditSetIsPassWord(bool on);
+  bool Lua_EditGetMaxCharNum();
+  bool Lua_EditSetMaxCharNum(int count);
+  bool Lua_EditSetCanEdit(bool on);
+  bool Lua_StaticSetText(const std::string& text);
+  bool Lua_ImageGetImageID();
+  bool Lua_ImageSetImageID(unsigned int imageId);
+  bool Lua_ImageSetColor(unsigned int colour);
+  bool Lua_ImageGetColor();
+  bool Lua_ImageSetAlpha(unsigned int alpha);
+  bool Lua_ImageGetAlpha();
+  bool Lua_ImageSetFitSize(bool on);
+  bool Lua_ImageSetParam(int value);
+  bool Lua_ImageSetCheckPoint(int hitMode);
+  bool Lua_ImageSetAroundImage(unsigned int topLeft, unsigned int topRight, unsigned int bottomLeft,
+                               unsigned int bottomRight, unsigned int centre, unsigned int top, unsigned int bottom,
+                               unsigned int left, unsigned int right);
+  bool Lua_ImageSetAnimateEnable(bool on, unsigned int interval);
+
   // Slot records and the carried item (Game/Lua/Api/LuaItemSlotApi.cpp).
   bool Lua_GetItemGUIDataPropByType(unsigned int handle, int type);
   bool Lua_SetItemGUIDataPropByType(unsigned int handle, int type);

@@ -22,6 +22,8 @@ void Bind(std::span<const Script::LuaMethod> methods) {
 
 void InstallLuaInterface() {
   Bind(LuaWindowCreationMethods());
+  Bind(LuaWindowPropertyMethods());
+  Bind(LuaControlMethods());
   Bind(LuaItemSlotMethods());
   Bind(LuaItemEntityMethods());
   Bind(LuaItemPropertyMethods());

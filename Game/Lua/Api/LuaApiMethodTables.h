@@ -11,6 +11,10 @@
 std::span<const Script::LuaMethod> LuaMagicFlowerMethods();
 // Window creation and layouts (LuaWindowCreationApi.cpp).
 std::span<const Script::LuaMethod> LuaWindowCreationMethods();
+// Window properties, timers, script handlers, tips (LuaWindowPropertyApi.cpp).
+std::span<const Script::LuaMethod> LuaWindowPropertyMethods();
+// Buttons, edits, static texts, images (LuaControlApi.cpp).
+std::span<const Script::LuaMethod> LuaControlMethods();
 // Slot records and the carried item (LuaItemSlotApi.cpp).
 std::span<const Script::LuaMethod> LuaItemSlotMethods();
 // Item entities, templates, mall, suits, equipment, skill templates
