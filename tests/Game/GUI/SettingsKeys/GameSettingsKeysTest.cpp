@@ -172,6 +172,11 @@ protected:
     s << in.rdbuf();
     return s.str();
   }
+  static void ClickNode(GameUserGuide* guide, TreeNode* node) {
+    node->hover = 1;
+    guide->OnNodeClick(EventDataD(guide->Tree(), 0, 0, 0));
+    node->hover = 0;
+  }
   std::string UserKeyFile() const { return Os::ToSystemPath(user_->Path() + "\\Setting\\HotKeySetting.xml"); }
   static std::string BindingKey(const char* name) { return HotKeyManager::GetInstance()->FindByName(name)->keyText; }
 
@@ -380,19 +385,32 @@ TEST_F(KeysTest, TheGuideOpensOnBasicOperationsAndShowsWhatIsClicked) {
   EXPECT_EQ(root->children[0]->caption, "基本操作");
   EXPECT_EQ(root->children[1]->children.size(), 2u);
   EXPECT_EQ(root->children[1]->children[1]->caption, "战斗");
-  EXPECT_GT(guide->Text()->GetLineCount(), 4);
+  // The category's entries, each as a yellow title line, its text and a
+  // blank line.
+  const int32_t categoryLines = guide->Text()->GetLineCount();
+  EXPECT_GE(categoryLines, 6);
 
-  // An entry shows alone; a click on a category changes nothing.
+  // A click on a category leaves the right side alone; a click on an
+  // entry shows it alone. (The node under the mouse is the one the last
+  // frame found there.)
+  ClickNode(guide, root->children[1]);
+  EXPECT_EQ(guide->Title()->GetTextM(), "基本操作");
+  EXPECT_EQ(guide->Text()->GetLineCount(), categoryLines);
+  ClickNode(guide, root->children[1]->children[0]);
+  EXPECT_EQ(guide->Title()->GetTextM(), "技能");
+  EXPECT_LT(guide->Text()->GetLineCount(), categoryLines);
+  // An entry named like its category: the first node of that text, the
+  // category, so nothing changes.
+  ClickNode(guide, root->children[1]->children[1]);
+  EXPECT_EQ(guide->Title()->GetTextM(), "技能");
+  // Another category by name; an unknown one empties the text.
   guide->ShowCategory("战斗");
-  const int32_t battleLines = guide->Text()->GetLineCount();
   EXPECT_EQ(guide->Title()->GetTextM(), "战斗");
-  // The click finds the first node of the text: the category "战斗".
-  TreeNode* same = guide->Tree()->FindNode("战斗");
-  EXPECT_EQ(same, root->children[1]);
-  EXPECT_GT(battleLines, 0);
+  guide->ShowCategory("无此类");
+  EXPECT_EQ(guide->Title()->GetTextM(), "无此类");
+  EXPECT_EQ(guide->Text()->GetLineCount(), 0);
 
   // A link in the text reaches the helper.
-  guide->ShowCategory("基本操作");
   RDWnd2DRichEditCL* text = guide->Text();
   text->RaiseEventM(GuiEvent::kLButtonDown, EventDataD(text, 0, 5, 5));
   ASSERT_EQ(links.clicks.size(), 1u);
