@@ -191,7 +191,10 @@ protected:
 // ---- the grid ----
 
 TEST_F(KeysTest, TheGridShowsTwoRecordsARowWithItsBarRangeAndDisabledCells) {
-  WriteKeys(MixedRows());
+  // A row of an action the game does not have is not shown.
+  std::vector<HotKeyRecord> rows = MixedRows();
+  rows.push_back(Row("无此动作", "CTRL + K"));
+  WriteKeys(rows);
   HotKeySet* page = OpenKeys();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(ClientEnvCL::Instance().hotKeysOff, 1);
