@@ -12,6 +12,8 @@
 #include "Game/GUI/GameBattleSetting.h"
 #include "Game/GUI/GameProtectSetting.h"
 #include "Game/GUI/GameSettingBasic.h"
+#include "Game/GUI/GameUserGuide.h"
+#include "Game/GUI/HotKeySet.h"
 #include "Game/GUI/LogicalScreen.h"
 #include "Game/GUIFormManager.h"
 
@@ -20,8 +22,8 @@ namespace {
 constexpr RDPoint kPagePlaces[GameSettingDlg::kPageCount] = {{11, 77}, {10, 77}, {10, 77},
                                                              {10, 77}, {10, 77}, {10, 77}};
 // Pages that are no more than a window of their name for now.
-constexpr const char* kPlainPageNames[GameSettingDlg::kPageCount] = {nullptr,           nullptr,         nullptr,
-                                                                     "GameItemSetting", "GameUserGuide", "HotKeySet"};
+constexpr const char* kPlainPageNames[GameSettingDlg::kPageCount] = {nullptr,           nullptr, nullptr,
+                                                                     "GameItemSetting", nullptr, nullptr};
 
 RDWnd2DButtonCL* SettingTab(RDWndBaseCL* dialog, int32_t page) {
   char name[16];
@@ -59,7 +61,9 @@ GameSettingDlg::GameSettingDlg(const std::string& name) : RDWnd2DBaseCL(name, RD
   basic_ = new GameSettingBasic("GameSettingBasic", this);
   protect_ = new GameProtectSetting("GameProtectSetting", this);
   battle_ = new GameBattleSetting("GameBattleSetting", this);
-  pages_ = {basic_, protect_, battle_, nullptr, nullptr, nullptr};
+  guide_ = new GameUserGuide("GameUserGuide", this);
+  hotKeys_ = new HotKeySet("HotKeySet", this);
+  pages_ = {basic_, protect_, battle_, nullptr, guide_, hotKeys_};
   for (int32_t i = 0; i < kPageCount; ++i) {
     if (pages_[size_t(i)] == nullptr)
       pages_[size_t(i)] = new RDWnd2DBaseCL(kPlainPageNames[i], this, 0);

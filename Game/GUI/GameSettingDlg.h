@@ -26,6 +26,8 @@
 class GameBattleSetting;
 class GameProtectSetting;
 class GameSettingBasic;
+class GameUserGuide;
+class HotKeySet;
 
 class GameSettingDlg : public RDWnd2DBaseCL {
 public:
@@ -33,6 +35,7 @@ public:
   static constexpr int32_t kBasicPage = 0;
   static constexpr int32_t kProtectPage = 1;
   static constexpr int32_t kBattlePage = 2;
+  static constexpr int32_t kGuidePage = 4;
   static constexpr int32_t kHotKeyPage = 5;
   static constexpr uint32_t kTopStyle = 0x100;
   static constexpr int32_t kDefaultXPercent = 30;
@@ -50,6 +53,8 @@ public:
   GameSettingBasic* GetBasicPage() const { return basic_; }
   GameProtectSetting* GetProtectPage() const { return protect_; }
   GameBattleSetting* GetBattlePage() const { return battle_; }
+  GameUserGuide* GetGuidePage() const { return guide_; }
+  HotKeySet* GetHotKeyPage() const { return hotKeys_; }
 
   void OnTab(EventDataD event);
   void OnClose(EventDataD event);
@@ -58,5 +63,7 @@ private:
   GameSettingBasic* basic_ = nullptr;
   GameProtectSetting* protect_ = nullptr;
   GameBattleSetting* battle_ = nullptr;
+  GameUserGuide* guide_ = nullptr;
+  HotKeySet* hotKeys_ = nullptr;
   std::array<RDWnd2DBaseCL*, kPageCount> pages_{};
 };

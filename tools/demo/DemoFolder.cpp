@@ -702,10 +702,20 @@ void WriteLookupFiles(const fs::path& root) {
   auto step = [](const char* guide, const char* name, const char* desc) {
     return GameTools::GuideStepRow{Os::GbkFromUtf8(guide), Os::GbkFromUtf8(name), Os::GbkFromUtf8(desc)};
   };
+  // Program text already (GB2312 literals).
+  auto guideStep = [](const char* guide, const char* name, const char* desc) {
+    return GameTools::GuideStepRow{guide, name, desc};
+  };
   WriteFile(root / "db" / "UserGuideMgr.xml",
             GameTools::UserGuideXmlText({step("Meadow", "Walk", "Click the ground to walk there."),
                                          step("Meadow", "Fight", "Click a wolf to strike it until it falls."),
-                                         step("Meadow", "Trade", "Click the elder to buy potions.")}));
+                                         step("Meadow", "Trade", "Click the elder to buy potions."),
+                                         // The settings dialog's operation guide: the demo's keys.
+                                         guideStep("基本操作", "移动", "点击地面行走。"),
+                                         guideStep("基本操作", "聊天", "按回车输入聊天，CTRL+L锁定聊天窗口。"),
+                                         guideStep("基本操作", "长老", "#LINK<STR:长老,MAPID:1,X:8,Y:11>#出售药水。"),
+                                         guideStep("战斗", "攻击", "点击野狼进行攻击。"),
+                                         guideStep("战斗", "技能", "按F1到F8使用技能栏的技能。")}));
 }
 
 // The word filter's file: the world's chat words, no account words. UTF-8,

@@ -473,6 +473,26 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(protect.m_HPData[0], 60);
   EXPECT_EQ(protect.ItemList(0), (std::vector<int32_t>{1, 0}));
 
+  // The hot-key page: "锁定聊天窗口" at the grid's end took CTRL + L and
+  // OK saved it to the user folder; the guide opened on its "基本操作"
+  // texts, drawn in its text box.
+  EXPECT_EQ(WindowText(out, "GameSettingDlg\\HotKeySet\\12HotKeyName", 1),
+            reinterpret_cast<const char*>(u8"锁定聊天窗口"))
+      << out;
+  EXPECT_EQ(WindowText(out, "GameSettingDlg\\HotKeySet\\12HotKeyStr", 1), "CTRL+L") << out;
+  const std::string keys = ReadDemoFile(root_ / "user" / "Setting" / "HotKeySetting.xml");
+  EXPECT_NE(keys.find("name=\"锁定聊天窗口\" defhotkey=\"ALT + ~\" hotkey=\"CTRL + L\""), std::string::npos) << keys;
+  EXPECT_EQ(WindowText(out, "GameSettingDlg\\GameUserGuide\\ItemName", 2), reinterpret_cast<const char*>(u8"基本操作"));
+  DemoShot guideShot;
+  ASSERT_TRUE(guideShot.Load(root_ / "Guide.png"));
+  Rect desc;
+  ASSERT_TRUE(WindowRect(out, "GameSettingDlg\\GameUserGuide\\ItemDesc", desc, 2)) << out;
+  int inked = 0;
+  for (int32_t y = desc.y; y < desc.y + 60; ++y)
+    for (int32_t x = desc.x; x < desc.x + desc.w; ++x)
+      inked += (guideShot.At(x, y) & 0xFFFFFF) != (guideShot.At(desc.x + desc.w - 2, desc.y + desc.h - 2) & 0xFFFFFF);
+  EXPECT_GT(inked, 100) << "the guide's text drawn";
+
   // A second start on the same user folder shows the box still checked.
   Os::ChildProcess again;
   ASSERT_TRUE(Start(again, "open GameSettingDlg\nexpect GameSettingDlg\nwait 1000\nwindows\nquit\n", "again"));

@@ -104,3 +104,60 @@ TEST_F(SettingsDialogPixels, FramePagesAndACheckedBox) {
 }
 
 } // namespace
+
+namespace {
+
+// True when some pixel of the rectangle is far from the colour (text or a
+// picture drawn over it).
+bool SomethingOver(const gameprogram::Picture& picture, const Place& area, uint32_t colour) {
+  for (int32_t y = area.y + 2; y < area.y + area.h - 2; ++y)
+    for (int32_t x = area.x + 2; x < area.x + area.w - 2; ++x)
+      if (!NearColour(picture.At(x, y), colour))
+        return true;
+  return false;
+}
+
+TEST_F(SettingsDialogPixels, HotKeyGridAndOperationGuide) {
+  GameTools::ShellFolderOptions options;
+  options.hotkeys = true;
+  WriteFolder(options);
+  const std::string out =
+      Run("expect PKNotic 20000\n"
+          "wait 6000\n"
+          "open GameSettingDlg\n"
+          "wait 1000\n"
+          "click GameSettingDlg\\Page5\n"
+          "wait 1000\n"
+          "windows\n"
+          "shot HotKeySet\n"
+          "click GameSettingDlg\\Page4\n"
+          "wait 1000\n"
+          "windows\n"
+          "shot Guide\n"
+          "quit\n");
+  ASSERT_TRUE(ended_);
+  EXPECT_EQ(exitCode_, 0) << out << ReadAll(Err());
+  Picture keys, guide;
+  ASSERT_TRUE(keys.Load(root_ / "HotKeySet.png")) << out;
+  ASSERT_TRUE(guide.Load(root_ / "Guide.png")) << out;
+  // The default table's first rows are developer actions (rebindable,
+  // without a key) and then the fixed skill keys: the first row on the
+  // normal cell picture, the fourth on the disabled one.
+  Place first, fixed, tree, text;
+  ASSERT_TRUE(PlaceOf(out, "GameSettingDlg\\HotKeySet\\0HotKeyStrBK", first)) << out;
+  ASSERT_TRUE(PlaceOf(out, "GameSettingDlg\\HotKeySet\\6HotKeyStrBK", fixed)) << out;
+  const uint32_t normal = PictureFill(1991000343);
+  const uint32_t disabled = PictureFill(1991000346);
+  ASSERT_TRUE(normal && disabled);
+  EXPECT_TRUE(NearColour(keys.At(first.x + 2, first.y + 2), normal)) << std::hex << keys.At(first.x + 2, first.y + 2);
+  EXPECT_TRUE(NearColour(keys.At(fixed.x + 2, fixed.y + 2), disabled)) << std::hex << keys.At(fixed.x + 2, fixed.y + 2);
+  // The fixed cell shows its key "F1" over its picture.
+  EXPECT_TRUE(SomethingOver(keys, fixed, disabled));
+  // The guide: its categories in the tree over the dialog's frame.
+  ASSERT_TRUE(PlaceOf(out, "GameSettingDlg\\GameUserGuide\\Tree", tree)) << out;
+  ASSERT_TRUE(PlaceOf(out, "GameSettingDlg\\GameUserGuide\\ItemDesc", text)) << out;
+  const uint32_t frame = PictureFill(1991000300);
+  EXPECT_TRUE(SomethingOver(guide, tree, frame));
+}
+
+} // namespace
