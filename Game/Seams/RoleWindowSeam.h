@@ -14,6 +14,8 @@ class CampaignLeft;
 class NpcTalk;
 class QuestDefinition;
 class QuestDlg;
+class RDWnd2DBaseCL;
+class RDWnd2DRichEditCL;
 class RoleEquiment;
 class TaskOperationDlg;
 
