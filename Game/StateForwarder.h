@@ -46,6 +46,9 @@ public:
   // isNew, `flag` its temporary flag.
   void CChatDataMgr_AddLine(const ChatLineRecord& line, int32_t toWindow, int32_t flag) override;
   void CChatDataMgr_Clear() override;
+  // The announcement queue: an announcement queued; leaving the world empties it.
+  void CAnnPlayDataMgr_AddAnn(const std::string& title, const std::string& text, uint32_t value) override;
+  void CAnnPlayDataMgr_Clear() override;
   void StallSaleLog_Add(const std::string& text) override;
   void StallSaleLog_Clear() override;
 

@@ -1,4 +1,6 @@
-// The chat store's and the stall sale log's lines of the state seam.
+// The chat store's, the announcement queue's and the stall sale log's lines
+// of the state seam.
+#include "Game/Data/CAnnPlayDataMgr.h"
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/Data/Stores/StallSaleLog.h"
 #include "Game/StateForwarder.h"
@@ -33,6 +35,12 @@ void StateForwarder::CChatDataMgr_AddLocalMsg(const std::string& text, uint32_t 
                                               int32_t flag) {
   Chat().AddLocalMsg(text, colour, colour2, flag);
 }
+
+void StateForwarder::CAnnPlayDataMgr_AddAnn(const std::string& title, const std::string& text, uint32_t value) {
+  CAnnPlayDataMgr::GetInstance()->AddAnnouncement(title, text, value);
+}
+
+void StateForwarder::CAnnPlayDataMgr_Clear() { CAnnPlayDataMgr::GetInstance()->Clear(); }
 
 void StateForwarder::CChatDataMgr_AddLine(const ChatLineRecord& record, int32_t toWindow, int32_t flag) {
   ChatLine line;

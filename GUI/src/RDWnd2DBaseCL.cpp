@@ -41,6 +41,12 @@ std::unordered_set<RDWnd2DBaseCL*>& WindowsWithImages() {
   return *windows;
 }
 
+// Windows that keep images of their own on the canvas.
+std::unordered_set<RDWnd2DBaseCL*>& CanvasImageHolders() {
+  static auto* const windows = new std::unordered_set<RDWnd2DBaseCL*>();
+  return *windows;
+}
+
 } // namespace
 
 void SetTooltipSupport(const TooltipSupport& support) noexcept { g_tooltips = support; }
@@ -55,6 +61,7 @@ RDWnd2DBaseCL::RDWnd2DBaseCL(const std::string& name, RDWndBaseCL* parent, uint3
 
 RDWnd2DBaseCL::~RDWnd2DBaseCL() {
   ReleaseBkImage();
+  CanvasImageHolders().erase(this);
   tooltips_.clear();
 }
 
@@ -70,6 +77,17 @@ void RDWnd2DBaseCL::ReleaseAllBkBuffers() {
   windows.swap(WindowsWithImages());
   for (RDWnd2DBaseCL* wnd : windows)
     wnd->bkImage_.reset();
+  std::unordered_set<RDWnd2DBaseCL*> holders;
+  holders.swap(CanvasImageHolders());
+  for (RDWnd2DBaseCL* wnd : holders)
+    wnd->ReleaseCanvasImagesM();
+}
+
+void RDWnd2DBaseCL::SetHoldsCanvasImages(bool on) {
+  if (on)
+    CanvasImageHolders().insert(this);
+  else
+    CanvasImageHolders().erase(this);
 }
 
 RDWnd2DBaseCL* RDWnd2DBaseCL::Parent2D() { return dynamic_cast<RDWnd2DBaseCL*>(GetParentM()); }

@@ -200,9 +200,14 @@ public:
 
   // Releases the background image of every 2D window (the canvas they were
   // made on goes); they are made again at the next update on a new canvas.
+  // Windows that hold images of their own are told as well.
   static void ReleaseAllBkBuffers();
 
 protected:
+  // A window that keeps images of its own on the canvas registers here; when
+  // the canvas goes, ReleaseCanvasImagesM drops them (and the registration).
+  void SetHoldsCanvasImages(bool on);
+  virtual void ReleaseCanvasImagesM() {}
   // True when the UI manager's IME caret lies inside this window's client
   // area (the edit controls show their cursor only then).
   bool IsImeCaretInside();

@@ -10,6 +10,7 @@
 #include "Game/GUI/AnnReplayWnd.h"
 #include "Game/GUI/ChatWindow.h"
 #include "Game/GUI/CreateRole.h"
+#include "Game/GUI/FangChenMiDlg.h"
 #include "Game/GUI/FriendChatMinWnd.h"
 #include "Game/GUI/GameBattleSetting.h"
 #include "Game/GUI/GameMainBar.h"
@@ -17,10 +18,12 @@
 #include "Game/GUI/GameSettingDlg.h"
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
+#include "Game/GUI/ProgressBar.h"
 #include "Game/GUI/RelifeDialog.h"
 #include "Game/GUI/SelectRole.h"
 #include "Game/GUI/ServerSelect.h"
 #include "Game/GUI/SkillBar.h"
+#include "Game/GUI/SysAnnWindow.h"
 #include "Game/GUI/SysMsgWindow.h"
 #include "Game/GUI/TaskWindow.h"
 #include "Game/GUI/TeamMemberWindow.h"
@@ -221,6 +224,26 @@ FriendChatMinWnd* GameWindowSeam::GameMainInterface_GetFriendChatMinWnd(GameMain
   return hud != nullptr ? hud->GetFriendChatMinWnd() : nullptr;
 }
 
+SysAnnWindow* GameWindowSeam::GameMainInterface_GetSysAnnWindow(GameMainInterface* hud) {
+  return hud != nullptr ? hud->GetSysAnnWindow() : nullptr;
+}
+
+void GameWindowSeam::SysAnnWindow_AddAnnounce(SysAnnWindow* window, int32_t, int32_t, int32_t c,
+                                              const std::string& text) {
+  if (window != nullptr)
+    window->AddNotice(text, static_cast<uint8_t>(c));
+}
+
+void GameWindowSeam::ProgressBar_SetDuration(ProgressBar* bar, uint32_t ms) {
+  if (bar != nullptr)
+    bar->Start(ms);
+}
+
+void GameWindowSeam::ProgressBar_SetText(ProgressBar* bar, const std::string& text) {
+  if (bar != nullptr)
+    bar->SetText(text.c_str());
+}
+
 // ---- installing ----
 
 namespace {
@@ -268,6 +291,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::SelectRole, SafeMaker<SelectRole>());
   forms->RegisterCreator(GUIFormWindow::CreateRole, SafeMaker<CreateRole>());
   forms->RegisterCreator(GUIFormWindow::GameSettingDlg, SafeMaker<GameSettingDlg>());
+  forms->RegisterCreator(GUIFormWindow::ProgressBar, SafeMaker<ProgressBar>());
+  forms->RegisterCreator(GUIFormWindow::FangChenMiDlg, SafeMaker<FangChenMiDlg>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

@@ -7,7 +7,7 @@
 // GameWindows installs it for the life of the object, registers the makers
 // of the form manager's windows built so far (ServerSelect, LoginGUI,
 // SelectRole, CreateRole, the heads-up display, the revive and settings
-// dialogs) and, when it
+// dialogs, the progress window and the play-time notice) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>
@@ -65,6 +65,12 @@ public:
   SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;
   TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override;
   FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override;
+  SysAnnWindow* GameMainInterface_GetSysAnnWindow(GameMainInterface* hud) override;
+  // The notice strip queues the text for the pass count (the third byte).
+  void SysAnnWindow_AddAnnounce(SysAnnWindow* window, int32_t a, int32_t b, int32_t c,
+                                const std::string& text) override;
+  void ProgressBar_SetDuration(ProgressBar* bar, uint32_t ms) override;
+  void ProgressBar_SetText(ProgressBar* bar, const std::string& text) override;
   RDWndBaseCL* LoginGUI_FindChild(LoginGUI* login, const std::string& name) override;
   // The battle page of the open settings dialog flips its box (nothing
   // without the dialog).

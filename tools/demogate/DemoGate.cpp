@@ -35,6 +35,8 @@ constexpr uint8_t kRun = 0;
 constexpr uint16_t kGoldCurrency = 4;
 // The chat channel of private lines between friends.
 constexpr uint8_t kFriendChannel = 5;
+// How long a purchase's goods are packed (the progress window shows it).
+constexpr uint64_t kPackingMs = 3000;
 
 uint64_t NowMs() {
   return uint64_t(
@@ -480,6 +482,9 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
              " f4=" + N(uint64_t(item.y)));
   AcceptableQuests(out, c, r);
   FriendList(out, c, r);
+  // The server's word to everyone: an announcement and a notice of two passes.
+  Send(out, c, "7:23 f1=" + Quoted("Welcome") + " f2=" + Quoted("The meadow is open to " + r.name + ".") + " f3=5000");
+  Send(out, c, "7:9 f1=0 f2=0 f3=2 f4=" + Quoted("Wolves roam the meadow: travel in pairs."));
   Broadcast(out, PlayerAppear(r));
   roles_[r.id] = r;
 }
@@ -636,6 +641,12 @@ void DemoGate::Spell(Outbox& out, int c, Role& r, uint16_t skill, int32_t x, int
 void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
   const auto* m = static_cast<const CClientCS::ChannelChatReq*>(record);
   const std::string text = Field(m->text, sizeof m->text);
+  if (text == "@fcm") {
+    // Asks for the play-time notice instead of saying anything.
+    if (r.connection >= 0)
+      Send(out, r.connection, "3:30 f1=" + Quoted("防沉迷表单") + " f2=0");
+    return;
+  }
   const std::string line = "2:3 f1=" + N(m->channel) + " f2.f1=" + Quoted(r.name) + " f2.f2=" + Quoted(text);
   const auto frame = Frame(line);
   for (const auto& [id, other] : roles_)
@@ -683,7 +694,13 @@ void DemoGate::Buy(Outbox& out, int c, Role& r, const void* record) {
   }
   r.gold -= price;
   Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=-" + N(price));
-  AddToBag(out, c, r, goods.templateId, count);
+  // The goods come after a progress of three seconds, which then closes.
+  Send(out, c, "3:153 f1=" + N(r.id) + " f2=" + Quoted("Packing") + " f3=" + N(uint64_t(kPackingMs)));
+  Outbox packed;
+  Send(packed, c, "3:154 f1=" + N(r.id) + " f2=0");
+  AddToBag(packed, c, r, goods.templateId, count);
+  for (Out& o : packed)
+    later_.push_back({NowMs() + kPackingMs, std::move(o)});
 }
 
 void DemoGate::PickUp(Outbox& out, int c, Role& r) {
@@ -726,6 +743,13 @@ void DemoGate::RunBots() {
       Broadcast(out, "3:18 f1=" + N(id) + " f2=" + N(kWalk) + " f3=" + N(uint64_t(x)) + " f4=" + N(uint64_t(y)));
     }
     const uint64_t now = NowMs();
+    for (auto it = later_.begin(); it != later_.end();)
+      if (it->atMs <= now) {
+        out.push_back(std::move(it->out));
+        it = later_.erase(it);
+      } else {
+        ++it;
+      }
     for (Monster& m : monsters_) {
       if (!m.dead || now < m.backAtMs)
         continue;

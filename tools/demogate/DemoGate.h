@@ -148,6 +148,11 @@ private:
     std::vector<uint8_t> frame;
   };
   using Outbox = std::vector<Out>;
+  // A frame held back until its time (the end of a timed progress).
+  struct Later {
+    uint64_t atMs;
+    Out out;
+  };
 
   void Log(const std::string& line);
   void Flush(Outbox& out);
@@ -195,6 +200,7 @@ private:
   std::map<uint64_t, Role> roles_;                        // in the world, bots too
   std::vector<Monster> monsters_;
   std::vector<Item> items_;
+  std::vector<Later> later_;
   uint64_t nextRoleId_ = 100;
   uint64_t nextItemId_ = 1;
   uint32_t nextUserId_ = 1;

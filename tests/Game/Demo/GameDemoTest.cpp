@@ -450,6 +450,35 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
       flags = ReadDemoFile(entry.path());
   ASSERT_EQ(flags.size(), 128u);
   EXPECT_EQ(flags[1], 0x02);
+  // The gate's welcome: the announcement's title shown during its text,
+  // later the replay button; the notice strip's text moved between two
+  // shots. The purchase's progress window came and went (the script waited
+  // for both), and the play-time notice closed by its button.
+  EXPECT_NE(out.find("window GameMainInterface\\AnnPlayWnd\\TitleEdit "), std::string::npos) << out;
+  {
+    const size_t title = out.find("window GameMainInterface\\AnnPlayWnd\\TitleEdit ");
+    const std::string line = out.substr(title, out.find('\n', title) - title);
+    EXPECT_NE(line.find(" 1 \"Welcome\""), std::string::npos) << line;
+  }
+  bool replayShown = false;
+  const std::string replayLine = "window GameMainInterface\\AnnReplayWnd ";
+  for (size_t at = out.find(replayLine); at != std::string::npos; at = out.find(replayLine, at + 1)) {
+    std::istringstream line(out.substr(at + replayLine.size()));
+    int32_t x = 0, y = 0, w = 0, h = 0, shown = 0;
+    line >> x >> y >> w >> h >> shown;
+    replayShown = replayShown || shown == 1;
+  }
+  EXPECT_TRUE(replayShown) << out;
+  DemoShot strip1, strip2;
+  ASSERT_TRUE(strip1.Load(root_ / "Strip1.png"));
+  ASSERT_TRUE(strip2.Load(root_ / "Strip2.png"));
+  Rect strip;
+  ASSERT_TRUE(WindowRect(out, "GameMainInterface\\SysAnnWindow", strip)) << out;
+  EXPECT_GT(Changed(strip1, strip2, strip), 20);
+  EXPECT_TRUE(fs::exists(root_ / "Announcement.png"));
+  EXPECT_TRUE(fs::exists(root_ / "Progress.png"));
+  EXPECT_NE(log.find("2:2 ChannelChatReq f1=1 f2=\"@fcm\""), std::string::npos) << log;
+  EXPECT_NE(out.find("window FangChenMiDlg\\Close "), std::string::npos) << out;
 
   // The settings: "免Shift" in the user folder's basic settings, the red
   // potion's row on below 60 in the role's own protection settings.

@@ -283,6 +283,10 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   p.Send("3:84 f1=4 f2=0 f3=3");
   const std::string paid = p.Next("3:145");
   EXPECT_TRUE(Has(paid, "f1=4") && Has(paid, "f2=-30")) << paid; // gold coins
+  // The goods come after a progress of three seconds, which then closes.
+  const std::string packing = p.Next("3:153");
+  EXPECT_TRUE(Has(packing, "f3=3000")) << packing;
+  EXPECT_NE(p.Next("3:154"), "");
   const std::string bought = p.Next("3:33");
   EXPECT_TRUE(Has(bought, "f1.f2=1") && Has(bought, "f1.f6=3") && Has(bought, "f1.f5=22")) << bought;
   p.Send("3:84 f1=4 f2=1 f3=1");
