@@ -1,5 +1,7 @@
 #include "Game/GUI/RecoverRoleList.h"
 
+#include <cstring>
+
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
