@@ -139,8 +139,9 @@ bool DemoGate::Start(std::string* error) {
     gate_.reset();
     return false;
   }
-  if (options_.bots > 0)
-    bots_ = std::thread([this] { RunBots(); });
+  // The same loop steps the bots and sends what waits for its time (goods
+  // after their packing, monsters coming back): it runs without bots too.
+  bots_ = std::thread([this] { RunBots(); });
   return true;
 }
 

@@ -81,7 +81,8 @@ TEST_F(HudProgram, BothLayoutsDrawEveryPanelWhereItStands) {
       {"TaskWindow", 940, 280, 1991000070, true, true},
       {"SysMsgWindow", 260, 200, 1991000080, true, true},
       {"ActAnnRollWindow", 600, 140, 1991000090, true, true},
-      {"AnnPlayWnd", 850, 450, 1991000100, true, true},
+      // The announcement player shows only while an announcement plays.
+      {"AnnPlayWnd", 850, 450, 1991000155, false, false},
       {"SpeakerWindow", 300, 510, 1991000120, true, true},
       {"PlayerHeaderInfo", 100, 50, 1991000000, true, true},
       {"DefendIcon", 246, 26, 1991000010, true, true},
