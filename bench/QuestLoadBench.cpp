@@ -53,9 +53,9 @@ struct QuestBenchFolder {
         json += (i > 1 ? "," : "") + std::string("{\"Id\": ") + std::to_string(i) + ", \"KeyName\": \"" +
                 RowKey(kind, i) + "\"}";
       json += "]";
-      const TableSpec& spec = GetTableSpec(id);
-      std::ofstream(root / "db" / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
-          << GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, json));
+      const TableSpec& tableSpec = GetTableSpec(id);
+      std::ofstream(root / "db" / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
+          << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, json));
     }
     for (int f = 0; f < kFiles; ++f) {
       std::vector<GameTools::QuestFileQuest> quests;

@@ -39,9 +39,9 @@ inline void LoadQuestTablesOnce() {
         {TableId::Buff, R"([{"Id": 3, "KeyName": "haste"}])"},
     };
     for (const auto& [id, json] : tables) {
-      const TableSpec& spec = GetTableSpec(id);
-      std::ofstream(folder / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
-          << GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, json));
+      const TableSpec& tableSpec = GetTableSpec(id);
+      std::ofstream(folder / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
+          << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, json));
     }
     // The other tables are missing: their boxes are not this suite's.
     Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});

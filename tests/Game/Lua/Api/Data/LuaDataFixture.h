@@ -61,11 +61,11 @@ inline void LoadTables() {
   static const bool written = [] {
     std::filesystem::create_directories(TableFolder());
     for (const auto& [name, rows] : kTableRows) {
-      for (const TableSpec& spec : TableCatalogue()) {
-        if (std::string(spec.name) != name)
+      for (const TableSpec& tableSpec : TableCatalogue()) {
+        if (std::string(tableSpec.name) != name)
           continue;
-        std::ofstream(TableFolder() / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
-            << GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, rows));
+        std::ofstream(TableFolder() / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
+            << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, rows));
       }
     }
     return true;
