@@ -175,9 +175,16 @@ TEST_F(HandlerGateTest, AHostileMixCrashesNothingAndTouchesNothingOutsideTheTest
   ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
   const auto names = [] {
     std::set<std::string> out;
+    // Other suites build and run in folders below this one at the same time;
+    // what they write there is theirs.
     const std::filesystem::path folder(Os::ToSystemPath(Os::ExecutableDirectory()));
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-      out.insert(e.path().string());
+    for (auto e = std::filesystem::recursive_directory_iterator(folder);
+         e != std::filesystem::recursive_directory_iterator(); ++e) {
+      if (e->is_directory() &&
+          (e->path().filename() == "CMakeFiles" || std::filesystem::exists(e->path() / "CTestTestfile.cmake")))
+        e.disable_recursion_pending();
+      out.insert(e->path().string());
+    }
     return out;
   };
   const std::filesystem::path own = game_.System();
