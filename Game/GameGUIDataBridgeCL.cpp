@@ -9,6 +9,7 @@
 #include "GUI/src/TipDescriptionReader.h"
 #include "GUI/src/UIEventStatement.h"
 #include "Game/Lua/CLuaScript.h"
+#include "Game/Lua/LuaCallPath.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaHelp.h"
 #include "Game/Lua/LuaScriptManager.h"
@@ -41,7 +42,22 @@ std::string GameGUIDataBridgeCL::GetLayoutPath() { return ClientEnvCL::Instance(
 void GameGUIDataBridgeCL::CallUIEventLuaFunc(const std::string& function, const EventDataD& event) {
   RD_TRY
   LuaHelp::SetTemporary(HandleOf(event.sender));
-  LuaScriptManager::GetInstance()->DoString(MakeUIEventStatement(function, event));
+  // Handlers are nearly always a name or a dotted path, and timers call them
+  // on every step: those are called directly, with the values the statement
+  // would have carried. Anything else is compiled as the statement.
+  Script::CLuaScript* script = LuaScriptManager::GetInstance()->GetScript();
+  if (script && Script::IsDottedFunctionPath(function)) {
+    lua_State* L = script->GetLuaState();
+    const int top = script->BeginCallFunc(function.c_str());
+    script->PushNumber(HandleOf(event.sender));
+    lua_pushinteger(L, event.p1);
+    lua_pushinteger(L, event.p2);
+    lua_pushinteger(L, event.p3);
+    script->CallProtected(L, 4, 0);
+    lua_settop(L, top);
+  } else {
+    LuaScriptManager::GetInstance()->DoString(MakeUIEventStatement(function, event));
+  }
   RD_CATCH("GameGUIDataBridgeCL::CallUIEventLuaFunc")
 }
 

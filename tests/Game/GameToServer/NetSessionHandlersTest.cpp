@@ -40,8 +40,8 @@ TEST(NetSessionHandlersCommandTest, PrintsSeamCallsAndScriptEventsWithTheProgram
   printed << in.rdbuf();
   const std::string output = printed.str();
   for (const std::string& line : {std::string("lua-event 52 [1]=\"NoSuchForm\" [2]=\"ab\""),
-                                 "call GameMall::ShowDetailText obj \"" + Os::Utf8FromGbk("\xcf\xea\xc7\xe9") + "\"",
-                                 std::string("call VipWnd::SetLevel obj 3"), std::string("call VipWnd::Refresh obj")})
+                                  "call GameMall::ShowDetailText obj \"" + Os::Utf8FromGbk("\xcf\xea\xc7\xe9") + "\"",
+                                  std::string("call VipWnd::SetLevel obj 3"), std::string("call VipWnd::Refresh obj")})
     EXPECT_NE(output.find(line + "\n"), std::string::npos) << line << "\n" << output;
   EXPECT_EQ(output.find("\"none\""), std::string::npos) << output;
   // The VIP window's ask for its goods, and the keep-alive once a second.
