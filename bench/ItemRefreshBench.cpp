@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Game/Data/Items/GameItemData.h"
@@ -70,10 +69,7 @@ void LoadItemTable() {
   rows += "]";
   const std::filesystem::path folder =
       std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "item-refresh-bench";
-  std::filesystem::create_directories(folder);
-  const TableSpec& tableSpec = GetTableSpec(TableId::Item);
-  std::ofstream(folder / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
-      << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, rows));
+  GameTools::WriteTableXmlFile(folder, GetTableSpec(TableId::Item), rows);
   Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});
   CDBManager::Instance()->SetDBDir(Os::ExecutableDirectory() + "\\item-refresh-bench");
   CDBManager::Instance()->LoadAll();

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,9 +52,7 @@ struct QuestBenchFolder {
         json += (i > 1 ? "," : "") + std::string("{\"Id\": ") + std::to_string(i) + ", \"KeyName\": \"" +
                 RowKey(kind, i) + "\"}";
       json += "]";
-      const TableSpec& tableSpec = GetTableSpec(id);
-      std::ofstream(root / "db" / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
-          << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, json));
+      GameTools::WriteTableXmlFile(root / "db", GetTableSpec(id), json);
     }
     for (int f = 0; f < kFiles; ++f) {
       std::vector<GameTools::QuestFileQuest> quests;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "data/Table/DBTable.h"
@@ -129,6 +130,15 @@ std::vector<uint8_t> TableDbBytes(const TableSpec& tableSpec, const TableRows& r
   for (const void* record : table.Records())
     AppendRecord(bytes, record, tableSpec.layout->size);
   return bytes;
+}
+
+bool WriteTableXmlFile(const std::filesystem::path& folder, const TableSpec& tableSpec, std::string_view json) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::ofstream out(folder / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary);
+  out << TableXmlText(tableSpec, ParseTableRows(tableSpec, json));
+  out.close();
+  return !out.fail();
 }
 
 } // namespace GameTools

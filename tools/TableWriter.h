@@ -7,6 +7,7 @@
 //     same XML text by the client's own reader, so that the XML, packed and
 //     binary forms of one set of rows load to identical records.
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,5 +26,10 @@ std::string TableXmlText(std::span<const TableContent> tables);
 std::string TableXmlText(const TableSpec& tableSpec, const TableRows& rows);
 
 std::vector<uint8_t> TableDbBytes(const TableSpec& tableSpec, const TableRows& rows);
+
+// The rows given as attribute texts (TableJson.h) written as the table's XML
+// file "<folder>/<xmlBase>.xml", the folder made first; false when the file
+// could not be written.
+bool WriteTableXmlFile(const std::filesystem::path& folder, const TableSpec& tableSpec, std::string_view json);
 
 } // namespace GameTools

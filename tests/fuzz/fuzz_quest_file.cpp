@@ -36,9 +36,7 @@ const std::filesystem::path& QuestFuzzFolder() {
         {TableId::Buff, R"([{"Id": 3, "KeyName": "haste"}])"},
     };
     for (const auto& [id, json] : tables) {
-      const TableSpec& tableSpec = GetTableSpec(id);
-      std::ofstream(f / "db" / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
-          << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, json));
+      GameTools::WriteTableXmlFile(f / "db", GetTableSpec(id), json);
     }
     Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});
     CDBManager::Instance()->SetDBDir(Os::FromSystemPath((f / "db").string()));

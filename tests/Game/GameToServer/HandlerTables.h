@@ -7,7 +7,6 @@
 //   Npc    77 "giver", the accepting NPC of quest 9.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -49,9 +48,7 @@ public:
 private:
   void Write(TableId id, std::string_view json) {
     const TableSpec& tableSpec = GetTableSpec(id);
-    std::filesystem::create_directories(folder_.System("db"));
-    std::ofstream(folder_.System("db") / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
-        << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, json));
+    GameTools::WriteTableXmlFile(folder_.System("db"), tableSpec, json);
   }
   TestProgramFolder folder_;
 };

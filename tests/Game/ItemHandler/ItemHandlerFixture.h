@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,8 +149,7 @@ protected:
       for (auto [id, rows] : {std::pair{TableId::Item, ItemRows::kItems}, std::pair{TableId::Skill, ItemRows::kSkills},
                               std::pair{TableId::Npc, ItemRows::kNpcs}}) {
         const TableSpec& tableSpec = GetTableSpec(id);
-        std::ofstream(db / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
-            << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, rows));
+        GameTools::WriteTableXmlFile(db, tableSpec, rows);
       }
       Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});
       CDBManager::Instance()->ReloadAll();

@@ -40,8 +40,7 @@ inline void LoadQuestTablesOnce() {
     };
     for (const auto& [id, json] : tables) {
       const TableSpec& tableSpec = GetTableSpec(id);
-      std::ofstream(folder / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
-          << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, json));
+      GameTools::WriteTableXmlFile(folder, tableSpec, json);
     }
     // The other tables are missing: their boxes are not this suite's.
     Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,8 +53,7 @@ inline void LoadAchievementTableOnce() {
     const TableSpec& tableSpec = GetTableSpec(TableId::Achievement);
     const std::string rows = Os::Utf8FromGbk(R"([{"Id": 7, "Name": "初出茅庐", "Type": 1},
         {"Id": 8, "Name": "eight", "Type": 1}, {"Id": 9, "Name": "nine", "Type": 2}])");
-    std::ofstream(folder / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
-        << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, rows));
+    GameTools::WriteTableXmlFile(folder, tableSpec, rows);
     // The other tables are missing: their boxes are not this suite's.
     Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});
     CDBManager::Instance()->SetDBDir(Os::ExecutableDirectory() + "\\game-achievements\\db");

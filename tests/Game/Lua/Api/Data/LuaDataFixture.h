@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,8 +63,7 @@ inline void LoadTables() {
       for (const TableSpec& tableSpec : TableCatalogue()) {
         if (std::string(tableSpec.name) != name)
           continue;
-        std::ofstream(TableFolder() / (std::string(tableSpec.xmlBase) + ".xml"), std::ios::binary)
-            << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, rows));
+        GameTools::WriteTableXmlFile(TableFolder(), tableSpec, rows);
       }
     }
     return true;
