@@ -94,6 +94,8 @@ std::string GetUserPath() {
 
 bool EnsureUserFolder() {
   const std::string folder = GetUserPath();
+  if (IsDirectory(folder.c_str()))
+    return true;
   std::string path = folder;
   if (!CanonicalizePath(path, std::string()))
     return false;

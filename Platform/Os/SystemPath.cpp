@@ -92,6 +92,10 @@ struct Listing {
   struct Name {
     std::string name;
     bool isLink = false;
+    // Entries whose names fold to the same key (this one included): only
+    // while it is 1 can this entry's removal be applied without reading
+    // the folder again.
+    uint32_t sharing = 1;
   };
   std::unordered_map<std::string, Name> byFoldedName;
 };
@@ -168,6 +172,47 @@ bool Notifying() {
   return g_notify >= 0;
 }
 
+// An entry named by a change event added to or taken from a watched
+// listing; false when the listing cannot follow it (it is then read again).
+bool ApplyEntryChange(Listing& listing, const inotify_event& e) {
+  constexpr uint32_t kAdded = IN_CREATE | IN_MOVED_TO;
+  constexpr uint32_t kRemoved = IN_DELETE | IN_MOVED_FROM;
+  if (e.len == 0 || !(e.mask & (kAdded | kRemoved)))
+    return false;
+  const std::string name(e.name, strnlen(e.name, e.len));
+  const std::string folded = FoldName(name);
+  auto hit = listing.byFoldedName.find(folded);
+  if (e.mask & kAdded) {
+    if (hit == listing.byFoldedName.end()) {
+      // The kind of a new entry is not known: taken for a link, which only
+      // keeps answers through it out of the cache.
+      listing.byFoldedName.emplace(folded, Listing::Name{name, true, 1});
+    } else if (hit->second.name == name) {
+      hit->second.isLink = true; // replaced, perhaps by another kind
+    } else {
+      // Two names that differ only in case: the first in byte order wins,
+      // as when the folder is read.
+      ++hit->second.sharing;
+      if (name < hit->second.name) {
+        hit->second.name = name;
+        hit->second.isLink = true;
+      }
+    }
+    return true;
+  }
+  if (hit == listing.byFoldedName.end())
+    return true;
+  if (hit->second.name != name) {
+    if (hit->second.sharing > 1)
+      --hit->second.sharing;
+    return true;
+  }
+  if (hit->second.sharing > 1)
+    return false; // which twin now wins is only known by reading again
+  listing.byFoldedName.erase(hit);
+  return true;
+}
+
 // Applies every change reported since the last call.
 void Drain() {
   if (g_notify < 0)
@@ -192,12 +237,21 @@ void Drain() {
       auto it = g_listedUnder.find(e->wd);
       if (it == g_listedUnder.end())
         continue;
-      for (const std::string& dir : it->second) {
-        auto l = g_listings.find(dir);
+      // An entry that appeared or went is applied to the listing; what
+      // cannot be applied so drops it, to be read again when needed.
+      std::vector<std::string>& dirs = it->second;
+      for (size_t i = 0; i < dirs.size();) {
+        auto l = g_listings.find(dirs[i]);
+        if (l != g_listings.end() && l->second.wd == e->wd && ApplyEntryChange(l->second, *e)) {
+          ++i;
+          continue;
+        }
         if (l != g_listings.end() && l->second.wd == e->wd)
           g_listings.erase(l);
+        dirs.erase(dirs.begin() + static_cast<std::ptrdiff_t>(i));
       }
-      g_listedUnder.erase(it);
+      if (dirs.empty())
+        g_listedUnder.erase(it);
     }
   }
 }
@@ -270,8 +324,11 @@ const Listing* GetListing(const std::string& dir, bool& watched) {
   // Two names that differ only in case: the first in byte order wins, so
   // the choice does not depend on the order the folder lists them.
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-  for (auto& n : names)
-    listing.byFoldedName.emplace(FoldName(n.name), n);
+  for (auto& n : names) {
+    auto [entry, added] = listing.byFoldedName.emplace(FoldName(n.name), n);
+    if (!added)
+      ++entry->second.sharing;
+  }
   if (g_listings.size() >= kMaxCachedListings) {
     DropAll();
     return GetListing(dir, watched);
@@ -312,6 +369,31 @@ std::string ResolveCase(const std::string& path) {
     Drain();
     if (auto hit = g_resolved.find(path); hit != g_resolved.end())
       return hit->second;
+  }
+  // Most paths that are not there as written name a new file in a folder
+  // that is: only the last name is looked up.
+  if (const size_t slash = path.rfind('/'); slash != std::string::npos && slash + 1 < path.size() && slash > 0) {
+    const std::string dir = path.substr(0, slash);
+    const std::string_view leaf(path.data() + slash + 1, path.size() - slash - 1);
+    if (leaf != "." && leaf != ".." && Exists(dir)) {
+      bool watched = false;
+      const Listing* listing = GetListing(dir, watched);
+      const Listing::Name* match = nullptr;
+      if (listing) {
+        auto hit = listing->byFoldedName.find(FoldName(leaf));
+        if (hit != listing->byFoldedName.end())
+          match = &hit->second;
+      }
+      std::string result = match ? dir + "/" + match->name : path;
+      // WatchFolder refuses a watch with a link on the way, so a watched
+      // listing also vouches for the folders above it.
+      if (keep && watched && listing && !(match && match->isLink)) {
+        if (g_resolved.size() >= kMaxResolved)
+          g_resolved.clear();
+        g_resolved.emplace(path, result);
+      }
+      return result;
+    }
   }
   std::string out;
   size_t pos = 0;
@@ -456,7 +538,12 @@ void ForgetParentListing(std::string_view systemPath) {
                     : slash == 0                    ? std::string("/")
                                                     : std::string(systemPath.substr(0, slash));
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_listings.erase(dir);
+  // A watched listing follows the change through its watch (the kernel
+  // queued the event before the call that made the change returned).
+  Drain();
+  auto it = g_listings.find(dir);
+  if (it != g_listings.end() && it->second.wd < 0)
+    g_listings.erase(it);
   g_resolved.clear();
 }
 

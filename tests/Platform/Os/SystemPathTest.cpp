@@ -187,6 +187,29 @@ TEST_F(SystemPathTest, CaseLookupsFollowChangesMadeInThisProcess) {
   Os::WatchFoldersForCaseLookups(true);
 }
 
+// Names that differ only in case, going one by one: the first in byte order
+// answers while it is there, then the next, then none. The winner's going
+// also after the cached listing took in the others one change at a time.
+TEST_F(SystemPathTest, NamesDifferingInCaseGoOneByOne) {
+  const std::string p = dir_.Prog();
+  const std::string s = dir_.Sys();
+  const std::string asked = p + "\\setting\\A.XML";
+  EXPECT_EQ(s + "/setting/a.XML", Os::ToSystemPath(asked));
+  Touch(s + "/setting/a.xml");
+  Touch(s + "/setting/A.xml");
+  EXPECT_EQ(s + "/setting/A.xml", Os::ToSystemPath(asked));
+  struct Step {
+    const char* gone;
+    std::string answer;
+  };
+  for (const Step& step : {Step{"a.xml", s + "/setting/A.xml"}, Step{"A.xml", s + "/setting/a.XML"},
+                           Step{"a.XML", s + "/setting/A.XML"}}) {
+    ASSERT_EQ(0, unlink((s + "/setting/" + step.gone).c_str()));
+    EXPECT_EQ(step.answer, Os::ToSystemPath(asked)) << step.gone << " gone";
+    EXPECT_EQ(step.answer, Os::ToSystemPath(asked)) << step.gone << " gone, asked again";
+  }
+}
+
 // The same kinds of change made by another process between two look-ups.
 // The child also looks paths up itself after its change: a child made by
 // fork shares the parent's change queue until it opens its own, and must
