@@ -37,14 +37,14 @@ TEST_F(PopupMenu, IdsNeedNotBeUniqueFindGivesTheFirstDeleteRemovesAll) {
   EXPECT_EQ(menu->FindItem(9), nullptr);
   const uint32_t h0 = menu->GetItems()[0].button->GetHandle();
   const uint32_t h2 = menu->GetItems()[2].button->GetHandle();
-  menu->DeleteItem(1);
+  menu->DelItem(1);
   menu->UpDatedataM();
   ASSERT_EQ(menu->GetItems().size(), 1u);
   EXPECT_EQ(menu->GetItems()[0].id, 2);
   EXPECT_EQ(RDWndBaseCL::FromHandle(h0), nullptr);
   EXPECT_EQ(RDWndBaseCL::FromHandle(h2), nullptr);
   EXPECT_EQ(menu->GetSizeM().height, 20);
-  menu->DeleteItem(42); // unknown: nothing
+  menu->DelItem(42); // unknown: nothing
   EXPECT_EQ(menu->GetItems().size(), 1u);
   menu->Release();
 }
