@@ -156,6 +156,43 @@ TEST_F(PopupMenu, SubMenusFollowTheHoveredItem) {
   menu->Release();
 }
 
+// A handler may empty or release the menu whose button it was raised by:
+// the buttons and the menu stay until the choice returns.
+TEST_F(PopupMenu, RemovalsAskedDuringAChoiceWaitForItToReturn) {
+  OpenMenus(false);
+  auto* menu = new RDWnd2DPopupMenuCL("menu", nullptr);
+  menu->AddItem(1, "a", 0, 0, 0);
+  menu->AddItem(2, "b", 0, 0, 0);
+  const uint32_t self = menu->GetHandle();
+  const uint32_t pressed = menu->GetItems()[0].button->GetHandle();
+  bool inChoice = false, pressedLive = false;
+  menu->RegistEventM(GuiEvent::kMenuChoose, [&](const EventDataD&) {
+    menu->ClearItems();
+    inChoice = menu->InChoice();
+    pressedLive = RDWndBaseCL::FromHandle(pressed) != nullptr;
+  });
+  ShowAt(menu);
+  Click(110, 110);
+  EXPECT_TRUE(inChoice);
+  EXPECT_TRUE(pressedLive);
+  EXPECT_TRUE(menu->GetItems().empty());
+  EXPECT_EQ(RDWndBaseCL::FromHandle(pressed), nullptr);
+  EXPECT_FALSE(menu->InChoice());
+
+  menu->AddItem(3, "c", 0, 0, 0);
+  bool menuLive = false;
+  menu->RegistEventM(GuiEvent::kMenuChoose, [&](const EventDataD&) {
+    menu->ReleaseWhenIdle();
+    menuLive = RDWndBaseCL::FromHandle(self) != nullptr;
+  });
+  ShowAt(menu);
+  Click(110, 110);
+  EXPECT_TRUE(menuLive);
+  EXPECT_EQ(RDWndBaseCL::FromHandle(self), nullptr);
+  EXPECT_EQ(Manager()->GetPopupMenu(), nullptr);
+  Frame();
+}
+
 TEST_F(PopupMenu, ALeafPressRaises1800OnTheTopMenuAndClosesIt) {
   OpenMenus(false);
   auto* menu = new RDWnd2DPopupMenuCL("menu", nullptr);
