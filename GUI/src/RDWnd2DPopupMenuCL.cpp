@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
@@ -65,7 +66,7 @@ bool RDWnd2DPupupMenuBtnCL::MouseInM(uintptr_t wparam, RDPoint* point) {
     return false;
   hovered = true;
   if (auto* menu = dynamic_cast<RDWnd2DPopupMenuCL*>(GetParentM()))
-    menu->RefreshSubMenus();
+    menu->FlushMenu();
   return false;
   RD_CATCH("RDWnd2DPupupMenuBtnCL::MouseInM")
 }
@@ -78,7 +79,7 @@ bool RDWnd2DPupupMenuBtnCL::MouseOutM(uintptr_t wparam, RDPoint* point) {
     return false;
   hovered = false;
   if (auto* menu = dynamic_cast<RDWnd2DPopupMenuCL*>(GetParentM()))
-    menu->RefreshSubMenus();
+    menu->FlushMenu();
   return false;
   RD_CATCH("RDWnd2DPupupMenuBtnCL::MouseOutM")
 }
@@ -132,7 +133,7 @@ bool RDWnd2DPupupMenuBtnCL::DrawM(ICanvas* canvas) {
 RDWnd2DPopupMenuCL::RDWnd2DPopupMenuCL(const std::string& name, RDWndBaseCL* parent)
     : RDWnd2DBaseCL(name, parent, 0), parentMenu_(dynamic_cast<RDWnd2DPopupMenuCL*>(parent)) {}
 
-RDWnd2DPopupMenuCL::~RDWnd2DPopupMenuCL() { DeleteAllItems(); }
+RDWnd2DPopupMenuCL::~RDWnd2DPopupMenuCL() { ReleaseItems(); }
 
 void RDWnd2DPopupMenuCL::SetMenuImages(int32_t top, int32_t item, int32_t bottom) {
   topImage_ = top;
@@ -223,11 +224,11 @@ void RDWnd2DPopupMenuCL::DropItem(MenuItem& item) {
   item.subMenu = nullptr;
 }
 
-void RDWnd2DPopupMenuCL::DeleteItem(int32_t id) {
+void RDWnd2DPopupMenuCL::DelItem(int32_t id) {
   RD_TRY
   for (MenuItem& item : items_)
     if (item.subMenu != nullptr)
-      item.subMenu->DeleteItem(id);
+      item.subMenu->DelItem(id);
   for (auto it = items_.begin(); it != items_.end();) {
     if (it->id == id) {
       DropItem(*it);
@@ -236,12 +237,23 @@ void RDWnd2DPopupMenuCL::DeleteItem(int32_t id) {
       ++it;
     }
   }
-  UpDatedataM();
+  ReapClosed();
   LayoutItems();
-  RD_CATCH("RDWnd2DPopupMenuCL::DeleteItem")
+  RD_CATCH("RDWnd2DPopupMenuCL::DelItem")
 }
 
-void RDWnd2DPopupMenuCL::DeleteAllItems() {
+void RDWnd2DPopupMenuCL::ClearItems() {
+  RD_TRY
+  std::vector<MenuItem> taken;
+  taken.swap(items_);
+  for (MenuItem& item : taken)
+    DropItem(item);
+  ReapClosed();
+  LayoutItems();
+  RD_CATCH("RDWnd2DPopupMenuCL::ClearItems")
+}
+
+void RDWnd2DPopupMenuCL::ReleaseItems() {
   RD_TRY
   std::vector<MenuItem> taken;
   taken.swap(items_);
@@ -251,7 +263,30 @@ void RDWnd2DPopupMenuCL::DeleteAllItems() {
     if (item.subMenu != nullptr)
       item.subMenu->Release();
   }
-  RD_CATCH("RDWnd2DPopupMenuCL::DeleteAllItems")
+  RD_CATCH("RDWnd2DPopupMenuCL::ReleaseItems")
+}
+
+void RDWnd2DPopupMenuCL::ReapClosed() {
+  RDWnd2DPopupMenuCL* top = GetTopMenu();
+  if (top->choiceDepth_ > 0)
+    top->reapAfterChoice_ = true;
+  else
+    UpDatedataM();
+}
+
+bool RDWnd2DPopupMenuCL::InChoice() { return GetTopMenu()->choiceDepth_ > 0; }
+
+void RDWnd2DPopupMenuCL::ReleaseWhenIdle() {
+  RD_TRY
+  if (choiceDepth_ > 0) {
+    releaseAfterChoice_ = true;
+    // Gone for the manager already: it neither draws nor asks it again.
+    if (RDUIManagerCL* manager = RDGetUIManager(); manager != nullptr && manager->GetPopupMenu() == this)
+      manager->SetPopupMenu(nullptr, false);
+    return;
+  }
+  Release();
+  RD_CATCH("RDWnd2DPopupMenuCL::ReleaseWhenIdle")
 }
 
 void RDWnd2DPopupMenuCL::SetItemVisible(int32_t id, bool flag) {
@@ -267,7 +302,7 @@ void RDWnd2DPopupMenuCL::SetAllItemVisible(bool flag) {
 
 void RDWnd2DPopupMenuCL::ShowPopupMenu(bool place) {
   RD_TRY
-  RefreshSubMenus();
+  FlushMenu();
   LayoutItems();
   if (RDUIManagerCL* manager = RDGetUIManager())
     manager->SetPopupMenu(this, place);
@@ -295,13 +330,13 @@ bool RDWnd2DPopupMenuCL::ShowHovered() {
   return holds;
 }
 
-void RDWnd2DPopupMenuCL::RefreshSubMenus() {
+void RDWnd2DPopupMenuCL::FlushMenu() {
   RD_TRY
   RDWnd2DPopupMenuCL* top = GetTopMenu();
   top->HideAll();
   top->ShowHovered();
   top->SetVisibleM(true);
-  RD_CATCH("RDWnd2DPopupMenuCL::RefreshSubMenus")
+  RD_CATCH("RDWnd2DPopupMenuCL::FlushMenu")
 }
 
 void RDWnd2DPopupMenuCL::LayoutItems() {
@@ -396,11 +431,22 @@ void RDWnd2DPopupMenuCL::OnItemPressed(const std::string& buttonName) {
   if (item == nullptr || item->subMenu != nullptr)
     return;
   const uint32_t topHandle = top->GetHandle();
-  top->RaiseEventM(GuiEvent::kMenuChoose, EventDataD(top, id, 0, 0));
-  RDUIManagerCL* manager = RDGetUIManager();
-  // A handler may have released the menu; the manager forgets it then.
-  if (manager != nullptr && (FromHandle(topHandle) == nullptr || manager->GetPopupMenu() == top))
+  // The choice ends the pop-up before its handler runs (the handler may show
+  // a menu again).
+  if (RDUIManagerCL* manager = RDGetUIManager(); manager != nullptr && manager->GetPopupMenu() == top)
     manager->SetPopupMenu(nullptr, false);
+  ++top->choiceDepth_;
+  top->RaiseEventM(GuiEvent::kMenuChoose, EventDataD(top, id, 0, 0));
+  if (FromHandle(topHandle) != top) // released by a path that does not wait
+    return;
+  if (--top->choiceDepth_ > 0)
+    return;
+  if (std::exchange(top->releaseAfterChoice_, false)) {
+    top->Release();
+    return;
+  }
+  if (std::exchange(top->reapAfterChoice_, false))
+    top->UpDatedataM();
   RD_CATCH("RDWnd2DPopupMenuCL::OnItemPressed")
 }
 

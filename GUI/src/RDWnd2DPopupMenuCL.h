@@ -10,12 +10,15 @@
 // state images.
 //
 // Items are records kept in order; ids need not be unique (FindItem gives
-// the first, depth first, DeleteItem removes all). Item texts keep at most
+// the first, depth first, DelItem removes all). Item texts keep at most
 // 254 bytes, cut before a two-byte character that would not fit. Hidden
 // items keep their place and take no room at the next layout.
 //
 // Buttons and sub-menus are children of their menu; the menu deletes them
-// with its items. Measuring uses the UI manager's canvas and its current
+// with its items. A handler of 1800 may delete or empty the menu whose
+// button is being pressed: removals asked while the tree raises a choice
+// (DelItem, ClearItems, ReleaseWhenIdle) take effect when the choice
+// returns. Measuring uses the UI manager's canvas and its current
 // font. Game thread only. Failures: the toolkit's catch-all convention
 // ("RDWnd2DPopupMenuCL::<operation>", int 0 thrown on).
 #include <cstdint>
@@ -84,15 +87,22 @@ public:
   // Under the item parentId when there is one (anywhere below this menu, in
   // its own sub-menu), else in this menu; then lays the menu out.
   void AddItem(int32_t id, const std::string& text, int32_t icon, int32_t parentId, int32_t stateImage);
-  void DeleteItem(int32_t id);
-  void DeleteAllItems();
+  // Every item with that id, here and in the sub-menus, with its button
+  // and sub-menu; then lays the menu out.
+  void DelItem(int32_t id);
+  // Every item of this menu with its button and sub-menu; the menu stays.
+  void ClearItems();
   MenuItem* FindItem(int32_t id);
   void SetItemVisible(int32_t id, bool flag);
   void SetAllItemVisible(bool flag);
   void ShowPopupMenu(bool place);
-  // Shows the menus on the way to the hovered item and its sub-menu, hides
-  // the others; the top menu always shows.
-  void RefreshSubMenus();
+  // From the top menu: shows the menus on the way to the hovered item and
+  // its sub-menu, hides the others; the top menu always shows.
+  void FlushMenu();
+  // Releases the menu now, or when the choice its tree is raising returns.
+  void ReleaseWhenIdle();
+  // Whether the tree is raising a choice.
+  bool InChoice();
   void LayoutItems();
 
   const std::vector<MenuItem>& GetItems() const { return items_; }
@@ -109,6 +119,10 @@ private:
   // Shows the menus that hold the hovered item; true when this one does.
   bool ShowHovered();
   static void DropItem(MenuItem& item);
+  // Releases every item's button and sub-menu at once (the menu goes).
+  void ReleaseItems();
+  // Closed buttons and sub-menus leave now, or with the running choice.
+  void ReapClosed();
 
   std::vector<MenuItem> items_;
   int32_t menuWidth_ = 0;  // computed by LayoutItems
@@ -118,4 +132,8 @@ private:
   int32_t bottomImage_ = kBottomImage;
   int32_t itemImage_ = kItemImage;
   int32_t itemHeight_ = 20;
+  // Kept on the top menu.
+  int32_t choiceDepth_ = 0;
+  bool reapAfterChoice_ = false;
+  bool releaseAfterChoice_ = false;
 };

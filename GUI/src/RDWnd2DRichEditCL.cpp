@@ -591,18 +591,18 @@ const RDWnd2DRichEditCL::RenderItem* RDWnd2DRichEditCL::GetItem(int32_t index) c
   return index >= 0 && size_t(index) < items_.size() ? items_[size_t(index)].get() : nullptr;
 }
 
-uint32_t RDWnd2DRichEditCL::GetItemColour(int32_t index) const {
+uint32_t RDWnd2DRichEditCL::GetTextItemColor(int32_t index) const {
   const auto* item = dynamic_cast<const TextItem*>(GetItem(index));
   return item != nullptr ? item->colour : 0;
 }
 
-void RDWnd2DRichEditCL::SetItemColour(int32_t index, uint32_t colour) {
+void RDWnd2DRichEditCL::SetTextItemColor(int32_t index, uint32_t colour) {
   RD_TRY
   if (auto* item = const_cast<TextItem*>(dynamic_cast<const TextItem*>(GetItem(index)))) {
     item->colour = colour;
     Invalidate();
   }
-  RD_CATCH("RDWnd2DRichEditCL::SetItemColour")
+  RD_CATCH("RDWnd2DRichEditCL::SetTextItemColor")
 }
 
 int32_t RDWnd2DRichEditCL::GetSelectItemID() const {

@@ -235,8 +235,8 @@ public:
   // The item at the index; null when out of range.
   const RenderItem* GetItem(int32_t index) const;
   // A text item's colour; 0 for other items and out of range.
-  uint32_t GetItemColour(int32_t index) const;
-  void SetItemColour(int32_t index, uint32_t colour);
+  uint32_t GetTextItemColor(int32_t index) const;
+  void SetTextItemColor(int32_t index, uint32_t colour);
   // The first selected item's number; 0 when none.
   int32_t GetSelectItemID() const;
   // Items stay valid until the text changes (an append, a dropped line,

@@ -153,6 +153,46 @@ public:
                                unsigned int left, unsigned int right);
   bool Lua_ImageSetAnimateEnable(bool on, unsigned int interval);
 
+  // Combo boxes and pop-up menus (Game/Lua/Api/LuaComboMenuApi.cpp).
+  bool Lua_ComboBoxSetEditSize(int width, int height);
+  bool Lua_ComboBoxSetListLength(int height);
+  bool Lua_ComboBoxGetText();
+  bool Lua_ComboBoxSetText(const std::string& text);
+  bool Lua_ComboBoxAddString(const std::string& text, int value);
+  bool Lua_ComboBoxSetCurSelect(int index);
+  bool Lua_ComboBoxGetCurSelect();
+  bool Lua_ComboBoxGetCurSelectID();
+  bool Lua_ComboBoxSetImageID(unsigned int imageId);
+  bool Lua_ComboBoxSetScrollBarImage(unsigned int up, unsigned int thumb, unsigned int down, unsigned int track);
+  bool Lua_ComboBoxSetListFillImage(unsigned int imageId);
+  bool Lua_MenuCreate(const std::string& name);
+  bool Lua_MenuGetMenu();
+  bool Lua_MenuDeleteMenu();
+  bool Lua_MenuAddItem(int id, const std::string& text, unsigned int icon, int parentId, unsigned int buttonImage);
+  bool Lua_MenuDelItem(int id);
+  bool Lua_MenuShowPopupMenu(bool atMouse);
+  bool Lua_MenuDestroyMenu();
+  bool Lua_MenuFlushMenu();
+  bool Lua_MenuSetItemVisiable(int id, bool visible);
+  bool Lua_MenuSetAllItemVisiable(bool visible);
+
+  // Rich edits and item cells (Game/Lua/Api/LuaRichEditItemCellApi.cpp).
+  bool Lua_RichEditSetEnable(bool on);
+  bool Lua_RichEditClear();
+  bool Lua_RichEditAppendString(const std::string& text);
+  bool Lua_RichEditGetSelectClickString();
+  bool Lua_RichEditLinkControl();
+  bool Lua_RichEditSetCurFont(const std::string& font);
+  bool Lua_RichEditSetContentRect(int top, int left, int height, int width);
+  bool Lua_RichEditGetTextItemCount();
+  bool Lua_RichEditSetTextItemAlpha(int first, int end, unsigned char alpha);
+  bool Lua_RichEditSetDefaultTextColor(unsigned int colour);
+  bool Lua_RDItemCtrlSetItemDataAutoManager(bool on);
+  bool Lua_RDItemCtrlSetRBtnUse(bool on);
+  bool Lua_RDItemCtrlGetGUIData();
+  bool Lua_RDItemCtrlGetGUIDataPropByType(int type);
+  bool Lua_RDItemCtrlSetGUIDataPropByType(int type);
+
   // Slot records and the carried item (Game/Lua/Api/LuaItemSlotApi.cpp).
   bool Lua_GetItemGUIDataPropByType(unsigned int handle, int type);
   bool Lua_SetItemGUIDataPropByType(unsigned int handle, int type);

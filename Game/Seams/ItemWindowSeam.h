@@ -20,6 +20,7 @@ class GameItemUseObserver;
 class GameStall;
 class NpcShop;
 class Package;
+class RDWnd2DItemCtrl;
 class RDWndBaseCL;
 class VisitStall;
 class WareHouse;

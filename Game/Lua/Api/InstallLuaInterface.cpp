@@ -24,6 +24,8 @@ void InstallLuaInterface() {
   Bind(LuaWindowCreationMethods());
   Bind(LuaWindowPropertyMethods());
   Bind(LuaControlMethods());
+  Bind(LuaComboMenuMethods());
+  Bind(LuaRichEditItemCellMethods());
   Bind(LuaItemSlotMethods());
   Bind(LuaItemEntityMethods());
   Bind(LuaItemPropertyMethods());

@@ -15,6 +15,10 @@ std::span<const Script::LuaMethod> LuaWindowCreationMethods();
 std::span<const Script::LuaMethod> LuaWindowPropertyMethods();
 // Buttons, edits, static texts, images (LuaControlApi.cpp).
 std::span<const Script::LuaMethod> LuaControlMethods();
+// Combo boxes and pop-up menus (LuaComboMenuApi.cpp).
+std::span<const Script::LuaMethod> LuaComboMenuMethods();
+// Rich edits and item cells (LuaRichEditItemCellApi.cpp).
+std::span<const Script::LuaMethod> LuaRichEditItemCellMethods();
 // Slot records and the carried item (LuaItemSlotApi.cpp).
 std::span<const Script::LuaMethod> LuaItemSlotMethods();
 // Item entities, templates, mall, suits, equipment, skill templates

@@ -8,13 +8,18 @@
 
 namespace {
 
+// A menu raising a choice (its handler deleting it) goes when the choice
+// returns.
 void FreeScriptMenu(uint32_t handle) {
   RDWndBaseCL* menu = RDWndBaseCL::FromHandle(handle);
   if (!menu)
     return;
   if (RDUIManagerCL* manager = RDGetUIManager(); manager && manager->GetPopupMenu() == menu)
     manager->SetPopupMenu(nullptr, false);
-  menu->Release();
+  if (auto* popup = dynamic_cast<RDWnd2DPopupMenuCL*>(menu))
+    popup->ReleaseWhenIdle();
+  else
+    menu->Release();
 }
 
 } // namespace

@@ -37,14 +37,14 @@ TEST_F(PopupMenu, IdsNeedNotBeUniqueFindGivesTheFirstDeleteRemovesAll) {
   EXPECT_EQ(menu->FindItem(9), nullptr);
   const uint32_t h0 = menu->GetItems()[0].button->GetHandle();
   const uint32_t h2 = menu->GetItems()[2].button->GetHandle();
-  menu->DeleteItem(1);
+  menu->DelItem(1);
   menu->UpDatedataM();
   ASSERT_EQ(menu->GetItems().size(), 1u);
   EXPECT_EQ(menu->GetItems()[0].id, 2);
   EXPECT_EQ(RDWndBaseCL::FromHandle(h0), nullptr);
   EXPECT_EQ(RDWndBaseCL::FromHandle(h2), nullptr);
   EXPECT_EQ(menu->GetSizeM().height, 20);
-  menu->DeleteItem(42); // unknown: nothing
+  menu->DelItem(42); // unknown: nothing
   EXPECT_EQ(menu->GetItems().size(), 1u);
   menu->Release();
 }
@@ -154,6 +154,43 @@ TEST_F(PopupMenu, SubMenusFollowTheHoveredItem) {
   }
   Manager()->SetPopupMenu(nullptr, false);
   menu->Release();
+}
+
+// A handler may empty or release the menu whose button it was raised by:
+// the buttons and the menu stay until the choice returns.
+TEST_F(PopupMenu, RemovalsAskedDuringAChoiceWaitForItToReturn) {
+  OpenMenus(false);
+  auto* menu = new RDWnd2DPopupMenuCL("menu", nullptr);
+  menu->AddItem(1, "a", 0, 0, 0);
+  menu->AddItem(2, "b", 0, 0, 0);
+  const uint32_t self = menu->GetHandle();
+  const uint32_t pressed = menu->GetItems()[0].button->GetHandle();
+  bool inChoice = false, pressedLive = false;
+  menu->RegistEventM(GuiEvent::kMenuChoose, [&](const EventDataD&) {
+    menu->ClearItems();
+    inChoice = menu->InChoice();
+    pressedLive = RDWndBaseCL::FromHandle(pressed) != nullptr;
+  });
+  ShowAt(menu);
+  Click(110, 110);
+  EXPECT_TRUE(inChoice);
+  EXPECT_TRUE(pressedLive);
+  EXPECT_TRUE(menu->GetItems().empty());
+  EXPECT_EQ(RDWndBaseCL::FromHandle(pressed), nullptr);
+  EXPECT_FALSE(menu->InChoice());
+
+  menu->AddItem(3, "c", 0, 0, 0);
+  bool menuLive = false;
+  menu->RegistEventM(GuiEvent::kMenuChoose, [&](const EventDataD&) {
+    menu->ReleaseWhenIdle();
+    menuLive = RDWndBaseCL::FromHandle(self) != nullptr;
+  });
+  ShowAt(menu);
+  Click(110, 110);
+  EXPECT_TRUE(menuLive);
+  EXPECT_EQ(RDWndBaseCL::FromHandle(self), nullptr);
+  EXPECT_EQ(Manager()->GetPopupMenu(), nullptr);
+  Frame();
 }
 
 TEST_F(PopupMenu, ALeafPressRaises1800OnTheTopMenuAndClosesIt) {

@@ -684,13 +684,13 @@ TEST_F(RichEditTest, TheOwnersHintIsShown) {
 TEST_F(RichEditTest, ItemColoursByIndex) {
   RDWnd2DRichEditCL* rich = Make();
   rich->AppendString("a#IMAGE5#b");
-  EXPECT_EQ(rich->GetItemColour(0), kWhite);
-  EXPECT_EQ(rich->GetItemColour(1), 0u); // an image
-  EXPECT_EQ(rich->GetItemColour(3), 0u);
-  EXPECT_EQ(rich->GetItemColour(-1), 0u);
-  rich->SetItemColour(2, 0x80FFFFFF);
-  rich->SetItemColour(7, 0x80FFFFFF);
-  EXPECT_EQ(rich->GetItemColour(2), 0x80FFFFFFu);
+  EXPECT_EQ(rich->GetTextItemColor(0), kWhite);
+  EXPECT_EQ(rich->GetTextItemColor(1), 0u); // an image
+  EXPECT_EQ(rich->GetTextItemColor(3), 0u);
+  EXPECT_EQ(rich->GetTextItemColor(-1), 0u);
+  rich->SetTextItemColor(2, 0x80FFFFFF);
+  rich->SetTextItemColor(7, 0x80FFFFFF);
+  EXPECT_EQ(rich->GetTextItemColor(2), 0x80FFFFFFu);
   EXPECT_EQ(rich->GetItem(9), nullptr);
 }
 

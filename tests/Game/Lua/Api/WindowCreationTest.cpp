@@ -33,7 +33,7 @@ protected:
 TEST_F(WindowCreationTest, TheInstallBindsWholeFamiliesInTheCataloguesOrder) {
   // Built methods are there; a family not built yet is not.
   EXPECT_EQ(Eval("type(UI.Lua_WndCalSize)"), "'function'");
-  EXPECT_EQ(Eval("type(UI.Lua_ComboBoxSetImageID)"), "'nil'");
+  EXPECT_EQ(Eval("type(UI.Lua_GuideGet)"), "'nil'");
   EXPECT_TRUE(IsLuaInterfaceInstalled());
   const std::span<const Script::LuaMethod> methods = LuaWindowCreationMethods();
   std::vector<Script::LuaMethod> swapped(methods.begin(), methods.end());
