@@ -301,25 +301,17 @@ void HotKeySet::HotKeyList_OnKeyDown(EventDataD event) {
 
 void HotKeySet::HotKeyList_OnEditMouseIn(EventDataD event) {
   RD_TRY
-  if (event.sender == nullptr)
-    return;
-  const int32_t cell = int32_t(event.sender->GetParam());
-  RDWnd2DImageCL* background = CellBackground(cell);
-  if (background == nullptr)
-    return;
-  const HotKeyRecord* record = RecordOfCell(cell);
-  if (record == nullptr) {
-    background->SetVisibleM(false);
-    return;
-  }
-  background->SetVisibleM(true);
-  if (Rebindable(EditMode(record->name)))
-    background->SetImageID(hoverImage_);
+  ShowCellBackground(event, true);
   RD_CATCH("HotKeySet::HotKeyList_OnEditMouseIn")
 }
 
 void HotKeySet::HotKeyList_OnEditMouseOut(EventDataD event) {
   RD_TRY
+  ShowCellBackground(event, false);
+  RD_CATCH("HotKeySet::HotKeyList_OnEditMouseOut")
+}
+
+void HotKeySet::ShowCellBackground(const EventDataD& event, bool hovered) {
   if (event.sender == nullptr)
     return;
   const int32_t cell = int32_t(event.sender->GetParam());
@@ -332,8 +324,12 @@ void HotKeySet::HotKeyList_OnEditMouseOut(EventDataD event) {
     return;
   }
   background->SetVisibleM(true);
-  background->SetImageID(Rebindable(EditMode(record->name)) ? normalImage_ : disabledImage_);
-  RD_CATCH("HotKeySet::HotKeyList_OnEditMouseOut")
+  const bool rebindable = Rebindable(EditMode(record->name));
+  // Under the mouse a fixed row keeps whatever picture it had.
+  if (hovered && rebindable)
+    background->SetImageID(hoverImage_);
+  else if (!hovered)
+    background->SetImageID(rebindable ? normalImage_ : disabledImage_);
 }
 
 void HotKeySet::HotKeyList_OnEditLBtn(EventDataD event) {

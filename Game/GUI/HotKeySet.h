@@ -70,6 +70,8 @@ public:
 
   // The cell's four windows; null when missing.
   RDWnd2DImageCL* CellBackground(int32_t cell);
+  // The row's background as the mouse enters or leaves its key cell.
+  void ShowCellBackground(const EventDataD& event, bool hovered);
   RDWnd2DImageCL* CellHighlight(int32_t cell);
   RDWnd2DEditCL* CellName(int32_t cell);
   RDWnd2DEditCL* CellKey(int32_t cell);
