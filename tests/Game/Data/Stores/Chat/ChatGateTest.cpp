@@ -1,45 +1,27 @@
 // The chat messages' road: a test gate on loopback sends them, the real
 // session manager and handlers pass them through the state seam's forwarder
 // to the chat store.
-#include <fstream>
-#include <sstream>
-
 #include "Game/Data/Stores/CChatDataMgr.h"
-#include "Game/GameToServer/SessionFixture.h"
-#include "Game/StateForwarder.h"
+#include "Game/Data/Stores/StoreGateTest.h"
 
 namespace {
 
-std::string ChatGateFile(const std::string& name) {
-  std::ifstream in(std::string(HANDLER_GATES) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class ChatGate : public SessionTest {
+class ChatGate : public StoreGateTest {
 protected:
   void SetUp() override {
-    SessionTest::SetUp();
-    handlers = std::make_unique<ProtocolRouter>(ProtocolRouter::GameHandlers());
-    net->SetRouterForTest(handlers.get());
-    Seams::InstallState(&forwarder);
+    StoreGateTest::SetUp();
     CChatDataMgr::GetInstance()->ClearLines();
   }
   void TearDown() override {
     CChatDataMgr::GetInstance()->ClearLines();
-    Seams::InstallState(nullptr);
-    net->SetRouterForTest(router.get());
-    SessionTest::TearDown();
+    StoreGateTest::TearDown();
   }
-  std::unique_ptr<ProtocolRouter> handlers;
-  StateForwarder forwarder;
 };
 
 } // namespace
 
 TEST_F(ChatGate, TheStoreHoldsTheLinesTheGateSent) {
-  auto& gate = StartGate(Gate(), ChatGateFile("chat.gate"));
+  auto& gate = StartGate(Gate(), GateFile("chat.gate"));
   ASSERT_TRUE(ConnectTo(gate));
   env().inGame = 1;
   net->SendKeepAlive();

@@ -1,45 +1,27 @@
 // The family messages' road: a test gate on loopback sends them, the real
 // session manager and handlers pass them through the state seam's forwarder
 // to the store, and the gate hears the family commands the store sends.
-#include <fstream>
-#include <sstream>
-
 #include "Game/Data/Stores/CFamilyDataMgr.h"
-#include "Game/GameToServer/SessionFixture.h"
-#include "Game/StateForwarder.h"
+#include "Game/Data/Stores/StoreGateTest.h"
 
 namespace {
 
-std::string FamilyGateFile(const std::string& name) {
-  std::ifstream in(std::string(HANDLER_GATES) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class FamilyGate : public SessionTest {
+class FamilyGate : public StoreGateTest {
 protected:
   void SetUp() override {
-    SessionTest::SetUp();
-    handlers = std::make_unique<ProtocolRouter>(ProtocolRouter::GameHandlers());
-    net->SetRouterForTest(handlers.get());
-    Seams::InstallState(&forwarder);
+    StoreGateTest::SetUp();
     CFamilyDataMgr::GetInstance()->ResetData(true);
   }
   void TearDown() override {
     CFamilyDataMgr::GetInstance()->ResetData(true);
-    Seams::InstallState(nullptr);
-    net->SetRouterForTest(router.get());
-    SessionTest::TearDown();
+    StoreGateTest::TearDown();
   }
-  std::unique_ptr<ProtocolRouter> handlers;
-  StateForwarder forwarder;
 };
 
 } // namespace
 
 TEST_F(FamilyGate, TheStoreHoldsWhatTheGateSentAndTheGateHearsTheCommands) {
-  auto& gate = StartGate(Gate(), FamilyGateFile("family.gate"));
+  auto& gate = StartGate(Gate(), GateFile("family.gate"));
   ASSERT_TRUE(ConnectTo(gate));
   env().inGame = 1;
   net->SendKeepAlive();

@@ -3,30 +3,20 @@
 // to the friend store and the private chat history.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Game/Data/Stores/CFriendChatRecordMgr.h"
 #include "Game/Data/Stores/CFriendDataMgr.h"
-#include "Game/GameToServer/SessionFixture.h"
-#include "Game/StateForwarder.h"
+#include "Game/Data/Stores/StoreGateTest.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Os/TextCodec.h"
 
 namespace {
 
-std::string FriendGateFile(const std::string& name) {
-  std::ifstream in(std::string(HANDLER_GATES) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class FriendGate : public SessionTest {
+class FriendGate : public StoreGateTest {
 protected:
   void SetUp() override {
-    SessionTest::SetUp();
+    StoreGateTest::SetUp();
     user = std::filesystem::temp_directory_path() / "friend-gate-user";
     std::filesystem::remove_all(user);
     const char* old = std::getenv("GAME_USER_DIR");
@@ -34,9 +24,6 @@ protected:
     if (old)
       oldUser = old;
     setenv("GAME_USER_DIR", user.c_str(), 1);
-    handlers = std::make_unique<ProtocolRouter>(ProtocolRouter::GameHandlers());
-    net->SetRouterForTest(handlers.get());
-    Seams::InstallState(&forwarder);
     CFriendDataMgr::GetInstance()->Clear();
     CFriendChatRecordMgr::GetInstance()->ResetForTest();
     self = RDSmartPtr<CPlayerSelf>(NewPooledRole<CPlayerSelf>(nullptr));
@@ -51,16 +38,12 @@ protected:
     GameSence::Instance()->SetPlayerSelfID(0);
     CFriendDataMgr::GetInstance()->Clear();
     CFriendChatRecordMgr::GetInstance()->ResetForTest();
-    Seams::InstallState(nullptr);
-    net->SetRouterForTest(router.get());
     if (hadUser)
       setenv("GAME_USER_DIR", oldUser.c_str(), 1);
     else
       unsetenv("GAME_USER_DIR");
-    SessionTest::TearDown();
+    StoreGateTest::TearDown();
   }
-  std::unique_ptr<ProtocolRouter> handlers;
-  StateForwarder forwarder;
   RDSmartPtr<CPlayerSelf> self;
   std::filesystem::path user;
   bool hadUser = false;
@@ -72,7 +55,7 @@ protected:
 
 TEST_F(FriendGate, TheStoreHoldsWhatTheGateSent) {
   screens.GUIFormManager_ShowMainInterface();
-  auto& gate = StartGate(Gate(), FriendGateFile("friends.gate"));
+  auto& gate = StartGate(Gate(), GateFile("friends.gate"));
   ASSERT_TRUE(ConnectTo(gate));
   env().inGame = 1;
   net->SendKeepAlive();
