@@ -29,4 +29,7 @@ void InstallLuaInterface() {
   Bind(LuaItemPropertyMethods());
   Bind(LuaTableQueryMethods());
   Bind(LuaMagicFlowerMethods());
+  Bind(LuaGeneralMethods());
+  Bind(LuaSocialMethods());
+  Bind(LuaPlayerMethods());
 }
