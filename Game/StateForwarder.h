@@ -142,6 +142,8 @@ public:
   void QuestData_AddReadyQuest(uint16_t questId) override;
   void QuestData_AddAcceptableQuest(uint16_t questId) override;
   bool QuestData_IsQuestAcceptable(uint16_t questId) override;
+  bool QuestData_IsQuestTraced(uint32_t questId) override;
+  bool QuestData_IsQuestReady(uint16_t questId) override;
   // False while the target's kind is 2 (no target).
   bool QuestData_GetNextAutoMoveData(int32_t& kind, uint16_t& questId, std::string& link) override;
   void QuestData_ClearNextAutoMoveData() override;

@@ -65,6 +65,17 @@ bool StateForwarder::QuestData_IsQuestAcceptable(uint16_t questId) {
   return QuestData::GetInstance()->IsQuestAcceptable(questId);
 }
 
+bool StateForwarder::QuestData_IsQuestTraced(uint32_t questId) {
+  for (const QuestDefinition& quest : QuestData::GetInstance()->GetAcceptedQuests())
+    if (quest.id == questId)
+      return true;
+  return false;
+}
+
+bool StateForwarder::QuestData_IsQuestReady(uint16_t questId) {
+  return QuestData::GetInstance()->IsQuestReady(questId);
+}
+
 bool StateForwarder::QuestData_GetNextAutoMoveData(int32_t& kind, uint16_t& questId, std::string& link) {
   AutoMoveData target;
   QuestData::GetInstance()->GetNextAutoMoveData(target);

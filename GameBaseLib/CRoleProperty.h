@@ -75,6 +75,18 @@ struct SRoleProp : public MemoryNewBase {
   uint64_t roleId = 0;
   int64_t extAttributes[kExtAttributeCount];
 
+  // Fields of the record that only scripts read: the byte after the name,
+  // the position in scene pixels (refreshed from the move track when a
+  // script asks for it), the two bytes and the word after it, the head
+  // portrait number and the word after that.
+  uint8_t nameByte = 0;
+  uint16_t positionX = 0;
+  uint16_t positionY = 0;
+  uint8_t positionBytes[2] = {};
+  uint16_t positionWord = 0;
+  uint32_t headPortrait = 0;
+  int32_t portraitWord = 0;
+
   // Copies a received name: at most the field's bytes up to the first NUL,
   // always terminated (a full field keeps its first 31 bytes, cut at a
   // character boundary).

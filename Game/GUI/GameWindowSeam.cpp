@@ -206,6 +206,11 @@ void GameWindowSeam::ChatWindow_ChatLockBtn_ChangeState(ChatWindow* chat) {
     chat->ChatLockBtn_ChangeState();
 }
 
+void GameWindowSeam::ChatWindow_StartPrivateChat(ChatWindow* chat, const std::string& name) {
+  if (chat != nullptr)
+    chat->StartPrivateChat(name);
+}
+
 bool GameWindowSeam::ChatWindow_IsInputEditActive(ChatWindow* chat) { return chat != nullptr && chat->IsInputActive(); }
 
 bool GameWindowSeam::ChatWindow_IsInputTextEmpty(ChatWindow* chat) {

@@ -60,6 +60,7 @@ public:
   void ChatWindow_ChangeToNextChannel(ChatWindow* chat) override;
   void ChatWindow_InputEditSetFocus(ChatWindow* chat, int32_t focus) override;
   void ChatWindow_ChatLockBtn_ChangeState(ChatWindow* chat) override;
+  void ChatWindow_StartPrivateChat(ChatWindow* chat, const std::string& name) override;
   bool ChatWindow_IsInputEditActive(ChatWindow* chat) override;
   bool ChatWindow_IsInputTextEmpty(ChatWindow* chat) override;
   SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;

@@ -61,6 +61,50 @@ public:
   static void LuaHelp_MakeArrayObject(Script::LuaObject& holder, const std::string* first, int count);
   static void LuaHelp_MakePropertyObject(Script::LuaObject& holder, const LuaPropertyRecord* first, int count);
 
+  // Logs, script and table loading, numbers, web pages, forms, game-master
+  // commands, fonts, colours (Game/Lua/Api/LuaGeneralApi.cpp).
+  bool Lua_Log(const std::string& text);
+  bool Lua_LogFile(const std::string& text);
+  bool Lua_ChatMsg(const std::string& text);
+  bool Lua_LoadLuaFile(const std::string& name);
+  bool Lua_LoadLuaFileForce(const std::string& name);
+  bool Lua_LoadAllLuaFiles();
+  bool Lua_ReloadAllLuaFiles();
+  bool Lua_ReloadAllDBFiles();
+  bool Lua_HexToInt(const std::string& text);
+  bool Lua_OpenUrlUseIE(const std::string& address);
+  bool Lua_OpenUrlUseIEByType(int kind);
+  bool Lua_FindDBE(const std::string& document, const std::string& resultAttr, const std::string& keyAttr,
+                   const std::string& keyValue);
+  bool Lua_SubmitForm(const std::string& form, const std::string& function, const std::string& parameters);
+  bool Lua_SendGMCommand(const std::string& command, const std::string& argument);
+  bool Lua_GetFontStrWidth(const std::string& font, const std::string& text);
+  bool Lua_GetFontStrHeight(const std::string& font);
+  bool Lua_MakeARGB(int a, int r, int g, int b);
+
+  // Social and task shortcuts (Game/Lua/Api/LuaSocialApi.cpp).
+  bool Lua_LogicLookInfo(const std::string& name);
+  bool Lua_LogicSendPrivateTalk(const std::string& name);
+  bool Lua_LogicAddFriend(const std::string& name);
+  bool Lua_LogicTeamInvite(const std::string& name);
+  bool Lua_LogicAddToBlackList(const std::string& name);
+  bool Lua_QueryMozhouIsEnough();
+  bool Lua_TaskQueryAccepted(int questId);
+  bool Lua_TaskQueryReady(int questId);
+
+  // Player, team, package and skill list (Game/Lua/Api/LuaPlayerApi.cpp).
+  bool Lua_GetPlayerSelfPropBase(int type);
+  bool Lua_GetPlayerSelfProperty32(int id);
+  bool Lua_GetPlayerSelfProperty64(int index);
+  bool Lua_GetPlayerPropBase(const std::string& roleId, int type);
+  bool Lua_GetPlayerProperty32(const std::string& roleId, int id);
+  bool Lua_GetPlayerProperty64(const std::string& roleId, int index);
+  bool Lua_GetViewEquipTarPlayerGUID();
+  bool Lua_GetTeamPropByPlayerGUID(const std::string& memberId, int type);
+  bool Lua_GetPackageItemGUIDataList();
+  bool Lua_GetPackageItemGUIDList();
+  bool Lua_GetPlayerSelfSkillList();
+
   // Magic, flowers, game event flags (Game/Lua/Api/LuaMagicFlowerApi.cpp).
   bool Lua_BeginFlower(int imageId, const std::string& parameters);
   bool Lua_AddMagicToPoint(int magicId, int x, int y, int aniSpeed, int lifeCycle);

@@ -37,6 +37,21 @@ struct FriendChatRecord {
 };
 static_assert(sizeof(FriendChatRecord) == 776, "the history file's record");
 
+// One member of the player's team as the team manager keeps it.
+struct TeamMemberRecord {
+  uint64_t id = 0;
+  std::string name;
+  uint16_t face = 0;
+  uint8_t flag = 0;
+  uint32_t level = 0;
+  uint8_t job = 0;
+  uint8_t sex = 0;
+  uint64_t value = 0;
+  std::string mapName;
+  uint16_t x = 0;
+  uint16_t y = 0;
+};
+
 class StateSeam {
 public:
   virtual ~StateSeam() = default;

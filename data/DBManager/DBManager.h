@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Table/DBTable.h"
@@ -163,6 +164,10 @@ private:
   std::string m_strDBDir;
   std::map<std::string, std::string> m_LoadSource;
   std::map<std::string, std::unique_ptr<TiXmlDocument>> m_TableDocuments;
+  // The matches of each (document, key attribute, result attribute) that a
+  // search asked for, by key value, in document order: built by the first
+  // search, dropped when the document is loaded again.
+  std::map<std::string, std::unordered_map<std::string, std::vector<std::string>>> m_TableDocumentIndexes;
   // Indexes replaced by the last reload, kept so that lists handed out stay
   // valid through it (as the retired tables are).
   std::map<int, std::list<int>> m_RetiredSuitIndex;

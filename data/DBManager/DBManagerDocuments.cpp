@@ -44,6 +44,10 @@ bool CDBManager::LoadTableDocument(const std::string& fileName) {
       return false;
   }
   m_TableDocuments[fileName] = std::move(doc);
+  const std::string prefix = fileName + '\0';
+  for (auto it = m_TableDocumentIndexes.lower_bound(prefix);
+       it != m_TableDocumentIndexes.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
+    it = m_TableDocumentIndexes.erase(it);
   return true;
 }
 
@@ -63,15 +67,25 @@ bool CDBManager::FindInTableFile(const std::string& fileName, const std::string&
   const TiXmlDocument* doc = GetTableDocument(fileName);
   if (!doc)
     return false;
-  const TiXmlElement* root = doc->FirstChildElement();
-  if (!root || !root->FirstChildElement())
-    return false;
-  for (const TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement()) {
-    const char* key = element->Attribute(keyAttr.c_str());
-    if (keyValue != (key ? key : ""))
-      continue;
-    const char* result = element->Attribute(resultAttr.c_str());
-    out.push_back(result ? result : "");
+  // Scripts search the same columns again and again (every tooltip, every
+  // frame of a window): the first search of a column pair indexes the whole
+  // document by key, the later ones are one look-up. Attribute names end at
+  // their first NUL, as the document's own look-up reads them.
+  const std::string indexName = fileName + '\0' + keyAttr.c_str() + '\0' + resultAttr.c_str();
+  auto index = m_TableDocumentIndexes.find(indexName);
+  if (index == m_TableDocumentIndexes.end()) {
+    index =
+        m_TableDocumentIndexes.emplace(indexName, std::unordered_map<std::string, std::vector<std::string>>()).first;
+    const TiXmlElement* root = doc->FirstChildElement();
+    for (const TiXmlElement* element = root ? root->FirstChildElement() : nullptr; element;
+         element = element->NextSiblingElement()) {
+      const char* key = element->Attribute(keyAttr.c_str());
+      const char* result = element->Attribute(resultAttr.c_str());
+      index->second[key ? key : ""].emplace_back(result ? result : "");
+    }
   }
+  const auto found = index->second.find(keyValue);
+  if (found != index->second.end())
+    out = found->second;
   return !out.empty();
 }

@@ -31,4 +31,7 @@ void InstallLuaInterface() {
   Bind(LuaItemPropertyMethods());
   Bind(LuaTableQueryMethods());
   Bind(LuaMagicFlowerMethods());
+  Bind(LuaGeneralMethods());
+  Bind(LuaSocialMethods());
+  Bind(LuaPlayerMethods());
 }

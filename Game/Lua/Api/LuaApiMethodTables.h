@@ -7,6 +7,12 @@
 
 #include "Game/Lua/LuaBinder.h"
 
+// Logs, loading, numbers, web pages, forms, fonts (LuaGeneralApi.cpp).
+std::span<const Script::LuaMethod> LuaGeneralMethods();
+// Social and task shortcuts (LuaSocialApi.cpp).
+std::span<const Script::LuaMethod> LuaSocialMethods();
+// Player, team, package and skill list (LuaPlayerApi.cpp).
+std::span<const Script::LuaMethod> LuaPlayerMethods();
 // Magic, flowers, game event flags (LuaMagicFlowerApi.cpp).
 std::span<const Script::LuaMethod> LuaMagicFlowerMethods();
 // Window creation and layouts (LuaWindowCreationApi.cpp).

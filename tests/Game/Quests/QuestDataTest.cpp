@@ -177,6 +177,12 @@ TEST_F(QuestData, AcceptableAndReadyQuestsAndWhatClearDataKeeps) {
   stores.QuestData_AddQuestRecord(Added(1).get());
   stores.QuestData_AddQuestTrace(Added(1).get());
   stores.QuestData_AddReadyQuest(1);
+  // What scripts ask: an accepted quest by its full id, a ready one.
+  EXPECT_TRUE(stores.QuestData_IsQuestTraced(1));
+  EXPECT_FALSE(stores.QuestData_IsQuestTraced(2));
+  EXPECT_FALSE(stores.QuestData_IsQuestTraced(65537));
+  EXPECT_TRUE(stores.QuestData_IsQuestReady(1));
+  EXPECT_FALSE(stores.QuestData_IsQuestReady(2));
   AutoMoveData target;
   target.questId = 2;
   target.link = "<walk>";

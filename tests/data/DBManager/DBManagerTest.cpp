@@ -465,6 +465,15 @@ TEST_F(DBManagerTest, FindInTableFileMatchesKeysExactlyAndCachesDocuments) {
   std::filesystem::remove(folder.System(std::string(kTableDir) + "/quest.xml"));
   EXPECT_TRUE(manager.FindInTableFile("quest", "r", out, "k", "5"));
   EXPECT_EQ(out.size(), 2u);
+  // Another column pair of the same document answers from its own columns;
+  // a document loaded again answers from its new rows.
+  EXPECT_TRUE(manager.FindInTableFile("quest", "k", out, "r", "x"));
+  EXPECT_EQ(out, (std::vector<std::string>{"5"}));
+  WriteFile(std::string(kTableDir) + "/quest.xml", "<root><e k=\"5\" r=\"new\"/></root>");
+  ASSERT_TRUE(manager.LoadTableDocument("quest"));
+  EXPECT_TRUE(manager.FindInTableFile("quest", "r", out, "k", "5"));
+  EXPECT_EQ(out, (std::vector<std::string>{"new"}));
+  EXPECT_FALSE(manager.FindInTableFile("quest", "k", out, "r", "x"));
 }
 
 TEST_F(DBManagerTest, FindInTableFileTakesABareNameOnly) {
