@@ -76,11 +76,11 @@ uint32_t CTeamDataMgr::WalkCount() const { return std::min(team_.memberCount, kT
 
 void CTeamDataMgr::InviteToTeam(const std::string& name) {
   WindowManagerSeam& screens = TeamScreens();
-  if (name == screens.Tools_GetPlayerSelfName()) {
+  if (name == Tools::GetPlayerSelfName()) {
     screens.Tools_ShowMessage(kMsgInviteSelf, nullptr);
     return;
   }
-  if (team_.memberCount > 0 && team_.leaderId != screens.Tools_GetPlayerSelfGUID()) {
+  if (team_.memberCount > 0 && team_.leaderId != Tools::GetPlayerSelfGUID()) {
     screens.Tools_ShowMessage(kMsgNotLeader, nullptr);
     return;
   }
@@ -122,7 +122,7 @@ void CTeamDataMgr::RemoveMember(const std::string& name) {
     screens.Tools_ShowMessage(kMsgRemoveNoTeam, nullptr);
     return;
   }
-  if (team_.leaderId != screens.Tools_GetPlayerSelfGUID()) {
+  if (team_.leaderId != Tools::GetPlayerSelfGUID()) {
     screens.Tools_ShowMessage(kMsgNotLeader, nullptr);
     return;
   }
@@ -211,7 +211,7 @@ void CTeamDataMgr::OnTeamInfo(const TeamInfo& record) {
   const uint32_t held = team_.memberCount;
   const uint32_t arriving = record.memberCount;
   const bool fresh = held == 0 && arriving > 2;
-  const uint64_t self = TeamScreens().Tools_GetPlayerSelfGUID();
+  const uint64_t self = Tools::GetPlayerSelfGUID();
   const uint32_t count = std::min(arriving, kTeamRoom);
   const uint32_t heldCount = WalkCount();
   if (fresh || arriving <= held) {
@@ -251,7 +251,7 @@ void CTeamDataMgr::OnMemberLeft(uint64_t playerId, uint8_t flag) {
   WindowManagerSeam& screens = TeamScreens();
   if (flag == 0)
     screens.Tools_ShowMessage(kMsgLeaveFlagZero, nullptr);
-  if (playerId != 0 && playerId != screens.Tools_GetPlayerSelfGUID()) {
+  if (playerId != 0 && playerId != Tools::GetPlayerSelfGUID()) {
     // The record and the map stay: the next team record brings the change.
     bool found = false;
     std::string name;

@@ -75,7 +75,7 @@ void CTradeP2PDataMgr::RequestTrade(uint64_t target) {
     return;
   }
   // Only players: ids with their top four bits set are NPCs and monsters.
-  if ((target >> 60) != 0 || target == 0 || target == screens.Tools_GetPlayerSelfGUID())
+  if ((target >> 60) != 0 || target == 0 || target == Tools::GetPlayerSelfGUID())
     return;
   if (const int32_t refusal = TradePartnerRefusal(target)) {
     screens.Tools_ShowMessage(refusal, nullptr);
@@ -153,7 +153,7 @@ void CTradeP2PDataMgr::OnTradeOpen(const CClientGS::TradeP2POpenNtf& record) {
   }
   screens.GUIFormManager_CloseNpcTalk();
   screens.GUIFormManager_CloseNpcShop();
-  const bool selfIsA = record.playerId1 == screens.Tools_GetPlayerSelfGUID();
+  const bool selfIsA = record.playerId1 == Tools::GetPlayerSelfGUID();
   partnerId_ = selfIsA ? record.playerId2 : record.playerId1;
   TradeWindows().ItemExchange_SetPartner(window, partnerId_,
                                          selfIsA ? TradeText(record.name2) : TradeText(record.name1));
@@ -183,7 +183,7 @@ void CTradeP2PDataMgr::OnTradeLock(const CClientGS::TradeP2PLockNtf& record) {
   const bool locked = record.lockState != 0;
   TradeWindows().ItemExchange_SetLockMark(window, record.playerId, locked);
   // Unlocking a side takes back that side's confirmation.
-  if (record.playerId == screens.Tools_GetPlayerSelfGUID()) {
+  if (record.playerId == Tools::GetPlayerSelfGUID()) {
     selfLocked_ = locked;
     if (!locked)
       selfConfirmed_ = false;
@@ -202,7 +202,7 @@ void CTradeP2PDataMgr::OnTradeConfirm(const CClientGS::TradeP2PConfirmeNtf& reco
     CancelTrade();
     return;
   }
-  if (record.playerId == screens.Tools_GetPlayerSelfGUID())
+  if (record.playerId == Tools::GetPlayerSelfGUID())
     selfConfirmed_ = true;
   else
     partnerConfirmed_ = true;
