@@ -5,7 +5,8 @@
 // ItemGUIDataStore, the fade-in to GameMain, the family data to
 // CFamilyDataMgr, the chat lines to CChatDataMgr, the friends, pending
 // requests and private chat history to CFriendDataMgr, RequestMsgList and
-// CFriendChatRecordMgr, the sales to
+// CFriendChatRecordMgr, the team and trades to CTeamDataMgr and
+// CTradeP2PDataMgr, the sales to
 // StallSaleLog; the start-up's look-up tables to their stores (regions,
 // placements, guide steps, chat faces), each call reported too; the quest
 // definitions and the quest data to QuestDefinitionTable and QuestData (the
@@ -120,6 +121,26 @@ public:
   void CFamilyDataMgr_PromptFamilyName() override;
   void CFamilyDataMgr_AskWarTarget() override;
   void CFamilyDataMgr_AskSiegeTarget() override;
+
+  // The team and trade stores (StateForwarderTeamTrade.cpp): the chat
+  // centre's team records, the game server's member cells and trade
+  // notices, the hot keys' requests, the emptying of leaving.
+  void CTeamDataMgr_OnTeamInvite(const void* record) override;
+  void CTeamDataMgr_OnMemberLeave(const void* record) override;
+  void CTeamDataMgr_OnLeaderChange(const void* record) override;
+  void CTeamDataMgr_OnTeamInfo(const void* record) override;
+  void CTeamDataMgr_UpdateMemberPos(uint64_t memberId, uint16_t x, uint16_t y) override;
+  void CTeamDataMgr_InviteToTeam(const std::string& name) override;
+  bool CTeamDataMgr_IsMember(const std::string& name) override;
+  void CTeamDataMgr_ClearTeam() override;
+  void CTradeP2PDataMgr_RequestTrade(uint64_t roleId) override;
+  void CTradeP2PDataMgr_OnTradeRequest(const void* record) override;
+  void CTradeP2PDataMgr_OnTradeOpen(const void* record) override;
+  void CTradeP2PDataMgr_OnTradeItem(const void* record) override;
+  void CTradeP2PDataMgr_OnTradeGold(const void* record) override;
+  void CTradeP2PDataMgr_OnTradeLock(const void* record) override;
+  void CTradeP2PDataMgr_OnTradeConfirm(const void* record) override;
+  void CTradeP2PDataMgr_OnTradeClose(const void* record) override;
 
   // The start-up's look-up tables, each call reported too.
   void CRegionDataMgr_Load() override;

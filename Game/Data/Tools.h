@@ -84,6 +84,9 @@ std::string GetTimeLengthString(uint32_t seconds);
 uint64_t GetPlayerSelfGUID();
 std::string GetPlayerSelfName();
 std::string GetPlayerSelfFamilyName();
+// The local player's allow-team switch (attribute 191) is on; false
+// without a local player.
+bool GetSelfTeamSwitch();
 // The larger of the column and row differences of the two roles' cells; -1
 // when either is null.
 int32_t GetPlayerGridDis(RoleCL* a, RoleCL* b);

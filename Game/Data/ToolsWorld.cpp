@@ -47,6 +47,15 @@ std::string GetPlayerSelfFamilyName() {
   RD_CATCH("Tools::GetPlayerSelfFamilyName")
 }
 
+bool GetSelfTeamSwitch() {
+  RD_TRY
+  constexpr int kTeamSwitchAttribute = 191;
+  RDSmartPtr<CPlayerSelf> self = LocalPlayer();
+  const CRoleProperty* property = self ? self->GetProperty() : nullptr;
+  return property && property->GetProp().attributes[kTeamSwitchAttribute] != 0;
+  RD_CATCH("Tools::GetSelfTeamSwitch")
+}
+
 int32_t GetPlayerGridDis(RoleCL* a, RoleCL* b) {
   RD_TRY
   if (a == nullptr || b == nullptr)

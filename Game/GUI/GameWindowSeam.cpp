@@ -135,6 +135,8 @@ uint64_t GameWindowSeam::Tools_GetPlayerSelfGUID() { return Tools::GetPlayerSelf
 
 std::string GameWindowSeam::Tools_GetPlayerSelfName() { return Tools::GetPlayerSelfName(); }
 
+bool GameWindowSeam::Tools_GetSelfTeamSwitch() { return Tools::GetSelfTeamSwitch(); }
+
 int32_t GameWindowSeam::Tools_GetInputMoneyMaxCharNum() { return Tools::GetInputMoneyMaxCharNum(); }
 
 void GameWindowSeam::Tools_ChangeAttacMode(int32_t mode) { Tools::ChangeAttacMode(static_cast<uint8_t>(mode)); }

@@ -44,6 +44,7 @@ public:
   void Tools_CallGameLuaEvent(int32_t event, int32_t value) override;
   uint64_t Tools_GetPlayerSelfGUID() override;
   std::string Tools_GetPlayerSelfName() override;
+  bool Tools_GetSelfTeamSwitch() override;
   int32_t Tools_GetInputMoneyMaxCharNum() override;
   void Tools_ChangeAttacMode(int32_t mode) override;
   void Tools_AddTempSystemInfo(const std::string& text, uint32_t colour, uint32_t colour2) override;

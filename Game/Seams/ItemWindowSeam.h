@@ -18,6 +18,7 @@ class EquimentEnhance2;
 class EquimentIdentify;
 class GameItemUseObserver;
 class GameStall;
+class ItemExchange;
 class NpcShop;
 class Package;
 class RDWnd2DItemCtrl;

@@ -343,6 +343,9 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
   } else if (moduleId == CClientCS::kModuleId && id == 13 && role) {
     const auto* m = static_cast<const CClientCS::FriendAddReq*>(record);
     AddFriend(out, connection, *role, Field(m->name, sizeof m->name));
+  } else if (moduleId == CClientCS::kModuleId && id == 5 && role) {
+    const auto* m = static_cast<const CClientCS::TeamInviteReq*>(record);
+    InviteToTeam(out, connection, *role, Field(m->name, sizeof m->name));
   } else if (moduleId == CClientCS::kModuleId && id == 1 && role) {
     const auto* m = static_cast<const CClientCS::PrivateChat*>(record);
     if (m->kind == kFriendChannel)
@@ -520,6 +523,32 @@ void DemoGate::FriendList(Outbox& out, int c, const Role& r) {
     list += p + "f1=" + N(id) + p + "f2=" + Quoted(r.friends[i]) + p + "f3=" + N(uint64_t(online ? 1 : 0)) + p + "f4=0";
   }
   Send(out, c, list);
+}
+
+void DemoGate::InviteToTeam(Outbox& out, int c, Role& r, const std::string& name) {
+  const Role* bot = nullptr;
+  for (const auto& [id, other] : roles_)
+    if (other.name == name && other.connection < 0)
+      bot = &other;
+  if (!bot) {
+    Log("team invitation of \"" + name + "\" not answered");
+    return;
+  }
+  if (std::find(r.team.begin(), r.team.end(), bot->id) == r.team.end())
+    r.team.push_back(bot->id);
+  std::vector<const Role*> members{&r};
+  for (uint64_t id : r.team)
+    if (auto it = roles_.find(id); it != roles_.end())
+      members.push_back(&it->second);
+  std::string record =
+      "2:12 f1.f1=" + N(r.id) + " f1.f2=" + N(r.id) + " f1.f3=" + Quoted(r.name) + " f1.f5=" + N(members.size());
+  for (size_t i = 0; i < members.size(); ++i) {
+    const Role& m = *members[i];
+    const std::string p = " f1.f6[" + N(i) + "].";
+    record += p + "f1=" + N(m.id) + p + "f2=" + Quoted(m.name) + p + "f5=1" + p + "f6=" + N(uint64_t(m.job)) + p +
+              "f7=" + N(uint64_t(m.gender)) + p + "f10=" + N(uint64_t(m.x)) + p + "f11=" + N(uint64_t(m.y));
+  }
+  Send(out, c, record);
 }
 
 void DemoGate::PrivateLine(Outbox& out, int c, Role& r, const std::string& to, const std::string& text) {

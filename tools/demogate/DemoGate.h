@@ -47,6 +47,10 @@
 //                        and the list again; each kill of the quest's
 //                        monster counted (3:171) until the count is reached,
 //                        then the quest is ready (3:174)
+//   team (2:5)           an invitation of a bot answered with the team
+//                        record (2:12): the role leading, itself and the
+//                        bots it invited; an invitation of anyone else is
+//                        logged and left unanswered
 // Wandering bots (players) step to a neighbouring open cell now and then.
 // A frame that does not decode ends its connection (the gate goes on).
 // Every message received is logged in the protocol's text form, prefixed
@@ -121,6 +125,7 @@ private:
     int nextSlot = 22;                   // the first bag position
     std::map<uint16_t, uint16_t> quests; // accepted: quest id -> kills
     std::vector<std::string> friends;    // names, in the order added
+    std::vector<uint64_t> team;          // the bots invited, in order
   };
   struct Monster {
     uint64_t id = 0;
@@ -177,6 +182,7 @@ private:
   void AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count);
   void AddFriend(Outbox& out, int c, Role& r, const std::string& name);
   void FriendList(Outbox& out, int c, const Role& r);
+  void InviteToTeam(Outbox& out, int c, Role& r, const std::string& name);
   void PrivateLine(Outbox& out, int c, Role& r, const std::string& to, const std::string& text);
   void AcceptableQuests(Outbox& out, int c, const Role& r);
   void AcceptQuest(Outbox& out, int c, Role& r, uint16_t questId);

@@ -26,8 +26,8 @@ class RequestMsg {
 public:
   // Shows the request (its accept or refuse box); true when it did.
   using ShowFn = bool (*)(void* payload);
-  // Operation 0 frees *payload and clears the pointer.
-  using ReleaseFn = void (*)(void** payload, int operation);
+  // Operation 0 frees *payload and clears the pointer; true.
+  using ReleaseFn = bool (*)(void** payload, int operation);
   static constexpr int kReleaseFree = 0;
 
   RequestMsg() = default;
@@ -64,13 +64,15 @@ private:
   void* payload_ = nullptr;
 };
 
-// The release function of a payload made by RequestMsg::Make<T>.
+// The release function of a payload made by RequestMsg::Make<T> (every
+// store's requests use it); always true.
 template <class T>
-void FreeRequestData(void** payload, int operation) {
+bool FreeRequestData(void** payload, int operation) {
   if (operation != RequestMsg::kReleaseFree || !payload || !*payload)
-    return;
+    return true;
   delete static_cast<T*>(*payload);
   *payload = nullptr;
+  return true;
 }
 
 template <class T>

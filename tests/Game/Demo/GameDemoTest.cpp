@@ -418,6 +418,10 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   }
   EXPECT_NE(chatHistory.find("Bot1|Demo|Bot1: heard \"hello friend\"|"), std::string::npos) << chatHistory;
   EXPECT_NE(chatHistory.find("Bot1|Demo|Bot1: heard \"see you\"|"), std::string::npos) << chatHistory;
+  // The bot invited into a team: the gate's team record announced it on
+  // the team channel.
+  EXPECT_NE(log.find("2:5 TeamInviteReq f1=\"Bot1\""), std::string::npos) << log;
+  EXPECT_NE(out.find(reinterpret_cast<const char*>(u8"chat 2 玩家 Bot1 加入你的队伍!\n")), std::string::npos) << out;
   // The chat panel wrote the echoed line to the role's chat log below the
   // user folder ("data\[account]\[role]\chat_log.txt").
   std::string chatLog;

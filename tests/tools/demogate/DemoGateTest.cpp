@@ -523,3 +523,34 @@ TEST(DemoGateTest, FriendsAreKeptPerRoleAndBotsAnswerPrivateLines) {
               Has(list, "f1.f3[1].f2=\"Bot1\"") && Has(list, "f1.f3[1].f3=1"))
       << list;
 }
+
+TEST(DemoGateTest, AnInvitedBotJoinsTheTeamAndTheTeamRecordAnswers) {
+  DemoGate::Options options;
+  options.bots = 2;
+  options.botStepMs = 60000;
+  DemoGate gate(SmallWorld(), options);
+  ASSERT_TRUE(gate.Start());
+  Player ann(gate.Port());
+  ann.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(ann.Next("1:1"), "f2=0"));
+  ann.Send("1:9");
+  const std::string list = ann.Next("1:10");
+  const size_t at = list.find("f5[0].f1=") + 9;
+  ann.Send("3:0 f2=" + list.substr(at, list.find('\n', at) - at));
+  ASSERT_TRUE(Has(ann.Next("3:1"), "f4=0"));
+  // Nobody in the world: no answer, a log line.
+  ann.Send("2:5 f1=\"Nobody\"");
+  ann.Send("2:5 f1=\"Bot1\"");
+  const std::string first = ann.Next("2:12");
+  EXPECT_TRUE(Has(first, "f1.f3=\"Ann\"") && Has(first, "f1.f5=2") && Has(first, "f1.f6[0].f2=\"Ann\"") &&
+              Has(first, "f1.f6[1].f2=\"Bot1\""))
+      << first;
+  // A second bot joins the same team; inviting the first again adds no one.
+  ann.Send("2:5 f1=\"Bot2\"");
+  const std::string second = ann.Next("2:12");
+  EXPECT_TRUE(Has(second, "f1.f5=3") && Has(second, "f1.f6[2].f2=\"Bot2\"")) << second;
+  ann.Send("2:5 f1=\"Bot1\"");
+  EXPECT_TRUE(Has(ann.Next("2:12"), "f1.f5=3"));
+  const std::vector<std::string> lines = gate.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "team invitation of \"Nobody\" not answered"), lines.end());
+}

@@ -12,11 +12,14 @@ namespace {
 // Each payload is an int; its release is logged by value.
 std::vector<int> g_released;
 
-void CountingRelease(void** payload, int operation) {
-  ASSERT_EQ(operation, RequestMsg::kReleaseFree);
+bool CountingRelease(void** payload, int operation) {
+  EXPECT_EQ(operation, RequestMsg::kReleaseFree);
+  if (operation != RequestMsg::kReleaseFree)
+    return true;
   g_released.push_back(*static_cast<int*>(*payload));
   delete static_cast<int*>(*payload);
   *payload = nullptr;
+  return true;
 }
 
 bool ShowAccepts(void*) { return true; }
