@@ -132,6 +132,7 @@ public:
   void CTeamDataMgr_UpdateMemberPos(uint64_t memberId, uint16_t x, uint16_t y) override;
   void CTeamDataMgr_InviteToTeam(const std::string& name) override;
   bool CTeamDataMgr_IsMember(const std::string& name) override;
+  bool CTeamDataMgr_FindMemberByGUID(uint64_t id, TeamMemberRecord& member) override;
   void CTeamDataMgr_ClearTeam() override;
   void CTradeP2PDataMgr_RequestTrade(uint64_t roleId) override;
   void CTradeP2PDataMgr_OnTradeRequest(const void* record) override;

@@ -1,4 +1,6 @@
 // The team store's and the trade store's lines of the state seam.
+#include <cstring>
+
 #include "Game/Data/Stores/CTeamDataMgr.h"
 #include "Game/Data/Stores/CTradeP2PDataMgr.h"
 #include "Game/StateForwarder.h"
@@ -38,6 +40,26 @@ void StateForwarder::CTeamDataMgr_UpdateMemberPos(uint64_t memberId, uint16_t x,
 
 void StateForwarder::CTeamDataMgr_InviteToTeam(const std::string& name) { Team().InviteToTeam(name); }
 bool StateForwarder::CTeamDataMgr_IsMember(const std::string& name) { return Team().IsMember(name); }
+
+bool StateForwarder::CTeamDataMgr_FindMemberByGUID(uint64_t id, TeamMemberRecord& member) {
+  const TeamMemberEntry* entry = Team().FindMemberByGUID(id);
+  if (entry == nullptr)
+    return false;
+  const TeamMemberInfo& info = entry->info;
+  member.id = info.playerId;
+  member.name.assign(info.name, strnlen(info.name, sizeof info.name));
+  member.face = info.face;
+  member.flag = info.flag;
+  member.level = info.level;
+  member.job = info.job;
+  member.sex = info.sex;
+  member.value = info.f8;
+  member.mapName.assign(info.mapName, strnlen(info.mapName, sizeof info.mapName));
+  // Where the member was last seen moving, not where the team record put it.
+  member.x = entry->x;
+  member.y = entry->y;
+  return true;
+}
 void StateForwarder::CTeamDataMgr_ClearTeam() { Team().ClearTeam(); }
 
 void StateForwarder::CTradeP2PDataMgr_RequestTrade(uint64_t roleId) { Trade().RequestTrade(roleId); }

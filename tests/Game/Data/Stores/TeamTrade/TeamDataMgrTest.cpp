@@ -2,6 +2,7 @@
 // changes and member cells, inviting and removing with their refusals and
 // the allow-team box, and the invitations that wait in the request list
 // with their answer boxes.
+#include "Game/StateForwarder.h"
 #include "TeamTradeFixture.h"
 
 namespace teamtrade {
@@ -163,6 +164,17 @@ TEST_F(TeamDataMgr, ALeaderChangeTakesTheMembersNameAndCellsMoveOnlyTheMapEntry)
   EXPECT_EQ(cy->info.x, 12);
   EXPECT_EQ(Store().Team().members[2].x, 12);
   EXPECT_EQ(Store().FindMemberByGUID(9), nullptr);
+
+  // Scripts ask through the state seam: the member's record where it was
+  // last seen.
+  StateForwarder forwarder;
+  TeamMemberRecord record;
+  ASSERT_TRUE(forwarder.CTeamDataMgr_FindMemberByGUID(3, record));
+  EXPECT_EQ(record.id, 3u);
+  EXPECT_EQ(record.name, "Cy");
+  EXPECT_EQ(record.x, 300);
+  EXPECT_EQ(record.y, 400);
+  EXPECT_FALSE(forwarder.CTeamDataMgr_FindMemberByGUID(9, record));
 }
 
 TEST_F(TeamDataMgr, InvitingAndRemovingAreRefusedBeforeTheServerWould) {

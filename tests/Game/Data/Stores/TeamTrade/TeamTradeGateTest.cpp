@@ -4,35 +4,21 @@
 // pushed out and the cancels of the notices that found no trade window.
 #include <lua.hpp>
 
-#include <fstream>
-#include <sstream>
-
 #include "Game/Data/Stores/CTeamDataMgr.h"
 #include "Game/Data/Stores/CTradeP2PDataMgr.h"
 #include "Game/Data/Stores/RequestMsgList.h"
-#include "Game/GameToServer/SessionFixture.h"
+#include "Game/Data/Stores/StoreGateTest.h"
 #include "Game/Lua/LuaScriptManager.h"
-#include "Game/StateForwarder.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "TestProgramFolder.h"
 
 namespace {
 
-std::string TeamTradeGateFile(const std::string& name) {
-  std::ifstream in(std::string(HANDLER_GATES) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class TeamTradeGate : public SessionTest {
+class TeamTradeGate : public StoreGateTest {
 protected:
   void SetUp() override {
-    SessionTest::SetUp();
-    handlers = std::make_unique<ProtocolRouter>(ProtocolRouter::GameHandlers());
-    net->SetRouterForTest(handlers.get());
-    Seams::InstallState(&forwarder);
+    StoreGateTest::SetUp();
     RequestMsgList::GetInstance()->ClearAll();
     CTeamDataMgr::GetInstance()->ClearTeam();
     LuaScriptManager::ResetForTest();
@@ -51,9 +37,7 @@ protected:
     LuaScriptManager::ResetForTest();
     RequestMsgList::GetInstance()->ClearAll();
     CTeamDataMgr::GetInstance()->ClearTeam();
-    Seams::InstallState(nullptr);
-    net->SetRouterForTest(router.get());
-    SessionTest::TearDown();
+    StoreGateTest::TearDown();
   }
   static std::string Heard() {
     lua_State* L = LuaScriptManager::GetInstance()->GetScript()->GetLuaState();
@@ -65,15 +49,13 @@ protected:
 
   static constexpr uint64_t kSelf = 5;
   TestProgramFolder game_;
-  std::unique_ptr<ProtocolRouter> handlers;
-  StateForwarder forwarder;
   RDSmartPtr<CPlayerSelf> self;
 };
 
 } // namespace
 
 TEST_F(TeamTradeGate, RefusalsAndCancelsReachTheGateInOrder) {
-  auto& gate = StartGate(Gate(), TeamTradeGateFile("team-trade.gate"));
+  auto& gate = StartGate(Gate(), GateFile("team-trade.gate"));
   ASSERT_TRUE(ConnectTo(gate));
   env().inGame = 1;
   net->SendKeepAlive();
