@@ -53,10 +53,14 @@ bool CClassInfo::SaveXML(std::string path, CClassInfo* info, bool withoutValues,
   TiXmlDocument doc;
   if (!DoSaveXML(&doc, info, withoutValues, withInstance))
     return false;
+  // Printed whole into memory, then written at once: the same bytes as the
+  // document's own file printing, without a formatted write per node.
+  TiXmlPrinter printer;
+  doc.Accept(&printer);
   FILE* file = Os::OpenFile(path, "wb");
   if (!file)
     return false;
-  const bool written = doc.SaveFile(file);
+  const bool written = std::fwrite(printer.CStr(), 1, printer.Size(), file) == printer.Size();
   // A full disk shows only when the buffered rest is flushed.
   const bool closed = std::fclose(file) == 0;
   return written && closed;
