@@ -1,7 +1,7 @@
 #include "Game/GUI/QuestDisplay.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -148,17 +148,22 @@ void QuestDisplay::FormatNpcLink(const std::string& keyName, std::string& target
 }
 
 bool QuestDisplay::AppendCountText(int32_t current, int32_t required, std::string& line) {
+  // "(%d/%d)", without the cost of a format string.
   char count[32];
-  std::snprintf(count, sizeof count, "(%d/%d)", current, required);
+  char* end = count;
+  *end++ = '(';
+  end = std::to_chars(end, count + sizeof count, current).ptr;
+  *end++ = '/';
+  end = std::to_chars(end, count + sizeof count, required).ptr;
+  *end++ = ')';
   line += kCountColour;
-  line += count;
+  line.append(count, size_t(end - count));
   line += kColourEnd;
   line += ' ';
   return current == required;
 }
 
 void QuestDisplay::BuildGoalLines(const QuestDefinition& quest, QuestDisplayData& data) {
-  data.goalLines.clear();
   QuestData* quests = QuestData::GetInstance();
   const QuestTraceRecord* trace = nullptr;
   for (const QuestTraceRecord& record : quests->GetQuestTraceList())
@@ -172,45 +177,71 @@ void QuestDisplay::BuildGoalLines(const QuestDefinition& quest, QuestDisplayData
   const std::string& source = quest.progressingText;
   const char* text = source.c_str();
   const size_t size = source.size();
-  std::string line;
-  GUIStringParse::ControlCode code;
-  const auto endLine = [&] {
-    if (complete || ready)
-      PutDoneMark(line);
-    line += '\n';
-    data.goalLines.push_back(std::move(line));
-    line.clear();
+  // The record's lines are rebuilt in place, so that a panel refreshing the
+  // same quest reuses their storage.
+  size_t used = 0;
+  const auto openLine = [&]() -> std::string* {
+    if (used == data.goalLines.size())
+      data.goalLines.emplace_back();
+    std::string* next = &data.goalLines[used];
+    next->clear();
+    return next;
   };
+  std::string* line = openLine();
+  const auto closeLine = [&] {
+    if (complete || ready)
+      PutDoneMark(*line);
+    *line += '\n';
+    ++used;
+  };
+  GUIStringParse::ControlCode code;
   // A coloured link tag and, for a traced quest, its teleport variant.
   const auto appendLink = [&](std::string_view tag, const char* colour, const char* name) {
-    line += colour;
-    line += tag;
-    line += kColourEnd;
-    if (trace == nullptr)
+    *line += colour;
+    *line += tag;
+    *line += kColourEnd;
+    // Only a link with a MOVE key has a teleport variant.
+    if (trace == nullptr || tag.find("MOVE") == std::string_view::npos)
       return;
-    GUIStringParse::ParseControlCode(std::string(tag).c_str(), code);
+    // The tag's closing '#' (or a NUL before it) ends the parse inside the
+    // text.
+    GUIStringParse::ParseControlCode(tag.data(), code);
     const std::string transfer = GUIStringParse::MakeTransferLink(code, quest.id, ready);
     if (transfer.empty())
       return;
-    line += colour;
-    line += '#';
-    line += name;
-    line += transfer;
-    line += '#';
-    line += kColourEnd;
+    *line += colour;
+    *line += '#';
+    *line += name;
+    *line += transfer;
+    *line += '#';
+    *line += kColourEnd;
   };
 
+  // The next '#' and backslash at or after the scan position, found with
+  // memchr and sought again only once the scan has passed them.
+  size_t nextMark = 0, nextSlash = 0;
+  const auto findFrom = [text, size](char wanted, size_t from) {
+    const void* found = from < size ? std::memchr(text + from, wanted, size - from) : nullptr;
+    return found != nullptr ? size_t(static_cast<const char*>(found) - text) : size;
+  };
   size_t at = 0;
   while (at < size) {
     const char c = text[at];
-    if (c == '\\' && at + 1 < size && text[at + 1] == 'n' && !line.empty()) {
-      endLine();
+    if (c == '\\' && at + 1 < size && text[at + 1] == 'n' && !line->empty()) {
+      closeLine();
+      line = openLine();
       at += 2;
       continue;
     }
     if (c != '#') {
-      line += c;
-      ++at;
+      // A run of plain characters up to the next mark.
+      if (nextMark <= at)
+        nextMark = findFrom('#', at + 1);
+      if (nextSlash <= at)
+        nextSlash = findFrom('\\', at + 1);
+      const size_t end = std::min(nextMark, nextSlash);
+      line->append(text + at, end - at);
+      at = end;
       continue;
     }
     // A tag ends at the next '#' within its limit; without one this '#' is
@@ -218,7 +249,7 @@ void QuestDisplay::BuildGoalLines(const QuestDefinition& quest, QuestDisplayData
     const size_t room = std::min(size - at - 1, kMaxTagBody + 1);
     const auto* close = static_cast<const char*>(std::memchr(text + at + 1, '#', room));
     if (close == nullptr) {
-      line += c;
+      *line += c;
       ++at;
       continue;
     }
@@ -237,23 +268,33 @@ void QuestDisplay::BuildGoalLines(const QuestDefinition& quest, QuestDisplayData
     int32_t taken = 0;
     int32_t current = 0, required = 0;
     bool shown = false;
-    if ((taken = QuestData::IsMonsterGroup(text + at, index)) != 0)
-      shown = ReadGoalCount(quest.groupHuntings, trace ? &trace->groupHuntings : nullptr, index, current, required);
-    else if ((taken = QuestData::IsMonster(text + at, index)) != 0)
-      shown = ReadGoalCount(quest.huntings, trace ? &trace->huntings : nullptr, index, current, required);
-    else if ((taken = QuestData::IsItemGroup(text + at, index)) != 0)
-      shown = ReadGoalCount(quest.groupItems, trace ? &trace->groupItems : nullptr, index, current, required);
-    else if ((taken = QuestData::IsItem(text + at, index)) != 0)
-      shown = ReadGoalCount(quest.goalItems, trace ? &trace->items : nullptr, index, current, required);
-    else if ((taken = QuestData::IsHuntLevel(text + at, index)) != 0)
-      shown = ReadGoalCount(quest.huntLevels, trace ? &trace->huntLevels : nullptr, index, current, required);
+    // Only the parser of the token's keyword is asked (the longer keywords
+    // first, as the parsers' own order has it).
+    const std::string_view body = tag.substr(1);
+    const auto starts = [&body](std::string_view keyword) { return body.substr(0, keyword.size()) == keyword; };
+    if (starts("MONSTERGROUP")) {
+      if ((taken = QuestData::IsMonsterGroup(text + at, index)) != 0)
+        shown = ReadGoalCount(quest.groupHuntings, trace ? &trace->groupHuntings : nullptr, index, current, required);
+    } else if (starts("MONSTER")) {
+      if ((taken = QuestData::IsMonster(text + at, index)) != 0)
+        shown = ReadGoalCount(quest.huntings, trace ? &trace->huntings : nullptr, index, current, required);
+    } else if (starts("ITEMGROUP")) {
+      if ((taken = QuestData::IsItemGroup(text + at, index)) != 0)
+        shown = ReadGoalCount(quest.groupItems, trace ? &trace->groupItems : nullptr, index, current, required);
+    } else if (starts("ITEM")) {
+      if ((taken = QuestData::IsItem(text + at, index)) != 0)
+        shown = ReadGoalCount(quest.goalItems, trace ? &trace->items : nullptr, index, current, required);
+    } else if (starts("HUNTLEVEL")) {
+      if ((taken = QuestData::IsHuntLevel(text + at, index)) != 0)
+        shown = ReadGoalCount(quest.huntLevels, trace ? &trace->huntLevels : nullptr, index, current, required);
+    }
     if (taken == 0) {
-      line += c;
+      *line += c;
       ++at;
       continue;
     }
     if (shown) {
-      const bool done = AppendCountText(current, required, line);
+      const bool done = AppendCountText(current, required, *line);
       // Only the player's progress finishes a goal.
       if (trace != nullptr)
         complete = done;
@@ -261,7 +302,8 @@ void QuestDisplay::BuildGoalLines(const QuestDefinition& quest, QuestDisplayData
     // The token parsers stop at the same closing '#'.
     at += std::min(size_t(taken), size - at);
   }
-  endLine();
+  closeLine();
+  data.goalLines.resize(used);
 }
 
 void QuestDisplay::PlaceAtCursor(RDWnd2DBaseCL* control) {
