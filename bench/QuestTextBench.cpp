@@ -72,8 +72,7 @@ QuestDefinition& Quest() {
 void TraceQuest() {
   auto message = std::make_unique<CClientGS::QuestAddNtf>();
   message->questId = kQuestId;
-  message->block1Count = message->block2Count = message->block3Count = message->block4Count =
-      message->block5Count = 5;
+  message->block1Count = message->block2Count = message->block3Count = message->block4Count = message->block5Count = 5;
   for (uint16_t i = 0; i < 5; ++i) {
     message->block1Entries[i] = {i, uint16_t(i), 8};
     message->block2Entries[i] = {i, uint16_t(i * 2), 10};

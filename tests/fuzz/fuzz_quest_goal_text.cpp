@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto message = std::make_unique<CClientGS::QuestAddNtf>();
     message->questId = quest.id;
     const uint16_t count = (flags & 128) ? 1 : 0;
-    message->block1Count = message->block2Count = message->block3Count = message->block4Count =
-        message->block5Count = count;
+    message->block1Count = message->block2Count = message->block3Count = message->block4Count = message->block5Count =
+        count;
     message->block1Entries[0] = {0, data[1], data[2]};
     message->block2Entries[0] = {0, data[3], data[4]};
     message->block3Entries[0] = {0, 0, data[5], data[6]};
