@@ -4,11 +4,15 @@
 // of the NPC services.
 #include "Game/GUI/HyperLinkHelper.h"
 
+#include "Core/Canvas/CanvasFontSupport.h"
+#include "Core/Canvas/DXCanvas.h"
 #include "Core/Util/LogicClock.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "Game/GUI/GameRoleWindowSeam.h"
 #include "Game/Seams/SocialWindowSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "LinkQuestSupport.h"
+#include "tests/GUI/CanvasTestSupport.h"
 
 namespace {
 
@@ -35,6 +39,20 @@ public:
   ClosingWnd() : RDWndBaseCL("closing", nullptr, 0) {}
   void CloseM() override { ++closed; }
   int closed = 0;
+};
+
+// A canvas without a device whose "system" font lays the rich edit's text
+// out: 6 pixels per ASCII byte, 12 high.
+class LinkCanvas : public DXCanvas {
+public:
+  LinkCanvas() : DXCanvas(nullptr, 0, 800, 600, 0, 0) {
+    SetCanvasFontLoader([](DXCanvas&, std::vector<RDSmartPtr<IRDFont>>& fonts) {
+      fonts.push_back(RDSmartPtr<IRDFont>(new TestFont()));
+    });
+    Init(0);
+    LoadFonts();
+    SetCanvasFontLoader(nullptr);
+  }
 };
 
 class HyperLinkHelperTest : public LinkQuestTest {
@@ -314,6 +332,38 @@ TEST_F(HyperLinkHelperTest, TheAchievementLinkOpensTheWindowWithItsKey) {
   links.OnUILinkClick(nullptr);
   EXPECT_TRUE(calls.empty());
   Seams::InstallWindowManager(nullptr);
+}
+
+// The road of a click: the rich edit marks the link under the press, the
+// role-window seam hands the edit and its window to the link actions.
+TEST_F(HyperLinkHelperTest, ARichEditClickRunsTheLinkUnderIt) {
+  Me();
+  LinkCanvas canvas;
+  RDGetUIManager()->SetCanvas(&canvas);
+  {
+    RDWnd2DRichEditCL rich("links", nullptr, 0, 0, 400, 100, 0, 0);
+    rich.AppendString("go #LINK<MAP:town,POSX:20,POSY:12,STR:east># or #CLOSE<STR:bye>#");
+    const auto press = [&rich](int32_t kind) {
+      for (int32_t i = 0; i < rich.GetTextItemCount(); ++i)
+        if (const RDWnd2DRichEditCL::RenderItem* item = rich.GetItem(i); item->kind == kind) {
+          RDPoint point{item->x + 1, item->GetY() + 1};
+          rich.LButtonDownM(0, &point);
+          return;
+        }
+      ADD_FAILURE() << "no item of kind " << kind;
+    };
+    GameRoleWindowSeam seam;
+    ClosingWnd owner;
+    seam.HyperLinkHelper_OnLinkClick(&rich, &owner); // nothing pressed yet
+    press(RDWnd2DRichEditCL::kKindLink);
+    seam.HyperLinkHelper_OnLinkClick(&rich, &owner);
+    EXPECT_EQ(Walks(), (std::vector<std::string>{"hook SetAutoMove 0 20 12"}));
+    press(RDWnd2DRichEditCL::kKindClose);
+    seam.HyperLinkHelper_OnLinkClick(&rich, &owner);
+    EXPECT_EQ(owner.closed, 1);
+    EXPECT_EQ(Walks().size(), 1u);
+  }
+  RDGetUIManager()->SetCanvas(nullptr);
 }
 
 } // namespace
