@@ -4,10 +4,15 @@
 // hostile tracker texts that must stay plain.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Game/Data/Stores/QuestData.h"
 #include "Game/Data/Stores/QuestDefinition.h"
+#include "Game/Data/Stores/QuestDefinitionTable.h"
 #include "Game/GUI/QuestDisplay.h"
 #include "LinkQuestSupport.h"
+#include "Platform/Os/SystemPath.h"
+#include "tools/QuestFileWriter.h"
 
 namespace {
 
@@ -34,20 +39,31 @@ protected:
   void SetUp() override {
     LinkQuestTest::SetUp();
     QuestData::GetInstance()->ResetForTest();
-    quest.id = LinkRows::kElderQuest;
-    quest.nextId = LinkRows::kNextQuest;
-    quest.name = "Wolves";
-    quest.description = "Go east";
-    quest.brief = "brief";
-    quest.await = "await";
-    quest.finish = "finish";
-    quest.huntings = {{5, 10}};
-    quest.groupHuntings = {{{1, 2}, 4, 2}};
-    quest.huntLevels = {{1, 9, 6}};
-    quest.groupItems = {{{5}, 2, 0}};
-    quest.goalItems = {{6, 3, 0}};
+    // The elder's quest as its ".q" file gives it, read by the table.
+    GameTools::QuestFileQuest q;
+    q.id = LinkRows::kElderQuest;
+    q.next_id = LinkRows::kNextQuest;
+    q.name = "Wolves";
+    q.description = "Go east";
+    q.dialogue = {{"brief", "await", "finish"}};
+    q.group_huntings = {{4, 0, {"wolf", "boss"}}};
+    q.huntings = {{"wolf", 10, 0}};
+    q.huntlevels = {{1, 9, 6}};
+    q.goal_items = {{"scroll", 3, 0}};
+    q.rewards = {{1200, 99, 0, 0, 250, 0}};
+    q.awards = {{"apple", 3, 0}};
+    q.optionals = {{"逍遥游(7天)", 1, 0}, {"scroll", 2, 0}};
+    const std::filesystem::path file =
+        std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "link-quest-text" / "elder.q";
+    GameTools::WriteQuestFile(file.string(), {q});
+    QuestDefinitionTable::Create();
+    QuestDefinitionTable::Instance()->Clear();
+    ASSERT_TRUE(QuestDefinitionTable::Instance()->LoadFile(Os::FromSystemPath(file.string())));
+    quest = QuestDefinitionTable::Instance()->Get(LinkRows::kElderQuest);
+    ASSERT_EQ(quest.huntings.size(), 1u);
   }
   void TearDown() override {
+    QuestDefinitionTable::Instance()->Clear();
     QuestData::GetInstance()->ResetForTest();
     LinkQuestTest::TearDown();
   }
@@ -87,9 +103,6 @@ TEST_F(QuestText, DialogueTextsLinksAndRewards) {
       {3, "", "#COLORCOLOR_BROWN2#finish#COLOREND#\n"},
       {7, "", "untouched"},
   };
-  quest.rewards = {{4, 250}, {0, 1200}, {1, 99}};
-  quest.awards = {{LinkRows::kPlainItem, 3, 0}};
-  quest.optionals = {{LinkRows::kWeekScroll, 1, 0}, {LinkRows::kTypedScroll, 2, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     quest.description = c.description;
@@ -157,7 +170,9 @@ TEST_F(QuestText, GoalLinesOfAnUntracedQuest) {
   const Case cases[] = {
       {"Kill #MONSTER0#wolves", {"Kill " + Count("(0/10)") + "wolves\n"}},
       {"#MONSTERGROUP0#", {Count("(0/4)") + "\n"}},
-      {"#ITEMGROUP0##ITEM0##HUNTLEVEL0#", {Count("(0/2)") + Count("(0/3)") + Count("(0/6)") + "\n"}},
+      // A quest has goal items or item groups, never both: the group token
+      // is not read as the item one.
+      {"#ITEMGROUP0##ITEM0##HUNTLEVEL0#", {Count("(0/3)") + Count("(0/6)") + "\n"}},
       {"#MONSTER3#x#MONSTER-1#", {"x\n"}}, // outside the list: nothing
       {"A\\nB", {"A\n", "B\n"}},
       {"A\\n\\nB", {"A\n", "\\nB\n"}},
