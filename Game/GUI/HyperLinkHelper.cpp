@@ -32,8 +32,8 @@ namespace {
 constexpr const char* kLinkTooFast = "您点击自动寻路过于频繁";
 constexpr const char* kLinkNoRoute = "不能自动寻路到达";
 constexpr const char* kAchieveWindowName = "成就";
-constexpr uint8_t kFormTextValue = 9;
-constexpr int kBagPages = 5;
+constexpr uint8_t kTransferValueKind = 9;
+constexpr int kTransferBagPages = 5;
 
 // The link's value of the key, or empty.
 std::string LinkValue(const HyperLinkHelper::LinkData& data, const char* key) {
@@ -43,7 +43,7 @@ std::string LinkValue(const HyperLinkHelper::LinkData& data, const char* key) {
 
 bool HasLinkKey(const HyperLinkHelper::LinkData& data, const char* key) { return data.data.count(key) != 0; }
 
-void ShowLinkChatLine(const char* text) { Tools::ShowTypeMessage(1, text, 0); }
+void ShowLinkRefusal(const char* text) { Tools::ShowTypeMessage(1, text, 0); }
 
 // Sends 3:31 of the teleport form with the function and its text values.
 void SendTransferForm(const char* function, const std::vector<std::string>& values) {
@@ -54,7 +54,7 @@ void SendTransferForm(const char* function, const std::vector<std::string>& valu
   std::strncpy(r.sectionName, function, sizeof r.sectionName - 1);
   r.valueCount = uint16_t(values.size());
   for (size_t i = 0; i < values.size() && i < std::size(r.values); ++i) {
-    r.values[i].kind = kFormTextValue;
+    r.values[i].kind = kTransferValueKind;
     std::strncpy(r.values[i].valueText, values[i].c_str(), sizeof r.values[i].valueText - 1);
   }
   CNetMgr::GetInstance()->SendPkg(request.get());
@@ -76,7 +76,7 @@ const NpcRecord* FindLinkNpc(const HyperLinkHelper::LinkData& data) {
 bool WalkToOtherMap(GameSence& scene, const std::string& map, int32_t value, int32_t x, int32_t y) {
   MapJumpGraph* graph = MapJumpGraph::Instance();
   if (!graph->FindRoute(scene.GetCurMapName(), map)) {
-    ShowLinkChatLine(kLinkNoRoute);
+    ShowLinkRefusal(kLinkNoRoute);
     return false;
   }
   graph->SetTarget(map, value, x, y);
@@ -136,7 +136,7 @@ void HyperLinkHelper::OnLinkItem(const RDWnd2DRichEditCL::RenderItem* item, RDWn
   case RDWnd2DRichEditCL::kKindNpcLink: {
     const uint32_t now = GetLogicClock();
     if (now < uint32_t(LastLinkClickTime + kClickInterval)) {
-      ShowLinkChatLine(kLinkTooFast);
+      ShowLinkRefusal(kLinkTooFast);
       return;
     }
     LastLinkClickTime = now;
@@ -266,7 +266,7 @@ bool HyperLinkHelper::GetTransferItems(std::vector<ItemGUIDataCL>& items) const 
   ItemGUIDataStore* store = ItemGUIDataStore::GetInstance();
   const int32_t pageSize = store->GetPackagePageSize();
   const ItemGUIDataCL* slots = store->GetPackageSlots();
-  for (int page = 0; page < kBagPages; ++page) {
+  for (int page = 0; page < kTransferBagPages; ++page) {
     const int32_t size = self->GetProperty()->GetProp().bagSizes[page];
     if (size == 0)
       break;

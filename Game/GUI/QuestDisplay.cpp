@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kQuestItemKind = 1;
 
 // Puts the completion mark before the line's last line feed, or at its end.
-void PutDoneMark(std::string& line) {
+void PutGoalDoneMark(std::string& line) {
   const size_t feed = line.rfind('\n');
   if (feed == std::string::npos)
     line += QuestDisplay::kDoneMark;
@@ -26,7 +26,7 @@ void PutDoneMark(std::string& line) {
     line.insert(feed, QuestDisplay::kDoneMark);
 }
 
-void AppendRewardItems(const std::vector<QuestItemCount>& from, std::vector<ItemGUIDataCL>& to) {
+void AppendQuestRewardItems(const std::vector<QuestItemCount>& from, std::vector<ItemGUIDataCL>& to) {
   to.clear();
   to.reserve(from.size());
   for (const QuestItemCount& award : from) {
@@ -40,7 +40,7 @@ void AppendRewardItems(const std::vector<QuestItemCount>& from, std::vector<Item
   }
 }
 
-bool InList(size_t size, int32_t index) { return index >= 0 && size_t(index) < size; }
+bool GoalIndexInList(size_t size, int32_t index) { return index >= 0 && size_t(index) < size; }
 
 // The count a goal token shows: without progress (the quest not traced) 0
 // of the definition's required count, else the progress entry's counts.
@@ -49,13 +49,13 @@ template <class Goal, class Entry>
 bool ReadGoalCount(const std::vector<Goal>& goals, const std::vector<Entry>* progress, int32_t index, int32_t& current,
                    int32_t& required) {
   if (progress == nullptr) {
-    if (!InList(goals.size(), index))
+    if (!GoalIndexInList(goals.size(), index))
       return false;
     current = 0;
     required = goals[size_t(index)].n;
     return true;
   }
-  if (!InList(progress->size(), index))
+  if (!GoalIndexInList(progress->size(), index))
     return false;
   current = (*progress)[size_t(index)].current;
   required = (*progress)[size_t(index)].required;
@@ -128,8 +128,8 @@ void QuestDisplay::BuildDisplayData(const QuestDefinition& quest, QuestDisplayDa
     else if (reward.kind == 0)
       data.experience = std::to_string(reward.value);
   }
-  AppendRewardItems(quest.awards, data.rewardItems);
-  AppendRewardItems(quest.optionals, data.optionalItems);
+  AppendQuestRewardItems(quest.awards, data.rewardItems);
+  AppendQuestRewardItems(quest.optionals, data.optionalItems);
 }
 
 void QuestDisplay::FormatNpcLink(const std::string& keyName, std::string& target) {
@@ -190,7 +190,7 @@ void QuestDisplay::BuildGoalLines(const QuestDefinition& quest, QuestDisplayData
   std::string* line = openLine();
   const auto closeLine = [&] {
     if (complete || ready)
-      PutDoneMark(*line);
+      PutGoalDoneMark(*line);
     *line += '\n';
     ++used;
   };
