@@ -392,6 +392,11 @@ gametool quests quests
 seed quest_file main.q < quests/main.q
 seed quest_file other.q < quests/other.q
 seed quest_file time.q < <(printf '<quests><quest id="4" visible="1"><requirements><time type="4" enable="1"><section start="08:00:00" end="09:00:00" week="2"/></time></requirements><tracker><progressing>#ITEMGROUP1#</progressing><accomplishing>x</accomplishing></tracker></quest></quests>')
+# quest_goal_text: flags, five pairs of counts, then the tracker text: a
+# traced, ready quest with counts and a moving link, and an untraced one
+# with every goal token.
+seed quest_goal_text traced.bin < <(bytes 255 3 10 3 10 1 6 0 2 3 3; printf 'Kill #MONSTER0#\\nreturn #NPCLINK<MAP:town,POSX:8,POSY:11,STR:Elder,MOVE:1>#')
+seed quest_goal_text untraced.bin < <(bytes 124 0 4 0 10 0 6 0 2 0 3; printf '#MONSTERGROUP0##ITEMGROUP0##ITEM0##HUNTLEVEL0# #LINK<MAP:a,POSX:1,POSY:2,STR:x>#')
 # npc_script: a dialogue page's text.
 seed npc_script shop.txt < <(printf 'Welcome, traveller. <@Shop 1*12*Buy> #c<red>#  <@Leave 2*0*Bye>')
 seed npc_script open-link.txt < <(printf 'a>b<@Talk x*3'; printf '中文<测试>\n' | gb)

@@ -15,6 +15,7 @@
 #include "Game/GUI/GameBattleSetting.h"
 #include "Game/GUI/GameMainBar.h"
 #include "Game/GUI/GameMainInterface.h"
+#include "Game/GUI/GameRoleWindowSeam.h"
 #include "Game/GUI/GameSettingDlg.h"
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
@@ -324,14 +325,19 @@ void GameLoginWindowSeam::RelifeDialog_SetKillerName(RelifeDialog* dialog, const
 GameWindows::GameWindows()
     : seam_(std::make_unique<GameWindowSeam>()),
       loginSeam_(std::make_unique<GameLoginWindowSeam>()),
+      roleSeam_(std::make_unique<GameRoleWindowSeam>()),
       previous_(&Seams::WindowManager()),
-      previousLogin_(&Seams::LoginWindows()) {
+      previousLogin_(&Seams::LoginWindows()),
+      previousRole_(&Seams::RoleWindows()) {
   RegisterWindows();
   Seams::InstallWindowManager(seam_.get());
   Seams::InstallLoginWindows(loginSeam_.get());
+  Seams::InstallRoleWindows(roleSeam_.get());
 }
 
 GameWindows::~GameWindows() {
+  if (&Seams::RoleWindows() == roleSeam_.get())
+    Seams::InstallRoleWindows(previousRole_);
   if (&Seams::LoginWindows() == loginSeam_.get())
     Seams::InstallLoginWindows(previousLogin_);
   if (&Seams::WindowManager() == seam_.get())

@@ -123,6 +123,14 @@ std::string TablesJson(const DemoWorld& w) {
     row["Model"] = n.model;
     row["HasRandomAction"] = 1;
     t["Npc"].append(row);
+    // Where it stands, for the links that walk to it.
+    Json::Value placement;
+    placement["KeyName"] = n.key;
+    placement["map_name"] = w.FindMap(n.map)->key;
+    placement["x"] = n.cell.x;
+    placement["y"] = n.cell.y;
+    placement["AddToMap"] = 1;
+    t["NpcGen"].append(placement);
     int index = 0;
     for (const DemoGood& g : n.shop) {
       const DemoItem* item = w.FindItem(g.item);
@@ -135,6 +143,15 @@ std::string TablesJson(const DemoWorld& w) {
       good["Icon"] = Ids::kItemIcon + item->id;
       t["Shop"].append(good);
     }
+  }
+  // Each quest is given and taken back by its NPC.
+  for (const DemoQuest& q : w.quests) {
+    Json::Value binding;
+    binding["NpcKeyName"] = w.FindNpc(q.npc)->key;
+    binding["QuestId"] = q.id;
+    binding["Accept"] = 1;
+    binding["Accomplish"] = 1;
+    t["NpcQuestBinding"].append(binding);
   }
   for (const DemoItem& i : w.items) {
     Json::Value row;

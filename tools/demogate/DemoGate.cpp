@@ -692,6 +692,8 @@ void DemoGate::TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId) {
   std::string text = npc.talk.empty() ? npc.name + ": welcome, " + r.name + "." : npc.talk;
   if (npc.shopId != 0)
     text += " <@Shop " + N(npc.shopId) + " *01*Buy something>";
+  if (!npc.road.empty())
+    text += " " + npc.road;
   Send(out, c, "3:134 f3=" + N(npcId) + " f4=" + N(text.size()) + " f5=" + Hex(text));
   // The greeting in the NPC's talk bubble, with a face.
   Send(out, c, "3:152 f1=" + N(npcId) + " f2=" + Quoted("Hello, " + r.name + " " + Demo::kDemoGreetingFace));

@@ -28,7 +28,9 @@
 //                        back after a while
 //   chat (2:2)           2:3 with the speaker's name to every player within
 //                        kChatRange cells
-//   NPC (3:132)          3:134 with a "<@Shop ...>" link when it has a shop,
+//   NPC (3:132)          3:134 with a "<@Shop ...>" link when it has a shop
+//                        and, for a quest giver, a "#LINK<...>#" along the
+//                        road,
 //                        a greeting with a face in its talk bubble (3:152)
 //                        and the goods (3:88)
 //   purchase (3:84)      the goods into the bag (3:33), the gold taken

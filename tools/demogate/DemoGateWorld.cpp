@@ -40,6 +40,14 @@ DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
   for (const Demo::DemoQuest& quest : world.quests)
     w.quests.push_back(
         {quest.id, Os::GbkFromUtf8(quest.name), world.FindNpc(quest.npc)->templateId, quest.monster, quest.count});
+  // Quest givers point along the east road; the NPC dialogue makes the link
+  // clickable and the click walks the player there.
+  for (DemoGateWorld::Npc& n : w.npcs)
+    for (const DemoGateWorld::Quest& quest : w.quests)
+      if (quest.npcTemplate == n.templateId)
+        n.road = "#LINK<MAP:" + w.mapKey + ",POSX:" + std::to_string(DemoGateWorld::kRoadCell.x) +
+                 ",POSY:" + std::to_string(DemoGateWorld::kRoadCell.y) +
+                 ",STR:" + Os::GbkFromUtf8(reinterpret_cast<const char*>(u8"东路")) + ">#";
   for (const Demo::DemoDrop& drop : world.drops)
     if (drop.map == map.id)
       w.groundItems.push_back({drop.item, {drop.cell.x, drop.cell.y}, drop.count});

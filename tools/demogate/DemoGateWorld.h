@@ -32,6 +32,9 @@ struct DemoGateWorld {
     uint16_t templateId = 0;
     DemoCell cell;
     std::string name, talk;
+    // A position link after the talk (and its shop link): the road an NPC
+    // that gives a quest points the player along; empty for the others.
+    std::string road;
     uint16_t shopId = 0; // 0: no shop
     std::vector<Goods> goods;
   };
@@ -54,6 +57,9 @@ struct DemoGateWorld {
     DemoCell cell;
     uint16_t count = 1;
   };
+
+  // Where the road link of a quest giver leads.
+  static constexpr DemoCell kRoadCell{20, 12};
 
   std::string mapKey;
   int32_t width = 0, height = 0;

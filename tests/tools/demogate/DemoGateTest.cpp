@@ -275,6 +275,9 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2)
     shopText += char(std::stoi(hex.substr(i, 2), nullptr, 16));
   EXPECT_EQ(shopText.rfind("Hello <@Shop 4", 0), 0u) << shopText;
+  // The quest giver's road after its shop link.
+  const std::string road = " #LINK<MAP:town,POSX:20,POSY:12,STR:东路>#";
+  EXPECT_EQ(shopText.substr(shopText.size() - road.size()), road) << shopText;
   // Its greeting in its talk bubble, with a face.
   const std::string greeting = p.Next("3:152");
   EXPECT_TRUE(Has(greeting, "f1=" + npcId) && Has(greeting, "f2=\"Hello, Ann /:)\"")) << greeting;

@@ -1,0 +1,14 @@
+#pragma once
+// The role-window seam as far as the game windows are built: the quest
+// definitions of the shell's forwarder, and the links of rich text run by
+// HyperLinkHelper (the quest walk's link text is read as one tag and walked
+// to as an NPC link). Installed by GameWindows. Game thread only.
+#include <string>
+
+#include "Game/RoleWindowForwarder.h"
+
+class GameRoleWindowSeam : public RoleWindowForwarder {
+public:
+  void HyperLinkHelper_RunPathLink(const std::string& link) override;
+  void HyperLinkHelper_OnLinkClick(RDWnd2DRichEditCL* edit, RDWndBaseCL* window) override;
+};
