@@ -317,14 +317,19 @@ void GameLoginWindowSeam::RelifeDialog_SetKillerName(RelifeDialog* dialog, const
 GameWindows::GameWindows()
     : seam_(std::make_unique<GameWindowSeam>()),
       loginSeam_(std::make_unique<GameLoginWindowSeam>()),
+      itemSeam_(std::make_unique<GameItemWindowSeam>()),
       previous_(&Seams::WindowManager()),
-      previousLogin_(&Seams::LoginWindows()) {
+      previousLogin_(&Seams::LoginWindows()),
+      previousItems_(&Seams::ItemWindows()) {
   RegisterWindows();
   Seams::InstallWindowManager(seam_.get());
   Seams::InstallLoginWindows(loginSeam_.get());
+  Seams::InstallItemWindows(itemSeam_.get());
 }
 
 GameWindows::~GameWindows() {
+  if (&Seams::ItemWindows() == itemSeam_.get())
+    Seams::InstallItemWindows(previousItems_);
   if (&Seams::LoginWindows() == loginSeam_.get())
     Seams::InstallLoginWindows(previousLogin_);
   if (&Seams::WindowManager() == seam_.get())

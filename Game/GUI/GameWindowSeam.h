@@ -4,7 +4,8 @@
 // boxes (MessageBoxCL) and the window helpers (Tools). What is not built yet
 // stays with the logging form.
 //
-// GameWindows installs it for the life of the object, registers the makers
+// GameWindows installs it (and the item windows' seam, GameItemWindowSeam)
+// for the life of the object, registers the makers
 // of the form manager's windows built so far (ServerSelect, LoginGUI,
 // SelectRole, CreateRole, the heads-up display, the revive and settings
 // dialogs, the progress window and the play-time notice) and, when it
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "Game/GUI/GameItemWindowSeam.h"
 #include "Game/Seams/LoginWindowSeam.h"
 #include "Game/WindowManagerForwarder.h"
 
@@ -112,6 +114,8 @@ public:
 private:
   std::unique_ptr<GameWindowSeam> seam_;
   std::unique_ptr<GameLoginWindowSeam> loginSeam_;
+  std::unique_ptr<GameItemWindowSeam> itemSeam_;
   WindowManagerSeam* previous_ = nullptr;
   LoginWindowSeam* previousLogin_ = nullptr;
+  ItemWindowSeam* previousItems_ = nullptr;
 };
