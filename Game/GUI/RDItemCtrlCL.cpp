@@ -246,16 +246,17 @@ void RDItemCtrlCL::DrawIcon(ICanvas* canvas, ItemGUIDataCL& record) {
     canvas->SetPixelShader(ShaderCodeFactory::Instance()->GetPixelShader(kGrayShaderKind));
     canvas->SetShaderFloat(kGrayRate, 1.0f);
   }
+  // The texture in hand is drawn as it is: no second look-up by id.
   if (record.Kind == uint32_t(kItemKind)) {
     if (record.Count == 0 || record.lock != 0) {
-      canvas->DrawImageEx(cx, cy, icon, kTranslucent, 0);
+      canvas->DrawTexture(cx, cy, texture, kTranslucent, 0);
     } else {
-      canvas->DrawImageEx(cx, cy, icon, 0xFFFFFFFFu, 0);
+      canvas->DrawTexture(cx, cy, texture, 0xFFFFFFFFu, 0);
       if (!gray)
         DrawWearWarning(canvas, icon, cx, cy);
     }
   } else if (record.Kind == uint32_t(kSkillKind)) {
-    canvas->DrawImageEx(cx, cy, icon, 0xFFFFFFFFu, 0);
+    canvas->DrawTexture(cx, cy, texture, 0xFFFFFFFFu, 0);
   }
   canvas->SpriteFlush();
   ResetSprite(canvas);
@@ -273,7 +274,7 @@ void RDItemCtrlCL::DrawRefine(ICanvas* canvas) {
   canvas->SetSpriteCenter(float(texture->GetWidth() / 2), float(texture->GetHeight() / 2), 0.0f);
   canvas->SetScale(refineScale_, refineScale_);
   canvas->SetScaleEnabled(1);
-  canvas->DrawImage(offset.x + width_ / 2, offset.y + height_ / 2, refineImage_, 0);
+  canvas->DrawTexture(offset.x + width_ / 2, offset.y + height_ / 2, texture, 0xFFFFFFFFu, 0);
   canvas->SpriteFlush();
   ResetSprite(canvas);
 }

@@ -45,14 +45,16 @@ namespace itemwnd {
 // Item templates: 5 a stacking potion that casts skill 30; 6 a weapon
 // (Type 1, SubType 3) with a big icon; 7 another weapon of that sub-type; 8
 // a ring (SubType 5, never compared); 9 an icon no pack holds; 10 a
-// single-piece item.
+// single-piece item; 11 the potion with an icon id of the packs' range (the
+// pixel suite's).
 inline const char* kItemRows = R"([
   {"Id": 5, "Icon": 1001, "Stack": 20, "SkillId": 30},
   {"Id": 6, "Icon": 1002, "BigIcon": 3002, "Type": 1, "SubType": 3, "Stack": 1},
   {"Id": 7, "Icon": 1003, "BigIcon": 3003, "Type": 1, "SubType": 3, "Stack": 1},
   {"Id": 8, "Icon": 1004, "Type": 1, "SubType": 5, "Stack": 1},
   {"Id": 9, "Icon": 1999, "Stack": 20},
-  {"Id": 10, "Icon": 1001, "Stack": 1}])";
+  {"Id": 10, "Icon": 1001, "Stack": 1},
+  {"Id": 11, "Icon": 1990300100, "Stack": 20, "SkillId": 30}])";
 // Skills 30 and 31 share chain 7 (31 with its own chain cool-down); 32 is
 // in chain 7 without one; 33 has no cool-down; 34 is passive (Type 2).
 inline const char* kSkillRows = R"([
