@@ -5,8 +5,10 @@
 // fixed-advance test font), the logic clock at 100000, Item and Skill rows
 // written by the table writer and loaded once, a recording host with the
 // local player, the real slot and item stores, the game's item window seam
-// (the observer hub and the item cell) and stub tip scripts that note their
-// parameters in "TipLog".
+// (the observer hub and the item cell), a recording socket manager under
+// the real session manager, the game windows' layouts in the game folder
+// and stub tip scripts that note their parameters in "TipLog". ItemRefine
+// and Npc rows are there for the item windows that read them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Pack/PackRecord.h"
@@ -29,6 +32,7 @@
 #include "Game/GUI/GameItemWindowSeam.h"
 #include "Game/GUI/ObserverMgr.h"
 #include "Game/GUI/RDItemCtrlCL.h"
+#include "Game/GameToServer/CNetMgr.h"
 #include "Game/Lua/Api/LuaWindowFixture.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
@@ -37,6 +41,8 @@
 #include "data/DBManager/DBManager.h"
 #include "data/Setting/GameSettingMgr.h"
 #include "data/Table/TableCatalogue.h"
+#include "tests/Game/RecordingNetManager.h"
+#include "tools/GameWindowLayouts.h"
 #include "tools/TableJson.h"
 #include "tools/TableWriter.h"
 
@@ -64,15 +70,24 @@ inline const char* kSkillRows = R"([
   {"Id": 33, "CD": 0, "Chain": 9, "ChainCD": 0, "Icon": 2033},
   {"Id": 34, "CD": 0, "Chain": 0, "ChainCD": 0, "Icon": 2034, "Type": 2}])";
 
+// A refine row and the elder, for the item windows of the equipment
+// services and the NPC shops.
+inline const char* kItemRefineRows = R"([{"Level": 1, "Att1": 1, "AttValue1": 10, "Icon": 1096000100}])";
+inline const char* kNpcRows = R"([{"Id": 1, "Name": "Elder", "KeyName": "elder"}])";
+
 inline std::string TableFolder() { return Os::ExecutableDirectory() + "\\game-item-cells\\db"; }
 
 inline bool LoadTables() {
   static const bool written = [] {
     const std::filesystem::path folder(Os::ToSystemPath(TableFolder()));
     std::filesystem::create_directories(folder);
-    for (TableId id : {TableId::Item, TableId::Skill}) {
+    const std::pair<TableId, const char*> tables[] = {{TableId::Item, kItemRows},
+                                                      {TableId::Skill, kSkillRows},
+                                                      {TableId::ItemRefine, kItemRefineRows},
+                                                      {TableId::Npc, kNpcRows}};
+    for (const auto& [id, json] : tables) {
       const TableSpec& spec = GetTableSpec(id);
-      const auto rows = GameTools::ParseTableRows(spec, id == TableId::Item ? kItemRows : kSkillRows);
+      const auto rows = GameTools::ParseTableRows(spec, json);
       std::ofstream(folder / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
           << GameTools::TableXmlText(spec, rows);
     }
@@ -84,7 +99,8 @@ inline bool LoadTables() {
     CDBManager::Instance()->LoadTables(TableFolder());
     Wnd::ClearMessageBoxSink();
   }
-  return written && CDBManager::Instance()->FindItem(5) != nullptr && CDBManager::Instance()->FindSkill(30) != nullptr;
+  return written && CDBManager::Instance()->FindItem(5) != nullptr &&
+         CDBManager::Instance()->FindSkill(30) != nullptr && CDBManager::Instance()->GetItemRefineTable() != nullptr;
 }
 
 // Textures of the images the cells draw: icons 64 x 64 (1999 and 1002's
@@ -187,6 +203,8 @@ protected:
     RDGetUIManager()->PostMessageM(nullptr, Wnd::kMsgSize, 0, Wnd::MakePointParam(1024, 768));
     SetLogicClock(100000);
     ItemStoreHost::Install(&host_);
+    CNetMgr::GetInstance()->SetNetManagerForTest(&net_);
+    ASSERT_TRUE(GameTools::WriteGameWindowLayouts(game_.Path() + "\\GUILayout", {}, nullptr));
     seam_ = std::make_unique<GameItemWindowSeam>();
     Seams::InstallItemWindows(seam_.get());
     GameItemData::GetInstance()->ResetData();
@@ -214,6 +232,7 @@ protected:
     RDUIManagerCL::ResetForTest();
     Seams::InstallItemWindows(nullptr);
     seam_.reset();
+    CNetMgr::GetInstance()->SetNetManagerForTest(nullptr);
     ItemStoreHost::Install(nullptr);
     GameItemData::GetInstance()->ResetData();
     LoadTables(); // again after a test that unloaded them
@@ -270,6 +289,7 @@ protected:
 
   ItemCanvas canvas_;
   ItemCellHost host_;
+  RecordingNetManager net_;
   std::unique_ptr<GameItemWindowSeam> seam_;
   int cells_ = 0;
 };
