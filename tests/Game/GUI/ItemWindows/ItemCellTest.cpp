@@ -102,6 +102,17 @@ TEST_F(ItemCell, DrawsTheRecordStepByStep) {
   }
 }
 
+// The whole call list of a plain stack: nothing drawn besides the icon and
+// its count, the sprite state put back between them.
+TEST_F(ItemCell, PlainStackCallList) {
+  RDItemCtrlCL* cell = MakeCell(100, 100);
+  ItemGUIDataCL record;
+  Fill(record, 1, 5, 42);
+  cell->SetItem(&record);
+  EXPECT_EQ(Draw(cell), (std::vector<std::string>{"scale 0.5 0.5", "centre 32 32", "image 1001 32 32 FFFFFFFF", "flush",
+                                                  "scale 1 1", "centre 0 0", "text 16 20 FFFEE24E 42", "flush"}));
+}
+
 TEST_F(ItemCell, GrayHoverMarkAndOverlay) {
   RDItemCtrlCL* cell = MakeCell(100, 100);
   ItemGUIDataCL record;
