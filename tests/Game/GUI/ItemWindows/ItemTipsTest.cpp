@@ -1,5 +1,7 @@
 // The cell's tips: built by the scripts from their parameters, compared with
 // the equipped items of the same sub-type, placed beside the cell.
+#include <memory>
+
 #include "GUI/src/GUITip.h"
 #include "Game/Lua/LuaHelp.h"
 #include "ItemWindowFixture.h"
@@ -66,13 +68,10 @@ TEST_F(ItemTips, BagWeaponComparedWithTheEquipped) {
   // functions read it, and refuse it once the record is gone.
   const std::string h = std::to_string(bagWeapon_.GetHandle());
   EXPECT_EQ(Eval("UI:Lua_GetItemGUIDataPropByType(" + h + ", 3) and LuaRet"), "7");
-  {
-    ItemGUIDataCL gone;
-    const std::string stale = std::to_string(gone.GetHandle());
-    gone.~ItemGUIDataCL();
-    new (&gone) ItemGUIDataCL();
-    EXPECT_EQ(Eval("UI:Lua_GetItemGUIDataPropByType(" + stale + ", 3)"), "false");
-  }
+  auto gone = std::make_unique<ItemGUIDataCL>();
+  const std::string stale = std::to_string(gone->GetHandle());
+  gone.reset();
+  EXPECT_EQ(Eval("UI:Lua_GetItemGUIDataPropByType(" + stale + ", 3)"), "false");
   // A second hover builds nothing while the tips live; leaving drops them.
   cell->ShowTip();
   EXPECT_EQ(TipLog().size(), 3u);
