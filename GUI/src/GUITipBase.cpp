@@ -42,7 +42,7 @@ void GUITipBase::DrawFrame(ICanvas* canvas) {
   FrameImages frame;
   for (int i = 0; i < FrameImages::kPieces; ++i)
     frame.ids[i] = kFrameIds[i];
-  frame.colour = 0xFFFFFFFFu;
+  frame.colour = highlighted_ ? kHighlightFrameColour : 0xFFFFFFFFu;
   DrawAroundImage(canvas, x_, y_, width_, height_, frame);
   // Texts are not drawn in the sprite batch: the frame goes out first, so
   // that the items land on it.

@@ -45,9 +45,13 @@ struct TipItem {
 class GUITipBase : public MemoryNewBase {
 public:
   // The frame behind the items, in the order top-left, top, top-right, left,
-  // centre, right, bottom-left, bottom, bottom-right; drawn in white.
+  // centre, right, bottom-left, bottom, bottom-right; drawn in white, or in
+  // the highlight tint.
   static constexpr uint32_t kFrameIds[9] = {1900190004u, 1900190000u, 1900190006u, 1900190002u, 1900190008u,
                                             1900190003u, 1900190005u, 1900190001u, 1900190007u};
+  // The frame's tint when the tooltip is the highlighted one of several
+  // (the hovered item's beside the items it is compared with).
+  static constexpr uint32_t kHighlightFrameColour = 0xFFFFD860u;
   // Colour of the separators the layout adds.
   static constexpr uint32_t kSeparatorColour = 0x96636363u;
 
@@ -102,6 +106,8 @@ public:
   int32_t GetY() const { return y_; }
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
+  void SetHighlighted(bool on) { highlighted_ = on; }
+  bool IsHighlighted() const { return highlighted_; }
   void SetMargin(int32_t x, int32_t y) {
     marginX_ = x;
     marginY_ = y;
@@ -132,6 +138,7 @@ protected:
   int32_t marginX_ = 8;
   int32_t marginY_ = 8;
   int32_t lineSpacing_ = 2;
+  bool highlighted_ = false;
 
 private:
   ScopedHandle handle_;

@@ -2,7 +2,8 @@
 // The item slot: an image control that shows one entry of the game's item
 // and skill grids (an ItemGUIData record it points at and does not own). It
 // keeps the slot's settings for the game's cell, which derives from it and
-// overrides the three hooks (SetItem, ShowTip, SetFrameImages); the toolkit
+// overrides the three hooks (SetItem, ShowTip, SetFrameImages) and draws by
+// them (the grey look is the image control's SetGray); the toolkit
 // class itself: builds no tooltip of the window base on mouse in (ShowTip
 // does, for the game's cell) and drops every tooltip on mouse out whatever
 // the auto-remove setting; raises 1600 {slot, 0, 0, 0} on a double click
@@ -25,7 +26,7 @@ class RDWnd2DItemCtrl : public RDWnd2DImageCL {
 public:
   static constexpr int32_t kDefaultWidth = 33;
   static constexpr int32_t kDefaultHeight = 32;
-  static constexpr uint32_t kDefaultBackImage = 1900110036u;
+  static constexpr uint32_t kDefaultHoverImage = 1900110036u;
 
   RDWnd2DItemCtrl(const std::string& name, RDWnd2DBaseCL* parent, uint32_t imageId, int32_t ignored, int32_t x,
                   int32_t y, uint32_t style);
@@ -57,19 +58,32 @@ public:
   // The record's Refresh, when one is bound and holds something.
   void UseGUIData();
 
+  // The image lit over the slot while the mouse is in it.
+  void SetHoverImageID(int32_t id) { hoverImage_ = id; }
+  int32_t GetHoverImageID() const { return hoverImage_; }
+  // The image drawn behind the item (0: none).
   void SetBackImageID(int32_t id) { backImage_ = id; }
   int32_t GetBackImageID() const { return backImage_; }
-  void SetSecondImageID(int32_t id) { secondImage_ = id; }
-  int32_t GetSecondImageID() const { return secondImage_; }
   bool IsSlotMouseIn() const { return slotMouseIn_ != 0; }
   void SetRBtnUse(int32_t on) { rightClickUse_ = on; }
   int32_t GetRBtnUse() const { return rightClickUse_; }
   void SetDblClkUse(int32_t on) { doubleClickUse_ = on; }
   int32_t GetDblClkUse() const { return doubleClickUse_; }
-  void SetFlagA(int32_t v) { flagA_ = v; }
-  void SetFlagB(int32_t v) { flagB_ = v; }
-  void SetCachedValue(int32_t v) { cachedValue_ = v; }
-  int32_t GetCachedValue() const { return cachedValue_; }
+  // Whether the game's cell writes a stack's count over it.
+  void SetShowCount(int32_t on) { showCount_ = on; }
+  int32_t GetShowCount() const { return showCount_; }
+  // Whether the hover image is lit while the mouse is in.
+  void SetHoverLight(int32_t on) { hoverLight_ = on; }
+  int32_t GetHoverLight() const { return hoverLight_; }
+  // The share of the running cool-down that has passed, 0-99; -1 none.
+  void SetCoolDownPercent(int32_t v) { coolDownPercent_ = v; }
+  int32_t GetCoolDownPercent() const { return coolDownPercent_; }
+  // Whether the cool-down sweep is drawn.
+  void SetShowCoolDown(int32_t on) { showCoolDown_ = on; }
+  int32_t GetShowCoolDown() const { return showCoolDown_; }
+  // The bound item stacks (the game's cell sets it from the template).
+  void SetStackable(bool on) { stackable_ = on; }
+  bool IsStackable() const { return stackable_; }
   void SetOverlayMode(int32_t mode) { overlayMode_ = mode; }
   int32_t GetOverlayMode() const { return overlayMode_; }
   // The overlay actually drawn (the game's cell derives it from the source).
@@ -79,8 +93,6 @@ public:
   int32_t GetOverlayImageID() const { return overlaySourceImage_; }
   void SetActionFlag(int32_t v) { actionFlag_ = v; }
   int32_t GetActionFlag() const { return actionFlag_; }
-  void SetStateA(int32_t v) { stateA_ = v; }
-  void SetStateB(int32_t v) { stateB_ = v; }
   // Where the overlay goes, in the parent's coordinates.
   void SetOverlayPos(int32_t x, int32_t y) {
     overlayX_ = x;
@@ -88,29 +100,25 @@ public:
   }
   void SetMarkImageID(int32_t id) { markImage_ = id; }
   int32_t GetMarkImageID() const { return markImage_; }
-  void SetFlagC(int32_t v) { flagC_ = v; }
 
 protected:
   ItemGUIData* data_ = nullptr;
-  int32_t backImage_ = static_cast<int32_t>(kDefaultBackImage);
-  int32_t secondImage_ = 0;
+  int32_t hoverImage_ = static_cast<int32_t>(kDefaultHoverImage);
+  int32_t backImage_ = 0;
   int32_t slotMouseIn_ = 0;
   int32_t rightClickUse_ = 1;
   int32_t doubleClickUse_ = 0;
-  int32_t flagA_ = 1;
-  int32_t flagB_ = 1;
-  int32_t cachedValue_ = -1;
+  int32_t showCount_ = 1;
+  int32_t hoverLight_ = 1;
+  int32_t coolDownPercent_ = -1;
   int32_t overlayMode_ = 0;
   int32_t overlayImage_ = 0;
   int32_t overlaySourceImage_ = 0;
   int32_t actionFlag_ = 1;
-  int32_t stateA_ = 0;
-  int32_t stateB_ = 0;
   int32_t overlayX_ = 0;
   int32_t overlayY_ = 0;
-  int32_t spareA_ = 0;
-  int32_t spareB_ = 0;
   int32_t userFlag_ = 0;
   int32_t markImage_ = 0;
-  int32_t flagC_ = 1;
+  int32_t showCoolDown_ = 1;
+  bool stackable_ = false;
 };

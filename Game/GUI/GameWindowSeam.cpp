@@ -326,16 +326,21 @@ GameWindows::GameWindows()
     : seam_(std::make_unique<GameWindowSeam>()),
       loginSeam_(std::make_unique<GameLoginWindowSeam>()),
       roleSeam_(std::make_unique<GameRoleWindowSeam>()),
+      itemSeam_(std::make_unique<GameItemWindowSeam>()),
       previous_(&Seams::WindowManager()),
       previousLogin_(&Seams::LoginWindows()),
-      previousRole_(&Seams::RoleWindows()) {
+      previousRole_(&Seams::RoleWindows()),
+      previousItems_(&Seams::ItemWindows()) {
   RegisterWindows();
   Seams::InstallWindowManager(seam_.get());
   Seams::InstallLoginWindows(loginSeam_.get());
   Seams::InstallRoleWindows(roleSeam_.get());
+  Seams::InstallItemWindows(itemSeam_.get());
 }
 
 GameWindows::~GameWindows() {
+  if (&Seams::ItemWindows() == itemSeam_.get())
+    Seams::InstallItemWindows(previousItems_);
   if (&Seams::RoleWindows() == roleSeam_.get())
     Seams::InstallRoleWindows(previousRole_);
   if (&Seams::LoginWindows() == loginSeam_.get())

@@ -4,8 +4,9 @@
 // boxes (MessageBoxCL) and the window helpers (Tools). What is not built yet
 // stays with the logging form.
 //
-// GameWindows installs it (and the role windows' GameRoleWindowSeam) for
-// the life of the object, registers the makers
+// GameWindows installs it (and the role windows' GameRoleWindowSeam and the
+// item windows' GameItemWindowSeam) for the life of the object, registers
+// the makers
 // of the form manager's windows built so far (ServerSelect, LoginGUI,
 // SelectRole, CreateRole, the heads-up display, the revive and settings
 // dialogs, the progress window and the play-time notice) and, when it
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "Game/GUI/GameItemWindowSeam.h"
 #include "Game/Seams/LoginWindowSeam.h"
 #include "Game/Seams/RoleWindowSeam.h"
 #include "Game/WindowManagerForwarder.h"
@@ -117,7 +119,9 @@ private:
   std::unique_ptr<GameWindowSeam> seam_;
   std::unique_ptr<GameLoginWindowSeam> loginSeam_;
   std::unique_ptr<RoleWindowSeam> roleSeam_;
+  std::unique_ptr<GameItemWindowSeam> itemSeam_;
   WindowManagerSeam* previous_ = nullptr;
   LoginWindowSeam* previousLogin_ = nullptr;
   RoleWindowSeam* previousRole_ = nullptr;
+  ItemWindowSeam* previousItems_ = nullptr;
 };

@@ -132,7 +132,8 @@ TEST_F(ItemSlot, SizesOverlayHitsAndTheActiveItemControl) {
   EXPECT_EQ(missing->GetSizeM(), (RDSize{33, 32})) << "an image no pack holds";
   auto* slot = new RDWnd2DItemCtrl("slot", Desktop(), ids::kSlot, -1, 100, 100, 0);
   EXPECT_EQ(slot->GetSizeM(), (RDSize{36, 36}));
-  EXPECT_EQ(slot->GetBackImageID(), 1900110036);
+  EXPECT_EQ(slot->GetHoverImageID(), 1900110036);
+  EXPECT_EQ(slot->GetBackImageID(), 0);
   // Hit anywhere in its rectangle, even on the image's transparent corner.
   EXPECT_TRUE(slot->PtInWindowM(0, 0));
   EXPECT_FALSE(slot->PtInWindowM(36, 0));

@@ -1,0 +1,32 @@
+#include "Game/GUI/GameItemWindowSeam.h"
+
+#include "Game/GUI/ObserverMgr.h"
+#include "Game/GUI/RDItemCtrlCL.h"
+
+GameItemWindowSeam::~GameItemWindowSeam() { ObserverMgr::GetInstance()->ClearItemUseObservers(); }
+
+void GameItemWindowSeam::ObserverMgr_AddItemUseObserver(GameItemUseObserver* observer) {
+  ObserverMgr::GetInstance()->AddItemUseObserver(observer);
+}
+
+void GameItemWindowSeam::ObserverMgr_RemoveItemUseObserver(GameItemUseObserver* observer) {
+  ObserverMgr::GetInstance()->RemoveItemUseObserver(observer);
+}
+
+void GameItemWindowSeam::ObserverMgr_NotifySkillUsed(uint16_t skillId) {
+  ObserverMgr::GetInstance()->NotifySkillUsed(skillId);
+}
+
+RDWndBaseCL* GameItemWindowSeam::RDItemCtrlCL_RDItemCtrlCL(const std::string& name, RDWndBaseCL* parent,
+                                                           uint32_t imageId, uint32_t colour, int32_t x, int32_t y,
+                                                           uint32_t style) {
+  auto* parent2D = dynamic_cast<RDWnd2DBaseCL*>(parent);
+  if (parent2D == nullptr)
+    return nullptr;
+  return new RDItemCtrlCL(name, parent2D, imageId, static_cast<int32_t>(colour), x, y, style);
+}
+
+void GameItemWindowSeam::RDItemCtrlCL_SetItemDataAutoManager(RDWnd2DItemCtrl* cell, bool on) {
+  if (auto* gameCell = dynamic_cast<RDItemCtrlCL*>(cell))
+    gameCell->SetItemDataAutoManager(on);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The item windows' seam as far as they are built: the observer hub's
+// item-use list and skill notice (ObserverMgr) and the game's item cell
+// (RDItemCtrlCL) for layout elements of control type 13 with its
+// auto-managed record. The rest stays with the logging form.
+//
+// The hub forgets the observers it was given through this seam when the
+// seam goes: records unregister through whatever seam is installed then.
+// Made and installed by GameWindows. Game thread only.
+#include "Game/Seams/ItemWindowSeam.h"
+
+class GameItemWindowSeam : public ItemWindowForm {
+public:
+  ~GameItemWindowSeam() override;
+
+  void ObserverMgr_AddItemUseObserver(GameItemUseObserver* observer) override;
+  void ObserverMgr_RemoveItemUseObserver(GameItemUseObserver* observer) override;
+  void ObserverMgr_NotifySkillUsed(uint16_t skillId) override;
+  // An RDItemCtrlCL under a 2D parent, null under any other.
+  RDWndBaseCL* RDItemCtrlCL_RDItemCtrlCL(const std::string& name, RDWndBaseCL* parent, uint32_t imageId,
+                                         uint32_t colour, int32_t x, int32_t y, uint32_t style) override;
+  // Nothing for a toolkit slot that is not the game's cell.
+  void RDItemCtrlCL_SetItemDataAutoManager(RDWnd2DItemCtrl* cell, bool on) override;
+};

@@ -1,0 +1,137 @@
+// An item cell on a real GL canvas: its icon fills the cell, the cool-down
+// sweep of a used skill covers it half-way through and is gone when the
+// cool-down ends. The pictures come from the game's window images (the
+// cells' sweep frames among them) and one icon of the test's own; the
+// picture half-way is saved beside the test program (ItemCellSweep.png).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Core/CanvasSupport/InstallCanvasSupport.h"
+#include "Core/Util/LogicClock.h"
+#include "GUI/GlGuiSupport.h"
+#include "Game/GUI/GameItemWindowSeam.h"
+#include "Game/GUI/RDItemCtrlCL.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageFile.h"
+#include "tests/Game/GUI/ItemWindows/ItemWindowFixture.h"
+#include "tools/GameWindowLayouts.h"
+
+namespace {
+
+const auto* const g_pixelVideo = ::testing::AddGlobalTestEnvironment(new GlSuiteEnvironment);
+
+constexpr int32_t kScreenW = 320, kScreenH = 240;
+constexpr uint32_t kIcon = 1990300100;
+
+bool Near(uint32_t got, uint32_t want) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
+      return false;
+  return true;
+}
+
+std::vector<GameTools::GuiImage> Images() {
+  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
+  images.push_back({kIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
+  return images;
+}
+
+uint32_t CentreOf(uint32_t id) {
+  static const std::vector<GameTools::GuiImage> images = Images();
+  for (const GameTools::GuiImage& image : images)
+    if (image.id == id)
+      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
+  return 0;
+}
+
+class ItemCellPixels : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static const bool supported = [] {
+      InstallCanvasSupport();
+      return true;
+    }();
+    (void)supported;
+    RDUIManagerCL::ResetForTest();
+    ASSERT_TRUE(itemwnd::LoadTables());
+    InstallGlTestFont();
+    GlSuiteScreen* screen = GlSuiteScreen::Open("cells", kScreenW, kScreenH, Images());
+    ASSERT_TRUE(screen);
+    gl_ = screen->Canvas();
+    Seams::InstallItemWindows(&seam_);
+    SetLogicClock(100000);
+  }
+  void TearDown() override {
+    DetachUiManagerFromGl();
+    RemoveGlTestFont();
+    Seams::InstallItemWindows(nullptr);
+  }
+  std::vector<uint32_t> Present() {
+    gl_->BeginFrame(1, 0xFF000000u);
+    gl_->SpriteBegin();
+    RDGuiRender(gl_);
+    gl_->SpriteEnd();
+    gl_->EndFrame();
+    gl_->CommandBufferFlush();
+    std::vector<uint32_t> px;
+    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kScreenW, kScreenH}, px), Gfx::kOk);
+    px.resize(size_t(kScreenW) * kScreenH);
+    return px;
+  }
+  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kScreenW + x] & 0xFFFFFFu; }
+  // Presents until the pixel shows the colour (pictures arrive from their
+  // packs on the loader's thread), 20 s at most.
+  std::vector<uint32_t> PresentUntil(int x, int y, uint32_t colour) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<uint32_t> px = Present();
+    while (!Near(At(px, x, y), colour) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      px = Present();
+    }
+    return px;
+  }
+
+  DXCanvasCL* gl_ = nullptr;
+  GameItemWindowSeam seam_;
+};
+
+TEST_F(ItemCellPixels, IconThenSweepThenIconAgain) {
+  RDWndBaseCL* made =
+      Seams::ItemWindows().RDItemCtrlCL_RDItemCtrlCL("Item0", RDGetDeskTop(), 0, 0xFFFFFFFFu, 100, 100, 0);
+  auto* cell = dynamic_cast<RDItemCtrlCL*>(made);
+  ASSERT_NE(cell, nullptr);
+  cell->SetSizeM(32, 32);
+  ItemGUIDataCL record;
+  record.Kind = 1;
+  record.ObjID = 11; // casts skill 30 (CD 1000)
+  record.Count = 42;
+  record.Open = 1;
+  record.Pos = 30;
+  record.ItemGUID = 0x100000005ull;
+  cell->SetItem(&record);
+  RDGuiUpDatedataM();
+
+  // The 64 x 64 icon scaled into the 32 x 32 cell: its colour at the centre,
+  // its darker frame at the cell's edge, the desktop's black beside it.
+  std::vector<uint32_t> px = PresentUntil(116, 110, CentreOf(kIcon));
+  EXPECT_TRUE(Near(At(px, 116, 110), CentreOf(kIcon))) << std::hex << At(px, 116, 110);
+  EXPECT_EQ(At(px, 140, 110), 0u);
+
+  Seams::ItemWindows().ObserverMgr_NotifySkillUsed(30);
+  ASSERT_EQ(record.Cooling, 1u);
+  SetLogicClock(100500);
+  const uint32_t frame19 = CentreOf(RDItemCtrlCL::kSweepFirstImage + 19);
+  px = PresentUntil(116, 110, frame19);
+  EXPECT_TRUE(Near(At(px, 116, 110), frame19)) << std::hex << At(px, 116, 110);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\ItemCellSweep.png", kScreenW, kScreenH, px.data()));
+
+  SetLogicClock(101000);
+  px = Present();
+  EXPECT_TRUE(Near(At(px, 116, 110), CentreOf(kIcon))) << std::hex << At(px, 116, 110);
+  EXPECT_EQ(record.Cooling, 0u);
+  cell->SetItem(nullptr);
+}
+
+} // namespace
