@@ -70,6 +70,7 @@ public:
 
   // The prefix, text and suffix appended to the log, the line's time first
   // when a new line begins (at most 1024 bytes, cut at a whole character).
+  // False when the log could not be written (one log line says so, once).
   bool LogChatToFile(const std::string& prefix, const std::string& text, std::string suffix, bool newLine);
   const std::string& GetLogPath() const { return m_LogPath; }
 
@@ -121,6 +122,7 @@ private:
   uint32_t m_LastShoutTick = 0;
   std::string m_LogPath;
   bool m_LogLineStart = true;
+  bool m_LogFailed = false;
   uint64_t m_TipItemId = 0;
   int32_t m_LastMouseX = -1;
   int32_t m_LastMouseY = -1;
