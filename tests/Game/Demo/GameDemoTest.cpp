@@ -393,13 +393,14 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(std::pair(bestDx, bestDy), std::pair(5, 0)) << best;
   EXPECT_GT(best, ground.w * ground.h * 7 / 10);
 
-  // The chat line in the chat window's history: its first line drawn.
+  // The chat lines drawn in the chat window's history (below the entry's
+  // colour notice, which is its first line).
   DemoShot beforeChat, chat;
   ASSERT_TRUE(beforeChat.Load(root_ / "07-bolt.png"));
   ASSERT_TRUE(chat.Load(root_ / "08-chat.png"));
   Rect history;
   ASSERT_TRUE(WindowRect(out, "GameMainInterface\\ChatWindow\\ChatContentRE", history)) << out;
-  EXPECT_GT(Changed(beforeChat, chat, {history.x, history.y, history.w, 16}), 100);
+  EXPECT_GT(Changed(beforeChat, chat, history), 100);
   // The chat store kept both lines, the world's chat word masked.
   EXPECT_NE(out.find("chat 1 Demo: hello meadow\n"), std::string::npos) << out;
   EXPECT_NE(out.find("chat 1 Demo: **** wolves\n"), std::string::npos) << out;
