@@ -6,7 +6,8 @@
 // new line it shows is also appended to the role's chat log,
 // "<user folder>\data\[<account>]\[<role>]\chat_log.txt" (a name that is
 // not one safe folder name has its separators, "..", ':' and control bytes
-// turned into '_'; a log that cannot be written is ignored).
+// turned into '_'; a log that cannot be written is left, the chat kept,
+// and one log line says so).
 //
 // Channels: 1 nearby, 2 team, 3 family, 4 shout, 5 loudspeaker, 7 private
 // (6 is never selected). The filter buttons hide new lines of a channel
