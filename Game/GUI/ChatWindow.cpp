@@ -7,6 +7,7 @@
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Log/LocalTime.h"
+#include "Core/Log/RDLogCL.h"
 #include "Core/Util/TextLogWriter.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
@@ -22,6 +23,7 @@
 #include "Game/GUI/HudPanelLayout.h"
 #include "Game/GUI/LogicalScreen.h"
 #include "Game/GUIFormManager.h"
+#include "Game/Seams/RoleWindowSeam.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Os/Tick.h"
 
@@ -462,8 +464,15 @@ bool ChatWindow::LogChatToFile(const std::string& prefix, const std::string& tex
     out.resize(SafeCutLength(out.data(), std::min(out.size(), kLogLineBytes - 3)));
     out += "\r\n";
   }
-  AppendToFile(&m_LogPath, out);
   m_LogLineStart = newLine;
+  if (!AppendToFile(&m_LogPath, out)) {
+    // A folder that cannot be written (read-only, full) loses the log, never
+    // the chat: said once, not at every line.
+    if (!m_LogFailed)
+      RDLogCL::Instance()->LogF("chat log not written: %s", m_LogPath.c_str());
+    m_LogFailed = true;
+    return false;
+  }
   return true;
   RD_CATCH("ChatWindow::LogChatToFile")
 }
@@ -632,7 +641,12 @@ void ChatWindow::RichEdit_OnLButtonUp(const EventDataD&) {
   const std::string text = Tools::GetRichEditSelectItemText(m_pContent);
   RDWnd2DRichEditCL::RenderItem* selected = m_pContent->GetSelectItem();
   const int kind = selected ? selected->kind : 0;
-  if (!text.empty() && (kind == kKindSent || kind == kKindReceived))
+  if (!text.empty() && (kind == kKindSent || kind == kKindReceived)) {
     StartPrivateChat(text);
+    return;
+  }
+  const RDWnd2DRichEditCL::RenderItem* clicked = m_pContent->GetClickItem();
+  if (clicked != nullptr && clicked->kind == RDWnd2DRichEditCL::kKindUiLink && clicked->isHot && clicked->data)
+    Seams::RoleWindows().HyperLinkHelper_OnUILinkClick(*clicked->data);
   RD_CATCH("ChatWindow::RichEdit_OnLButtonUp")
 }

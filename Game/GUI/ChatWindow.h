@@ -6,7 +6,8 @@
 // new line it shows is also appended to the role's chat log,
 // "<user folder>\data\[<account>]\[<role>]\chat_log.txt" (a name that is
 // not one safe folder name has its separators, "..", ':' and control bytes
-// turned into '_'; a log that cannot be written is ignored).
+// turned into '_'; a log that cannot be written is left, the chat kept,
+// and one log line says so).
 //
 // Channels: 1 nearby, 2 team, 3 family, 4 shout, 5 loudspeaker, 7 private
 // (6 is never selected). The filter buttons hide new lines of a channel
@@ -70,6 +71,7 @@ public:
 
   // The prefix, text and suffix appended to the log, the line's time first
   // when a new line begins (at most 1024 bytes, cut at a whole character).
+  // False when the log could not be written (one log line says so, once).
   bool LogChatToFile(const std::string& prefix, const std::string& text, std::string suffix, bool newLine);
   const std::string& GetLogPath() const { return m_LogPath; }
 
@@ -121,6 +123,7 @@ private:
   uint32_t m_LastShoutTick = 0;
   std::string m_LogPath;
   bool m_LogLineStart = true;
+  bool m_LogFailed = false;
   uint64_t m_TipItemId = 0;
   int32_t m_LastMouseX = -1;
   int32_t m_LastMouseY = -1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GUI/GUIStringParse.h"
 #include "Game/Seams/SeamCall.h"
 
 class BigMapWindow;
@@ -25,6 +26,13 @@ struct NpcTalkOption {
   uint16_t value = 0;
   uint8_t kind = 0;
 };
+
+// A UI link as its call is reported: its "WND" and "PARAM" values.
+inline std::string UiLinkWindow(const GUIStringParse::ControlCode& link) {
+  const auto wnd = link.data.find("WND"), param = link.data.find("PARAM");
+  return (wnd != link.data.end() ? wnd->second : std::string()) + " " +
+         (param != link.data.end() ? param->second : std::string());
+}
 
 class RoleWindowSeam {
 public:

@@ -33,8 +33,12 @@ constexpr uint8_t kRun = 0;
 // The gold coins among the currencies of a role attribute notice (0 is
 // experience).
 constexpr uint16_t kGoldCurrency = 4;
-// The chat channel of private lines between friends.
+// The chat channel of private lines between friends, and of private lines
+// to any role by name.
 constexpr uint8_t kFriendChannel = 5;
+constexpr uint8_t kPrivateChannel = 6;
+// The colour keys of the entry's colour notice: yellow on blue.
+constexpr const char* kNoticeColours = "f1=1 f2=4";
 // How long a purchase's goods are packed (the progress window shows it).
 constexpr uint64_t kPackingMs = 3000;
 
@@ -348,9 +352,13 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
     InviteToTeam(out, connection, *role, Field(m->name, sizeof m->name));
   } else if (moduleId == CClientCS::kModuleId && id == 1 && role) {
     const auto* m = static_cast<const CClientCS::PrivateChat*>(record);
-    if (m->kind == kFriendChannel)
-      PrivateLine(out, connection, *role, Field(m->chat.text1, sizeof m->chat.text1),
+    if (m->kind == kFriendChannel || m->kind == kPrivateChannel)
+      PrivateLine(out, connection, *role, m->kind, Field(m->chat.text1, sizeof m->chat.text1),
                   Field(m->chat.text2, sizeof m->chat.text2));
+  } else if (moduleId == CClientCS::kModuleId && id == 62 && role) {
+    // A loudspeaker line: to everyone in the world, the speaker too.
+    const auto* m = static_cast<const CClientCS::SpeakerChatReq*>(record);
+    Broadcast(out, "2:63 f1=" + Quoted(role->name) + " f2=" + Quoted(Field(m->text, sizeof m->text)));
   }
   Flush(out);
 }
@@ -489,6 +497,8 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
   // The server's word to everyone: an announcement and a notice of two passes.
   Send(out, c, "7:23 f1=" + Quoted("Welcome") + " f2=" + Quoted("The meadow is open to " + r.name + ".") + " f3=5000");
   Send(out, c, "7:9 f1=0 f2=0 f3=2 f4=" + Quoted("Wolves roam the meadow: travel in pairs."));
+  // And a notice in the chat panel, in the colours its keys name.
+  Send(out, c, std::string("7:11 ") + kNoticeColours + " f3=" + Quoted("The bell tolls at dusk."));
   Broadcast(out, PlayerAppear(r));
   roles_[r.id] = r;
 }
@@ -551,14 +561,15 @@ void DemoGate::InviteToTeam(Outbox& out, int c, Role& r, const std::string& name
   Send(out, c, record);
 }
 
-void DemoGate::PrivateLine(Outbox& out, int c, Role& r, const std::string& to, const std::string& text) {
+void DemoGate::PrivateLine(Outbox& out, int c, Role& r, uint8_t kind, const std::string& to, const std::string& text) {
+  const std::string head = "2:1 f1=" + N(kind) + " f2.f1=";
   for (const auto& [id, other] : roles_) {
     if (other.name != to || other.id == r.id)
       continue;
     if (other.connection >= 0)
-      Send(out, other.connection, "2:1 f1=5 f2.f1=" + Quoted(r.name) + " f2.f2=" + Quoted(text));
+      Send(out, other.connection, head + Quoted(r.name) + " f2.f2=" + Quoted(text));
     else
-      Send(out, c, "2:1 f1=5 f2.f1=" + Quoted(to) + " f2.f2=" + Quoted(to + ": heard \"" + text + "\""));
+      Send(out, c, head + Quoted(to) + " f2.f2=" + Quoted(to + ": heard \"" + text + "\""));
     return;
   }
 }

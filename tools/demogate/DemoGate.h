@@ -185,7 +185,9 @@ private:
   void AddFriend(Outbox& out, int c, Role& r, const std::string& name);
   void FriendList(Outbox& out, int c, const Role& r);
   void InviteToTeam(Outbox& out, int c, Role& r, const std::string& name);
-  void PrivateLine(Outbox& out, int c, Role& r, const std::string& to, const std::string& text);
+  // A private line (friend or private kind) to the named role; a bot
+  // answers it at once.
+  void PrivateLine(Outbox& out, int c, Role& r, uint8_t kind, const std::string& to, const std::string& text);
   void AcceptableQuests(Outbox& out, int c, const Role& r);
   void AcceptQuest(Outbox& out, int c, Role& r, uint16_t questId);
   void CountKill(Outbox& out, Role& r, uint16_t monsterTemplate);

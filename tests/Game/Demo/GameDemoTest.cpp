@@ -393,13 +393,14 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(std::pair(bestDx, bestDy), std::pair(5, 0)) << best;
   EXPECT_GT(best, ground.w * ground.h * 7 / 10);
 
-  // The chat line in the chat window's history: its first line drawn.
+  // The chat lines drawn in the chat window's history (below the entry's
+  // colour notice, which is its first line).
   DemoShot beforeChat, chat;
   ASSERT_TRUE(beforeChat.Load(root_ / "07-bolt.png"));
   ASSERT_TRUE(chat.Load(root_ / "08-chat.png"));
   Rect history;
   ASSERT_TRUE(WindowRect(out, "GameMainInterface\\ChatWindow\\ChatContentRE", history)) << out;
-  EXPECT_GT(Changed(beforeChat, chat, {history.x, history.y, history.w, 16}), 100);
+  EXPECT_GT(Changed(beforeChat, chat, history), 100);
   // The chat store kept both lines, the world's chat word masked.
   EXPECT_NE(out.find("chat 1 Demo: hello meadow\n"), std::string::npos) << out;
   EXPECT_NE(out.find("chat 1 Demo: **** wolves\n"), std::string::npos) << out;
@@ -431,6 +432,22 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
       chatLog.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
   EXPECT_NE(chatLog.find("]: Demo: hello meadow\r\n"), std::string::npos) << chatLog;
+  // The private line by name answered by the bot, and the loudspeaker line
+  // heard back: in the chat store on their channels and in the panel's log.
+  EXPECT_NE(out.find("chat 7 Bot1: Bot1: heard \"psst\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("chat 5 Demo: market at noon\n"), std::string::npos) << out;
+  EXPECT_NE(chatLog.find("]: <=Bot1: Bot1: heard \"psst\"\r\n"), std::string::npos) << chatLog;
+  EXPECT_NE(chatLog.find("]: Demo: market at noon\r\n"), std::string::npos) << chatLog;
+  // The colour notice of the entry: kept, and shown yellow on blue (colour
+  // keys 1 and 4) in the panel's history.
+  EXPECT_NE(out.find("chat 1 The bell tolls at dusk.\n"), std::string::npos) << out;
+  int noticeBack = 0;
+  for (int32_t y = history.y; y < history.y + history.h; ++y)
+    for (int32_t x = history.x; x < history.x + history.w; ++x) {
+      const uint32_t p = entered.At(x, y);
+      noticeBack += (p >> 16 & 0xFF) < 0x30 && (p >> 8 & 0xFF) < 0x50 && (p & 0xFF) > 0xE0;
+    }
+  EXPECT_GT(noticeBack, 50);
   // The panel in the simple layout and back in the traditional one: its
   // history shows its lines again where it stood.
   DemoShot chatSimple, chatTraditional;

@@ -480,7 +480,7 @@ TEST(DemoGateProgram, PrintsItsAddressFirstAndEndsOnTerm) {
 
 } // namespace
 
-TEST(DemoGateTest, FriendsAreKeptPerRoleAndBotsAnswerPrivateLines) {
+TEST(DemoGateTest, FriendsAreKeptPerRoleBotsAnswerPrivateLinesAndLoudspeakersReachAll) {
   DemoGate::Options options;
   options.bots = 1;
   options.botStepMs = 60000;
@@ -498,6 +498,9 @@ TEST(DemoGateTest, FriendsAreKeptPerRoleAndBotsAnswerPrivateLines) {
   {
     Player ann(gate.Port());
     enter(ann, "ann", "s3cret");
+    // The entry's colour notice: its two colour keys and its text.
+    const std::string notice = ann.Next("7:11");
+    EXPECT_TRUE(Has(notice, "f1=1") && Has(notice, "f2=4") && Has(notice, "f3=\"The bell tolls at dusk.\"")) << notice;
     Player cy(gate.Port());
     enter(cy, "cy", "pw");
     ann.Send("2:13 f1=\"Nobody\"");
@@ -514,6 +517,17 @@ TEST(DemoGateTest, FriendsAreKeptPerRoleAndBotsAnswerPrivateLines) {
     ann.Send("2:1 f1=5 f2.f1=\"Cy\" f2.f2=\"hi Cy\"");
     const std::string heard = cy.Next("2:1");
     EXPECT_TRUE(Has(heard, "f1=5") && Has(heard, "f2.f1=\"Ann\"") && Has(heard, "f2.f2=\"hi Cy\"")) << heard;
+    // A private line by name needs no friendship and keeps its kind; a
+    // loudspeaker line reaches everyone, its speaker too.
+    ann.Send("2:1 f1=6 f2.f1=\"Cy\" f2.f2=\"psst\"");
+    const std::string whispered = cy.Next("2:1");
+    EXPECT_TRUE(Has(whispered, "f1=6") && Has(whispered, "f2.f1=\"Ann\"") && Has(whispered, "f2.f2=\"psst\""))
+        << whispered;
+    ann.Send("2:62 f1=\"market at noon\"");
+    for (Player* p : {&ann, &cy}) {
+      const std::string loud = p->Next("2:63");
+      EXPECT_TRUE(Has(loud, "f1=\"Ann\"") && Has(loud, "f2=\"market at noon\"")) << loud;
+    }
   }
   // Back in the world, the role's list comes on entry.
   for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/LocalTime.h"
+#include "Core/Log/RDLogCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
@@ -17,8 +19,10 @@
 #include "Game/GUI/Hud/HudFixture.h"
 #include "Game/GUI/RelifeDialog.h"
 #include "Game/Seams/LoginWindowSeam.h"
+#include "Game/Seams/RoleWindowSeam.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
+#include "Platform/Os/SystemPath.h"
 #include "tests/Core/Font/SilentFont.h"
 
 namespace {
@@ -383,6 +387,108 @@ TEST_F(ChatTest, AKillersNameReachesTheReviveLineWithoutItsMarkup) {
   Seams::LoginWindows().RelifeDialog_SetKillerName(dialog, "Bad#UILINK<WND:x,STR:y>#guy");
   EXPECT_NE(ViewText().find("您被Badguy击败了"), std::string::npos) << ViewText();
   EXPECT_EQ(Tools::PlainMarkupName("#ITEMLINK<STR:a>#b#c"), "b#c");
+}
+
+} // namespace
+
+namespace {
+
+// The UI links the chat panel hands on: "WND PARAM" of each.
+class UiLinkRecorder : public RoleWindowForm {
+public:
+  void HyperLinkHelper_OnUILinkClick(const GUIStringParse::ControlCode& link) override {
+    links.push_back(UiLinkWindow(link));
+  }
+  std::vector<std::string> links;
+};
+
+TEST_F(ChatTest, ClicksOnANameStartAPrivateChatAndOnAUiLinkRunIt) {
+  UiLinkRecorder recorder;
+  RoleWindowSeam* previous = &Seams::RoleWindows();
+  Seams::InstallRoleWindows(&recorder);
+  // A system line keeps its markup: its UI link is a hot piece.
+  ChatLine notice = Line(1, 3, "", "see #UILINK<WND:成就,PARAM:7,STR:[deeds]># now");
+  notice.textColor = 0xFFFFFFFF;
+  CChatDataMgr::GetInstance()->AddChatLine(notice, 1, 0);
+  Receive(1, "Bob", "hi");
+  RDWnd2DRichEditCL* view = chat_->GetContent();
+  const RDWnd2DRichEditCL::RenderItem *link = nullptr, *name = nullptr, *plain = nullptr;
+  for (int32_t i = 0; i < view->GetTextItemCount(); ++i) {
+    const auto* item = dynamic_cast<const RDWnd2DRichEditCL::TextItem*>(view->GetItem(i));
+    if (item == nullptr)
+      continue;
+    if (item->kind == RDWnd2DRichEditCL::kKindUiLink)
+      link = item;
+    else if (item->text == "Bob")
+      name = item;
+    else if (item->text == "hi")
+      plain = item;
+  }
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(plain, nullptr);
+  const auto clickOn = [&](const RDWnd2DRichEditCL::RenderItem* item) {
+    RDGuiUpDatedataM();
+    const RDPoint at = ScreenOf(view);
+    const int32_t x = at.x + item->x + 2, y = at.y + item->GetY() + 2;
+    Mouse(Wnd::kMsgMouseMove, x, y);
+    Mouse(Wnd::kMsgLButtonDown, x, y, Wnd::kMkLButton);
+    Mouse(Wnd::kMsgLButtonUp, x, y);
+  };
+
+  clickOn(plain);
+  EXPECT_TRUE(recorder.links.empty());
+  EXPECT_EQ(chat_->GetCurChannel(), 1);
+  clickOn(link);
+  EXPECT_EQ(recorder.links, std::vector<std::string>{"成就 7"});
+  EXPECT_EQ(chat_->GetCurChannel(), 1);
+  clickOn(name);
+  EXPECT_EQ(recorder.links.size(), 1u);
+  EXPECT_EQ(chat_->GetCurChannel(), 7);
+  EXPECT_EQ(chat_->GetInput()->GetTextM(), "/Bob ");
+  Seams::InstallRoleWindows(previous);
+}
+
+// The process log's lines so far (the exception log's after its first error).
+std::string ProcessLog() {
+  std::string text;
+  for (const std::string& path : {Os::ExecutableDirectory() + "\\OALog.txt", RDLogCL::Instance()->GetExceptLogPath()}) {
+    if (path.empty())
+      continue;
+    std::ifstream in(Os::ToSystemPath(path), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    text += s.str();
+  }
+  return text;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+TEST_F(ChatTest, AnUnwritableLogFolderLosesTheLogNotTheChat) {
+  namespace fs = std::filesystem;
+  const fs::path role = Folder().System("data/[acct]/[Me]");
+  ASSERT_TRUE(fs::is_directory(role));
+  const std::string said = "chat log not written: " + chat_->GetLogPath();
+  const size_t before = Count(ProcessLog(), said);
+  // Read-only; and since the super user writes into read-only folders, a
+  // folder stands where the log would be.
+  fs::create_directory(role / "chat_log.txt");
+  fs::permissions(role, fs::perms::owner_read | fs::perms::owner_exec);
+  Receive(1, "A", "one");
+  Receive(2, "B", "two");
+  Receive(7, "C", "three");
+  fs::permissions(role, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_directory(role / "chat_log.txt"));
+  for (const char* text : {"one", "two", "three"})
+    EXPECT_NE(ViewText().find(text), std::string::npos) << text;
+  EXPECT_EQ(CChatDataMgr::GetInstance()->GetLines().size(), 3u);
+  EXPECT_EQ(Count(ProcessLog(), said), before + 1);
 }
 
 } // namespace
