@@ -254,7 +254,7 @@ void AnnPlayWnd::OnClick(EventDataD event) {
   if (desc_ != nullptr && event.sender == desc_) {
     const RDWnd2DRichEditCL::RenderItem* item = desc_->GetClickItem();
     if (item != nullptr && item->kind == RDWnd2DRichEditCL::kKindUiLink && item->data != nullptr)
-      Seams::RoleWindows().HyperLinkHelper_OnLinkClick(desc_, this);
+      Seams::RoleWindows().HyperLinkHelper_OnUILinkClick(*item->data);
   }
   End();
   RD_CATCH("AnnPlayWnd::OnClick")

@@ -12,3 +12,7 @@ void GameRoleWindowSeam::HyperLinkHelper_RunPathLink(const std::string& link) {
 void GameRoleWindowSeam::HyperLinkHelper_OnLinkClick(RDWnd2DRichEditCL* edit, RDWndBaseCL* window) {
   HyperLinkHelper::GetInstance()->OnLinkClick(edit, window);
 }
+
+void GameRoleWindowSeam::HyperLinkHelper_OnUILinkClick(const GUIStringParse::ControlCode& link) {
+  HyperLinkHelper::GetInstance()->OnUILinkClick(&link);
+}

@@ -11,4 +11,5 @@ class GameRoleWindowSeam : public RoleWindowForwarder {
 public:
   void HyperLinkHelper_RunPathLink(const std::string& link) override;
   void HyperLinkHelper_OnLinkClick(RDWnd2DRichEditCL* edit, RDWndBaseCL* window) override;
+  void HyperLinkHelper_OnUILinkClick(const GUIStringParse::ControlCode& link) override;
 };

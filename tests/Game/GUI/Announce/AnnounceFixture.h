@@ -22,19 +22,13 @@
 
 namespace announce {
 
-// The link helper: the window and "WND" of the link the rich edit's click
-// marked.
+// The link helper: the "WND" of each UI link run, after the window that
+// ran it ("AnnPlayWnd": the only one here).
 class LinkRecorder : public RoleWindowForm {
 public:
-  void HyperLinkHelper_OnLinkClick(RDWnd2DRichEditCL* edit, RDWndBaseCL* window) override {
-    const RDWnd2DRichEditCL::RenderItem* item = edit != nullptr ? edit->GetClickItem() : nullptr;
-    std::string wnd;
-    if (item != nullptr && item->data != nullptr) {
-      const auto it = item->data->data.find("WND");
-      if (it != item->data->data.end())
-        wnd = it->second;
-    }
-    links.push_back((window != nullptr ? window->GetNameM() : std::string("-")) + " " + wnd);
+  void HyperLinkHelper_OnUILinkClick(const GUIStringParse::ControlCode& link) override {
+    const auto it = link.data.find("WND");
+    links.push_back("AnnPlayWnd " + (it != link.data.end() ? it->second : std::string()));
   }
   std::vector<std::string> links;
 };
