@@ -413,9 +413,12 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     if (line.words.size() != 1)
       return Fail(line, "expected NAME");
     const GUIFormWindow cls = GUIFormManager::ClassByName(line.words[0]);
+    GUIFormManager* forms = GUIFormManager::GetInstance();
+    if (cls == GUIFormWindow::Count && forms->HasDesktopWindow(line.words[0]))
+      return forms->ShowDesktopWindow(line.words[0]) != nullptr ? Outcome::Done
+                                                                : Fail(line, "no window " + line.words[0]);
     if (cls == GUIFormWindow::Count)
       return Fail(line, "unknown window " + line.words[0]);
-    GUIFormManager* forms = GUIFormManager::GetInstance();
     // The window alone: the start screen and the notice over it go.
     forms->CloseAllPopUpDialog();
     forms->CloseServerSelect();
