@@ -34,9 +34,8 @@
 //   open NAME               the form manager's window of that class
 //                           ("Package") in place of the start screen (the
 //                           server selection and the modal dialogs close),
-//                           or a window outside the class table made on the
-//                           desktop by name ("VedioSet", "AudioSet"), over
-//                           what is shown
+//                           or so a window outside the class table made on
+//                           the desktop by name ("VedioSet", "AudioSet")
 //   cast SKILL X Y          the cursor onto cell (X, Y) of the map (in view)
 //                           and, once the game has it and drew a frame, the
 //                           local player's skill as its key casts it

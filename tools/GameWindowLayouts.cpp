@@ -22,7 +22,7 @@ std::vector<WindowDescription> BuildWindowDescriptions() {
   // A horizontal scroll bar with arrow and thumb pictures of its own.
   const auto slider = [&windows](const char* name, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t up,
                                  uint32_t down, uint32_t thumb) {
-    WindowControlDescription bar{10, name, x, y, w, h, 0};
+    WindowControlDescription bar{9, name, x, y, w, h, 0};
     bar.barImages[0] = up;
     bar.barImages[1] = down;
     bar.barImages[2] = thumb;
