@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ std::string PickupItemName(int i) {
 }
 
 PickupWorkload* BuildPickup() {
-  auto* w = new PickupWorkload;
+  auto w = std::make_unique<PickupWorkload>();
   w->user = PickupFolderBase() / ("ItemPickupBench-" + std::to_string(long(::getpid())));
   fs::create_directories(w->user);
   ::setenv("GAME_USER_DIR", w->user.c_str(), 1);
@@ -116,12 +117,13 @@ PickupWorkload* BuildPickup() {
   std::ostringstream bytes;
   bytes << std::ifstream(Os::ToSystemPath(CGameSettingMgr::Instance()->GetItemSettingPath()), std::ios::binary).rdbuf();
   w->fileBytes = bytes.str();
-  return w;
+  return w.release();
 }
 
 PickupWorkload* Pickup() {
-  static PickupWorkload* const w = BuildPickup();
-  return w;
+  // Freed at exit: its folder goes with it.
+  static const std::unique_ptr<PickupWorkload> w(BuildPickup());
+  return w.get();
 }
 
 void BM_PageSearchKeystroke(benchmark::State& state) {

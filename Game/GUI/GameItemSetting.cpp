@@ -9,6 +9,7 @@
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
 #include "GUI/src/WindowEventBinding.h"
+#include "Platform/Os/SystemPath.h"
 #include "data/DBManager/DBManager.h"
 #include "data/Setting/GameSettingMgr.h"
 
@@ -30,6 +31,22 @@ const char* const kPickupKinds[GameItemSetting::kKindCount] = {"全部", "其他
 constexpr uint8_t kPickupKindSubType[GameItemSetting::kKindCount] = {0, 0, 1, 4, 2, 8, 3, 9, 6, 10};
 
 const char* FlagText(int32_t flag) { return flag != 0 ? "1" : "0"; }
+
+// Whether the name holds the text starting on one of its characters: the
+// trail byte of one GB2312 character and the lead byte of the next never
+// make a match.
+bool NameHolds(const std::string& name, const std::string& text) {
+  if (text.empty())
+    return true;
+  for (size_t at = name.find(text); at != std::string::npos; at = name.find(text, at + 1)) {
+    size_t i = 0;
+    while (i < at)
+      i += Os::GbkCharLength(name, i);
+    if (i == at)
+      return true;
+  }
+  return false;
+}
 
 } // namespace
 
@@ -126,7 +143,7 @@ void GameItemSetting::FillList(int32_t mode) {
     const ItemPickupEntry& entry = entries_[i];
     if (mode == kFillByKind && !MatchesKind(entry.itemId, kind_))
       continue;
-    if (mode == kFillBySearch && entry.name.find(search_) == std::string::npos)
+    if (mode == kFillBySearch && !NameHolds(entry.name, search_))
       continue;
     list->AddStringM(entry.name);
     list->AddStringM(FlagText(entry.tip));

@@ -35,7 +35,9 @@ namespace fs = std::filesystem;
 
 // The settable items in table order, with their kinds (Type 1 is
 // equipment, its SubType the part).
-const char* const kPickupItems = R"([
+// UTF-8, as the table writer reads it.
+const char8_t* const kPickupItems =
+    u8R"([
   {"Id": 101, "Name": "red potion", "Type": 2, "WhetherShowinHack": 1, "WhetherPick": 1},
   {"Id": 102, "Name": "iron sword", "Type": 1, "SubType": 1, "WhetherShowinHack": 1},
   {"Id": 103, "Name": "jerkin", "Type": 1, "SubType": 4, "WhetherShowinHack": 1},
@@ -47,11 +49,12 @@ const char* const kPickupItems = R"([
   {"Id": 109, "Name": "medal", "Type": 1, "SubType": 10, "WhetherShowinHack": 1},
   {"Id": 110, "Name": "gem", "Type": 1, "SubType": 5, "WhetherShowinHack": 1},
   {"Id": 111, "Name": "torch", "Type": 1, "SubType": 12, "WhetherShowinHack": 1},
+  {"Id": 113, "Name": "啊啊", "Type": 2, "WhetherShowinHack": 1},
   {"Id": 112, "Name": "rock", "Type": 3}
 ])";
 // The stored texts: the last three malformed.
 const std::vector<std::string> kStoredChecks = {"0|1|1", "1|1|0", "0|0|1", "0|0|0", "0|0|0", "0|0|0",
-                                                "0|0|0", "0|0|0", "1",     "x|1",   ""};
+                                                "0|0|0", "0|0|0", "1",     "x|1",   "",      "0|0|0"};
 
 class PickupVideoAudioTest : public hud::HudTest {
 protected:
@@ -91,8 +94,8 @@ protected:
     const TableSpec& tableSpec = GetTableSpec(TableId::Item);
     const fs::path file = Folder().System("items") / (std::string(tableSpec.xmlBase) + ".xml");
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary)
-        << GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, kPickupItems));
+    std::ofstream(file, std::ios::binary) << GameTools::TableXmlText(
+        tableSpec, GameTools::ParseTableRows(tableSpec, reinterpret_cast<const char*>(kPickupItems)));
     DestroyTable(TableId::Item);
     ASSERT_TRUE(CreateTable(TableId::Item));
     GameTools::ReadTableFile(file.string(), *GetTable(TableId::Item));
@@ -185,7 +188,7 @@ TEST_F(PickupVideoAudioTest, RowsFollowTheTableAndTheKindFilter) {
   ASSERT_TRUE(page->IsVisibleM());
   RDWnd2DListBoxCL* list = List(page);
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(ShownIds(page), (std::vector<int32_t>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}));
+  EXPECT_EQ(ShownIds(page), (std::vector<int32_t>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 113}));
   EXPECT_EQ(Row(list, 0), (std::vector<std::string>{"red potion", "0", "1", "1"}));
   EXPECT_EQ(Row(list, 1), (std::vector<std::string>{"iron sword", "1", "1", "0"}));
   // Missing and malformed parts read as 0.
@@ -205,11 +208,16 @@ TEST_F(PickupVideoAudioTest, RowsFollowTheTableAndTheKindFilter) {
     const char* text;
     std::vector<int32_t> ids;
   } cases[] = {
-      {1, "其他", {101, 110, 111}}, {2, "武器", {102}},
-      {3, "衣服", {103}},           {4, "头盔", {104}},
-      {5, "项链", {105}},           {6, "护腕", {106}},
-      {7, "戒指", {107}},           {8, "靴子", {108}},
-      {9, "勋章", {109}},           {0, "全部", {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}},
+      {1, "其他", {101, 110, 111, 113}},
+      {2, "武器", {102}},
+      {3, "衣服", {103}},
+      {4, "头盔", {104}},
+      {5, "项链", {105}},
+      {6, "护腕", {106}},
+      {7, "戒指", {107}},
+      {8, "靴子", {108}},
+      {9, "勋章", {109}},
+      {0, "全部", {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 113}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -245,13 +253,28 @@ TEST_F(PickupVideoAudioTest, SearchShowsEveryKindAndAHiddenRowKeepsItsFlags) {
   EXPECT_EQ(Row(List(page), 1), (std::vector<std::string>{"iron sword", "1", "0", "0"}));
   // A kind chosen after the search ignores it.
   kinds->SetCurSelect(0);
-  EXPECT_EQ(ShownIds(page).size(), 11u);
+  EXPECT_EQ(ShownIds(page).size(), 12u);
   EXPECT_EQ(Row(List(page), RowOf(page, 102)), (std::vector<std::string>{"iron sword", "1", "0", "0"}));
   // A text no name holds shows nothing.
   Click(search);
   RDPostMessageGUI(nullptr, Wnd::kMsgChar, uintptr_t('z'), 0);
   EXPECT_EQ(page->GetSearchText(), "oz");
   EXPECT_TRUE(ShownIds(page).empty());
+  // GB2312 names match whole characters: "啊" finds "啊啊", while the
+  // bytes that straddle its two characters find nothing.
+  const std::string twice = "啊啊";
+  const struct {
+    std::string text;
+    std::vector<int32_t> ids;
+  } texts[] = {{twice.substr(0, 2), {113}}, {twice.substr(1, 2), {}}};
+  for (const auto& t : texts) {
+    search->SetTextM("");
+    Click(search);
+    for (const char c : t.text)
+      RDPostMessageGUI(nullptr, Wnd::kMsgChar, uintptr_t(uint8_t(c)), 0);
+    EXPECT_EQ(page->GetSearchText(), t.text);
+    EXPECT_EQ(ShownIds(page), t.ids);
+  }
 }
 
 TEST_F(PickupVideoAudioTest, EveryClickIsWrittenInItemOrder) {
@@ -270,7 +293,7 @@ TEST_F(PickupVideoAudioTest, EveryClickIsWrittenInItemOrder) {
   EXPECT_EQ(list->GetItemTextM(0, GameItemSetting::kPickColumn), "0");
   EXPECT_EQ(ItemPickFlagMap.at(101), 0);
   std::vector<std::string> expected = {"0|0|1", "1|1|0", "0|0|1", "0|0|0", "0|0|0", "0|0|0",
-                                       "0|0|0", "0|0|0", "1|0|0", "0|1|0", "0|0|0"};
+                                       "0|0|0", "0|0|0", "1|0|0", "0|1|0", "0|0|0", "0|0|0"};
   EXPECT_EQ(Read<GameItemSettingData>(ItemFile()).m_CheckInfo, expected);
   // Tip and show cells, each flag back and forth with its map.
   const struct {
