@@ -3,9 +3,12 @@
 // rows of several kinds and a settings file with malformed texts, the
 // device request and run state of a size change (a fake 1920 x 1080
 // screen), and the sound manager following the audio controls.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "Core/Canvas/ClientStateCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
@@ -20,11 +23,15 @@
 #include "Game/GUI/Hud/HudFixture.h"
 #include "Game/GUI/VedioSet.h"
 #include "GameBaseLib/Scene/GroundItemRecord.h"
+#include "Platform/Os/Tick.h"
+#include "Platform/Sound/EventSystem.h"
 #include "Platform/Window/VirtualKey.h"
+#include "SoundTestSupport.h"
 #include "TestUserFolder.h"
 #include "data/DBManager/DBManager.h"
 #include "data/Setting/GameSettingMgr.h"
 #include "data/Table/TableHolders.h"
+#include "tools/SoundCommands.h"
 #include "tools/TableCommands.h"
 #include "tools/TableJson.h"
 #include "tools/TableWriter.h"
@@ -574,6 +581,54 @@ TEST_F(AudioTest, OkSavesAndResetSavesTheDefaultsThatOkThenKeeps) {
   EXPECT_EQ(saved.m_nBGMVol, 50);
   EXPECT_EQ(saved.m_nSEVol, 80);
   EXPECT_FALSE(saved.m_bSEMute);
+}
+
+// On real output: the music that plays takes the window's volume at once,
+// falls silent when its box is cleared and gets the stored volume back
+// with "Cancle".
+TEST_F(AudioTest, PlayingMusicFollowsTheWindowOnTheWaveOutput) {
+  if (!soundtest::InWaveChild())
+    return soundtest::RunCurrentTestWithWaveOutput();
+  const std::string media = Os::ExecutableDirectory() + "\\audio-page-sound";
+  const fs::path sys(Os::ToSystemPath(media));
+  fs::create_directories(sys);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"tone", (sys / "theme.wav").string(), "--hz", "330", "--ms", "1000"},
+        std::vector<std::string>{"sound-project", (sys / "Sound.events.xml").string(),
+                                 "Music/Main/theme=theme.wav,loop"}}) {
+    std::ostringstream err;
+    ASSERT_EQ(GameTools::RunSoundCommand(args, err), 0) << err.str();
+  }
+  Os::SetTickSource(nullptr); // the manager meets real output
+  CSoundManagerCL* sound = Sound();
+  // The game's start made it over the folder's empty project: it starts
+  // over on this one.
+  sound->Release();
+  sound->Init(media, "Sound.fev", std::string(), false, false);
+  ASSERT_TRUE(sound->IsInitialised());
+  AudioSet* window = Open();
+  ASSERT_NE(window, nullptr);
+  const int handle = sound->PlaySound("Sound/Music/Main/theme", 1, 0, 0);
+  ASSERT_NE(handle, 0);
+  sound->Update();
+  const auto heard = [&] {
+    const PlayingSound* playing = sound->GetPlayingSound(uint16_t(handle));
+    float volume = -1;
+    if (playing == nullptr || sound->GetEventSystem()->GetVolume(playing->event, &volume) != Sound::kOk)
+      return -1.0f;
+    return volume;
+  };
+  Slider(window, "RangeBGMVol")->MoveTo(30);
+  EXPECT_FLOAT_EQ(heard(), 0.3f);
+  Click(Box(window, "Check_BGMMute"));
+  EXPECT_FLOAT_EQ(heard(), 0.0f);
+  Click(Button(window, "Cancle"));
+  EXPECT_FLOAT_EQ(heard(), 0.6f);
+  sound->Update();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  sound->Release();
+  const auto windows = soundtest::RecordedEnergy(50);
+  EXPECT_GT(soundtest::Sum(windows, 0, windows.size()).Total(), 1.0) << soundtest::Describe(windows);
 }
 
 } // namespace
