@@ -128,6 +128,25 @@ void GUIFormManager::ClearCreators() {
   for (Maker& maker : makers_)
     maker = Maker();
   std::fill(std::begin(missingLogged_), std::end(missingLogged_), false);
+  desktopMakers_.clear();
+}
+
+void GUIFormManager::RegisterDesktopWindow(const std::string& name,
+                                           std::function<RDWnd2DBaseCL*(const std::string&)> make) {
+  desktopMakers_[name] = std::move(make);
+}
+
+RDWnd2DBaseCL* GUIFormManager::ShowDesktopWindow(const std::string& name) {
+  RD_TRY
+  const auto maker = desktopMakers_.find(name);
+  RDWnd2DBaseCL* desktop = RDGetDeskTop();
+  if (maker == desktopMakers_.end() || !maker->second || desktop == nullptr)
+    return nullptr;
+  // One at a time, as the system menu's buttons make them.
+  if (auto* open = dynamic_cast<RDWnd2DBaseCL*>(desktop->TryFindChildM(name)); open != nullptr && open->IsAliveM())
+    return open;
+  return maker->second(name);
+  RD_CATCH("GUIFormManager::ShowDesktopWindow")
 }
 
 // ---- slots ------------------------------------------------------------------

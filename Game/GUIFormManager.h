@@ -115,6 +115,13 @@ public:
   void RegisterWindow(GUIFormWindow cls, std::function<void(X*)> shownByName = {});
   // Drops every maker and the "logged once" marks. For tests.
   void ClearCreators();
+  // Windows outside the class table, made as children of the desktop by
+  // name (the system menu's video and audio windows until the menu is
+  // built). ShowDesktopWindow gives the live child of that name, else a
+  // new one from the maker; null without a maker or when it was refused.
+  void RegisterDesktopWindow(const std::string& name, std::function<RDWnd2DBaseCL*(const std::string&)> make);
+  bool HasDesktopWindow(const std::string& name) const { return desktopMakers_.count(name) != 0; }
+  RDWnd2DBaseCL* ShowDesktopWindow(const std::string& name);
 
   // ---- by class ----
   void Show(GUIFormWindow cls);
@@ -186,6 +193,7 @@ private:
   Maker makers_[kWindowCount];
   bool missingLogged_[kWindowCount] = {};
   std::function<RDWnd2DBaseCL*(RDWnd2DBaseCL*)> hudPanels_[2];
+  std::map<std::string, std::function<RDWnd2DBaseCL*(const std::string&)>> desktopMakers_;
 };
 
 template <class X>

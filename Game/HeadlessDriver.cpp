@@ -413,12 +413,16 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     if (line.words.size() != 1)
       return Fail(line, "expected NAME");
     const GUIFormWindow cls = GUIFormManager::ClassByName(line.words[0]);
-    if (cls == GUIFormWindow::Count)
-      return Fail(line, "unknown window " + line.words[0]);
     GUIFormManager* forms = GUIFormManager::GetInstance();
+    const bool onDesktop = cls == GUIFormWindow::Count && forms->HasDesktopWindow(line.words[0]);
+    if (cls == GUIFormWindow::Count && !onDesktop)
+      return Fail(line, "unknown window " + line.words[0]);
     // The window alone: the start screen and the notice over it go.
     forms->CloseAllPopUpDialog();
     forms->CloseServerSelect();
+    if (onDesktop)
+      return forms->ShowDesktopWindow(line.words[0]) != nullptr ? Outcome::Done
+                                                                : Fail(line, "no window " + line.words[0]);
     forms->Show(cls);
     return forms->Get(cls) != nullptr ? Outcome::Done : Fail(line, "no window " + line.words[0]);
   }

@@ -33,7 +33,9 @@
 //   shot NAME               the next frame to GAME_SHOT_DIR/NAME.png
 //   open NAME               the form manager's window of that class
 //                           ("Package") in place of the start screen (the
-//                           server selection and the modal dialogs close)
+//                           server selection and the modal dialogs close),
+//                           or so a window outside the class table made on
+//                           the desktop by name ("VedioSet", "AudioSet")
 //   cast SKILL X Y          the cursor onto cell (X, Y) of the map (in view)
 //                           and, once the game has it and drew a frame, the
 //                           local player's skill as its key casts it

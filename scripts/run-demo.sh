@@ -57,6 +57,9 @@ if [ -n "${GAME_INPUT_SCRIPT:-}" ]; then
     # No screen and, on such a machine, most likely no sound card either.
     export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
     export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+    # A display larger than the offscreen one, so the script's 1280 x 720
+    # window fits.
+    export GAME_OFFSCREEN_SCREEN=${GAME_OFFSCREEN_SCREEN:-1920x1080}
   fi
 fi
 if [ -n "${GAME_SHOT_DIR:-}" ]; then

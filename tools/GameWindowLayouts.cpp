@@ -19,6 +19,15 @@ std::vector<WindowDescription> BuildWindowDescriptions() {
                                   uint32_t image) {
     windows.back().controls.push_back(WindowControlDescription{type, name, x, y, w, h, image});
   };
+  // A horizontal scroll bar with arrow and thumb pictures of its own.
+  const auto slider = [&windows](const char* name, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t up,
+                                 uint32_t down, uint32_t thumb) {
+    WindowControlDescription bar{9, name, x, y, w, h, 0};
+    bar.barImages[0] = up;
+    bar.barImages[1] = down;
+    bar.barImages[2] = thumb;
+    windows.back().controls.push_back(bar);
+  };
   const auto picture = [&windows](WindowImageDescription::Kind kind, uint32_t first, int32_t count, int32_t w,
                                   int32_t h) {
     windows.back().images.push_back(
@@ -29,12 +38,14 @@ std::vector<WindowDescription> BuildWindowDescriptions() {
 #define WINDOW_FLAT(id, w, h) picture(WindowImageDescription::Kind::Flat, id, 1, w, h);
 #define WINDOW_BUTTON(id, w, h) picture(WindowImageDescription::Kind::Button, id, 4, w, h);
 #define WINDOW_ANIMATION(id, count, w, h) picture(WindowImageDescription::Kind::Animation, id, count, w, h);
+#define WINDOW_SLIDER(name, x, y, w, h, up, down, thumb) slider(name, x, y, w, h, up, down, thumb);
 #include "tools/windows/GameWindows.def"
 #undef GAME_WINDOW
 #undef WINDOW_CONTROL
 #undef WINDOW_FLAT
 #undef WINDOW_BUTTON
 #undef WINDOW_ANIMATION
+#undef WINDOW_SLIDER
   return windows;
 }
 
@@ -64,8 +75,18 @@ LayoutWriter LayoutOf(const WindowDescription& window) {
     return r;
   };
   LayoutWriter writer(record(1, window.name, window.x, window.y, window.width, window.height, window.image));
-  for (const WindowControlDescription& c : window.controls)
-    writer.Add(record(c.type, c.name, c.x, c.y, c.width, c.height, c.image));
+  for (const WindowControlDescription& c : window.controls) {
+    if (c.barImages[2] == 0) {
+      writer.Add(record(c.type, c.name, c.x, c.y, c.width, c.height, c.image));
+      continue;
+    }
+    ScrollBar_UIWndProperty bar;
+    static_cast<UIWndProperty&>(bar) = record(c.type, c.name, c.x, c.y, c.width, c.height, c.image);
+    bar.ImageUp = int32_t(c.barImages[0]);
+    bar.ImageDown = int32_t(c.barImages[1]);
+    bar.ImageThumb = int32_t(c.barImages[2]);
+    writer.Add(bar);
+  }
   return writer;
 }
 

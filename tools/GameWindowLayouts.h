@@ -21,6 +21,9 @@ struct WindowControlDescription {
   std::string name;
   int32_t x = 0, y = 0, width = 0, height = 0;
   uint32_t image = 0;
+  // A scroll bar's arrow and thumb pictures (up, down, thumb); all 0: the
+  // child is written as a plain record.
+  uint32_t barImages[3] = {};
 };
 
 struct WindowImageDescription {

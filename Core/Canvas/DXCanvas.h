@@ -158,6 +158,7 @@ public:
   virtual int32_t CreateDevice(const DXDeviceParam* params);
   virtual int32_t CreateExtraDevice(const DXDeviceParam* params);
   virtual int32_t ChangeDevice(const uint16_t size[2]);
+  int32_t ChangeDevice(int32_t width, int32_t height, int32_t windowed) override;
   virtual RDSmartPtr<ITexture> GetImageTexture(uint32_t id);
   virtual int32_t TestDevice();
 

@@ -68,6 +68,7 @@ public:
   // cleared parameters (the window's size, no depth buffer). 0 when all
   // four fail, with no device left.
   int32_t CreateDevice(const DXDeviceParam* params) override;
+  using DXCanvas::ChangeDevice;
   int32_t ChangeDevice(const uint16_t size[2]) override;
   RDSmartPtr<ITexture> GetImageTexture(uint32_t id) override;
   // Draw thread, every pass: the loading screen while it is due (paced to

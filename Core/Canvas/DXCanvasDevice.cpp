@@ -199,11 +199,11 @@ bool DXCanvasDevice::SetLogicSize(int32_t width, int32_t height) {
   return true;
 }
 
-int32_t DXCanvasDevice::ChangeDevice(const uint16_t size[2]) {
+int32_t DXCanvasDevice::ChangeDevice(const uint16_t size[2], bool windowed) {
   {
     std::lock_guard lock(paramsMutex_);
     const uint32_t format = uint32_t(presentParams_.backBufferFormat);
-    presentParams_ = ParamsFor(size[1], size[0], format, true);
+    presentParams_ = ParamsFor(size[1], size[0], format, windowed);
   }
   backBufferWidth_ = size[1];
   backBufferHeight_ = size[0];

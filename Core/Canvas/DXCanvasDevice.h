@@ -83,9 +83,9 @@ public:
   // Game thread. True when a reset is due: the canvas then posts the
   // reset control message (draw thread) or calls Reset itself.
   bool SetLogicSize(int32_t width, int32_t height);
-  // Presentation parameters for `size` (height first); the interpreter
-  // resets after its next frame. 1.
-  int32_t ChangeDevice(const uint16_t size[2]);
+  // Presentation parameters for `size` (height first) and the mode; the
+  // interpreter resets after its next frame. 1.
+  int32_t ChangeDevice(const uint16_t size[2], bool windowed = true);
   // Draw thread: the reset procedure. 1.
   int32_t Reset();
   // Releases line, sprite and device, in that order.

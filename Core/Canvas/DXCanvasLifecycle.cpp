@@ -1,5 +1,6 @@
 // Construction, start-up and destruction of the canvas, and its side of the
 // device and the draw thread.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -132,6 +133,11 @@ int32_t DXCanvas::CreateDevice(const DXDeviceParam* params) { return device_.Cre
 int32_t DXCanvas::CreateExtraDevice(const DXDeviceParam* params) { return device_.CreateExtraDevice(params); }
 
 int32_t DXCanvas::ChangeDevice(const uint16_t size[2]) { return device_.ChangeDevice(size); }
+
+int32_t DXCanvas::ChangeDevice(int32_t width, int32_t height, int32_t windowed) {
+  const uint16_t size[2] = {uint16_t(std::clamp(height, 1, 0xFFFF)), uint16_t(std::clamp(width, 1, 0xFFFF))};
+  return device_.ChangeDevice(size, windowed != 0);
+}
 
 void DXCanvas::SetLogicSize(int32_t width, int32_t height) {
   if (!device_.SetLogicSize(width, height))

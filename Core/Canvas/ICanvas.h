@@ -50,6 +50,9 @@ public:
   virtual void MoveOrigin(int32_t dx, int32_t dy) = 0;
   virtual void SetLogicSize(int32_t width, int32_t height) = 0;
   virtual void GetScreenSize(int32_t* width, int32_t* height) = 0;
+  // Resets the device to the new back-buffer size and mode at once (the
+  // draw thread rebuilds its targets after its next frame). 1.
+  virtual int32_t ChangeDevice(int32_t width, int32_t height, int32_t windowed) = 0;
   virtual void SelectFont(const char* name) = 0;
   virtual std::string GetFontName() = 0;
   virtual IRDFont* GetCurrentFont() = 0;

@@ -10,6 +10,7 @@
 #include "Game/Data/WindowPattern.h"
 #include "Game/Data/WndPosMgr.h"
 #include "Game/GUI/GameBattleSetting.h"
+#include "Game/GUI/GameItemSetting.h"
 #include "Game/GUI/GameProtectSetting.h"
 #include "Game/GUI/GameSettingBasic.h"
 #include "Game/GUI/GameUserGuide.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr RDPoint kPagePlaces[GameSettingDlg::kPageCount] = {{11, 77}, {10, 77}, {10, 77},
                                                              {10, 77}, {10, 77}, {10, 77}};
-// Pages that are no more than a window of their name for now.
-constexpr const char* kPlainPageNames[GameSettingDlg::kPageCount] = {nullptr,           nullptr, nullptr,
-                                                                     "GameItemSetting", nullptr, nullptr};
-
 RDWnd2DButtonCL* SettingTab(RDWndBaseCL* dialog, int32_t page) {
   char name[16];
   std::snprintf(name, sizeof name, "Page%d", page);
@@ -62,11 +59,10 @@ GameSettingDlg::GameSettingDlg(const std::string& name) : RDWnd2DBaseCL(name, RD
   protect_ = new GameProtectSetting("GameProtectSetting", this);
   battle_ = new GameBattleSetting("GameBattleSetting", this);
   guide_ = new GameUserGuide("GameUserGuide", this);
+  items_ = new GameItemSetting("GameItemSetting", this);
   hotKeys_ = new HotKeySet("HotKeySet", this);
-  pages_ = {basic_, protect_, battle_, nullptr, guide_, hotKeys_};
+  pages_ = {basic_, protect_, battle_, items_, guide_, hotKeys_};
   for (int32_t i = 0; i < kPageCount; ++i) {
-    if (pages_[size_t(i)] == nullptr)
-      pages_[size_t(i)] = new RDWnd2DBaseCL(kPlainPageNames[i], this, 0);
     pages_[size_t(i)]->SetPosM(kPagePlaces[i].x, kPagePlaces[i].y);
     pages_[size_t(i)]->SetVisibleM(i == kBasicPage);
   }

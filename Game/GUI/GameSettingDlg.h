@@ -24,6 +24,7 @@
 #include "GUI/src/RDWnd2DBaseCL.h"
 
 class GameBattleSetting;
+class GameItemSetting;
 class GameProtectSetting;
 class GameSettingBasic;
 class GameUserGuide;
@@ -35,6 +36,7 @@ public:
   static constexpr int32_t kBasicPage = 0;
   static constexpr int32_t kProtectPage = 1;
   static constexpr int32_t kBattlePage = 2;
+  static constexpr int32_t kItemPage = 3;
   static constexpr int32_t kGuidePage = 4;
   static constexpr int32_t kHotKeyPage = 5;
   static constexpr uint32_t kTopStyle = 0x100;
@@ -53,6 +55,7 @@ public:
   GameSettingBasic* GetBasicPage() const { return basic_; }
   GameProtectSetting* GetProtectPage() const { return protect_; }
   GameBattleSetting* GetBattlePage() const { return battle_; }
+  GameItemSetting* GetItemPage() const { return items_; }
   GameUserGuide* GetGuidePage() const { return guide_; }
   HotKeySet* GetHotKeyPage() const { return hotKeys_; }
 
@@ -63,6 +66,7 @@ private:
   GameSettingBasic* basic_ = nullptr;
   GameProtectSetting* protect_ = nullptr;
   GameBattleSetting* battle_ = nullptr;
+  GameItemSetting* items_ = nullptr;
   GameUserGuide* guide_ = nullptr;
   HotKeySet* hotKeys_ = nullptr;
   std::array<RDWnd2DBaseCL*, kPageCount> pages_{};

@@ -8,6 +8,7 @@
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/Data/Tools.h"
 #include "Game/GUI/AnnReplayWnd.h"
+#include "Game/GUI/AudioSet.h"
 #include "Game/GUI/ChatWindow.h"
 #include "Game/GUI/CreateRole.h"
 #include "Game/GUI/FangChenMiDlg.h"
@@ -28,6 +29,7 @@
 #include "Game/GUI/SysMsgWindow.h"
 #include "Game/GUI/TaskWindow.h"
 #include "Game/GUI/TeamMemberWindow.h"
+#include "Game/GUI/VedioSet.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/ToolsRequests.h"
 
@@ -272,6 +274,18 @@ GUIFormManager::Maker SafeMaker() {
   return maker;
 }
 
+// A window outside the class table, made under the desktop by name.
+template <class X>
+std::function<RDWnd2DBaseCL*(const std::string&)> DesktopMaker() {
+  return [](const std::string& name) -> RDWnd2DBaseCL* {
+    try {
+      return new X(name, RDGetDeskTop());
+    } catch (...) {
+      return nullptr;
+    }
+  };
+}
+
 std::function<void()>& ServerSelectFailure() {
   static std::function<void()> onFailure;
   return onFailure;
@@ -301,6 +315,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::GameSettingDlg, SafeMaker<GameSettingDlg>());
   forms->RegisterCreator(GUIFormWindow::ProgressBar, SafeMaker<ProgressBar>());
   forms->RegisterCreator(GUIFormWindow::FangChenMiDlg, SafeMaker<FangChenMiDlg>());
+  forms->RegisterDesktopWindow("VedioSet", DesktopMaker<VedioSet>());
+  forms->RegisterDesktopWindow("AudioSet", DesktopMaker<AudioSet>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

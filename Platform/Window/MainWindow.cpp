@@ -13,6 +13,30 @@ SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
 Rect FromSdl(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 
+// The offscreen driver's one display is always 1024 x 768; a run under it
+// may give the display another size ("WIDTHxHEIGHT" in
+// GAME_OFFSCREEN_SCREEN), so that sizes beyond it can be tried headless.
+bool OffscreenDisplay(SDL_Rect& bounds) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = SDL_getenv("GAME_OFFSCREEN_SCREEN");
+  if (driver == nullptr || wanted == nullptr || SDL_strcasecmp(driver, "offscreen") != 0)
+    return false;
+  int width = 0, height = 0;
+  char tail = 0;
+  if (SDL_sscanf(wanted, "%dx%d%c", &width, &height, &tail) != 2 || width < 1 || height < 1 || width > 16384 ||
+      height > 16384)
+    return false;
+  bounds = {0, 0, width, height};
+  return true;
+}
+
+int DisplayBounds(int display, SDL_Rect* bounds) {
+  return OffscreenDisplay(*bounds) ? 0 : SDL_GetDisplayBounds(display, bounds);
+}
+int UsableBounds(int display, SDL_Rect* bounds) {
+  return OffscreenDisplay(*bounds) ? 0 : SDL_GetDisplayUsableBounds(display, bounds);
+}
+
 } // namespace
 
 bool InitVideo(std::string* error) {
@@ -50,7 +74,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std
   int w = options.clientWidth, h = options.clientHeight;
   if (options.fullScreen) {
     SDL_Rect bounds{0, 0, w, h};
-    SDL_GetDisplayBounds(0, &bounds);
+    DisplayBounds(0, &bounds);
     flags |= SDL_WINDOW_BORDERLESS;
     x = bounds.x;
     y = bounds.y;
@@ -379,10 +403,10 @@ void MainWindow::RefreshGeometry() {
   if (display < 0)
     display = 0;
   SDL_Rect bounds{0, 0, 0, 0};
-  if (SDL_GetDisplayBounds(display, &bounds) == 0)
+  if (DisplayBounds(display, &bounds) == 0)
     g.screen = FromSdl(bounds);
   SDL_Rect usable{0, 0, 0, 0};
-  g.workArea = SDL_GetDisplayUsableBounds(display, &usable) == 0 ? FromSdl(usable) : g.screen;
+  g.workArea = UsableBounds(display, &usable) == 0 ? FromSdl(usable) : g.screen;
   int x = 0, y = 0, cw = 0, ch = 0;
   SDL_GetWindowPosition(w, &x, &y);
   SDL_GetWindowSize(w, &cw, &ch);

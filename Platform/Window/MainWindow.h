@@ -22,6 +22,9 @@
 
 namespace Wnd {
 
+// Under the offscreen driver the display is 1024 x 768 unless the
+// environment's GAME_OFFSCREEN_SCREEN ("WIDTHxHEIGHT") gives another size:
+// Geometry's screen and work area then have that size.
 struct WindowOptions {
   std::string title; // GB2312
   int32_t clientWidth = 1024;

@@ -302,11 +302,20 @@ GameItemSettingData* CGameSettingMgr::GetItemSetting() {
     for (const ItemSettingEntry& entry : list)
       held.m_CheckInfo.push_back(FormatItemCheckInfo(entry.nTip, entry.nPick, entry.nShowInEarth));
     SaveSettingFile(held.m_ClassInfo, file);
+    for (const ItemSettingEntry& entry : list) {
+      ItemPickFlagMap[entry.nItemID] = entry.nPick != 0;
+      ItemShowFlagMap[entry.nItemID] = entry.nShowInEarth != 0;
+      ItemTipFlagMap[entry.nItemID] = entry.nTip != 0;
+    }
+    return &held;
   }
-  for (const ItemSettingEntry& entry : list) {
-    ItemPickFlagMap[entry.nItemID] = entry.nPick != 0;
-    ItemShowFlagMap[entry.nItemID] = entry.nShowInEarth != 0;
-    ItemTipFlagMap[entry.nItemID] = entry.nTip != 0;
+  // The player's own choices, as the pickup page saved them, act again
+  // after a restart.
+  for (size_t i = 0; i < list.size(); ++i) {
+    const ItemCheckFlags flags = ParseItemCheckInfo(held.m_CheckInfo[i]);
+    ItemPickFlagMap[list[i].nItemID] = flags.pick ? 1 : 0;
+    ItemShowFlagMap[list[i].nItemID] = flags.show ? 1 : 0;
+    ItemTipFlagMap[list[i].nItemID] = flags.tip ? 1 : 0;
   }
   return &held;
 }

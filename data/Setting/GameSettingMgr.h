@@ -114,7 +114,8 @@ public:
   std::vector<ItemSettingEntry>* GetItemSettingList();
   // Loaded, checked against the settable-item list (rebuilt from it and
   // saved when the counts differ or the file did not load) and applied to
-  // the three flag maps on the first call.
+  // the three flag maps on the first call: the stored texts, or the items'
+  // defaults when rebuilt.
   GameItemSettingData* GetItemSetting();
   // The item settings file, which the item settings window saves the object
   // to with SaveSettingFile.

@@ -167,6 +167,11 @@ std::string TablesJson(const DemoWorld& w) {
     row["SellPrice"] = i.price / 2;
     row["Brief"] = i.heal > 0 ? "Heals " + std::to_string(i.heal) + " hit points." : i.name;
     row["Desc"] = row["Brief"];
+    // Every demo item is on the pickup page, picked up and named on the
+    // ground unless the player says otherwise.
+    row["WhetherShowinHack"] = 1;
+    row["WhetherPick"] = 1;
+    row["WhetherShowinEarth"] = 1;
     t["Item"].append(row);
   }
   for (const DemoSkill& s : w.skills) {

@@ -23,8 +23,11 @@
 #include "Platform/Os/LockFile.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/ImageDecode.h"
+#include "data/Setting/GameAudioSetting.h"
 #include "data/Setting/GameBasicSetting.h"
+#include "data/Setting/GameItemSettingData.h"
 #include "data/Setting/GameProtectSettingData.h"
+#include "data/Setting/GameStartSetting.h"
 #include "tools/demo/DemoCaptions.h"
 #include "tools/demo/DemoFolder.h"
 #include "tools/demo/DemoPictures.h"
@@ -65,6 +68,15 @@ bool WindowRect(const std::string& out, const std::string& path, Rect& r, int nt
     if (at == std::string::npos)
       return false;
   }
+  std::istringstream line(out.substr(at + 8 + path.size()));
+  return bool(line >> r.x >> r.y >> r.w >> r.h);
+}
+
+// The rectangle of a window in the driver's last "windows" listing of it.
+bool LastWindowRect(const std::string& out, const std::string& path, Rect& r) {
+  const size_t at = out.rfind("window " + path + " ");
+  if (at == std::string::npos)
+    return false;
   std::istringstream line(out.substr(at + 8 + path.size()));
   return bool(line >> r.x >> r.y >> r.w >> r.h);
 }
@@ -164,7 +176,7 @@ protected:
     gate_.reset();
     std::error_code ec;
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (const char* name : {"GAME_INPUT_SCRIPT", "GAME_SHOT_DIR", "GAME_USER_DIR"})
+    for (const char* name : {"GAME_INPUT_SCRIPT", "GAME_SHOT_DIR", "GAME_USER_DIR", "GAME_OFFSCREEN_SCREEN"})
       unsetenv(name);
   }
   bool Start(Os::ChildProcess& game, const std::string& script, const std::string& tag) {
@@ -260,6 +272,8 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   fs::create_directories(root_ / "user" / "Setting");
   std::ofstream(root_ / "user" / "Setting" / "GameStartSetting.xml", std::ios::binary) << start;
 
+  // A display the script's 1280 x 720 window fits on.
+  setenv("GAME_OFFSCREEN_SCREEN", "1920x1080", 1);
   Os::ChildProcess game;
   ASSERT_TRUE(Start(game, ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script"), "play"));
   int exitCode = 0;
@@ -543,14 +557,55 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
       inked += (guideShot.At(x, y) & 0xFFFFFF) != (guideShot.At(desc.x + desc.w - 2, desc.y + desc.h - 2) & 0xFFFFFF);
   EXPECT_GT(inked, 100) << "the guide's text drawn";
 
-  // A second start on the same user folder shows the box still checked.
+  // The pickup page: the red potion's pick cell cleared, written to the
+  // area's item settings below the user folder in item order.
+  fs::path itemFile;
+  for (const auto& entry : fs::recursive_directory_iterator(root_ / "user"))
+    if (entry.path().filename() == "GameItemSettingData.xml" && entry.path().parent_path().filename() == "Config")
+      itemFile = entry.path();
+  ASSERT_FALSE(itemFile.empty()) << "no item settings";
+  GameItemSettingData items;
+  ASSERT_TRUE(items.m_ClassInfo.LoadValue(Os::FromSystemPath(itemFile.string()), 1));
+  ASSERT_EQ(items.m_CheckInfo.size(), world_.items.size());
+  EXPECT_EQ(items.m_CheckInfo[0], "0|0|1") << out;
+  EXPECT_EQ(items.m_CheckInfo[1], "0|1|1");
+  // The audio window's music volume moved to the right and kept; the video
+  // window's 1280 x 720 windowed kept as row 1 for the next start.
+  GameAudioSetting audio;
+  ASSERT_TRUE(audio.m_ClassInfo.LoadValue(
+      Os::FromSystemPath((root_ / "user" / "Setting" / "GameAudioSetting.xml").string()), 1));
+  EXPECT_GT(audio.m_nBGMVol, 50) << out;
+  GameStartSetting video;
+  ASSERT_TRUE(video.m_ClassInfo.LoadValue(
+      Os::FromSystemPath((root_ / "user" / "Setting" / "GameStartSetting.xml").string()), 1));
+  EXPECT_EQ(video.m_ScreenSizeIndex, 1);
+  EXPECT_FALSE(video.m_IsFullScreen);
+  // The last picture at that size, the heads-up display at its 1280-wide
+  // places (the mini map in the right corner, the main bar at the bottom).
+  DemoShot sized;
+  ASSERT_TRUE(sized.Load(root_ / "Video.png"));
+  EXPECT_EQ(sized.width, 1280u);
+  EXPECT_EQ(sized.height, 720u);
+  Rect map, bar;
+  ASSERT_TRUE(LastWindowRect(out, "GameMainInterface\\LittleMap", map)) << out;
+  ASSERT_TRUE(LastWindowRect(out, "GameMainInterface\\GameMainBar", bar)) << out;
+  EXPECT_EQ(map.x + map.w, 1280);
+  EXPECT_EQ(bar.y + bar.h, 720);
+
+  // A second start on the same user folder shows the box still checked, in
+  // a window of the size chosen last.
   Os::ChildProcess again;
-  ASSERT_TRUE(Start(again, "open GameSettingDlg\nexpect GameSettingDlg\nwait 1000\nwindows\nquit\n", "again"));
+  ASSERT_TRUE(
+      Start(again, "open GameSettingDlg\nexpect GameSettingDlg\nwait 1000\nwindows\nshot again\nquit\n", "again"));
   const std::string second = Finish(again, "again", exitCode);
   EXPECT_EQ(exitCode, 0) << second << ReadDemoFile(root_ / "again.err");
   const size_t line = second.find("window GameSettingDlg\\GameSettingBasic\\Check4 ");
   ASSERT_NE(line, std::string::npos) << second;
   EXPECT_NE(second.substr(line, second.find('\n', line) - line).find(" checked"), std::string::npos) << second;
+  DemoShot againShot;
+  ASSERT_TRUE(againShot.Load(root_ / "again.png"));
+  EXPECT_EQ(againShot.width, 1280u);
+  EXPECT_EQ(againShot.height, 720u);
 }
 
 TEST_F(GameDemo, TwoGamesRunTogetherAndBothOutliveTheGate) {

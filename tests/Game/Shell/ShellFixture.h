@@ -72,7 +72,8 @@ public:
   // "Init <mode>", "BeginFrame", "EndFrame", "SpriteBegin", "SpriteEnd",
   // "Flush", "Push <state> <value>", "Pop <state>", "Alpha <on>",
   // "Float <name> <value>", "Vector <name> <x>", "Image <id> <x> <y>",
-  // "Shader <set|none>", "CommandBufferFlush", "SceneInit <percent>", "UI"
+  // "Shader <set|none>", "CommandBufferFlush", "SceneInit <percent>", "UI",
+  // "ChangeDevice <width> <height> <windowed>"
   std::vector<std::string> calls;
   bool throwOnInit = false;
   // The back buffer's size as a device would give it (none: 0 x 0).
@@ -146,6 +147,13 @@ public:
     DXCanvasCL::CommandBufferFlush();
   }
   void DrawSceneInitScreen(int32_t percent) override { calls.push_back("SceneInit " + std::to_string(percent)); }
+  using DXCanvasCL::ChangeDevice;
+  // "ChangeDevice <width> <height> <windowed>"
+  int32_t ChangeDevice(int32_t width, int32_t height, int32_t windowed) override {
+    calls.push_back("ChangeDevice " + std::to_string(width) + " " + std::to_string(height) + " " +
+                    std::to_string(windowed));
+    return DXCanvasCL::ChangeDevice(width, height, windowed);
+  }
 
   size_t Count(const std::string& call) const { return size_t(std::count(calls.begin(), calls.end(), call)); }
   // Index of the first call starting with the text at or after `from`; -1 when none.

@@ -153,3 +153,37 @@ TEST(MainWindowFullScreen, StartsAsAScreenSizedPopup) {
 }
 
 } // namespace
+
+namespace {
+
+// The offscreen display takes the size the environment gives it (a bad
+// value leaves its own); a window then switches between a framed window
+// and a full-screen pop-up of that display at run time.
+TEST(MainWindowOffscreenDisplay, TakesTheGivenSizeAndSwitchesToFullScreenAndBack) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  for (const char* bad : {"1920", "0x1080", "1920x1080x", "-5x5"}) {
+    setenv("GAME_OFFSCREEN_SCREEN", bad, 1);
+    auto window = Wnd::MainWindow::Create({"bad", 320, 200, false, true}, &error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_NE(window->Geometry().screen, (Wnd::Rect{0, 0, 1920, 1080})) << bad;
+  }
+  setenv("GAME_OFFSCREEN_SCREEN", "1920x1080", 1);
+  auto window = Wnd::MainWindow::Create({"sized", 320, 200, false, true}, &error);
+  ASSERT_TRUE(window) << error;
+  const Wnd::Rect screen{0, 0, 1920, 1080};
+  EXPECT_EQ(window->Geometry().screen, screen);
+  EXPECT_EQ(window->Geometry().workArea, screen);
+  window->RequestPlacement(Wnd::WindowStyle::Popup, screen);
+  window->PumpEvents();
+  EXPECT_EQ(window->Geometry().style, Wnd::WindowStyle::Popup);
+  EXPECT_EQ(window->Geometry().client, screen);
+  window->RequestPlacement(Wnd::WindowStyle::Captioned, {100, 100, 1380, 820});
+  window->PumpEvents();
+  EXPECT_EQ(window->Geometry().style, Wnd::WindowStyle::Captioned);
+  EXPECT_EQ(window->Geometry().client.Width(), 1280);
+  EXPECT_EQ(window->Geometry().client.Height(), 720);
+  unsetenv("GAME_OFFSCREEN_SCREEN");
+}
+
+} // namespace

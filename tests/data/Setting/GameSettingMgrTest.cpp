@@ -500,8 +500,13 @@ TEST_F(ItemSettingTest, AStoredFileStaysOnlyWithOneTextPerOfferedItem) {
       EXPECT_EQ(reread.m_CheckInfo, c.held) << c.what;
     }
 
-    // The flag maps take the Item table's values, not the stored texts.
-    if (c.itemTable) {
+    // The flag maps take the stored texts when they stay, else the Item
+    // table's values.
+    if (c.itemTable && !c.saved) {
+      EXPECT_EQ(ItemPickFlagMap, (std::map<int32_t, int32_t>{{1, 0}, {3, 1}})) << c.what;
+      EXPECT_EQ(ItemShowFlagMap, (std::map<int32_t, int32_t>{{1, 0}, {3, 1}})) << c.what;
+      EXPECT_EQ(ItemTipFlagMap, (std::map<int32_t, int32_t>{{1, 0}, {3, 1}})) << c.what;
+    } else if (c.itemTable) {
       EXPECT_EQ(ItemPickFlagMap, (std::map<int32_t, int32_t>{{1, 1}, {3, 0}})) << c.what;
       EXPECT_EQ(ItemShowFlagMap, (std::map<int32_t, int32_t>{{1, 0}, {3, 1}})) << c.what;
       EXPECT_EQ(ItemTipFlagMap, (std::map<int32_t, int32_t>{{1, 1}, {3, 0}})) << c.what;
