@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GUI/src/EventDataD.h"
 #include "Game/Seams/SeamCall.h"
 
 class BigMapWindow;
@@ -14,6 +15,7 @@ class CampaignLeft;
 class NpcTalk;
 class QuestDefinition;
 class QuestDlg;
+class RDWnd2DBaseCL;
 class RDWnd2DRichEditCL;
 class RDWndBaseCL;
 class RoleEquiment;
