@@ -169,13 +169,8 @@ bool CLuaScriptLib::Lua_WndGetCurItemWindow() {
 
 bool CLuaScriptLib::Lua_MessageBox(const std::string& name, int type, int style, const std::string& message) {
   RD_TRY
+  // The box takes a free name of its own when a window holds this one.
   auto* box = new MessageBoxCL(name, type, style);
-  if (!box->IsAliveM()) {
-    // A desktop child already holds the name: this box never shows, and
-    // nobody else would let it go.
-    box->Release();
-    return false;
-  }
   box->SetMessageText(message);
   LuaHelp::SetLuaRetHandle(box->GetHandle());
   return true;
