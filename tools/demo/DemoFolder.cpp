@@ -665,7 +665,13 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
       "  DemoSeen[event] = (DemoSeen[event] or 0) + 1\n"
       "  -- The elder's talk is remembered in the role's event flags.\n"
       "  if event == 60 then UI:Lua_SetGameEventFlag(9, 1) end\n"
-      "end\n";
+      "end\n"
+      "-- A script's own hot key: CTRL + K (no row of the hot-key table binds\n"
+      "-- it) opens a box when pressed.\n"
+      "function DemoKeyPressed(down)\n"
+      "  if down then UI:Lua_MessageBox(\"DemoKeyBox\", 0, 0, \"CTRL + K from the demo's script\") end\n"
+      "end\n"
+      "UI:Lua_HotKeyRegister(\"CTRL + K\", 2, \"DemoKeyPressed\")\n";
   WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
   // The server selection's own script: a greeting as the window is built.
   WriteFile(root / "guiscript" / "ServerSelect.lua",
