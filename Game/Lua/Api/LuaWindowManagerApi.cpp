@@ -50,17 +50,6 @@ bool HandOutFound(RDWndBaseCL* wnd) {
   return wnd != nullptr;
 }
 
-// LuaRet := {a, b}, a new table.
-bool SetLuaRetNumberPair(int32_t a, int32_t b) {
-  Script::LuaObject pair = luaresult::NewTable();
-  if (!pair.IsValid())
-    return false;
-  pair.SetIndex(1, static_cast<double>(a));
-  pair.SetIndex(2, static_cast<double>(b));
-  LuaHelp::SetLuaRetObject(pair);
-  return true;
-}
-
 // The four bytes of the global "ECOLOR" (elements 1 to 4), read raw. A
 // value that is not a table, or an element that is not a finite number,
 // throws: the method's catch-all reports it.
@@ -223,7 +212,7 @@ bool CLuaScriptLib::Lua_GetScreenSize() {
   ICanvas* canvas = RDGetUICanvas();
   if (!canvas)
     return false;
-  return SetLuaRetNumberPair(canvas->GetLogicWidth(), canvas->GetLogicHeight());
+  return luaresult::SetLuaRetPair(canvas->GetLogicWidth(), canvas->GetLogicHeight());
   LUA_CATCH_RETURN("CLuaScriptLib::Lua_GetScreenSize", false)
 }
 
@@ -289,7 +278,7 @@ bool CLuaScriptLib::Lua_PackageFindItemPosById(int templateId) {
   int32_t cell = 0;
   if (!GameItemData::GetInstance()->GetPackagePos(static_cast<uint16_t>(templateId), page, cell))
     return false;
-  return SetLuaRetNumberPair(page, cell);
+  return luaresult::SetLuaRetPair(page, cell);
   LUA_CATCH_RETURN("CLuaScriptLib::Lua_PackageFindItemPosById", false)
 }
 
