@@ -9,6 +9,7 @@
 #include "Core/Log/CatchAll.h"
 #include "Game/HotKeyDefaults.h"
 #include "Game/Lua/CLuaScript.h"
+#include "Game/Lua/LuaCallPath.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "GameBaseLib/WorldXmlFile.h"
 #include "Platform/Os/Tick.h"
@@ -342,6 +343,12 @@ bool HotKeyManager::Save(const std::vector<HotKeyRecord>& records, bool apply) {
 
 bool HotKeyManager::RegisterLuaAction(const std::string& text, int32_t mask, const std::string& function) {
   if (text.empty() || function.empty())
+    return false;
+  // The name may come from a script the server sent: only a path of names
+  // is kept, which the call walks through the tables; anything else would
+  // be compiled and run as code at the key press.
+  std::vector<std::string_view> keys;
+  if (!Script::ParseCallPath(function, keys))
     return false;
   const KeyCombination c = TextToCombination(text);
   if (c == 0)

@@ -123,7 +123,8 @@ public:
   static std::string LoadPath();
 
   // The scripts' actions, by key text and Lua function name (a dotted path
-  // works). False for an empty text or function, or a text naming no key.
+  // works). False for an empty text or function, a function that is no
+  // path of names (Script::ParseCallPath), or a text naming no key.
   bool RegisterLuaAction(const std::string& text, int32_t mask, const std::string& function);
   // False when the text names no key or the combination has no functions.
   bool DeleteLuaAction(const std::string& text, const std::string& function);

@@ -237,6 +237,64 @@ public:
   bool Lua_RDItemCtrlGetGUIDataPropByType(int type);
   bool Lua_RDItemCtrlSetGUIDataPropByType(int type);
 
+  // Window paths, item windows, message boxes, script hot keys, layouts,
+  // screen, quests, bag, skill bar, game forms
+  // (Game/Lua/Api/LuaWindowManagerApi.cpp).
+  bool Lua_HelloWorld();
+  bool Lua_GetWindow(const std::string& path);
+  bool Lua_FindWindow(unsigned int handle, const std::string& path);
+  bool Lua_CreateWnd(const std::string& name, unsigned int parentHandle);
+  bool Lua_WndOpenItemWindow(int id, const std::string& layout);
+  bool Lua_WndActiveItemWindow(int id);
+  bool Lua_WndCloseItemWindow(int id);
+  bool Lua_WndGetCurItemWindow();
+  bool Lua_MessageBox(const std::string& name, int type, int style, const std::string& message);
+  bool Lua_HotKeyRegister(const std::string& keys, int trigger, const std::string& function);
+  bool Lua_HotKeyDeleteByName(const std::string& keys, const std::string& function);
+  bool Lua_HotKeyDelete(const std::string& keys);
+  bool Lua_HotKeyDeleteAll();
+  bool Lua_LayoutClearAll();
+  bool Lua_LayoutClear(const std::string& layout);
+  bool Lua_GetScreenSize();
+  bool Lua_GetScreenWidth();
+  bool Lua_GetScreenHeight();
+  bool Lua_AcceptFirstTask();
+  bool Lua_QuestDlgActiveFirstPage();
+  bool Lua_PackageActivePage(int page);
+  bool Lua_PackageFindItemPosById(int templateId);
+  bool Lua_SkillBarGetItemIdByPos(int position);
+  bool Lua_OpenGameFormDlg(const std::string& name, int x, int y);
+  bool Lua_CloseGameFormDlg(const std::string& name);
+
+  // Tutorial guide bubbles (Game/Lua/Api/LuaGuideApi.cpp).
+  bool Lua_GuideGet();
+  bool Lua_GuideAdd(int guideId);
+  bool Lua_GuideClose();
+  bool Lua_GuideSetZOrder(int mode);
+  bool Lua_GuideCloseAll();
+  bool Lua_GuideCloseById(int guideId);
+  bool Lua_GuideGetWindow(const std::string& path);
+  bool Lua_GuideGetId();
+  bool Lua_GuideBindGrid(int cellX, int cellY);
+  bool Lua_GuideSetBindOffset(int x, int y);
+
+  // Tooltip layout on the current tip (Game/Lua/Api/LuaTooltipApi.cpp).
+  bool Lua_TipSetWidth(int width);
+  bool Lua_TipGetWidth();
+  bool Lua_TipSetHeight(int height);
+  bool Lua_TipGetHeight();
+  bool Lua_TipSetLayoutFunction(const std::string& function);
+  bool Lua_TipSetStaticInfo(const std::string& text);
+  bool Lua_TipLayoutText();
+  bool Lua_TipSetLayoutTimer(int interval);
+  bool Lua_TipGetTipPosX();
+  bool Lua_TipGetTipPosY();
+  bool Lua_TipSetTipPosX(int x);
+  bool Lua_TipSetTipPosY(int y);
+  bool Lua_TipAddLine(int x, int y, int length, int fourth, unsigned int colour);
+  bool Lua_TipAddText(const std::string& text, int x, int y, unsigned int colour, const std::string& font);
+  bool Lua_TipAddImage(unsigned int imageId, int x, int y, unsigned int colour, bool gray, int width);
+
   // Slot records and the carried item (Game/Lua/Api/LuaItemSlotApi.cpp).
   bool Lua_GetItemGUIDataPropByType(unsigned int handle, int type);
   bool Lua_SetItemGUIDataPropByType(unsigned int handle, int type);

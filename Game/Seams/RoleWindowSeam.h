@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GUI/GUIStringParse.h"
+#include "GUI/src/EventDataD.h"
 #include "Game/Seams/SeamCall.h"
 
 class BigMapWindow;
@@ -15,6 +16,7 @@ class CampaignLeft;
 class NpcTalk;
 class QuestDefinition;
 class QuestDlg;
+class RDWnd2DBaseCL;
 class RDWnd2DRichEditCL;
 class RDWndBaseCL;
 class RoleEquiment;

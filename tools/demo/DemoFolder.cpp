@@ -712,7 +712,13 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
       "  local id = tonumber(TipParam.SKILLID) or 0\n"
       "  local state = TipParam.ENABLE == '0' and 'Not learnt' or 'Ready'\n"
       "  return DemoTipText({'Skill ' .. id, state})\n"
-      "end\n";
+      "end\n"
+      "-- A script's own hot key: CTRL + K (no row of the hot-key table binds\n"
+      "-- it) opens a box when pressed.\n"
+      "function DemoKeyPressed(down)\n"
+      "  if down then UI:Lua_MessageBox(\"DemoKeyBox\", 0, 0, \"CTRL + K from the demo's script\") end\n"
+      "end\n"
+      "UI:Lua_HotKeyRegister(\"CTRL + K\", 2, \"DemoKeyPressed\")\n";
   WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
   // The server selection's own script: a greeting as the window is built.
   WriteFile(root / "guiscript" / "ServerSelect.lua",

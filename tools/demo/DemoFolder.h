@@ -24,7 +24,8 @@
 //   sound\     generated tones and noises (login, panels, role voices,
 //              footsteps, hits, the monsters' cries, spells, music) and
 //              Sound.events.xml naming them
-//   guiscript\ LoadAllFile.lua, the scripts' entry; ServerSelect.lua, the
+//   guiscript\ LoadAllFile.lua, the scripts' entry (it binds CTRL + K to
+//              a box of its own, "DemoKeyBox"); ServerSelect.lua, the
 //              server selection's script: its OnInit greets the player
 //              with a guide image "Greeting" (the banner "WELCOME")
 //   db\ChatFace.xml  the chat faces ("/:)" kDemoGreetingFace, "/:D") over

@@ -34,4 +34,7 @@ void InstallLuaInterface() {
   Bind(LuaGeneralMethods());
   Bind(LuaSocialMethods());
   Bind(LuaPlayerMethods());
+  Bind(LuaWindowManagerMethods());
+  Bind(LuaGuideMethods());
+  Bind(LuaTooltipMethods());
 }

@@ -34,3 +34,10 @@ std::span<const Script::LuaMethod> LuaItemEntityMethods();
 std::span<const Script::LuaMethod> LuaItemPropertyMethods();
 // Skills, buffs, attributes, map names, textures (LuaTableQueryApi.cpp).
 std::span<const Script::LuaMethod> LuaTableQueryMethods();
+// Window paths, item windows, boxes, script hot keys, layouts, screen,
+// quests, bag, skill bar, game forms (LuaWindowManagerApi.cpp).
+std::span<const Script::LuaMethod> LuaWindowManagerMethods();
+// Tutorial guide bubbles (LuaGuideApi.cpp).
+std::span<const Script::LuaMethod> LuaGuideMethods();
+// Tooltip layout (LuaTooltipApi.cpp).
+std::span<const Script::LuaMethod> LuaTooltipMethods();

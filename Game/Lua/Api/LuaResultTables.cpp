@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "Game/Lua/CLuaScript.h"
+#include "Game/Lua/LuaHelp.h"
 #include "Game/Lua/LuaScriptManager.h"
 
 namespace {
@@ -19,6 +20,16 @@ namespace luaresult {
 Script::LuaObject NewTable() {
   Script::CLuaScript* script = LuaScriptManager::GetInstance()->GetScript();
   return script ? script->NewTable() : Script::LuaObject();
+}
+
+bool SetLuaRetPair(int32_t a, int32_t b) {
+  Script::LuaObject pair = NewTable();
+  if (!pair.IsValid())
+    return false;
+  pair.SetIndex(1, static_cast<double>(a));
+  pair.SetIndex(2, static_cast<double>(b));
+  LuaHelp::SetLuaRetObject(pair);
+  return true;
 }
 
 Script::LuaObject& Holder() {

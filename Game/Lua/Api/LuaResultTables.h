@@ -6,12 +6,17 @@
 // hands out a table costs the table and nothing around it.
 //
 // Game thread only.
+#include <cstdint>
+
 #include "Game/Lua/LuaObject.h"
 
 namespace luaresult {
 
 // Invalid when there is no state.
 Script::LuaObject NewTable();
+
+// LuaRet := {a, b}, a new table; false without a state.
+bool SetLuaRetPair(int32_t a, int32_t b);
 
 // The running state's holder (invalid without a state), and LuaRet := what
 // a builder left at holder["return"], which is then cleared; false

@@ -27,17 +27,6 @@ int32_t HeldCoordinate(int value) {
   return std::clamp<int32_t>(value, -UIWndProperty::kCoordinateLimit, UIWndProperty::kCoordinateLimit);
 }
 
-// LuaRet := {a, b}, a new table.
-bool SetLuaRetPair(int32_t a, int32_t b) {
-  Script::LuaObject pair = luaresult::NewTable();
-  if (!pair.IsValid())
-    return false;
-  pair.SetIndex(1, static_cast<double>(a));
-  pair.SetIndex(2, static_cast<double>(b));
-  LuaHelp::SetLuaRetObject(pair);
-  return true;
-}
-
 // Random ids for brief timers are drawn this many times at most: a window
 // holding nearly every id of the range answers false instead of drawing on.
 constexpr int kBriefTimerDraws = 1000;
@@ -115,14 +104,14 @@ bool CLuaScriptLib::Lua_WndSetEnableM(bool on) {
 bool CLuaScriptLib::Lua_WndGetPosM() {
   return luawnd::OnCurrent<RDWnd2DBaseCL>("CLuaScriptLib::Lua_WndGetPosM", [&](RDWnd2DBaseCL* wnd) {
     const RDPoint pos = wnd->GetPosM();
-    return SetLuaRetPair(pos.x, pos.y);
+    return luaresult::SetLuaRetPair(pos.x, pos.y);
   });
 }
 
 bool CLuaScriptLib::Lua_WndGetSizeM() {
   return luawnd::OnCurrent<RDWnd2DBaseCL>("CLuaScriptLib::Lua_WndGetSizeM", [&](RDWnd2DBaseCL* wnd) {
     const RDSize size = wnd->GetSizeM();
-    return SetLuaRetPair(size.width, size.height);
+    return luaresult::SetLuaRetPair(size.width, size.height);
   });
 }
 
@@ -234,7 +223,7 @@ bool CLuaScriptLib::Lua_WndSetKeyFocusM(bool on) {
 bool CLuaScriptLib::Lua_WndGetScreenPos() {
   return luawnd::OnCurrent<RDWnd2DBaseCL>("CLuaScriptLib::Lua_WndGetScreenPos", [&](RDWnd2DBaseCL* wnd) {
     const RDPoint pos = wnd->GetPosInScreenM(0, 0);
-    return SetLuaRetPair(pos.x, pos.y);
+    return luaresult::SetLuaRetPair(pos.x, pos.y);
   });
 }
 

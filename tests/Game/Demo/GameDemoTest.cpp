@@ -468,6 +468,11 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   ASSERT_TRUE(chatSimple.Load(root_ / "ChatSimple.png"));
   ASSERT_TRUE(chatTraditional.Load(root_ / "ChatTraditional.png"));
   EXPECT_GT(Changed(chatSimple, chatTraditional, {history.x, history.y, history.w, 16}), 100);
+  // The scripts' own hot key, CTRL + K, opened their box once.
+  EXPECT_TRUE(fs::exists(root_ / "ScriptKeyBox.png"));
+  const std::string keyBox = "box: CTRL + K from the demo's script";
+  ASSERT_NE(out.find(keyBox), std::string::npos) << out;
+  EXPECT_EQ(out.find(keyBox, out.find(keyBox) + 1), std::string::npos) << out;
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
   // The elder's greeting in its talk bubble, its face code drawn as the
