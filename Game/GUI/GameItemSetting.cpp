@@ -23,7 +23,7 @@ constexpr int32_t kPickupListFill = 1901900038;
 constexpr int32_t kPickupScrollUp = 1901900022;
 constexpr int32_t kPickupScrollThumb = 1900100100;
 constexpr int32_t kPickupScrollDown = 1901900026;
-constexpr uint8_t kEquipmentType = 1;
+constexpr uint8_t kPickupEquipmentType = 1;
 
 const char* const kPickupKinds[GameItemSetting::kKindCount] = {"全部", "其他", "武器", "衣服", "头盔",
                                                                "项链", "护腕", "戒指", "靴子", "勋章"};
@@ -105,8 +105,8 @@ bool GameItemSetting::MatchesKind(int32_t itemId, int32_t kind) {
   const uint8_t type = uint8_t(item->Type);
   const uint8_t sub = uint8_t(item->SubType);
   if (kind == 1)
-    return type != kEquipmentType || sub == 5 || sub == 7 || (sub >= 11 && sub <= 14);
-  return type == kEquipmentType && sub == kPickupKindSubType[kind];
+    return type != kPickupEquipmentType || sub == 5 || sub == 7 || (sub >= 11 && sub <= 14);
+  return type == kPickupEquipmentType && sub == kPickupKindSubType[kind];
 }
 
 void GameItemSetting::BuildEntries() {
