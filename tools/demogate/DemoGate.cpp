@@ -39,6 +39,8 @@ constexpr uint8_t kFriendChannel = 5;
 constexpr uint8_t kPrivateChannel = 6;
 // The colour keys of the entry's colour notice: yellow on blue.
 constexpr const char* kNoticeColours = "f1=1 f2=4";
+// The scrolling notice of the entry, and again when asked for.
+constexpr const char* kEntryNotice = "Wolves roam the meadow: travel in pairs.";
 // How long a purchase's goods are packed (the progress window shows it).
 constexpr uint64_t kPackingMs = 3000;
 
@@ -496,7 +498,7 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
   FriendList(out, c, r);
   // The server's word to everyone: an announcement and a notice of two passes.
   Send(out, c, "7:23 f1=" + Quoted("Welcome") + " f2=" + Quoted("The meadow is open to " + r.name + ".") + " f3=5000");
-  Send(out, c, "7:9 f1=0 f2=0 f3=2 f4=" + Quoted("Wolves roam the meadow: travel in pairs."));
+  Send(out, c, std::string("7:9 f1=0 f2=0 f3=2 f4=") + Quoted(kEntryNotice));
   // And a notice in the chat panel, in the colours its keys name.
   Send(out, c, std::string("7:11 ") + kNoticeColours + " f3=" + Quoted("The bell tolls at dusk."));
   Broadcast(out, PlayerAppear(r));
@@ -686,6 +688,13 @@ void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
     // Asks for the play-time notice instead of saying anything.
     if (r.connection >= 0)
       Send(out, r.connection, "3:30 f1=" + Quoted("防沉迷表单") + " f2=0");
+    return;
+  }
+  if (text == "@notice") {
+    // Asks for the scrolling notice again: the one sent on entry may come
+    // before the client has put up the strip that shows it.
+    if (r.connection >= 0)
+      Send(out, r.connection, std::string("7:9 f1=0 f2=0 f3=2 f4=") + Quoted(kEntryNotice));
     return;
   }
   const std::string line = "2:3 f1=" + N(m->channel) + " f2.f1=" + Quoted(r.name) + " f2.f2=" + Quoted(text);

@@ -514,6 +514,17 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   ASSERT_TRUE(strip2.Load(root_ / "Strip2.png"));
   Rect strip;
   ASSERT_TRUE(WindowRect(out, "GameMainInterface\\SysAnnWindow", strip)) << out;
+  // Its red text shows, and moved (or came) between the two pictures.
+  const auto stripRed = [&strip](const DemoShot& shot) {
+    int n = 0;
+    for (int32_t y = strip.y; y < strip.y + strip.h; ++y)
+      for (int32_t x = strip.x; x < strip.x + strip.w; ++x) {
+        const uint32_t p = shot.At(x, y);
+        n += (p >> 16 & 0xFF) > 0xB0 && (p >> 8 & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+      }
+    return n;
+  };
+  EXPECT_GT(stripRed(strip2), 20);
   EXPECT_GT(Changed(strip1, strip2, strip), 20);
   EXPECT_TRUE(fs::exists(root_ / "Announcement.png"));
   EXPECT_TRUE(fs::exists(root_ / "Progress.png"));
