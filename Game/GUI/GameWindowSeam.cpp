@@ -16,6 +16,7 @@
 #include "Game/GUI/GameMainBar.h"
 #include "Game/GUI/GameMainInterface.h"
 #include "Game/GUI/GameSettingDlg.h"
+#include "Game/GUI/LittleMap.h"
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/ProgressBar.h"
@@ -27,6 +28,7 @@
 #include "Game/GUI/SysMsgWindow.h"
 #include "Game/GUI/TaskWindow.h"
 #include "Game/GUI/TeamMemberWindow.h"
+#include "Game/GUI/WorldMapWnd.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/ToolsRequests.h"
 
@@ -234,6 +236,18 @@ void GameWindowSeam::SysAnnWindow_AddAnnounce(SysAnnWindow* window, int32_t, int
     window->AddNotice(text, static_cast<uint8_t>(c));
 }
 
+void GameWindowSeam::LittleMap_UpdateMapInfo(const std::string& mapKey) {
+  GameMainInterface* hud = GUIFormManager::GetInstance()->GetGameMainInterface();
+  if (LittleMap* map = hud != nullptr ? hud->GetLittleMap() : nullptr)
+    map->UpdateMapInfo(mapKey.c_str());
+}
+
+void GameWindowSeam::LittleMap_SetImageID(uint32_t imageId) {
+  GameMainInterface* hud = GUIFormManager::GetInstance()->GetGameMainInterface();
+  if (LittleMap* map = hud != nullptr ? hud->GetLittleMap() : nullptr)
+    map->SetImageID(imageId);
+}
+
 void GameWindowSeam::ProgressBar_SetDuration(ProgressBar* bar, uint32_t ms) {
   if (bar != nullptr)
     bar->Start(ms);
@@ -293,6 +307,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::GameSettingDlg, SafeMaker<GameSettingDlg>());
   forms->RegisterCreator(GUIFormWindow::ProgressBar, SafeMaker<ProgressBar>());
   forms->RegisterCreator(GUIFormWindow::FangChenMiDlg, SafeMaker<FangChenMiDlg>());
+  forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;
