@@ -148,9 +148,25 @@ TEST_F(LittleMapTest, TextsShowTheNameTheCellAndTheRegionKind) {
   map->UpdateMapInfo("nameless");
   map->UpdateMapInfo(nullptr);
   EXPECT_EQ(map->GetMapName(), "平原");
-  EXPECT_EQ(Child(map, "ZoneInfo")->GetTextM(), "普通区域");
   // The edits are for showing only.
   EXPECT_FALSE(Child(map, "MapInfoEdit")->IsEnableM());
+
+  // The region kind: siege before safe before plain.
+  struct Case {
+    int32_t cx, cy;
+    const char* zone;
+  };
+  for (const Case& c : {Case{17, 12, "普通区域"}, Case{110, 210, "安全区域"}, Case{106, 206, "攻城区域"},
+                        Case{119, 219, "安全区域"}, Case{120, 220, "普通区域"}}) {
+    SCOPED_TRACE(c.zone);
+    MoveMe(c.cx, c.cy);
+    map->UpdataZoneInfo();
+    EXPECT_EQ(Child(map, "ZoneInfo")->GetTextM(), c.zone);
+  }
+  // Set again only when the cell changes.
+  Child(map, "ZoneInfo")->SetTextM("kept");
+  map->UpdataZoneInfo();
+  EXPECT_EQ(Child(map, "ZoneInfo")->GetTextM(), "kept");
 }
 
 TEST_F(LittleMapTest, FoldingIsSavedAndANewDisplayStartsFolded) {

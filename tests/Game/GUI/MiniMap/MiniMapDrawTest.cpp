@@ -1,6 +1,7 @@
 // The mini map's off-screen picture, read back from the canvas's records:
 // when it is redrawn, the view and its shift at the picture's edges, the
 // dots of the roles, the NPC names, and the player's own marker.
+#include "Game/GameSenceCL.h"
 #include "MiniMapFixture.h"
 
 namespace minimap {
@@ -127,6 +128,57 @@ TEST_F(MiniMapDraw, LivingRolesGetDotsAndNpcsTheirFirstNameLine) {
   EXPECT_EQ(texts[0].Int(1), nx - 6);
   EXPECT_EQ(texts[0].Int(2), ny - 10);
   EXPECT_EQ(texts[0].Word(8), LittleMap::kNpcNameColour);
+}
+
+TEST_F(MiniMapDraw, WithoutTheMarkerPictureThePlayerIsAWhiteSquare) {
+  // The game folder's marker picture taken away before anything loads it.
+  size_t removed = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder().System("image")))
+    if (entry.path().stem() == std::to_string(LittleMap::kSelfMarkerImage))
+      removed += std::filesystem::remove(entry.path()) ? 1 : 0;
+  ASSERT_EQ(removed, 1u);
+  LittleMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  MoveMe(5, 256); // the view shifted: the square stays over the player's place
+  ASSERT_GT(RunToRedraw(map), 0);
+  EXPECT_TRUE(Records(kOpDrawImage).empty());
+  const std::vector<Fill> expected = {{40 - 1, 63 - 1, 40 + 2, 63 + 2, LittleMap::kWhite}};
+  EXPECT_EQ(Fills(Records(kOpFillRect)), expected);
+}
+
+// Name-plate and family colours by player id and family name.
+class ColourScene : public GameSenceCL {
+public:
+  void GetRoleNameColor(uint32_t& colour, RDSmartPtr<RoleCL> role) override {
+    colour = role && role->GetID() == 6 ? 0xFF0000FFu : 0xFFFFFFFFu;
+  }
+  void GetFamilyNameColor(uint32_t& colour, const std::string& family) override {
+    colour = family == "Oaks" ? 0xFF00FF00u : 0xFFFFFFFFu;
+  }
+};
+
+TEST_F(MiniMapDraw, PlayersTakeTheirNameColourElseTheirFamilysElseYellow) {
+  LittleMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  GameSence* previous = GameSence::Instance();
+  {
+    ColourScene scene;
+    GameSence::SetInstance(&scene);
+    scene.LoadMap("plain");
+    RDSmartPtr<CPlayerSelf> self(scene.NewPlayerSelf());
+    scene.SetPlayerSelf(self.get());
+    scene.OnPlayerAppear(RDSmartPtr<CPlayer>(self.get()), Role(1, 128, 256));
+    scene.SetPlayerSelfID(1);
+    scene.OnPlayerAppear({}, Role(6, 129, 256))->SetFamilyName("Oaks"); // its own colour wins
+    scene.OnPlayerAppear({}, Role(7, 130, 256))->SetFamilyName("Oaks");
+    scene.OnPlayerAppear({}, Role(8, 131, 256))->SetFamilyName("Elms");
+    ASSERT_GT(RunToRedraw(map), 0);
+    const std::vector<Fill> expected = {Dot(81, 63, 0xFF0000FFu), Dot(89, 63, 0xFF00FF00u),
+                                        Dot(97, 63, LittleMap::kPlayerColour)};
+    EXPECT_EQ(Fills(Records(kOpFillRect)), expected);
+    GameSence::SetInstance(previous);
+    scene.ClearAll();
+  }
 }
 
 TEST_F(MiniMapDraw, AMapWithoutAPictureIsABlackSquareWithoutMarkers) {
