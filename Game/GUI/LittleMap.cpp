@@ -311,8 +311,16 @@ void LittleMap::Redraw() {
   canvas->DrawTextureRect(0, 0, &source, picture, kWhite);
   canvas->SpriteFlush();
 
-  const auto markX = [&](int64_t cx) { return int32_t((cx - px) * texW / mapW + shiftX_ + kViewWidth / 2); };
-  const auto markY = [&](int64_t cy) { return int32_t((cy - py) * texH / mapH + shiftY_ + kViewHeight / 2); };
+  // (d * size / cells) truncated toward zero; in 32 bits while the product
+  // fits (every real map and picture), which is several times cheaper than
+  // the 64-bit division hundreds of roles would otherwise cost each redraw.
+  const auto scale = [](int64_t d, int64_t size, int64_t cells) -> int64_t {
+    if (d > -32768 && d < 32768 && size < 65536)
+      return int32_t(d) * int32_t(size) / int32_t(cells);
+    return d * size / cells;
+  };
+  const auto markX = [&](int64_t cx) { return int32_t(scale(cx - px, texW, mapW) + shiftX_ + kViewWidth / 2); };
+  const auto markY = [&](int64_t cy) { return int32_t(scale(cy - py, texH, mapH) + shiftY_ + kViewHeight / 2); };
   const auto dot = [&](RoleCL* role, uint32_t colour, int32_t& mx, int32_t& my) {
     int32_t cx = 0, cy = 0;
     CellOf(role, cx, cy);
@@ -325,13 +333,26 @@ void LittleMap::Redraw() {
     if (monster && monster->IsAlive())
       dot(monster.get(), kMonsterColour, mx, my);
   canvas->SpriteFlush();
+  // Players of one family follow each other often; its colour is asked once
+  // while the name repeats.
+  std::string family;
+  uint32_t familyColour = kWhite;
+  bool familyKnown = false;
   for (const RDSmartPtr<CPlayer>& player : scene->GetPlayerList()) {
     if (!player || scene->IsPlayerSelf(player.get()))
       continue;
     uint32_t colour = kWhite;
-    scene->GetRoleNameColor(colour, RDSmartPtr<RoleCL>(player.get()));
-    if (colour == kWhite)
-      scene->GetFamilyNameColor(colour, player->GetFamilyName());
+    scene->GetRoleNameColor(colour, RDSmartPtr<RoleCL>(player));
+    if (colour == kWhite) {
+      std::string name = player->GetFamilyName();
+      if (!familyKnown || name != family) {
+        familyColour = kWhite;
+        scene->GetFamilyNameColor(familyColour, name);
+        family = std::move(name);
+        familyKnown = true;
+      }
+      colour = familyColour;
+    }
     if (colour == kWhite)
       colour = kPlayerColour;
     dot(player.get(), colour, mx, my);

@@ -71,6 +71,9 @@ public:
 
   void UpDatedataM() override;
   bool DrawM(ICanvas* canvas) override;
+  // The off-screen drawing of the map and its markers (every tenth frame
+  // while unfolded runs it).
+  void Redraw();
   virtual void OnTimer(uint32_t id);
 
   bool IsUnfolded() const { return unfolded_ != 0; }
@@ -96,7 +99,6 @@ private:
   void UpdateLatency();
   // The off-screen image on the current canvas, made when missing.
   RenderTargetImage* Image();
-  void Redraw();
   void SetChildText(const char* child, const std::string& text);
 
   std::unique_ptr<RenderTargetImage> image_;
