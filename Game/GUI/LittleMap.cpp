@@ -311,16 +311,10 @@ void LittleMap::Redraw() {
   canvas->DrawTextureRect(0, 0, &source, picture, kWhite);
   canvas->SpriteFlush();
 
-  // (d * size / cells) truncated toward zero; in 32 bits while the product
-  // fits (every real map and picture), which is several times cheaper than
-  // the 64-bit division hundreds of roles would otherwise cost each redraw.
-  const auto scale = [](int64_t d, int64_t size, int64_t cells) -> int64_t {
-    if (d > -32768 && d < 32768 && size < 65536)
-      return int32_t(d) * int32_t(size) / int32_t(cells);
-    return d * size / cells;
-  };
-  const auto markX = [&](int64_t cx) { return int32_t(scale(cx - px, texW, mapW) + shiftX_ + kViewWidth / 2); };
-  const auto markY = [&](int64_t cy) { return int32_t(scale(cy - py, texH, mapH) + shiftY_ + kViewHeight / 2); };
+  scaleX_.Prepare(texW, mapW);
+  scaleY_.Prepare(texH, mapH);
+  const auto markX = [&](int64_t cx) { return int32_t(scaleX_.Scale(cx - px) + shiftX_ + kViewWidth / 2); };
+  const auto markY = [&](int64_t cy) { return int32_t(scaleY_.Scale(cy - py) + shiftY_ + kViewHeight / 2); };
   const auto dot = [&](RoleCL* role, uint32_t colour, int32_t& mx, int32_t& my) {
     int32_t cx = 0, cy = 0;
     CellOf(role, cx, cy);
@@ -387,6 +381,29 @@ void LittleMap::Redraw() {
   }
   canvas->SetOrigin(ox, oy);
   image->EndRender();
+}
+
+// Tables beyond this many cells are not kept: such a map divides per role.
+constexpr int64_t kScaleTableCells = 1 << 16;
+
+void LittleMap::ScaleTable::Prepare(int64_t newSize, int64_t newCells) {
+  if (newSize == size && newCells == cells)
+    return;
+  size = newSize;
+  cells = newCells;
+  byDistance.clear();
+  if (cells <= 0 || cells > kScaleTableCells)
+    return;
+  byDistance.resize(size_t(2 * cells - 1));
+  for (int64_t d = -(cells - 1); d < cells; ++d)
+    byDistance[size_t(d + cells - 1)] = int32_t(d * size / cells);
+}
+
+int64_t LittleMap::ScaleTable::Scale(int64_t d) const {
+  // Roles off the map (a server may place them there) divide.
+  if (d > -cells && d < cells && !byDistance.empty())
+    return byDistance[size_t(d + cells - 1)];
+  return d * size / cells;
 }
 
 bool LittleMap::DrawM(ICanvas* canvas) {

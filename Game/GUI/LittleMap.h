@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/Data/CPingTimeThread.h"
@@ -110,6 +111,17 @@ private:
   std::string mapName_;
   int32_t lastCellX_ = 0;
   int32_t lastCellY_ = 0;
+  // d * size / cells (truncated) for every cell distance d on the map,
+  // kept while the picture and the map keep their sizes: the redraw places
+  // hundreds of roles and a division each way per role would dominate it.
+  struct ScaleTable {
+    int64_t size = -1, cells = -1;
+    std::vector<int32_t> byDistance; // index d + cells - 1
+    int64_t Scale(int64_t d) const;
+    void Prepare(int64_t newSize, int64_t newCells);
+  };
+  ScaleTable scaleX_;
+  ScaleTable scaleY_;
   std::unique_ptr<CPingTimeThread> ping_;
   int32_t lastPing_ = 0;
   bool helpMissingLogged_ = false;
