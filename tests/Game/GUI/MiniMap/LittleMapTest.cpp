@@ -10,6 +10,7 @@
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
 #include "Game/Data/Stores/RequestMsgList.h"
+#include "Game/Seams/WindowManagerSeam.h"
 #include "MiniMapFixture.h"
 #include "TestFiles.h"
 
@@ -169,6 +170,19 @@ TEST_F(LittleMapTest, TextsShowTheNameTheCellAndTheRegionKind) {
   EXPECT_EQ(Child(map, "ZoneInfo")->GetTextM(), "kept");
 }
 
+TEST_F(LittleMapTest, TheMapHandlersLinesReachTheDisplaysMiniMap) {
+  LittleMap* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  map->UpdateMapInfo("empty");
+  ASSERT_EQ(map->GetMapName(), "Empty");
+  WindowManagerSeam& windows = Seams::WindowManager();
+  windows.LittleMap_UpdateMapInfo("plain");
+  windows.LittleMap_SetImageID(0);
+  EXPECT_EQ(map->GetMapName(), "平原");
+  CloseHud();
+  windows.LittleMap_UpdateMapInfo("plain"); // no display: nothing
+}
+
 TEST_F(LittleMapTest, FoldingIsSavedAndANewDisplayStartsFolded) {
   LittleMap* map = OpenMap();
   ASSERT_NE(map, nullptr);
@@ -195,6 +209,11 @@ TEST_F(LittleMapTest, FoldingIsSavedAndANewDisplayStartsFolded) {
   EXPECT_NE(text->find("FALSE"), std::string::npos) << *text;
 
   CloseHud();
+  // A new process reads the store from its file.
+  WndPosMgr* store = WndPosMgr::GetInstance();
+  store->ResetForTest();
+  store->SetFilePath(file);
+  ASSERT_NE(store->LoadXml(), 0);
   LittleMap* again = OpenMap();
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(again->IsUnfolded());
