@@ -206,11 +206,9 @@ Bench& TheBench() {
     while (b.canvas->FindFont("system") == nullptr && std::chrono::steady_clock::now() < fontDeadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     b.canvas->SelectFont("system");
-    if (b.canvas->GetCurrentFont() == nullptr) {
-      std::fprintf(stderr, "MiniMapBench: the canvas has no font\n");
-      b.canvas = nullptr;
-      return b;
-    }
+    // Without a font the names are left out of both sides alike.
+    if (b.canvas->GetCurrentFont() == nullptr)
+      std::fprintf(stderr, "MiniMapBench: the canvas has no font; NPC names are not drawn\n");
     try {
       b.map = new LittleMap("MiniMapBench", RDGetDeskTop());
     } catch (...) {
