@@ -38,7 +38,8 @@ Picture WorldBody(int side, uint32_t colour) {
 
 std::string WorldTablesJson() {
   const auto n = [](int64_t v) { return std::to_string(v); };
-  const std::string map = R"({"Map": [{"Id": 1, "KeyName": "town", "Logic": "town", "Name": "Town"}])";
+  const std::string map = R"({"Map": [{"Id": 1, "KeyName": "town", "Logic": "town", "Name": "Town", "MiniMap": )" +
+                          std::to_string(WorldIds::kMiniMap) + "}]";
   const std::string relive = R"("ReliveRegion": [{"KeyName": "town", "left": )" + n(WorldIds::kReliveLeft) +
                              R"(, "top": )" + n(WorldIds::kReliveTop) + R"(, "width": )" + n(WorldIds::kReliveWidth) +
                              R"(, "height": )" + n(WorldIds::kReliveHeight) + "}]";
@@ -92,6 +93,11 @@ void WriteShellWorld(const std::string& systemFolder, const std::string& avatarP
   ground.width = ground.height = 128;
   ground.argb.assign(128 * 128, 0xFF305030);
   add(WorldIds::kGround, ground);
+  Picture small;
+  small.width = uint16_t(WorldIds::kMapWidth * 8);
+  small.height = uint16_t(WorldIds::kMapHeight * 8);
+  small.argb.assign(size_t(small.width) * small.height, WorldIds::kMiniMapColour);
+  add(WorldIds::kMiniMap, small);
   // Standing (4 frames) and walking (6) in every direction.
   const std::pair<int, int> actions[] = {{0, 4}, {1, 6}};
   const std::pair<int32_t, uint32_t> bodies[] = {{WorldIds::kMaleBody, 0xFF2060E0},

@@ -1,7 +1,7 @@
 #pragma once
 // The world that `gametool shell-folder --world` adds to the shell folder,
 // for the world's suites and the demo's first steps in a map:
-//   db\        Map "town" (its map file "town"), a relive region and a safe
+//   db\        Map "town" (its map file "town", its small picture), a relive region and a safe
 //              region around the entry cell (the packs of the cells in view
 //              are fetched on entry there),
 //              Monster row 1 ("Wolf"), Npc row 1 ("Elder"), Item rows (a
@@ -31,6 +31,9 @@ struct ShellWorldIds {
   static constexpr int32_t kReliveLeft = 8, kReliveTop = 10, kReliveWidth = 6, kReliveHeight = 5;
   static constexpr int32_t kSafeLeft = 4, kSafeTop = 6, kSafeWidth = 13, kSafeHeight = 13;
   static constexpr uint32_t kGround = 100000001;
+  // The town's small picture for the mini map: 8 pixels a cell each way.
+  static constexpr uint32_t kMiniMap = 100000003;
+  static constexpr uint32_t kMiniMapColour = 0xFF806040;
   static constexpr int32_t kMaleBody = 8100, kFemaleBody = 8150, kWolfBody = 5002, kElderBody = 5003;
   static constexpr uint16_t kPotion = 1, kSword = 2, kPotionBundle = 3, kMoney = 65531;
   static constexpr uint16_t kWolf = 1, kElder = 1;

@@ -18,6 +18,7 @@
 #include "Game/GUI/GameMainInterface.h"
 #include "Game/GUI/GameRoleWindowSeam.h"
 #include "Game/GUI/GameSettingDlg.h"
+#include "Game/GUI/LittleMap.h"
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/ProgressBar.h"
@@ -30,6 +31,7 @@
 #include "Game/GUI/TaskWindow.h"
 #include "Game/GUI/TeamMemberWindow.h"
 #include "Game/GUI/VedioSet.h"
+#include "Game/GUI/WorldMapWnd.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/ToolsRequests.h"
 
@@ -244,6 +246,18 @@ void GameWindowSeam::SysAnnWindow_AddAnnounce(SysAnnWindow* window, int32_t, int
     window->AddNotice(text, static_cast<uint8_t>(c));
 }
 
+void GameWindowSeam::LittleMap_UpdateMapInfo(const std::string& mapKey) {
+  GameMainInterface* hud = GUIFormManager::GetInstance()->GetGameMainInterface();
+  if (LittleMap* map = hud != nullptr ? hud->GetLittleMap() : nullptr)
+    map->UpdateMapInfo(mapKey.c_str());
+}
+
+void GameWindowSeam::LittleMap_SetImageID(uint32_t imageId) {
+  GameMainInterface* hud = GUIFormManager::GetInstance()->GetGameMainInterface();
+  if (LittleMap* map = hud != nullptr ? hud->GetLittleMap() : nullptr)
+    map->SetImageID(imageId);
+}
+
 void GameWindowSeam::ProgressBar_SetDuration(ProgressBar* bar, uint32_t ms) {
   if (bar != nullptr)
     bar->Start(ms);
@@ -317,6 +331,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::FangChenMiDlg, SafeMaker<FangChenMiDlg>());
   forms->RegisterDesktopWindow("VedioSet", DesktopMaker<VedioSet>());
   forms->RegisterDesktopWindow("AudioSet", DesktopMaker<AudioSet>());
+  forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

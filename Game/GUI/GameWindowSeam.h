@@ -9,7 +9,7 @@
 // the makers
 // of the form manager's windows built so far (ServerSelect, LoginGUI,
 // SelectRole, CreateRole, the heads-up display, the revive and settings
-// dialogs, the progress window and the play-time notice) and, when it
+// dialogs, the progress window, the play-time notice and the world map) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>
@@ -75,6 +75,9 @@ public:
   // The notice strip queues the text for the pass count (the third byte).
   void SysAnnWindow_AddAnnounce(SysAnnWindow* window, int32_t a, int32_t b, int32_t c,
                                 const std::string& text) override;
+  // The mini map of the open heads-up display (nothing without one).
+  void LittleMap_UpdateMapInfo(const std::string& mapKey) override;
+  void LittleMap_SetImageID(uint32_t imageId) override;
   void ProgressBar_SetDuration(ProgressBar* bar, uint32_t ms) override;
   void ProgressBar_SetText(ProgressBar* bar, const std::string& text) override;
   RDWndBaseCL* LoginGUI_FindChild(LoginGUI* login, const std::string& name) override;

@@ -86,7 +86,17 @@ std::string TablesJson(const DemoWorld& w) {
     row["KeyName"] = m.key;
     row["Logic"] = m.key;
     row["Name"] = m.name;
+    row["MiniMap"] = Ids::kMiniMap + m.id;
     t["Map"].append(row);
+    // The world map's icon of the place (no help page: the demo serves none).
+    Json::Value icon;
+    icon["Id"] = m.id;
+    icon["KeyName"] = m.key;
+    icon["Icon"] = Ids::kWorldIcon;
+    icon["BtnName"] = m.name;
+    icon["PosX"] = 80 + 120 * (int(t["WorldIcon"].size()) % 4);
+    icon["PosY"] = 90 + 120 * (int(t["WorldIcon"].size()) / 4);
+    t["WorldIcon"].append(icon);
     // Roles that die come back around the spawn.
     Json::Value relive;
     relive["KeyName"] = m.key;
@@ -381,6 +391,24 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
   for (const auto& [x0, y0, x1, y1] : {std::tuple{2, 16, 32, 1}, {32, 1, 62, 16}, {62, 16, 32, 31}, {32, 31, 2, 16}})
     mark.Line(x0, y0, x1, y1, 2, 0x60A0C0FF);
   images.push_back({Ids::kBorderMark, mark.Get()});
+  // Each map's small picture drawn from its ground: grass, road and water in
+  // their colours, walls and everything blocked dark.
+  for (const DemoMap& m : w.maps) {
+    const int cell = Ids::kMiniMapCell;
+    DemoCanvas small(m.width * cell, m.height * cell, 0xFF000000);
+    for (int32_t y = 0; y < m.height; ++y)
+      for (int32_t x = 0; x < m.width; ++x) {
+        const char g = m.Ground(x, y);
+        const uint32_t colour = m.Blocked(x, y) ? 0xFF202018 : g == ',' ? 0xFFB09060 : 0xFF407838;
+        small.Rect(x * cell, y * cell, (x + 1) * cell, (y + 1) * cell, colour);
+      }
+    images.push_back({Ids::kMiniMap + m.id, small.Get()});
+  }
+  DemoCanvas emblem(Ids::kWorldIconSide, Ids::kWorldIconSide);
+  emblem.Ellipse(23.5, 23.5, 22, 22, 0xFF305828);
+  emblem.Ellipse(23.5, 23.5, 14, 14, 0xFF60A050);
+  emblem.Outline(0xFFF0E0A0);
+  images.push_back({Ids::kWorldIcon, emblem.Get()});
   std::vector<GuiImage> figures = FigureImages(w, parts);
   images.insert(images.end(), std::make_move_iterator(figures.begin()), std::make_move_iterator(figures.end()));
   for (const DemoSkill& s : w.skills) {

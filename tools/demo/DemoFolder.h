@@ -71,6 +71,12 @@ struct DemoFolderIds {
   // the scene's mark on region borders.
   static constexpr int32_t kMaleHead = 7000, kFemaleHead = 7050, kMaleShadow = 8000, kFemaleShadow = 8050;
   static constexpr uint32_t kBorderMark = 1071400000;
+  // A map's small picture for the mini map (kMiniMap + map id, kMiniMapCell
+  // pixels a cell each way) and the world map's icon of a place.
+  static constexpr uint32_t kMiniMap = 1990270000;
+  static constexpr int32_t kMiniMapCell = 8;
+  static constexpr uint32_t kWorldIcon = 1990280000;
+  static constexpr int32_t kWorldIconSide = 48;
 };
 
 struct DemoFolderOptions {

@@ -407,6 +407,24 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(std::pair(bestDx, bestDy), std::pair(5, 0)) << best;
   EXPECT_GT(best, ground.w * ground.h * 7 / 10);
 
+  // The mini map after the walk: the map's name and the confirmed cell (the
+  // display's second listing), and its picture moved with the player.
+  EXPECT_EQ(WindowText(out, "GameMainInterface\\LittleMap\\MapInfoEdit", 1), "Green Meadow") << out;
+  EXPECT_EQ(WindowText(out, "GameMainInterface\\LittleMap\\PlayerPos", 1), "17 12") << out;
+  Rect miniMap;
+  ASSERT_TRUE(WindowRect(out, "GameMainInterface\\LittleMap", miniMap, 1)) << out;
+  DemoShot miniMapShot;
+  ASSERT_TRUE(miniMapShot.Load(root_ / "MiniMap.png"));
+  EXPECT_GT(Changed(entered, miniMapShot, {miniMap.x + 62, miniMap.y + 28, 147, 127}), 200);
+  // The world map: the meadow's icon alone; ESC closed it (the script's
+  // "gone" held).
+  size_t icons = 0;
+  for (size_t at = out.find("window WorldMapWnd\\WorldMapBtn"); at != std::string::npos;
+       at = out.find("window WorldMapWnd\\WorldMapBtn", at + 1))
+    ++icons;
+  EXPECT_EQ(icons, 1u) << out;
+  EXPECT_TRUE(fs::exists(root_ / "WorldMap.png"));
+
   // The chat lines drawn in the chat window's history (below the entry's
   // colour notice, which is its first line).
   DemoShot beforeChat, chat;

@@ -77,7 +77,7 @@ TEST_F(HudProgram, BothLayoutsDrawEveryPanelWhereItStands) {
   ASSERT_EQ(traditional.height, 768u);
   // A point of each panel that no later panel covers.
   const Spot spots[] = {
-      {"LittleMap", 900, 90, 1991000060, true, true},
+      {"LittleMap", 860, 130, 1991000060, true, true},
       {"TaskWindow", 940, 280, 1991000070, true, true},
       {"SysMsgWindow", 260, 200, 1991000080, true, true},
       {"ActAnnRollWindow", 600, 140, 1991000090, true, true},
