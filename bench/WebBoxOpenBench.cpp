@@ -181,9 +181,8 @@ int main(int argc, char** argv) {
     p.url = url;
     boxes.NewWebBox(p);
   }
-  PumpUntil(*window, boxes, [&] {
-    return boxes.IsWebBoxShow("one") && boxes.IsWebBoxShow("two") && boxes.IsWebBoxShow("three");
-  });
+  PumpUntil(*window, boxes,
+            [&] { return boxes.IsWebBoxShow("one") && boxes.IsWebBoxShow("two") && boxes.IsWebBoxShow("three"); });
   const double before = boxes.WebThreadCpuSeconds();
   const auto idleEnd = Clock::now() + std::chrono::seconds(BenchSmokeRun() ? 0 : 2);
   while (Clock::now() < idleEnd)
