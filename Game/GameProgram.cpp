@@ -18,6 +18,7 @@
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/MainWindowSizing.h"
 #include "Game/MouseManagerCL.h"
+#include "Game/Web/GWebBoxMgr.h"
 #include "GameBaseLib/Audio/SoundManagerCL.h"
 #include "Platform/Desktop/ProgramStart.h"
 #include "Platform/Os/SystemPath.h"
@@ -265,6 +266,8 @@ intptr_t MainWndProc(Wnd::MainWindow& window, uint32_t msg, uintptr_t wparam, in
   const bool started = s.started != 0;
   switch (msg) {
   case Wnd::kMsgDestroy:
+    // The web boxes go while the window they are kept over still exists.
+    GWebBoxMgr::Shutdown();
     game->Shutdown();
     Sleep(100);
     EndGameProcess(s.exitCode);
@@ -274,6 +277,19 @@ intptr_t MainWndProc(Wnd::MainWindow& window, uint32_t msg, uintptr_t wparam, in
     game->WndProc(&window, msg, wparam, lparam);
     return 0;
   case Wnd::kMsgEraseBkgnd: return 1;
+  case Wnd::kMsgWebBoxKey:
+    // A key a web box did not use: the hot keys only, never the interface.
+    if (started && env.hotKeysOff == 0) {
+      if (lparam != 0)
+        game->OnHotKeyDown(uint32_t(wparam), 0);
+      else
+        game->OnHotKeyUp(uint32_t(wparam), 0);
+    }
+    return 0;
+  case Wnd::kMsgWebBoxEvents:
+    if (GWebBoxMgr* boxes = GWebBoxMgr::Existing())
+      boxes->DeliverEvents();
+    return 0;
   case Wnd::kMsgActivateApp:
     if (started) {
       const bool iconic = window.IsIconic();

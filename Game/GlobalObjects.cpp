@@ -16,6 +16,7 @@
 #include "Game/Seams/WebViewSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "Game/StateForwarder.h"
+#include "Game/Web/WebBoxSeam.h"
 #include "Game/WindowManagerForwarder.h"
 
 GlobalObjects::GlobalObjects() {
@@ -34,7 +35,7 @@ GlobalObjects::GlobalObjects() {
   Seams::InstallLuaWindows(luaWindows_.get());
   itemWindows_ = std::make_unique<ItemWindowForm>();
   Seams::InstallItemWindows(itemWindows_.get());
-  webView_ = std::make_unique<WebViewForm>();
+  webView_ = std::make_unique<WebBoxSeam>();
   Seams::InstallWebView(webView_.get());
   social_ = std::make_unique<SocialWindowForm>();
   Seams::InstallSocialWindows(social_.get());

@@ -22,6 +22,7 @@
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/SeamCall.h"
+#include "Game/Web/GWebBoxMgr.h"
 #include "GameBaseLib/CellGeometry.h"
 #include "GameBaseLib/MouseManager.h"
 #include "GameBaseLib/Scene/GameSence.h"
@@ -123,9 +124,10 @@ HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {
-      "wait",       "move",       "click",  "rclick",    "dblclick", "down", "up",     "wheel", "key",  "keydown",
-      "keyup",      "type",       "expect", "gone",      "windows",  "send", "shot",   "open",  "quit", "cast",
-      "click-cell", "click-role", "scene",  "walk-cell", "bag",      "dead", "quests", "chat",  "recv"};
+      "wait", "move",    "click",  "rclick", "dblclick",   "down",       "up",        "wheel",
+      "key",  "keydown", "keyup",  "type",   "expect",     "gone",       "windows",   "send",
+      "shot", "open",    "quit",   "cast",   "click-cell", "click-role", "scene",     "walk-cell",
+      "bag",  "dead",    "quests", "chat",   "recv",       "webboxes",   "expect-web"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -194,6 +196,17 @@ void HeadlessDriver::PrintChatLines() {
     const std::string text(line->text, strnlen(line->text, sizeof line->text));
     Print("chat " + std::to_string(line->channel) + " " + Os::Utf8FromGbk(name.empty() ? text : name + ": " + text));
   }
+}
+
+void HeadlessDriver::PrintWebBoxes() {
+  const GWebBoxMgr* boxes = GWebBoxMgr::Existing();
+  if (!boxes)
+    return;
+  for (const GWebBoxMgr::BoxInfo& box : boxes->Snapshot())
+    Print("webbox " + std::to_string(box.id) + " \"" + Os::Utf8FromGbk(box.name) + "\" " +
+          std::to_string(box.screenLeft) + " " + std::to_string(box.screenTop) + " " +
+          std::to_string(box.screenRight - box.screenLeft) + " " + std::to_string(box.screenBottom - box.screenTop) +
+          " shown=" + (box.shown ? "1" : "0") + " " + Os::Utf8FromGbk(box.address));
 }
 
 void HeadlessDriver::PrintNewBoxes() {
@@ -484,6 +497,30 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   if (verb == "chat") {
     PrintChatLines();
     return Outcome::Done;
+  }
+  if (verb == "webboxes") {
+    PrintWebBoxes();
+    return Outcome::Done;
+  }
+  if (verb == "expect-web") {
+    if (line.words.empty() || line.words.size() > 2)
+      return Fail(line, "expected NAME [MS]");
+    uint32_t limit = kDefaultExpectMs;
+    if (line.words.size() == 2) {
+      if (!ReadNumber(line.words[1], n) || n < 0)
+        return Fail(line, "expected NAME [MS]");
+      limit = uint32_t(n);
+    }
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = Os::GetTickCount();
+    }
+    const GWebBoxMgr* boxes = GWebBoxMgr::Existing();
+    if (boxes && boxes->IsWebBoxShow(Os::GbkFromUtf8(line.words[0])) != 0)
+      return Outcome::Done;
+    if (Os::GetTickCount() - waitStart_ >= limit)
+      return Fail(line, "no web box " + line.words[0]);
+    return Outcome::Wait;
   }
   if (verb == "send") {
     std::string error;

@@ -66,6 +66,10 @@
 //   chat                    the chat store's last 10 lines, oldest first:
 //                           chat <channel> <name>: <text> (the text alone
 //                           for a line without a speaker)
+//   webboxes                one line per web box, in id order:
+//                           webbox <id> "<name>" x y w h shown=<0|1> <address>
+//                           (x y w h: its window on the screen)
+//   expect-web NAME [MS]    wait up to MS (5000) until the web box is shown
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game
@@ -141,6 +145,7 @@ private:
   void PrintQuests();
   // The chat store's last lines (`chat`).
   void PrintChatLines();
+  void PrintWebBoxes();
   static constexpr size_t kChatLinesPrinted = 10;
   void Print(const std::string& line);
   void Begin(Wnd::MainWindow& window);

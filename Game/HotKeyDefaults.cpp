@@ -78,7 +78,7 @@ bool TestWebBox(int32_t, int32_t, int32_t argument) {
     ++counter;
     web.GWebBoxMgr_NewWebBox("test" + std::to_string(counter), 0, 0, 400, 400, TestPage(1), std::string(), nullptr);
   } else if (argument == 2) {
-    if (!web.GWebBoxMgr_GetWebBox("test"))
+    if (!web.GWebBoxMgr_FindWebBox("test"))
       web.GWebBoxMgr_NewWebBox("test", 0, 0, 400, 400, TestPage(2), std::string(), nullptr);
     else if (web.GWebBoxMgr_IsWebBoxShow("test"))
       web.GWebBoxMgr_CloseWebBox("test");

@@ -10,7 +10,7 @@ PACKAGES=(
   zlib1g-dev liblzma-dev
   # text conversion is glibc's iconv (no package needed)
   # window, input, GL (Mesa llvmpipe serves headless)
-  libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libx11-dev libxtst-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # images
   libstb-dev
   # sound: OpenAL Soft (wave and null outputs serve headless), libsndfile for WAV, Ogg Vorbis, FLAC

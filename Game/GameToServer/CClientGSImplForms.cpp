@@ -279,7 +279,7 @@ void CClientGSImpl::OnRecv_MessageBoxNtf(const MessageBoxNtf* m) {
 void CClientGSImpl::OnRecv_WebBoxNtf(const WebBoxNtf* m) {
   WebViewSeam& web = Seams::WebView();
   const std::string name = m->f1;
-  if (web.GWebBoxMgr_GetWebBox(name)) {
+  if (web.GWebBoxMgr_FindWebBox(name)) {
     web.GWebBoxMgr_ShowWebBox(name);
     return;
   }

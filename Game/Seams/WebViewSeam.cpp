@@ -24,6 +24,6 @@ bool WebViewForm::GWebBoxMgr_NewWebBox(const std::string& name, int32_t x, int32
 }
 
 bool WebViewForm::GWebBoxMgr_FindWebBox(const std::string& name) {
-  SeamCall<void>("GWebBoxMgr::FindWebBox", false, name);
+  SeamCall<void>("GWebBoxMgr::FindWebBox", true, name);
   return false;
 }

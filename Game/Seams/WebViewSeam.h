@@ -8,7 +8,6 @@
 
 #include "Game/Seams/SeamCall.h"
 
-class GWebBox;
 class RDWndBaseCL;
 
 class WebViewSeam {

@@ -7,6 +7,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -47,8 +50,13 @@ std::string JsString(std::string_view text) {
 // context with its own data manager brings its own helper processes. Every
 // view of one folder shares it; no folder gives a context that keeps
 // nothing on disk.
-WebKitWebContext* ContextFor(const std::string& storageFolder) {
+std::map<std::string, WebKitWebContext*>& Contexts() {
   static std::map<std::string, WebKitWebContext*> contexts;
+  return contexts;
+}
+
+WebKitWebContext* ContextFor(const std::string& storageFolder) {
+  std::map<std::string, WebKitWebContext*>& contexts = Contexts();
   WebKitWebContext*& context = contexts[storageFolder];
   if (context)
     return context;
@@ -149,6 +157,21 @@ ScriptValue ToScriptValue(JSCValue* value) {
   return out;
 }
 
+// A file address in one spelling, so that what the host asked for and what
+// the browser decides on compare equal; other addresses as they are.
+std::string CanonicalAddress(const std::string& uri) {
+  if (g_ascii_strncasecmp(uri.c_str(), "file:", 5) != 0)
+    return uri;
+  gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+  if (!path)
+    return uri;
+  gchar* again = g_filename_to_uri(path, nullptr, nullptr);
+  std::string out = again ? again : uri;
+  g_free(again);
+  g_free(path);
+  return out;
+}
+
 } // namespace
 
 struct WebView::External {
@@ -234,10 +257,51 @@ struct WebView::Signals {
     return nullptr; // no window of our own
   }
 
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer selfPtr) {
+    auto* self = static_cast<WebView*>(selfPtr);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->policy_)
+      return FALSE; // the browser's own rules
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    const std::string address = CanonicalAddress(uri ? uri : "");
+    const bool asked = !self->asked_.empty() && address == self->asked_;
+    self->asked_.clear();
+    if (self->policy_(Os::GbkFromUtf8(address), asked))
+      webkit_policy_decision_use(decision);
+    else
+      webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer selfPtr) {
+    auto* self = static_cast<WebView*>(selfPtr);
+    if (event == WEBKIT_LOAD_STARTED)
+      self->loadFailed_ = false;
+    if (event != WEBKIT_LOAD_FINISHED || self->loadFailed_ || !self->loadObserver_)
+      return;
+    const char* uri = webkit_web_view_get_uri(view);
+    LoadObserver observer = self->loadObserver_; // the observer may replace itself
+    observer(LoadEnd::Finished, Os::GbkFromUtf8(uri ? uri : ""));
+  }
+
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer selfPtr) {
+    auto* self = static_cast<WebView*>(selfPtr);
+    self->loadFailed_ = true;
+    if (self->loadObserver_) {
+      LoadObserver observer = self->loadObserver_;
+      observer(LoadEnd::Failed, Os::GbkFromUtf8(uri ? uri : ""));
+    }
+    return FALSE;
+  }
+
   static void OnDestroy(GtkWidget* widget, gpointer selfPtr) {
     auto* self = static_cast<WebView*>(selfPtr);
     // Gone with its window, or destroyed here: nothing of it calls back.
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(widget)), self);
+    g_signal_handlers_disconnect_by_data(widget, self);
     self->view_ = nullptr;
     self->host_ = nullptr;
   }
@@ -270,6 +334,9 @@ bool WebView::Create(Dialog::SkinWindow& host, const Dialog::SkinRect& rect, std
   g_signal_connect(view_, "script-dialog", G_CALLBACK(&Signals::OnScriptDialog), this);
   g_signal_connect(view_, "create", G_CALLBACK(&Signals::OnCreate), this);
   g_signal_connect(view_, "destroy", G_CALLBACK(&Signals::OnDestroy), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&Signals::OnDecidePolicy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&Signals::OnLoadChanged), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(&Signals::OnLoadFailed), this);
   host_ = &host;
   if (external_ && external_->script)
     webkit_user_content_manager_add_script(content, external_->script);
@@ -314,8 +381,14 @@ void WebView::ClearExternal() {
 }
 
 void WebView::Navigate(std::string_view address) {
-  if (view_)
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), Os::Utf8FromGbk(address).c_str());
+  if (!view_)
+    return;
+  const std::string uri = CanonicalAddress(Os::Utf8FromGbk(address));
+  // Refused here too: some addresses (javascript:) never come to a decision.
+  if (policy_ && !policy_(Os::GbkFromUtf8(uri), true))
+    return;
+  asked_ = uri;
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), uri.c_str());
 }
 
 void WebView::Place(const Dialog::SkinRect& rect) {
@@ -335,6 +408,50 @@ std::string WebView::Title() const {
 }
 
 bool WebView::IsLoading() const { return view_ && webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view_)); }
+
+namespace {
+// Whether a helper process of the browser (a child named "WebKit...") is
+// still running.
+bool AnyBrowserHelper() {
+  DIR* proc = opendir("/proc");
+  if (!proc)
+    return false;
+  bool any = false;
+  const std::string self = std::to_string(::getpid());
+  while (dirent* entry = readdir(proc)) {
+    if (any || entry->d_name[0] < '0' || entry->d_name[0] > '9')
+      continue;
+    FILE* file = std::fopen((std::string("/proc/") + entry->d_name + "/stat").c_str(), "r");
+    if (!file)
+      continue;
+    char line[512] = {};
+    const size_t got = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    const std::string text(line, got);
+    const size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 >= text.size())
+      continue;
+    const std::string name = text.substr(open + 1, close - open - 1);
+    const char state = text[close + 2];
+    const std::string parent = text.substr(close + 4, text.find(' ', close + 4) - (close + 4));
+    any = parent == self && name.rfind("WebKit", 0) == 0 && state != 'Z';
+  }
+  closedir(proc);
+  return any;
+}
+} // namespace
+
+void ReleaseWebContexts() {
+  for (auto& [folder, context] : Contexts())
+    g_object_unref(context);
+  Contexts().clear();
+  // The helpers end through the loop; a few seconds at most.
+  const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  while (AnyBrowserHelper() && g_get_monotonic_time() < end) {
+    while (g_main_context_iteration(nullptr, FALSE)) {}
+    g_usleep(10000);
+  }
+}
 
 std::string OriginOf(std::string_view address) {
   const std::string uri = Os::Utf8FromGbk(address);

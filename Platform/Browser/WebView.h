@@ -14,6 +14,12 @@
 // is dropped: each call must carry a key known only to the trusted page,
 // and the view must show the trusted origin when the call is handled.
 //
+// Navigation: a policy, when set, decides every navigation of the top frame
+// before it starts, the view's own Navigate included (told apart as
+// "asked"); a refused one leaves the view where it is. Loads of the top
+// frame are reported when they end or fail. Keys the page does not take go
+// on to the host window (Dialog::SkinWindow's key handlers).
+//
 // New windows a page asks for are not made: an http or https address is
 // opened in the user's browser (Desktop::OpenAddress), any other is dropped.
 //
@@ -39,6 +45,10 @@ namespace Browser {
 class WebView {
 public:
   using ExternalCall = std::function<void(const std::string& name, const std::vector<ScriptValue>& args)>;
+  // (address, asked): asked is true for the navigation Navigate started.
+  using NavigationPolicy = std::function<bool(const std::string& address, bool asked)>;
+  enum class LoadEnd { Finished, Failed };
+  using LoadObserver = std::function<void(LoadEnd end, const std::string& address)>;
 
   WebView();
   ~WebView(); // destroys the view; calls still queued are dropped
@@ -63,7 +73,10 @@ public:
   // No page gets the object from now on, and calls still queued are dropped.
   void ClearExternal();
 
+  // Loads the address, unless the policy refuses it.
   void Navigate(std::string_view address);
+  void SetNavigationPolicy(NavigationPolicy policy) { policy_ = std::move(policy); }
+  void SetLoadObserver(LoadObserver observer) { loadObserver_ = std::move(observer); }
   // Moves and sizes the view inside its window (cut to the window's client
   // area; hidden when nothing of it is left).
   void Place(const Dialog::SkinRect& rect);
@@ -86,7 +99,16 @@ private:
   GtkWidget* view_ = nullptr;
   Dialog::SkinRect rect_;
   std::shared_ptr<External> external_;
+  NavigationPolicy policy_;
+  LoadObserver loadObserver_;
+  std::string asked_; // what Navigate started, until its navigation is decided
+  bool loadFailed_ = false;
 };
+
+// Lets go of the browser's site contexts once no view is left, and runs the
+// loop until their helper processes have ended (5 s at most); later views
+// make new ones. The toolkit's thread, at its end.
+void ReleaseWebContexts();
 
 // The origin of an http(s) address as a page sees its own
 // (location.origin): scheme and host lower-cased, the port only when it is

@@ -14,6 +14,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -184,15 +185,81 @@ struct SkinWindow::Signals {
 
   static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer selfPtr) {
     auto* self = static_cast<SkinWindow*>(selfPtr);
-    if (!self->handlers_.key)
-      return FALSE;
-    switch (event->keyval) {
-    case GDK_KEY_Escape: self->handlers_.key(DialogKey::Escape); return TRUE;
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter: self->handlers_.key(DialogKey::Enter); return TRUE;
-    default: return FALSE;
+    if (self->handlers_.key) {
+      switch (event->keyval) {
+      case GDK_KEY_Escape: self->handlers_.key(DialogKey::Escape); return TRUE;
+      case GDK_KEY_Return:
+      case GDK_KEY_KP_Enter:
+      case GDK_KEY_ISO_Enter: self->handlers_.key(DialogKey::Enter); return TRUE;
+      default: break;
+      }
     }
+    if (!self->handlers_.anyKey)
+      return FALSE;
+    // A child may hand the press on after its release came (it decides
+    // later): the pair then goes to the owner at once.
+    auto early = std::find_if(self->releasedEarly_.begin(), self->releasedEarly_.end(),
+                              [&](const EarlyKeyUp& r) { return r.key == event->keyval && r.time >= event->time; });
+    if (early != self->releasedEarly_.end()) {
+      self->releasedEarly_.erase(early);
+      self->handlers_.anyKey(true, event->keyval);
+      if (self->handlers_.anyKey)
+        self->handlers_.anyKey(false, event->keyval);
+      return TRUE;
+    }
+    if (std::find(self->keysDown_.begin(), self->keysDown_.end(), event->keyval) == self->keysDown_.end())
+      self->keysDown_.push_back(event->keyval);
+    self->handlers_.anyKey(true, event->keyval);
+    return TRUE;
+  }
+
+  // Before any child: the release of a key whose press no child took goes to
+  // the owner too (children keep releases to themselves), and the child
+  // still gets it.
+  static gboolean OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer selfPtr) {
+    auto* self = static_cast<SkinWindow*>(selfPtr);
+    auto it = std::find(self->keysDown_.begin(), self->keysDown_.end(), event->keyval);
+    if (it == self->keysDown_.end()) {
+      // Perhaps its press is still with a child; a few are kept.
+      if (self->releasedEarly_.size() >= 8)
+        self->releasedEarly_.erase(self->releasedEarly_.begin());
+      self->releasedEarly_.push_back({event->keyval, event->time});
+      return FALSE;
+    }
+    self->keysDown_.erase(it);
+    if (self->handlers_.anyKey)
+      self->handlers_.anyKey(false, event->keyval);
+    return FALSE;
+  }
+
+  static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer selfPtr) {
+    auto* self = static_cast<SkinWindow*>(selfPtr);
+    // Moving onto a child is no leaving.
+    if (event->detail != GDK_NOTIFY_INFERIOR && self->handlers_.mouseLeave)
+      self->handlers_.mouseLeave();
+    return FALSE;
+  }
+
+  static gboolean OnAnyPressOfWindow(GtkWidget* widget, GdkEventButton* event, gpointer selfPtr) {
+    return OnAnyPress(widget, event, selfPtr);
+  }
+
+  static gboolean OnAnyPress(GtkWidget*, GdkEventButton* event, gpointer selfPtr) {
+    auto* self = static_cast<SkinWindow*>(selfPtr);
+    if (event->type == GDK_BUTTON_PRESS && self->handlers_.anyPress)
+      self->handlers_.anyPress();
+    return FALSE; // the press goes on to whoever it was for
+  }
+
+  static void OnRealize(GtkWidget* widget, gpointer selfPtr) {
+    auto* self = static_cast<SkinWindow*>(selfPtr);
+    GdkWindow* gdk = gtk_widget_get_window(widget);
+    if (!gdk)
+      return;
+    if (self->cursor_)
+      gdk_window_set_cursor(gdk, self->cursor_);
+    if (self->foreign_)
+      gdk_window_set_transient_for(gdk, self->foreign_);
   }
 };
 
@@ -231,10 +298,15 @@ bool SkinWindow::Create(std::string_view title, const SkinRect& rect, const Skin
   g_signal_connect(window_, "delete-event", G_CALLBACK(&Signals::OnDelete), this);
   g_signal_connect(canvas_, "draw", G_CALLBACK(&Signals::OnDraw), this);
   g_signal_connect(window_, "motion-notify-event", G_CALLBACK(&Signals::OnMotion), this);
+  g_signal_connect(window_, "button-press-event", G_CALLBACK(&Signals::OnAnyPressOfWindow), this);
   g_signal_connect(window_, "button-press-event", G_CALLBACK(&Signals::OnButton), this);
   g_signal_connect(window_, "button-release-event", G_CALLBACK(&Signals::OnButton), this);
   // After the focused child: keys it takes never reach the dialog.
   g_signal_connect_after(window_, "key-press-event", G_CALLBACK(&Signals::OnKey), this);
+  g_signal_connect(window_, "key-release-event", G_CALLBACK(&Signals::OnKeyRelease), this);
+  gtk_widget_add_events(window_, GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+  g_signal_connect(window_, "leave-notify-event", G_CALLBACK(&Signals::OnLeave), this);
+  g_signal_connect_after(window_, "realize", G_CALLBACK(&Signals::OnRealize), this);
   Place(rect);
   return true;
 }
@@ -247,6 +319,12 @@ void SkinWindow::Destroy() {
 void SkinWindow::Gone() {
   if (captured_)
     ReleaseMouse();
+  if (cursor_)
+    g_object_unref(cursor_);
+  if (foreign_)
+    g_object_unref(foreign_);
+  cursor_ = nullptr;
+  foreign_ = nullptr;
   window_ = overlay_ = canvas_ = nullptr;
   token_->alive = false;
   screen_.reset();
@@ -328,6 +406,63 @@ SkinRect SkinWindow::WorkArea() {
 void SkinWindow::Show() {
   if (window_)
     gtk_widget_show_all(window_);
+}
+
+void SkinWindow::Hide() {
+  if (window_)
+    gtk_widget_hide(window_);
+}
+
+bool SkinWindow::IsShown() const { return window_ && gtk_widget_get_visible(window_); }
+
+void SkinWindow::Raise() {
+  if (GdkWindow* gdk = window_ ? gtk_widget_get_window(window_) : nullptr)
+    gdk_window_raise(gdk);
+}
+
+void SkinWindow::KeepOverForeign(unsigned long x11Window) {
+  if (!window_)
+    return;
+  if (foreign_)
+    g_object_unref(foreign_);
+  foreign_ = nullptr;
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  if (x11Window != 0 && GDK_IS_X11_DISPLAY(display))
+    foreign_ = gdk_x11_window_foreign_new_for_display(display, static_cast<::Window>(x11Window));
+  if (GdkWindow* gdk = gtk_widget_get_window(window_))
+    gdk_window_set_transient_for(gdk, foreign_);
+}
+
+void SkinWindow::SetCursorPicture(const uint32_t* argb, int width, int height, int hotX, int hotY) {
+  if (!window_)
+    return;
+  if (cursor_)
+    g_object_unref(cursor_);
+  cursor_ = nullptr;
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  if (argb && width > 0 && height > 0 && width <= 256 && height <= 256) {
+    GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    if (picture) {
+      guchar* pixels = gdk_pixbuf_get_pixels(picture);
+      const int stride = gdk_pixbuf_get_rowstride(picture);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const uint32_t c = argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+          guchar* p = pixels + y * stride + x * 4;
+          p[0] = static_cast<guchar>(c >> 16);
+          p[1] = static_cast<guchar>(c >> 8);
+          p[2] = static_cast<guchar>(c);
+          p[3] = static_cast<guchar>(c >> 24);
+        }
+      cursor_ =
+          gdk_cursor_new_from_pixbuf(display, picture, std::clamp(hotX, 0, width - 1), std::clamp(hotY, 0, height - 1));
+      g_object_unref(picture);
+    }
+  }
+  if (!cursor_)
+    cursor_ = gdk_cursor_new_for_display(display, GDK_LEFT_PTR);
+  if (GdkWindow* gdk = gtk_widget_get_window(window_))
+    gdk_window_set_cursor(gdk, cursor_);
 }
 
 void SkinWindow::Minimize() {
@@ -429,6 +564,9 @@ void SkinWindow::PlaceChild(GtkWidget* child, const SkinRect& rect) {
   if (gtk_widget_get_parent(child) != overlay_) {
     gtk_widget_set_no_show_all(child, TRUE); // shown here, never by showing the window
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), child);
+    // Before the child's own handling, which keeps its presses to itself.
+    gtk_widget_add_events(child, GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(child, "button-press-event", G_CALLBACK(&Signals::OnAnyPress), this);
   }
   if (placed.Width() <= 0 || placed.Height() <= 0) {
     gtk_widget_hide(child);

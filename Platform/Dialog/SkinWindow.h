@@ -27,12 +27,16 @@
 // Texts are program text (GB2312) and converted for the toolkit here.
 #include "Platform/Dialog/SkinRect.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkCursor GdkCursor;
+typedef struct _GdkWindow GdkWindow;
 
 namespace Dialog {
 
@@ -56,6 +60,16 @@ public:
     std::function<void(DialogKey key)> key;
     std::function<void()> closeRequest;
     std::function<void()> destroyed; // once, when the window is gone
+    // Every key press that reaches the window (a child's only when the child
+    // did not take it) and the release of each such key, as the toolkit's
+    // key symbol.
+    // When set, the Escape and Enter of `key` still come first.
+    std::function<void(bool down, uint32_t keySymbol)> anyKey;
+    // The mouse left the window.
+    std::function<void()> mouseLeave;
+    // A mouse button went down anywhere in the window, over a child too
+    // (which still gets the press).
+    std::function<void()> anyPress;
   };
 
   SkinWindow();
@@ -84,6 +98,17 @@ public:
   static SkinRect WorkArea();
 
   void Show();
+  // Hides the window (Show brings it back where it was).
+  void Hide();
+  bool IsShown() const;
+  // Puts the window over the other windows of its level.
+  void Raise();
+  // Keeps the window over a window of another program or toolkit on the
+  // same X11 display (its X11 id); 0 lets go. Nothing on other displays.
+  void KeepOverForeign(unsigned long x11Window);
+  // The mouse pointer over the window: a picture (0xAARRGGBB, rows
+  // top-down) with its hot spot; an empty picture gives the arrow.
+  void SetCursorPicture(const uint32_t* argb, int width, int height, int hotX, int hotY);
   void Minimize();
   // Shows a minimised or hidden window again and brings it forward.
   void Restore();
@@ -143,6 +168,14 @@ private:
   struct ModalRun;
   ModalRun* modal_ = nullptr; // innermost run of this window
   std::function<void(WindowRequest)> observer_;
+  struct EarlyKeyUp {
+    uint32_t key = 0;
+    uint32_t time = 0;
+  };
+  std::vector<uint32_t> keysDown_;        // pressed, and the press came to the owner
+  std::vector<EarlyKeyUp> releasedEarly_; // released while a child still held the press
+  GdkCursor* cursor_ = nullptr;
+  GdkWindow* foreign_ = nullptr; // the foreign window it is kept over
 };
 
 } // namespace Dialog

@@ -1,6 +1,8 @@
 #include "Platform/Window/MainWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Window/Cursor.h"
@@ -42,6 +44,10 @@ int UsableBounds(int display, SDL_Rect* bounds) {
 bool InitVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO))
     return true;
+  // The web thread's toolkit talks to the same display from its own thread:
+  // Xlib must be made thread-safe before anything opens a display.
+  static const bool xlibThreads = XInitThreads() != 0;
+  (void)xlibThreads;
   // Keep the desktop usable when the game loses focus in full screen.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -103,6 +109,10 @@ std::unique_ptr<MainWindow> MainWindow::Create(const WindowOptions& options, std
   }
   self->window_ = window;
   self->windowId_ = SDL_GetWindowID(window);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+    self->x11Id_ = static_cast<unsigned long>(info.info.x11.window);
   self->title_ = options.title;
   self->geometry_.style = options.fullScreen ? WindowStyle::Popup : WindowStyle::Captioned;
   self->RefreshGeometry();
@@ -411,6 +421,7 @@ void MainWindow::RefreshGeometry() {
   SDL_GetWindowPosition(w, &x, &y);
   SDL_GetWindowSize(w, &cw, &ch);
   g.client = {x, y, x + cw, y + ch};
+  g.minimized = (SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
   int top = 0, left = 0, bottom = 0, right = 0;
   std::lock_guard lock(mutex_);
   g.style = geometry_.style;

@@ -150,6 +150,9 @@ public:
   // The SDL window, for the other Platform layers (clipboard, input).
   void* NativeHandle() const noexcept { return window_; }
   uint32_t WindowId() const noexcept { return windowId_; }
+  // The X11 window of the main window (windows of other toolkits are kept
+  // over it); 0 on every other video driver. Any thread.
+  unsigned long X11Id() const noexcept { return x11Id_; }
 
 private:
   MainWindow() = default;
@@ -158,6 +161,7 @@ private:
 
   void* window_ = nullptr; // SDL_Window*
   uint32_t windowId_ = 0;
+  unsigned long x11Id_ = 0;
   std::unique_ptr<GlContext> context_;
   GlContextRequest contextRequest_;
   MessageQueue messages_;

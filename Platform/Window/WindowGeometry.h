@@ -40,6 +40,7 @@ struct WindowGeometry {
   Rect client;        // the client area in screen coordinates
   FrameExtents frame; // of the captioned style (0 when the system tells none)
   WindowStyle style = WindowStyle::Captioned;
+  bool minimized = false; // minimised or hidden: nothing of it shows
 };
 
 // The outer rectangle of a window whose client area is `client` in `style`.

@@ -26,6 +26,12 @@ constexpr uint32_t kMsgUser = 0x0400;
 // Posted by the device after a windowed reset (both parameters 0): the game
 // lays its interface out again for the new logical size.
 constexpr uint32_t kMsgLogicSizeChanged = kMsgUser + 5;
+// Posted from the web thread: a key a web box did not use, for the game's hot
+// keys only (wparam: the virtual key; lparam: 1 pressed, 0 released).
+constexpr uint32_t kMsgWebBoxKey = kMsgUser + 300;
+// Posted from the web thread: web box events wait for the game thread (both
+// parameters 0).
+constexpr uint32_t kMsgWebBoxEvents = kMsgUser + 301;
 
 constexpr uintptr_t kScMinimize = 0xF020;
 constexpr uintptr_t kScRestore = 0xF120;

@@ -868,6 +868,23 @@ void WriteDefaultSettings(const DemoWorld& w, const fs::path& root) {
   SaveDemoSetting(protect.m_ClassInfo, root / "db" / "GameProtectSetting.xml");
 }
 
+namespace {
+
+// The web boxes' pages: the developer keys' test pages, and the link
+// settings naming the gate's help page (the gate serves its pages on the
+// port after its own).
+void WriteWebPages(const fs::path& root, const DemoFolderOptions& options) {
+  WriteFile(root / "WebTest" / "test1.html",
+            "<html><head><meta charset='utf-8'><title>test1</title></head><body><h1>Test page 1</h1></body></html>");
+  WriteFile(root / "WebTest" / "test2.html",
+            "<html><head><meta charset='utf-8'><title>test2</title></head><body><h1>Test page 2</h1></body></html>");
+  const std::string help = "http://127.0.0.1:" + std::to_string(uint32_t(options.port) + 1) + "/help.html";
+  WriteFile(root / "Setting" / "Links.xml", std::string(kXmlHead) + "<Links>\n  <Link name=\"游戏帮助\" value=\"" +
+                                                help + "\" userdata=\"ResizeOnce\" />\n</Links>\n");
+}
+
+} // namespace
+
 void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, const DemoFolderOptions& options) {
   // Program paths without a root are the program's folder's: a folder
   // named relative to the current one is made absolute first.
@@ -902,6 +919,7 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   WriteLookupFiles(root);
   WriteQuests(world, root);
   WriteProhibitWords(world, root);
+  WriteWebPages(root, options);
   if (!options.game.empty())
     LinkGame(options.game, root);
 }
@@ -918,6 +936,7 @@ bool UpdateDemoFolder(const std::string& worldFolder, const std::string& systemF
     if (std::string(old.begin(), old.end()) == stamp) {
       // Only the gate's port may differ.
       GameTools::WriteShellServerList(root.string(), ShellOptionsOf(options));
+      WriteWebPages(root, options);
       return false;
     }
   }

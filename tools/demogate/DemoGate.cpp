@@ -145,6 +145,20 @@ bool DemoGate::Start(std::string* error) {
     gate_.reset();
     return false;
   }
+  // The gate's pages, for the web boxes it asks the client to show.
+  web_ = std::make_unique<GameTools::ScriptedHttpServer>();
+  // On the port after the gate's when that is fixed (the demo folder's link
+  // settings name it), else on any.
+  const uint16_t webPort = options_.port != 0 && options_.port < 65535 ? uint16_t(options_.port + 1) : 0;
+  if (!web_->Start(&DemoGate::ServePage, options_.address, webPort) &&
+      (webPort == 0 || !web_->Start(&DemoGate::ServePage, options_.address))) {
+    web_.reset();
+    if (error)
+      *error = "no port for the gate's pages";
+    gate_->Stop();
+    gate_.reset();
+    return false;
+  }
   // The same loop steps the bots and sends what waits for its time (goods
   // after their packing, monsters coming back): it runs without bots too.
   bots_ = std::thread([this] { RunBots(); });
@@ -168,6 +182,22 @@ void DemoGate::Stop() {
     bots_.join();
   if (gate_)
     gate_->Stop();
+  if (web_)
+    web_->Stop();
+}
+
+void DemoGate::ServePage(GameTools::ScriptedConnection& connection) {
+  for (std::string request = connection.ReadRequest(); !request.empty(); request = connection.ReadRequest()) {
+    const bool help = request.rfind("GET /help.html", 0) == 0;
+    const std::string body =
+        help ? "<html><head><meta charset='utf-8'><title>help</title></head><body><h1>Help</h1>"
+               "<p>Click the ground to walk, a wolf to fight, the elder to trade.</p></body></html>"
+             : "<html><head><meta charset='utf-8'><title>welcome</title></head><body><h1>Welcome</h1>"
+               "<p>The demo world's news: the wolves are back on the meadow.</p></body></html>";
+    connection.Send("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body);
+  }
+  connection.Close();
 }
 
 std::vector<std::string> DemoGate::Lines() const {
@@ -684,6 +714,14 @@ void DemoGate::Spell(Outbox& out, int c, Role& r, uint16_t skill, int32_t x, int
 void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
   const auto* m = static_cast<const CClientCS::ChannelChatReq*>(record);
   const std::string text = Field(m->text, sizeof m->text);
+  if (text == "@web" && web_) {
+    // Asks for the gate's welcome page in a web box.
+    const std::string page = web_->Url("/");
+    if (r.connection >= 0)
+      Send(out, r.connection,
+           "3:200 f1=" + Quoted("欢迎") + " f2=" + Quoted("") + " f3=" + N(page.size()) + " f4=" + Hex(page));
+    return;
+  }
   if (text == "@fcm") {
     // Asks for the play-time notice instead of saying anything.
     if (r.connection >= 0)

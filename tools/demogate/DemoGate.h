@@ -73,6 +73,7 @@
 #include <vector>
 
 #include "tools/demogate/DemoGateWorld.h"
+#include "tools/httpserver/ScriptedHttpServer.h"
 #include "tools/testgate/TestGate.h"
 
 namespace GameTools {
@@ -99,6 +100,9 @@ public:
   bool Start(std::string* error = nullptr);
   void Stop();
   uint16_t Port() const { return gate_ ? gate_->Port() : 0; }
+  // The loopback HTTP port of the gate's pages (the welcome page "/" and the
+  // help page "/help.html"); 0 before Start.
+  uint16_t WebPort() const { return web_ ? web_->Port() : 0; }
   // The lines logged so far.
   std::vector<std::string> Lines() const;
   // The cell the gate holds for the player of that name in the world;
@@ -178,6 +182,7 @@ private:
   void Move(Outbox& out, int c, Role& r, const void* record);
   void Spell(Outbox& out, int c, Role& r, uint16_t skill, int32_t x, int32_t y, uint64_t target, uint16_t serial);
   void Chat(Outbox& out, Role& r, const void* record);
+  static void ServePage(GameTools::ScriptedConnection& connection);
   void TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId);
   void Buy(Outbox& out, int c, Role& r, const void* record);
   void PickUp(Outbox& out, int c, Role& r);
@@ -202,6 +207,7 @@ private:
   const Options options_;
   std::function<void(const std::string&)> log_;
   std::unique_ptr<TestGate> gate_;
+  std::unique_ptr<GameTools::ScriptedHttpServer> web_; // the gate's pages
 
   mutable std::mutex mutex_; // everything below
   std::vector<std::string> lines_;

@@ -22,6 +22,7 @@
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/LockFile.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/TextCodec.h"
 #include "Platform/Render/ImageDecode.h"
 #include "data/Setting/GameAudioSetting.h"
 #include "data/Setting/GameBasicSetting.h"
@@ -808,3 +809,28 @@ TEST_F(GameDemo, ASecondDemoRunOnTheSameBuildSaysOneIsRunning) {
 }
 
 } // namespace
+
+// On SDL's X11 driver: the gate's welcome page asked for in chat shows in a
+// web box over the game, with the page the gate serves.
+TEST_F(GameDemo, OnX11TheGatesWelcomePageShowsInAWebBoxOverTheGame) {
+  if (!std::getenv("DISPLAY"))
+    GTEST_SKIP() << "runs on the suite's display (tests/xvfb-suite.sh)";
+  const std::string welcome = Os::Utf8FromGbk("欢迎");
+  const std::string script = IntoTheWorld("demo") + "send 2:2 f1=1 f2=\"@web\"\n" + "expect-web " + welcome +
+                             " 60000\n"
+                             "webboxes\n"
+                             "quit\n";
+  Os::ChildProcess game;
+  ::setenv("SDL_VIDEODRIVER", "x11", 1); // this run only
+  const bool started = Start(game, script, "web");
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(started);
+  int code = 0;
+  const std::string out = Finish(game, "web", code);
+  EXPECT_EQ(code, 0) << out << ReadDemoFile(root_ / "web.err");
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  const std::string page = "http://127.0.0.1:" + std::to_string(gate_->WebPort()) + "/";
+  EXPECT_NE(out.find("webbox 1 \"" + welcome + "\" "), std::string::npos) << out;
+  EXPECT_NE(out.find(" shown=1 " + page + "\n"), std::string::npos) << out;
+  EXPECT_NE(GateLog().find("f2=\"@web\""), std::string::npos);
+}

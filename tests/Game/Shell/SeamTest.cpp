@@ -18,7 +18,8 @@ TEST_F(SeamTest, ACallPrintsItsClassOperationAndArguments) {
   windows.Tools_ShowMessage(1108, nullptr);
   windows.GUIFormManager_SetOtherRoleHeadInfo(0x8000000000000001ull);
   windows.GameMainBar_BeginQuitGame(nullptr);
-  Seams::WebView().GWebBoxMgr_NewWebBox("box", -1, 2, 300, 200, "about:a", "", nullptr);
+  WebViewForm web; // the installed seam is the real web view's
+  web.GWebBoxMgr_NewWebBox("box", -1, 2, 300, 200, "about:a", "", nullptr);
   const std::vector<std::string> expected{
       "call Tools::AddTempSystemInfo \"" + Os::Utf8FromGbk("中") + " \\\"x\\\"\\\\\" 4291887368 0",
       "call Tools::ShowMessage 1108 null",

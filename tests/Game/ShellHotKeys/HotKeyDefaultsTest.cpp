@@ -6,6 +6,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "Game/GameSenceCL.h"
 #include "Game/Lua/LuaUIManager.h"
+#include "Game/Seams/WebViewSeam.h"
 #include "GameBaseLib/Scene/CMonster.h"
 #include "GameBaseLib/Scene/CPlayer.h"
 #include "data/Setting/GameSettingMgr.h"
@@ -29,8 +30,14 @@ protected:
   void SetUp() override {
     HotKeyTest::SetUp();
     Seams::InstallState(&team);
+    Seams::InstallWebView(&web); // the web view's calls as the form reports them
+  }
+  void TearDown() override {
+    Seams::InstallWebView(nullptr);
+    HotKeyTest::TearDown();
   }
   TeamState team;
+  WebViewForm web;
 
   // The action's callback as a key would run it (a press, then a release).
   static bool Run(const char* name) {

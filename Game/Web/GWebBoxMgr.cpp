@@ -1,0 +1,517 @@
+#include "Game/Web/GWebBoxMgr.h"
+
+#include "Core/Base/FileHelpers.h"
+#include "Core/Log/CatchAll.h"
+#include "Game/Lua/LuaHelp.h"
+#include "Game/Seams/WebBoxCallbacks.h"
+#include "Game/Web/GWebBox.h"
+#include "Game/Web/WebBoxAddress.h"
+#include "Platform/Browser/WebThread.h"
+#include "Platform/Browser/WebView.h"
+#include "Platform/Os/FileSystem.h"
+#include "Platform/Window/AnimatedCursorFile.h"
+#include "Platform/Window/MainWindow.h"
+#include "Platform/Window/WindowMessage.h"
+
+#include <algorithm>
+
+namespace {
+GWebBoxMgr* g_webBoxMgr = nullptr;
+
+// How often the web thread looks where the game window is.
+constexpr unsigned kFollowMs = 40;
+} // namespace
+
+GWebBoxMgr* GWebBoxMgr::GetInstance() {
+  if (!g_webBoxMgr)
+    g_webBoxMgr = new GWebBoxMgr(Wnd::ActiveWindow());
+  return g_webBoxMgr;
+}
+
+GWebBoxMgr* GWebBoxMgr::Existing() { return g_webBoxMgr; }
+
+void GWebBoxMgr::Shutdown() {
+  delete g_webBoxMgr;
+  g_webBoxMgr = nullptr;
+}
+
+GWebBoxMgr::GWebBoxMgr(Wnd::MainWindow* gameWindow) {
+  RD_TRY
+  programFolder_ = GetExePath();
+  // The pointer over a box: the first picture of the game's normal cursor,
+  // else the arrow.
+  if (const auto bytes = Os::ReadWholeFile(programFolder_ + "\\Cursor\\normal.ani")) {
+    Wnd::AnimatedCursorData data;
+    if (Wnd::ReadAnimatedCursor(*bytes, data) && !data.frames.empty()) {
+      Wnd::CursorFrame& first = data.frames.front();
+      cursor_ = std::move(first.argb);
+      cursorWidth_ = first.width;
+      cursorHeight_ = first.height;
+      cursorHotX_ = first.hotX;
+      cursorHotY_ = first.hotY;
+    }
+  }
+  // Boxes are kept over an X11 game window; without one there are none.
+  if (gameWindow && gameWindow->X11Id() != 0) {
+    auto thread = std::make_unique<Browser::WebThread>();
+    if (thread->Start()) {
+      gameWindow_ = gameWindow;
+      keepOver_ = gameWindow->X11Id();
+      thread_ = std::move(thread);
+      thread_->Post([this] { thread_->Every(kFollowMs, [this] { Follow(); }); });
+    }
+  }
+  RD_CATCH("GWebBoxMgr::GWebBoxMgr")
+}
+
+GWebBoxMgr::~GWebBoxMgr() {
+  RD_TRY
+  if (thread_)
+    thread_->Stop([this] { CloseAll(); });
+  thread_.reset();
+  RD_CATCH_IN_DESTRUCTOR("GWebBoxMgr::~GWebBoxMgr")
+}
+
+bool GWebBoxMgr::OnWebThread() const { return thread_ && thread_->IsCurrent(); }
+
+bool GWebBoxMgr::OnWeb(std::function<void()> work) {
+  if (OnWebThread()) {
+    work();
+    return true;
+  }
+  return thread_ && thread_->Post(std::move(work));
+}
+
+int GWebBoxMgr::IsMsgThreadReady() const { return thread_ && thread_->IsRunning() ? 1 : 0; }
+
+int GWebBoxMgr::NewWebBox(WebBoxParam param) {
+  RD_TRY
+  if (OnWebThread()) {
+    // A page's request.
+    if (GWebBox* box = GetWebBox(param.name)) {
+      box->MoveWindow(param.x, param.y, param.width, param.height);
+      box->Navigate(param.url);
+      Refresh(*box);
+      return 1;
+    }
+    if (WebBoxAddress::ToLoad(param.url.empty() ? std::string("about:blank") : param.url, false).empty())
+      return 0;
+    auto request = std::make_shared<WebBoxParam>(std::move(param));
+    return thread_->Post([this, request] { TakeIn(std::move(*request), false); }) ? 1 : 0;
+  }
+  if (const int id = LowestId(param.name)) {
+    auto request = std::make_shared<WebBoxParam>(std::move(param));
+    OnWeb([this, id, request] {
+      if (GWebBox* box = GetWebBox(id)) {
+        box->MoveWindow(request->x, request->y, request->width, request->height);
+        box->Navigate(request->url);
+        Refresh(*box);
+      }
+    });
+    return 1;
+  }
+  const std::string options = param.options;
+  if (WebBoxAddress::ToLoad(param.url.empty() ? std::string("about:blank") : param.url, true).empty()) {
+    // An address no box may show makes no box.
+    RaiseEvent(options, 0);
+    RaiseEvent(options, 1);
+    return 0;
+  }
+  param.width = std::max(param.width, minWidth_);
+  param.height = std::max(param.height, minHeight_);
+  auto request = std::make_shared<WebBoxParam>(std::move(param));
+  if (thread_ && thread_->Post([this, request] { TakeIn(std::move(*request), true); }))
+    return 1;
+  // No box will ever come: whoever waits for one hears so.
+  RaiseEvent(options, 0);
+  RaiseEvent(options, 1);
+  return 0;
+  RD_CATCH("GWebBoxMgr::NewWebBox")
+}
+
+void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {
+  RD_TRY
+  const int id = nextId_.fetch_add(1);
+  auto box = std::make_unique<GWebBox>(id, std::move(param), own);
+  GWebBox* raw = box.get();
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    Entry& entry = boxes_[id];
+    entry.info.id = id;
+    entry.info.name = raw->Name();
+    entry.box = std::move(box);
+  }
+  GWebBox::Surroundings around;
+  around.keepOver = keepOver_;
+  if (gameWindow_) {
+    const Wnd::WindowGeometry geometry = gameWindow_->Geometry();
+    around.originX = geometry.client.left;
+    around.originY = geometry.client.top;
+    around.clientWidth = geometry.client.Width();
+    around.clientHeight = geometry.client.Height();
+  }
+  around.minWidth = minWidth_;
+  around.minHeight = minHeight_;
+  if (!cursor_.empty()) {
+    around.cursor = cursor_.data();
+    around.cursorWidth = cursorWidth_;
+    around.cursorHeight = cursorHeight_;
+    around.cursorHotX = cursorHotX_;
+    around.cursorHotY = cursorHotY_;
+  }
+  around.storageFolder = GetUserPath() + "\\Web";
+  GWebBox::Listener listener;
+  listener.loaded = [this](GWebBox& loaded, bool first) {
+    if (first)
+      loaded.Show();
+    Refresh(loaded);
+  };
+  listener.clicked = [this](GWebBox& clicked) { SetActive(&clicked); };
+  listener.key = [this](bool down, uint32_t vk) {
+    if (gameWindow_)
+      gameWindow_->PostMessage(Wnd::kMsgWebBoxKey, vk, down ? 1 : 0);
+  };
+  listener.closed = [this](GWebBox& closed) {
+    const int closedId = closed.Id();
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (auto it = boxes_.find(closedId); it != boxes_.end())
+        it->second.info.shown = false;
+    }
+    RaiseEvent(closed.Options(), 1);
+    // Not inside the window's own going: the box leaves from the loop.
+    thread_->Post([this, closedId] {
+      RemoveWebBox(closedId);
+      SetActive(nullptr);
+    });
+  };
+  if (!raw->CreateWebBox(around, std::move(listener))) {
+    const std::string options = raw->Options();
+    RemoveWebBox(id);
+    RaiseEvent(options, 0);
+    RaiseEvent(options, 1);
+    return;
+  }
+  raw->CenterWindow();
+  SetActive(raw);
+  Refresh(*raw);
+  RaiseEvent(raw->Options(), 0);
+  RD_CATCH("GWebBoxMgr::OnThreadMessage")
+}
+
+void GWebBoxMgr::Refresh(GWebBox& box) {
+  BoxInfo info;
+  info.id = box.Id();
+  info.name = box.Name();
+  info.shown = box.IsShown();
+  info.x = box.X();
+  info.y = box.Y();
+  info.width = box.Width();
+  info.height = box.Height();
+  box.ScreenRect(info.screenLeft, info.screenTop, info.screenRight, info.screenBottom);
+  info.address = box.Address();
+  info.active = box.IsActive();
+  std::lock_guard<std::mutex> guard(lock_);
+  if (auto it = boxes_.find(info.id); it != boxes_.end()) {
+    info.shown = info.shown && !it->second.closing;
+    it->second.info = std::move(info);
+  }
+}
+
+int GWebBoxMgr::LowestId(const std::string& name) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (const auto& [id, entry] : boxes_)
+    if (entry.info.name == name)
+      return id;
+  return 0;
+}
+
+std::vector<GWebBoxMgr::BoxInfo> GWebBoxMgr::Snapshot() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  std::vector<BoxInfo> out;
+  out.reserve(boxes_.size());
+  for (const auto& [id, entry] : boxes_)
+    out.push_back(entry.info);
+  return out;
+}
+
+bool GWebBoxMgr::FindWebBox(const std::string& name) const { return LowestId(name) != 0; }
+
+int GWebBoxMgr::IsWebBoxShow(const std::string& name) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (const auto& [id, entry] : boxes_)
+    if (entry.info.name == name)
+      return entry.info.shown ? 1 : 0;
+  return 0;
+}
+
+bool GWebBoxMgr::IsWebBoxAtPoint(int32_t x, int32_t y) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (const auto& [id, entry] : boxes_) {
+    const BoxInfo& b = entry.info;
+    if (b.shown && x >= b.x && y >= b.y && x - b.x < b.width && y - b.y < b.height)
+      return true;
+  }
+  return false;
+}
+
+int GWebBoxMgr::ShowWebBox(const std::string& name) {
+  RD_TRY
+  const int id = LowestId(name);
+  if (id == 0)
+    return 0;
+  OnWeb([this, id] {
+    if (GWebBox* box = GetWebBox(id)) {
+      box->Show();
+      Refresh(*box);
+    }
+  });
+  return 1;
+  RD_CATCH("GWebBoxMgr::ShowWebBox")
+}
+
+void GWebBoxMgr::SetWebBoxVisible(const std::string& name, bool show) {
+  RD_TRY
+  const int id = LowestId(name);
+  if (id == 0)
+    return;
+  OnWeb([this, id, show] {
+    if (GWebBox* box = GetWebBox(id)) {
+      if (show)
+        box->Show();
+      else
+        box->Hide();
+      Refresh(*box);
+    }
+  });
+  RD_CATCH("GWebBoxMgr::SetWebBoxVisible")
+}
+
+int GWebBoxMgr::CloseWebBox(const std::string& name) {
+  RD_TRY
+  int id = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto& [boxId, entry] : boxes_)
+      if (entry.info.name == name) {
+        id = boxId;
+        entry.info.shown = false; // hidden at once for every reader
+        entry.closing = true;
+        break;
+      }
+  }
+  if (id == 0)
+    return 0;
+  OnWeb([this, id] {
+    if (GWebBox* box = GetWebBox(id)) {
+      box->Hide();
+      box->Close();
+    }
+  });
+  return 1;
+  RD_CATCH("GWebBoxMgr::CloseWebBox")
+}
+
+int GWebBoxMgr::ClearWebBox() {
+  RD_TRY
+  std::vector<int> ids;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto& [id, entry] : boxes_) {
+      entry.info.shown = false;
+      entry.closing = true;
+      ids.push_back(id);
+    }
+  }
+  if (!ids.empty())
+    OnWeb([this, ids] {
+      for (int id : ids)
+        if (GWebBox* box = GetWebBox(id)) {
+          box->Hide();
+          box->Close();
+        }
+    });
+  return 1;
+  RD_CATCH("GWebBoxMgr::ClearWebBox")
+}
+
+int GWebBoxMgr::MoveWebBox(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height) {
+  RD_TRY
+  const int id = LowestId(name);
+  if (id == 0)
+    return 0;
+  OnWeb([this, id, x, y, width, height] {
+    if (GWebBox* box = GetWebBox(id)) {
+      box->MoveWindow(x, y, width, height);
+      Refresh(*box);
+    }
+  });
+  return 1;
+  RD_CATCH("GWebBoxMgr::MoveWebBox")
+}
+
+int GWebBoxMgr::ResizeWebBox(const std::string& name, int32_t width, int32_t height) {
+  RD_TRY
+  if (OnWebThread()) {
+    GWebBox* box = GetWebBox(name);
+    if (!box)
+      return 0;
+    const int result = box->AutoSizeWindow(width, height);
+    Refresh(*box);
+    return result;
+  }
+  const int id = LowestId(name);
+  if (id == 0)
+    return 0;
+  OnWeb([this, id, width, height] {
+    if (GWebBox* box = GetWebBox(id)) {
+      box->AutoSizeWindow(width, height);
+      Refresh(*box);
+    }
+  });
+  return 1;
+  RD_CATCH("GWebBoxMgr::ResizeWebBox")
+}
+
+int GWebBoxMgr::OpenUrlUseIE(const std::string& url) {
+  RD_TRY
+  LuaHelp::OpenUrl(url);
+  return 1;
+  RD_CATCH("GWebBoxMgr::OpenUrlUseIE")
+}
+
+GWebBox* GWebBoxMgr::GetWebBox(int id) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto it = boxes_.find(id);
+  return it == boxes_.end() ? nullptr : it->second.box.get();
+}
+
+GWebBox* GWebBoxMgr::GetWebBox(const std::string& name) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (const auto& [id, entry] : boxes_)
+    if (entry.info.name == name)
+      return entry.box.get();
+  return nullptr;
+}
+
+int GWebBoxMgr::RemoveWebBox(int id) {
+  RD_TRY
+  std::unique_ptr<GWebBox> gone;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = boxes_.find(id);
+    if (it != boxes_.end()) {
+      gone = std::move(it->second.box);
+      boxes_.erase(it);
+    }
+  }
+  std::erase(stacking_, id);
+  gone.reset(); // outside the lock: its windows go now
+  return 1;
+  RD_CATCH("GWebBoxMgr::RemoveWebBox")
+}
+
+int GWebBoxMgr::SetActive(GWebBox* box) {
+  RD_TRY
+  const bool given = box != nullptr;
+  if (!box) {
+    for (auto it = stacking_.rbegin(); it != stacking_.rend() && !box; ++it)
+      box = GetWebBox(*it);
+    if (!box)
+      return 0;
+  }
+  box->SetActive(true);
+  if (!given || stacking_.empty() || stacking_.back() != box->Id()) {
+    box->Raise();
+    std::erase(stacking_, box->Id());
+    stacking_.push_back(box->Id());
+  }
+  Refresh(*box);
+  std::vector<GWebBox*> others;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto& [id, entry] : boxes_)
+      if (entry.box && entry.box.get() != box && entry.box->IsActive())
+        others.push_back(entry.box.get());
+  }
+  for (GWebBox* other : others) {
+    other->SetActive(false);
+    Refresh(*other);
+  }
+  return 1;
+  RD_CATCH("GWebBoxMgr::SetActive")
+}
+
+void GWebBoxMgr::RaiseEvent(const std::string& options, int event) {
+  if (options.find("EventCallBack=") == std::string::npos)
+    return;
+  if (!gameWindow_) {
+    // No web thread: the caller is the game thread.
+    WebBoxCallbacks::Raise(options, event);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    events_.emplace_back(options, event);
+  }
+  gameWindow_->PostMessage(Wnd::kMsgWebBoxEvents, 0, 0);
+}
+
+void GWebBoxMgr::DeliverEvents() {
+  RD_TRY
+  std::deque<std::pair<std::string, int>> events;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    events.swap(events_);
+  }
+  for (const auto& [options, event] : events)
+    WebBoxCallbacks::Raise(options, event);
+  RD_CATCH("GWebBoxMgr::DeliverEvents")
+}
+
+double GWebBoxMgr::WebThreadCpuSeconds() const { return thread_ ? thread_->CpuSeconds() : 0; }
+
+void GWebBoxMgr::Follow() {
+  if (!gameWindow_)
+    return;
+  const Wnd::WindowGeometry geometry = gameWindow_->Geometry();
+  followed_.clear(); // keeps its room: nothing is allocated on each look
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto& [id, entry] : boxes_)
+      if (entry.box)
+        followed_.push_back(entry.box.get());
+  }
+  for (GWebBox* box : followed_) {
+    box->FollowGameWindow(geometry.client.left, geometry.client.top, geometry.minimized);
+    // The snapshot follows what the display did (shown, where).
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    box->ScreenRect(left, top, right, bottom);
+    const bool shown = box->IsShown();
+    bool changed = false;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (auto it = boxes_.find(box->Id()); it != boxes_.end()) {
+        const BoxInfo& info = it->second.info;
+        changed = info.shown != (shown && !it->second.closing) || info.screenLeft != left || info.screenTop != top ||
+                  info.screenRight != right || info.screenBottom != bottom;
+      }
+    }
+    if (changed)
+      Refresh(*box);
+  }
+}
+
+void GWebBoxMgr::CloseAll() {
+  std::map<int, Entry> boxes;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    boxes.swap(boxes_);
+  }
+  stacking_.clear();
+  for (auto& [id, entry] : boxes)
+    if (entry.box)
+      entry.box->Close();
+  boxes.clear();
+  Browser::ReleaseWebContexts();
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The web box manager: owns every web box and runs the web thread
+// (Browser::WebThread) on which the boxes live.
+//
+// Threads. Boxes are made, used and destroyed on the web thread only. The
+// game thread's operations hand their work to the web thread, or read the
+// snapshot (id, name, shown, rectangle and address of each box), which the
+// web thread keeps under the map's lock; nothing waits across threads. The
+// operations returning a GWebBox* belong to the web thread. Keys a box did
+// not use and the boxes' events (the callback an option names: 0 made, 1
+// closed) come back through the game window's queue (kMsgWebBoxKey,
+// kMsgWebBoxEvents) and run on the game thread (DeliverEvents).
+//
+// Without an X11 game window or display no web thread starts: NewWebBox
+// gives 0 and a callback the options name hears 0, then 1.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Game/Web/WebBoxParam.h"
+
+namespace Browser {
+class WebThread;
+}
+namespace Wnd {
+class MainWindow;
+}
+
+class GWebBoxMgr {
+public:
+  // What the game thread may know of a box.
+  struct BoxInfo {
+    int id = 0;
+    std::string name;
+    bool shown = false;
+    int32_t x = 0, y = 0, width = 0, height = 0;                              // client pixels of the game window
+    int32_t screenLeft = 0, screenTop = 0, screenRight = 0, screenBottom = 0; // the window on the screen
+    std::string address;
+    bool active = false;
+  };
+
+  // The manager, made on first use for the game's window (Wnd::ActiveWindow);
+  // that first call starts the web thread and returns once it is ready.
+  // Game thread.
+  static GWebBoxMgr* GetInstance();
+  // The manager when made, else null (reads that must not start anything).
+  static GWebBoxMgr* Existing();
+  // At program end, before the game window goes: closes the boxes and ends
+  // the web thread. Game thread.
+  static void Shutdown();
+
+  // For the game window `gameWindow` (null: none; no thread then). The
+  // program's one manager comes from GetInstance.
+  explicit GWebBoxMgr(Wnd::MainWindow* gameWindow);
+  ~GWebBoxMgr(); // closes the boxes, joins the thread
+  GWebBoxMgr(const GWebBoxMgr&) = delete;
+  GWebBoxMgr& operator=(const GWebBoxMgr&) = delete;
+
+  // Any thread. A box of that name: moved to the request's place and size
+  // and navigated (1). Else a new box (at least the minimum size, centred)
+  // is handed to the web thread (1), or 0 without one.
+  int NewWebBox(WebBoxParam param);
+
+  // Game thread: reads of the snapshot. Name operations act on the box
+  // with the lowest id of that name.
+  std::vector<BoxInfo> Snapshot() const;
+  bool FindWebBox(const std::string& name) const;
+  int IsWebBoxShow(const std::string& name) const;
+  // Whether a shown box covers the client point.
+  bool IsWebBoxAtPoint(int32_t x, int32_t y) const;
+
+  // Any thread: handed to the web thread when called elsewhere; 1 when the
+  // box exists (in the snapshot).
+  int ShowWebBox(const std::string& name);
+  void SetWebBoxVisible(const std::string& name, bool show);
+  // Hides the box at once; it leaves once its windows are gone.
+  int CloseWebBox(const std::string& name);
+  // Closes every box; 1.
+  int ClearWebBox();
+  int MoveWebBox(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height);
+  int ResizeWebBox(const std::string& name, int32_t width, int32_t height);
+  // Opens a web address in the user's browser (others start nothing); 1.
+  int OpenUrlUseIE(const std::string& url);
+  // 1 when the web thread runs (it is ready before the constructor returns).
+  int IsMsgThreadReady() const;
+
+  // Web thread.
+  GWebBox* GetWebBox(int id) const;
+  GWebBox* GetWebBox(const std::string& name) const;
+  int RemoveWebBox(int id);
+  // Activates the box (null: the top box); 0 when there is none.
+  int SetActive(GWebBox* box);
+
+  // Game thread: runs the events the web thread queued (kMsgWebBoxEvents).
+  void DeliverEvents();
+  // The web thread's CPU time in seconds.
+  double WebThreadCpuSeconds() const;
+  // The smallest outer size of a box.
+  int32_t MinWidth() const noexcept { return minWidth_; }
+  int32_t MinHeight() const noexcept { return minHeight_; }
+
+private:
+  struct Entry {
+    BoxInfo info;
+    std::unique_ptr<GWebBox> box; // web thread only
+    bool closing = false;         // asked to close: reads as hidden from then on
+  };
+
+  bool OnWebThread() const;
+  // Runs `work` on the web thread (at once when called there).
+  bool OnWeb(std::function<void()> work);
+  void TakeIn(WebBoxParam param, bool own);
+  void Refresh(GWebBox& box); // the box's snapshot from its state
+  int LowestId(const std::string& name) const;
+  void RaiseEvent(const std::string& options, int event);
+  void Follow();
+  void CloseAll();
+
+  int32_t minWidth_ = 1, minHeight_ = 1;
+  std::string programFolder_;
+  Wnd::MainWindow* gameWindow_ = nullptr; // its snapshot and queue are read from any thread
+  unsigned long keepOver_ = 0;
+  std::vector<uint32_t> cursor_;
+  int32_t cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
+  std::unique_ptr<Browser::WebThread> thread_;
+  std::atomic<int> nextId_{1};
+
+  mutable std::mutex lock_;
+  std::map<int, Entry> boxes_;                     // under lock_
+  std::vector<int> stacking_;                      // web thread: ids bottom to top
+  std::vector<GWebBox*> followed_;                 // web thread: the boxes of one look
+  std::deque<std::pair<std::string, int>> events_; // under lock_: (options, event)
+};
