@@ -31,9 +31,10 @@ protected:
 };
 
 TEST_F(WindowCreationTest, TheInstallBindsWholeFamiliesInTheCataloguesOrder) {
-  // Built methods are there; a family not built yet is not.
+  // The catalogue's methods are there, and nothing else.
   EXPECT_EQ(Eval("type(UI.Lua_WndCalSize)"), "'function'");
-  EXPECT_EQ(Eval("type(UI.Lua_GuideGet)"), "'nil'");
+  EXPECT_EQ(Eval("type(UI.Lua_GuideGet)"), "'function'");
+  EXPECT_EQ(Eval("type(UI.Lua_NoSuchMethod)"), "'nil'");
   EXPECT_TRUE(IsLuaInterfaceInstalled());
   const std::span<const Script::LuaMethod> methods = LuaWindowCreationMethods();
   std::vector<Script::LuaMethod> swapped(methods.begin(), methods.end());
