@@ -563,7 +563,8 @@ TEST_F(DefendIcon, TheIconLeadsToThePanelThatAppliesAndGoesWhenNoneDoes) {
   EXPECT_EQ(icon->GetPosM().y, 10);
   RDWnd2DButtonCL* button = Button(icon, "BtnDefend");
   ASSERT_NE(button, nullptr);
-  EXPECT_NE(button->GetShineAlpha() + 1, 0); // made shining
+  Frame();
+  EXPECT_GT(button->GetShineAlpha(), 0); // it shines
   // No password: the set panel, toggled.
   Click(button);
   Settle();
