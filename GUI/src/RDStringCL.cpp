@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Core/Log/CatchAll.h"
+#include "Core/Util/WipeBytes.h"
 
 RDString::RDString(const char* text) {
   RD_TRY
@@ -54,6 +55,13 @@ void RDString::Clear() {
   text_.clear();
   units_.clear();
   length_ = 0;
+}
+
+void RDString::Wipe() {
+  WipeVector(text_);
+  WipeVector(units_);
+  WipeVector(tempBuffer_);
+  Clear();
 }
 
 void RDString::SetStr(const char* text) {

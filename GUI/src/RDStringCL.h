@@ -50,6 +50,8 @@ public:
   const uint16_t* GetUnits() const { return hasText_ ? units_.data() : nullptr; }
 
   void Clear();
+  // Clear, with every buffer overwritten first (the text was a secret).
+  void Wipe();
   // A null text changes nothing.
   void SetStr(const char* text);
   // The text of at most `count` units (stopping at a 0 unit).

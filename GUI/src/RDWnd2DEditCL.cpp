@@ -11,6 +11,7 @@
 #include "Core/Util/Clipboard.h"
 #include "Core/Util/LogicClock.h"
 #include "Core/Util/StringHelpers.h"
+#include "Core/Util/WipeBytes.h"
 #include "GUI/src/EditTextSupport.h"
 #include "GUI/src/GuiEvents.h"
 #include "GUI/src/GuiMainWindowLink.h"
@@ -90,6 +91,13 @@ void RDWnd2DEditCL::SetTextM(const std::string& text) {
   enabled_ = enabled;
   canEdit_ = canEdit;
   RD_CATCH("RDWnd2DEditCL::SetTextM")
+}
+
+void RDWnd2DEditCL::WipeTextM() {
+  editText_.Wipe();
+  WipeString(pendingBytes_);
+  caretPos_ = textStart_ = selAnchor_ = 0;
+  Invalidate();
 }
 
 int32_t RDWnd2DEditCL::GetInt() {

@@ -82,6 +82,9 @@ public:
   void SetTextM(const std::string& text) override;
   // The number the text begins with (blanks and a sign first); 0 without
   // one; a number beyond the 32-bit range gives the nearest end of it.
+  // Empties the edit with its text buffers and any half-typed character
+  // overwritten first (a password's); no history, no event.
+  void WipeTextM();
   int32_t GetInt();
   void SetInt(int32_t value);
 

@@ -74,6 +74,11 @@ public:
   SpeakerWindow* GetSpeakerWindow() const { return speaker_; }
   PlayerHeaderInfo* GetPlayerHeaderInfo() const { return header_; }
   DefendIcon* GetDefendIcon() const { return defendIcon_; }
+  // The icon closed itself: the display no longer holds it.
+  void ForgetDefendIcon(DefendIcon* icon) {
+    if (defendIcon_ == icon)
+      defendIcon_ = nullptr;
+  }
   BubbleTooltips* GetBubbleTooltips() const { return bubbles_; }
   EquimentNoticWindow* GetEquimentNoticWindow() const { return equipNotice_; }
   FriendChatMinWnd* GetFriendChatMinWnd() const { return friendChatMin_; }

@@ -11,6 +11,8 @@
 #include "Game/GUI/AudioSet.h"
 #include "Game/GUI/ChatWindow.h"
 #include "Game/GUI/CreateRole.h"
+#include "Game/GUI/DefendPanel.h"
+#include "Game/GUI/DefendPsdPanels.h"
 #include "Game/GUI/FangChenMiDlg.h"
 #include "Game/GUI/FriendChatMinWnd.h"
 #include "Game/GUI/GameBattleSetting.h"
@@ -154,6 +156,27 @@ void GameWindowSeam::GameBattleSetting_FlipCheck(int32_t n) {
   if (GameSettingDlg* dialog = GUIFormManager::GetInstance()->GetGameSettingDlg())
     if (GameBattleSetting* page = dialog->GetBattlePage())
       page->ToggleOption(n);
+}
+
+void GameWindowSeam::DefendPanel_DefendPanel(const std::string& name) {
+  try {
+    new DefendPanel(name);
+  } catch (...) {
+    // The layout is missing: the toolkit has said so already.
+  }
+}
+
+void GameWindowSeam::DefendUnlock_DefendUnlock(const std::string& name) {
+  try {
+    new DefendUnlock(name);
+  } catch (...) {
+    // As above.
+  }
+}
+
+void GameWindowSeam::DefendPanel_OnFormResult(RDWndBaseCL* panel, const std::string& result) {
+  if (auto* input = dynamic_cast<DefendPsdPanel*>(panel))
+    input->OnFormResult(result);
 }
 
 RDWndBaseCL* GameWindowSeam::LoginGUI_FindChild(LoginGUI* login, const std::string& name) {

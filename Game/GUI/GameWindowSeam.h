@@ -84,6 +84,10 @@ public:
   // The battle page of the open settings dialog flips its box (nothing
   // without the dialog).
   void GameBattleSetting_FlipCheck(int32_t n) override;
+  // The second-password hub and unlock panel, and a panel's form answer.
+  void DefendPanel_DefendPanel(const std::string& name) override;
+  void DefendUnlock_DefendUnlock(const std::string& name) override;
+  void DefendPanel_OnFormResult(RDWndBaseCL* panel, const std::string& result) override;
 };
 
 // The login road's windows: the door of the login window, the role

@@ -9,6 +9,7 @@
 #include "Core/Log/CatchAll.h"
 #include "Core/Pack/MD5.h"
 #include "Core/Util/LogicClock.h"
+#include "Core/Util/WipeBytes.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
@@ -34,20 +35,6 @@ namespace {
 
 constexpr int kLoginSoundKind = 6;
 constexpr uintptr_t kEnterKey = 13;
-
-// Overwrites bytes that held the password or its digest; the compiler may
-// not drop the writes.
-void WipeSecret(void* bytes, size_t size) {
-  volatile auto* p = static_cast<volatile uint8_t*>(bytes);
-  for (size_t i = 0; i < size; ++i)
-    p[i] = 0;
-}
-
-void WipeSecret(std::string& text) {
-  if (!text.empty())
-    WipeSecret(text.data(), text.size());
-  text.clear();
-}
 
 void OpenLoginBox(const std::string& text, int32_t buttonStyle, bool closeByEsc) {
   auto* box = new MessageBoxCL(MessageBoxCL::kLayout, 0, buttonStyle);
@@ -138,7 +125,7 @@ LoginGUI::~LoginGUI() {
     sounds->StopSound(flameSound_);
   if (doorSound_ != 0)
     sounds->StopSound(doorSound_);
-  WipeSecret(proof_.data(), proof_.size());
+  WipeBytes(proof_.data(), proof_.size());
 }
 
 void LoginGUI::CloseM() { RDWnd2DBaseCL::CloseM(); }
@@ -172,7 +159,7 @@ void LoginGUI::Login() {
   if (RDWnd2DEditCL* passwordEdit = Edit("LoginPassWord")) {
     std::string password = passwordEdit->GetTextM();
     const bool empty = password.empty();
-    WipeSecret(password);
+    WipeString(password);
     if (empty) {
       OpenLoginBox("密码不能为空", MessageBoxCL::kOkOnly, true);
     } else {
@@ -187,7 +174,7 @@ void LoginGUI::Login() {
       const std::string adapter = GetAdapterMacText();
       std::strncpy(request.macAddress, adapter.c_str(), std::min<size_t>(32, sizeof(request.macAddress) - 1));
       CNetMgr::GetInstance()->SendPkg(&request);
-      WipeSecret(&request, sizeof(request));
+      WipeBytes(&request, sizeof(request));
       ++env.loginCounter;
     }
   }
@@ -206,19 +193,19 @@ void LoginGUI::MakePasswordDigest() {
   for (const std::string* part : {&account, static_cast<const std::string*>(&password)})
     for (size_t i = 0; i < part->size() && (*part)[i] != 0 && used < sizeof(buffer) - 1; ++i)
       buffer[used++] = static_cast<uint8_t>((*part)[i]);
-  WipeSecret(password);
+  WipeString(password);
   if (used == 0)
     return;
   uint8_t digestA[16];
   MD5::DigestBuffer(buffer, static_cast<uint32_t>(used), digestA);
-  WipeSecret(buffer, sizeof(buffer));
+  WipeBytes(buffer, sizeof(buffer));
   std::memcpy(buffer, digestA, sizeof(digestA));
   const std::string& code = ClientEnvCL::Instance().randomCode;
   const size_t codeLength = std::min(code.size(), sizeof(buffer) - sizeof(digestA));
   std::memcpy(buffer + sizeof(digestA), code.data(), codeLength);
   MD5::DigestBuffer(buffer, static_cast<uint32_t>(sizeof(digestA) + codeLength), proof_.data());
-  WipeSecret(digestA, sizeof(digestA));
-  WipeSecret(buffer, sizeof(buffer));
+  WipeBytes(digestA, sizeof(digestA));
+  WipeBytes(buffer, sizeof(buffer));
   RD_CATCH("LoginGUI::MakePasswordDigest")
 }
 

@@ -366,6 +366,7 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
         Spell(out, connection, *role, m->skillId, m->targetCellX, m->targetCellY, m->targetId, m->serial);
         break;
       }
+      case 31: SecondPasswordForm(out, connection, *role, record); break;
       case 84: Buy(out, connection, *role, record); break;
       case 132: TalkToNpc(out, connection, *role, static_cast<const CClientGS::NpcSelectReq*>(record)->npcId); break;
       case 168:
@@ -474,8 +475,27 @@ void DemoGate::CreateRole(Outbox& out, int c, Session& s, const void* record) {
 }
 
 std::string DemoGate::PlayerAppear(const Role& r) const {
+  // The role's variables: "set_lock_pwd" (an int) and "_lock_pwd" (a text),
+  // each name and text a u32 length and its bytes.
+  std::string vars;
+  const auto u16 = [&](uint32_t v) { vars += {char(v & 0xFF), char(v >> 8 & 0xFF)}; };
+  const auto u32 = [&](uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  const auto text = [&](const std::string& t) {
+    u32(uint32_t(t.size()));
+    vars += t;
+  };
+  u16(1);
+  text("set_lock_pwd");
+  u32(r.unlocked ? 1 : 0);
+  u16(1);
+  text("_lock_pwd");
+  text(r.lockDigest.empty() ? "" : "1");
   return "3:11 f1=" + N(r.id) + " f2=" + Quoted(r.name) + " f3=" + N(r.gender) + " f8=" + N(uint64_t(r.x)) +
-         " f9=" + N(uint64_t(r.y)) + " f10=" + N(r.direction) + " f13=" + N(r.body) + " f25=440";
+         " f9=" + N(uint64_t(r.y)) + " f10=" + N(r.direction) + " f13=" + N(r.body) +
+         " f25=440 f37.f1=" + N(vars.size()) + " f37.f2=" + Hex(vars);
 }
 
 std::string DemoGate::MonsterAppear(const Monster& m) const {
@@ -499,6 +519,8 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
     return;
   }
   Role r = *chosen;
+  // A role with a second password enters locked.
+  r.unlocked = r.lockDigest.empty();
   r.connection = c;
   r.x = world_.spawn.x;
   r.y = world_.spawn.y;
@@ -722,6 +744,12 @@ void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
            "3:200 f1=" + Quoted("欢迎") + " f2=" + Quoted("") + " f3=" + N(page.size()) + " f4=" + Hex(page));
     return;
   }
+  if (text == "@safe") {
+    // Opens the second-password hub.
+    if (r.connection >= 0)
+      Send(out, r.connection, "3:30 f1=" + Quoted("帐号安全") + " f2=0");
+    return;
+  }
   if (text == "@fcm") {
     // Asks for the play-time notice instead of saying anything.
     if (r.connection >= 0)
@@ -740,6 +768,37 @@ void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
   for (const auto& [id, other] : roles_)
     if (other.connection >= 0 && Distance(r.x, r.y, other.x, other.y) <= kChatRange)
       out.push_back({other.connection, frame});
+}
+
+void DemoGate::SecondPasswordForm(Outbox& out, int c, Role& r, const void* record) {
+  const auto* m = static_cast<const CClientGS::SubmitFormReq*>(record);
+  const std::string form = Field(m->formName, sizeof m->formName);
+  const auto value = [&](uint16_t i) {
+    return i < m->valueCount && i < std::size(m->values) ? Field(m->values[i].valueText, sizeof m->values[i].valueText)
+                                                         : std::string();
+  };
+  bool done = false;
+  if (form == "设置密码") {
+    done = r.lockDigest.empty() && !value(0).empty();
+    if (done) {
+      r.lockDigest = value(0);
+      r.unlocked = true; // a new password takes effect at the next login
+    }
+  } else if (form == "解锁") {
+    done = !r.lockDigest.empty() && value(0) == r.lockDigest;
+    r.unlocked = r.unlocked || done;
+  } else if (form == "修改密码") {
+    done = !r.lockDigest.empty() && value(0) == r.lockDigest && !value(1).empty();
+    if (done)
+      r.lockDigest = value(1);
+  } else if (form == "取消密码保护") {
+    done = !r.lockDigest.empty() && value(0) == r.lockDigest;
+    if (done)
+      r.lockDigest.clear();
+  } else {
+    return;
+  }
+  Send(out, c, "3:242 f1=" + Quoted(form) + " f2=" + Quoted(done ? "" : "二级密码错误"));
 }
 
 void DemoGate::TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId) {

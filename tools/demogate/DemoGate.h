@@ -49,6 +49,14 @@
 //                        and the list again; each kill of the quest's
 //                        monster counted (3:171) until the count is reached,
 //                        then the quest is ready (3:174)
+//   second password      each role keeps the digest of its second password
+//                        (none at first): the appear carries "_lock_pwd"
+//                        (set or not) and "set_lock_pwd" (1 once
+//                        unlocked); the chat line "@safe" opens the hub
+//                        (3:30 "帐号安全"); each form (3:31 "设置密码",
+//                        "解锁", "修改密码", "取消密码保护") is answered
+//                        with 3:242: an empty text when the digest matches
+//                        (a set needs none yet), else "二级密码错误"
 //   team (2:5)           an invitation of a bot answered with the team
 //                        record (2:12): the role leading, itself and the
 //                        bots it invited; an invitation of anyone else is
@@ -132,6 +140,8 @@ private:
     std::map<uint16_t, uint16_t> quests; // accepted: quest id -> kills
     std::vector<std::string> friends;    // names, in the order added
     std::vector<uint64_t> team;          // the bots invited, in order
+    std::string lockDigest;              // the second password's, empty: none
+    bool unlocked = false;               // this session
   };
   struct Monster {
     uint64_t id = 0;
@@ -190,6 +200,7 @@ private:
   void AddFriend(Outbox& out, int c, Role& r, const std::string& name);
   void FriendList(Outbox& out, int c, const Role& r);
   void InviteToTeam(Outbox& out, int c, Role& r, const std::string& name);
+  void SecondPasswordForm(Outbox& out, int c, Role& r, const void* record);
   // A private line (friend or private kind) to the named role; a bot
   // answers it at once.
   void PrivateLine(Outbox& out, int c, Role& r, uint8_t kind, const std::string& to, const std::string& text);

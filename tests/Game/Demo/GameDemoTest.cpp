@@ -549,6 +549,25 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_TRUE(fs::exists(root_ / "Progress.png"));
   EXPECT_NE(log.find("2:2 ChannelChatReq f1=1 f2=\"@fcm\""), std::string::npos) << log;
   EXPECT_NE(out.find("window FangChenMiDlg\\Close "), std::string::npos) << out;
+  // The second password: one set request carrying only the digest, the
+  // success line in the chat, the hub showing the password set, and the
+  // typed bytes nowhere.
+  const std::string setForm =
+      "3:31 SubmitFormReq f1=\"\\xc9\\xe8\\xd6\\xc3\\xc3\\xdc\\xc2\\xeb\" f2=\"main\" f3=1 "
+      "f4[0].f1=9 f4[0].f2=\"7b5058d22b176c28a3ff8964450e4b9f\"";
+  const size_t setAt = log.find(setForm);
+  EXPECT_NE(setAt, std::string::npos) << log;
+  EXPECT_EQ(log.find("3:31 SubmitFormReq", setAt + 1), std::string::npos) << log;
+  EXPECT_NE(out.find(reinterpret_cast<const char*>(u8"设置二级密码成功\n")), std::string::npos) << out;
+  EXPECT_EQ(WindowText(out, "DefendPanel\\BtnSet", 0), reinterpret_cast<const char*>(u8"修改二级密码")) << out;
+  EXPECT_TRUE(fs::exists(root_ / "DefendPanel.png"));
+  {
+    std::string everything = log + out + err;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_ / "user"))
+      if (entry.is_regular_file())
+        everything += ReadDemoFile(entry.path());
+    EXPECT_EQ(everything.find("zqkv"), std::string::npos);
+  }
 
   // The settings: "免Shift" in the user folder's basic settings, the red
   // potion's row on below 60 in the role's own protection settings.

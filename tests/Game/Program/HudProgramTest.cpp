@@ -85,7 +85,7 @@ TEST_F(HudProgram, BothLayoutsDrawEveryPanelWhereItStands) {
       {"AnnPlayWnd", 850, 450, 1991000155, false, false},
       {"SpeakerWindow", 300, 510, 1991000120, true, true},
       {"PlayerHeaderInfo", 100, 50, 1991000000, true, true},
-      {"DefendIcon", 246, 26, 1991000010, true, true},
+      {"DefendIcon", 258, 38, 1991000010, true, true},
       {"BubbleTooltips", 900, 640, 1991000130, true, true},
       {"EquimentNoticWindow", 190, 140, 1991000140, true, true},
       {"GameMainBar", 900, 740, 1991000030, true, false},

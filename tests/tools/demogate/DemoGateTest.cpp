@@ -571,3 +571,51 @@ TEST(DemoGateTest, AnInvitedBotJoinsTheTeamAndTheTeamRecordAnswers) {
   const std::vector<std::string> lines = gate.Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "team invitation of \"Nobody\" not answered"), lines.end());
 }
+
+namespace {
+
+TEST(DemoGateTest, SecondPasswordFormsAreAnsweredByTheRolesDigest) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  p.Send("3:0 f2=" +
+         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  // No password yet: "_lock_pwd" empty, "set_lock_pwd" 1 (not locked).
+  const std::string appear = p.Next("3:11");
+  EXPECT_TRUE(Has(appear, "f37.f2=x01000c0000007365745f6c6f636b5f707764010000000100090000005f6c6f636b5f70776400000000"))
+      << appear;
+  p.Send("2:2 f1=1 f2=\"@safe\"");
+  EXPECT_TRUE(Has(p.Next("3:30"), "f1=\"\\xd5\\xca\\xba\\xc5\\xb0\\xb2\\xc8\\xab\""));       // "帐号安全"
+  const std::string set = "\\xc9\\xe8\\xd6\\xc3\\xc3\\xdc\\xc2\\xeb";                        // "设置密码"
+  const std::string unlock = "\\xbd\\xe2\\xcb\\xf8";                                         // "解锁"
+  const std::string change = "\\xd0\\xde\\xb8\\xc4\\xc3\\xdc\\xc2\\xeb";                     // "修改密码"
+  const std::string remove = "\\xc8\\xa1\\xcf\\xfb\\xc3\\xdc\\xc2\\xeb\\xb1\\xa3\\xbb\\xa4"; // "取消密码保护"
+  const std::string wrong = "\\xb6\\xfe\\xbc\\xb6\\xc3\\xdc\\xc2\\xeb\\xb4\\xed\\xce\\xf3";  // "二级密码错误"
+  struct Case {
+    std::string form;
+    std::vector<std::string> digests;
+    bool accepted;
+  } cases[] = {
+      {unlock, {"aa"}, false}, // nothing set yet
+      {set, {"aa"}, true},     {set, {"bb"}, false},          {unlock, {"bb"}, false},
+      {unlock, {"aa"}, true},  {change, {"bb", "cc"}, false}, {change, {"aa", "cc"}, true},
+      {remove, {"aa"}, false}, {remove, {"cc"}, true},        {unlock, {"cc"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form + " " + c.digests[0]);
+    std::string text = "3:31 f1=\"" + c.form + "\" f2=\"main\" f3=" + std::to_string(c.digests.size());
+    for (size_t i = 0; i < c.digests.size(); ++i)
+      text += " f4[" + std::to_string(i) + "].f1=9 f4[" + std::to_string(i) + "].f2=\"" + c.digests[i] + "\"";
+    p.Send(text);
+    const std::string answer = p.Next("3:242");
+    EXPECT_TRUE(Has(answer, "f1=\"" + c.form + "\"")) << answer;
+    EXPECT_TRUE(Has(answer, c.accepted ? "f2=\"\"" : "f2=\"" + wrong + "\"")) << answer;
+  }
+  gate.Stop();
+}
+
+} // namespace
