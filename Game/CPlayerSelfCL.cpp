@@ -6,7 +6,6 @@
 #include "Core/Log/DebugPrintf.h"
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/CNetMgr.h"
-#include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/CRoleProperty.h"
 #include "Platform/Os/Tick.h"
 
@@ -152,33 +151,6 @@ void CPlayerSelfCL::ResetTargets() {
   m_markedRole.Reset();
   m_autoBattleTarget.Reset();
   RD_CATCH("CPlayerSelfCL::ResetTargets")
-}
-
-bool CPlayerSelfCL::IsOverweight() const {
-  constexpr int kBagWeightAttribute = 20;
-  constexpr int kBagWeightMaxAttribute = 21;
-  const SRoleProp* prop = m_property ? &m_property->GetProp() : nullptr;
-  return prop && prop->attributes[kBagWeightAttribute] > prop->attributes[kBagWeightMaxAttribute];
-}
-
-void CPlayerSelfCL::SetAutoMove(int32_t id, int32_t x, int32_t y) {
-  RD_TRY
-  int32_t pendingX = -1, pendingY = -1, pendingId = -1;
-  GetResumeTarget(pendingX, pendingY, pendingId);
-  if (pendingX != -1 || pendingY != -1)
-    return;
-  if (!IsOverweight() && CanRun()) {
-    ClearPath();
-    SetResumeTarget(x, y, id);
-    // A held target would keep the player approaching it instead.
-    m_skillTarget.Reset();
-    m_selectedRole.Reset();
-    m_attackTarget.Reset();
-    return;
-  }
-  Seams::WindowManager().Tools_AddTempSystemInfo(IsOverweight() ? "包裹超负重不能自动寻路" : "人物当前状态不能自动寻路",
-                                                 0xFFFFFFFF, 0xFFD10108);
-  RD_CATCH("CPlayerSelfCL::SetAutoMove")
 }
 
 void CPlayerSelfCL::ResetTargetsAndRequests() {

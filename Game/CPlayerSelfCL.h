@@ -163,12 +163,6 @@ public:
   void ResetTargets() override;
   // Lets go of them and forgets every outstanding request.
   void ResetTargetsAndRequests() override;
-  // Starts an automatic walk to the cell (id: the NPC to talk to on
-  // arrival, or 0) unless one is already pending; when the player may not
-  // walk, one line says why (an overweight bag first) and nothing changes.
-  void SetAutoMove(int32_t id, int32_t x, int32_t y) override;
-  // Whether the carried weight is above what the role may carry.
-  bool IsOverweight() const;
   // Channel upkeep, one delayed request, then the world's update.
   void OnUpdate() override;
 
