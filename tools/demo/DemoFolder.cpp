@@ -761,8 +761,8 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
                 "end\n");
 }
 
-// The chat faces with their pictures, the talk bubble's pieces, and a
-// guide through the road the demo plays.
+// The chat faces with their pictures, the talk bubble's pieces and the NPCs'
+// quest marks.
 std::vector<GuiImage> ChatFaceImages() {
   std::vector<GuiImage> images;
   for (int kind = 0; kind < 2; ++kind)
@@ -771,6 +771,10 @@ std::vector<GuiImage> ChatFaceImages() {
   const uint32_t pieces[] = {Scene::kBubbleBottom, Scene::kBubbleMiddle, Scene::kBubbleTop};
   for (int piece = 0; piece < 3; ++piece)
     images.push_back({pieces[piece], DemoBubblePiece(piece)});
+  // The marks the scene draws over NPCs with quests (their NPC quest rows).
+  const uint32_t marks[] = {1043200000u, 1043400000u, 1043300000u};
+  for (int kind = 0; kind < 3; ++kind)
+    images.push_back({marks[kind], DemoQuestMark(kind)});
   return images;
 }
 

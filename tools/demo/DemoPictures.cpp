@@ -342,6 +342,28 @@ Picture DemoChatFace(int kind) {
   return c.Get();
 }
 
+Picture DemoQuestMark(int kind) {
+  DemoCanvas c(12, 24);
+  const uint32_t ink = kind == 2 ? 0xFFA0A0A0 : 0xFFF8D030;
+  const uint32_t rim = 0xFF302010;
+  if (kind == 0) {
+    c.Rect(3, 1, 9, 16, rim);
+    c.Rect(4, 2, 8, 15, ink);
+    c.Rect(3, 18, 9, 23, rim);
+    c.Rect(4, 19, 8, 22, ink);
+  } else {
+    c.Rect(1, 1, 11, 6, rim);
+    c.Rect(7, 1, 11, 12, rim);
+    c.Rect(3, 9, 9, 15, rim);
+    c.Rect(2, 2, 10, 5, ink);
+    c.Rect(8, 2, 10, 11, ink);
+    c.Rect(4, 10, 8, 14, ink);
+    c.Rect(3, 18, 9, 23, rim);
+    c.Rect(4, 19, 8, 22, ink);
+  }
+  return c.Get();
+}
+
 Picture DemoBubblePiece(int piece) {
   const uint32_t paper = 0xF0FFF8E8, ink = 0xFF806040;
   const int height = piece == 0 ? 16 : piece == 1 ? 9 : 8;

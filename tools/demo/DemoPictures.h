@@ -63,6 +63,9 @@ Picture DemoChatFace(int kind);
 // middle strip, 2 the top; kDemoBubbleWidth wide.
 constexpr int kDemoBubbleWidth = 112;
 Picture DemoBubblePiece(int piece);
+// The mark over an NPC with a quest for the player: 0 a quest to take (a
+// gold '!'), 1 a quest to hand in (a gold '?'), 2 one under way (a grey '?').
+Picture DemoQuestMark(int kind);
 // A cursor picture, size x size: 0 arrow, 1 sword, 2 speech, 3 hand.
 std::vector<uint32_t> DemoCursor(int kind, int size, bool pressed);
 // An interface panel of the skin: a dark vertical gradient in a bevelled

@@ -138,11 +138,11 @@ TEST_F(PickupVideoAudioPixels, ChosenSizeReachesTheFramesAndTheDisplay) {
   EXPECT_EQ(video.width, 1280u) << out;
   EXPECT_EQ(video.height, 720u) << out;
   // The display opened after the change stands at its 1280 x 720 places:
-  // the mini map in the right corner, the main bar along the bottom.
+  // the mini map at the right, the main bar along the bottom.
   PagePlace map, bar;
   ASSERT_TRUE(PagePlaceOf(out, "GameMainInterface\\LittleMap", map)) << out;
   ASSERT_TRUE(PagePlaceOf(out, "GameMainInterface\\GameMainBar", bar)) << out;
-  EXPECT_EQ(map.x + map.w, 1280);
+  EXPECT_EQ(map.x, 1280 - 212); // the mini map stands at (W - 212, 0)
   EXPECT_EQ(bar.y + bar.h, 720);
 }
 

@@ -123,7 +123,8 @@ TEST_F(DemoFolderTest, TwoRunsLayOutTheSameBytes) {
 
 TEST_F(DemoFolderTest, AFolderOfTheSameWorldBuilderAndGameIsKept) {
   ASSERT_EQ(laidOut_, 0) << ReadWhole(root_ / "first.err");
-  // Another port: only the server list is written again.
+  // Another port: only the server list and the links (which name the
+  // gate's web port beside it) are written again.
   const auto before = FolderFiles(root_ / "first");
   const uint16_t port = uint16_t(gate_->Port() == 47999 ? 47998 : 47999);
   ASSERT_EQ(LayOut("first", false, port), 0) << ReadWhole(root_ / "first.err");
@@ -131,7 +132,7 @@ TEST_F(DemoFolderTest, AFolderOfTheSameWorldBuilderAndGameIsKept) {
   const auto after = FolderFiles(root_ / "first");
   ASSERT_EQ(before.size(), after.size());
   for (const auto& [name, bytes] : before) {
-    if (name != "Setting/ServerList.xml") {
+    if (name != "Setting/ServerList.xml" && name != "Setting/Links.xml") {
       EXPECT_TRUE(after.at(name) == bytes) << name;
     }
   }
