@@ -882,7 +882,8 @@ void WriteWebPages(const fs::path& root, const DemoFolderOptions& options) {
             "<html><head><meta charset='utf-8'><title>test1</title></head><body><h1>Test page 1</h1></body></html>");
   WriteFile(root / "WebTest" / "test2.html",
             "<html><head><meta charset='utf-8'><title>test2</title></head><body><h1>Test page 2</h1></body></html>");
-  const std::string help = "http://127.0.0.1:" + std::to_string(uint32_t(options.port) + 1) + "/help.html";
+  const uint32_t webPort = options.webPort != 0 ? options.webPort : uint32_t(options.port) + 1;
+  const std::string help = "http://127.0.0.1:" + std::to_string(webPort) + "/help.html";
   WriteFile(root / "Setting" / "Links.xml", std::string(kXmlHead) + "<Links>\n  <Link name=\"游戏帮助\" value=\"" +
                                                 help + "\" userdata=\"ResizeOnce\" />\n</Links>\n");
 }

@@ -81,6 +81,7 @@ struct DemoFolderIds {
 
 struct DemoFolderOptions {
   uint16_t port = 47000; // the gate's port in the server list
+  uint16_t webPort = 0;  // the gate's web pages' port in the links; 0: port + 1, where the demo gate serves them
   std::string game;      // the Game program to link into the folder (a system path); empty: none
 };
 

@@ -170,6 +170,7 @@ protected:
     ASSERT_TRUE(gate_->Start());
     Demo::DemoFolderOptions folderOptions;
     folderOptions.port = gate_->Port();
+    folderOptions.webPort = gate_->WebPort();
     folderOptions.game = GAME_PROGRAM_PATH;
     Demo::WriteDemoFolder(world_, folder_.string(), folderOptions);
   }
@@ -643,7 +644,7 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   Rect map, bar;
   ASSERT_TRUE(LastWindowRect(out, "GameMainInterface\\LittleMap", map)) << out;
   ASSERT_TRUE(LastWindowRect(out, "GameMainInterface\\GameMainBar", bar)) << out;
-  EXPECT_EQ(map.x + map.w, 1280);
+  EXPECT_EQ(map.x, 1280 - 212); // the mini map stands at (W - 212, 0)
   EXPECT_EQ(bar.y + bar.h, 720);
 
   // A second start on the same user folder shows the box still checked, in
@@ -830,12 +831,18 @@ TEST_F(GameDemo, ASecondDemoRunOnTheSameBuildSaysOneIsRunning) {
 } // namespace
 
 // On SDL's X11 driver: the gate's welcome page asked for in chat shows in a
-// web box over the game, with the page the gate serves.
+// web box over the game, with the page the gate serves; the mini map's help
+// button opens the help page beside it.
 TEST_F(GameDemo, OnX11TheGatesWelcomePageShowsInAWebBoxOverTheGame) {
   if (!std::getenv("DISPLAY"))
     GTEST_SKIP() << "runs on the suite's display (tests/xvfb-suite.sh)";
   const std::string welcome = Os::Utf8FromGbk("欢迎");
+  const std::string help = Os::Utf8FromGbk("游戏帮助");
   const std::string script = IntoTheWorld("demo") + "send 2:2 f1=1 f2=\"@web\"\n" + "expect-web " + welcome +
+                             " 60000\n"
+                             "click GameMainInterface\\LittleMap\\Help\n"
+                             "expect-web " +
+                             help +
                              " 60000\n"
                              "webboxes\n"
                              "quit\n";
@@ -851,5 +858,8 @@ TEST_F(GameDemo, OnX11TheGatesWelcomePageShowsInAWebBoxOverTheGame) {
   const std::string page = "http://127.0.0.1:" + std::to_string(gate_->WebPort()) + "/";
   EXPECT_NE(out.find("webbox 1 \"" + welcome + "\" "), std::string::npos) << out;
   EXPECT_NE(out.find(" shown=1 " + page + "\n"), std::string::npos) << out;
+  // The mini map's help button opened the help page its link names.
+  EXPECT_NE(out.find("webbox 2 \"" + help + "\" "), std::string::npos) << out;
+  EXPECT_NE(out.find(" shown=1 " + page + "help.html\n"), std::string::npos) << out;
   EXPECT_NE(GateLog().find("f2=\"@web\""), std::string::npos);
 }
