@@ -141,12 +141,6 @@ ChatWindow::ChatWindow(const std::string& name, RDWnd2DBaseCL* parent)
     m_pContent->SetEventHandler2002(WndEventCB(this, &ChatWindow::RichEdit_OnPosChange));
   }
   CChatDataMgr::GetInstance()->SetMaxLines(CChatDataMgr::kDefaultMaxLines);
-  auto* menu = new ChatWindowMenu("ChatWindowMenu", this);
-  m_MenuHandle = menu->GetHandle();
-  menu->AddItem(ChatWindowMenu::kPrivateChat, "密  语", 0, -1, 0);
-  menu->AddItem(ChatWindowMenu::kInviteTeam, "邀请入队", 0, -1, 0);
-  menu->AddItem(ChatWindowMenu::kInviteGuild, "邀请加入行会", 0, -1, 0);
-  menu->AddItem(ChatWindowMenu::kCopyName, "复制姓名", 0, -1, 0);
 
   m_pLock = child("ChatLock");
   if (m_pLock) {
@@ -206,6 +200,19 @@ ChatWindow::~ChatWindow() {
 
 ChatWindowMenu* ChatWindow::GetMenu() const {
   return dynamic_cast<ChatWindowMenu*>(RDWndBaseCL::FromHandle(m_MenuHandle));
+}
+
+// Made at the first right click on a name: its pictures load only then.
+ChatWindowMenu* ChatWindow::MakeMenu() {
+  if (ChatWindowMenu* menu = GetMenu())
+    return menu;
+  auto* menu = new ChatWindowMenu("ChatWindowMenu", this);
+  m_MenuHandle = menu->GetHandle();
+  menu->AddItem(ChatWindowMenu::kPrivateChat, "密  语", 0, -1, 0);
+  menu->AddItem(ChatWindowMenu::kInviteTeam, "邀请入队", 0, -1, 0);
+  menu->AddItem(ChatWindowMenu::kInviteGuild, "邀请加入行会", 0, -1, 0);
+  menu->AddItem(ChatWindowMenu::kCopyName, "复制姓名", 0, -1, 0);
+  return menu;
 }
 
 // The simple layout's view lets the mouse through its plain text: it takes

@@ -115,7 +115,8 @@ public:
   void RichEidt_OnMouseMove(const EventDataD& event);
   void OnItemLinkTipEvent(uint64_t itemId);
   uint64_t GetTipItemId() const { return m_TipItemId; }
-  // A right click on a received speaker's name opens the name menu.
+  // A right click on a received speaker's name opens the name menu (null
+  // until the first such click).
   void RichEdit_OnRButtonUp(const EventDataD& event);
   class ChatWindowMenu* GetMenu() const;
 
@@ -133,6 +134,7 @@ private:
   void BuildLogPath();
   void PlaceSimpleLayout(int32_t width);
   void UseChatRichEdit();
+  class ChatWindowMenu* MakeMenu();
   void PlaceItemTips();
   // Drops the pending link once the input no longer holds its marker.
   void PrunePendingLinks();

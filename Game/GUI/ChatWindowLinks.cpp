@@ -164,7 +164,7 @@ void ChatWindow::RichEdit_OnRButtonUp(const EventDataD&) {
   // Item links share the kind of received names: only a name carries no link data.
   if (name.empty() || kind != kKindReceivedName || (selected && selected->data) || name == Tools::GetPlayerSelfName())
     return;
-  if (ChatWindowMenu* menu = GetMenu()) {
+  if (ChatWindowMenu* menu = MakeMenu()) {
     menu->SetName(name);
     menu->ShowPopupMenu(true);
   }
