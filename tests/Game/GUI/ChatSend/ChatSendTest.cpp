@@ -35,8 +35,10 @@
 #include "data/DBManager/DBManager.h"
 #include "data/Setting/GameSettingMgr.h"
 #include "data/Table/TableCatalogue.h"
+#include "data/Table/TableHolders.h"
 #include "tests/Core/Font/SilentFont.h"
 #include "tests/Game/RecordingNetManager.h"
+#include "tools/TableCommands.h"
 #include "tools/TableJson.h"
 #include "tools/TableWriter.h"
 
@@ -342,12 +344,21 @@ TEST_F(ChatSendTest, PrivateLinesEchoAndKeepTheirPartner) {
 }
 
 TEST_F(ChatSendTest, LinesAreRateLimitedOnTwoClocks) {
+  // The refusal's message, shown in the chat as its table row says.
+  const std::string folder = Os::ExecutableDirectory() + "\\game-chat-send\\prompt";
+  GameTools::WriteTableFiles(R"({"Prompt":[{"Type":1,"Content":"too fast","Code":100150}]})", Os::ToSystemPath(folder),
+                             "xml");
+  DestroyTable(TableId::Prompt);
+  ASSERT_TRUE(CreateTable(TableId::Prompt));
+  GameTools::ReadTableFile(Os::ToSystemPath(folder) + "/prompt.xml", *GetPromptTable());
   Send("!!one");
   Later(999);
   Send("!!two");
   Later(2);
   Send("!!three");
   EXPECT_EQ(Sent(), (std::vector<std::string>{"2:2 2 one", "2:2 2 three"}));
+  EXPECT_NE(ViewText().find("too fast"), std::string::npos) << ViewText();
+  DestroyTable(TableId::Prompt);
   // Shouts keep their own clock: 10 s, whatever the other channels did.
   Send("!s1");
   Later(10000);
