@@ -20,6 +20,8 @@
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/Data/Tools.h"
 #include "Game/GUI/ChannelBar.h"
+#include "Game/GUI/ChatRichEdit.h"
+#include "Game/GUI/ChatWindowMenu.h"
 #include "Game/GUI/HudPanelLayout.h"
 #include "Game/GUI/LogicalScreen.h"
 #include "Game/GUIFormManager.h"
@@ -125,6 +127,8 @@ ChatWindow::ChatWindow(const std::string& name, RDWnd2DBaseCL* parent)
     m_pChannelBtn->AddLButtonUpCB(WndEventCB(this, &ChatWindow::ChatChannelBtn_OnLButtonUp));
 
   m_pContent = dynamic_cast<RDWnd2DRichEditCL*>(TryFindChildM("ChatContentRE"));
+  if (simple)
+    UseChatRichEdit();
   if (m_pContent) {
     m_pContent->SetStyleM(0x40);
     m_pContent->SetEnable(false);
@@ -132,6 +136,8 @@ ChatWindow::ChatWindow(const std::string& name, RDWnd2DBaseCL* parent)
     m_pContent->SetLineLimitPerAdd(120);
     m_pContent->SetSizeM(width - 25, 98);
     m_pContent->AddLButtonUpCB(WndEventCB(this, &ChatWindow::RichEdit_OnLButtonUp));
+    m_pContent->AddRButtonUpCB(WndEventCB(this, &ChatWindow::RichEdit_OnRButtonUp));
+    m_pContent->SetEventHandler1009(WndEventCB(this, &ChatWindow::RichEidt_OnMouseMove));
     m_pContent->SetEventHandler2002(WndEventCB(this, &ChatWindow::RichEdit_OnPosChange));
   }
   CChatDataMgr::GetInstance()->SetMaxLines(CChatDataMgr::kDefaultMaxLines);
@@ -159,6 +165,7 @@ ChatWindow::ChatWindow(const std::string& name, RDWnd2DBaseCL* parent)
     m_pInput->SetMaxCharNum(250);
     m_pInput->SetSizeM(width - 40, 19);
     m_pInput->SetEventHandler1501(WndEventCB(this, &ChatWindow::ChatInputEdit_OnStrChange));
+    m_pInput->SetEventHandler1500(WndEventCB(this, &ChatWindow::ChatInputEdit_OnEnter));
   }
 
   m_LastChatTick = 0;
@@ -181,7 +188,45 @@ ChatWindow::ChatWindow(const std::string& name, RDWnd2DBaseCL* parent)
     PlaceSimpleLayout(width);
 }
 
-ChatWindow::~ChatWindow() = default;
+ChatWindow::~ChatWindow() {
+  // The menu has no parent: it goes with the panel (after a choice it is
+  // raising, when one runs).
+  if (auto* menu = dynamic_cast<ChatWindowMenu*>(RDWndBaseCL::FromHandle(m_MenuHandle))) {
+    if (RDUIManagerCL* ui = RDGetUIManager(); ui && ui->GetPopupMenu() == menu)
+      ui->SetPopupMenu(nullptr, false);
+    menu->ReleaseWhenIdle();
+  }
+}
+
+ChatWindowMenu* ChatWindow::GetMenu() const {
+  return dynamic_cast<ChatWindowMenu*>(RDWndBaseCL::FromHandle(m_MenuHandle));
+}
+
+// Made at the first right click on a name: its pictures load only then.
+ChatWindowMenu* ChatWindow::MakeMenu() {
+  if (ChatWindowMenu* menu = GetMenu())
+    return menu;
+  auto* menu = new ChatWindowMenu("ChatWindowMenu", this);
+  m_MenuHandle = menu->GetHandle();
+  menu->AddItem(ChatWindowMenu::kPrivateChat, "密  语", 0, -1, 0);
+  menu->AddItem(ChatWindowMenu::kInviteTeam, "邀请入队", 0, -1, 0);
+  menu->AddItem(ChatWindowMenu::kInviteGuild, "邀请加入行会", 0, -1, 0);
+  menu->AddItem(ChatWindowMenu::kCopyName, "复制姓名", 0, -1, 0);
+  return menu;
+}
+
+// The simple layout's view lets the mouse through its plain text: it takes
+// the place, name and size of the layout's view.
+void ChatWindow::UseChatRichEdit() {
+  if (!m_pContent)
+    return;
+  const RDPoint at = m_pContent->GetPosM();
+  const RDSize size = m_pContent->GetSizeM();
+  m_pContent->CloseM();
+  RDWnd2DBaseCL::UpDatedataM();
+  m_pContent = new ChatRichEdit("ChatContentRE", this, at.x, at.y, size.width, size.height, 0, 0);
+  RDWnd2DBaseCL::UpDatedataM();
+}
 
 void ChatWindow::PlaceSimpleLayout(int32_t width) {
   const int32_t contentY = m_pContent ? m_pContent->GetPosM().y : 0;
@@ -545,6 +590,7 @@ void ChatWindow::ChatInputEdit_OnStrChange(const EventDataD&) {
   RD_TRY
   m_InputText = m_pInput ? m_pInput->GetTextM() : std::string();
   SetCurSelChannel(ChannelOfInput(m_InputText), false);
+  PrunePendingLinks();
   RD_CATCH("ChatWindow::ChatInputEdit_OnStrChange")
 }
 

@@ -20,6 +20,8 @@
 // layout throws from the constructor (int 0). Game thread only.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GUI/src/RDWnd2DBaseCL.h"
 
@@ -93,6 +95,31 @@ public:
   void ShowScrollTrack(bool show);
   uint32_t GetScrollTrackImage() const { return m_ScrollTrackImage; }
 
+  // Sending (Enter in the input): a client command for the scripts ("@@",
+  // when the global "UseClientCommand" is true), a GM command for the game
+  // server ("@"), else a chat line of the selected channel. Lines are cut
+  // to 255 bytes at a whole character and rate-limited (1 s, shouts 10 s).
+  void ChatInputEdit_OnEnter(const EventDataD& event);
+  bool IsClientCommand(const std::string& text);
+  bool RunClientCommand();
+  static bool IsGMCommand(const std::string& text);
+  void GMCommandHandler();
+
+  // Item links: a bag item put into the input as "&name&"; on sending the
+  // marker of the pending link becomes its link markup. One at a time.
+  void AddItemLinkToChatWindow(uint64_t itemId);
+  std::string AnayzeSendString(const std::string& text);
+  const std::vector<std::pair<std::string, std::string>>& GetPendingLinks() const { return m_ItemLinks; }
+  // Hovering the view: a linked item's tips, or its query to the server
+  // (at most one per 500 ms of the logic clock).
+  void RichEidt_OnMouseMove(const EventDataD& event);
+  void OnItemLinkTipEvent(uint64_t itemId);
+  uint64_t GetTipItemId() const { return m_TipItemId; }
+  // A right click on a received speaker's name opens the name menu (null
+  // until the first such click).
+  void RichEdit_OnRButtonUp(const EventDataD& event);
+  class ChatWindowMenu* GetMenu() const;
+
   RDWnd2DRichEditCL* GetContent() const { return m_pContent; }
   RDWnd2DScrollBarVCL* GetScroll() const { return m_pScroll; }
   RDWnd2DEditCL* GetInput() const { return m_pInput; }
@@ -106,6 +133,14 @@ private:
   void ChatInputEdit_OnStrChange(const EventDataD& event);
   void BuildLogPath();
   void PlaceSimpleLayout(int32_t width);
+  void UseChatRichEdit();
+  class ChatWindowMenu* MakeMenu();
+  void PlaceItemTips();
+  // Drops the pending link once the input no longer holds its marker.
+  void PrunePendingLinks();
+  // The text cut to at most 255 bytes at a whole character; a link markup
+  // the cut would split gives way to its item's name.
+  std::string CutLine(const std::string& text) const;
 
   RDWnd2DBaseCL* m_pOwner = nullptr;
   RDWnd2DBaseCL* m_pBlockBtn = nullptr;
@@ -129,6 +164,11 @@ private:
   int32_t m_LastMouseY = -1;
   uint32_t m_ScrollTrackImage = 0;
   RDWnd2DImageCL* m_pBackImg = nullptr;
+  std::vector<std::pair<std::string, std::string>> m_ItemLinks; // {item name, link markup}
+  uint32_t m_LastItemQueryClock = 0;
+  int32_t m_TipLinkX = 0; // the hovered link in the view's text
+  int32_t m_TipLinkY = 0;
+  uint32_t m_MenuHandle = 0;
 };
 
 // A name from outside as one folder name: kept when it is one safe name,

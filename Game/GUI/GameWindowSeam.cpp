@@ -203,7 +203,7 @@ SkillBar* GameWindowSeam::GameMainInterface_GetSkillBar(GameMainInterface* hud) 
 }
 
 RDWndBaseCL* GameWindowSeam::ChatWindow_GetChatContentRE(ChatWindow* chat) {
-  return chat != nullptr ? chat->TryFindChildM("ChatContentRE") : nullptr;
+  return chat != nullptr ? chat->GetContent() : nullptr;
 }
 
 void GameWindowSeam::ChatWindow_AddContentToChatWindow(ChatWindow* chat, ChatLine& line, int32_t isNew, int32_t) {

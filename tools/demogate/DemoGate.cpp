@@ -367,6 +367,13 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
         break;
       }
       case 31: SecondPasswordForm(out, connection, *role, record); break;
+      case 25: {
+        const auto* m = static_cast<const CClientGS::GMCommandReq*>(record);
+        GmCommand(out, connection, *role, Field(m->commandText, sizeof m->commandText),
+                  Field(m->argumentText, sizeof m->argumentText));
+        break;
+      }
+      case 48: ItemQuery(out, connection, static_cast<const CClientGS::ItemLinkReq*>(record)->itemId); break;
       case 84: Buy(out, connection, *role, record); break;
       case 132: TalkToNpc(out, connection, *role, static_cast<const CClientGS::NpcSelectReq*>(record)->npcId); break;
       case 168:
@@ -864,10 +871,28 @@ void DemoGate::PickUp(Outbox& out, int c, Role& r) {
 
 void DemoGate::AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count) {
   const auto name = world_.itemNames.find(templateId);
-  Send(out, c,
-       "3:33 f1.f1=" + N(kItemKind | nextItemId_++) + " f1.f2=" + N(templateId) +
-           " f1.f3=" + Quoted(name == world_.itemNames.end() ? std::string() : name->second) + " f1.f4=" + N(r.id) +
-           " f1.f5=" + N(uint64_t(r.nextSlot++)) + " f1.f6=" + N(count));
+  const uint64_t itemId = kItemKind | nextItemId_++;
+  const std::string fields = "f1.f1=" + N(itemId) + " f1.f2=" + N(templateId) +
+                             " f1.f3=" + Quoted(name == world_.itemNames.end() ? std::string() : name->second) +
+                             " f1.f4=" + N(r.id) + " f1.f5=" + N(uint64_t(r.nextSlot++)) + " f1.f6=" + N(count);
+  bagRecords_[itemId] = fields;
+  Send(out, c, "3:33 " + fields);
+}
+
+void DemoGate::GmCommand(Outbox& out, int c, Role& r, const std::string& command, const std::string& arguments) {
+  // The commands the gate acts on (none yet: each is logged); later ones
+  // join this table.
+  using Handler = void (DemoGate::*)(Outbox&, int, Role&, const std::string&);
+  static const std::map<std::string, Handler> kCommands;
+  Log("gm " + command + " " + arguments);
+  if (const auto found = kCommands.find(command); found != kCommands.end())
+    (this->*found->second)(out, c, r, arguments);
+}
+
+void DemoGate::ItemQuery(Outbox& out, int c, uint64_t itemId) {
+  const auto found = bagRecords_.find(itemId);
+  if (found != bagRecords_.end())
+    Send(out, c, "3:50 " + found->second);
 }
 
 void DemoGate::RunBots() {

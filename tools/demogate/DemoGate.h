@@ -57,6 +57,10 @@
 //                        "解锁", "修改密码", "取消密码保护") is answered
 //                        with 3:242: an empty text when the digest matches
 //                        (a set needs none yet), else "二级密码错误"
+//   GM command (3:25)    logged as "gm <command> <arguments>" through the
+//                        gate's table of GM commands (those it knows act)
+//   item query (3:48)    answered with the item's record (3:50) when the
+//                        gate put it into a bag; else left unanswered
 //   team (2:5)           an invitation of a bot answered with the team
 //                        record (2:12): the role leading, itself and the
 //                        bots it invited; an invitation of anyone else is
@@ -197,6 +201,8 @@ private:
   void Buy(Outbox& out, int c, Role& r, const void* record);
   void PickUp(Outbox& out, int c, Role& r);
   void AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count);
+  void GmCommand(Outbox& out, int c, Role& r, const std::string& command, const std::string& arguments);
+  void ItemQuery(Outbox& out, int c, uint64_t itemId);
   void AddFriend(Outbox& out, int c, Role& r, const std::string& name);
   void FriendList(Outbox& out, int c, const Role& r);
   void InviteToTeam(Outbox& out, int c, Role& r, const std::string& name);
@@ -227,6 +233,7 @@ private:
   std::map<uint64_t, Role> roles_;                        // in the world, bots too
   std::vector<Monster> monsters_;
   std::vector<Item> items_;
+  std::map<uint64_t, std::string> bagRecords_; // item id -> its record's fields, as 3:33 sent them
   std::vector<Later> later_;
   uint64_t nextRoleId_ = 100;
   uint64_t nextItemId_ = 1;

@@ -466,6 +466,15 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
       chatLog.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
   EXPECT_NE(chatLog.find("]: Demo: hello meadow\r\n"), std::string::npos) << chatLog;
+  // Typed into the chat input: the private line to Bot1 echoed with "=>"
+  // and answered with "<="; "@@help" answered by the demo's script, never
+  // sent.
+  EXPECT_NE(log.find("2:1 PrivateChat f1=6 f2.f1=\"Bot1\" f2.f2=\"hi\""), std::string::npos) << log;
+  EXPECT_EQ(log.find("@help"), std::string::npos) << log;
+  EXPECT_EQ(log.find("3:25"), std::string::npos) << log;
+  EXPECT_NE(chatLog.find("]: =>Bot1: hi\r\n"), std::string::npos) << chatLog;
+  EXPECT_NE(chatLog.find("]: <=Bot1: Bot1: heard \"hi\"\r\n"), std::string::npos) << chatLog;
+  EXPECT_NE(chatLog.find("Commands: @@help"), std::string::npos) << chatLog;
   // The private line by name answered by the bot, and the loudspeaker line
   // heard back: in the chat store on their channels and in the panel's log.
   EXPECT_NE(out.find("chat 7 Bot1: Bot1: heard \"psst\"\n"), std::string::npos) << out;

@@ -305,6 +305,19 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   const std::string picked = p.Next("3:33");
   EXPECT_TRUE(Has(picked, "f1.f2=2") && Has(picked, "f1.f5=23") && Has(picked, "f1.f3=\"Sword\"")) << picked;
 
+  // A linked item is answered with its record; one the gate never handed
+  // out is not. GM commands are logged with their arguments.
+  const size_t idAt = picked.find("f1.f1=") + 6;
+  const std::string pickedId = picked.substr(idAt, picked.find_first_of(" \n", idAt) - idAt);
+  p.Send("3:48 f1=1 f2=" + pickedId);
+  const std::string linked = p.Next("3:50");
+  EXPECT_TRUE(Has(linked, "f1.f1=" + pickedId) && Has(linked, "f1.f3=\"Sword\"")) << linked;
+  p.Send("3:48 f1=1 f2=12345");
+  p.Send("3:25 f1=\"move\" f2=\"1 2\"");
+  // Answered in order: the next answer is the known item's again.
+  p.Send("3:48 f1=1 f2=" + pickedId);
+  EXPECT_TRUE(Has(p.Next("3:50"), "f1.f1=" + pickedId));
+
   // Every message is in the log in the text form; the proof is not.
   const std::vector<std::string> lines = gate.Lines();
   std::string log;
@@ -313,6 +326,7 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   for (const char* seen : {"1:0 LoginReq", "1:3 CreateRoleReq", "3:0 EnterGSReq", "3:17 MoveReq", "3:77 SpellGridReq",
                            "2:2 ChannelChatReq", "3:132 NpcSelectReq", "3:84 NpcShopBuyReq", "3:45 PickUpItemReq"})
     EXPECT_NE(log.find(seen), std::string::npos) << seen;
+  EXPECT_NE(log.find("gm move 1 2\n"), std::string::npos) << log;
   EXPECT_EQ(log.find(p.Proof("ann", "s3cret").substr(1)), std::string::npos);
   EXPECT_EQ(log.find("s3cret"), std::string::npos);
   gate.Stop();
