@@ -21,12 +21,14 @@
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/ProgressBar.h"
+#include "Game/GUI/QuestDlg.h"
 #include "Game/GUI/RelifeDialog.h"
 #include "Game/GUI/SelectRole.h"
 #include "Game/GUI/ServerSelect.h"
 #include "Game/GUI/SkillBar.h"
 #include "Game/GUI/SysAnnWindow.h"
 #include "Game/GUI/SysMsgWindow.h"
+#include "Game/GUI/TaskOperationDlg.h"
 #include "Game/GUI/TaskWindow.h"
 #include "Game/GUI/TeamMemberWindow.h"
 #include "Game/GUI/VedioSet.h"
@@ -315,6 +317,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::GameSettingDlg, SafeMaker<GameSettingDlg>());
   forms->RegisterCreator(GUIFormWindow::ProgressBar, SafeMaker<ProgressBar>());
   forms->RegisterCreator(GUIFormWindow::FangChenMiDlg, SafeMaker<FangChenMiDlg>());
+  forms->RegisterCreator(GUIFormWindow::QuestDlg, SafeMaker<QuestDlg>());
+  forms->RegisterCreator(GUIFormWindow::TaskOperationDlg, SafeMaker<TaskOperationDlg>());
   forms->RegisterDesktopWindow("VedioSet", DesktopMaker<VedioSet>());
   forms->RegisterDesktopWindow("AudioSet", DesktopMaker<AudioSet>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
