@@ -2,6 +2,8 @@
 
 #include "GUI/GUIStringParse.h"
 #include "Game/GUI/HyperLinkHelper.h"
+#include "Game/GUI/QuestDlg.h"
+#include "Game/GUI/TaskOperationDlg.h"
 
 void GameRoleWindowSeam::HyperLinkHelper_RunPathLink(const std::string& link) {
   GUIStringParse::ControlCode code;
@@ -15,4 +17,25 @@ void GameRoleWindowSeam::HyperLinkHelper_OnLinkClick(RDWnd2DRichEditCL* edit, RD
 
 void GameRoleWindowSeam::HyperLinkHelper_OnUILinkClick(const GUIStringParse::ControlCode& link) {
   HyperLinkHelper::GetInstance()->OnUILinkClick(&link);
+}
+
+void GameRoleWindowSeam::QuestDlg_RebuildQuestList(QuestDlg* window) {
+  if (window != nullptr)
+    window->BuildAcceptedTree();
+}
+
+void GameRoleWindowSeam::QuestDlg_OnPageBtnClick(QuestDlg* window, const EventDataD& record) {
+  if (window != nullptr)
+    window->OnPageButton(record.sender);
+}
+
+void GameRoleWindowSeam::QuestDlg_RefreshAcceptablePage(QuestDlg* window) {
+  if (window != nullptr)
+    window->RefreshAcceptablePage();
+}
+
+void GameRoleWindowSeam::TaskOperationDlg_SetQuest(TaskOperationDlg* window, const QuestDefinition* quest,
+                                                   int32_t mode) {
+  if (window != nullptr && quest != nullptr)
+    window->SetQuest(*quest, mode);
 }

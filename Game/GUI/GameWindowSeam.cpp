@@ -24,12 +24,14 @@
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/ProgressBar.h"
+#include "Game/GUI/QuestDlg.h"
 #include "Game/GUI/RelifeDialog.h"
 #include "Game/GUI/SelectRole.h"
 #include "Game/GUI/ServerSelect.h"
 #include "Game/GUI/SkillBar.h"
 #include "Game/GUI/SysAnnWindow.h"
 #include "Game/GUI/SysMsgWindow.h"
+#include "Game/GUI/TaskOperationDlg.h"
 #include "Game/GUI/TaskWindow.h"
 #include "Game/GUI/TeamMemberWindow.h"
 #include "Game/GUI/VedioSet.h"
@@ -352,6 +354,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::GameSettingDlg, SafeMaker<GameSettingDlg>());
   forms->RegisterCreator(GUIFormWindow::ProgressBar, SafeMaker<ProgressBar>());
   forms->RegisterCreator(GUIFormWindow::FangChenMiDlg, SafeMaker<FangChenMiDlg>());
+  forms->RegisterCreator(GUIFormWindow::QuestDlg, SafeMaker<QuestDlg>());
+  forms->RegisterCreator(GUIFormWindow::TaskOperationDlg, SafeMaker<TaskOperationDlg>());
   forms->RegisterDesktopWindow("VedioSet", DesktopMaker<VedioSet>());
   forms->RegisterDesktopWindow("AudioSet", DesktopMaker<AudioSet>());
   forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());

@@ -174,6 +174,8 @@ void CClientGSImpl::OnRecv_QuestAcceptableNtf(const QuestAcceptableNtf* m) {
   }
   if (NpcTalk* talk = ShopWindows().GUIFormManager_GetNpcTalk())
     Seams::RoleWindows().NpcTalk_RefreshQuestEntries(talk);
+  if (QuestDlg* book = ShopWindows().GUIFormManager_GetQuestDlg())
+    Seams::RoleWindows().QuestDlg_RefreshAcceptablePage(book);
   ResumeQuestAutoMove();
   RD_CATCH("CClientGSImpl::OnRecv_QuestAcceptableNtf")
 }

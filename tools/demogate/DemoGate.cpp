@@ -379,6 +379,9 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       case 168:
         AcceptQuest(out, connection, *role, static_cast<const CClientGS::QuestAcceptReq*>(record)->questId);
         break;
+      case 170: FinishQuest(out, connection, *role, static_cast<const CClientGS::GsReq170*>(record)->f1); break;
+      case 176: AbandonQuest(out, connection, *role, static_cast<const CClientGS::GsReq176*>(record)->questId); break;
+      case 178: AcceptableQuests(out, connection, *role); break;
       default: break;
       }
     }
@@ -640,7 +643,7 @@ void DemoGate::AcceptableQuests(Outbox& out, int c, const Role& r) {
   std::string ids = "x";
   int count = 0;
   for (const auto& quest : world_.quests) {
-    if (r.quests.count(quest.id) != 0)
+    if (r.quests.count(quest.id) != 0 || r.questsDone.count(quest.id) != 0)
       continue;
     for (const unsigned b : {unsigned(quest.id & 0xFF), unsigned(quest.id >> 8)}) {
       ids += kDigits[b >> 4];
@@ -661,6 +664,26 @@ void DemoGate::AcceptQuest(Outbox& out, int c, Role& r, uint16_t questId) {
              " f7[0].f2=0 f7[0].f3=" + N(quest.count) + " f16=1 f17[0].f1=" + N(quest.npcTemplate) + " f17[0].f2=0");
     AcceptableQuests(out, c, r);
   }
+}
+
+void DemoGate::AbandonQuest(Outbox& out, int c, Role& r, uint16_t questId) {
+  if (r.quests.erase(questId) == 0)
+    return;
+  Send(out, c, "3:177 f1=" + N(questId));
+  AcceptableQuests(out, c, r);
+}
+
+void DemoGate::FinishQuest(Outbox& out, int c, Role& r, uint16_t questId) {
+  const auto held = r.quests.find(questId);
+  if (held == r.quests.end())
+    return;
+  for (const auto& quest : world_.quests)
+    if (quest.id == questId && held->second < quest.count)
+      return;
+  r.quests.erase(held);
+  r.questsDone.insert(questId);
+  Send(out, c, "3:175 f1=" + N(questId));
+  AcceptableQuests(out, c, r);
 }
 
 void DemoGate::CountKill(Outbox& out, Role& r, uint16_t monsterTemplate) {

@@ -80,6 +80,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,7 @@ private:
     uint64_t gold = 0;
     int nextSlot = 22;                   // the first bag position
     std::map<uint16_t, uint16_t> quests; // accepted: quest id -> kills
+    std::set<uint16_t> questsDone;       // handed in, never offered again
     std::vector<std::string> friends;    // names, in the order added
     std::vector<uint64_t> team;          // the bots invited, in order
     std::string lockDigest;              // the second password's, empty: none
@@ -213,6 +215,10 @@ private:
   void AcceptableQuests(Outbox& out, int c, const Role& r);
   void AcceptQuest(Outbox& out, int c, Role& r, uint16_t questId);
   void CountKill(Outbox& out, Role& r, uint16_t monsterTemplate);
+  // 176: the quest dropped (177), 170: handed in once its kills are done
+  // (175); either way the takeable list again.
+  void AbandonQuest(Outbox& out, int c, Role& r, uint16_t questId);
+  void FinishQuest(Outbox& out, int c, Role& r, uint16_t questId);
   void Leave(Outbox& out, uint64_t roleId);
 
   std::string PlayerAppear(const Role& r) const;

@@ -358,6 +358,38 @@ TEST(DemoGateTest, TheEldersQuestIsOfferedAcceptedAndCountsTheKill) {
   EXPECT_TRUE(Has(progress, "f1=5") && Has(progress, "f2=2") && Has(progress, "f3=0") && Has(progress, "f4=1"))
       << progress;
   EXPECT_TRUE(Has(p.Next("3:174"), "f1=5"));
+  // Asked again, the list is still empty; handed in, the quest is gone for
+  // good and a second hand-in or a drop of it is ignored.
+  p.Send("3:178");
+  EXPECT_TRUE(Has(p.Next("3:179"), "f1=0"));
+  p.Send("3:170 f1=5 f2=65535");
+  EXPECT_TRUE(Has(p.Next("3:175"), "f1=5"));
+  EXPECT_TRUE(Has(p.Next("3:179"), "f1=0"));
+  p.Send("3:176 f1=5");
+  p.Send("3:170 f1=5 f2=65535");
+  p.Send("3:178");
+  EXPECT_TRUE(Has(p.Next("3:179"), "f1=0"));
+  gate.Stop();
+}
+
+TEST(DemoGateTest, AQuestDroppedIsOfferedAgainAndAnUnfinishedOneIsNotHandedIn) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  p.Send("3:0 f2=" +
+         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  EXPECT_TRUE(Has(p.Next("3:179"), "f1=1"));
+  p.Send("3:168 f1=5");
+  p.Next("3:169");
+  EXPECT_TRUE(Has(p.Next("3:179"), "f1=0"));
+  p.Send("3:170 f1=5 f2=65535");
+  p.Send("3:176 f1=5");
+  EXPECT_TRUE(Has(p.Next("3:177"), "f1=5"));
+  EXPECT_TRUE(Has(p.Next("3:179"), "f2=x0500"));
   gate.Stop();
 }
 

@@ -22,7 +22,8 @@ namespace {
 
 const auto* const g_pixelVideo = ::testing::AddGlobalTestEnvironment(new GlSuiteEnvironment);
 
-constexpr int32_t kScreenW = 320, kScreenH = 240;
+// The suite's one screen, large enough for the quest windows.
+constexpr int32_t kScreenW = 700, kScreenH = 500;
 constexpr uint32_t kIcon = 1990300100;
 
 bool Near(uint32_t got, uint32_t want) {
