@@ -8,6 +8,7 @@
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/Data/Tools.h"
 #include "Game/GUI/AnnReplayWnd.h"
+#include "Game/GUI/CampaignLeft.h"
 #include "Game/GUI/ChatWindow.h"
 #include "Game/GUI/CreateRole.h"
 #include "Game/GUI/FangChenMiDlg.h"
@@ -174,6 +175,24 @@ SkillBar* GameWindowSeam::GameMainInterface_GetSkillBar(GameMainInterface* hud) 
   return hud != nullptr ? hud->GetSkillBar() : nullptr;
 }
 
+bool GameWindowSeam::GameMainBar_BeginQuitGame(GameMainBar* bar) { return bar != nullptr && bar->BeginQuitGame(); }
+
+void GameWindowSeam::GameMainBar_BeginLeaveToRoleList(GameMainBar* bar) {
+  if (bar != nullptr)
+    bar->BeginQuitToLogin();
+}
+
+void GameWindowSeam::GameMainBar_ToggleShowPlayer(GameMainBar* bar) {
+  if (bar != nullptr)
+    bar->ToggleShowPlayer();
+}
+
+void GameWindowSeam::GameMainBar_SetRideHorseImages(GameMainBar* bar, uint32_t normal, uint32_t over, uint32_t down,
+                                                    uint32_t disabled) {
+  if (bar != nullptr)
+    bar->SetRideHorseImages(normal, over, down, disabled);
+}
+
 RDWndBaseCL* GameWindowSeam::ChatWindow_GetChatContentRE(ChatWindow* chat) {
   return chat != nullptr ? chat->TryFindChildM("ChatContentRE") : nullptr;
 }
@@ -300,6 +319,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::GameSettingDlg, SafeMaker<GameSettingDlg>());
   forms->RegisterCreator(GUIFormWindow::ProgressBar, SafeMaker<ProgressBar>());
   forms->RegisterCreator(GUIFormWindow::FangChenMiDlg, SafeMaker<FangChenMiDlg>());
+  forms->RegisterCreator(GUIFormWindow::CampaignLeft, SafeMaker<CampaignLeft>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;
@@ -321,17 +341,32 @@ void GameLoginWindowSeam::RelifeDialog_SetKillerName(RelifeDialog* dialog, const
     dialog->SetKillerName(name);
 }
 
+void GameRoleWindowSeam::CampaignLeft_SetExitMode(CampaignLeft* window, int32_t mode) {
+  if (window != nullptr)
+    window->SetExitMode(mode);
+}
+
 GameWindows::GameWindows()
     : seam_(std::make_unique<GameWindowSeam>()),
       loginSeam_(std::make_unique<GameLoginWindowSeam>()),
+      itemSeam_(std::make_unique<GameItemWindowSeam>()),
+      roleSeam_(std::make_unique<GameRoleWindowSeam>()),
       previous_(&Seams::WindowManager()),
-      previousLogin_(&Seams::LoginWindows()) {
+      previousLogin_(&Seams::LoginWindows()),
+      previousItems_(&Seams::ItemWindows()),
+      previousRoles_(&Seams::RoleWindows()) {
   RegisterWindows();
   Seams::InstallWindowManager(seam_.get());
   Seams::InstallLoginWindows(loginSeam_.get());
+  Seams::InstallItemWindows(itemSeam_.get());
+  Seams::InstallRoleWindows(roleSeam_.get());
 }
 
 GameWindows::~GameWindows() {
+  if (&Seams::RoleWindows() == roleSeam_.get())
+    Seams::InstallRoleWindows(previousRoles_);
+  if (&Seams::ItemWindows() == itemSeam_.get())
+    Seams::InstallItemWindows(previousItems_);
   if (&Seams::LoginWindows() == loginSeam_.get())
     Seams::InstallLoginWindows(previousLogin_);
   if (&Seams::WindowManager() == seam_.get())

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "Game/GUI/GameItemWindowSeam.h"
+#include "Game/RoleWindowForwarder.h"
 #include "Game/Seams/LoginWindowSeam.h"
 #include "Game/WindowManagerForwarder.h"
 
@@ -52,6 +54,12 @@ public:
   GameMainBar* GameMainInterface_GetGameMainBar(GameMainInterface* hud) override;
   ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override;
   SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override;
+  // The main bar's leave steps and toggles (nothing, or false, without a bar).
+  bool GameMainBar_BeginQuitGame(GameMainBar* bar) override;
+  void GameMainBar_BeginLeaveToRoleList(GameMainBar* bar) override;
+  void GameMainBar_ToggleShowPlayer(GameMainBar* bar) override;
+  void GameMainBar_SetRideHorseImages(GameMainBar* bar, uint32_t normal, uint32_t over, uint32_t down,
+                                      uint32_t disabled) override;
   // The chat window's history (its child "ChatContentRE"), null without one.
   RDWndBaseCL* ChatWindow_GetChatContentRE(ChatWindow* chat) override;
   // The chat panel's own operations.
@@ -97,6 +105,12 @@ public:
   void SelectRole_SetVisibleM(SelectRole* window, bool visible) override;
 };
 
+// The role windows as far as they are built: the leave panel's exit mode.
+class GameRoleWindowSeam : public RoleWindowForwarder {
+public:
+  void CampaignLeft_SetExitMode(CampaignLeft* window, int32_t mode) override;
+};
+
 class GameWindows {
 public:
   GameWindows();
@@ -114,6 +128,10 @@ public:
 private:
   std::unique_ptr<GameWindowSeam> seam_;
   std::unique_ptr<GameLoginWindowSeam> loginSeam_;
+  std::unique_ptr<GameItemWindowSeam> itemSeam_;
+  std::unique_ptr<GameRoleWindowSeam> roleSeam_;
   WindowManagerSeam* previous_ = nullptr;
   LoginWindowSeam* previousLogin_ = nullptr;
+  ItemWindowSeam* previousItems_ = nullptr;
+  RoleWindowSeam* previousRoles_ = nullptr;
 };
