@@ -40,7 +40,7 @@ constexpr uint32_t kLevelEditStyle = 0x400000;
 constexpr int32_t kLevelEditShift = 6;
 constexpr int32_t kStripLeft = 269;
 constexpr int32_t kStripTop = 63;
-constexpr int32_t kStripTile = 16;
+constexpr int32_t kStripStep = 16;
 constexpr int32_t kStripUnused = 565;
 constexpr int32_t kExpMargin = 531;
 constexpr uint32_t kStateSrcBlend = 19;
@@ -196,13 +196,13 @@ bool GameMainBar::DrawM(ICanvas* canvas) {
   if (canvas == nullptr)
     return true;
   const int32_t width = LogicalScreen::Get().width;
-  const int32_t n = (width - kStripUnused) / kStripTile + 1;
-  const int32_t rest = (width - kStripUnused) % kStripTile;
+  const int32_t n = (width - kStripUnused) / kStripStep + 1;
+  const int32_t rest = (width - kStripUnused) % kStripStep;
   const RDPoint origin = GetPosInScreenM(0, 0);
   for (int32_t i = 0; i < n; ++i)
-    canvas->DrawImage(origin.x + kStripLeft + kStripTile * i, origin.y + kStripTop, kStripTile, 0);
+    canvas->DrawImage(origin.x + kStripLeft + kStripStep * i, origin.y + kStripTop, kStripTile, 0);
   if (n >= 0 && rest != 0)
-    canvas->DrawImage(origin.x + kStripLeft + kStripTile * n, origin.y + kStripTop, kStripTile, 0);
+    canvas->DrawImage(origin.x + kStripLeft + kStripStep * n, origin.y + kStripTop, kStripTile, 0);
   canvas->SpriteFlush();
   if (const SRoleProp* prop = LocalProp()) {
     if (hp_ != nullptr)
