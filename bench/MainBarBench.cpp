@@ -120,18 +120,17 @@ void BM_StraightFrame(benchmark::State& state) {
     return;
   }
   DXCanvas& canvas = *w->canvas;
-  const RDPoint origin = w->bar->GetPosInScreenM(0, 0);
   const SRoleProp& p = w->self->GetProperty()->GetProp();
   for (auto _ : state) {
     for (int32_t i = 0; i < 30; ++i)
-      canvas.DrawImage(origin.x + 269 + 16 * i, origin.y + 63, GameMainBar::kStripTile, 0);
+      canvas.DrawImage(269 + 16 * i, 63, GameMainBar::kStripTile, 0);
     canvas.SpriteFlush();
     for (auto [gauge, value, maximum] :
          {std::tuple{w->hp, p.attributes[2], p.attributes[3]}, std::tuple{w->mp, p.attributes[4], p.attributes[5]}}) {
       const RDSize size = gauge->GetSizeM();
       const int32_t top = int32_t((1.0f - float(value) / float(maximum)) * float(size.height));
       const CanvasRect part{top, 0, size.height, size.width};
-      const RDPoint at = gauge->GetPosInScreenM(0, 0);
+      const RDPoint at = gauge->GetPosM();
       canvas.DrawImageRect(at.x, at.y + top, &part, gauge->GetImageID());
     }
     canvas.GetCommandBufferManager()->CurrentBuffer()->Reset();

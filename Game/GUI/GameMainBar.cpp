@@ -198,11 +198,11 @@ bool GameMainBar::DrawM(ICanvas* canvas) {
   const int32_t width = LogicalScreen::Get().width;
   const int32_t n = (width - kStripUnused) / kStripStep + 1;
   const int32_t rest = (width - kStripUnused) % kStripStep;
-  const RDPoint origin = GetPosInScreenM(0, 0);
+  // The canvas's origin stands at the bar's corner while it draws.
   for (int32_t i = 0; i < n; ++i)
-    canvas->DrawImage(origin.x + kStripLeft + kStripStep * i, origin.y + kStripTop, kStripTile, 0);
+    canvas->DrawImage(kStripLeft + kStripStep * i, kStripTop, kStripTile, 0);
   if (n >= 0 && rest != 0)
-    canvas->DrawImage(origin.x + kStripLeft + kStripStep * n, origin.y + kStripTop, kStripTile, 0);
+    canvas->DrawImage(kStripLeft + kStripStep * n, kStripTop, kStripTile, 0);
   canvas->SpriteFlush();
   if (const SRoleProp* prop = LocalProp()) {
     if (hp_ != nullptr)
@@ -221,7 +221,7 @@ void GameMainBar::DrawPostM(ICanvas* canvas) {
     return;
   if (prop->attributes[kAttrWeight] <= prop->attributes[kAttrMaxWeight])
     return;
-  const RDPoint at = weight_->GetPosInScreenM(0, 0);
+  const RDPoint at = weight_->GetPosM();
   canvas->PushRenderState(kStateSrcBlend, kBlendOne);
   canvas->PushRenderState(kStateDestBlend, kBlendOne);
   canvas->DrawImage(at.x - kOverweightDx, at.y - kOverweightDy, kOverweight, 0);

@@ -67,8 +67,8 @@ void LittleGameMainBar::SetImageID(uint32_t id) {
 
 bool LittleGameMainBar::DrawM(ICanvas* canvas) {
   if (canvas != nullptr && imageId_ != 0) {
-    const RDPoint at = GetPosInScreenM(0, 0);
-    canvas->DrawImage(at.x, at.y, imageId_, 0);
+    // The canvas's origin stands at the bar's corner while it draws.
+    canvas->DrawImage(0, 0, imageId_, 0);
     canvas->SpriteFlush();
   }
   return RDWnd2DBaseCL::DrawM(canvas);

@@ -25,6 +25,7 @@
 #include "Platform/Render/ImageDecode.h"
 #include "data/Setting/GameBasicSetting.h"
 #include "data/Setting/GameProtectSettingData.h"
+#include "tools/GameWindowLayouts.h"
 #include "tools/demo/DemoCaptions.h"
 #include "tools/demo/DemoFolder.h"
 #include "tools/demo/DemoPictures.h"
@@ -437,6 +438,24 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   ASSERT_TRUE(chatSimple.Load(root_ / "ChatSimple.png"));
   ASSERT_TRUE(chatTraditional.Load(root_ / "ChatTraditional.png"));
   EXPECT_GT(Changed(chatSimple, chatTraditional, {history.x, history.y, history.w, 16}), 100);
+  // Back to the role list from the main bar: the shortcuts and the leave
+  // request of kind 2 reach the gate, after the last chat; its answer shows
+  // the role list, where the role is listed again.
+  const size_t shortcutsAt = log.find(" 3:140 ");
+  const size_t leaveAt = log.find(" 3:2 ExitGSReq f1=2");
+  ASSERT_NE(shortcutsAt, std::string::npos) << log;
+  ASSERT_NE(leaveAt, std::string::npos) << log;
+  EXPECT_LT(shortcutsAt, leaveAt);
+  EXPECT_TRUE(fs::exists(root_ / "11-roles-again.png"));
+  // The world's shot shows the main bar's strip right of the chat panel
+  // (the bar stands at the bottom, the strip 63 pixels below its top).
+  DemoShot world;
+  ASSERT_TRUE(world.Load(root_ / "04-map.png"));
+  for (const GameTools::GuiImage& image : GameTools::GameWindowImages()) {
+    if (image.id == 1900300059) {
+      EXPECT_EQ(world.At(741, 768 - 202 + 63 + 8) & 0xFFFFFF, image.picture.argb[image.picture.width + 1] & 0xFFFFFF);
+    }
+  }
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
   // The elder's greeting in its talk bubble, its face code drawn as the

@@ -42,7 +42,8 @@ TEST_F(GameMainBar, GaugesAndHintsFollowTheLocalPlayer) {
   auto* weight = Of<RDWnd2DImageCL>(bar, "PlayerWeight");
   auto* exp = Of<RDWnd2DImageCL>(bar, "PlayerEXP");
   ASSERT_TRUE(hp && weight && exp);
-  const RDPoint weightAt = ScreenOf(weight);
+  // The bar draws in its own coordinates.
+  const RDPoint weightAt = weight->GetPosM();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetProp(c.level, 1, c.hp, c.maxHp, 3, 4, c.weight, c.maxWeight, c.experience);
@@ -87,7 +88,6 @@ TEST_F(GameMainBar, ARoleAttributeNoticeRedrawsThroughTheObserverHub) {
 
 TEST_F(GameMainBar, TheStripAndTheRightHandControlsFollowTheScreenWidth) {
   const RDPoint mailAt = Of(bar, "Mail")->GetPosM();
-  const RDPoint origin = ScreenOf(bar);
   struct Case {
     int32_t width;
     size_t tiles;
@@ -102,7 +102,7 @@ TEST_F(GameMainBar, TheStripAndTheRightHandControlsFollowTheScreenWidth) {
     std::vector<int32_t> xs;
     for (const std::string& call : canvas->calls)
       if (call.rfind("Image 1900300059 ", 0) == 0)
-        xs.push_back(std::stoi(call.substr(17)) - origin.x);
+        xs.push_back(std::stoi(call.substr(17)));
     ASSERT_EQ(xs.size(), c.tiles);
     EXPECT_EQ(xs.front(), 269);
     EXPECT_EQ(xs.back(), c.lastX);

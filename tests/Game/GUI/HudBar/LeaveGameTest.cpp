@@ -4,6 +4,8 @@
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/GUI/CampaignLeft.h"
 #include "Game/GUI/HudBar/HudBarFixture.h"
+#include "Game/GUI/MessageBoxCL.h"
+#include "Game/GUI/ServerSelect.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/SeamCall.h"
 #include "Game/Seams/WindowManagerSeam.h"
@@ -116,6 +118,17 @@ TEST_F(LeaveGame, TheHotKeysRoadOpensThePanelInModeZeroAndASecondAskMakesNoSecon
   Seams::WindowManager().GameMainBar_BeginQuitGame(bar);
   EXPECT_EQ(Panel(), first);
   EXPECT_EQ(first->GetExitMode(), 1);
+}
+
+TEST_F(LeaveGame, GivingUpTheConnectionLeavesTheWorldForTheServerSelection) {
+  ::MessageBoxCL* box = Seams::WindowManager().MessageBoxCL_MessageBoxCL("MessageBox", 8, 1);
+  ASSERT_NE(box, nullptr);
+  box->OnCancelButton(EventDataD());
+  RDGuiUpDatedataM();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"call GWebBoxMgr::ClearWebBox", "call SkillBar::UploadSlots obj",
+                                                "sent 3:140", "sent 3:2 {2}", "OnQuiteGame", "lua 51"}));
+  EXPECT_EQ(Hud(), nullptr);
+  EXPECT_NE(Forms()->GetServerSelect(), nullptr);
 }
 
 } // namespace hudbar

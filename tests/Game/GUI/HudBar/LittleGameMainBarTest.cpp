@@ -75,9 +75,8 @@ TEST_F(LittleGameMainBar, TakesAPictureItHasAndDrawsItUnderItsButtons) {
   EXPECT_EQ(little->GetSizeM().height, 280);
   canvas->calls.clear();
   little->DrawM(canvas);
-  const RDPoint at = ScreenOf(little);
   ASSERT_FALSE(canvas->calls.empty());
-  EXPECT_EQ(canvas->calls.front(), "Image 1991000040 " + std::to_string(at.x) + " " + std::to_string(at.y));
+  EXPECT_EQ(canvas->calls.front(), "Image 1991000040 0 0"); // at the bar's corner
   little->SetImageID(1234);
   EXPECT_EQ(little->GetImageID(), 0u);
   EXPECT_EQ(little->GetSizeM().width, 32);
