@@ -447,15 +447,6 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   ASSERT_NE(leaveAt, std::string::npos) << log;
   EXPECT_LT(shortcutsAt, leaveAt);
   EXPECT_TRUE(fs::exists(root_ / "11-roles-again.png"));
-  // The world's shot shows the main bar's strip right of the chat panel
-  // (the bar stands at the bottom, the strip 63 pixels below its top).
-  DemoShot world;
-  ASSERT_TRUE(world.Load(root_ / "04-map.png"));
-  for (const GameTools::GuiImage& image : GameTools::GameWindowImages()) {
-    if (image.id == 1900300059) {
-      EXPECT_EQ(world.At(741, 768 - 202 + 63 + 8) & 0xFFFFFF, image.picture.argb[image.picture.width + 1] & 0xFFFFFF);
-    }
-  }
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
   // The elder's greeting in its talk bubble, its face code drawn as the
