@@ -103,13 +103,14 @@ intptr_t GameMain::GameMessageProc(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_
   case Wnd::kMsgClose: {
     // No taskbar to show again here: the desktop keeps its own panels
     // whatever the game's window does. In the world the main bar's quit
-    // sequence ends the game; when it cannot run (or out of the world) the
-    // close always ends it here, in order: the servers are left, then the
+    // sequence ends the game (the player confirms it); when it cannot run,
+    // out of the world or when the system asks the program to end, the
+    // close ends it here at once, in order: the servers are left, then the
     // window goes.
     WindowManagerSeam& windows = Seams::WindowManager();
     GameMainInterface* hud = play ? windows.GUIFormManager_GetGameMainInterface() : nullptr;
     GameMainBar* bar = hud ? windows.GameMainInterface_GetGameMainBar(hud) : nullptr;
-    if (bar && windows.GameMainBar_BeginQuitGame(bar))
+    if (bar && wparam != Wnd::kCloseBySystem && windows.GameMainBar_BeginQuitGame(bar))
       break;
     CNetMgr::GetInstance()->Disconnect(nullptr);
     if (hwnd)

@@ -30,3 +30,5 @@ void GameItemWindowSeam::RDItemCtrlCL_SetItemDataAutoManager(RDWnd2DItemCtrl* ce
   if (auto* gameCell = dynamic_cast<RDItemCtrlCL*>(cell))
     gameCell->SetItemDataAutoManager(on);
 }
+
+void GameItemWindowSeam::ObserverMgr_NotifyRoleProperty() { ObserverMgr::GetInstance()->NotifyRoleProperty(); }

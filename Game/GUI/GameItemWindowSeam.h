@@ -1,11 +1,12 @@
 #pragma once
 // The item windows' seam as far as they are built: the observer hub's
-// item-use list and skill notice (ObserverMgr) and the game's item cell
-// (RDItemCtrlCL) for layout elements of control type 13 with its
-// auto-managed record. The rest stays with the logging form.
+// item-use list, skill notice and role-property notice (ObserverMgr) and the
+// game's item cell (RDItemCtrlCL) for layout elements of control type 13
+// with its auto-managed record. The rest stays with the logging form.
 //
-// The hub forgets the observers it was given through this seam when the
-// seam goes: records unregister through whatever seam is installed then.
+// The hub forgets the item-use observers it was given through this seam
+// when the seam goes: records unregister through whatever seam is
+// installed then.
 // Made and installed by GameWindows. Game thread only.
 #include "Game/Seams/ItemWindowSeam.h"
 
@@ -21,4 +22,6 @@ public:
                                          uint32_t colour, int32_t x, int32_t y, uint32_t style) override;
   // Nothing for a toolkit slot that is not the game's cell.
   void RDItemCtrlCL_SetItemDataAutoManager(RDWnd2DItemCtrl* cell, bool on) override;
+  // Every window registered as a role-property observer redraws.
+  void ObserverMgr_NotifyRoleProperty() override;
 };

@@ -1,6 +1,7 @@
 #include "Game/GUI/GameRoleWindowSeam.h"
 
 #include "GUI/GUIStringParse.h"
+#include "Game/GUI/CampaignLeft.h"
 #include "Game/GUI/HyperLinkHelper.h"
 #include "Game/GUI/QuestDlg.h"
 #include "Game/GUI/TaskOperationDlg.h"
@@ -38,4 +39,9 @@ void GameRoleWindowSeam::TaskOperationDlg_SetQuest(TaskOperationDlg* window, con
                                                    int32_t mode) {
   if (window != nullptr && quest != nullptr)
     window->SetQuest(*quest, mode);
+}
+
+void GameRoleWindowSeam::CampaignLeft_SetExitMode(CampaignLeft* window, int32_t mode) {
+  if (window != nullptr)
+    window->SetExitMode(mode);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The role-window seam as far as the game windows are built: the quest
 // definitions of the shell's forwarder, the quest book and the quest accept
-// and finish dialog, and the links of rich text run by HyperLinkHelper (the quest walk's link text is read as one tag and walked
-// to as an NPC link). Installed by GameWindows. Game thread only.
+// and finish dialog, the leave panel's exit mode, and the links of rich text
+// run by HyperLinkHelper (the quest walk's link text is read as one tag and
+// walked to as an NPC link). Installed by GameWindows. Game thread only.
 #include <string>
 
 #include "Game/RoleWindowForwarder.h"
@@ -12,6 +13,7 @@ public:
   void HyperLinkHelper_RunPathLink(const std::string& link) override;
   void HyperLinkHelper_OnLinkClick(RDWnd2DRichEditCL* edit, RDWndBaseCL* window) override;
   void HyperLinkHelper_OnUILinkClick(const GUIStringParse::ControlCode& link) override;
+  void CampaignLeft_SetExitMode(CampaignLeft* window, int32_t mode) override;
   void QuestDlg_RebuildQuestList(QuestDlg* window) override;
   void QuestDlg_OnPageBtnClick(QuestDlg* window, const EventDataD& record) override;
   void QuestDlg_RefreshAcceptablePage(QuestDlg* window) override;

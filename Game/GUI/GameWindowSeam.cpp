@@ -9,6 +9,7 @@
 #include "Game/Data/Tools.h"
 #include "Game/GUI/AnnReplayWnd.h"
 #include "Game/GUI/AudioSet.h"
+#include "Game/GUI/CampaignLeft.h"
 #include "Game/GUI/ChatWindow.h"
 #include "Game/GUI/CreateRole.h"
 #include "Game/GUI/DefendPanel.h"
@@ -204,6 +205,24 @@ SkillBar* GameWindowSeam::GameMainInterface_GetSkillBar(GameMainInterface* hud) 
   return hud != nullptr ? hud->GetSkillBar() : nullptr;
 }
 
+bool GameWindowSeam::GameMainBar_BeginQuitGame(GameMainBar* bar) { return bar != nullptr && bar->BeginQuitGame(); }
+
+void GameWindowSeam::GameMainBar_BeginLeaveToRoleList(GameMainBar* bar) {
+  if (bar != nullptr)
+    bar->BeginQuitToLogin();
+}
+
+void GameWindowSeam::GameMainBar_ToggleShowPlayer(GameMainBar* bar) {
+  if (bar != nullptr)
+    bar->ToggleShowPlayer();
+}
+
+void GameWindowSeam::GameMainBar_SetRideHorseImages(GameMainBar* bar, uint32_t normal, uint32_t over, uint32_t down,
+                                                    uint32_t disabled) {
+  if (bar != nullptr)
+    bar->SetRideHorseImages(normal, over, down, disabled);
+}
+
 RDWndBaseCL* GameWindowSeam::ChatWindow_GetChatContentRE(ChatWindow* chat) {
   return chat != nullptr ? chat->GetContent() : nullptr;
 }
@@ -359,6 +378,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterDesktopWindow("VedioSet", DesktopMaker<VedioSet>());
   forms->RegisterDesktopWindow("AudioSet", DesktopMaker<AudioSet>());
   forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());
+  forms->RegisterCreator(GUIFormWindow::CampaignLeft, SafeMaker<CampaignLeft>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

@@ -56,6 +56,12 @@ public:
   GameMainBar* GameMainInterface_GetGameMainBar(GameMainInterface* hud) override;
   ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override;
   SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override;
+  // The main bar's leave steps and toggles (nothing, or false, without a bar).
+  bool GameMainBar_BeginQuitGame(GameMainBar* bar) override;
+  void GameMainBar_BeginLeaveToRoleList(GameMainBar* bar) override;
+  void GameMainBar_ToggleShowPlayer(GameMainBar* bar) override;
+  void GameMainBar_SetRideHorseImages(GameMainBar* bar, uint32_t normal, uint32_t over, uint32_t down,
+                                      uint32_t disabled) override;
   // The chat window's history (its child "ChatContentRE"), null without one.
   RDWndBaseCL* ChatWindow_GetChatContentRE(ChatWindow* chat) override;
   // The chat panel's own operations.
@@ -108,6 +114,7 @@ public:
   void SelectRole_SetVisibleM(SelectRole* window, bool visible) override;
 };
 
+// The role windows as far as they are built: the leave panel's exit mode.
 class GameWindows {
 public:
   GameWindows();

@@ -9,6 +9,7 @@
 #include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "GUI/src/WindowEventBinding.h"
+#include "Game/GUI/GameMainBar.h"
 #include "Game/GUI/LogicalScreen.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/CClientGS.h"
@@ -235,10 +236,12 @@ void MessageBoxCL::OnCancelButton(EventDataD event) {
     // The item windows refresh once the item store is built.
     SeamCall<void>("GameItemData::SetNeedUpdate", false);
   } else if (type_ == 8) {
+    // The player gives up on the connection: the world is left as the main
+    // bar leaves it for the role list, and the server selection follows.
     WindowManagerSeam& windows = Seams::WindowManager();
     if (GameMainInterface* hud = windows.GUIFormManager_GetGameMainInterface())
       if (GameMainBar* bar = windows.GameMainInterface_GetGameMainBar(hud))
-        windows.GameMainBar_BeginQuitGame(bar);
+        bar->QuitToLogin(EventDataD());
     OnSessionBoxClosed(this);
     windows.GUIFormManager_ShowServerSelect();
   }

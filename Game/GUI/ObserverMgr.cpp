@@ -1,10 +1,12 @@
 #include "Game/GUI/ObserverMgr.h"
 
 #include "Game/Data/Items/GameItemUseObserver.h"
+#include "Game/GUI/RolePropertyObsever.h"
 #include "data/DBManager/DBManager.h"
 
 ObserverMgr* ObserverMgr::GetInstance() {
-  // Never destroyed: slot records may unregister while the process ends.
+  // Never destroyed: windows and slot records may unregister while the
+  // process ends.
   static ObserverMgr* const hub = new ObserverMgr;
   return hub;
 }
@@ -20,4 +22,8 @@ void ObserverMgr::NotifySkillUsed(uint16_t skillId) {
   const uint32_t cd = uint32_t(skill->CD);
   const uint32_t chainCd = uint32_t(skill->ChainCD);
   itemUse_.ForEach([&](GameItemUseObserver& observer) { observer.OnSkillUsed(skillId, chain, cd, chainCd); });
+}
+
+void ObserverMgr::NotifyRoleProperty() {
+  roleProperty_.ForEach([](RolePropertyObsever& observer) { observer.OnRolePropertyChange(); });
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The client's hub for skill use: every slot record that wants to hear of a
-// used skill registers (GameItemUseObserver), and the local player's
-// cool-down start and the server's cast answer notify (through the item
-// windows' seam). Further lists of observers join it in the same form.
+// The client's hub for the local role and its skills: every window that
+// shows the role's properties registers (RolePropertyObsever), every slot
+// record that wants to hear of a used skill registers (GameItemUseObserver);
+// the handlers of the role-attribute messages, the local player's cool-down
+// start and the server's cast answer notify (through the item windows'
+// seam). Further lists of observers join it in the same form.
 //
 // The hub keeps plain pointers and owns nothing. An observer may add or
 // remove observers, itself included, while it is being told: a notification
@@ -11,13 +13,14 @@
 // leave the list once the outermost notification ends. Adding the same
 // observer twice lists it twice, and one removal takes both.
 //
-// One hub per process, never destroyed (records may unregister while the
-// process ends). Game thread only.
+// One hub per process, never destroyed (windows and records may unregister
+// while the process ends). Game thread only.
 #include <cstddef>
 #include <cstdint>
 #include <list>
 
 class GameItemUseObserver;
+class RolePropertyObsever;
 
 // A list of observers that tolerates changes made while it is walked.
 template <class Observer>
@@ -105,6 +108,16 @@ public:
   // Forgets every item-use observer.
   void ClearItemUseObservers() { itemUse_.Clear(); }
 
+  // Null is ignored; the same observer twice is listed twice.
+  void AddRolePropertyObsever(RolePropertyObsever* observer) { roleProperty_.Add(observer); }
+  // Every entry of the observer; none is no error.
+  void RemoveRolePropertyObsever(RolePropertyObsever* observer) { roleProperty_.Remove(observer); }
+  // Every role-property observer, in registration order, redraws from the
+  // local role's properties.
+  void NotifyRoleProperty();
+  size_t GetRolePropertyObseverCount() const { return roleProperty_.Count(); }
+
 private:
   ObserverList<GameItemUseObserver> itemUse_;
+  ObserverList<RolePropertyObsever> roleProperty_;
 };

@@ -50,6 +50,9 @@ bool InitVideo(std::string* error) {
   (void)xlibThreads;
   // Keep the desktop usable when the game loses focus in full screen.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The window's close button is the window's own close; only the system's
+  // quit request (a signal) arrives as a quit.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error)
       *error = SDL_GetError();
@@ -298,7 +301,7 @@ void MainWindow::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) {
-      messages_.Post(kMsgClose, 0, 0);
+      messages_.Post(kMsgClose, kCloseBySystem, 0);
       continue;
     }
     if (proc_) {

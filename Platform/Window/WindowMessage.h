@@ -11,6 +11,9 @@ constexpr uint32_t kMsgDestroy = 0x0002;  // sent by MainWindow::Destroy, the wi
 constexpr uint32_t kMsgActivate = 0x0006; // wparam: kActive / kInactive
 constexpr uint32_t kMsgSize = 0x0005;     // lparam: width | height << 16 (client)
 constexpr uint32_t kMsgClose = 0x0010;
+// wParam of a close posted for the system's quit request (a signal or the
+// session ending), not for the window's own close button: nothing asks.
+constexpr uintptr_t kCloseBySystem = 1;
 constexpr uint32_t kMsgQuit = 0x0012;
 constexpr uint32_t kMsgEraseBkgnd = 0x0014; // the window was exposed (posted once a procedure is set)
 // Posted before each mouse message once a window procedure is set: wparam 0,

@@ -33,6 +33,8 @@ constexpr uint8_t kRun = 0;
 // The gold coins among the currencies of a role attribute notice (0 is
 // experience).
 constexpr uint16_t kGoldCurrency = 4;
+// The leave request's kind that goes back to the role list.
+constexpr uint8_t kExitToRoleList = 2;
 // The chat channel of private lines between friends, and of private lines
 // to any role by name.
 constexpr uint8_t kFriendChannel = 5;
@@ -300,6 +302,17 @@ void DemoGate::Leave(Outbox& out, uint64_t roleId) {
   Broadcast(out, "3:15 f1=" + N(roleId));
 }
 
+void DemoGate::ExitGame(Outbox& out, int c, Session& s, const void* record) {
+  const auto* m = static_cast<const CClientGS::ExitGSReq*>(record);
+  Leave(out, s.roleId);
+  s.roleId = 0;
+  if (m->exitKind == kExitToRoleList) {
+    Send(out, c, "3:3 f1=" + N(kExitToRoleList));
+    return;
+  }
+  gate_->CloseConnection(c);
+}
+
 void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) {
   const uint16_t moduleId = length >= 4 ? uint16_t(payload[0] | payload[1] << 8) : 0;
   const ProtocolModule* module = length >= 4 && length < 0x7FFFFFFF ? FindProtocolModule(moduleId) : nullptr;
@@ -354,6 +367,7 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       Enter(out, connection, s, record);
     } else if (role) {
       switch (id) {
+      case 2: ExitGame(out, connection, s, record); break;
       case 17: Move(out, connection, *role, record); break;
       case 45: PickUp(out, connection, *role); break;
       case 76: {

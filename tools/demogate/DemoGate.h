@@ -220,6 +220,10 @@ private:
   void AbandonQuest(Outbox& out, int c, Role& r, uint16_t questId);
   void FinishQuest(Outbox& out, int c, Role& r, uint16_t questId);
   void Leave(Outbox& out, uint64_t roleId);
+  // The game server's leave request (3:2): kind 2 goes back to the role
+  // list (acknowledged with 3:3, the role back in the account's list), any
+  // other kind ends the session.
+  void ExitGame(Outbox& out, int c, Session& s, const void* record);
 
   std::string PlayerAppear(const Role& r) const;
   std::string MonsterAppear(const Monster& m) const;

@@ -29,6 +29,7 @@
 #include "data/Setting/GameItemSettingData.h"
 #include "data/Setting/GameProtectSettingData.h"
 #include "data/Setting/GameStartSetting.h"
+#include "tools/GameWindowLayouts.h"
 #include "tools/demo/DemoCaptions.h"
 #include "tools/demo/DemoFolder.h"
 #include "tools/demo/DemoPictures.h"
@@ -502,6 +503,15 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   const std::string keyBox = "box: CTRL + K from the demo's script";
   ASSERT_NE(out.find(keyBox), std::string::npos) << out;
   EXPECT_EQ(out.find(keyBox, out.find(keyBox) + 1), std::string::npos) << out;
+  // Back to the role list from the main bar: the shortcuts and the leave
+  // request of kind 2 reach the gate, after the last chat; its answer shows
+  // the role list, where the role is listed again.
+  const size_t shortcutsAt = log.find(" 3:140 ");
+  const size_t leaveAt = log.find(" 3:2 ExitGSReq f1=2");
+  ASSERT_NE(shortcutsAt, std::string::npos) << log;
+  ASSERT_NE(leaveAt, std::string::npos) << log;
+  EXPECT_LT(shortcutsAt, leaveAt);
+  EXPECT_TRUE(fs::exists(root_ / "11-roles-again.png"));
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
   // The elder's greeting in its talk bubble, its face code drawn as the

@@ -393,6 +393,31 @@ TEST(DemoGateTest, AQuestDroppedIsOfferedAgainAndAnUnfinishedOneIsNotHandedIn) {
   gate.Stop();
 }
 
+TEST(DemoGateTest, LeavingToTheRoleListIsAcknowledgedAndQuittingEndsTheSession) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  const size_t at = list.find("f5[0].f1=") + 9;
+  const std::string role = list.substr(at, list.find_first_not_of("0123456789", at) - at);
+  p.Send("3:0 f2=" + role);
+  ASSERT_TRUE(Has(p.Next("3:1"), "f1=0"));
+  // Back to the role list: acknowledged, the role listed again and enterable.
+  p.Send("3:2 f1=2");
+  EXPECT_TRUE(Has(p.Next("3:3"), "f1=2"));
+  p.Send("1:9");
+  EXPECT_TRUE(Has(p.Next("1:10"), "f5[0].f1=" + role));
+  p.Send("3:0 f2=" + role);
+  ASSERT_TRUE(Has(p.Next("3:1"), "f1=0"));
+  // Quitting ends the session.
+  p.Send("3:2 f1=1");
+  EXPECT_TRUE(p.Ended());
+  gate.Stop();
+}
+
 TEST(DemoGateTest, WrongPasswordsAndUnknownAccountsAreRefusedAlike) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
