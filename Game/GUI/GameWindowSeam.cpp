@@ -177,6 +177,20 @@ SkillBar* GameWindowSeam::GameMainInterface_GetSkillBar(GameMainInterface* hud) 
   return hud != nullptr ? hud->GetSkillBar() : nullptr;
 }
 
+int32_t GameWindowSeam::SkillBar_GetShortcutKind(SkillBar* bar, int32_t slot) {
+  return bar != nullptr ? bar->GetSlotKind(slot) : -1;
+}
+
+void GameWindowSeam::SkillBar_UseShortcut(SkillBar* bar, int32_t slot) {
+  if (bar != nullptr)
+    bar->UseSlot(slot);
+}
+
+void GameWindowSeam::SkillBar_Refresh(SkillBar* bar) {
+  if (bar != nullptr)
+    bar->RefreshSlots();
+}
+
 RDWndBaseCL* GameWindowSeam::ChatWindow_GetChatContentRE(ChatWindow* chat) {
   return chat != nullptr ? chat->TryFindChildM("ChatContentRE") : nullptr;
 }

@@ -56,6 +56,9 @@ public:
   GameMainBar* GameMainInterface_GetGameMainBar(GameMainInterface* hud) override;
   ChatWindow* GameMainInterface_GetChatWindow(GameMainInterface* hud) override;
   SkillBar* GameMainInterface_GetSkillBar(GameMainInterface* hud) override;
+  int32_t SkillBar_GetShortcutKind(SkillBar* bar, int32_t slot) override;
+  void SkillBar_UseShortcut(SkillBar* bar, int32_t slot) override;
+  void SkillBar_Refresh(SkillBar* bar) override;
   // The chat window's history (its child "ChatContentRE"), null without one.
   RDWndBaseCL* ChatWindow_GetChatContentRE(ChatWindow* chat) override;
   // The chat panel's own operations.

@@ -11,7 +11,7 @@
 namespace {
 // Where an item's equipment data keeps its enhance level.
 constexpr size_t kEnhanceLevelAt = 58;
-constexpr uint8_t kEquipmentType = 1;
+constexpr uint8_t kTipEquipmentType = 1;
 } // namespace
 
 uint32_t Tools::RefineGlowOf(uint8_t level) {
@@ -31,7 +31,7 @@ void Tools::UpdateRefineAnimate(RDItemCtrlCL* cell) {
   uint32_t glow = 0;
   if (ItemGUIDataCL* record = cell->GetRecord()) {
     const ItemRecord* item = CDBManager::Instance()->FindItem(record->ObjID);
-    const ItemEntity* entity = item != nullptr && item->Type == kEquipmentType
+    const ItemEntity* entity = item != nullptr && item->Type == kTipEquipmentType
                                    ? GameItemData::GetInstance()->GetItemInfoByID(record->ItemGUID)
                                    : nullptr;
     if (entity != nullptr)

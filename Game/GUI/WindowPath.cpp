@@ -8,7 +8,7 @@
 namespace {
 
 // One step of the walk: the parent or the child of that name.
-RDWndBaseCL* PathStep(RDWndBaseCL* from, const std::string& name) {
+RDWndBaseCL* WindowPathStep(RDWndBaseCL* from, const std::string& name) {
   return name == "parent" ? from->GetParentM() : from->FindChildM(name);
 }
 
@@ -22,7 +22,7 @@ RDWndBaseCL* FindWindowByPath(RDWndBaseCL* start, std::string_view path) {
   for (size_t i = 0; at != nullptr && i <= path.size(); ++i) {
     if (i == path.size() || path[i] == ',') {
       if (!name.empty())
-        at = PathStep(at, name);
+        at = WindowPathStep(at, name);
       name.clear();
     } else if (path[i] != ' ') {
       name += path[i];
