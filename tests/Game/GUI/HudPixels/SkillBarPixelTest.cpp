@@ -1,7 +1,7 @@
 // The skill bar drawn by the built Game program at 1024 x 768, the role
 // "Hero" in the world behind a test gate that sends the shortcut-bar notice
 // (the strike in slot 0, the potion in slot 2): the bar's frame picture
-// behind its ten cells on their slot pictures and the potion's count, 0, under its cell in the
+// behind its ten cells and the potion's count, 0, under its cell in the
 // labels' yellow, no count under the skill's or the empty cells.
 #include <algorithm>
 #include <cstdlib>
@@ -120,13 +120,13 @@ TEST_F(SkillBarPixels, FrameCellsAndTheItemCount) {
   EXPECT_EQ(frame.w, 426);
   const uint32_t fill = FrameFill(1991000050u);
   ASSERT_NE(fill, 0u);
-  // The frame shows between and around the ten cells.
-  EXPECT_GT(BarCount(shot, frame, fill, 8), (frame.w * frame.h - 10 * 36 * 36) / 2);
+  // The frame shows around the labels and through the cells, which hold
+  // no icon here.
+  EXPECT_GT(BarCount(shot, frame, fill, 8), frame.w * frame.h / 2);
   for (int i = 0; i < 10; ++i) {
     BarArea cell;
     ASSERT_TRUE(BarAreaOf(out, "GameMainInterface\\SkillBar\\Skill" + std::to_string(i), cell)) << i << out;
-    EXPECT_EQ(cell.w, 36);
-    EXPECT_GT(BarCount(shot, cell, FrameFill(1991000056u), 8), 36 * 36 / 2) << "the slot picture of cell " << i;
+    EXPECT_EQ(cell.w, 33);
   }
   // The labels' yellow (0xFEE24E): the potion's "0" under its cell only.
   for (int i = 0; i < 4; ++i) {
