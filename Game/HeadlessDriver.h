@@ -11,7 +11,8 @@
 //   wait MS                 let MS milliseconds of the tick pass
 //   move X Y                the mouse to (X, Y)
 //   click X Y | click PATH  a left click at the point, or at the window's centre
-//   rclick X Y, dblclick X Y
+//   rclick X Y | rclick PATH  a right click, likewise
+//   dblclick X Y
 //   down X Y, up X Y        the left button pressed or released at the point
 //                           (a drag: down, move, up)
 //   wheel N                 N notches (positive away from the user)

@@ -223,6 +223,25 @@ void GameWindowSeam::GameMainBar_SetRideHorseImages(GameMainBar* bar, uint32_t n
     bar->SetRideHorseImages(normal, over, down, disabled);
 }
 
+int32_t GameWindowSeam::SkillBar_GetShortcutKind(SkillBar* bar, int32_t slot) {
+  return bar != nullptr ? bar->GetSlotKind(slot) : -1;
+}
+
+void GameWindowSeam::SkillBar_UseShortcut(SkillBar* bar, int32_t slot) {
+  if (bar != nullptr)
+    bar->UseSlot(slot);
+}
+
+void GameWindowSeam::SkillBar_Refresh(SkillBar* bar) {
+  if (bar != nullptr)
+    bar->RefreshSlots();
+}
+
+void GameWindowSeam::SkillBar_UploadSlots(SkillBar* bar) {
+  if (bar != nullptr)
+    bar->UploadSlots();
+}
+
 RDWndBaseCL* GameWindowSeam::ChatWindow_GetChatContentRE(ChatWindow* chat) {
   return chat != nullptr ? chat->GetContent() : nullptr;
 }

@@ -62,6 +62,11 @@ public:
   void GameMainBar_ToggleShowPlayer(GameMainBar* bar) override;
   void GameMainBar_SetRideHorseImages(GameMainBar* bar, uint32_t normal, uint32_t over, uint32_t down,
                                       uint32_t disabled) override;
+  int32_t SkillBar_GetShortcutKind(SkillBar* bar, int32_t slot) override;
+  void SkillBar_UseShortcut(SkillBar* bar, int32_t slot) override;
+  void SkillBar_Refresh(SkillBar* bar) override;
+  // The ten shortcut slots to the server (the main bar's leave steps).
+  void SkillBar_UploadSlots(SkillBar* bar) override;
   // The chat window's history (its child "ChatContentRE"), null without one.
   RDWndBaseCL* ChatWindow_GetChatContentRE(ChatWindow* chat) override;
   // The chat panel's own operations.

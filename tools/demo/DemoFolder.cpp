@@ -192,6 +192,9 @@ std::string TablesJson(const DemoWorld& w) {
     row["MaxCastDistance"] = s.range;
     row["CD"] = s.cooldownMs;
     row["Icon"] = Ids::kSkillIcon + uint32_t(s.id);
+    // Each skill is a family of its own: the skill bar uses the learned
+    // skill of a shortcut's family.
+    row["Linkage"] = s.id;
     row["Tips"] = s.name + ": " + std::to_string(s.damage) + " damage, " + std::to_string(s.mp) + " mana";
     if (s.magic != 0) {
       // Aimed: at the role under the mouse, else at the cell there (an

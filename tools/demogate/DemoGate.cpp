@@ -389,6 +389,12 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       }
       case 48: ItemQuery(out, connection, static_cast<const CClientGS::ItemLinkReq*>(record)->itemId); break;
       case 84: Buy(out, connection, *role, record); break;
+      case 135: {
+        const auto* m = static_cast<const CClientGS::QuickBarSetReq*>(record);
+        if (m->slotIndex < role->shortcuts.size())
+          role->shortcuts[m->slotIndex] = {m->kind, m->skillOrTemplateId, m->itemId};
+        break;
+      }
       case 132: TalkToNpc(out, connection, *role, static_cast<const CClientGS::NpcSelectReq*>(record)->npcId); break;
       case 168:
         AcceptQuest(out, connection, *role, static_cast<const CClientGS::QuestAcceptReq*>(record)->questId);
@@ -554,6 +560,22 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
   Send(out, c, PlayerAppear(r));
   std::string skills = "3:64 f1=2 f2[0].f1=" + N(world_.attackSkill) + " f2[1].f1=" + N(world_.effectSkill);
   Send(out, c, skills);
+  if (!chosen->shortcutsSet) {
+    chosen->shortcuts[0] = {2, world_.attackSkill, 0};
+    chosen->shortcuts[1] = {2, world_.effectSkill, 0};
+    if (world_.potionItem != 0)
+      chosen->shortcuts[2] = {1, world_.potionItem, 0};
+    chosen->shortcutsSet = true;
+  }
+  r.shortcuts = chosen->shortcuts;
+  r.shortcutsSet = true;
+  std::string bar = "3:136 f1=" + N(uint64_t(r.shortcuts.size()));
+  for (size_t i = 0; i < r.shortcuts.size(); ++i) {
+    const std::string at = " f2[" + N(uint64_t(i)) + "].";
+    bar += at + "f1=" + N(r.shortcuts[i].kind) + at + "f2=" + N(uint64_t(i)) + at + "f3=" + N(r.shortcuts[i].id) + at +
+           "f4=" + N(r.shortcuts[i].itemId);
+  }
+  Send(out, c, bar);
   Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(r.gold));
   for (const auto& [id, other] : roles_)
     Send(out, c, PlayerAppear(other));

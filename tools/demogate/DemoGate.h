@@ -61,6 +61,11 @@
 //                        gate's table of GM commands (those it knows act)
 //   item query (3:48)    answered with the item's record (3:50) when the
 //                        gate put it into a bag; else left unanswered
+//   shortcut bar         on entry the role's ten shortcut slots (3:136;
+//                        a new role's: the attack skill in slot 0, the
+//                        effect skill in 1, the first potion in 2); each
+//                        slot the client sends (3:135) kept for the next
+//                        entry
 //   team (2:5)           an invitation of a bot answered with the team
 //                        record (2:12): the role leading, itself and the
 //                        bots it invited; an invitation of anyone else is
@@ -74,6 +79,7 @@
 // Threads: the gate's readers and a bot thread. The state is under one
 // lock, and frames are written under it too, so that every player gets the
 // world's changes in the order they happened (writes on loopback are short).
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -148,6 +154,13 @@ private:
     std::vector<uint64_t> team;          // the bots invited, in order
     std::string lockDigest;              // the second password's, empty: none
     bool unlocked = false;               // this session
+    struct Shortcut {
+      uint8_t kind = 0; // 1 item, 2 skill, 0 empty
+      uint16_t id = 0;
+      uint64_t itemId = 0;
+    };
+    std::array<Shortcut, 10> shortcuts{}; // empty until the role first enters
+    bool shortcutsSet = false;
   };
   struct Monster {
     uint64_t id = 0;

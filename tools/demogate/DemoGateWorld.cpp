@@ -17,8 +17,11 @@ DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
     for (int32_t x = 0; x < map.width; ++x)
       if (map.Blocked(x, y))
         w.blocked.insert({x, y});
-  for (const Demo::DemoItem& item : world.items)
+  for (const Demo::DemoItem& item : world.items) {
     w.itemNames[item.id] = Os::GbkFromUtf8(item.name);
+    if (item.type == 0 && w.potionItem == 0)
+      w.potionItem = uint16_t(item.id);
+  }
   for (const Demo::DemoNpc& npc : world.npcs) {
     if (npc.map != map.id)
       continue;

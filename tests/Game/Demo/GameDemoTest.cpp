@@ -589,6 +589,50 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_EQ(everything.find("zqkv"), std::string::npos);
   }
 
+  // The skill bar: the gate's shortcuts on entering (the strike, the fire
+  // bolt, the red potion), the strike's tip under the mouse, the potion
+  // used from its cell (3:41) and its count under the cell, 0 before the
+  // purchase and 1 after.
+  {
+    DemoShot bolt, tip, barShot;
+    ASSERT_TRUE(bolt.Load(root_ / "07-bolt.png"));
+    ASSERT_TRUE(tip.Load(root_ / "07b-skill-tip.png"));
+    ASSERT_TRUE(barShot.Load(root_ / "11-skill-bar.png"));
+    Rect strike, boltCell;
+    ASSERT_TRUE(WindowRect(out, "GameMainInterface\\SkillBar\\Skill0", strike)) << out;
+    ASSERT_TRUE(WindowRect(out, "GameMainInterface\\SkillBar\\Skill1", boltCell)) << out;
+    // The tip stands above the low cell.
+    const Rect above{strike.x - 100, strike.y - 120, 300, 120};
+    EXPECT_GT(Changed(bolt, tip, above), 200);
+    // A cell with an icon against the empty sixth cell, pixel by pixel:
+    // the pixels far from the bar's own picture there.
+    Rect empty, other;
+    ASSERT_TRUE(WindowRect(out, "GameMainInterface\\SkillBar\\Skill5", empty)) << out;
+    ASSERT_TRUE(WindowRect(out, "GameMainInterface\\SkillBar\\Skill4", other)) << out;
+    auto unlike = [&](const Rect& r) {
+      int n = 0;
+      for (int32_t y = 0; y < r.h && y < empty.h; ++y)
+        for (int32_t x = 0; x < r.w && x < empty.w; ++x) {
+          const uint32_t a = barShot.At(r.x + x, r.y + y), b = barShot.At(empty.x + x, empty.y + y);
+          bool far = false;
+          for (int shift : {0, 8, 16})
+            far = far || std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 48;
+          n += far ? 1 : 0;
+        }
+      return n;
+    };
+    const int area = empty.w * empty.h;
+    EXPECT_GT(unlike(strike), area / 8) << "the strike's icon";
+    EXPECT_GT(unlike(boltCell), area / 4) << "the fire bolt's icon";
+    EXPECT_LT(unlike(other), area / 8) << "two empty cells";
+    EXPECT_EQ(WindowText(out, "GameMainInterface\\SkillBar\\Edit2", 0), "0") << out;
+    bool counted = false;
+    for (int nth = 1; nth < 30 && !counted; ++nth)
+      counted = WindowText(out, "GameMainInterface\\SkillBar\\Edit2", nth) == "1";
+    EXPECT_TRUE(counted) << out;
+    EXPECT_NE(log.find(" 3:41 "), std::string::npos) << log;
+  }
+
   // The settings: "免Shift" in the user folder's basic settings, the red
   // potion's row on below 60 in the role's own protection settings.
   EXPECT_TRUE(fs::exists(root_ / "Settings.png"));

@@ -418,6 +418,46 @@ TEST(DemoGateTest, LeavingToTheRoleListIsAcknowledgedAndQuittingEndsTheSession) 
   gate.Stop();
 }
 
+// The shortcut bar: a new role's (the attack, the bolt, the potion) on
+// entering; a slot the client sends kept for the next entry.
+TEST(DemoGateTest, TheShortcutBarIsSentOnEntryAndKeptAcrossEntries) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  std::string roleId;
+  for (int entry = 0; entry < 2; ++entry) {
+    SCOPED_TRACE(entry);
+    {
+      Player p(gate.Port());
+      p.LogIn("ann", "s3cret");
+      ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+      p.Send("1:9");
+      const std::string list = p.Next("1:10");
+      const size_t at = list.find("f5[0].f1=") + 9;
+      roleId = list.substr(at, list.find('\n', at) - at);
+      p.Send("3:0 f2=" + roleId);
+      const std::string bar = p.Next("3:136");
+      EXPECT_TRUE(Has(bar, "f1=10") && Has(bar, "f2[0].f3=25") && Has(bar, "f2[1].f3=31") && Has(bar, "f2[2].f1=1") &&
+                  Has(bar, "f2[2].f3=1"))
+          << bar;
+      if (entry == 0) {
+        EXPECT_TRUE(Has(bar, "f2[5].f1=0") && Has(bar, "f2[5].f3=0")) << bar;
+        p.Send("3:135 f1=1 f2=5 f3=2 f4=77");
+        p.Send("3:135 f1=1 f2=12 f3=2 f4=78"); // no such slot: ignored
+        p.Send("1:9");
+        p.Next("1:10");
+      } else {
+        EXPECT_TRUE(Has(bar, "f2[5].f1=1") && Has(bar, "f2[5].f3=2") && Has(bar, "f2[5].f4=77")) << bar;
+      }
+    }
+    // The connection gone, the role is back in the account's list.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (gate.Players() != 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(gate.Players(), 0);
+  }
+  gate.Stop();
+}
+
 TEST(DemoGateTest, WrongPasswordsAndUnknownAccountsAreRefusedAlike) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
