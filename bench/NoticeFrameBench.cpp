@@ -11,7 +11,11 @@
 
 #include "BenchSmoke.h"
 #include "Core/Base/FileHelpers.h"
+#include "Core/Canvas/CanvasFontSupport.h"
+#include "Core/Canvas/CommandBuffer.h"
+#include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Canvas/DXCanvas.h"
+#include "Core/Font/RDCutString.h"
 #include "Core/Util/LogicClock.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/GUI/ActAnnRollWindow.h"
@@ -28,22 +32,30 @@ namespace {
 
 std::string BenchFolder() { return Os::ExecutableDirectory() + "\\notice-frame-bench"; }
 
-// A canvas whose text drawing only folds the call into a sum, with the
-// fixed font as its current one.
+// A recording canvas (its draw commands go into a command buffer, emptied
+// after each frame) with the fixed font as its only one; the texts drawn
+// are folded into a sum as well.
 class SumCanvas : public DXCanvas {
 public:
-  SumCanvas() : DXCanvas(nullptr, 0, 1024, 768, 0, 0) {}
+  SumCanvas() : DXCanvas(nullptr, 0, 1024, 768, 0, 0) {
+    SetCanvasFontLoader([](DXCanvas&, std::vector<RDSmartPtr<IRDFont>>& fonts) {
+      fonts.push_back(RDSmartPtr<IRDFont>(new TestFont()));
+    });
+    Init(0);
+    SetCullEnabled(0);
+    LoadFonts();
+    SetCanvasFontLoader(nullptr);
+    SelectFont("system");
+  }
   void DrawText(int32_t x, int32_t y, const char* text, uint32_t colour) override {
     sum += uint32_t(x) * 31u + uint32_t(y) + colour + static_cast<uint8_t>(text[0]);
     ++texts;
+    DXCanvas::DrawText(x, y, text, colour);
   }
-  void SpriteFlush() override { ++flushes; }
-  IRDFont* GetCurrentFont() override { return &font; }
-  IRDFont* FindFont(const char*) override { return &font; }
+  void EndOfFrame() { GetCommandBufferManager()->CurrentBuffer()->Reset(); }
   TestFont font;
   uint32_t sum = 0;
   int texts = 0;
-  int flushes = 0;
 };
 
 struct Line {
@@ -120,6 +132,7 @@ void WindowsFrame(SumCanvas& canvas) {
   w.wear->DrawPostM(&canvas);
   w.speaker->DrawPostM(&canvas);
   w.roll->DrawPostM(&canvas);
+  canvas.EndOfFrame();
 }
 
 void StraightFrame(SumCanvas& canvas) {
@@ -128,6 +141,7 @@ void StraightFrame(SumCanvas& canvas) {
     canvas.DrawText(line.x, line.y, line.text.c_str(), line.colour);
   for (int i = 0; i < 4; ++i)
     canvas.SpriteFlush();
+  canvas.EndOfFrame();
 }
 
 void BM_StraightLines(benchmark::State& state) {

@@ -38,6 +38,27 @@ void EquimentNoticWindow::FormatLine(const EquipWearRecord& record, char (&line)
                 static_cast<int>(record.dur), static_cast<int>(record.maxDur));
 }
 
+void EquimentNoticWindow::Refresh() {
+  const std::list<EquipWearRecord>& list = GameItemData::GetInstance()->GetEquipWearList();
+  bool same = list.size() == seen_.size();
+  auto s = seen_.begin();
+  for (auto r = list.begin(); same && r != list.end(); ++r, ++s)
+    same = r->itemId == s->itemId && r->dur == s->dur && r->maxDur == s->maxDur && r->flag == s->flag &&
+           r->name == s->name;
+  if (same)
+    return;
+  seen_.clear();
+  char line[kLineBytes];
+  for (const EquipWearRecord& r : list) {
+    Seen entry{r.itemId, r.dur, r.maxDur, r.flag, r.name, ColourOf(r), std::string()};
+    if (entry.colour != 0) {
+      FormatLine(r, line);
+      entry.line = line;
+    }
+    seen_.push_back(std::move(entry));
+  }
+}
+
 void EquimentNoticWindow::DrawPostM(ICanvas* canvas) {
   RD_TRY
   RDWnd2DBaseCL::DrawPostM(canvas);
@@ -46,14 +67,12 @@ void EquimentNoticWindow::DrawPostM(ICanvas* canvas) {
   if (const GameBasicSetting* settings = CGameSettingMgr::Instance()->GetBasicSetting())
     if (kShowOption < settings->m_BasicSettingData.size() && !settings->m_BasicSettingData[kShowOption])
       return;
+  Refresh();
   int32_t y = 0;
-  char line[kLineBytes];
-  for (const EquipWearRecord& record : GameItemData::GetInstance()->GetEquipWearList()) {
-    const uint32_t colour = ColourOf(record);
-    if (colour == 0)
+  for (const Seen& s : seen_) {
+    if (s.colour == 0)
       continue;
-    FormatLine(record, line);
-    canvas->DrawText(0, y, line, colour);
+    canvas->DrawText(0, y, s.line.c_str(), s.colour);
     y += kLinePitch;
   }
   canvas->SpriteFlush();

@@ -11,6 +11,7 @@
 // throws from the constructor, int 0). Game thread only.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GUI/src/RDWnd2DBaseCL.h"
 
@@ -37,4 +38,18 @@ public:
   // The record's line as drawn, into the buffer.
   static void FormatLine(const EquipWearRecord& record, char (&line)[kLineBytes]);
   static std::string LineOf(const EquipWearRecord& record);
+
+private:
+  // The lines of the wear list last seen, formatted once: the list is
+  // compared on every draw and the lines made again only when it changed.
+  struct Seen {
+    uint64_t itemId = 0;
+    uint32_t dur = 0, maxDur = 0, flag = 0;
+    std::string name;
+    uint32_t colour = 0;
+    std::string line;
+  };
+  void Refresh();
+
+  std::vector<Seen> seen_;
 };

@@ -33,6 +33,14 @@ constexpr uint8_t kRun = 0;
 // The gold coins among the currencies of a role attribute notice (0 is
 // experience).
 constexpr uint16_t kGoldCurrency = 4;
+// The request ids of the server's question box and input box.
+constexpr uint64_t kQuestionId = 501;
+constexpr uint64_t kAskId = 502;
+// The jerkin every role starts wearing, worn down to a warning.
+constexpr uint16_t kJerkinTemplate = 3;
+constexpr uint16_t kJerkinPos = 2;
+constexpr uint64_t kJerkinDur = 1000;
+constexpr uint64_t kJerkinMaxDur = 8000;
 // The chat channel of private lines between friends.
 constexpr uint8_t kFriendChannel = 5;
 // How long a purchase's goods are packed (the progress window shows it).
@@ -484,11 +492,18 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
     Send(out, c,
          "3:13 f1=" + N(item.id) + " f2=" + N(item.templateId) + " f3=" + N(uint64_t(item.x)) +
              " f4=" + N(uint64_t(item.y)));
+  const auto jerkin = world_.itemNames.find(kJerkinTemplate);
+  Send(out, c,
+       "3:33 f1.f1=" + N(kItemKind | nextItemId_++) + " f1.f2=" + N(kJerkinTemplate) + " f1.f3=" +
+           Quoted(jerkin == world_.itemNames.end() ? std::string("Jerkin") : jerkin->second) + " f1.f4=" + N(r.id) +
+           " f1.f5=" + N(kJerkinPos) + " f1.f6=1 f1.f7=" + N(kJerkinDur) + " f1.f8=" + N(kJerkinMaxDur));
   AcceptableQuests(out, c, r);
   FriendList(out, c, r);
   // The server's word to everyone: an announcement and a notice of two passes.
   Send(out, c, "7:23 f1=" + Quoted("Welcome") + " f2=" + Quoted("The meadow is open to " + r.name + ".") + " f3=5000");
   Send(out, c, "7:9 f1=0 f2=0 f3=2 f4=" + Quoted("Wolves roam the meadow: travel in pairs."));
+  Send(out, c, "7:8 f1=" + Quoted("The meadow's gate is open."));
+  Send(out, c, "7:10 f1=0 f2=0 f3=" + Quoted("Tonight: the wolf hunt at the old well."));
   Broadcast(out, PlayerAppear(r));
   roles_[r.id] = r;
 }
@@ -675,6 +690,23 @@ void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
     // Asks for the play-time notice instead of saying anything.
     if (r.connection >= 0)
       Send(out, r.connection, "3:30 f1=" + Quoted("防沉迷表单") + " f2=0");
+    return;
+  }
+  if (text == "@box" || text == "@ask") {
+    // The server's question box (two buttons) or input box; the answer
+    // (3:199 or 3:197) is logged as it arrives.
+    if (r.connection < 0)
+      return;
+    if (text == "@box") {
+      const std::string question = "Go hunting?#BUTTON1#Yes#BUTTONEND##BUTTON2#No#BUTTONEND#";
+      Send(out, r.connection, "3:198 f1=" + N(kQuestionId) + " f3=" + N(question.size()) + " f4=" + Hex(question));
+    } else {
+      const std::string prompt = "Your hunting ground:";
+      Send(out, r.connection, "3:196 f1=" + N(kAskId) + " f3=20 f4=" + N(prompt.size()) + " f5=" + Hex(prompt));
+      // And the notices of the hour, shown meanwhile.
+      Send(out, r.connection, "7:8 f1=" + Quoted("The hunt starts at the old well."));
+      Send(out, r.connection, "7:10 f1=0 f2=0 f3=" + Quoted("The wolf hunt begins."));
+    }
     return;
   }
   const std::string line = "2:3 f1=" + N(m->channel) + " f2.f1=" + Quoted(r.name) + " f2.f2=" + Quoted(text);
