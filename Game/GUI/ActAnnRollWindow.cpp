@@ -4,6 +4,7 @@
 
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Canvas/IRDFont.h"
+#include "Core/Canvas/ITexture.h"
 #include "Core/Font/RDCutString.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
@@ -89,6 +90,30 @@ void ActAnnRollWindow::OnTimer(uint32_t) {
     it = gone ? lines_.erase(it) : it + 1;
   }
   RD_CATCH("ActAnnRollWindow::OnTimer")
+}
+
+void ActAnnRollWindow::SetImageID(uint32_t id) {
+  RD_TRY
+  ICanvas* canvas = RDGetUICanvas();
+  RDSmartPtr<ITexture> texture;
+  if (id != 0 && canvas != nullptr && canvas->IsImageAvailable(id) != 0)
+    texture = canvas->GetTexture(id);
+  if (texture) {
+    imageId_ = id;
+    SetSizeM(texture->GetWidth(), texture->GetHeight());
+  } else {
+    imageId_ = 0;
+    CalSize();
+  }
+  RD_CATCH("ActAnnRollWindow::SetImageID")
+}
+
+bool ActAnnRollWindow::DrawM(ICanvas* canvas) {
+  RD_TRY
+  if (canvas != nullptr && imageId_ != 0)
+    canvas->DrawImage(0, 0, imageId_, 0);
+  return RDWnd2DBaseCL::DrawM(canvas);
+  RD_CATCH("ActAnnRollWindow::DrawM")
 }
 
 void ActAnnRollWindow::DrawPostM(ICanvas* canvas) {

@@ -39,8 +39,15 @@ public:
   ActAnnRollWindow(const std::string& name, RDWnd2DBaseCL* parent);
   ~ActAnnRollWindow() override;
 
+  // The background picture (when one is set), then the tree.
+  bool DrawM(ICanvas* canvas) override;
   // The lines, over the panel's picture (its children are drawn first).
   void DrawPostM(ICanvas* canvas) override;
+  // The picture becomes the background only when the canvas has it, and the
+  // window takes its size; otherwise the id is cleared and the window takes
+  // back the size of its children.
+  void SetImageID(uint32_t id) override;
+  uint32_t GetImageID() const { return imageId_; }
 
   // One step: every line up a pixel, its alpha by its height.
   virtual void OnTimer(uint32_t id);
@@ -57,4 +64,5 @@ private:
   static IRDFont* RollFont();
 
   std::deque<RollLine> lines_;
+  uint32_t imageId_ = 0;
 };

@@ -57,25 +57,26 @@ protected:
 TEST_F(NoticePixels, NoticesShowAndTheQuestionBoxAnswers) {
   WriteFolder({});
   const std::string question = "Q#BUTTON1#Yes#BUTTONEND##BUTTON2#No#BUTTONEND#";
-  const std::string out = Run("expect PKNotic 20000\n"
-                              "open GameMainInterface\n"
-                              "wait 6000\n"
-                              "shot Quiet\n"
-                              "recv 2:63 f1=\"Crier\" f2=\"Hear ye, hear ye, the hunt is on\"\n"
-                              "recv 2:4 f1=8 f3=\"The meadow's gate is open\"\n"
-                              "recv 2:4 f1=8 f3=\"The wolves are out\"\n"
-                              "recv 2:4 f1=8 f3=\"The third line goes from dawn to dusk for every hunter here\"\n"
-                              "recv 3:198 f1=7 f3=" +
-                              std::to_string(question.size()) + " f4=" + HexText(question) +
-                              "\n"
-                              "expect SeverReqMessageBox 10000\n"
-                              "wait 1500\n"
-                              "windows\n"
-                              "click SeverReqMessageBox\\Button1\n"
-                              "gone SeverReqMessageBox 10000\n"
-                              "wait 300\n"
-                              "shot Notices\n"
-                              "quit\n");
+  const std::string out =
+      Run("expect PKNotic 20000\n"
+          "open GameMainInterface\n"
+          "wait 6000\n"
+          "shot Quiet\n"
+          "recv 2:63 f1=\"Crier\" f2=\"Hear ye, hear ye, the hunt is on\"\n"
+          "recv 2:4 f1=8 f3=\"The meadow's gate is open\"\n"
+          "recv 2:4 f1=8 f3=\"The wolves are out\"\n"
+          "recv 2:4 f1=8 f3=\"The third line goes from dawn to dusk for every hunter here\"\n"
+          "recv 3:198 f1=7 f3=" +
+          std::to_string(question.size()) + " f4=" + HexText(question) +
+          "\n"
+          "expect SeverReqMessageBox 10000\n"
+          "wait 1500\n"
+          "windows\n"
+          "click SeverReqMessageBox\\Button1\n"
+          "gone SeverReqMessageBox 10000\n"
+          "wait 300\n"
+          "shot Notices\n"
+          "quit\n");
   ASSERT_TRUE(ended_);
   EXPECT_EQ(exitCode_, 0) << out << ReadAll(Err());
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;

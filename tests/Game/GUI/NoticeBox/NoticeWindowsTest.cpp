@@ -3,6 +3,8 @@
 // announcement's lines, heights and alphas.
 #include <gtest/gtest.h>
 
+#include "Core/Canvas/TestTexture.h"
+#include "Core/Texture/IAnimTexture.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Tools.h"
 #include "Game/GUI/ActAnnRollWindow.h"
@@ -162,6 +164,58 @@ TEST_F(SpeakerWindowTest, TheChatStoresLineShowsForFifteenSecondsWrappedAtThreeH
   EXPECT_TRUE(canvas.texts.empty());
 }
 
+// The loudspeaker's effect: four frames, the counter set by the test.
+class EffectTexture : public TestTexture, public IAnimTexture {
+public:
+  EffectTexture() : TestTexture(SpeakerWindow::kEffectImage) {}
+  IAnimTexture* GetAnimTexture() override { return this; }
+  int32_t GetFrameCounter() override { return counter; }
+  void SetFrameCounter(int32_t c) override { counter = c; }
+  int32_t GetFrameCount() override { return 4; }
+  int32_t GetFrameInterval() override { return 100; }
+  void SetFrameInterval(int32_t) override {}
+  RDSmartPtr<ITexture>& GetFrame(RDSmartPtr<ITexture>& out, int32_t) override { return out; }
+  int32_t counter = 0;
+};
+
+class EffectCanvas : public TextLog {
+public:
+  EffectCanvas() : effect(new EffectTexture()) {}
+  RDSmartPtr<ITexture> GetTexture(uint32_t id) override {
+    return id == SpeakerWindow::kEffectImage ? RDSmartPtr<ITexture>(effect.get()) : RDSmartPtr<ITexture>();
+  }
+  void PushRenderState(uint32_t state, uint32_t value) override {
+    states.push_back(std::to_string(state) + "=" + std::to_string(value));
+  }
+  void PopRenderState(uint32_t state) override { states.push_back("pop " + std::to_string(state)); }
+  RDSmartPtr<EffectTexture> effect;
+  std::vector<std::string> states;
+};
+
+TEST_F(SpeakerWindowTest, TheEffectPlaysOnceAddedAndASecondMessageDoesNotRewindIt) {
+  SpeakerWindow* speaker = Hud()->GetSpeakerWindow();
+  EffectCanvas canvas;
+  speaker->SetSpeakerText("first");
+  speaker->DrawPostM(&canvas);
+  EXPECT_EQ(canvas.states, (std::vector<std::string>{"19=2", "20=2", "pop 20", "pop 19"}));
+  ASSERT_FALSE(canvas.effect->draws.empty());
+  EXPECT_EQ(canvas.effect->draws[0].x, 0);
+  EXPECT_EQ(canvas.effect->draws[0].y, -40);
+  canvas.effect->counter = 2;
+  speaker->SetSpeakerText("second");
+  speaker->DrawPostM(&canvas);
+  EXPECT_TRUE(speaker->IsFlashing());
+  EXPECT_EQ(canvas.effect->counter, 2);
+  // At its last frame it ends and rests at the first.
+  canvas.effect->counter = 3;
+  speaker->DrawPostM(&canvas);
+  EXPECT_FALSE(speaker->IsFlashing());
+  EXPECT_EQ(canvas.effect->counter, 0);
+  const size_t draws = canvas.effect->draws.size();
+  speaker->DrawPostM(&canvas);
+  EXPECT_EQ(canvas.effect->draws.size(), draws);
+}
+
 using ActAnnRollWindowTest = NoticeBoxTest;
 
 TEST_F(ActAnnRollWindowTest, ALongTextKeepsTwoLinesStackedBelowTheStart) {
@@ -216,6 +270,19 @@ TEST_F(ActAnnRollWindowTest, ALineFadesInRisesAndFadesOut) {
   EXPECT_EQ(canvas.texts[0].colour, 0x08FEE24Eu);
   roll->OnTimer(0);
   EXPECT_TRUE(roll->GetLines().empty());
+}
+
+TEST_F(ActAnnRollWindowTest, APictureSizesTheWindowOnlyWhenTheCanvasHasIt) {
+  ActAnnRollWindow* roll = Hud()->GetActAnnRollWindow();
+  const RDSize before = roll->GetSizeM();
+  // The loudspeaker strip's picture: 400 x 24.
+  roll->SetImageID(1991000120);
+  EXPECT_EQ(roll->GetImageID(), 1991000120u);
+  EXPECT_EQ(roll->GetSizeM().width, 400);
+  roll->SetImageID(123456789);
+  EXPECT_EQ(roll->GetImageID(), 0u);
+  EXPECT_EQ(roll->GetSizeM().width, before.width);
+  EXPECT_EQ(roll->GetSizeM().height, before.height);
 }
 
 } // namespace
