@@ -55,6 +55,8 @@ InputBoxCL::InputBoxCL(const std::string& name, RDWndBaseCL* parent, int32_t pur
     if (purpose == kDropMoney)
       textEdit_->SetBNumber(1);
     textEdit_->SetActiveM(true);
+    // Typing goes straight into the input.
+    textEdit_->SetKeyFocusM(true);
     textEdit_->SetEventHandler1500(WndEventCB(this, &InputBoxCL::OnEnter));
   }
   int32_t parentWidth = LogicalScreen::Get().width;

@@ -203,6 +203,18 @@ TEST_F(InputBoxTest, EnterConfirmsAndAReleaseOffTheButtonDoesNothing) {
   box->GetTextEdit()->OnKeyDownM(Wnd::kVkReturn, 0);
   EXPECT_FALSE(Open(box));
   EXPECT_EQ(Sent().size(), 1u);
+  RDGuiUpDatedataM();
+
+  // Typed at once into the input; Enter sends it.
+  net.frames.clear();
+  box = Make(InputBoxCL::kServerQuestion);
+  RDGuiUpDatedataM();
+  for (char c : std::string("ok"))
+    RDPostMessageGUI(nullptr, Wnd::kMsgChar, uintptr_t(c), 0);
+  EXPECT_EQ(box->GetTextEdit()->GetTextM(), "ok");
+  RDPostMessageGUI(nullptr, Wnd::kMsgKeyDown, Wnd::kVkReturn, 0);
+  EXPECT_FALSE(Open(box));
+  EXPECT_EQ(Sent().size(), 1u);
 }
 
 TEST_F(InputBoxTest, IsCentredModalAndClosedByCancelOrEsc) {
