@@ -36,11 +36,6 @@ constexpr uint16_t kGoldCurrency = 4;
 // The request ids of the server's question box and input box.
 constexpr uint64_t kQuestionId = 501;
 constexpr uint64_t kAskId = 502;
-// The jerkin every role starts wearing, worn down to a warning.
-constexpr uint16_t kJerkinTemplate = 3;
-constexpr uint16_t kJerkinPos = 2;
-constexpr uint64_t kJerkinDur = 1000;
-constexpr uint64_t kJerkinMaxDur = 8000;
 // The chat channel of private lines between friends.
 constexpr uint8_t kFriendChannel = 5;
 // How long a purchase's goods are packed (the progress window shows it).
@@ -492,11 +487,6 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
     Send(out, c,
          "3:13 f1=" + N(item.id) + " f2=" + N(item.templateId) + " f3=" + N(uint64_t(item.x)) +
              " f4=" + N(uint64_t(item.y)));
-  const auto jerkin = world_.itemNames.find(kJerkinTemplate);
-  Send(out, c,
-       "3:33 f1.f1=" + N(kItemKind | nextItemId_++) + " f1.f2=" + N(kJerkinTemplate) + " f1.f3=" +
-           Quoted(jerkin == world_.itemNames.end() ? std::string("Jerkin") : jerkin->second) + " f1.f4=" + N(r.id) +
-           " f1.f5=" + N(kJerkinPos) + " f1.f6=1 f1.f7=" + N(kJerkinDur) + " f1.f8=" + N(kJerkinMaxDur));
   AcceptableQuests(out, c, r);
   FriendList(out, c, r);
   // The server's word to everyone: an announcement and a notice of two passes.

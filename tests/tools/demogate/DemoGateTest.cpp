@@ -347,7 +347,7 @@ TEST(DemoGateTest, TheEldersQuestIsOfferedAcceptedAndCountsTheKill) {
   gate.Stop();
 }
 
-TEST(DemoGateTest, EnteringWearsTheJerkinAndTheChatAsksTheServersBoxes) {
+TEST(DemoGateTest, EnteringNoticesAndTheChatAsksTheServersBoxes) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
@@ -357,10 +357,6 @@ TEST(DemoGateTest, EnteringWearsTheJerkinAndTheChatAsksTheServersBoxes) {
   const std::string list = p.Next("1:10");
   p.Send("3:0 f2=" +
          list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
-  const std::string jerkin = p.Next("3:33");
-  EXPECT_TRUE(Has(jerkin, "f1.f2=3") && Has(jerkin, "f1.f5=2") && Has(jerkin, "f1.f7=1000") &&
-              Has(jerkin, "f1.f8=8000"))
-      << jerkin;
   EXPECT_TRUE(Has(p.Next("7:8"), "f1=\"The meadow's gate is open.\""));
   EXPECT_NE(p.Next("7:10").find("\nf3=\"Tonight"), std::string::npos);
 
