@@ -371,7 +371,7 @@ void GameMain::OnWorldLButtonUp(int32_t x, int32_t y, uintptr_t wparam) {
     RDWndBaseCL* desktop = RDGetDeskTop();
     if (InputBoxCL* box = windows.InputBoxCL_InputBoxCL("InputBox", desktop, kMoneyInputPurpose, 1)) {
       windows.InputBoxCL_SetMaxTextLength(box, windows.Tools_GetInputMoneyMaxCharNum());
-      windows.InputBoxCL_SetText(box, "请输入要丢弃金币的数量:");
+      windows.InputBoxCL_SetTextM(box, "请输入要丢弃金币的数量:");
     }
     mouse_->SetMoneyOnMouse(0);
     return;

@@ -84,6 +84,9 @@ std::string GetTimeLengthString(uint32_t seconds);
 uint64_t GetPlayerSelfGUID();
 std::string GetPlayerSelfName();
 std::string GetPlayerSelfFamilyName();
+// The local player's 64-bit money (extended attribute 4); 0 without a
+// local player.
+uint64_t GetPlayerSelfMoney();
 // The local player's allow-team switch (attribute 191) is on; false
 // without a local player.
 bool GetSelfTeamSwitch();

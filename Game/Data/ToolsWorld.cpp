@@ -9,6 +9,7 @@
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaHelp.h"
 #include "GameBaseLib/Audio/SoundManagerCL.h"
+#include "GameBaseLib/CRoleProperty.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "GameBaseLib/Terrain/GameUtilty.h"
@@ -18,6 +19,9 @@ namespace Tools {
 namespace {
 
 RDSmartPtr<CPlayerSelf> LocalPlayer() { return GameSence::Instance()->GetPlayerSelf(); }
+
+// The money's place in the extended attributes.
+constexpr int kMoneyAttribute = 4;
 
 // The kept handle as the sound manager takes it (0 when none).
 uint16_t SoundHandle(int field) { return static_cast<uint16_t>(field & 0xFFFF); }
@@ -45,6 +49,14 @@ std::string GetPlayerSelfFamilyName() {
   RDSmartPtr<CPlayerSelf> self = LocalPlayer();
   return self ? self->GetFamilyName() : std::string();
   RD_CATCH("Tools::GetPlayerSelfFamilyName")
+}
+
+uint64_t GetPlayerSelfMoney() {
+  RD_TRY
+  RDSmartPtr<CPlayerSelf> self = LocalPlayer();
+  CRoleProperty* property = self ? self->GetProperty() : nullptr;
+  return property ? static_cast<uint64_t>(property->GetProp().extAttributes[kMoneyAttribute]) : 0;
+  RD_CATCH("Tools::GetPlayerSelfMoney")
 }
 
 bool GetSelfTeamSwitch() {

@@ -7,6 +7,7 @@
 #include "Game/Data/CAnnPlayDataMgr.h"
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/Data/Tools.h"
+#include "Game/GUI/ActAnnRollWindow.h"
 #include "Game/GUI/AnnReplayWnd.h"
 #include "Game/GUI/AudioSet.h"
 #include "Game/GUI/CampaignLeft.h"
@@ -22,14 +23,17 @@
 #include "Game/GUI/GameRoleWindowSeam.h"
 #include "Game/GUI/GameSettingDlg.h"
 #include "Game/GUI/LittleMap.h"
+#include "Game/GUI/InputBoxCL.h"
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/ProgressBar.h"
 #include "Game/GUI/QuestDlg.h"
 #include "Game/GUI/RelifeDialog.h"
 #include "Game/GUI/SelectRole.h"
+#include "Game/GUI/ServerReqMessageBox.h"
 #include "Game/GUI/ServerSelect.h"
 #include "Game/GUI/SkillBar.h"
+#include "Game/GUI/SpeakerWindow.h"
 #include "Game/GUI/SysAnnWindow.h"
 #include "Game/GUI/SysMsgWindow.h"
 #include "Game/GUI/TaskOperationDlg.h"
@@ -289,6 +293,73 @@ bool GameWindowSeam::ChatWindow_IsInputTextEmpty(ChatWindow* chat) {
 
 SysMsgWindow* GameWindowSeam::GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) {
   return hud != nullptr ? hud->GetSysMsgWindow() : nullptr;
+}
+
+ActAnnRollWindow* GameWindowSeam::GameMainInterface_GetActAnnRollWindow(GameMainInterface* hud) {
+  return hud != nullptr ? hud->GetActAnnRollWindow() : nullptr;
+}
+
+void GameWindowSeam::SysMsgWindow_AddMsg(SysMsgWindow* window, const std::string& text) {
+  if (window != nullptr)
+    window->AddMsg(text.c_str());
+}
+
+void GameWindowSeam::ActAnnRollWindow_AddAnnounce(ActAnnRollWindow* window, int32_t, int32_t, const std::string& text) {
+  if (window != nullptr)
+    window->OnAnnounceMsg(text.c_str());
+}
+
+void GameWindowSeam::SpeakerWindow_ShowSpeakerText(GameMainInterface* hud, const std::string& text) {
+  if (SpeakerWindow* speaker = hud != nullptr ? hud->GetSpeakerWindow() : nullptr)
+    speaker->SetSpeakerText(text.c_str());
+}
+
+InputBoxCL* GameWindowSeam::InputBoxCL_InputBoxCL(const std::string& layout, RDWndBaseCL* parent, int32_t purpose,
+                                                  int32_t flag) {
+  try {
+    return new InputBoxCL(layout, parent, purpose, flag);
+  } catch (...) {
+    // The layout is missing: the toolkit has said so already.
+    return nullptr;
+  }
+}
+
+void GameWindowSeam::InputBoxCL_SetMaxTextLength(InputBoxCL* box, int32_t length) {
+  if (box != nullptr)
+    box->SetMaxTextLength(length);
+}
+
+void GameWindowSeam::InputBoxCL_SetTextM(InputBoxCL* box, const std::string& title) {
+  if (box != nullptr)
+    box->SetTextM(title);
+}
+
+void GameWindowSeam::InputBoxCL_SetText(InputBoxCL* box, const std::string& text) {
+  if (box != nullptr)
+    box->SetText(text);
+}
+
+void GameWindowSeam::InputBoxCL_SetRequestValue(InputBoxCL* box, uint32_t value) {
+  if (box != nullptr)
+    box->SetRequestParam(value);
+}
+
+void GameWindowSeam::ServerReqMessageBox_ServerReqMessageBox(
+    const std::string& name, uint32_t requestId, const std::vector<std::pair<std::string, int32_t>>& buttons,
+    const std::string& text) {
+  ServerReqMessageBox* box = nullptr;
+  try {
+    box = new ServerReqMessageBox(name);
+  } catch (...) {
+    return; // the layout is missing: the toolkit has said so already
+  }
+  std::vector<std::string> labels;
+  for (const auto& button : buttons)
+    labels.push_back(button.first);
+  box->SetCloseByESCM(true);
+  box->SetRequestID(requestId);
+  box->SetButtons(labels);
+  box->SetMessageText(text);
 }
 
 TeamMemberWindow* GameWindowSeam::GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) {

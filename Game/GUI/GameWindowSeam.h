@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Game/GUI/GameItemWindowSeam.h"
 #include "Game/Seams/LoginWindowSeam.h"
@@ -80,6 +82,24 @@ public:
   bool ChatWindow_IsInputEditActive(ChatWindow* chat) override;
   bool ChatWindow_IsInputTextEmpty(ChatWindow* chat) override;
   SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;
+  ActAnnRollWindow* GameMainInterface_GetActAnnRollWindow(GameMainInterface* hud) override;
+  // The notice windows: a system line, an activity announcement (its text)
+  // and the loudspeaker line of the display's speaker strip.
+  void SysMsgWindow_AddMsg(SysMsgWindow* window, const std::string& text) override;
+  void ActAnnRollWindow_AddAnnounce(ActAnnRollWindow* window, int32_t a, int32_t b, const std::string& text) override;
+  void SpeakerWindow_ShowSpeakerText(GameMainInterface* hud, const std::string& text) override;
+  // The input box (null when its layout is missing) and its settings.
+  InputBoxCL* InputBoxCL_InputBoxCL(const std::string& layout, RDWndBaseCL* parent, int32_t purpose,
+                                    int32_t flag) override;
+  void InputBoxCL_SetMaxTextLength(InputBoxCL* box, int32_t length) override;
+  void InputBoxCL_SetTextM(InputBoxCL* box, const std::string& title) override;
+  void InputBoxCL_SetText(InputBoxCL* box, const std::string& text) override;
+  void InputBoxCL_SetRequestValue(InputBoxCL* box, uint32_t value) override;
+  // The server's question box, closed by ESC; its buttons answer their
+  // positions.
+  void ServerReqMessageBox_ServerReqMessageBox(const std::string& name, uint32_t requestId,
+                                               const std::vector<std::pair<std::string, int32_t>>& buttons,
+                                               const std::string& text) override;
   TeamMemberWindow* GameMainInterface_GetTeamMemberWindow(GameMainInterface* hud) override;
   FriendChatMinWnd* GameMainInterface_GetFriendChatMinWnd(GameMainInterface* hud) override;
   SysAnnWindow* GameMainInterface_GetSysAnnWindow(GameMainInterface* hud) override;

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int32_t kServerInputPurpose = 19;
 constexpr size_t kBoxTextMost = 1023;
+// The longest name the apprentice and proposal boxes take.
+constexpr int32_t kNameInputMost = 14;
 constexpr int32_t kHorseSuccessOffset = 22;
 constexpr char kServerBoxName[] = "SeverReqMessageBox";
 constexpr int32_t kWebBoxSize = 400;
@@ -121,8 +123,10 @@ bool OpenForm(const std::string& name, const std::string& data) {
     OpenFixSell(2);
   } else if (name == "拜师表单" || name == "求婚表单") {
     const bool apprentice = name == "拜师表单";
-    if (InputBoxCL* box = w.InputBoxCL_InputBoxCL("InputBox", RDGetDeskTop(), apprentice ? 14 : 15, 0))
-      w.InputBoxCL_SetText(box, apprentice ? "输入你拜师对象的名字:" : "输入你求婚对象名字:");
+    if (InputBoxCL* box = w.InputBoxCL_InputBoxCL("InputBox", RDGetDeskTop(), apprentice ? 14 : 15, 1)) {
+      w.InputBoxCL_SetTextM(box, apprentice ? "输入你拜师对象的名字:" : "输入你求婚对象名字:");
+      w.InputBoxCL_SetMaxTextLength(box, kNameInputMost);
+    }
   } else if (name == "结婚表单") {
     stores.CShowFromDataMgr_ShowProposal(data);
   } else if (name == "交易行表单") {
@@ -256,10 +260,10 @@ void CClientGSImpl::OnRecv_FormResultNtf(const FormResultNtf* m) {
 
 void CClientGSImpl::OnRecv_InputBoxNtf(const InputBoxNtf* m) {
   WindowManagerSeam& w = FormWindows();
-  InputBoxCL* box = w.InputBoxCL_InputBoxCL("InputBox", RDGetDeskTop(), kServerInputPurpose, 0);
+  InputBoxCL* box = w.InputBoxCL_InputBoxCL("InputBox", RDGetDeskTop(), kServerInputPurpose, 1);
   if (!box)
     return;
-  w.InputBoxCL_SetText(box, BlockText(m->promptText, m->promptTextCarried(), kBoxTextMost));
+  w.InputBoxCL_SetTextM(box, BlockText(m->promptText, m->promptTextCarried(), kBoxTextMost));
   w.InputBoxCL_SetRequestValue(box, m->requestId);
   w.InputBoxCL_SetMaxTextLength(box, m->maxInputLength);
 }

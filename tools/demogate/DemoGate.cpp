@@ -35,6 +35,9 @@ constexpr uint8_t kRun = 0;
 constexpr uint16_t kGoldCurrency = 4;
 // The leave request's kind that goes back to the role list.
 constexpr uint8_t kExitToRoleList = 2;
+// The request ids of the server's question box and input box.
+constexpr uint64_t kQuestionId = 501;
+constexpr uint64_t kAskId = 502;
 // The chat channel of private lines between friends, and of private lines
 // to any role by name.
 constexpr uint8_t kFriendChannel = 5;
@@ -599,6 +602,8 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
   Send(out, c, std::string("7:9 f1=0 f2=0 f3=2 f4=") + Quoted(kEntryNotice));
   // And a notice in the chat panel, in the colours its keys name.
   Send(out, c, std::string("7:11 ") + kNoticeColours + " f3=" + Quoted("The bell tolls at dusk."));
+  Send(out, c, "7:8 f1=" + Quoted("The meadow's gate is open."));
+  Send(out, c, "7:10 f1=0 f2=0 f3=" + Quoted("Tonight: the wolf hunt at the old well."));
   Broadcast(out, PlayerAppear(r));
   roles_[r.id] = r;
 }
@@ -827,6 +832,23 @@ void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
     // before the client has put up the strip that shows it.
     if (r.connection >= 0)
       Send(out, r.connection, std::string("7:9 f1=0 f2=0 f3=2 f4=") + Quoted(kEntryNotice));
+    return;
+  }
+  if (text == "@box" || text == "@ask") {
+    // The server's question box (two buttons) or input box; the answer
+    // (3:199 or 3:197) is logged as it arrives.
+    if (r.connection < 0)
+      return;
+    if (text == "@box") {
+      const std::string question = "Go hunting?#BUTTON1#Yes#BUTTONEND##BUTTON2#No#BUTTONEND#";
+      Send(out, r.connection, "3:198 f1=" + N(kQuestionId) + " f3=" + N(question.size()) + " f4=" + Hex(question));
+    } else {
+      const std::string prompt = "Your hunting ground:";
+      Send(out, r.connection, "3:196 f1=" + N(kAskId) + " f3=20 f4=" + N(prompt.size()) + " f5=" + Hex(prompt));
+      // And the notices of the hour, shown meanwhile.
+      Send(out, r.connection, "7:8 f1=" + Quoted("The hunt starts at the old well."));
+      Send(out, r.connection, "7:10 f1=0 f2=0 f3=" + Quoted("The wolf hunt begins."));
+    }
     return;
   }
   const std::string line = "2:3 f1=" + N(m->channel) + " f2.f1=" + Quoted(r.name) + " f2.f2=" + Quoted(text);

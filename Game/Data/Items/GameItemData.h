@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Game/GameToServer/SharedRecords.h"
@@ -61,6 +62,9 @@ public:
   // The start tick of a timed item (item timers, then temporary timers).
   bool GetItemTime(uint64_t id, uint32_t& tick);
   const std::list<EquipWearRecord>& GetEquipWearList() const { return wearList_; }
+  // The wear list as given, in place of the worn items' (the notice's
+  // suites).
+  void SetEquipWearListForTest(std::list<EquipWearRecord> list) { wearList_ = std::move(list); }
   uint32_t GetPackItemCount() const { return packItemCount_; }
   void SetNeedUpdate() { needUpdate_ = 1; }
   uint32_t GetNeedUpdate() const { return needUpdate_; }

@@ -66,7 +66,7 @@ void Refuse(const char* line) { RequestWindows().Tools_AddTempSystemInfo(line, k
 // only when given.
 void OpenFamilyInput(int32_t purpose, const char* title, int32_t maxLength, const char* entry = nullptr) {
   WindowManagerSeam& windows = RequestWindows();
-  InputBoxCL* box = windows.InputBoxCL_InputBoxCL("InputBox", RDGetDeskTop(), purpose, 0);
+  InputBoxCL* box = windows.InputBoxCL_InputBoxCL("InputBox", RDGetDeskTop(), purpose, 1);
   if (!box)
     return;
   windows.InputBoxCL_SetTextM(box, title);

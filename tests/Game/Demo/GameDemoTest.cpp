@@ -632,6 +632,10 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_TRUE(counted) << out;
     EXPECT_NE(log.find(" 3:41 "), std::string::npos) << log;
   }
+  // The server's boxes answered: the second button's position, the typed text.
+  EXPECT_NE(log.find("3:199 MessageBoxReq f1=501 f2=1"), std::string::npos) << log;
+  EXPECT_NE(log.find("3:197 InputBoxReq f1=502 f2=\"meadow\""), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(root_ / "Notices.png"));
 
   // The settings: "免Shift" in the user folder's basic settings, the red
   // potion's row on below 60 in the role's own protection settings.

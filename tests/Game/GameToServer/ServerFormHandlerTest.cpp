@@ -98,8 +98,9 @@ TEST_F(ServerFormHandlerTest, TheFormChainOpensItsWindowsAndAnUnknownNameIsEvent
         "call FixSellItemGUI::SetMode obj 1", "call Package::MoveTo obj 0 0"}},
       {"结婚表单", {"call CShowFromDataMgr::ShowProposal \"ab\""}},
       {"拜师表单",
-       {"call InputBoxCL::InputBoxCL \"InputBox\" obj 14 0",
-        "call InputBoxCL::SetText obj \"" + Utf8("输入你拜师对象的名字:") + "\""}},
+       {"call InputBoxCL::InputBoxCL \"InputBox\" obj 14 1",
+        "call InputBoxCL::SetTextM obj \"" + Utf8("输入你拜师对象的名字:") + "\"",
+        "call InputBoxCL::SetMaxTextLength obj 14"}},
       {"帐号安全", {"call DefendPanel::DefendPanel \"DefendPanel\""}},
       {"精炼表单EX", {"lua-event 52 [1]=\"" + Utf8("精炼表单EX") + "\" [2]=\"ab\""}},
   };
@@ -127,7 +128,7 @@ TEST_F(ServerFormHandlerTest, FormResultsGoToTheirWindowsOrEventFiftyThree) {
 
 TEST_F(ServerFormHandlerTest, TheServersInputBoxAsksWithPurposeNineteen) {
   EXPECT_EQ(CallsOf(Text32(196, 77, "name?")),
-            (Lines{"call InputBoxCL::InputBoxCL \"InputBox\" obj 19 0", "call InputBoxCL::SetText obj \"name?\"",
+            (Lines{"call InputBoxCL::InputBoxCL \"InputBox\" obj 19 1", "call InputBoxCL::SetTextM obj \"name?\"",
                    "call InputBoxCL::SetRequestValue obj 77", "call InputBoxCL::SetMaxTextLength obj 12"}));
 }
 

@@ -84,7 +84,7 @@ TEST_F(InputTest, MoneyLetGoOverTheWorldAsksHowMuch) {
       "call InputBoxCL::InputBoxCL \"InputBox\" obj 16 1",
       "call Tools::GetInputMoneyMaxCharNum",
       "call InputBoxCL::SetMaxTextLength obj 0",
-      std::string("call InputBoxCL::SetText obj \"") + reinterpret_cast<const char*>(u8"请输入要丢弃金币的数量:") +
+      std::string("call InputBoxCL::SetTextM obj \"") + reinterpret_cast<const char*>(u8"请输入要丢弃金币的数量:") +
           "\"",
   };
   EXPECT_EQ(seamCalls, expected);

@@ -458,6 +458,44 @@ TEST(DemoGateTest, TheShortcutBarIsSentOnEntryAndKeptAcrossEntries) {
   gate.Stop();
 }
 
+TEST(DemoGateTest, EnteringNoticesAndTheChatAsksTheServersBoxes) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  p.Send("3:0 f2=" +
+         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  EXPECT_TRUE(Has(p.Next("7:8"), "f1=\"The meadow's gate is open.\""));
+  EXPECT_NE(p.Next("7:10").find("\nf3=\"Tonight"), std::string::npos);
+
+  p.Send("2:2 f1=1 f2=\"@box\"");
+  const std::string box = p.Next("3:198");
+  EXPECT_TRUE(Has(box, "f1=501") && Has(box, "f3=56")) << box;
+  p.Send("3:199 f1=501 f2=1");
+  p.Send("2:2 f1=1 f2=\"@ask\"");
+  const std::string ask = p.Next("3:196");
+  EXPECT_TRUE(Has(ask, "f1=502") && Has(ask, "f3=20")) << ask;
+  p.Send("3:197 f1=502 f2=\"meadow\"");
+  // The answers are in the log; the two asks said nothing on the channel.
+  const auto logged = [&gate](const std::string& what) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      for (const auto& l : gate.Lines())
+        if (l.find(what) != std::string::npos)
+          return true;
+      if (std::chrono::steady_clock::now() > until)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  EXPECT_TRUE(logged("3:199 MessageBoxReq f1=501 f2=1"));
+  EXPECT_TRUE(logged("3:197 InputBoxReq f1=502 f2=\"meadow\""));
+  gate.Stop();
+}
+
 TEST(DemoGateTest, WrongPasswordsAndUnknownAccountsAreRefusedAlike) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());

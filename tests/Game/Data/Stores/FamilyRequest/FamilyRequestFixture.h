@@ -35,6 +35,20 @@ public:
     lines.push_back(text);
     colours.push_back(colour);
   }
+  // The input boxes stay reported calls: the suite reads what was asked.
+  InputBoxCL* InputBoxCL_InputBoxCL(const std::string& layout, RDWndBaseCL* parent, int32_t purpose,
+                                    int32_t flag) override {
+    return WindowManagerForm::InputBoxCL_InputBoxCL(layout, parent, purpose, flag);
+  }
+  void InputBoxCL_SetMaxTextLength(InputBoxCL* box, int32_t length) override {
+    WindowManagerForm::InputBoxCL_SetMaxTextLength(box, length);
+  }
+  void InputBoxCL_SetTextM(InputBoxCL* box, const std::string& title) override {
+    WindowManagerForm::InputBoxCL_SetTextM(box, title);
+  }
+  void InputBoxCL_SetText(InputBoxCL* box, const std::string& text) override {
+    WindowManagerForm::InputBoxCL_SetText(box, text);
+  }
   std::vector<int32_t> messages;
   std::vector<std::string> lines;
   std::vector<uint32_t> colours;

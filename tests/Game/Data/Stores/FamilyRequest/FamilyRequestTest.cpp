@@ -196,7 +196,7 @@ TEST_F(FamilyPrompts, QuittingAsksThenTakesThePartingWords) {
   ClickOk(TopBox());
   EXPECT_EQ(CallsStarting("InputBoxCL::"),
             (std::vector<std::string>{
-                "call InputBoxCL::InputBoxCL \"InputBox\" obj 6 0", "call InputBoxCL::SetTextM obj \"临别赠言:\"",
+                "call InputBoxCL::InputBoxCL \"InputBox\" obj 6 1", "call InputBoxCL::SetTextM obj \"临别赠言:\"",
                 "call InputBoxCL::SetMaxTextLength obj 255", "call InputBoxCL::SetText obj \"\""}));
   EXPECT_TRUE(Sent().empty());
 
@@ -228,7 +228,7 @@ TEST_F(FamilyPrompts, KickedEmptiesTheFamilyKeepsTheWarsAndOffersPartingWords) {
   }
   // Only the notice with a leader opens the box.
   EXPECT_EQ(CallsStarting("InputBoxCL::"),
-            (std::vector<std::string>{"call InputBoxCL::InputBoxCL \"InputBox\" obj 7 0",
+            (std::vector<std::string>{"call InputBoxCL::InputBoxCL \"InputBox\" obj 7 1",
                                       "call InputBoxCL::SetTextM obj \"临别赠言:\"",
                                       "call InputBoxCL::SetMaxTextLength obj 255",
                                       "call InputBoxCL::SetText obj \"您被 Oak 行会的 Ann 会长 踢出了行会\""}));
@@ -301,7 +301,7 @@ TEST_F(FamilyPrompts, TheNameAndTargetPromptsOpenTheirInputBoxes) {
     Clear();
     c.run();
     EXPECT_EQ(CallsStarting("InputBoxCL::"),
-              (std::vector<std::string>{"call InputBoxCL::InputBoxCL \"InputBox\" obj " + c.purpose + " 0",
+              (std::vector<std::string>{"call InputBoxCL::InputBoxCL \"InputBox\" obj " + c.purpose + " 1",
                                         "call InputBoxCL::SetTextM obj \"" + c.title + "\"",
                                         "call InputBoxCL::SetMaxTextLength obj " + c.length}));
   }
