@@ -12,26 +12,6 @@
 namespace gameprogram {
 namespace {
 
-// The fill colour of a panel picture, as the game folder has it.
-uint32_t FillOf(uint32_t id) {
-  static const std::map<uint32_t, uint32_t> fills = [] {
-    std::map<uint32_t, uint32_t> out;
-    for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
-      if (image.picture.width > 2 && image.picture.height > 2)
-        out[image.id] = image.picture.argb[size_t(image.picture.width) + 1];
-    return out;
-  }();
-  const auto it = fills.find(id);
-  return it == fills.end() ? 0 : it->second;
-}
-
-bool Near(uint32_t a, uint32_t b) {
-  for (const int shift : {0, 8, 16})
-    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8)
-      return false;
-  return true;
-}
-
 class HudProgram : public ProgramTest {
 protected:
   HudProgram() : ProgramTest("hud-program-") {}
@@ -88,8 +68,8 @@ TEST_F(HudProgram, BothLayoutsDrawEveryPanelWhereItStands) {
       {"DefendIcon", 258, 38, 1991000010, true, true},
       {"BubbleTooltips", 900, 640, 1991000130, true, true},
       {"EquimentNoticWindow", 190, 140, 1991000140, true, true},
-      {"GameMainBar", 900, 740, 1991000030, true, false},
-      {"LittleGameMainBar", 1008, 600, 1991000040, false, true},
+      {"GameMainBar", 985, 760, 1991000030, true, false},
+      {"LittleGameMainBar", 1020, 600, 1991000040, false, true},
       {"ChatWindow", 640, 700, 1991000020, true, false},
       {"ChatWindow at the bottom left", 7, 741, 1991000020, false, true},
       {"SkillBar", 500, 608, 1991000050, true, false},
@@ -99,11 +79,12 @@ TEST_F(HudProgram, BothLayoutsDrawEveryPanelWhereItStands) {
   };
   for (const Spot& s : spots) {
     SCOPED_TRACE(s.panel);
-    ASSERT_NE(FillOf(s.picture), 0u);
-    EXPECT_EQ(Near(traditional.At(s.x, s.y), FillOf(s.picture)), s.traditional)
-        << std::hex << traditional.At(s.x, s.y) << " " << FillOf(s.picture);
-    EXPECT_EQ(Near(simple.At(s.x, s.y), FillOf(s.picture)), s.simple)
-        << std::hex << simple.At(s.x, s.y) << " " << FillOf(s.picture);
+    ASSERT_NE(gameprogram::WindowPictureFill(s.picture), 0u);
+    EXPECT_EQ(gameprogram::NearColour(traditional.At(s.x, s.y), gameprogram::WindowPictureFill(s.picture)),
+              s.traditional)
+        << std::hex << traditional.At(s.x, s.y) << " " << gameprogram::WindowPictureFill(s.picture);
+    EXPECT_EQ(gameprogram::NearColour(simple.At(s.x, s.y), gameprogram::WindowPictureFill(s.picture)), s.simple)
+        << std::hex << simple.At(s.x, s.y) << " " << gameprogram::WindowPictureFill(s.picture);
   }
 }
 

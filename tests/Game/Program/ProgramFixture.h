@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Render/ImageDecode.h"
 #include "ShellFolderTemplate.h"
+#include "tools/GameWindowLayouts.h"
 #include "tools/ShellFolder.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"
@@ -85,6 +87,29 @@ struct Picture {
   }
   uint32_t At(uint32_t x, uint32_t y) const { return argb[size_t(y) * width + x]; }
 };
+
+// The fill colour of a game window picture as the game folder has it (its
+// pixel inside the one-pixel frame); 0 for an id no window uses.
+inline uint32_t WindowPictureFill(uint32_t id) {
+  static const std::map<uint32_t, uint32_t> fills = [] {
+    std::map<uint32_t, uint32_t> out;
+    for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
+      if (image.picture.width > 2 && image.picture.height > 2)
+        out[image.id] = image.picture.argb[size_t(image.picture.width) + 1];
+    return out;
+  }();
+  const auto it = fills.find(id);
+  return it == fills.end() ? 0 : it->second;
+}
+
+// Two colours within 8 of each other in every channel (blending and
+// rounding on the way to the screen).
+inline bool NearColour(uint32_t a, uint32_t b) {
+  for (const int shift : {0, 8, 16})
+    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8)
+      return false;
+  return true;
+}
 
 class ProgramTest : public ::testing::Test {
 protected:

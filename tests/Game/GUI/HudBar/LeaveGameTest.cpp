@@ -8,19 +8,32 @@
 #include "Game/GUI/ServerSelect.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/SeamCall.h"
+#include "Game/Seams/WebViewSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 
 namespace hudbar {
+
+// What the skill bar's upload sends: its ten shortcut slots.
+std::vector<std::string> WithUpload(std::vector<std::string> before, const std::vector<std::string>& after) {
+  for (int i = 0; i < 10; ++i)
+    before.push_back("sent 3:135");
+  before.insert(before.end(), after.begin(), after.end());
+  return before;
+}
 
 class LeaveGame : public BarTest {
 protected:
   void SetUp() override {
     BarTest::SetUp();
+    // The web boxes' calls as the logging form reports them.
+    previousWeb_ = &Seams::WebView();
+    Seams::InstallWebView(&web_);
     ClientEnvCL& env = ClientEnvCL::Instance();
     env.inGame = 1;
     env.gameServerEntered = 1;
-    // One record of what happens, in order: the web boxes and the skill
-    // bar (seam lines), messages sent, the player leaving, Lua events.
+    // One record of what happens, in order: the web boxes (seam lines),
+    // messages sent (the skill bar's upload among them), the player
+    // leaving, Lua events.
     SetSeamCallSink([](const std::string& line, bool quiet) {
       if (!quiet && (line.rfind("call GWebBoxMgr", 0) == 0 || line.rfind("call SkillBar", 0) == 0))
         g_events.push_back(line);
@@ -43,8 +56,11 @@ protected:
   }
   void TearDown() override {
     net.onSend = nullptr;
+    Seams::InstallWebView(previousWeb_);
     BarTest::TearDown();
   }
+  WebViewForm web_;
+  WebViewSeam* previousWeb_ = nullptr;
   CampaignLeft* Panel() { return Forms()->GetCampaignLeft(); }
   uint32_t ExitImage() { return Of<RDWnd2DButtonCL>(Panel(), "ExitGame")->GetImageID(); }
   // The panel's button pressed, and the frames after it.
@@ -59,21 +75,22 @@ protected:
 TEST_F(LeaveGame, QuitClosesWebBoxesAndUploadsAtOnceAndADismissedPanelDoesNothingMore) {
   EXPECT_TRUE(Seams::WindowManager().GameMainBar_BeginQuitGame(bar));
   RDGuiUpDatedataM();
-  EXPECT_EQ(g_events, (std::vector<std::string>{"call GWebBoxMgr::ClearWebBox", "call SkillBar::UploadSlots obj"}));
+  EXPECT_EQ(g_events, WithUpload({"call GWebBoxMgr::ClearWebBox"}, {}));
   ASSERT_NE(Panel(), nullptr);
   EXPECT_EQ(Panel()->GetExitMode(), 1);
   EXPECT_EQ(ExitImage(), CampaignLeft::kExitImageQuit);
   Press("ReturnGame");
   EXPECT_EQ(Panel(), nullptr);
   EXPECT_NE(Hud(), nullptr);
-  EXPECT_EQ(g_events.size(), 2u);
-  EXPECT_TRUE(net.frames.empty());
+  EXPECT_EQ(g_events.size(), 11u);
+  EXPECT_EQ(net.frames.size(), 10u);
   // The close button stays as well.
   Click(Of(bar, "Quite"));
   RDGuiUpDatedataM();
+  const size_t uploaded = net.frames.size();
   Press("CloseBtn");
   EXPECT_NE(Hud(), nullptr);
-  EXPECT_TRUE(net.frames.empty());
+  EXPECT_EQ(net.frames.size(), uploaded);
 }
 
 TEST_F(LeaveGame, ConfirmedQuitClosesTheScreensThenSendsTheShortcutsAndLeaves) {
@@ -97,8 +114,8 @@ TEST_F(LeaveGame, BackToTheRoleListRunsEveryStepInOrder) {
   EXPECT_EQ(Panel()->GetExitMode(), 0);
   EXPECT_EQ(ExitImage(), CampaignLeft::kExitImageToRoleList);
   Press("ExitGame");
-  EXPECT_EQ(g_events, (std::vector<std::string>{"call GWebBoxMgr::ClearWebBox", "call SkillBar::UploadSlots obj",
-                                                "sent 3:140", "sent 3:2 {2}", "OnQuiteGame", "lua 51"}));
+  EXPECT_EQ(g_events,
+            WithUpload({"call GWebBoxMgr::ClearWebBox"}, {"sent 3:140", "sent 3:2 {2}", "OnQuiteGame", "lua 51"}));
   EXPECT_EQ(Hud(), nullptr);
   EXPECT_EQ(Panel(), nullptr);
   EXPECT_EQ(ItemGUIDataStore::GetInstance()->GetPackageSlots()[3].ItemGUID, 0u);
@@ -125,8 +142,8 @@ TEST_F(LeaveGame, GivingUpTheConnectionLeavesTheWorldForTheServerSelection) {
   ASSERT_NE(box, nullptr);
   box->OnCancelButton(EventDataD());
   RDGuiUpDatedataM();
-  EXPECT_EQ(g_events, (std::vector<std::string>{"call GWebBoxMgr::ClearWebBox", "call SkillBar::UploadSlots obj",
-                                                "sent 3:140", "sent 3:2 {2}", "OnQuiteGame", "lua 51"}));
+  EXPECT_EQ(g_events,
+            WithUpload({"call GWebBoxMgr::ClearWebBox"}, {"sent 3:140", "sent 3:2 {2}", "OnQuiteGame", "lua 51"}));
   EXPECT_EQ(Hud(), nullptr);
   EXPECT_NE(Forms()->GetServerSelect(), nullptr);
 }

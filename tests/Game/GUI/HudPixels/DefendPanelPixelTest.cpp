@@ -28,25 +28,6 @@ bool HubAreaOf(const std::string& out, const std::string& path, HubArea& area) {
   return bool(line >> area.x >> area.y >> area.w >> area.h);
 }
 
-uint32_t HubFill(uint32_t id) {
-  static const std::map<uint32_t, uint32_t> fills = [] {
-    std::map<uint32_t, uint32_t> out;
-    for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
-      if (image.picture.width > 2 && image.picture.height > 2)
-        out[image.id] = image.picture.argb[size_t(image.picture.width) + 1];
-    return out;
-  }();
-  const auto it = fills.find(id);
-  return it == fills.end() ? 0 : it->second;
-}
-
-bool HubNear(uint32_t a, uint32_t b) {
-  for (const int shift : {0, 8, 16})
-    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8)
-      return false;
-  return true;
-}
-
 // The login, "Hero" entered with no second password; the driver's chat
 // line asks for the hub ("帐号安全").
 constexpr const char* kHubGateScript =
@@ -110,18 +91,20 @@ TEST_F(DefendPanelPixels, TheHubOverTheDisplay) {
   EXPECT_NEAR(hub.x, 1024 * 0.23, 1);
   EXPECT_NEAR(hub.y, 768 * 0.2, 1);
   // Its frame below the buttons, the icon's frame beside the portrait.
-  const uint32_t frame = HubFill(1993009000), iconFrame = HubFill(1991000010), button = HubFill(1993009020);
+  const uint32_t frame = gameprogram::WindowPictureFill(1993009000),
+                 iconFrame = gameprogram::WindowPictureFill(1991000010),
+                 button = gameprogram::WindowPictureFill(1993009020);
   ASSERT_TRUE(frame && iconFrame && button);
-  EXPECT_TRUE(HubNear(shot.At(hub.x + 6, hub.y + hub.h - 6), frame))
+  EXPECT_TRUE(gameprogram::NearColour(shot.At(hub.x + 6, hub.y + hub.h - 6), frame))
       << std::hex << shot.At(hub.x + 6, hub.y + hub.h - 6);
-  EXPECT_TRUE(HubNear(shot.At(icon.x + icon.w - 3, icon.y + icon.h - 3), iconFrame));
+  EXPECT_TRUE(gameprogram::NearColour(shot.At(icon.x + icon.w - 3, icon.y + icon.h - 3), iconFrame));
   // The buttons drawn where they stand, the set button's label over its
   // picture.
   int label = 0, buttonPixels = 0;
   for (int32_t y = set.y + 2; y < set.y + set.h - 2; ++y)
     for (int32_t x = set.x + 2; x < set.x + set.w - 2; ++x) {
-      buttonPixels += HubNear(shot.At(x, y), button) ? 1 : 0;
-      label += HubNear(shot.At(x, y), button) || HubNear(shot.At(x, y), frame) ? 0 : 1;
+      buttonPixels += gameprogram::NearColour(shot.At(x, y), button) ? 1 : 0;
+      label += gameprogram::NearColour(shot.At(x, y), button) || gameprogram::NearColour(shot.At(x, y), frame) ? 0 : 1;
     }
   EXPECT_GT(buttonPixels, 100);
   EXPECT_GT(label, 20);

@@ -60,25 +60,6 @@ int32_t LeftmostRed(const Picture& picture, const Area& area) {
   return -1;
 }
 
-uint32_t FillOf(uint32_t id) {
-  static const std::map<uint32_t, uint32_t> fills = [] {
-    std::map<uint32_t, uint32_t> out;
-    for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
-      if (image.picture.width > 2 && image.picture.height > 2)
-        out[image.id] = image.picture.argb[size_t(image.picture.width) + 1];
-    return out;
-  }();
-  const auto it = fills.find(id);
-  return it == fills.end() ? 0 : it->second;
-}
-
-bool Near(uint32_t a, uint32_t b) {
-  for (const int shift : {0, 8, 16})
-    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8)
-      return false;
-  return true;
-}
-
 // The gate: the login, the role list with "Hero" (101), the town entered;
 // at the driver's first chat line the HUD's records, at its second the
 // progress; the connection then stays until the program quits.
@@ -172,7 +153,7 @@ TEST_F(HudNoticesPixels, ChatLayoutsAnnouncementStripAndProgress) {
   ASSERT_TRUE(AreaOf(out, "GameMainInterface\\AnnPlayWnd", player)) << out;
   ASSERT_TRUE(AreaOf(out, "GameMainInterface\\AnnPlayWnd\\TitleEdit", title)) << out;
   const uint32_t back = announcement.At(uint32_t(player.x + 4), uint32_t(player.y + player.h - 4));
-  EXPECT_GT(CountIn(announcement, title, [back](uint32_t p) { return !Near(p, back); }), 30);
+  EXPECT_GT(CountIn(announcement, title, [back](uint32_t p) { return !gameprogram::NearColour(p, back); }), 30);
 
   // The strip: red text in its place, further left a moment later.
   Area strip;
@@ -202,9 +183,9 @@ TEST_F(HudNoticesPixels, ChatLayoutsAnnouncementStripAndProgress) {
   ASSERT_TRUE(AreaOf(out, "ProgressBar\\GUI_3", bar)) << out;
   EXPECT_EQ(progress.x, 512 - progress.w / 2);
   EXPECT_EQ(progress.y, 522);
-  const uint32_t fill = FillOf(1993000501);
+  const uint32_t fill = gameprogram::WindowPictureFill(1993000501);
   ASSERT_NE(fill, 0u);
-  const auto filled = [fill](uint32_t p) { return Near(p, fill); };
+  const auto filled = [fill](uint32_t p) { return gameprogram::NearColour(p, fill); };
   const int early = CountIn(progress1, bar, filled), later = CountIn(progress2, bar, filled);
   EXPECT_GT(early, 0);
   EXPECT_GT(later, early + bar.h * 50);

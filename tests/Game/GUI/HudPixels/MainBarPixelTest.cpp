@@ -22,13 +22,6 @@ uint32_t BarPictureFill(uint32_t id) {
   return 0;
 }
 
-bool BarNearColour(uint32_t a, uint32_t b) {
-  for (const int shift : {0, 8, 16})
-    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8)
-      return false;
-  return true;
-}
-
 struct BarPlace {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
@@ -82,17 +75,17 @@ TEST_F(MainBarPixels, StripButtonsAndTheLeavePanel) {
   ASSERT_TRUE(tile && button && frame && quit);
   // The strip right of the chat panel, to its thirtieth tile.
   for (const int32_t x : {269 + 16 * 26 + 8, 269 + 16 * 29 + 8})
-    EXPECT_TRUE(BarNearColour(bar.At(mainBar.x + x, mainBar.y + 63 + 8), tile))
+    EXPECT_TRUE(gameprogram::NearColour(bar.At(mainBar.x + x, mainBar.y + 63 + 8), tile))
         << x << " " << std::hex << bar.At(mainBar.x + x, mainBar.y + 63 + 8);
-  EXPECT_TRUE(BarNearColour(bar.At(mail.x + mail.w / 2, mail.y + mail.h / 2), button))
+  EXPECT_TRUE(gameprogram::NearColour(bar.At(mail.x + mail.w / 2, mail.y + mail.h / 2), button))
       << std::hex << bar.At(mail.x + mail.w / 2, mail.y + mail.h / 2);
   // The panel centred across, a third down, its exit button showing the
   // quit picture.
   EXPECT_EQ(panel.x, (1024 - panel.w) / 2);
   EXPECT_EQ(panel.y, (768 - panel.h) / 3);
-  EXPECT_TRUE(BarNearColour(leave.At(panel.x + 4, panel.y + panel.h - 4), frame))
+  EXPECT_TRUE(gameprogram::NearColour(leave.At(panel.x + 4, panel.y + panel.h - 4), frame))
       << std::hex << leave.At(panel.x + 4, panel.y + panel.h - 4);
-  EXPECT_TRUE(BarNearColour(leave.At(exit.x + exit.w / 2, exit.y + exit.h / 2), quit))
+  EXPECT_TRUE(gameprogram::NearColour(leave.At(exit.x + exit.w / 2, exit.y + exit.h / 2), quit))
       << std::hex << leave.At(exit.x + exit.w / 2, exit.y + exit.h / 2);
 }
 

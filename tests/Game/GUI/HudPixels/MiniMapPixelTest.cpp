@@ -19,13 +19,6 @@ using gameprogram::Picture;
 using gameprogram::ProgramTest;
 using gameprogram::ReadAll;
 
-bool MapNear(uint32_t a, uint32_t b) {
-  for (const int shift : {0, 8, 16})
-    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8)
-      return false;
-  return true;
-}
-
 // The window's place as the driver's `nth` "windows" line of it prints it.
 bool MapPlaceOf(const std::string& out, const std::string& path, int32_t& x, int32_t& y, int nth = 0) {
   size_t at = std::string::npos;
@@ -43,7 +36,7 @@ int CountOf(const Picture& p, uint32_t colour, int32_t x0, int32_t y0, int32_t x
   int n = 0;
   for (int32_t y = y0; y < y1; ++y)
     for (int32_t x = x0; x < x1; ++x)
-      n += MapNear(p.At(uint32_t(x), uint32_t(y)), colour) ? 1 : 0;
+      n += gameprogram::NearColour(p.At(uint32_t(x), uint32_t(y)), colour) ? 1 : 0;
   return n;
 }
 
@@ -128,7 +121,8 @@ TEST_F(MiniMapPixels, TheTownAroundThePlayerWithTwoPlayersAndTheWorldMap) {
   EXPECT_EQ(CountOf(mini, LittleMap::kPlayerColour, x0 + 73 + 32 - 1, y0 + 63 - 1, x0 + 73 + 32 + 2, y0 + 63 + 2), 9);
   EXPECT_EQ(CountOf(mini, LittleMap::kPlayerColour, x0 + 73 - 1, y0 + 63 + 24 - 1, x0 + 73 + 2, y0 + 63 + 24 + 2), 9);
   // The player's own marker covers the view's centre.
-  EXPECT_FALSE(MapNear(mini.At(uint32_t(x0 + 73), uint32_t(y0 + 63)), GameTools::ShellWorldIds::kMiniMapColour));
+  EXPECT_FALSE(
+      gameprogram::NearColour(mini.At(uint32_t(x0 + 73), uint32_t(y0 + 63)), GameTools::ShellWorldIds::kMiniMapColour));
   // The world map's frame where it stands.
   int32_t wx = 0, wy = 0;
   ASSERT_TRUE(MapPlaceOf(out, "WorldMapWnd", wx, wy)) << out;
@@ -139,7 +133,7 @@ TEST_F(MiniMapPixels, TheTownAroundThePlayerWithTwoPlayersAndTheWorldMap) {
     if (image.id == 1991000650u)
       frame = image.picture.argb[size_t(image.picture.width) * 10 + 10];
   ASSERT_NE(frame, 0u);
-  EXPECT_TRUE(MapNear(world.At(uint32_t(wx + 300), uint32_t(wy + 300)), frame))
+  EXPECT_TRUE(gameprogram::NearColour(world.At(uint32_t(wx + 300), uint32_t(wy + 300)), frame))
       << std::hex << world.At(uint32_t(wx + 300), uint32_t(wy + 300));
 }
 

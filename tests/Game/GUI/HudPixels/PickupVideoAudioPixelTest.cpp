@@ -17,25 +17,6 @@ using gameprogram::Picture;
 using gameprogram::ProgramTest;
 using gameprogram::ReadAll;
 
-uint32_t PagePictureFill(uint32_t id) {
-  static const std::map<uint32_t, uint32_t> fills = [] {
-    std::map<uint32_t, uint32_t> out;
-    for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
-      if (image.picture.width > 2 && image.picture.height > 2)
-        out[image.id] = image.picture.argb[size_t(image.picture.width) + 1];
-    return out;
-  }();
-  const auto it = fills.find(id);
-  return it == fills.end() ? 0 : it->second;
-}
-
-bool PageNearColour(uint32_t a, uint32_t b) {
-  for (const int shift : {0, 8, 16})
-    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8)
-      return false;
-  return true;
-}
-
 struct PagePlace {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
@@ -89,9 +70,9 @@ TEST_F(PickupVideoAudioPixels, PickupPageAndVolumeThumb) {
   // "全部拾取" is on from the start: its box drawn ticked on the page.
   PagePlace pickAll;
   ASSERT_TRUE(PagePlaceOf(out, "GameSettingDlg\\GameItemSetting\\Check0", pickAll)) << out;
-  const uint32_t ticked = PagePictureFill(1991000321);
+  const uint32_t ticked = gameprogram::WindowPictureFill(1991000321);
   ASSERT_NE(ticked, 0u);
-  EXPECT_TRUE(PageNearColour(pickup.At(pickAll.x + 4, pickAll.y + 8), ticked))
+  EXPECT_TRUE(gameprogram::NearColour(pickup.At(pickAll.x + 4, pickAll.y + 8), ticked))
       << std::hex << pickup.At(pickAll.x + 4, pickAll.y + 8);
   // The music slider's thumb at half its travel (the volume 50), with no
   // arrows: the frame shows where the left arrow was.
@@ -101,12 +82,12 @@ TEST_F(PickupVideoAudioPixels, PickupPageAndVolumeThumb) {
   ASSERT_TRUE(PagePlaceOf(out, "AudioSet\\RangeBGMVol\\thumbButton", thumb)) << out;
   EXPECT_EQ(out.find("AudioSet\\RangeBGMVol\\upButton"), std::string::npos) << out;
   EXPECT_EQ(thumb.x - bar.x, (150 - thumb.w) / 2) << out;
-  const uint32_t thumbFill = PagePictureFill(1991000370);
-  const uint32_t frame = PagePictureFill(1991000361);
+  const uint32_t thumbFill = gameprogram::WindowPictureFill(1991000370);
+  const uint32_t frame = gameprogram::WindowPictureFill(1991000361);
   ASSERT_TRUE(thumbFill && frame);
-  EXPECT_TRUE(PageNearColour(audio.At(thumb.x + thumb.w / 2, thumb.y + thumb.h / 2), thumbFill))
+  EXPECT_TRUE(gameprogram::NearColour(audio.At(thumb.x + thumb.w / 2, thumb.y + thumb.h / 2), thumbFill))
       << std::hex << audio.At(thumb.x + thumb.w / 2, thumb.y + thumb.h / 2);
-  EXPECT_TRUE(PageNearColour(audio.At(window.x + 4, window.y + window.h - 4), frame));
+  EXPECT_TRUE(gameprogram::NearColour(audio.At(window.x + 4, window.y + window.h - 4), frame));
 }
 
 TEST_F(PickupVideoAudioPixels, ChosenSizeReachesTheFramesAndTheDisplay) {

@@ -14,26 +14,6 @@ using gameprogram::Picture;
 using gameprogram::ProgramTest;
 using gameprogram::ReadAll;
 
-// The fill colour of a window picture, as the game folder has it.
-uint32_t PictureFill(uint32_t id) {
-  static const std::map<uint32_t, uint32_t> fills = [] {
-    std::map<uint32_t, uint32_t> out;
-    for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
-      if (image.picture.width > 2 && image.picture.height > 2)
-        out[image.id] = image.picture.argb[size_t(image.picture.width) + 1];
-    return out;
-  }();
-  const auto it = fills.find(id);
-  return it == fills.end() ? 0 : it->second;
-}
-
-bool NearColour(uint32_t a, uint32_t b) {
-  for (const int shift : {0, 8, 16})
-    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8)
-      return false;
-  return true;
-}
-
 struct Place {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
@@ -88,19 +68,21 @@ TEST_F(SettingsDialogPixels, FramePagesAndACheckedBox) {
   // At 30 % and 20 % of the screen, its frame drawn there.
   EXPECT_EQ(dialog.x, 307);
   EXPECT_EQ(dialog.y, 154);
-  const uint32_t frame = PictureFill(1991000300);
-  const uint32_t clear = PictureFill(1991000320);
-  const uint32_t ticked = PictureFill(1991000321);
+  const uint32_t frame = gameprogram::WindowPictureFill(1991000300);
+  const uint32_t clear = gameprogram::WindowPictureFill(1991000320);
+  const uint32_t ticked = gameprogram::WindowPictureFill(1991000321);
   ASSERT_TRUE(frame && clear && ticked);
-  EXPECT_TRUE(NearColour(basic.At(dialog.x + 5, dialog.y + dialog.h - 5), frame))
+  EXPECT_TRUE(gameprogram::NearColour(basic.At(dialog.x + 5, dialog.y + dialog.h - 5), frame))
       << std::hex << basic.At(dialog.x + 5, dialog.y + dialog.h - 5);
   // The "免Shift" box: clear, then checked.
-  EXPECT_TRUE(NearColour(basic.At(box.x + 4, box.y + 8), clear)) << std::hex << basic.At(box.x + 4, box.y + 8);
-  EXPECT_TRUE(NearColour(checked.At(box.x + 4, box.y + 8), ticked)) << std::hex << checked.At(box.x + 4, box.y + 8);
+  EXPECT_TRUE(gameprogram::NearColour(basic.At(box.x + 4, box.y + 8), clear))
+      << std::hex << basic.At(box.x + 4, box.y + 8);
+  EXPECT_TRUE(gameprogram::NearColour(checked.At(box.x + 4, box.y + 8), ticked))
+      << std::hex << checked.At(box.x + 4, box.y + 8);
   // The protection page replaces the basic one: its row boxes show, the
   // basic page's checked box is gone.
-  EXPECT_TRUE(NearColour(protect.At(protectBox.x + 4, protectBox.y + 8), clear));
-  EXPECT_FALSE(NearColour(protect.At(box.x + 4, box.y + 8), ticked));
+  EXPECT_TRUE(gameprogram::NearColour(protect.At(protectBox.x + 4, protectBox.y + 8), clear));
+  EXPECT_FALSE(gameprogram::NearColour(protect.At(box.x + 4, box.y + 8), ticked));
 }
 
 } // namespace
@@ -112,7 +94,7 @@ namespace {
 bool SomethingOver(const gameprogram::Picture& picture, const Place& area, uint32_t colour) {
   for (int32_t y = area.y + 2; y < area.y + area.h - 2; ++y)
     for (int32_t x = area.x + 2; x < area.x + area.w - 2; ++x)
-      if (!NearColour(picture.At(x, y), colour))
+      if (!gameprogram::NearColour(picture.At(x, y), colour))
         return true;
   return false;
 }
@@ -146,17 +128,19 @@ TEST_F(SettingsDialogPixels, HotKeyGridAndOperationGuide) {
   Place first, fixed, tree, text;
   ASSERT_TRUE(PlaceOf(out, "GameSettingDlg\\HotKeySet\\0HotKeyStrBK", first)) << out;
   ASSERT_TRUE(PlaceOf(out, "GameSettingDlg\\HotKeySet\\6HotKeyStrBK", fixed)) << out;
-  const uint32_t normal = PictureFill(1991000343);
-  const uint32_t disabled = PictureFill(1991000346);
+  const uint32_t normal = gameprogram::WindowPictureFill(1991000343);
+  const uint32_t disabled = gameprogram::WindowPictureFill(1991000346);
   ASSERT_TRUE(normal && disabled);
-  EXPECT_TRUE(NearColour(keys.At(first.x + 2, first.y + 2), normal)) << std::hex << keys.At(first.x + 2, first.y + 2);
-  EXPECT_TRUE(NearColour(keys.At(fixed.x + 2, fixed.y + 2), disabled)) << std::hex << keys.At(fixed.x + 2, fixed.y + 2);
+  EXPECT_TRUE(gameprogram::NearColour(keys.At(first.x + 2, first.y + 2), normal))
+      << std::hex << keys.At(first.x + 2, first.y + 2);
+  EXPECT_TRUE(gameprogram::NearColour(keys.At(fixed.x + 2, fixed.y + 2), disabled))
+      << std::hex << keys.At(fixed.x + 2, fixed.y + 2);
   // The fixed cell shows its key "F1" over its picture.
   EXPECT_TRUE(SomethingOver(keys, fixed, disabled));
   // The guide: its categories in the tree over the dialog's frame.
   ASSERT_TRUE(PlaceOf(out, "GameSettingDlg\\GameUserGuide\\Tree", tree)) << out;
   ASSERT_TRUE(PlaceOf(out, "GameSettingDlg\\GameUserGuide\\ItemDesc", text)) << out;
-  const uint32_t frame = PictureFill(1991000300);
+  const uint32_t frame = gameprogram::WindowPictureFill(1991000300);
   EXPECT_TRUE(SomethingOver(guide, tree, frame));
 }
 
