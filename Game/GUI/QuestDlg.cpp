@@ -304,16 +304,20 @@ void QuestDisplayAreaDlg::LayoutGoals() {
   }
   if (goals == nullptr)
     return;
-  goals->Clear();
-  if (record_.goalLines.front().empty() || record_.goalLines.front()[0] != '\n')
-    goals->EndLine(true);
-  for (const std::string& line : record_.goalLines)
-    goals->AppendString(line.c_str());
-  goals->SetPosM(0, cursorY_);
-  goals->SetVisibleM(true);
-  const int32_t height = goals->GetTextHeight();
-  goals->SetSizeM(goals->GetSizeM().width, height + 5);
-  cursorY_ += height + 9;
+  cursorY_ = PlaceQuestGoalLines(*goals, record_.goalLines, cursorY_);
+}
+
+int32_t PlaceQuestGoalLines(RDWnd2DRichEditCL& goals, const std::vector<std::string>& lines, int32_t y) {
+  goals.Clear();
+  if (lines.empty() || lines.front().empty() || lines.front()[0] != '\n')
+    goals.EndLine(true);
+  for (const std::string& line : lines)
+    goals.AppendString(line.c_str());
+  goals.SetPosM(0, y);
+  goals.SetVisibleM(true);
+  const int32_t height = goals.GetTextHeight();
+  goals.SetSizeM(goals.GetSizeM().width, height + 5);
+  return y + height + 9;
 }
 
 void QuestDisplayAreaDlg::LayoutRewards() {

@@ -21,14 +21,21 @@
 // convention ("QuestDlg::<operation>").
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GUI/src/EventDataD.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/GUI/QuestDisplay.h"
 
 class QuestDefinition;
+class RDWnd2DRichEditCL;
 class RDWnd2DScrollBarVCL;
 class RDWnd2DTreeCtrlCL;
+
+// Both quest windows' goal lines: written into the rich edit (a line
+// break first unless the first line starts with one), the edit shown at y
+// and sized to its text; answers the y below it.
+int32_t PlaceQuestGoalLines(RDWnd2DRichEditCL& goals, const std::vector<std::string>& lines, int32_t y);
 
 // The quest book's display area (layout "TaskDisplayArea").
 class QuestDisplayAreaDlg : public RDWnd2DBaseCL, public QuestDisplay {

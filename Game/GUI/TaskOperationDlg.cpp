@@ -197,16 +197,7 @@ void TaskOpDisplayDlg::LayoutGoals() {
   auto* goals = TaskOpChild<RDWnd2DRichEditCL>(this, "GoalDescrip");
   if (goals == nullptr)
     return;
-  goals->Clear();
-  if (record_.goalLines.front().empty() || record_.goalLines.front()[0] != '\n')
-    goals->EndLine(true);
-  for (const std::string& line : record_.goalLines)
-    goals->AppendString(line.c_str());
-  goals->SetPosM(0, cursorY_);
-  goals->SetVisibleM(true);
-  const int32_t height = goals->GetTextHeight();
-  goals->SetSizeM(goals->GetSizeM().width, height + 5);
-  cursorY_ += height + 9;
+  cursorY_ = PlaceQuestGoalLines(*goals, record_.goalLines, cursorY_);
 }
 
 void TaskOpDisplayDlg::LayoutRewards() {
