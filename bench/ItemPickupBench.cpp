@@ -95,9 +95,10 @@ PickupWorkload* BuildPickup() {
             ", \"WhetherShowinHack\": 1, \"WhetherPick\": 1, \"WhetherShowinEarth\": 1}";
   }
   json += "]";
-  const TableSpec& spec = GetTableSpec(TableId::Item);
+  const TableSpec& tableSpec = GetTableSpec(TableId::Item);
   if (!CreateTable(TableId::Item) ||
-      !LoadFromDbe(GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, json)), *GetTable(TableId::Item))) {
+      !LoadFromDbe(GameTools::TableXmlText(tableSpec, GameTools::ParseTableRows(tableSpec, json)),
+                   *GetTable(TableId::Item))) {
     std::fprintf(stderr, "could not load the Item table\n");
     return nullptr;
   }

@@ -61,11 +61,7 @@ const char* kSendItemRows = R"([
 
 bool LoadSendItems() {
   const std::string folder = Os::ExecutableDirectory() + "\\game-chat-send\\db";
-  const std::filesystem::path path(Os::ToSystemPath(folder));
-  std::filesystem::create_directories(path);
-  const TableSpec& spec = GetTableSpec(TableId::Item);
-  std::ofstream(path / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
-      << GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, kSendItemRows));
+  GameTools::WriteTableXmlFile(Os::ToSystemPath(folder), GetTableSpec(TableId::Item), kSendItemRows);
   if (CDBManager::Instance()->FindItem(6) == nullptr) {
     Wnd::SetMessageBoxSink([](std::string_view, std::string_view) {});
     CDBManager::Instance()->LoadTables(folder);

@@ -101,12 +101,11 @@ protected:
   }
 
   void LoadRoles() {
-    const TableSpec& spec = GetTableSpec(TableId::Role);
+    const TableSpec& tableSpec = GetTableSpec(TableId::Role);
     const std::string json =
         R"([{"Level": 10, "Job": 1, "UpgradeExp": 1000}, {"Level": 11, "Job": 1, "UpgradeExp": 0}])";
-    const std::filesystem::path file = Folder().System("roles") / (std::string(spec.xmlBase) + ".xml");
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, json));
+    ASSERT_TRUE(GameTools::WriteTableXmlFile(Folder().System("roles"), tableSpec, json));
+    const std::filesystem::path file = Folder().System("roles") / (std::string(tableSpec.xmlBase) + ".xml");
     DestroyTable(TableId::Role);
     ASSERT_TRUE(CreateTable(TableId::Role));
     GameTools::ReadTableFile(file.string(), *GetTable(TableId::Role));

@@ -80,17 +80,12 @@ inline std::string TableFolder() { return Os::ExecutableDirectory() + "\\game-it
 inline bool LoadTables() {
   static const bool written = [] {
     const std::filesystem::path folder(Os::ToSystemPath(TableFolder()));
-    std::filesystem::create_directories(folder);
     const std::pair<TableId, const char*> tables[] = {{TableId::Item, kItemRows},
                                                       {TableId::Skill, kSkillRows},
                                                       {TableId::ItemRefine, kItemRefineRows},
                                                       {TableId::Npc, kNpcRows}};
-    for (const auto& [id, json] : tables) {
-      const TableSpec& spec = GetTableSpec(id);
-      const auto rows = GameTools::ParseTableRows(spec, json);
-      std::ofstream(folder / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
-          << GameTools::TableXmlText(spec, rows);
-    }
+    for (const auto& [id, json] : tables)
+      GameTools::WriteTableXmlFile(folder, GetTableSpec(id), json);
     return true;
   }();
   if (CDBManager::Instance()->FindItem(5) == nullptr || CDBManager::Instance()->FindSkill(30) == nullptr) {

@@ -141,23 +141,17 @@ protected:
                                                            R"( "width": 20, "height": 20}])");
     const GameTools::TableRows siege = RowsOf("AthleticsRegion", R"([{"KeyName": "plain", "left": 105, "top": 205,)"
                                                                  R"( "width": 5, "height": 5}])");
-    const GameTools::TableContent regions[] = {{Spec("SafeRegion"), &safe}, {Spec("AthleticsRegion"), &siege}};
-    std::ofstream(Os::ToSystemPath(db + "\\" + Spec("SafeRegion")->xmlBase + ".xml"), std::ios::binary)
+    const GameTools::TableContent regions[] = {{FindTableSpec("SafeRegion"), &safe},
+                                               {FindTableSpec("AthleticsRegion"), &siege}};
+    std::ofstream(Os::ToSystemPath(db + "\\" + FindTableSpec("SafeRegion")->xmlBase + ".xml"), std::ios::binary)
         << GameTools::TableXmlText(regions);
     for (const auto& [name, rows] : {std::pair<const char*, std::string>{"Map", maps}, {"WorldIcon", worldIcons}})
-      std::ofstream(Os::ToSystemPath(db + "\\" + Spec(name)->xmlBase + ".xml"), std::ios::binary)
-          << GameTools::TableXmlText(*Spec(name), RowsOf(name, rows));
+      GameTools::WriteTableXmlFile(Os::ToSystemPath(db), *FindTableSpec(name), rows);
     CDBManager::Instance()->SetDBDir(db);
     CDBManager::Instance()->ReloadAll();
   }
-  static const TableSpec* Spec(const std::string& name) {
-    for (const TableSpec& spec : TableCatalogue())
-      if (name == spec.name)
-        return &spec;
-    return nullptr;
-  }
   static GameTools::TableRows RowsOf(const std::string& name, const std::string& json) {
-    return GameTools::ParseTableRows(*Spec(name), json);
+    return GameTools::ParseTableRows(*FindTableSpec(name), json);
   }
   void WritePicture(uint32_t id, int32_t width, int32_t height) {
     const std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFF336633u);

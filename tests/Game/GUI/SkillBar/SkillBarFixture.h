@@ -50,12 +50,8 @@ inline std::string BarTableFolder() { return Os::ExecutableDirectory() + "\\game
 inline bool LoadBarTables() {
   static const bool written = [] {
     const std::filesystem::path folder(Os::ToSystemPath(BarTableFolder()));
-    std::filesystem::create_directories(folder);
-    for (const auto& [id, json] : {std::pair{TableId::Item, kItemRows}, std::pair{TableId::Skill, kSkillRows}}) {
-      const TableSpec& spec = GetTableSpec(id);
-      std::ofstream(folder / (std::string(spec.xmlBase) + ".xml"), std::ios::binary)
-          << GameTools::TableXmlText(spec, GameTools::ParseTableRows(spec, json));
-    }
+    for (const auto& [id, json] : {std::pair{TableId::Item, kItemRows}, std::pair{TableId::Skill, kSkillRows}})
+      GameTools::WriteTableXmlFile(folder, GetTableSpec(id), json);
     return true;
   }();
   // The other tables are missing: their complaints are not this suite's.
