@@ -798,7 +798,10 @@ TEST_F(GameDemo, SigtermOnTheMapEndsTheGameAtOnceAlsoWithTheGateGone) {
 // game stops reconnecting until the player answers it.
 TEST_F(GameDemo, ARefusedReloginShowsOneBoxAndStopsReconnecting) {
   Os::ChildProcess game;
-  ASSERT_TRUE(Start(game, IntoTheWorld("demo") + "expect MessageBox 600000\nwait 15000\nquit\n", "run"));
+  // The refusal's box cannot be named by path: while the network check's
+  // box still stands it takes a free name of its own. The run lasts long
+  // enough for every reconnect a missing refusal would let through.
+  ASSERT_TRUE(Start(game, IntoTheWorld("demo") + "wait 30000\nquit\n", "run"));
   ASSERT_TRUE(WaitForPlayers(1, 300)) << ReadDemoFile(root_ / "run.out") << GateLog();
   gate_->DropConnections();
   int exitCode = 0;
