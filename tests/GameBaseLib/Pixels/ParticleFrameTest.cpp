@@ -16,10 +16,12 @@
 #include "Core/Texture/TextureSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GameBaseLib/AvatarTestSupport.h"
+#include "GameBaseLib/GameRandom.h"
 #include "GameBaseLib/particle/ParticleEffect.h"
 #include "GameBaseLib/particle/ParticleEffectManager.h"
 #include "GameBaseLib/particle/ScreenParticle.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Os/Tick.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "Platform/Window/MainWindow.h"
@@ -41,6 +43,10 @@ GameTools::Picture ParticlePicture(int side, uint32_t colour) {
   p.argb.assign(size_t(side) * size_t(side), colour);
   return p;
 }
+
+// A fixed seed: with some seeds a spark's random direction comes out as
+// (0, 0) and the spark starts at the centre, over the smoke.
+uint32_t ParticleSeedTick() { return 1000u; }
 
 int ParticleRed(uint32_t argb) { return int(argb >> 16 & 0xFF); }
 bool ParticleLit(uint32_t argb) { return (argb & 0xFFFFFF) != 0; }
@@ -151,6 +157,9 @@ protected:
 } // namespace
 
 TEST_F(ParticleFrameTest, SparksAddUpWithinTheirRadiusSmokeBlendsAndFlakesFall) {
+  Os::SetTickSource(&ParticleSeedTick);
+  GameRandom::Instance() = GameRandom();
+  Os::SetTickSource(nullptr);
   WriteEffectFiles();
   ParticleEffectManager::Instance().Load();
   const ParticleEffectDef* def = ParticleEffectManager::Instance().FindEffect("glow");
