@@ -9,6 +9,7 @@
 #include "Core/Canvas/ClientStateCL.h"
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/DXCanvasCL.h"
+#include "Core/Loader/ResourceLoaderManagerCL.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
@@ -21,6 +22,7 @@
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "Game/Lua/LuaGameEvents.h"
+#include "Game/ResourceDownloadMgr.h"
 #include "Game/Seams/SeamCall.h"
 #include "Game/Web/GWebBoxMgr.h"
 #include "GameBaseLib/CellGeometry.h"
@@ -37,14 +39,22 @@
 namespace {
 
 constexpr uint32_t kDefaultExpectMs = 5000;
-// Frames a shot may wait for the draw thread before the line fails.
-constexpr uint32_t kShotFrameLimit = 600;
+constexpr uint32_t kDefaultSettleMs = 60000;
+// Frames the loads must stay done before "settle" ends: a window asks for
+// its pictures as it draws, and the mini map redraws every tenth frame.
+constexpr uint32_t kSettleFrames = 30;
+// A shot's bound in frames, for a clock that stands still (suites on a
+// fake clock); the tick bounds it otherwise.
+constexpr uint32_t kShotFrameLimit = 36000;
 constexpr uint32_t kAutoShotEvery = 60;
-// How long a line that waits for frames (a shot, a pointer move) may wait,
-// in frames and in milliseconds of the tick: frames stop being counted
-// while the game shows its loading screen, so the tick bounds the wait too.
+// How long a line that waits for frames (a shot, a pointer move) may wait.
+// A pointer move is also bounded in logic frames (the game reads its input
+// once a frame; frames stop being counted while the loading screen shows).
+// A shot is bounded by the tick alone: the draw thread drops recorded
+// frames while it lags, so on a loaded machine many logic frames can pass
+// before it draws one.
 constexpr uint32_t kPointerFrameLimit = 600;
-constexpr uint32_t kFrameWaitMs = 30000;
+constexpr uint32_t kFrameWaitMs = 60000;
 
 bool ReadNumber(const std::string& word, int64_t& out) {
   if (word.empty())
@@ -124,10 +134,10 @@ HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {
-      "wait", "move",    "click",  "rclick", "dblclick",   "down",       "up",        "wheel",
-      "key",  "keydown", "keyup",  "type",   "expect",     "gone",       "windows",   "send",
-      "shot", "open",    "quit",   "cast",   "click-cell", "click-role", "scene",     "walk-cell",
-      "bag",  "dead",    "quests", "chat",   "recv",       "webboxes",   "expect-web"};
+      "wait", "move",    "click",  "rclick", "dblclick",   "down",       "up",         "wheel",
+      "key",  "keydown", "keyup",  "type",   "expect",     "gone",       "windows",    "send",
+      "shot", "open",    "quit",   "cast",   "click-cell", "click-role", "scene",      "walk-cell",
+      "bag",  "dead",    "quests", "chat",   "recv",       "webboxes",   "expect-web", "settle"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -488,6 +498,33 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       return Outcome::Done;
     if (Os::GetTickCount() - waitStart_ >= limit)
       return Fail(line, verb == "expect" ? "no window " + path : "window " + path + " still shown");
+    return Outcome::Wait;
+  }
+  if (verb == "settle") {
+    uint32_t limit = kDefaultSettleMs;
+    if (line.words.size() > 1 || (line.words.size() == 1 && (!ReadNumber(line.words[0], n) || n < 0)))
+      return Fail(line, "expected [MS]");
+    if (line.words.size() == 1)
+      limit = uint32_t(n);
+    GameMain* game = GameMain::GetInstance();
+    DXCanvasCL* canvas = game->GetCanvas();
+    if (!canvas)
+      return Fail(line, "no canvas");
+    const uint32_t now = Os::GetTickCount(), frame = game->GetFrameCount();
+    const bool idle = game->GetPendingPackCopies().empty() && ResourceDownloadMgr::Instance()->IsIdle() &&
+                      ResourceLoaderManagerCL::Instance()->IsIdle();
+    if (!waiting_ || !idle) {
+      if (!waiting_) {
+        waiting_ = true;
+        waitStart_ = now;
+      }
+      settleFrame_ = frame;
+      settleDrawn_ = canvas->DrawnFrames();
+    } else if (frame - settleFrame_ >= kSettleFrames && canvas->DrawnFrames() - settleDrawn_ >= 2) {
+      return Outcome::Done;
+    }
+    if (now - waitStart_ >= limit)
+      return Fail(line, "still loading");
     return Outcome::Wait;
   }
   if (verb == "windows") {

@@ -24,6 +24,10 @@
 //   type TEXT               UTF-8 text, typed
 //   expect PATH [MS]        wait up to MS (5000) until the window is shown
 //   gone PATH [MS]          wait up to MS (5000) until it is not
+//   settle [MS]             wait up to MS (60000) until every pack download
+//                           and picture load the game asked for is done,
+//                           stays done for 30 frames and the draw thread
+//                           drew two frames meanwhile
 //   windows                 one line per window of the tree:
 //                           window PATH x y w h visible "text" [checked]
 //                           ("checked" ends a checked box's line)
@@ -41,10 +45,11 @@
 //                           and, once the game has it and drew a frame, the
 //                           local player's skill as its key casts it
 //   click-cell X Y          a left click at the centre of the map cell on screen
-//   walk-cell X Y           left clicks (held two frames each, 400 ms
-//                           apart) on the centre of the map cell where it
-//                           is on screen, until the local player stands on
-//                           it; at most 20 s of the tick
+//   walk-cell X Y           left clicks (held two frames each) on the
+//                           centre of the map cell where it is on screen,
+//                           again whenever the player has stood still for
+//                           1.5 s, until he stands on it; it fails after
+//                           20 s of the tick without a step, or 120 s
 //   click-role ID           the mouse onto the role of that id (decimal) and,
 //                           once the game has it and drew a frame (the
 //                           scene picks the role as it draws), a left click
@@ -161,11 +166,16 @@ private:
   bool keysHeld_ = false;
   uint32_t waitStart_ = 0;
   uint32_t shotFrames_ = 0;
+  uint32_t settleFrame_ = 0;        // settle: the frame the loads were last seen busy
+  uint32_t settleDrawn_ = 0;        // and the draw thread's frame count then
   uint32_t pointerFrame_ = 0;       // PointerOnto: the frame of the move, then of its arrival
   bool pointerArrived_ = false;     // PointerOnto: the game has the move
   int32_t pointX_ = 0, pointY_ = 0; // "cast", "click-role": the logical point aimed at
   bool walkPressed_ = false;        // "walk-cell": the button is down
   uint32_t walkLastPress_ = 0;
+  uint32_t walkMoved_ = 0;    // the last change of the player's cell
+  uint32_t walkProgress_ = 0; // likewise, or the line's start
+  int32_t walkX_ = 0, walkY_ = 0;
   uint32_t lastAutoShot_ = 0;
   std::string lastTitle_;
   std::set<uint32_t> printedBoxes_;

@@ -24,10 +24,14 @@
 
 namespace {
 
-// How long "walk-cell" goes on at most, and the time between its presses
-// (more than the player's gap between two clicks).
+// How long "walk-cell" goes on without the player changing cell, and at
+// most; and how long the player must have stood still since the last press
+// (and since his last step) before it presses again. A press while he walks
+// is not needed, and on a loaded machine one every few hundred milliseconds
+// kept restarting a walk whose steps came slowly.
 constexpr uint32_t kWalkLimitMs = 20000;
-constexpr uint32_t kWalkPressGap = 400;
+constexpr uint32_t kWalkTotalMs = 120000;
+constexpr uint32_t kWalkStallMs = 1500;
 
 // How long "dead" waits without a limit of its own.
 constexpr int64_t kDefaultDeadMs = 5000;
@@ -102,7 +106,9 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       waiting_ = true;
       waitStart_ = now;
       walkPressed_ = false;
-      walkLastPress_ = now - kWalkPressGap;
+      walkLastPress_ = walkMoved_ = now - kWalkStallMs;
+      walkProgress_ = now;
+      self->GetGrid(walkX_, walkY_);
     }
     int32_t x = 0, y = 0, wx = 0, wy = 0;
     MapToScreen(CellCenterX(int(cx)), CellCenterY(int(cy)), x, y);
@@ -120,9 +126,14 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     self->GetGrid(ox, oy);
     if (ox == int32_t(cx) && oy == int32_t(cy))
       return Outcome::Done;
-    if (now - waitStart_ > kWalkLimitMs)
+    if (ox != walkX_ || oy != walkY_) {
+      walkX_ = ox;
+      walkY_ = oy;
+      walkMoved_ = walkProgress_ = now;
+    }
+    if (now - walkProgress_ > kWalkLimitMs || now - waitStart_ > kWalkTotalMs)
       return Fail(line, "the player stands on " + std::to_string(ox) + "," + std::to_string(oy));
-    if (now - walkLastPress_ < kWalkPressGap)
+    if (now - walkLastPress_ < kWalkStallMs || now - walkMoved_ < kWalkStallMs)
       return Outcome::Wait;
     // A press on the cell where it is now (the view follows the player).
     if (!Wnd::InjectMouseMove(window, wx, wy) || !Wnd::InjectMouseButton(window, Wnd::MouseButton::Left, true, wx, wy))

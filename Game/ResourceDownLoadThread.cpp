@@ -68,6 +68,10 @@ bool ResourceDownLoadThread::RunOnce() {
     log->LogF("Get Pop One ID:%d  Tick:%d", int(request.pack), int(now - request.time));
   if (request.pack == 0)
     return false;
+  struct InFlight {
+    ResourceDownloadMgr* manager;
+    ~InFlight() { manager->EndRequest(); }
+  } inFlight{manager_};
   if (now - request.time >= kExpireMs) {
     // Expired unfetched: unknown again, so that the next one who misses the
     // pack asks for it anew.

@@ -139,6 +139,7 @@ ResourceDownloadMgr::Request ResourceDownloadMgr::PopRequest() {
       if (ring.count == 0)
         continue;
       out = ring.entries[ring.read];
+      inFlight_.fetch_add(1, std::memory_order_relaxed);
       ring.read = (ring.read + 1) % kRingSize;
       if (--ring.count == 0)
         ring.read = ring.write = 0;
@@ -148,6 +149,20 @@ ResourceDownloadMgr::Request ResourceDownloadMgr::PopRequest() {
   if (out.pack != 0)
     RDLogCL::Instance()->LogF("Pop One ID:%d", static_cast<int>(out.pack));
   return out;
+}
+
+void ResourceDownloadMgr::EndRequest() { inFlight_.fetch_sub(1, std::memory_order_relaxed); }
+
+bool ResourceDownloadMgr::IsIdle() {
+  if (!waitList_.empty() || gameDataBusy_.load() || GetQueuedCount() != 0 || inFlight_.load() != 0)
+    return false;
+  {
+    AutoLock lock(&finishedLock_);
+    if (!finished_.empty())
+      return false;
+  }
+  AutoLock lock(&gameDataLock_);
+  return gameData_.empty();
 }
 
 uint32_t ResourceDownloadMgr::GetState(uint32_t pack) {

@@ -88,7 +88,13 @@ public:
   void TouchQueue(uint32_t pack);
   // The oldest entry of the first queue that is not empty; {0, 0} when all
   // are. Logs "Pop One ID:%d".
+  // The oldest request of the first queue that is not empty ({0, 0}: none).
+  // A request popped counts as in flight until EndRequest.
   Request PopRequest();
+  void EndRequest();
+  // Nothing queued, in flight, finished and not yet taken, nor any game
+  // data waiting or being fetched; the game thread's wait list empty.
+  bool IsIdle();
   uint32_t GetState(uint32_t pack);
   void SetState(uint32_t pack, uint32_t state);
   int GetQueuedCount();
@@ -148,6 +154,7 @@ private:
   SyncObject gameDataLock_;
   std::deque<DownloadRequest> gameData_;
   std::atomic<bool> gameDataBusy_{false};
+  std::atomic<int32_t> inFlight_{0};
   SyncObject textLock_; // base address and download folder
   std::string baseUrl_;
   std::string downloadDir_;

@@ -460,6 +460,8 @@ void DXCanvasCL::RequestFrameShot(const std::string& programPath) {
 
 void DXCanvasCL::ExecuteBuffer(CommandBuffer* buffer) {
   DXCanvas::ExecuteBuffer(buffer);
+  if (buffer->target == 0)
+    drawnFrames_.fetch_add(1, std::memory_order_relaxed);
   // A shot is of a whole frame: never a render target's buffer, nor the
   // logo fading out over the game's first screen once the scene is ready
   // (the loading screen before that is what the window shows).

@@ -146,6 +146,8 @@ public:
   enum class ShotState : int32_t { None, Waiting, Saved, Failed };
   void RequestFrameShot(const std::string& programPath);
   ShotState GetFrameShotState() const noexcept { return shotState_.load(); }
+  // Whole frames the draw thread has drawn (render targets not counted).
+  uint32_t DrawnFrames() const noexcept { return drawnFrames_.load(std::memory_order_relaxed); }
   // Draw thread: the replay, then the requested picture.
   void ExecuteBuffer(CommandBuffer* buffer) override;
 
@@ -184,4 +186,5 @@ private:
   std::mutex shotMutex_;
   std::string shotPath_; // under shotMutex_
   std::atomic<ShotState> shotState_{ShotState::None};
+  std::atomic<uint32_t> drawnFrames_{0};
 };

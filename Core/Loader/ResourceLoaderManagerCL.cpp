@@ -174,6 +174,11 @@ size_t ResourceLoaderManagerCL::PendingTasks() {
   return tasks_.size();
 }
 
+bool ResourceLoaderManagerCL::IsIdle() {
+  AutoLock guard(&taskLock_);
+  return tasks_.empty() && !running_;
+}
+
 void ResourceLoaderManagerCL::Run() {
   Os::SetCurrentThreadPriority(Os::ThreadPriority::AboveNormal);
   while (StopFlag() == 0) {
@@ -184,6 +189,7 @@ void ResourceLoaderManagerCL::Run() {
       if (!tasks_.empty()) {
         task = tasks_.front();
         tasks_.pop_front();
+        running_ = true;
       }
       more = !tasks_.empty();
     }
@@ -198,6 +204,8 @@ void ResourceLoaderManagerCL::Run() {
         PackLog("loader task of image %u failed", task.request ? task.request->record.id : 0u);
       }
       delete task.request;
+      AutoLock guard(&taskLock_);
+      running_ = false;
     }
     if (!more)
       WaitStopEvent(10);

@@ -80,6 +80,8 @@ public:
   bool PostTask(TaskFn fn, LoadRequest* request);
 
   size_t PendingTasks();
+  // No task queued and none being run.
+  bool IsIdle();
   // Stored-data reads made from the packs so far.
   uint64_t PackReadCount() const { return packReads_.load(std::memory_order_relaxed); }
 
@@ -108,6 +110,7 @@ private:
 
   SyncObject taskLock_;
   std::list<Task> tasks_;
+  bool running_ = false; // under taskLock_
   TaskFn plainLoad_ = nullptr;
   TaskFn tiledLoad_ = nullptr;
   std::atomic<uint64_t> packReads_{0};

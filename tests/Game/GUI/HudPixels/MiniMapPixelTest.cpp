@@ -88,13 +88,13 @@ TEST_F(MiniMapPixels, TheTownAroundThePlayerWithTwoPlayersAndTheWorldMap) {
           "click SelectRole\\EnterGame\n"
           "gone SelectRole 60000\n"
           "expect GameMainInterface 600000\n"
-          // The packs of the pictures arrive meanwhile.
-          "wait 5000\n"
+          // The packs of the pictures arrive and are drawn.
+          "settle 300000\n"
           "windows\n"
           "shot MiniMap\n"
           "open WorldMapWnd\n"
           "expect WorldMapWnd\n"
-          "wait 1500\n"
+          "settle 300000\n"
           "windows\n"
           "shot WorldMap\n"
           "key ESCAPE\n"

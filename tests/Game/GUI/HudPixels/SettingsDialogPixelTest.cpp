@@ -105,15 +105,15 @@ TEST_F(SettingsDialogPixels, HotKeyGridAndOperationGuide) {
   WriteFolder(options);
   const std::string out =
       Run("expect PKNotic 20000\n"
-          "wait 6000\n"
+          "settle 300000\n"
           "open GameSettingDlg\n"
-          "wait 1000\n"
+          "expect GameSettingDlg\n"
           "click GameSettingDlg\\Page5\n"
-          "wait 1000\n"
+          "settle 300000\n"
           "windows\n"
           "shot HotKeySet\n"
           "click GameSettingDlg\\Page4\n"
-          "wait 1000\n"
+          "settle 300000\n"
           "windows\n"
           "shot Guide\n"
           "quit\n");
