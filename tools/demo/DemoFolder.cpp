@@ -75,6 +75,11 @@ std::string XmlText(const std::string& utf8) {
 
 // ---- tables ----------------------------------------------------------------
 
+// The levels of the role table, and the experience each needs per level
+// (the last one needs none).
+constexpr int32_t kRoleLevels = 20;
+constexpr int32_t kExpPerLevel = 20;
+
 std::string TablesJson(const DemoWorld& w) {
   Json::Value t(Json::objectValue);
   // The region tables share one file: each group is written, empty or not.
@@ -154,6 +159,20 @@ std::string TablesJson(const DemoWorld& w) {
       t["Shop"].append(good);
     }
   }
+  // What each level of a job needs to rise (the main bar's experience
+  // gauge) and its hit points and mana, the world's first of the job at
+  // every level.
+  for (int32_t job = 1; job <= 3; ++job)
+    if (const DemoRole* role = w.FindRole(job, 1))
+      for (int32_t level = 1; level <= kRoleLevels; ++level) {
+        Json::Value row;
+        row["Level"] = level;
+        row["Job"] = job;
+        row["UpgradeExp"] = level < kRoleLevels ? kExpPerLevel * level : 0;
+        row["HP"] = role->hp;
+        row["MP"] = role->mp;
+        t["Role"].append(row);
+      }
   // Each quest is given and taken back by its NPC.
   for (const DemoQuest& q : w.quests) {
     Json::Value binding;
@@ -462,12 +481,19 @@ std::vector<GuiImage> SkinImages() {
         if (image.kind == GameTools::WindowImageDescription::Kind::Animation && image.count >= 8)
           flameFrame[image.first + uint32_t(k)] = {k, image.count};
       }
+  static const std::map<uint32_t, uint32_t> kGauges = {
+      {Ids::kHpGauge, Ids::kHpColour}, {Ids::kMpGauge, Ids::kMpColour}, {Ids::kExpGauge, Ids::kExpColour}};
   std::vector<GuiImage> skin;
   for (GuiImage& image : GameTools::GameWindowImages()) {
     const uint16_t width = image.picture.width, height = image.picture.height;
     const uint32_t tint = 0xFF000000u | (0x203048u + (image.id % 7u) * 0x040204u);
     if (const auto it = buttonState.find(image.id); it != buttonState.end()) {
       image.picture = DemoButton(width, height, Ids::kButtonTint, it->second);
+    } else if (const auto gauge = kGauges.find(image.id); gauge != kGauges.end()) {
+      // Filled, lighter at the top.
+      DemoCanvas c(width, height, gauge->second);
+      c.Rect(0, 0, width, std::max(1, height / 8), 0x60FFFFFF);
+      image.picture = c.Get();
     } else if (const auto flame = flameFrame.find(image.id); flame != flameFrame.end()) {
       image.picture = DemoFlare(flame->second.first, flame->second.second, 0xFFFFE070, 0xFFF06010, width, height);
     } else if (width >= 800 && height >= 600) {
@@ -682,22 +708,39 @@ void WriteCursors(const fs::path& root) {
   }
 }
 
-// The world's quests as "Task/demo.q": the monsters to kill, then the NPC
-// to see again (texts in GB2312, as the game reads them).
+// The world's quests as "Task/demo.q": the monsters to kill (none for a
+// visit), then the NPC to see again; the type, the rewards and the next
+// quest as the world gives them (texts in GB2312, as the game reads them).
 void WriteQuests(const DemoWorld& w, const fs::path& root) {
   std::vector<GameTools::QuestFileQuest> quests;
   for (const DemoQuest& q : w.quests) {
-    const DemoMonster* monster = w.FindMonster(q.monster);
+    const DemoMonster* monster = q.monster != 0 ? w.FindMonster(q.monster) : nullptr;
     const DemoNpc* npc = w.FindNpc(q.npc);
     GameTools::QuestFileQuest quest;
     quest.id = q.id;
     quest.name = Os::GbkFromUtf8(q.name);
-    quest.type = 1;
-    quest.description = Os::GbkFromUtf8(npc->name + " asks for " + std::to_string(q.count) + " " + monster->name + ".");
-    quest.tracker = {{Os::GbkFromUtf8(monster->name + " #MONSTER0#"), Os::GbkFromUtf8("Back to " + npc->name)}};
-    quest.huntings = {{monster->key, q.count, 0}};
+    quest.type = q.type;
+    quest.next_id = q.next;
+    if (monster) {
+      quest.description =
+          Os::GbkFromUtf8(npc->name + " asks for " + std::to_string(q.count) + " " + monster->name + ".");
+      quest.dialogue = {{Os::GbkFromUtf8("The " + monster->name + "s grow bold. Will you hunt them?"),
+                         Os::GbkFromUtf8("Come back once the hunt is done."),
+                         Os::GbkFromUtf8("Well hunted. Take your reward.")}};
+      quest.tracker = {{Os::GbkFromUtf8(monster->name + " #MONSTER0#"), Os::GbkFromUtf8("Back to " + npc->name)}};
+      quest.huntings = {{monster->key, q.count, 0}};
+    } else {
+      quest.description = Os::GbkFromUtf8(npc->name + " waits for you in the meadow.");
+      quest.dialogue = {{Os::GbkFromUtf8("Greet " + npc->name + "."), Os::GbkFromUtf8("Go and see " + npc->name + "."),
+                         Os::GbkFromUtf8("Welcome to the meadow.")}};
+      quest.tracker = {{Os::GbkFromUtf8("See " + npc->name), Os::GbkFromUtf8("Talk to " + npc->name)}};
+    }
     quest.npcs = {npc->key};
-    quest.rewards = {{monster->exp * q.count, 0, 0, 0, 0, 0}};
+    // The experience of the kills when the world names none.
+    const int exp = q.exp != 0 || !monster ? int(q.exp) : monster->exp * q.count;
+    quest.rewards = {{exp, 0, 0, 0, int(q.gold), 0}};
+    for (const uint16_t item : q.optionals)
+      quest.optionals.push_back({w.FindItem(item)->key, 1, 0});
     quests.push_back(std::move(quest));
   }
   GameTools::WriteQuestFile((root / "Task" / "demo.q").string(), quests);
@@ -860,13 +903,13 @@ void SaveDemoSetting(CClassInfo& info, const fs::path& path) {
 }
 
 // The defaults a new role starts from: the basic switches (names, system
-// lines and the equipment tip on), the battle page's (all off, F1, 1000 ms)
+// lines, the equipment tip and the equipment wear notice on), the battle page's (all off, F1, 1000 ms)
 // and the protection rows, each offering the world's potions (the red one
 // first, chosen), off.
 void WriteDefaultSettings(const DemoWorld& w, const fs::path& root) {
   GameBasicSetting basic;
   basic.m_BasicSettingData.assign(GameBasicSetting::kBasicSettingCount, false);
-  for (const size_t on : {0u, 5u, 9u})
+  for (const size_t on : {0u, 5u, 6u, 9u})
     basic.m_BasicSettingData[on] = true;
   SaveDemoSetting(basic.m_ClassInfo, root / "Setting" / "GameBasicSetting.xml");
   GameBattleSettingData battle;

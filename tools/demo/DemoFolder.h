@@ -67,6 +67,10 @@ struct DemoFolderIds {
   static constexpr uint32_t kChatFace = 1990260000;
   // The interface skin's buttons (DemoButton's tint).
   static constexpr uint32_t kButtonTint = 0xFF6A5030;
+  // The main bar's gauges, drawn filled in their colours: hit points red,
+  // mana blue, experience gold.
+  static constexpr uint32_t kHpGauge = 1991000500, kMpGauge = 1991000501, kExpGauge = 1991000502;
+  static constexpr uint32_t kHpColour = 0xFFD02020, kMpColour = 0xFF2050D8, kExpColour = 0xFFE0B020;
   // Parts the game puts on every player (heads and shadows by sex), and
   // the scene's mark on region borders.
   static constexpr int32_t kMaleHead = 7000, kFemaleHead = 7050, kMaleShadow = 8000, kFemaleShadow = 8050;

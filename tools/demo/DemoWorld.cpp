@@ -36,6 +36,11 @@ public:
     return value;
   }
   int64_t Number(const std::string& key, int64_t min, int64_t max) { return ToNumber(Text(key), key, min, max); }
+  bool Has(const std::string& key) const { return fields_.count(key) != 0; }
+  // An optional field's number, `absent` when the record leaves it out.
+  int64_t NumberOr(const std::string& key, int64_t absent, int64_t min, int64_t max) {
+    return Has(key) ? Number(key, min, max) : absent;
+  }
   int64_t ToNumber(const std::string& text, const std::string& key, int64_t min, int64_t max) const {
     if (text.empty() || text.size() > 18 ||
         !std::all_of(text.begin() + (text[0] == '-' ? 1 : 0), text.end(),
@@ -179,8 +184,13 @@ void CheckWorld(const DemoWorld& w, const std::map<const void*, std::string>& wh
   for (const DemoQuest& q : w.quests) {
     if (w.FindNpc(q.npc) == nullptr)
       fail(&q, "no npc " + std::to_string(q.npc));
-    if (w.FindMonster(q.monster) == nullptr)
+    if (q.monster != 0 && w.FindMonster(q.monster) == nullptr)
       fail(&q, "no monster " + std::to_string(q.monster));
+    for (const uint16_t item : q.optionals)
+      if (w.FindItem(item) == nullptr)
+        fail(&q, "no item " + std::to_string(item));
+    if (q.next != 0 && w.FindQuest(q.next) == nullptr)
+      fail(&q, "no next quest " + std::to_string(q.next));
   }
   for (const DemoNpc& n : w.npcs) {
     standing(&n, n.map, n.cell, "cell");
@@ -328,6 +338,7 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
       r.body = int32_t(f.Number("body", 1, 42949));
       r.hp = int32_t(f.Number("hp", 1, 1000000));
       r.mp = int32_t(f.Number("mp", 0, 1000000));
+      r.level = int32_t(f.NumberOr("level", 1, 1, 1000));
       for (const std::string& s : f.List("skills"))
         r.skills.push_back(int32_t(f.ToNumber(s, "skills", 1, 65535)));
       if (w.FindRole(r.job, r.sex) != nullptr)
@@ -396,8 +407,19 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
       q.id = uint16_t(f.Number("id", 1, 65535));
       q.name = f.Name("name");
       q.npc = uint32_t(f.Number("npc", 1, 4294967295LL));
-      q.monster = uint16_t(f.Number("monster", 1, 65535));
-      q.count = uint16_t(f.Number("count", 1, 65535));
+      // A quest without monsters is a visit: ready once taken.
+      if (f.Has("monster") || f.Has("count")) {
+        q.monster = uint16_t(f.Number("monster", 1, 65535));
+        q.count = uint16_t(f.Number("count", 1, 65535));
+      }
+      q.type = uint8_t(f.NumberOr("type", 1, 1, 3));
+      q.gold = uint32_t(f.NumberOr("gold", 0, 0, 100000000));
+      q.exp = uint32_t(f.NumberOr("exp", 0, 0, 100000000));
+      if (f.Has("optional"))
+        for (const std::string& item : f.List("optional"))
+          q.optionals.push_back(uint16_t(f.ToNumber(item, "optional", 1, 65535)));
+      q.next = uint16_t(f.NumberOr("next", 0, 0, 65535));
+      q.given = f.NumberOr("given", 0, 0, 1) == 1;
       if (w.FindQuest(q.id) != nullptr)
         f.Fail("quest " + std::to_string(q.id) + " given twice");
       w.quests.push_back(std::move(q));

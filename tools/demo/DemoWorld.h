@@ -45,6 +45,7 @@ struct DemoRole {
   int32_t job = 0, sex = 0; // 1..3, 1 male or 2 female
   std::string name;
   int32_t body = 0, hp = 0, mp = 0;
+  int32_t level = 1; // what a new role starts at
   std::vector<int32_t> skills;
 };
 
@@ -95,14 +96,20 @@ struct DemoSkill {
   int32_t magic = 0, range = 0, damage = 0, mp = 0, cooldownMs = 0;
 };
 
-// A quest an NPC gives: kill `count` monsters of a template, then see the
-// NPC again.
+// A quest an NPC gives: kill `count` monsters of a template (none: a
+// visit), then see the NPC again; handed in, it gives its gold, experience
+// and one of its optional items, and the NPC offers the next quest.
 struct DemoQuest {
   uint16_t id = 0;
   std::string name;
   uint32_t npc = 0;
-  uint16_t monster = 0;
+  uint16_t monster = 0; // 0: a visit, ready once taken
   uint16_t count = 0;
+  uint8_t type = 1; // 1 main, 2 side, 3 other
+  uint32_t gold = 0, exp = 0;
+  std::vector<uint16_t> optionals; // item templates, one chosen
+  uint16_t next = 0;               // 0: none
+  bool given = false;              // given to every new role on its first entry
 };
 
 struct DemoAccount {

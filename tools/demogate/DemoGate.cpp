@@ -35,6 +35,21 @@ constexpr uint8_t kRun = 0;
 constexpr uint16_t kGoldCurrency = 4;
 // The leave request's kind that goes back to the role list.
 constexpr uint8_t kExitToRoleList = 2;
+// The experience among the currencies of a role attribute notice and among
+// the extended attributes.
+constexpr uint16_t kExpCurrency = 0;
+// The role attributes sent on entering: level, job, hit points and their
+// maximum, mana and its maximum, weight and its limit.
+constexpr uint16_t kAttrLevel = 0, kAttrJob = 1, kAttrHp = 2, kAttrMaxHp = 3, kAttrMp = 4, kAttrMaxMp = 5,
+                   kAttrWeight = 20, kAttrMaxWeight = 21;
+constexpr uint32_t kWeightLimit = 100;
+// The jerkin every role wears, worn down to a critical wear notice.
+constexpr uint16_t kJerkinTemplate = 3;
+constexpr uint16_t kJerkinPos = 2;
+constexpr uint64_t kJerkinDur = 1000;
+constexpr uint64_t kJerkinMaxDur = 8000;
+// A hand-in without an optional item chosen.
+constexpr uint16_t kNoChoice = 0xFFFF;
 // The request ids of the server's question box and input box.
 constexpr uint64_t kQuestionId = 501;
 constexpr uint64_t kAskId = 502;
@@ -402,7 +417,11 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       case 168:
         AcceptQuest(out, connection, *role, static_cast<const CClientGS::QuestAcceptReq*>(record)->questId);
         break;
-      case 170: FinishQuest(out, connection, *role, static_cast<const CClientGS::GsReq170*>(record)->f1); break;
+      case 170: {
+        const auto* m = static_cast<const CClientGS::GsReq170*>(record);
+        FinishQuest(out, connection, *role, m->f1, m->f2);
+        break;
+      }
       case 176: AbandonQuest(out, connection, *role, static_cast<const CClientGS::GsReq176*>(record)->questId); break;
       case 178: AcceptableQuests(out, connection, *role); break;
       default: break;
@@ -580,6 +599,33 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
   }
   Send(out, c, bar);
   Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(r.gold));
+  {
+    // The gauges and the level of the main bar.
+    const auto start = world_.starts.find(r.job);
+    const DemoGateWorld::Start s0 = start == world_.starts.end() ? DemoGateWorld::Start{1, 100, 50} : start->second;
+    const std::vector<std::pair<uint16_t, uint32_t>> attributes = {{kAttrLevel, uint32_t(s0.level)},
+                                                                   {kAttrJob, r.job},
+                                                                   {kAttrHp, uint32_t(s0.hp)},
+                                                                   {kAttrMaxHp, uint32_t(s0.hp)},
+                                                                   {kAttrMp, uint32_t(s0.mp)},
+                                                                   {kAttrMaxMp, uint32_t(s0.mp)},
+                                                                   {kAttrWeight, 0},
+                                                                   {kAttrMaxWeight, kWeightLimit}};
+    std::string ids, values;
+    for (const auto& [attr, value] : attributes) {
+      ids += std::string{char(attr & 0xFF), char(attr >> 8)};
+      for (int i = 0; i < 4; ++i)
+        values += char(value >> (8 * i) & 0xFF);
+    }
+    Send(out, c, "3:27 f1=" + N(r.id) + " f2=" + N(attributes.size()) + " f3=" + Hex(ids) + " f4=" + Hex(values));
+  }
+  Experience(out, c, r);
+  // The jerkin it wears, worn down.
+  const auto jerkin = world_.itemNames.find(kJerkinTemplate);
+  Send(out, c,
+       "3:33 f1.f1=" + N(kItemKind | nextItemId_++) + " f1.f2=" + N(kJerkinTemplate) + " f1.f3=" +
+           Quoted(jerkin == world_.itemNames.end() ? std::string("Jerkin") : jerkin->second) + " f1.f4=" + N(r.id) +
+           " f1.f5=" + N(kJerkinPos) + " f1.f6=1 f1.f7=" + N(kJerkinDur) + " f1.f8=" + N(kJerkinMaxDur));
   for (const auto& [id, other] : roles_)
     Send(out, c, PlayerAppear(other));
   for (const Monster& mo : monsters_)
@@ -595,6 +641,14 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
     Send(out, c,
          "3:13 f1=" + N(item.id) + " f2=" + N(item.templateId) + " f3=" + N(uint64_t(item.x)) +
              " f4=" + N(uint64_t(item.y)));
+  // A new role is given the world's first quests.
+  if (!chosen->entered) {
+    chosen->entered = true;
+    r.entered = true;
+    for (const auto& quest : world_.quests)
+      if (quest.given && r.quests.count(quest.id) == 0 && r.questsDone.count(quest.id) == 0)
+        GiveQuest(out, c, r, quest);
+  }
   AcceptableQuests(out, c, r);
   FriendList(out, c, r);
   // The server's word to everyone: an announcement and a notice of two passes.
@@ -699,12 +753,36 @@ void DemoGate::AcceptQuest(Outbox& out, int c, Role& r, uint16_t questId) {
   for (const auto& quest : world_.quests) {
     if (quest.id != questId || r.quests.count(questId) != 0)
       continue;
-    r.quests[questId] = 0;
-    Send(out, c,
-         "3:169 f1=" + N(quest.id) + " f2=" + Quoted(quest.name) + " f6=1 f7[0].f1=" + N(quest.monsterTemplate) +
-             " f7[0].f2=0 f7[0].f3=" + N(quest.count) + " f16=1 f17[0].f1=" + N(quest.npcTemplate) + " f17[0].f2=0");
+    GiveQuest(out, c, r, quest);
     AcceptableQuests(out, c, r);
   }
+}
+
+void DemoGate::GiveQuest(Outbox& out, int c, Role& r, const DemoGateWorld::Quest& quest) {
+  r.quests[quest.id] = 0;
+  const std::string hunt = quest.monsterTemplate == 0 ? std::string(" f6=0")
+                                                      : " f6=1 f7[0].f1=" + N(quest.monsterTemplate) +
+                                                            " f7[0].f2=0 f7[0].f3=" + N(quest.count);
+  Send(out, c,
+       "3:169 f1=" + N(quest.id) + " f2=" + Quoted(quest.name) + hunt + " f16=1 f17[0].f1=" + N(quest.npcTemplate) +
+           " f17[0].f2=0");
+  if (quest.monsterTemplate == 0)
+    Send(out, c, "3:174 f1=" + N(quest.id));
+}
+
+void DemoGate::Experience(Outbox& out, int c, const Role& r) {
+  std::string value;
+  for (int i = 0; i < 8; ++i)
+    value += char(r.exp >> (8 * i) & 0xFF);
+  Send(out, c,
+       "3:28 f1=" + N(r.id) + " f2=1 f3=" + Hex(std::string{char(kExpCurrency & 0xFF), char(kExpCurrency >> 8)}) +
+           " f4=" + Hex(value));
+}
+
+void DemoGate::GainExperience(Outbox& out, int c, Role& r, uint32_t exp) {
+  r.exp += exp;
+  Send(out, c, "3:145 f1=" + N(kExpCurrency) + " f2=" + N(exp));
+  Experience(out, c, r);
 }
 
 void DemoGate::AbandonQuest(Outbox& out, int c, Role& r, uint16_t questId) {
@@ -714,16 +792,30 @@ void DemoGate::AbandonQuest(Outbox& out, int c, Role& r, uint16_t questId) {
   AcceptableQuests(out, c, r);
 }
 
-void DemoGate::FinishQuest(Outbox& out, int c, Role& r, uint16_t questId) {
+void DemoGate::FinishQuest(Outbox& out, int c, Role& r, uint16_t questId, uint16_t choice) {
   const auto held = r.quests.find(questId);
   if (held == r.quests.end())
     return;
+  const DemoGateWorld::Quest* done = nullptr;
   for (const auto& quest : world_.quests)
-    if (quest.id == questId && held->second < quest.count)
-      return;
+    if (quest.id == questId)
+      done = &quest;
+  if (done && held->second < done->count)
+    return;
   r.quests.erase(held);
   r.questsDone.insert(questId);
   Send(out, c, "3:175 f1=" + N(questId));
+  if (done) {
+    if (done->gold != 0) {
+      r.gold += done->gold;
+      Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(done->gold));
+    }
+    if (done->exp != 0)
+      GainExperience(out, c, r, done->exp);
+    // A position past the list (or none chosen) gives no item.
+    if (choice != kNoChoice && choice < done->optionals.size())
+      AddToBag(out, c, r, done->optionals[choice], 1);
+  }
   AcceptableQuests(out, c, r);
 }
 
@@ -799,6 +891,8 @@ void DemoGate::Spell(Outbox& out, int c, Role& r, uint16_t skill, int32_t x, int
     hit->dead = true;
     hit->backAtMs = NowMs() + options_.respawnMs;
     Broadcast(out, "3:23 f1=" + N(hit->id) + " f2=" + N(r.id) + " f3=" + Quoted(r.name));
+    if (const uint32_t exp = world_.monsters[hit->index].exp; exp != 0 && c >= 0)
+      GainExperience(out, c, r, exp);
     CountKill(out, r, world_.monsters[hit->index].templateId);
     wake_.notify_all();
   }

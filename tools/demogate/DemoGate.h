@@ -17,15 +17,19 @@
 //   creation (1:3)       a new role with the look of its gender and its
 //                        job; a name taken or empty is refused
 //   entry (3:0)          3:1, the map (3:6), the player's own appear, its
-//                        skills, the roles, monsters, NPCs and ground items
-//                        of the map, and to the others the player's appear
+//                        skills, attributes (3:27: level, job, hit points
+//                        and mana of its job's start) and experience (3:28),
+//                        the jerkin it wears worn down (1,000 of 8,000),
+//                        the roles, monsters, NPCs and ground items of the
+//                        map, and to the others the player's appear
 //   move (3:17)          to an open neighbouring cell: 3:19 with the cell
 //                        and the request's serial, 3:18 to the others; else
 //                        refused (3:19 result 1 on the cell the role holds)
 //   attack (3:77, 3:76)  with the attack or the effect skill: 3:78, to all
 //                        3:79 and for a monster in reach 3:80 with its hit
-//                        points; at 0 the monster dies (3:23) and comes
-//                        back after a while
+//                        points; at 0 the monster dies (3:23), its
+//                        experience goes to the killer (3:145 and 3:28) and
+//                        it comes back after a while
 //   chat (2:2)           2:3 with the speaker's name to every player within
 //                        kChatRange cells
 //   NPC (3:132)          3:134 with a "<@Shop ...>" link when it has a shop
@@ -43,12 +47,16 @@
 //                        (2:15 result 3); the list sent on entry (2:16)
 //   private line (2:1    to a player in the world passed on to it; to a bot
 //   channel 5)           answered by the bot ("<bot>: heard \"<text>\"")
-//   quests               on entry the quests the role may accept (3:179);
-//                        an accept (3:168) answered with the quest and its
-//                        goals (3:169: the monsters to kill, the NPC to see)
-//                        and the list again; each kill of the quest's
-//                        monster counted (3:171) until the count is reached,
-//                        then the quest is ready (3:174)
+//   quests               on a role's first entry the world's given quests
+//                        (3:169, a visit ready at once: 3:174); on entry
+//                        the quests the role may accept (3:179, again on
+//                        3:178); an accept (3:168) answered with the quest
+//                        and its goals (3:169: the monsters to kill, the NPC
+//                        to see) and the list again; each kill of the
+//                        quest's monster counted (3:171) until the count is
+//                        reached, then the quest is ready (3:174); a
+//                        hand-in (3:170) answered with 3:175, the gold and
+//                        experience (3:145) and the chosen optional item
 //   second password      each role keeps the digest of its second password
 //                        (none at first): the appear carries "_lock_pwd"
 //                        (set or not) and "set_lock_pwd" (1 once
@@ -147,6 +155,8 @@ private:
     uint8_t direction = 4;
     int connection = -1; // -1: a bot
     uint64_t gold = 0;
+    uint64_t exp = 0;
+    bool entered = false;                // once: the given quests are handed out
     int nextSlot = 22;                   // the first bag position
     std::map<uint16_t, uint16_t> quests; // accepted: quest id -> kills
     std::set<uint16_t> questsDone;       // handed in, never offered again
@@ -227,11 +237,17 @@ private:
   void PrivateLine(Outbox& out, int c, Role& r, uint8_t kind, const std::string& to, const std::string& text);
   void AcceptableQuests(Outbox& out, int c, const Role& r);
   void AcceptQuest(Outbox& out, int c, Role& r, uint16_t questId);
+  // The quest taken: its goals (3:169), and a visit ready at once (3:174).
+  void GiveQuest(Outbox& out, int c, Role& r, const DemoGateWorld::Quest& quest);
   void CountKill(Outbox& out, Role& r, uint16_t monsterTemplate);
   // 176: the quest dropped (177), 170: handed in once its kills are done
-  // (175); either way the takeable list again.
+  // (175) with its rewards (the gold, the experience and the optional item
+  // at the chosen position); either way the takeable list again.
   void AbandonQuest(Outbox& out, int c, Role& r, uint16_t questId);
-  void FinishQuest(Outbox& out, int c, Role& r, uint16_t questId);
+  void FinishQuest(Outbox& out, int c, Role& r, uint16_t questId, uint16_t choice);
+  // The role's experience (3:28), and a gain of it (3:145, then 3:28).
+  void Experience(Outbox& out, int c, const Role& r);
+  void GainExperience(Outbox& out, int c, Role& r, uint32_t exp);
   void Leave(Outbox& out, uint64_t roleId);
   // The game server's leave request (3:2): kind 2 goes back to the role
   // list (acknowledged with 3:3, the role back in the account's list), any

@@ -38,11 +38,22 @@ DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
   for (const Demo::DemoMonster& monster : world.monsters)
     if (monster.map == map.id)
       for (const Demo::DemoCell& cell : monster.cells)
-        w.monsters.push_back(
-            {monster.templateId, Os::GbkFromUtf8(monster.name), {cell.x, cell.y}, uint32_t(monster.hp)});
-  for (const Demo::DemoQuest& quest : world.quests)
-    w.quests.push_back(
-        {quest.id, Os::GbkFromUtf8(quest.name), world.FindNpc(quest.npc)->templateId, quest.monster, quest.count});
+        w.monsters.push_back({monster.templateId,
+                              Os::GbkFromUtf8(monster.name),
+                              {cell.x, cell.y},
+                              uint32_t(monster.hp),
+                              uint32_t(monster.exp)});
+  for (const Demo::DemoQuest& quest : world.quests) {
+    // The experience of the kills when the world names none (as the quest's
+    // file gives it).
+    const Demo::DemoMonster* monster = quest.monster != 0 ? world.FindMonster(quest.monster) : nullptr;
+    const uint32_t exp = quest.exp != 0 || !monster ? quest.exp : uint32_t(monster->exp) * quest.count;
+    w.quests.push_back({quest.id, Os::GbkFromUtf8(quest.name), world.FindNpc(quest.npc)->templateId, quest.monster,
+                        quest.count, quest.gold, exp, quest.optionals, quest.given});
+  }
+  for (const Demo::DemoRole& role : world.roles)
+    if (w.starts.count(uint8_t(role.job)) == 0)
+      w.starts[uint8_t(role.job)] = {role.level, role.hp, role.mp};
   // Quest givers point along the east road; the NPC dialogue makes the link
   // clickable and the click walks the player there.
   for (DemoGateWorld::Npc& n : w.npcs)

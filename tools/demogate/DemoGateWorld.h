@@ -43,14 +43,24 @@ struct DemoGateWorld {
     std::string name;
     DemoCell cell;
     uint32_t hp = 0;
+    uint32_t exp = 0; // the killer's
   };
-  // Kill `count` monsters of the template for the NPC of that template.
+  // Kill `count` monsters of the template (0: a visit, ready once taken)
+  // for the NPC of that template; handed in: the gold, the experience and
+  // the optional item chosen.
   struct Quest {
     uint16_t id = 0;
     std::string name;
     uint16_t npcTemplate = 0;
     uint16_t monsterTemplate = 0;
     uint16_t count = 0;
+    uint32_t gold = 0, exp = 0;
+    std::vector<uint16_t> optionals; // item templates
+    bool given = false;              // to every new role on its first entry
+  };
+  // What a new role of a job starts with.
+  struct Start {
+    int32_t level = 1, hp = 0, mp = 0;
   };
   struct GroundItem {
     uint16_t templateId = 0;
@@ -76,6 +86,7 @@ struct DemoGateWorld {
   uint32_t attackDamage = 10, effectDamage = 30;
   int32_t attackRange = 1, effectRange = 6;
   uint16_t maleBody = 0, femaleBody = 0; // looks of created roles
+  std::map<uint8_t, Start> starts;       // job -> its start
   uint64_t startGold = 1000;
   std::vector<Demo::DemoAccount> accounts;
 

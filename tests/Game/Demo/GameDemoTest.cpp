@@ -155,8 +155,10 @@ class GameDemo : public ::testing::Test {
 protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ =
-        fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("game-demo-" + std::string(info->name()));
+    // Below TMPDIR when set, else below the suite's build folder: runs of
+    // other builds never share these folders.
+    const char* tmp = std::getenv("TMPDIR");
+    root_ = fs::path(tmp && *tmp ? tmp : DEMO_WORK_FOLDER) / ("game-demo-" + std::string(info->name()));
     std::error_code ec;
     fs::permissions(root_ / "game", fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root_, ec);
@@ -357,10 +359,59 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
         "3:132 NpcSelectReq f1=3458764513820540929", "3:84 NpcShopBuyReq f1=1 f2=0 f3=1"})
     EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
   EXPECT_EQ(log.find("login of \"demo\" refused"), std::string::npos) << log;
-  // The elder's quest: listed on entry, accepted, its first wolf counted.
+  // The elder's quest: listed on entry, accepted, its first wolf counted;
+  // the elder's visit, given on entering, ready.
   for (const char* message : {"3:168 QuestAcceptReq f1=1"})
     EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
-  EXPECT_NE(out.find("quests 1\nquest 1 \"Wolves of the meadow\" ready=0 hunting=1/2 npc=0"), std::string::npos) << out;
+  EXPECT_NE(out.find("quests 2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nquest 1 \"Wolf hunt\" ready=0 hunting=1/2 npc=0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nquest 3 \"Meet the elder\" ready=1 npc="), std::string::npos) << out;
+  // The main bar after the first kill: the level the gate gave and full
+  // hit points and mana in their gauges' colours; the kill's 10 of the
+  // level's 60 experience in the gold gauge.
+  EXPECT_EQ(WindowText(out, "GameMainInterface\\GameMainBar\\PlayerLevelEdit", 0), "3") << out;
+  {
+    DemoShot world;
+    ASSERT_TRUE(world.Load(root_ / "06-wolf-dead.png"));
+    const auto coloured = [&world](const Rect& r, uint32_t colour) {
+      int n = 0;
+      for (int32_t y = r.y; y < r.y + r.h; ++y)
+        for (int32_t x = r.x; x < r.x + r.w; ++x) {
+          bool near = true;
+          for (int shift : {0, 8, 16})
+            near = near && std::abs(int((world.At(x, y) >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) < 40;
+          n += near ? 1 : 0;
+        }
+      return n;
+    };
+    using Ids = Demo::DemoFolderIds;
+    Rect hp, mp, exp;
+    ASSERT_TRUE(WindowRect(out, "GameMainInterface\\GameMainBar\\PlayerHP", hp)) << out;
+    ASSERT_TRUE(WindowRect(out, "GameMainInterface\\GameMainBar\\PlayerMP", mp)) << out;
+    ASSERT_TRUE(WindowRect(out, "GameMainInterface\\GameMainBar\\PlayerEXP", exp)) << out;
+    EXPECT_GT(coloured(hp, Ids::kHpColour), hp.w * hp.h / 2);
+    EXPECT_GT(coloured(mp, Ids::kMpColour), mp.w * mp.h / 2);
+    const int gold = coloured(exp, Ids::kExpColour);
+    EXPECT_GT(gold, exp.w * exp.h / 12) << exp.w << "x" << exp.h;
+    EXPECT_LT(gold, exp.w * exp.h / 4) << exp.w << "x" << exp.h;
+  }
+  // The quest book on its taken quests, then on its takeable page, which
+  // asked the gate again (after the hunt was taken; the entry asked
+  // before): the tree shows other names.
+  {
+    const size_t accepted = log.find(" 3:168 QuestAcceptReq f1=1");
+    ASSERT_NE(accepted, std::string::npos) << log;
+    EXPECT_NE(log.find(" 3:178 QuestAcceptableReq", accepted), std::string::npos) << log;
+    DemoShot before, taken, takeable;
+    ASSERT_TRUE(before.Load(root_ / "06-wolf-dead.png"));
+    ASSERT_TRUE(taken.Load(root_ / "quest-book.png"));
+    ASSERT_TRUE(takeable.Load(root_ / "quest-book-takeable.png"));
+    Rect book, tree;
+    ASSERT_TRUE(WindowRect(out, "QuestDlg", book)) << out;
+    ASSERT_TRUE(WindowRect(out, "QuestDlg\\Tree", tree)) << out;
+    EXPECT_GT(Changed(before, taken, book), book.w * book.h / 2) << "the book shown";
+    EXPECT_GT(Changed(taken, takeable, tree), 100) << "the takeable page's tree";
+  }
   // Keep-alives are counted, not logged one by one.
   EXPECT_EQ(log.find("KeepAliveReq"), std::string::npos) << log;
   // The game asked for no pack the folder lacks, and fetched nothing.
@@ -503,14 +554,29 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   const std::string keyBox = "box: CTRL + K from the demo's script";
   ASSERT_NE(out.find(keyBox), std::string::npos) << out;
   EXPECT_EQ(out.find(keyBox, out.find(keyBox) + 1), std::string::npos) << out;
-  // Back to the role list from the main bar: the shortcuts and the leave
-  // request of kind 2 reach the gate, after the last chat; its answer shows
-  // the role list, where the role is listed again.
+  // Back to the role list from the main bar: the skill bar's ten slots
+  // (3:135, in slot order), the shortcuts and the leave request of kind 2
+  // reach the gate, after the last chat; its answer shows the role list,
+  // where the role is listed again.
   const size_t shortcutsAt = log.find(" 3:140 ");
   const size_t leaveAt = log.find(" 3:2 ExitGSReq f1=2");
   ASSERT_NE(shortcutsAt, std::string::npos) << log;
   ASSERT_NE(leaveAt, std::string::npos) << log;
   EXPECT_LT(shortcutsAt, leaveAt);
+  {
+    std::vector<std::string> before;
+    std::istringstream lines(log.substr(0, shortcutsAt));
+    for (std::string line; std::getline(lines, line);)
+      before.push_back(line);
+    ASSERT_GE(before.size(), 12u) << log;
+    // The line of 3:140 itself is the last, cut at its id.
+    for (size_t slot = 0; slot < 10; ++slot) {
+      const std::string& line = before[before.size() - 11 + slot];
+      EXPECT_NE(line.find(" 3:135 QuickBarSetReq "), std::string::npos) << line;
+      EXPECT_NE(line.find(" f2=" + std::to_string(slot) + " "), std::string::npos) << line;
+    }
+    EXPECT_EQ(before[before.size() - 12].find(" 3:135 "), std::string::npos) << before[before.size() - 12];
+  }
   EXPECT_TRUE(fs::exists(root_ / "11-roles-again.png"));
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
@@ -636,6 +702,21 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_NE(log.find("3:199 MessageBoxReq f1=501 f2=1"), std::string::npos) << log;
   EXPECT_NE(log.find("3:197 InputBoxReq f1=502 f2=\"meadow\""), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(root_ / "Notices.png"));
+  // The jerkin worn at 1,000 of 8,000: its wear line in the critical red
+  // (0xF04140) in the equipment notice.
+  {
+    DemoShot notices;
+    ASSERT_TRUE(notices.Load(root_ / "Notices.png"));
+    Rect wear;
+    ASSERT_TRUE(WindowRect(out, "GameMainInterface\\EquimentNoticWindow", wear)) << out;
+    int red = 0;
+    for (int32_t y = wear.y; y < wear.y + wear.h; ++y)
+      for (int32_t x = wear.x; x < wear.x + wear.w; ++x) {
+        const uint32_t p = notices.At(x, y);
+        red += (p >> 16 & 0xFF) > 0xD0 && (p >> 8 & 0xFF) > 0x30 && (p >> 8 & 0xFF) < 0x58 && (p & 0xFF) < 0x58;
+      }
+    EXPECT_GT(red, 20) << "the jerkin's wear line";
+  }
 
   // The settings: "免Shift" in the user folder's basic settings, the red
   // potion's row on below 60 in the role's own protection settings.

@@ -77,6 +77,8 @@ TEST(DemoWorldTest, FaultsAreNamedWithTheirLine) {
     s.replace(s.find(from), from.size(), to);
     return s;
   };
+  // A quest giver for the quest lines (a visit needs no monster).
+  const std::string kElder = "npc id=1 template=1 key=elder name=E model=5003 map=1 cell=0,0 talk=\"\" shop=1:10\n";
   const struct {
     std::string text;
     const char* error; // a part of the message
@@ -107,6 +109,10 @@ TEST(DemoWorldTest, FaultsAreNamedWithTheirLine) {
        "shop entry 1-10 is not ITEM:PRICE"},
       {SmallWorld("quest id=1 name=Q npc=9 monster=1 count=1\n"), "w:15: no npc 9"},
       {SmallWorld("quest id=1 name=Q npc=1 monster=1 count=0\n"), "count 0 is outside 1..65535"},
+      {SmallWorld(kElder + "quest id=1 name=Q npc=1 next=4\n"), "w:16: no next quest 4"},
+      {SmallWorld(kElder + "quest id=1 name=Q npc=1 optional=1;7\n"), "w:16: no item 7"},
+      {SmallWorld(kElder + "quest id=1 name=Q npc=1 count=2\n"), "w:16: missing field monster"},
+      {SmallWorld(kElder + "quest id=1 name=Q npc=1 type=4\n"), "type 4 is outside 1..3"},
       {SmallWorld("account name=Bob digest=c514c91e4ed341f263e458d44b3bb0a7\n"), "Bob is not lower case"},
       {SmallWorld("account name=bob digest=c514c91e4ed341f263e458d44b3bb0a\n"), "digest is not 32 hex digits"},
       {SmallWorld("account name=bob digest=g514c91e4ed341f263e458d44b3bb0a7\n"), "digest is not 32 hex digits"},

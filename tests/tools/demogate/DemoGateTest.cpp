@@ -138,7 +138,8 @@ std::string HexOf(const std::array<uint8_t, 16>& bytes) {
 // A map of 20 x 16 cells, walled, with a wall at (11, 11) beside the way;
 // a wolf east of the spawn (10, 12), the elder west of it with a shop, a
 // sword on the ground below it; the attack (10) and a bolt (15); the
-// elder's quest 5, one wolf.
+// elder's quest 5, one wolf (gold, experience, a potion or the sword to
+// choose), and its visit 6, given to every new role.
 DemoGateWorld SmallWorld() {
   std::string text = "account name=ann digest=" + HexOf(Demo::DemoAccountDigest("ann", "s3cret")) + "\n" +
                      "account name=cy digest=" + HexOf(Demo::DemoAccountDigest("cy", "pw")) + "\n" +
@@ -154,7 +155,7 @@ DemoGateWorld SmallWorld() {
   }
   text += "end\n";
   for (const char* role : {"job=1 sex=1", "job=1 sex=2", "job=2 sex=1", "job=2 sex=2", "job=3 sex=1", "job=3 sex=2"})
-    text += std::string("role ") + role + " name=Hero body=8100 hp=100 mp=10 skills=25;31\n";
+    text += std::string("role ") + role + " name=Hero body=8100 hp=100 mp=10 skills=25;31 level=4\n";
   text +=
       "item id=1 key=potion name=Potion type=0 price=10 heal=5\n"
       "item id=2 key=sword name=Sword type=1 price=5000 heal=0\n"
@@ -163,7 +164,8 @@ DemoGateWorld SmallWorld() {
       "npc id=4 template=1 key=elder name=Elder model=5003 map=1 cell=9,12 talk=Hello shop=1:10;2:5000\n"
       "skill id=25 key=strike name=Strike magic=0 range=1 damage=10 mp=0 cooldown=800\n"
       "skill id=31 key=bolt name=Bolt magic=1 range=6 damage=15 mp=1 cooldown=100\n"
-      "quest id=5 name=\"Wolf hunt\" npc=4 monster=1 count=1\n";
+      "quest id=5 name=\"Wolf hunt\" npc=4 monster=1 count=1 gold=20 exp=30 optional=1;2\n"
+      "quest id=6 name=Greeting npc=4 gold=7 exp=9 next=5 given=1\n";
   DemoGateWorld w = GameTools::GateWorldOf(Demo::ParseDemoWorld(text));
   w.startGold = 100;
   return w;
@@ -372,6 +374,59 @@ TEST(DemoGateTest, TheEldersQuestIsOfferedAcceptedAndCountsTheKill) {
   gate.Stop();
 }
 
+TEST(DemoGateTest, ANewRoleIsGivenTheVisitReadyAndHandInsPayTheChosenReward) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  const size_t at = list.find("f5[0].f1=") + 9;
+  const std::string role = list.substr(at, list.find_first_not_of("0123456789", at) - at);
+  p.Send("3:0 f2=" + role);
+  // The visit: no monsters, the elder to see, ready at once; only the hunt
+  // is offered.
+  const std::string given = p.Next("3:169");
+  EXPECT_TRUE(Has(given, "f1=6") && Has(given, "f2=\"Greeting\"") && Has(given, "f6=0") && Has(given, "f17[0].f1=1"))
+      << given;
+  EXPECT_TRUE(Has(p.Next("3:174"), "f1=6"));
+  const std::string offered = p.Next("3:179");
+  EXPECT_TRUE(Has(offered, "f1=1") && Has(offered, "f2=x0500")) << offered;
+  // Handed in without a choice: its gold and experience, no item.
+  p.Send("3:170 f1=6 f2=65535");
+  EXPECT_TRUE(Has(p.Next("3:175"), "f1=6"));
+  EXPECT_TRUE(Has(p.Next("3:145"), "f2=7"));
+  const std::string exp = p.Next("3:145");
+  EXPECT_TRUE(Has(exp, "f1=0") && Has(exp, "f2=9")) << exp;
+  EXPECT_TRUE(Has(p.Next("3:179"), "f1=1"));
+  // The hunt (the wolf's experience to its killer) with the second
+  // optional chosen: the sword into the bag.
+  p.Send("3:168 f1=5");
+  for (int i = 0; i < 3; ++i)
+    p.Send("3:77 f1=25 f2=13 f3=12 f4=1");
+  const std::string killed = p.Next("3:145");
+  EXPECT_TRUE(Has(killed, "f1=0") && Has(killed, "f2=1")) << killed;
+  // The visit's 9 and the wolf's 1.
+  EXPECT_TRUE(Has(p.Next("3:28"), "f4=x0a00000000000000"));
+  EXPECT_TRUE(Has(p.Next("3:174"), "f1=5"));
+  p.Send("3:170 f1=5 f2=1");
+  EXPECT_TRUE(Has(p.Next("3:175"), "f1=5"));
+  EXPECT_TRUE(Has(p.Next("3:145"), "f2=20"));
+  EXPECT_TRUE(Has(p.Next("3:145"), "f2=30"));
+  EXPECT_TRUE(Has(p.Next("3:33"), "f1.f2=2"));
+  EXPECT_TRUE(Has(p.Next("3:179"), "f1=0"));
+  // Entering again gives the visit no more: nothing comes before the offer.
+  p.Send("3:2 f1=2");
+  ASSERT_TRUE(Has(p.Next("3:3"), "f1=2"));
+  p.skipped.clear();
+  p.Send("3:0 f2=" + role);
+  EXPECT_TRUE(Has(p.Next("3:179"), "f1=0"));
+  for (const std::string& m : p.skipped)
+    EXPECT_NE(m.rfind("3:169 ", 0), 0u) << m;
+  gate.Stop();
+}
+
 TEST(DemoGateTest, AQuestDroppedIsOfferedAgainAndAnUnfinishedOneIsNotHandedIn) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
@@ -458,7 +513,7 @@ TEST(DemoGateTest, TheShortcutBarIsSentOnEntryAndKeptAcrossEntries) {
   gate.Stop();
 }
 
-TEST(DemoGateTest, EnteringNoticesAndTheChatAsksTheServersBoxes) {
+TEST(DemoGateTest, EnteringGivesTheAttributesAndWornJerkinAndTheChatAsksTheServersBoxes) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
@@ -468,6 +523,18 @@ TEST(DemoGateTest, EnteringNoticesAndTheChatAsksTheServersBoxes) {
   const std::string list = p.Next("1:10");
   p.Send("3:0 f2=" +
          list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  // Level 4, job 1, 100 of 100 hit points, 10 of 10 mana, weight 0 of 100.
+  const std::string attributes = p.Next("3:27");
+  EXPECT_TRUE(Has(attributes, "f2=8") && Has(attributes, "f3=x00000100020003000400050014001500") &&
+              Has(attributes, "f4=x040000000100000064000000640000000a0000000a0000000000000064000000"))
+      << attributes;
+  const std::string experience = p.Next("3:28");
+  EXPECT_TRUE(Has(experience, "f2=1") && Has(experience, "f3=x0000") && Has(experience, "f4=x0000000000000000"))
+      << experience;
+  const std::string jerkin = p.Next("3:33");
+  EXPECT_TRUE(Has(jerkin, "f1.f2=3") && Has(jerkin, "f1.f5=2") && Has(jerkin, "f1.f7=1000") &&
+              Has(jerkin, "f1.f8=8000"))
+      << jerkin;
   EXPECT_TRUE(Has(p.Next("7:8"), "f1=\"The meadow's gate is open.\""));
   EXPECT_NE(p.Next("7:10").find("\nf3=\"Tonight"), std::string::npos);
 
