@@ -522,6 +522,14 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       return Fail(line, "no web box " + line.words[0]);
     return Outcome::Wait;
   }
+  if (verb == "close-web") {
+    if (line.words.size() != 1)
+      return Fail(line, "expected NAME");
+    GWebBoxMgr* boxes = GWebBoxMgr::Existing();
+    if (!boxes || boxes->CloseWebBox(Os::GbkFromUtf8(line.words[0])) == 0)
+      return Fail(line, "no web box " + line.words[0]);
+    return Outcome::Done;
+  }
   if (verb == "send") {
     std::string error;
     std::optional<MessageRecord> record = ParseMessage(line.rest, &error);
