@@ -137,7 +137,8 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "wait", "move",    "click",  "rclick", "dblclick",   "down",       "up",         "wheel",
       "key",  "keydown", "keyup",  "type",   "expect",     "gone",       "windows",    "send",
       "shot", "open",    "quit",   "cast",   "click-cell", "click-role", "scene",      "walk-cell",
-      "bag",  "dead",    "quests", "chat",   "recv",       "webboxes",   "expect-web", "settle"};
+      "bag",  "dead",    "quests", "chat",   "recv",       "webboxes",   "expect-web", "close-web",
+      "settle"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -558,6 +559,14 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     if (Os::GetTickCount() - waitStart_ >= limit)
       return Fail(line, "no web box " + line.words[0]);
     return Outcome::Wait;
+  }
+  if (verb == "close-web") {
+    if (line.words.size() != 1)
+      return Fail(line, "expected NAME");
+    GWebBoxMgr* boxes = GWebBoxMgr::Existing();
+    if (!boxes || boxes->CloseWebBox(Os::GbkFromUtf8(line.words[0])) == 0)
+      return Fail(line, "no web box " + line.words[0]);
+    return Outcome::Done;
   }
   if (verb == "send") {
     std::string error;

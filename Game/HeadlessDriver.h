@@ -76,6 +76,7 @@
 //                           webbox <id> "<name>" x y w h shown=<0|1> <address>
 //                           (x y w h: its window on the screen)
 //   expect-web NAME [MS]    wait up to MS (5000) until the web box is shown
+//   close-web NAME          closes the web box of that name (fails when none)
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game

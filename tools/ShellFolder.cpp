@@ -85,6 +85,7 @@ void WriteShellServerList(const std::string& systemFolder, const ShellFolderOpti
   GameServerList servers;
   servers.m_AreaID = "0";
   servers.m_MiniClientUrl = options.baseUrl;
+  servers.m_WndRegisterUrl = options.registerUrl;
   for (const std::string& entry : options.servers)
     servers.m_ServerInfo.push_back(Os::GbkFromUtf8(entry));
   SaveDescribed(servers.m_ClassInfo, fs::path(systemFolder) / "Setting" / "ServerList.xml");

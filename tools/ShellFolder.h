@@ -44,6 +44,7 @@ struct ShellFolderOptions {
   bool fullScreen = false;
   std::vector<std::string> servers;          // "name|address|port[|id]", UTF-8
   std::string baseUrl = "http://127.0.0.1/"; // m_MiniClientUrl
+  std::string registerUrl;                   // m_WndRegisterUrl; empty: none
   std::string withholdTo;                    // a system path; empty: none
   bool world = false;                        // the world of ShellWorld.h
   bool hotkeys = false;

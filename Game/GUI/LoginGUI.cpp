@@ -320,7 +320,7 @@ void LoginGUI::OnRegister(EventDataD event) {
   RD_CATCH("LoginGUI::OnRegister")
 }
 
-void LoginGUI::OnWebBoxEvent(int event) {
+void LoginGUI::OnWebBoxEvent(int event, int, const std::string&, const std::string&) {
   RD_TRY
   if (event != 1)
     return;

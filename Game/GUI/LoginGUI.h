@@ -63,7 +63,7 @@ public:
   void EnableLoginGUIBtns(bool enable);
   // The register web box's events: 1 (closed) lifts the blocker of the
   // login window the form manager holds; others are ignored.
-  static void OnWebBoxEvent(int event);
+  static void OnWebBoxEvent(int event, int result, const std::string& name, const std::string& address);
 
   void OnConfirm(EventDataD event);
   void OnEditEnter(EventDataD event);

@@ -13,6 +13,7 @@
 #include "Game/Lua/LuaHelp.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/Seams/StateSeam.h"
+#include "Game/Seams/WebBoxCallbacks.h"
 #include "Game/Seams/WebViewSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "Platform/Desktop/OpenAddress.h"
@@ -290,7 +291,10 @@ void CClientGSImpl::OnRecv_WebBoxNtf(const WebBoxNtf* m) {
   const std::string address = BlockText(m->data, m->dataCarried());
   if (!IsWebBoxAddress(address))
     return;
-  web.GWebBoxMgr_NewWebBox(name, 0, 0, kWebBoxSize, kWebBoxSize, address, m->f2, nullptr);
+  // The server names no callback of the client's: only the client's own
+  // callers may.
+  web.GWebBoxMgr_NewWebBox(name, 0, 0, kWebBoxSize, kWebBoxSize, address, WebBoxCallbacks::WithoutCallback(m->f2),
+                           nullptr);
 }
 
 void CClientGSImpl::OnRecv_OpenUrlNtf(const OpenUrlNtf* m) {

@@ -18,8 +18,8 @@ bool WebViewForm::GWebBoxMgr_NewWebBox(const std::string& name, int32_t x, int32
                                        const std::string& address, const std::string& options, RDWndBaseCL* owner) {
   SeamCall<void>("GWebBoxMgr::NewWebBox", false, name, x, y, width, height, address, options, owner);
   Desktop::OpenAddress(address);
-  WebBoxCallbacks::Raise(options, 0);
-  WebBoxCallbacks::Raise(options, 1);
+  WebBoxCallbacks::Raise(options, 0, 0, name, "");
+  WebBoxCallbacks::Raise(options, 1, 0, name, "");
   return true;
 }
 

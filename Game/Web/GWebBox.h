@@ -1,31 +1,103 @@
 #pragma once
-// One web box: a top-level window of the web thread's toolkit, kept over the
-// game window (transient for it, following its moves), holding a page. It
-// is shown when its first page has loaded, or when asked to. Positions are
-// client pixels of the game window. Web thread only; the manager
-// (GWebBoxMgr) owns every box.
+// One web box: a host window of the web thread's toolkit, kept over the
+// game window (transient for it, following its moves), that paints the
+// box's frame and title bar, and in it the page (a Browser::WebView) at the
+// browser rectangle: the host less the UI type's insets. The box is shown
+// when its first page has loaded, or when asked to. Positions are client
+// pixels of the game window.
+//
+// Options: words separated by "|", compared without case. Flag words set
+// browser flags and box flags (or-ed, so they add up); "EventCallBack=" names
+// the callback that hears of the box (a WebBoxCallbacks token, nothing else);
+// "UIType=" picks the frame metrics; every other word stays, in order, as
+// the options' remainder.
+//
+// Sizes: a box is never smaller than the manager's minimum (at least 1 x 1)
+// nor larger than the game's logical canvas, whoever asks (the client, the
+// server, a page).
+//
+// Events: the callback hears 0 once the page's view was made (result 1) or
+// could not be (0), 2 after each navigation (1 when handed to the view, with
+// the address; 0 when there is no view or the address is refused, the
+// address as asked), and 1 once the view is gone (1 when there was one). The
+// box hands them to its manager, which runs the callback on the game thread.
+//
+// Dragging: a left press on the host (the frame and title bar: the page
+// takes its own presses) asks the window manager for a move drag, unless it
+// answers as client area (HitTestClient). Keys the page does not take reach
+// the manager (Listener::key), which hands them to the game's hot keys.
+//
+// Threads: a box's windows, view and mouse belong to the web thread. A box
+// without windows (made, copied, its options parsed) may be used on any one
+// thread. The manager (GWebBoxMgr) owns every box.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "Game/Seams/WebBoxCallbacks.h"
 #include "Game/Web/WebBoxParam.h"
+#include "Platform/Dialog/SkinRect.h"
 
 namespace Browser {
 class WebView;
 }
 namespace Dialog {
 class SkinWindow;
-}
+enum class WindowRequest;
+} // namespace Dialog
 
 class GWebBox {
 public:
+  // Browser flags: what the page's view does (the page layer carries them
+  // out; "AutoResize", "NoBorder", "NoNewWnd" and "NewWndGWeb" are always
+  // given to it besides).
+  enum BrowserFlag : uint32_t {
+    kAutoResize = 1,
+    kNoBorder = 2,
+    kNoScrollBar = 4,
+    kNoCtxMenu = 8,
+    kNoErrBox = 16,
+    kNoAlert = 32,
+    kNoNewWnd = 64,
+    kNoFind = 128,
+    kNoPgSetup = 256,
+    kNoPrint = 512,
+    kNoDownFile = 1024,
+    kNewWndGWeb = 2048,
+    kResizeOnce = 4096,
+  };
+  // Box flags: how the host answers the mouse.
+  enum BoxFlag : uint32_t {
+    kWebBoxNoMove = 1,  // only the title buttons' areas drag the box
+    kWebBoxNoMini = 2,  // the minimise button ignores the mouse
+    kWebBoxNoClose = 4, // the close button ignores the mouse
+  };
+  // A UI type's frame, in pixels.
+  struct Metrics {
+    int32_t titleHeight = 0;
+    int32_t left = 0, right = 0, top = 0, bottom = 0; // browser insets
+    int32_t buttonTop = 0, buttonMargin = 0;          // title buttons: top, right margin
+    bool miniShown = true;
+    bool operator==(const Metrics&) const = default;
+  };
+  // Whether a UI type's skin is loaded (the skin store answers); none
+  // answering: no skin is.
+  using SkinLoadedQuery = bool (*)(int uiType);
+  static void SetSkinLoadedQuery(SkinLoadedQuery query);
+
   // What a box tells its manager, on the web thread.
   struct Listener {
     std::function<void(GWebBox& box, bool first)> loaded; // a page has loaded (first: its first)
     std::function<void(GWebBox& box)> clicked;            // the mouse went down in it
     std::function<void(bool down, uint32_t vk)> key;      // a key it did not use
     std::function<void(GWebBox& box)> closed;             // its windows are gone
+    // An event for the callback the options named (never null).
+    std::function<void(WebBoxCallbacks::Callback callback, int event, int result, const std::string& name,
+                       const std::string& address)>
+        event;
+    // The host asked the window manager for something (a move drag).
+    std::function<void(GWebBox& box, Dialog::WindowRequest request)> request;
   };
   // Where boxes are made: the game window and the box's surroundings.
   struct Surroundings {
@@ -34,6 +106,8 @@ public:
     int32_t originY = 0;
     int32_t clientWidth = 0; // and its client size
     int32_t clientHeight = 0;
+    int32_t canvasWidth = 0; // the game's logical canvas (0: the client size)
+    int32_t canvasHeight = 0;
     int32_t minWidth = 1; // the smallest outer size
     int32_t minHeight = 1;
     const uint32_t* cursor = nullptr; // the pointer's picture (0xAARRGGBB), or none
@@ -42,19 +116,35 @@ public:
   };
 
   // `own`: the client itself asked for the box (its test pages may load).
+  // A new box has UI type 0.
   GWebBox(int id, WebBoxParam param, bool own);
-  ~GWebBox();
-  GWebBox(const GWebBox&) = delete;
+  // A copy takes the box's data (texts, flags, callback, UI type, place),
+  // never its windows, view or listener: those stay with the box that made
+  // them.
+  GWebBox(const GWebBox& other);
   GWebBox& operator=(const GWebBox&) = delete;
+  ~GWebBox();
 
   int Id() const noexcept { return id_; }
   const std::string& Name() const noexcept { return param_.name; }
+  // The options; once parsed, only the words no option took, joined by "|".
   const std::string& Options() const noexcept { return param_.options; }
+  uint32_t BrowserFlags() const noexcept { return browserFlags_; }
+  uint32_t BoxFlags() const noexcept { return boxFlags_; }
+  WebBoxCallbacks::Callback Callback() const noexcept { return callback_; }
+  int UIType() const noexcept { return uiType_; }
+  const Metrics& FrameMetrics() const noexcept { return metrics_; }
+  // The page's room beside a vertical and below a horizontal scroll bar, as
+  // read when the UI type was set.
+  int32_t VScrollWidth() const noexcept { return cxVScroll_; }
+  int32_t HScrollHeight() const noexcept { return cyHScroll_; }
   // The rectangle in the game window's client pixels.
   int32_t X() const noexcept { return param_.x; }
   int32_t Y() const noexcept { return param_.y; }
   int32_t Width() const noexcept { return param_.width; }
   int32_t Height() const noexcept { return param_.height; }
+  // The page's place in the host's client area.
+  Dialog::SkinRect BrowserRect() const noexcept { return browserRect_; }
   std::string Address() const;
   // Where the window is on the screen (as the display knows it once shown):
   // left, top, right, bottom.
@@ -62,32 +152,101 @@ public:
   bool IsActive() const noexcept { return active_; }
   void SetActive(bool active) noexcept { active_ = active; }
 
-  // Makes the (hidden) window and its page; false when it cannot be made.
+  // Options to flags, callback and UI type; the options keep the rest.
+  void ParseParam();
+  // Frame metrics of the UI type: 1 only when its skin is loaded, any other
+  // value (or a type without its skin) gives 0.
+  void SetUIType(int type);
+
+  // Makes the (hidden) host, its page's view (CreateWebBrowser) and the
+  // first navigation; false when the host or the view cannot be made (the
+  // callback has heard 0 and 1 then).
   bool CreateWebBox(const Surroundings& around, Listener listener);
   bool Exists() const noexcept;
-  // Centres the box in the game window's client area.
-  void CenterWindow();
-  // Moves and sizes it (raised to the minimum size).
-  void MoveWindow(int32_t x, int32_t y, int32_t width, int32_t height);
-  // Sizes it in place; 0 when it has no window.
+  // Parses the options and makes the view at the browser rectangle; 1 when
+  // made. Reports event 0.
+  int CreateWebBrowser();
+  // Destroys the view; 1 when there was one. Reports event 1.
+  int CloseWebBrowser();
+  // Goes to an address ("" is "about:blank"); 1 when handed to the view.
+  // Reports event 2.
+  int Navigate(const std::string& address);
+  // Moves and sizes the host (the size kept between the minimum and the
+  // canvas; negative counts as the minimum); 1. Nothing without a host.
+  int MoveWindow(int32_t x, int32_t y, int32_t width, int32_t height);
+  // Centres the host on the game window's client area; 1.
+  int CenterWindow();
+  // Sizes the host to a page of that content size (scroll bar room for the
+  // overflow the page reported, the insets, then kept between the minimum
+  // and the canvas) and centres it; 1, or 0 without host or view.
   int AutoSizeWindow(int32_t width, int32_t height);
-  // Goes to an address; refused addresses leave the page as it is.
-  void Navigate(const std::string& address);
+  // Places the view inside the browser rectangle; 1, or 0 without a view.
+  int ResizeWebBrowser(int32_t x, int32_t y, int32_t width, int32_t height);
+  // The host's client size changed: the browser rectangle and the view
+  // follow. A zero (or negative) width or height changes nothing.
+  void OnSize(int32_t width, int32_t height);
+  // Which ways the page overflows its view (the page layer tells); auto-sizing
+  // reserves scroll bar room for them, unless "NoScrollBar".
+  void SetPageOverflow(bool overflowX, bool overflowY) noexcept {
+    overflowX_ = overflowX;
+    overflowY_ = overflowY;
+  }
+
+  // The host's mouse, in host client pixels. HitTestClient: true where the
+  // host answers as client area (no drag): the ignored title buttons and,
+  // with "WebBoxNoMove", everything but the title buttons.
+  bool HitTestClient(int32_t x, int32_t y) const;
+  int OnMouseMove(int32_t x, int32_t y);
+  // True when a title button took the press or the release.
+  bool OnLButtonDown(int32_t x, int32_t y);
+  bool OnLButtonUp(int32_t x, int32_t y);
+  int OnMouseLeave();
+  // The title buttons' places in the host (empty while no skin gives them a
+  // size).
+  Dialog::SkinRect MiniButtonRect() const noexcept { return mini_.rect; }
+  Dialog::SkinRect CloseButtonRect() const noexcept { return close_.rect; }
+
   void Show();
   void Hide();
   bool IsShown() const;
   void Raise();
   // The game window moved or was minimised: the box goes along.
   void FollowGameWindow(int32_t originX, int32_t originY, bool minimized);
-  // Destroys the windows (Listener::closed follows).
+  // The game window's client size or the canvas changed.
+  void SetGameSize(int32_t clientWidth, int32_t clientHeight, int32_t canvasWidth, int32_t canvasHeight) noexcept;
+  // Destroys the windows (CloseWebBrowser, then Listener::closed follow).
   void Close();
 
 private:
+  struct TitleButton {
+    Dialog::SkinRect rect;
+    bool hot = false;
+    bool pressed = false;
+  };
+  void Report(int event, int result, const std::string& address);
+  // A size kept between the minimum and the canvas (int64: a page's content
+  // size plus the insets may pass 2^31).
+  int32_t KeptWidth(int64_t width) const noexcept;
+  int32_t KeptHeight(int64_t height) const noexcept;
+  void PlaceHost(int32_t x, int32_t y, int32_t width, int32_t height);
+  void PlaceButtons();
   void PlaceOnScreen();
 
   int id_;
   WebBoxParam param_;
   bool own_;
+  uint32_t browserFlags_ = 0;
+  uint32_t boxFlags_ = 0;
+  WebBoxCallbacks::Callback callback_ = nullptr;
+  int uiType_ = 0;
+  bool skinLoaded_ = false; // the UI type's skin
+  Metrics metrics_;
+  int32_t cxVScroll_ = 0, cyHScroll_ = 0;
+  Dialog::SkinRect browserRect_;
+  bool overflowX_ = false, overflowY_ = false;
+  TitleButton mini_, close_;
+  int32_t buttonWidth_ = 0, buttonHeight_ = 0; // from the skin; none without one
+  bool tracking_ = false;
   bool active_ = false;
   bool loadedOnce_ = false;
   bool hiddenWithGame_ = false; // hidden while the game window is minimised

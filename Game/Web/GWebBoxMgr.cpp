@@ -1,6 +1,8 @@
 #include "Game/Web/GWebBoxMgr.h"
 
 #include "Core/Base/FileHelpers.h"
+#include "Core/Canvas/CoreGlobal.h"
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "Game/Lua/LuaHelp.h"
 #include "Game/Seams/WebBoxCallbacks.h"
@@ -20,6 +22,15 @@ GWebBoxMgr* g_webBoxMgr = nullptr;
 
 // How often the web thread looks where the game window is.
 constexpr unsigned kFollowMs = 40;
+
+// The game's logical canvas, or 0 x 0 before there is one.
+void CanvasSize(int32_t& width, int32_t& height) {
+  width = height = 0;
+  if (ICanvas* canvas = CoreGlobal::Instance().GetCanvas()) {
+    width = canvas->GetLogicWidth();
+    height = canvas->GetLogicHeight();
+  }
+}
 } // namespace
 
 GWebBoxMgr* GWebBoxMgr::GetInstance() {
@@ -110,11 +121,12 @@ int GWebBoxMgr::NewWebBox(WebBoxParam param) {
     });
     return 1;
   }
-  const std::string options = param.options;
+  const WebBoxCallbacks::Callback callback = WebBoxCallbacks::Named(param.options);
+  const std::string name = param.name;
   if (WebBoxAddress::ToLoad(param.url.empty() ? std::string("about:blank") : param.url, true).empty()) {
     // An address no box may show makes no box.
-    RaiseEvent(options, 0);
-    RaiseEvent(options, 1);
+    RaiseEvent(callback, 0, 0, name, "");
+    RaiseEvent(callback, 1, 0, name, "");
     return 0;
   }
   param.width = std::max(param.width, minWidth_);
@@ -123,8 +135,8 @@ int GWebBoxMgr::NewWebBox(WebBoxParam param) {
   if (thread_ && thread_->Post([this, request] { TakeIn(std::move(*request), true); }))
     return 1;
   // No box will ever come: whoever waits for one hears so.
-  RaiseEvent(options, 0);
-  RaiseEvent(options, 1);
+  RaiseEvent(callback, 0, 0, name, "");
+  RaiseEvent(callback, 1, 0, name, "");
   return 0;
   RD_CATCH("GWebBoxMgr::NewWebBox")
 }
@@ -150,6 +162,7 @@ void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {
     around.clientWidth = geometry.client.Width();
     around.clientHeight = geometry.client.Height();
   }
+  CanvasSize(around.canvasWidth, around.canvasHeight);
   around.minWidth = minWidth_;
   around.minHeight = minHeight_;
   if (!cursor_.empty()) {
@@ -171,6 +184,17 @@ void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {
     if (gameWindow_)
       gameWindow_->PostMessage(Wnd::kMsgWebBoxKey, vk, down ? 1 : 0);
   };
+  listener.event = [this](WebBoxCallbacks::Callback callback, int event, int result, const std::string& name,
+                          const std::string& address) { RaiseEvent(callback, event, result, name, address); };
+  listener.request = [this](GWebBox& asking, Dialog::WindowRequest request) {
+    std::function<void(int, Dialog::WindowRequest)> observer;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      observer = requestObserver_;
+    }
+    if (observer)
+      observer(asking.Id(), request);
+  };
   listener.closed = [this](GWebBox& closed) {
     const int closedId = closed.Id();
     {
@@ -178,7 +202,6 @@ void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {
       if (auto it = boxes_.find(closedId); it != boxes_.end())
         it->second.info.shown = false;
     }
-    RaiseEvent(closed.Options(), 1);
     // Not inside the window's own going: the box leaves from the loop.
     thread_->Post([this, closedId] {
       RemoveWebBox(closedId);
@@ -186,16 +209,13 @@ void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {
     });
   };
   if (!raw->CreateWebBox(around, std::move(listener))) {
-    const std::string options = raw->Options();
+    // The box told its callback (0, then 1).
     RemoveWebBox(id);
-    RaiseEvent(options, 0);
-    RaiseEvent(options, 1);
     return;
   }
   raw->CenterWindow();
   SetActive(raw);
   Refresh(*raw);
-  RaiseEvent(raw->Options(), 0);
   RD_CATCH("GWebBoxMgr::OnThreadMessage")
 }
 
@@ -442,31 +462,37 @@ int GWebBoxMgr::SetActive(GWebBox* box) {
   RD_CATCH("GWebBoxMgr::SetActive")
 }
 
-void GWebBoxMgr::RaiseEvent(const std::string& options, int event) {
-  if (options.find("EventCallBack=") == std::string::npos)
+void GWebBoxMgr::RaiseEvent(WebBoxCallbacks::Callback callback, int event, int result, const std::string& name,
+                            const std::string& address) {
+  if (!callback)
     return;
   if (!gameWindow_) {
     // No web thread: the caller is the game thread.
-    WebBoxCallbacks::Raise(options, event);
+    callback(event, result, name, address);
     return;
   }
   {
     std::lock_guard<std::mutex> guard(lock_);
-    events_.emplace_back(options, event);
+    events_.push_back({callback, event, result, name, address});
   }
   gameWindow_->PostMessage(Wnd::kMsgWebBoxEvents, 0, 0);
 }
 
 void GWebBoxMgr::DeliverEvents() {
   RD_TRY
-  std::deque<std::pair<std::string, int>> events;
+  std::deque<Event> events;
   {
     std::lock_guard<std::mutex> guard(lock_);
     events.swap(events_);
   }
-  for (const auto& [options, event] : events)
-    WebBoxCallbacks::Raise(options, event);
+  for (const Event& e : events)
+    e.callback(e.event, e.result, e.name, e.address);
   RD_CATCH("GWebBoxMgr::DeliverEvents")
+}
+
+void GWebBoxMgr::SetWindowRequestObserver(std::function<void(int id, Dialog::WindowRequest request)> observer) {
+  std::lock_guard<std::mutex> guard(lock_);
+  requestObserver_ = std::move(observer);
 }
 
 double GWebBoxMgr::WebThreadCpuSeconds() const { return thread_ ? thread_->CpuSeconds() : 0; }
@@ -475,6 +501,8 @@ void GWebBoxMgr::Follow() {
   if (!gameWindow_)
     return;
   const Wnd::WindowGeometry geometry = gameWindow_->Geometry();
+  int32_t canvasWidth = 0, canvasHeight = 0;
+  CanvasSize(canvasWidth, canvasHeight);
   followed_.clear(); // keeps its room: nothing is allocated on each look
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -483,6 +511,7 @@ void GWebBoxMgr::Follow() {
         followed_.push_back(entry.box.get());
   }
   for (GWebBox* box : followed_) {
+    box->SetGameSize(geometry.client.Width(), geometry.client.Height(), canvasWidth, canvasHeight);
     box->FollowGameWindow(geometry.client.left, geometry.client.top, geometry.minimized);
     // The snapshot follows what the display did (shown, where).
     int32_t left = 0, top = 0, right = 0, bottom = 0;

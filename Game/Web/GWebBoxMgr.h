@@ -7,9 +7,10 @@
 // snapshot (id, name, shown, rectangle and address of each box), which the
 // web thread keeps under the map's lock; nothing waits across threads. The
 // operations returning a GWebBox* belong to the web thread. Keys a box did
-// not use and the boxes' events (the callback an option names: 0 made, 1
-// closed) come back through the game window's queue (kMsgWebBoxKey,
-// kMsgWebBoxEvents) and run on the game thread (DeliverEvents).
+// not use and the boxes' events (the callback an option names: 0 made, 2
+// navigated, 1 closed) come back through the game window's queue
+// (kMsgWebBoxKey, kMsgWebBoxEvents) and run on the game thread
+// (DeliverEvents).
 //
 // Without an X11 game window or display no web thread starts: NewWebBox
 // gives 0 and a callback the options name hears 0, then 1.
@@ -23,10 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "Game/Seams/WebBoxCallbacks.h"
 #include "Game/Web/WebBoxParam.h"
 
 namespace Browser {
 class WebThread;
+}
+namespace Dialog {
+enum class WindowRequest;
 }
 namespace Wnd {
 class MainWindow;
@@ -90,6 +95,13 @@ public:
   // 1 when the web thread runs (it is ready before the constructor returns).
   int IsMsgThreadReady() const;
 
+  // Any thread: runs `work` on the web thread (at once when called there);
+  // false, dropping it, without a web thread.
+  bool OnWeb(std::function<void()> work);
+  // Any thread: hears, on the web thread, what boxes ask of the window
+  // manager (a move drag); null stops it.
+  void SetWindowRequestObserver(std::function<void(int id, Dialog::WindowRequest request)> observer);
+
   // Web thread.
   GWebBox* GetWebBox(int id) const;
   GWebBox* GetWebBox(const std::string& name) const;
@@ -112,13 +124,18 @@ private:
     bool closing = false;         // asked to close: reads as hidden from then on
   };
 
+  struct Event {
+    WebBoxCallbacks::Callback callback;
+    int event, result;
+    std::string name, address;
+  };
+
   bool OnWebThread() const;
-  // Runs `work` on the web thread (at once when called there).
-  bool OnWeb(std::function<void()> work);
   void TakeIn(WebBoxParam param, bool own);
   void Refresh(GWebBox& box); // the box's snapshot from its state
   int LowestId(const std::string& name) const;
-  void RaiseEvent(const std::string& options, int event);
+  void RaiseEvent(WebBoxCallbacks::Callback callback, int event, int result, const std::string& name,
+                  const std::string& address);
   void Follow();
   void CloseAll();
 
@@ -132,8 +149,9 @@ private:
   std::atomic<int> nextId_{1};
 
   mutable std::mutex lock_;
-  std::map<int, Entry> boxes_;                     // under lock_
-  std::vector<int> stacking_;                      // web thread: ids bottom to top
-  std::vector<GWebBox*> followed_;                 // web thread: the boxes of one look
-  std::deque<std::pair<std::string, int>> events_; // under lock_: (options, event)
+  std::map<int, Entry> boxes_;                                      // under lock_
+  std::vector<int> stacking_;                                       // web thread: ids bottom to top
+  std::vector<GWebBox*> followed_;                                  // web thread: the boxes of one look
+  std::deque<Event> events_;                                        // under lock_
+  std::function<void(int, Dialog::WindowRequest)> requestObserver_; // under lock_
 };

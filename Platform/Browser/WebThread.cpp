@@ -1,5 +1,6 @@
 #include "Platform/Browser/WebThread.h"
 
+#include "Platform/Browser/ScrollBarSize.h"
 #include "Platform/Dialog/DialogLoop.h"
 
 #include <glib-unix.h>
@@ -57,6 +58,7 @@ struct WebThread::State {
       ready.set_value(false);
       return;
     }
+    MeasureScrollBars();
     loop = g_main_loop_new(nullptr, FALSE);
     GSource* source = g_unix_fd_source_new(wakeFd, G_IO_IN);
     g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&RunPosted)), this,

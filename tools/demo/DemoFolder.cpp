@@ -889,6 +889,9 @@ GameTools::ShellFolderOptions ShellOptionsOf(const DemoFolderOptions& options) {
   // No download server: the folder holds every pack. A request that still
   // comes fails at once, never reaching whatever listens on port 80.
   shell.baseUrl = "http://127.0.0.1:0/";
+  // The login window's register box shows the gate's register page.
+  const uint32_t webPort = options.webPort != 0 ? options.webPort : uint32_t(options.port) + 1;
+  shell.registerUrl = "http://127.0.0.1:" + std::to_string(webPort) + "/register.html";
   return shell;
 }
 

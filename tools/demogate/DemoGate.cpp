@@ -209,11 +209,15 @@ void DemoGate::Stop() {
 void DemoGate::ServePage(GameTools::ScriptedConnection& connection) {
   for (std::string request = connection.ReadRequest(); !request.empty(); request = connection.ReadRequest()) {
     const bool help = request.rfind("GET /help.html", 0) == 0;
+    const bool join = request.rfind("GET /register.html", 0) == 0;
     const std::string body =
-        help ? "<html><head><meta charset='utf-8'><title>help</title></head><body><h1>Help</h1>"
-               "<p>Click the ground to walk, a wolf to fight, the elder to trade.</p></body></html>"
-             : "<html><head><meta charset='utf-8'><title>welcome</title></head><body><h1>Welcome</h1>"
-               "<p>The demo world's news: the wolves are back on the meadow.</p></body></html>";
+        help   ? "<html><head><meta charset='utf-8'><title>help</title></head><body><h1>Help</h1>"
+                 "<p>Click the ground to walk, a wolf to fight, the elder to trade.</p></body></html>"
+        : join ? "<html><head><meta charset='utf-8'><title>register</title></head><body><h1>New account</h1>"
+                 "<p>Accounts of the demo world are made by its gate: any name and password will do.</p>"
+                 "</body></html>"
+               : "<html><head><meta charset='utf-8'><title>welcome</title></head><body><h1>Welcome</h1>"
+                 "<p>The demo world's news: the wolves are back on the meadow.</p></body></html>";
     connection.Send("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                     std::to_string(body.size()) + "\r\n\r\n" + body);
   }

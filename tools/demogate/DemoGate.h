@@ -127,8 +127,9 @@ public:
   bool Start(std::string* error = nullptr);
   void Stop();
   uint16_t Port() const { return gate_ ? gate_->Port() : 0; }
-  // The loopback HTTP port of the gate's pages (the welcome page "/" and the
-  // help page "/help.html"); 0 before Start.
+  // The loopback HTTP port of the gate's pages (the welcome page "/", the
+  // help page "/help.html" and the register page "/register.html"); 0
+  // before Start.
   uint16_t WebPort() const { return web_ ? web_->Port() : 0; }
   // The lines logged so far.
   std::vector<std::string> Lines() const;

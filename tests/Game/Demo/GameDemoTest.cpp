@@ -1014,3 +1014,52 @@ TEST_F(GameDemo, OnX11TheGatesWelcomePageShowsInAWebBoxOverTheGame) {
   EXPECT_NE(out.find(" shown=1 " + page + "help.html\n"), std::string::npos) << out;
   EXPECT_NE(GateLog().find("f2=\"@web\""), std::string::npos);
 }
+
+// On SDL's X11 driver: the login window's register button opens the gate's
+// register page in the box "注册帐号"; the login window stays blocked while
+// the box stands and takes input again once the box is closed.
+TEST_F(GameDemo, OnX11TheRegisterBoxBlocksTheLoginWindowUntilItCloses) {
+  if (!std::getenv("DISPLAY"))
+    GTEST_SKIP() << "runs on the suite's display (tests/xvfb-suite.sh)";
+  const std::string box = Os::Utf8FromGbk("注册帐号");
+  const std::string script =
+      "expect PKNotic 30000\n"
+      "click PKNotic\\Btn\n"
+      "gone PKNotic\n"
+      "wait 100\n"
+      "expect ServerSelect\\Greeting\n"
+      "click ServerSelect\\ServerBtn0\n"
+      "gone ServerSelect 30000\n"
+      "expect LoginGUI 30000\n"
+      "wait 1000\n"
+      "click LoginGUI\\Register\n"
+      "expect-web " +
+      box +
+      " 60000\n"
+      "wait 500\n"
+      "expect EnableLoginGUIBtns\n"
+      "webboxes\n"
+      "close-web " +
+      box +
+      "\n"
+      "gone EnableLoginGUIBtns 30000\n"
+      "webboxes\n"
+      "quit\n";
+  Os::ChildProcess game;
+  ::setenv("SDL_VIDEODRIVER", "x11", 1); // this run only
+  const bool started = Start(game, script, "register");
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(started);
+  int code = 0;
+  const std::string out = Finish(game, "register", code);
+  EXPECT_EQ(code, 0) << out << ReadDemoFile(root_ / "register.err");
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  const std::string page = "http://127.0.0.1:" + std::to_string(gate_->WebPort()) + "/register.html";
+  const size_t shown = out.find("\"" + box + "\" ");
+  ASSERT_NE(shown, std::string::npos) << out;
+  EXPECT_NE(out.find(" shown=1 " + page + "\n", shown), std::string::npos) << out;
+  // Closed: the second listing has the box hidden, or no box left.
+  const size_t after = out.find("\"" + box + "\" ", shown + 1);
+  if (after != std::string::npos)
+    EXPECT_NE(out.substr(after, out.find('\n', after) - after).find(" shown=0"), std::string::npos) << out;
+}

@@ -17,6 +17,7 @@
 #include "Game/Lua/CLuaScript.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaScriptManager.h"
+#include "Game/Seams/WebBoxCallbacks.h"
 #include "Game/Seams/WebViewSeam.h"
 #include "HandlerFixture.h"
 #include "TestProgramFolder.h"
@@ -172,6 +173,27 @@ TEST_F(ServerFormHandlerTest, WebBoxesShowOnlyWebAddresses) {
             Lines{"call GWebBoxMgr::NewWebBox \"news\" 0 0 400 400 \"about:blank\" \"opt\" null"});
   for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "", "HTTP://"})
     EXPECT_EQ(CallsOf(box(refused)), Lines{}) << refused;
+}
+
+int g_serverBoxEvents = 0;
+void CountServerBoxEvent(int, int, const std::string&, const std::string&) { ++g_serverBoxEvents; }
+
+TEST_F(ServerFormHandlerTest, TheServerNamesNoCallbackOfTheClients) {
+  // Even a token the client handed out itself: the word goes, the rest stays.
+  const std::string token = WebBoxCallbacks::Register(&CountServerBoxEvent);
+  g_serverBoxEvents = 0;
+  const std::string address = "https://example.org/b";
+  WireBytes w = WireBytes()
+                    .header(3, 200)
+                    .str("news")
+                    .str("NoCtxMenu|EventCallBack=" + token + "|eventcallback=" + token + "|UIType=1")
+                    .u32(address.size());
+  for (char c : address)
+    w.u8(uint8_t(c));
+  EXPECT_EQ(
+      CallsOf(w),
+      Lines{"call GWebBoxMgr::NewWebBox \"news\" 0 0 400 400 \"https://example.org/b\" \"NoCtxMenu|UIType=1\" null"});
+  EXPECT_EQ(g_serverBoxEvents, 0);
 }
 
 TEST_F(ServerFormHandlerTest, OnlyWebAddressesReachTheBrowser) {

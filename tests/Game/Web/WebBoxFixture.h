@@ -123,6 +123,8 @@ protected:
     World& w = World::Get();
     if (!w.window) {
       ::setenv("SDL_VIDEODRIVER", "x11", 1);
+      // Classic scroll bars, so that auto-sizing has room to reserve.
+      ::setenv("GTK_OVERLAY_SCROLLING", "0", 1);
       w.program = std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "web-game";
       WriteFile(w.program / "WebTest" / "test1.html", "<html><body>test one</body></html>");
       WriteFile(w.program / "secret.html", "<html><body>not for boxes</body></html>");

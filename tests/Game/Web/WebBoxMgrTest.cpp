@@ -16,7 +16,7 @@ namespace {
 using namespace WebBoxTest;
 
 std::vector<int> g_events;
-void RecordEvent(int event) { g_events.push_back(event); }
+void RecordEvent(int event, int, const std::string&, const std::string&) { g_events.push_back(event); }
 
 class WebBoxMgrTest : public WebBoxFixture {};
 
@@ -43,12 +43,13 @@ TEST_F(WebBoxMgrTest, ANewBoxIsCentredOnceItsPageLoaded) {
   EXPECT_TRUE(box->active);
   EXPECT_TRUE(Boxes().IsWebBoxAtPoint(201, 151));
   EXPECT_FALSE(Boxes().IsWebBoxAtPoint(199, 151));
-  // Made (0) on the game thread; closed (1) once its windows are gone.
-  EXPECT_TRUE(PumpUntil([&] { return g_events == std::vector<int>{0}; }));
+  // Made (0) and navigated (2) on the game thread; closed (1) once its
+  // windows are gone.
+  EXPECT_TRUE(PumpUntil([&] { return g_events == std::vector<int>{0, 2}; }));
   EXPECT_EQ(Boxes().CloseWebBox("a"), 1);
   EXPECT_EQ(Boxes().IsWebBoxShow("a"), 0); // hidden at once
   EXPECT_TRUE(WaitGone(id));
-  EXPECT_TRUE(PumpUntil([&] { return g_events == std::vector<int>{0, 1}; }));
+  EXPECT_TRUE(PumpUntil([&] { return g_events == std::vector<int>{0, 2, 1}; }));
 }
 
 TEST_F(WebBoxMgrTest, NamesMoveTheirBoxAndIdsAreNeverReused) {

@@ -249,12 +249,12 @@ TEST_F(LoginGUI, TheRegisterPageBlocksTheScreenUntilItsBoxCloses) {
   EXPECT_FALSE(login->OnKeyDownM(Wnd::kVkReturn, 0));
   EXPECT_EQ(ClientEnvCL::Instance().loginCounter, 0);
   // An option naming anything but the registered token calls nothing.
-  EXPECT_FALSE(WebBoxCallbacks::Raise("EventCallBack=0x401000", 1));
-  EXPECT_FALSE(WebBoxCallbacks::Raise("EventCallBack=wbcb999", 1));
+  EXPECT_FALSE(WebBoxCallbacks::Raise("EventCallBack=0x401000", 1, 1, "", ""));
+  EXPECT_FALSE(WebBoxCallbacks::Raise("EventCallBack=wbcb999", 1, 1, "", ""));
   EXPECT_TRUE(blocker->IsAliveM());
-  EXPECT_TRUE(WebBoxCallbacks::Raise(web.lastOptions, 0));
+  EXPECT_TRUE(WebBoxCallbacks::Raise(web.lastOptions, 0, 1, "", ""));
   EXPECT_TRUE(blocker->IsAliveM());
-  EXPECT_TRUE(WebBoxCallbacks::Raise(web.lastOptions, 1));
+  EXPECT_TRUE(WebBoxCallbacks::Raise(web.lastOptions, 1, 1, "", ""));
   EXPECT_FALSE(blocker->IsAliveM());
   EXPECT_TRUE(Manager()->GetPopUpDialogList().empty());
   EXPECT_TRUE(login->OnKeyDownM(Wnd::kVkReturn, 0));

@@ -119,6 +119,8 @@ TEST_F(DemoFolderTest, TwoRunsLayOutTheSameBytes) {
     EXPECT_TRUE(names.count(file)) << file;
   // The server list names the gate on loopback.
   EXPECT_NE(first.at("Setting/ServerList.xml").find("127.0.0.1|" + std::to_string(gate_->Port())), std::string::npos);
+  // The login window's register box shows the gate's register page.
+  EXPECT_NE(first.at("Setting/ServerList.xml").find("/register.html"), std::string::npos);
 }
 
 TEST_F(DemoFolderTest, AFolderOfTheSameWorldBuilderAndGameIsKept) {
