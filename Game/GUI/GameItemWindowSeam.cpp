@@ -1,6 +1,7 @@
 #include "Game/GUI/GameItemWindowSeam.h"
 
 #include "Game/GUI/ObserverMgr.h"
+#include "Game/GUI/Package.h"
 #include "Game/GUI/RDItemCtrlCL.h"
 
 GameItemWindowSeam::~GameItemWindowSeam() { ObserverMgr::GetInstance()->ClearItemUseObservers(); }
@@ -32,3 +33,18 @@ void GameItemWindowSeam::RDItemCtrlCL_SetItemDataAutoManager(RDWnd2DItemCtrl* ce
 }
 
 void GameItemWindowSeam::ObserverMgr_NotifyRoleProperty() { ObserverMgr::GetInstance()->NotifyRoleProperty(); }
+
+void GameItemWindowSeam::Package_UpdateDataTOGUI(Package* window) {
+  if (window != nullptr)
+    window->RefreshAll();
+}
+
+void GameItemWindowSeam::Package_OpenStallWindow(Package* window) {
+  if (window != nullptr)
+    window->ShowStallBeside();
+}
+
+void GameItemWindowSeam::Package_ActivePage(Package* window, int32_t page) {
+  if (window != nullptr)
+    window->ActivatePage(page);
+}
