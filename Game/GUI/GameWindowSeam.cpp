@@ -292,7 +292,7 @@ void GameWindowSeam::ChatWindow_AddItemLinkToChatWindow(ChatWindow* chat, uint64
 }
 
 void GameWindowSeam::Package_MoveTo(Package* window, int32_t x, int32_t y) {
-  if (window != nullptr)
+  if (window != nullptr && window == GUIFormManager::GetInstance()->GetPackage())
     window->SetPosM(x, y);
 }
 
