@@ -103,6 +103,9 @@ public:
 
   void SetMoneyOnMouse(int32_t on) { moneyOnMouse_ = on; }
   int32_t IsMoneyOnMouse() const { return moneyOnMouse_; }
+  // The refine stone chosen for refine mode (0: none).
+  void SetRefineItemID(uint64_t id) { refineItemId_ = id; }
+  uint64_t GetRefineItemID() const { return refineItemId_; }
   void SetCursorItemId(uint64_t id) { cursorItemId_ = id; }
   uint64_t GetCursorItemId() const { return cursorItemId_; }
   // Both buttons up, as when the window lost the focus with one held.
@@ -142,6 +145,7 @@ protected:
   bool rightHeld_ = false;
   int32_t moneyOnMouse_ = 0;
   uint64_t cursorItemId_ = 0;
+  uint64_t refineItemId_ = 0;
   uint32_t pickTime_ = 0; // logic clock of the pick-up
   ItemGUIDataCL carried_;
   int32_t pickX_ = 0;

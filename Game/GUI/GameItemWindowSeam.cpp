@@ -1,7 +1,9 @@
 #include "Game/GUI/GameItemWindowSeam.h"
 
 #include "Game/GUI/ObserverMgr.h"
+#include "Game/GUI/Package.h"
 #include "Game/GUI/RDItemCtrlCL.h"
+#include "Game/GUIFormManager.h"
 
 GameItemWindowSeam::~GameItemWindowSeam() { ObserverMgr::GetInstance()->ClearItemUseObservers(); }
 
@@ -32,3 +34,28 @@ void GameItemWindowSeam::RDItemCtrlCL_SetItemDataAutoManager(RDWnd2DItemCtrl* ce
 }
 
 void GameItemWindowSeam::ObserverMgr_NotifyRoleProperty() { ObserverMgr::GetInstance()->NotifyRoleProperty(); }
+
+namespace {
+
+// The bag the form manager holds, when the pointer names it (a logging
+// window manager hands out tokens that are no window).
+Package* HeldBag(Package* window) {
+  return window != nullptr && window == GUIFormManager::GetInstance()->GetPackage() ? window : nullptr;
+}
+
+} // namespace
+
+void GameItemWindowSeam::Package_UpdateDataTOGUI(Package* window) {
+  if (Package* bag = HeldBag(window))
+    bag->RefreshAll();
+}
+
+void GameItemWindowSeam::Package_OpenStallWindow(Package* window) {
+  if (Package* bag = HeldBag(window))
+    bag->ShowStallBeside();
+}
+
+void GameItemWindowSeam::Package_ActivePage(Package* window, int32_t page) {
+  if (Package* bag = HeldBag(window))
+    bag->ActivatePage(page);
+}

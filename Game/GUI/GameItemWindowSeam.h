@@ -2,7 +2,7 @@
 // The item windows' seam as far as they are built: the observer hub's
 // item-use list, skill notice and role-property notice (ObserverMgr) and the
 // game's item cell (RDItemCtrlCL) for layout elements of control type 13
-// with its auto-managed record. The rest stays with the logging form.
+// with its auto-managed record, and the bag (Package). The rest stays with the logging form.
 //
 // The hub forgets the item-use observers it was given through this seam
 // when the seam goes: records unregister through whatever seam is
@@ -24,4 +24,8 @@ public:
   void RDItemCtrlCL_SetItemDataAutoManager(RDWnd2DItemCtrl* cell, bool on) override;
   // Every window registered as a role-property observer redraws.
   void ObserverMgr_NotifyRoleProperty() override;
+  // The bag's refresh, stall placement and page (null: nothing).
+  void Package_UpdateDataTOGUI(Package* window) override;
+  void Package_OpenStallWindow(Package* window) override;
+  void Package_ActivePage(Package* window, int32_t page) override;
 };

@@ -26,6 +26,7 @@
 #include "Game/GUI/LittleMap.h"
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
+#include "Game/GUI/Package.h"
 #include "Game/GUI/ProgressBar.h"
 #include "Game/GUI/QuestDlg.h"
 #include "Game/GUI/RelifeDialog.h"
@@ -285,6 +286,16 @@ void GameWindowSeam::ChatWindow_StartPrivateChat(ChatWindow* chat, const std::st
     chat->StartPrivateChat(name);
 }
 
+void GameWindowSeam::ChatWindow_AddItemLinkToChatWindow(ChatWindow* chat, uint64_t itemId) {
+  if (chat != nullptr)
+    chat->AddItemLinkToChatWindow(itemId);
+}
+
+void GameWindowSeam::Package_MoveTo(Package* window, int32_t x, int32_t y) {
+  if (window != nullptr && window == GUIFormManager::GetInstance()->GetPackage())
+    window->SetPosM(x, y);
+}
+
 bool GameWindowSeam::ChatWindow_IsInputEditActive(ChatWindow* chat) { return chat != nullptr && chat->IsInputActive(); }
 
 bool GameWindowSeam::ChatWindow_IsInputTextEmpty(ChatWindow* chat) {
@@ -469,6 +480,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterDesktopWindow("AudioSet", DesktopMaker<AudioSet>());
   forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());
   forms->RegisterCreator(GUIFormWindow::CampaignLeft, SafeMaker<CampaignLeft>());
+  forms->RegisterCreator(GUIFormWindow::Package, SafeMaker<Package>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

@@ -79,6 +79,8 @@ public:
   void ChatWindow_InputEditSetFocus(ChatWindow* chat, int32_t focus) override;
   void ChatWindow_ChatLockBtn_ChangeState(ChatWindow* chat) override;
   void ChatWindow_StartPrivateChat(ChatWindow* chat, const std::string& name) override;
+  void ChatWindow_AddItemLinkToChatWindow(ChatWindow* chat, uint64_t itemId) override;
+  void Package_MoveTo(Package* window, int32_t x, int32_t y) override;
   bool ChatWindow_IsInputEditActive(ChatWindow* chat) override;
   bool ChatWindow_IsInputTextEmpty(ChatWindow* chat) override;
   SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;

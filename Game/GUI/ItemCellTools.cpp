@@ -5,7 +5,11 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataCL.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/GUI/RDItemCtrlCL.h"
+#include "Game/GameToServer/CClientGS.h"
+#include "Game/GameToServer/CNetMgr.h"
+#include "Game/Seams/WindowManagerSeam.h"
 #include "data/DBManager/DBManager.h"
 
 namespace {
@@ -56,4 +60,22 @@ void Tools::UpdateItemGUIDataIconArray(ItemGUIDataCL* records, int32_t n) {
       record.IconID = uint32_t(item->Icon);
   }
   RD_CATCH("Tools::UpdateItemGUIDataIconArray")
+}
+
+int32_t Tools::MoveItemToPakage(ItemGUIDataCL* record) {
+  RD_TRY
+  if (record == nullptr || record->Kind != 1 || !record->IsValid())
+    return 0;
+  ItemGUIDataCL* bag = ItemGUIDataStore::GetInstance()->GetPackageSlots();
+  for (int32_t i = 0; i < ItemGUIDataStore::kPackageCount; ++i)
+    if (bag[i].Open != 0 && !bag[i].IsValid()) {
+      CClientGS::ItemMoveReq request{};
+      request.itemId = record->ItemGUID;
+      request.slot = uint16_t(i + 22);
+      CNetMgr::GetInstance()->SendPkg(&request);
+      return 1;
+    }
+  Seams::WindowManager().Tools_AddTempSystemInfo("包裹空间不足", 0xFFD10108u, 0);
+  return 0;
+  RD_CATCH("Tools::MoveItemToPakage")
 }

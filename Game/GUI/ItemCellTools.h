@@ -20,4 +20,8 @@ void UpdateRefineAnimate(RDItemCtrlCL* cell);
 // Every one of the n records still showing the placeholder icon takes its
 // template's icon once the UI canvas has that image.
 void UpdateItemGUIDataIconArray(ItemGUIDataCL* records, int32_t n);
+// Sends a valid item record to the first open, empty bag record (3:36,
+// site = index + 22): 1. Without such a record the temporary system line
+// "包裹空间不足" (0xFFD10108) and 0; an invalid or non-item record gives 0.
+int32_t MoveItemToPakage(ItemGUIDataCL* record);
 } // namespace Tools

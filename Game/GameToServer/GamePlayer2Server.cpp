@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kQuickBarSlots = 10;
 constexpr int kShortcutKeys = 16;
+constexpr uint16_t kBagPageAttribute = 74;
 
 StateSeam& PlayerStores() { return Seams::State(); }
 WindowManagerSeam& PlayerWindows() { return Seams::WindowManager(); }
@@ -77,6 +78,9 @@ void GamePlayer2Server::ConvertData2Client(RoleCL* role, SRoleProp& prop, const 
       continue;
     const auto value = static_cast<int32_t>(m->attributeValues[i]);
     prop.attributes[index] = value;
+    // Attributes 74 to 78 are the usable cells of the five bag pages.
+    if (index >= kBagPageAttribute && index < kBagPageAttribute + 5)
+      prop.bagSizes[index - kBagPageAttribute] = value;
     if (index == SRoleProp::kMoveIntervalAttribute && role)
       role->SetSavedMoveDuration(value);
     FireLuaEventWithParams(LuaEvent::kPlayerPropertyChanged, LuaEventValue::Id64(m->roleId), LuaEventValue::Word(index),

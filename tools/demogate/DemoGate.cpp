@@ -411,6 +411,15 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       }
       case 48: ItemQuery(out, connection, static_cast<const CClientGS::ItemLinkReq*>(record)->itemId); break;
       case 84: Buy(out, connection, *role, record); break;
+      case 36: {
+        const auto* m = static_cast<const CClientGS::ItemMoveReq*>(record);
+        MoveItem(out, connection, *role, m->itemId, m->slot);
+        break;
+      }
+      case 44:
+        if (static_cast<const CClientGS::ItemSortReq*>(record)->containerKind == 0)
+          SortBag(out, connection, *role);
+        break;
       case 135: {
         const auto* m = static_cast<const CClientGS::QuickBarSetReq*>(record);
         if (m->slotIndex < role->shortcuts.size())
@@ -584,6 +593,8 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
   Send(out, c, "3:1 f1=0 f2=" + N(r.id) + " f4=0");
   Send(out, c, "3:6 f2=" + Quoted(world_.mapKey) + " f3=" + N(uint64_t(r.x)) + " f4=" + N(uint64_t(r.y)));
   Send(out, c, PlayerAppear(r));
+  // Two bag pages of 40 cells (attributes 74 and 75).
+  Send(out, c, "3:27 f1=" + N(r.id) + " f2=2 f3=x4a004b00 f4=x2800000028000000");
   std::string skills = "3:64 f1=2 f2[0].f1=" + N(world_.attackSkill) + " f2[1].f1=" + N(world_.effectSkill);
   Send(out, c, skills);
   if (!chosen->shortcutsSet) {
@@ -1048,14 +1059,71 @@ void DemoGate::PickUp(Outbox& out, int c, Role& r) {
   AddToBag(out, c, r, item.templateId, item.count);
 }
 
+std::string DemoGate::BagFields(const Role& r, uint64_t itemId, const Role::BagItem& item) {
+  return "f1.f1=" + N(itemId) + " f1.f2=" + N(item.templateId) + " f1.f3=" + Quoted(item.name) + " f1.f4=" + N(r.id) +
+         " f1.f5=" + N(item.site) + " f1.f6=" + N(item.count);
+}
+
 void DemoGate::AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count) {
   const auto name = world_.itemNames.find(templateId);
   const uint64_t itemId = kItemKind | nextItemId_++;
-  const std::string fields = "f1.f1=" + N(itemId) + " f1.f2=" + N(templateId) +
-                             " f1.f3=" + Quoted(name == world_.itemNames.end() ? std::string() : name->second) +
-                             " f1.f4=" + N(r.id) + " f1.f5=" + N(uint64_t(r.nextSlot++)) + " f1.f6=" + N(count);
+  // The first bag site no item of the role holds.
+  std::set<uint16_t> taken;
+  for (const auto& [id, item] : r.items)
+    taken.insert(item.site);
+  uint16_t site = uint16_t(r.nextSlot);
+  while (taken.count(site) != 0)
+    ++site;
+  Role::BagItem item{templateId, site, count, name == world_.itemNames.end() ? std::string() : name->second};
+  r.items[itemId] = item;
+  const std::string fields = BagFields(r, itemId, item);
   bagRecords_[itemId] = fields;
   Send(out, c, "3:33 " + fields);
+}
+
+void DemoGate::MoveItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t site) {
+  const auto carried = r.items.find(itemId);
+  const bool bagSite = site >= 22 && site <= 221;
+  if (carried == r.items.end() || !(bagSite || (site >= 1 && site <= 17)) || carried->second.site == site)
+    return;
+  const auto target =
+      std::find_if(r.items.begin(), r.items.end(), [site](const auto& e) { return e.second.site == site; });
+  const auto moved = [&](uint64_t id, Role::BagItem& item, uint16_t to) {
+    item.site = to;
+    bagRecords_[id] = BagFields(r, id, item);
+    Send(out, c, "3:38 f1=" + N(id) + " f2=0 f3=" + N(to));
+  };
+  if (target == r.items.end()) {
+    moved(itemId, carried->second, site);
+    return;
+  }
+  if (target->second.templateId == carried->second.templateId && bagSite) {
+    Role::BagItem& into = target->second;
+    into.count = uint16_t(std::min<uint32_t>(uint32_t(into.count) + carried->second.count, 0xFFFF));
+    bagRecords_[target->first] = BagFields(r, target->first, into);
+    bagRecords_.erase(itemId);
+    r.items.erase(carried);
+    Send(out, c, "3:38 f1=" + N(target->first) + " f2=1 f3=" + N(into.count));
+    Send(out, c, "3:35 f1=" + N(itemId));
+    return;
+  }
+  const uint16_t from = carried->second.site;
+  moved(target->first, target->second, from);
+  moved(itemId, carried->second, site);
+}
+
+void DemoGate::SortBag(Outbox& out, int c, Role& r) {
+  uint16_t next = 22;
+  for (auto& [id, item] : r.items) { // std::map: in id order
+    if (item.site < 22 || item.site > 221)
+      continue;
+    const uint16_t to = next++;
+    if (item.site == to)
+      continue;
+    item.site = to;
+    bagRecords_[id] = BagFields(r, id, item);
+    Send(out, c, "3:38 f1=" + N(id) + " f2=0 f3=" + N(to));
+  }
 }
 
 void DemoGate::GmCommand(Outbox& out, int c, Role& r, const std::string& command, const std::string& arguments) {

@@ -18,7 +18,8 @@
 //                        job; a name taken or empty is refused
 //   entry (3:0)          3:1, the map (3:6), the player's own appear, its
 //                        skills, attributes (3:27: level, job, hit points
-//                        and mana of its job's start) and experience (3:28),
+//                        and mana of its job's start, two bag pages of
+//                        40 cells) and experience (3:28),
 //                        the jerkin it wears worn down (1,000 of 8,000),
 //                        the roles, monsters, NPCs and ground items of the
 //                        map, and to the others the player's appear
@@ -69,6 +70,12 @@
 //                        gate's table of GM commands (those it knows act)
 //   item query (3:48)    answered with the item's record (3:50) when the
 //                        gate put it into a bag; else left unanswered
+//   bag (3:36, 3:44)     each role's items kept with their sites: a move
+//                        inside the bag or to an equipment site answered
+//                        with position changes (3:38; a swap moves both),
+//                        a drop on a stack of the same template merges it
+//                        (3:38 count, 3:35 for the carried stack); a sort
+//                        of the bag packs it from site 22 in id order
 //   shortcut bar         on entry the role's ten shortcut slots (3:136;
 //                        a new role's: the attack skill in slot 0, the
 //                        effect skill in 1, the first potion in 2); each
@@ -172,6 +179,13 @@ private:
     };
     std::array<Shortcut, 10> shortcuts{}; // empty until the role first enters
     bool shortcutsSet = false;
+    struct BagItem {
+      uint16_t templateId = 0;
+      uint16_t site = 0; // 1-17 equipment, 22-221 the bag
+      uint16_t count = 1;
+      std::string name;
+    };
+    std::map<uint64_t, BagItem> items; // by item id
   };
   struct Monster {
     uint64_t id = 0;
@@ -227,6 +241,14 @@ private:
   void Buy(Outbox& out, int c, Role& r, const void* record);
   void PickUp(Outbox& out, int c, Role& r);
   void AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count);
+  // 3:36 inside the bag or to an equipment site: a move (3:38 kind 0), a
+  // swap (both moved) or, onto the same template, a merge (the count to the
+  // target, the carried stack destroyed, 3:35); anything else is ignored.
+  void MoveItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t site);
+  // 3:44 of the bag: its items packed from site 22 in id order.
+  void SortBag(Outbox& out, int c, Role& r);
+  // The record's fields of 3:33 and 3:50 for a role's item.
+  static std::string BagFields(const Role& r, uint64_t itemId, const Role::BagItem& item);
   void GmCommand(Outbox& out, int c, Role& r, const std::string& command, const std::string& arguments);
   void ItemQuery(Outbox& out, int c, uint64_t itemId);
   void AddFriend(Outbox& out, int c, Role& r, const std::string& name);

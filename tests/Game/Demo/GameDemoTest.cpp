@@ -442,6 +442,24 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(std::stoi(SceneField(scenes[4], "items")), std::stoi(SceneField(scenes[0], "items")) - 1) << scenes[4];
   EXPECT_NE(SceneField(scenes[0], "players"), "0") << scenes[0];
 
+  // The sword in the bag: moved from cell 0 to cell 5 by the mouse, the
+  // gate's answer shown; back in cell 0 once the bag is sorted.
+  std::vector<std::string> bags;
+  {
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("bag", 0) == 0)
+        bags.push_back(line);
+  }
+  ASSERT_GE(bags.size(), 3u) << out;
+  const std::string sword = bags[0].substr(bags[0].find('=') + 1);
+  EXPECT_EQ(bags[0].rfind("bag 0=", 0), 0u) << bags[0];
+  EXPECT_EQ(bags[1], "bag 5=" + sword);
+  EXPECT_EQ(bags[2], "bag 0=" + sword);
+  EXPECT_NE(log.find(" 3:36 "), std::string::npos) << log;
+  EXPECT_NE(log.find(" 3:44 "), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(root_ / "bag-open.png"));
+
   // The role drawn on the cell the gate confirmed: the view follows it, so
   // the ground of the first map shot is drawn again exactly five cells
   // (64 pixels each) further left, no other step of cells matching as well

@@ -1,0 +1,152 @@
+// The bag on a real GL canvas: a stack's icon with its count, a stack the
+// trade holds drawn locked, and a potion whose skill was just used under
+// its cool-down sweep half-way through. The picture is saved beside the
+// test program (Package.png).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Core/CanvasSupport/InstallCanvasSupport.h"
+#include "Core/Util/LogicClock.h"
+#include "GUI/GlGuiSupport.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/GUI/GameItemWindowSeam.h"
+#include "Game/GUI/Package.h"
+#include "Game/GUI/RDItemCtrlCL.h"
+#include "Game/GUIFormManager.h"
+#include "Game/GameGUIDataBridgeCL.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageFile.h"
+#include "tests/Game/GUI/ItemWindows/ItemWindowFixture.h"
+#include "tools/GameWindowLayouts.h"
+
+namespace bagpixels {
+
+constexpr int32_t kBagScreenW = 400, kBagScreenH = 440;
+constexpr uint32_t kPotionIcon = 1990300100;
+constexpr int32_t kBagX = 20, kBagY = 20;
+
+bool Close(uint32_t got, uint32_t want) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
+      return false;
+  return true;
+}
+
+std::vector<GameTools::GuiImage> BagImages() {
+  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
+  images.push_back({kPotionIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
+  return images;
+}
+
+uint32_t CentreColour(uint32_t id) {
+  static const std::vector<GameTools::GuiImage> images = BagImages();
+  for (const GameTools::GuiImage& image : images)
+    if (image.id == id)
+      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
+  return 0;
+}
+
+class PackagePixels : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static const bool supported = [] {
+      InstallCanvasSupport();
+      return true;
+    }();
+    (void)supported;
+    RDUIManagerCL::ResetForTest();
+    ASSERT_TRUE(itemwnd::LoadTables());
+    InstallGlTestFont();
+    GlSuiteScreen* screen = GlSuiteScreen::Open("bag", kBagScreenW, kBagScreenH, BagImages());
+    ASSERT_TRUE(screen);
+    gl_ = screen->Canvas();
+    RDSetGUIDataBridge(&bridge_);
+    Seams::InstallItemWindows(&seam_);
+    ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"Package"}, nullptr));
+    SetLogicClock(100000);
+  }
+  void TearDown() override {
+    RDUIManagerCL::ResetForTest();
+    ItemGUIDataStore::GetInstance()->ResetAll(true);
+    DetachUiManagerFromGl();
+    RemoveGlTestFont();
+    Seams::InstallItemWindows(nullptr);
+    RDSetGUIDataBridge(nullptr);
+  }
+  std::vector<uint32_t> Present() {
+    RDGuiUpDatedataM();
+    gl_->BeginFrame(1, 0xFF000000u);
+    gl_->SpriteBegin();
+    RDGuiRender(gl_);
+    gl_->SpriteEnd();
+    gl_->EndFrame();
+    gl_->CommandBufferFlush();
+    std::vector<uint32_t> px;
+    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kBagScreenW, kBagScreenH}, px), Gfx::kOk);
+    px.resize(size_t(kBagScreenW) * kBagScreenH);
+    return px;
+  }
+  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
+    return px[size_t(y) * kBagScreenW + x] & 0xFFFFFFu;
+  }
+  // Presents until the pixel shows the colour (pictures arrive from their
+  // packs on the loader's thread), 20 s at most.
+  std::vector<uint32_t> PresentUntil(int x, int y, uint32_t colour) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<uint32_t> px = Present();
+    while (!Close(At(px, x, y), colour) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      px = Present();
+    }
+    return px;
+  }
+  // The centre of bag cell n on the screen.
+  static std::pair<int, int> CellCentre(int32_t n) {
+    return {kBagX + 20 + 40 * (n % 8) + 16, kBagY + 70 + 40 * (n / 8) + 16};
+  }
+
+  DXCanvasCL* gl_ = nullptr;
+  GameGUIDataBridgeCL bridge_;
+  GameItemWindowSeam seam_;
+};
+
+TEST_F(PackagePixels, CountsALockAndASweep) {
+  auto* bag = new Package("Package");
+  bag->SetPosM(kBagX, kBagY);
+  ItemGUIDataCL* records = ItemGUIDataStore::GetInstance()->GetPackageSlots();
+  for (int32_t n = 0; n < 3; ++n) {
+    ItemGUIDataCL& r = records[n];
+    r.Kind = 1;
+    r.ObjID = 11; // the potion: casts skill 30 (CD 1000)
+    r.IconID = kPotionIcon;
+    r.Count = uint32_t(12 + n);
+    r.Pos = 22 + n;
+    r.ItemGUID = 0x100000001ull + uint64_t(n);
+  }
+  // The trade holds the second stack: the lock pass marks it.
+  ItemGUIDataStore::GetInstance()->GetExchangeData()[0].ItemGUID = records[1].ItemGUID;
+  bag->RefreshAll();
+
+  const auto [x0, y0] = CellCentre(0);
+  const auto [x1, y1] = CellCentre(1);
+  const auto [x2, y2] = CellCentre(2);
+  std::vector<uint32_t> px = PresentUntil(x0, y0, CentreColour(kPotionIcon));
+  EXPECT_TRUE(Close(At(px, x0, y0), CentreColour(kPotionIcon))) << std::hex << At(px, x0, y0);
+  EXPECT_EQ(records[1].lock, 1);
+  // Translucent over the bag's background: neither the icon nor the frame.
+  EXPECT_FALSE(Close(At(px, x1, y1), CentreColour(kPotionIcon))) << std::hex << At(px, x1, y1);
+  EXPECT_NE(At(px, x1, y1), 0u);
+
+  // The potions' skill used: the sweep half-way through.
+  Seams::ItemWindows().ObserverMgr_NotifySkillUsed(30);
+  SetLogicClock(100500);
+  const uint32_t frame19 = CentreColour(RDItemCtrlCL::kSweepFirstImage + 19);
+  px = PresentUntil(x2, y2, frame19);
+  EXPECT_TRUE(Close(At(px, x2, y2), frame19)) << std::hex << At(px, x2, y2);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\Package.png", kBagScreenW, kBagScreenH, px.data()));
+  ItemGUIDataStore::GetInstance()->GetExchangeData()[0].ItemGUID = 0;
+}
+
+} // namespace bagpixels
