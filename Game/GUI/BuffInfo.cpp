@@ -21,6 +21,7 @@ constexpr uint32_t kBuffTextStyle = 0x400000;
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int32_t kSecondsPerHour = 3600;
 constexpr int32_t kSecondsPerMinute = 60;
+constexpr const char* kPermanent = "∞";
 
 const BuffRecord* BuffRow(uint32_t buffId) {
   DBTable* table = CDBManager::Instance()->GetBuffTable();
@@ -97,16 +98,17 @@ bool BuffInfo::PtInWindowM(int32_t x, int32_t y) {
   return RDWnd2DBaseCL::PtInWindowM(x, y);
 }
 
-void BuffInfo::SetBuff(const RoleBuffEntry& entry) {
+void BuffInfo::SetBuff(const RoleBuffEntry& entry) { SetBuff(entry, BuffRow(entry.words[0])); }
+
+void BuffInfo::SetBuff(const RoleBuffEntry& entry, const BuffRecord* row) {
   RD_TRY
-  const uint32_t id = entry.words[0] & 0xFFFFu;
-  const BuffRecord* row = BuffRow(id);
   if (row == nullptr)
     return;
+  const uint32_t id = entry.words[0] & 0xFFFFu;
   if (image_ != nullptr) {
     if (image_->GetImageID() != uint32_t(row->Icon))
       image_->SetImageID(uint32_t(row->Icon));
-    image_->SetVisibleM(true);
+    Show(image_);
     image_->SetParam(int32_t(id));
   }
   buffId_ = int32_t(id);
@@ -116,12 +118,12 @@ void BuffInfo::SetBuff(const RoleBuffEntry& entry) {
       count_->SetInt(count);
       shownCount_ = count;
     }
-    count_->SetVisibleM(true);
+    Show(count_);
   }
   if (time_ == nullptr)
     return;
   if (row->TimeLimit == 0) {
-    SetTimeText("∞");
+    SetTimeText(kPermanent);
     return;
   }
   // Unsigned: the logic clock may have wrapped since the buff began.
@@ -129,6 +131,11 @@ void BuffInfo::SetBuff(const RoleBuffEntry& entry) {
   const int64_t remaining = int64_t(int32_t(entry.words[2])) - int64_t(elapsedMs / 1000u);
   if (remaining < 1)
     return; // the last text stays until the owner closes the icon
+  if (remaining == shownSeconds_) {
+    Show(time_);
+    return;
+  }
+  shownSeconds_ = remaining;
   char text[16];
   if (remaining >= kSecondsPerDay)
     std::snprintf(text, sizeof text, "%dD", int32_t(remaining / kSecondsPerDay));
@@ -142,12 +149,20 @@ void BuffInfo::SetBuff(const RoleBuffEntry& entry) {
   RD_CATCH("BuffInfo::SetBuff")
 }
 
+void BuffInfo::Show(RDWnd2DBaseCL* control) {
+  // Shown already: no show event again every frame.
+  if (!control->IsVisibleM())
+    control->SetVisibleM(true);
+}
+
 void BuffInfo::SetTimeText(const char* text) {
+  if (text == kPermanent)
+    shownSeconds_ = -1;
   if (std::strcmp(text, shownTime_) != 0) {
     time_->SetTextM(text);
     std::snprintf(shownTime_, sizeof shownTime_, "%s", text);
   }
-  time_->SetVisibleM(true);
+  Show(time_);
 }
 
 void BuffInfo::SetMouseEnable(int32_t enable) {

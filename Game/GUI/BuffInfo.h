@@ -19,6 +19,7 @@
 #include "GUI/src/RDWnd2DImageCL.h"
 
 class RDWnd2DEditCL;
+struct BuffRecord;
 struct RoleBuffEntry;
 
 class BuffInfoImage : public RDWnd2DImageCL {
@@ -51,6 +52,9 @@ public:
   // Shows the entry (buff id, stack count, duration in s, start on the
   // logic clock in ms); an id the Buff table lacks changes nothing.
   void SetBuff(const RoleBuffEntry& entry);
+  // The same with the entry's Buff row looked up already (null: nothing
+  // changes).
+  void SetBuff(const RoleBuffEntry& entry, const BuffRecord* row);
   void SetCanCancel(int32_t canCancel) { canCancel_ = canCancel; }
   // The icon and its picture take clicks (not 0) or let them through.
   void SetMouseEnable(int32_t enable);
@@ -71,6 +75,7 @@ public:
 
 private:
   void SetTimeText(const char* text);
+  static void Show(RDWnd2DBaseCL* control);
 
   BuffInfoImage* image_ = nullptr;
   RDWnd2DEditCL* count_ = nullptr;
@@ -83,4 +88,5 @@ private:
   // nothing.
   int32_t shownCount_ = INT32_MIN;
   char shownTime_[16] = {};
+  int64_t shownSeconds_ = -1; // the seconds shownTime_ was made from
 };

@@ -201,7 +201,7 @@ void PlayerHeaderInfo::UpDatedataM() {
         icons_[j]->SetPosM(kIconLeft + kIconStepX * (j % kIconsPerRow), kIconTop + kIconStepY * (j / kIconsPerRow));
       }
       icons_[j]->SetInUse(1);
-      icons_[j]->SetBuff(entry);
+      icons_[j]->SetBuff(entry, row);
       icons_[j]->SetCanCancel(row->CanCancel);
       icons_[j]->SetMouseEnable(row->CanCancel);
     }
