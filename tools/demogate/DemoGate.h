@@ -161,6 +161,7 @@ private:
     };
     std::array<Shortcut, 10> shortcuts{}; // empty until the role first enters
     bool shortcutsSet = false;
+    uint32_t casterBuffStack = 0; // the fire bolt's buff on the role, 0: none
   };
   struct Monster {
     uint64_t id = 0;
