@@ -1,5 +1,6 @@
 #include "Game/HeadlessDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -206,6 +207,14 @@ void HeadlessDriver::PrintChatLines() {
     const std::string name(line->name, strnlen(line->name, sizeof line->name));
     const std::string text(line->text, strnlen(line->text, sizeof line->text));
     Print("chat " + std::to_string(line->channel) + " " + Os::Utf8FromGbk(name.empty() ? text : name + ": " + text));
+  }
+  // The chat window's view, which also shows the temporary lines the store
+  // keeps no copy of, on one line.
+  if (auto* view = dynamic_cast<RDWnd2DRichEditCL*>(FindWindowByPath("GameMainInterface\\ChatWindow\\ChatContentRE"))) {
+    std::string all;
+    view->GetAllText(all);
+    std::replace(all.begin(), all.end(), '\n', ' ');
+    Print("chat-view " + Os::Utf8FromGbk(all));
   }
 }
 

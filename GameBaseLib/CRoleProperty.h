@@ -21,6 +21,9 @@ struct SRoleProp : public MemoryNewBase {
   static constexpr int kAttributeCount = 210;
   static constexpr int kExtAttributeCount = 7;
   static constexpr int kMoveIntervalAttribute = 18;
+  // The role's attack mode, 0 to 6: all, peace, team, guild, good and
+  // evil, alliance, camp.
+  static constexpr int kAttackModeAttribute = 190;
 
   SRoleProp();
   ~SRoleProp() override = default;

@@ -57,10 +57,16 @@ std::string WorldTablesJson() {
       R"(, "Name": "Potions", "KeyName": "potions", "Type": 0, "Bundle": 1, "BundleDstId": )" + n(WorldIds::kPotion) +
       R"(},)" + R"( {"Id": )" + n(WorldIds::kMoney) + R"(, "Name": "Gold", "KeyName": "gold", "Type": 0}])";
   const std::string skill = R"("Skill": [{"Id": )" + n(WorldIds::kPlainAttack) + R"(, "Name": "Strike"}])";
+  // Five timed buffs the portrait shows, in the buff icon's own picture.
+  std::string buffs = R"("Buff": [)";
+  for (int id = 1; id <= 5; ++id)
+    buffs += (id > 1 ? ", " : "") + std::string(R"({"Id": )") + n(id) + R"(, "KeyName": "buff)" + n(id) +
+             R"(", "Icon": 1991000788, "TimeLimit": 1, "Stack": 3, "ClientShow": 1})";
+  buffs += "]";
   // The region tables share one file: every group is written, empty or not.
   const std::string otherRegions = R"("StallRegion": [], "AthleticsRegion": [], "RedNameRegion": [], "BornRegion": [])";
   return map + ", " + relive + ", " + safe + ", " + otherRegions + ", " + monster + ", " + npc + ", " + items + ", " +
-         skill + "}";
+         skill + ", " + buffs + "}";
 }
 
 std::string WorldMapDescription() {

@@ -299,7 +299,9 @@ void RDWndBaseCL::DrawPostM(ICanvas* canvas) {
 
 void RDWndBaseCL::UpDatedataM() {
   RD_TRY
-  MoveTempChildLstToChildLst();
+  // Every window runs this every frame: the empty lists cost no call.
+  if (!pending_.empty())
+    MoveTempChildLstToChildLst();
   const uint32_t self = GetHandle();
   RDUIManagerCL* manager = RDGetUIManager();
   RDWndBaseCL* desktop = manager != nullptr ? manager->GetDeskTopM() : nullptr;
@@ -325,10 +327,13 @@ void RDWndBaseCL::UpDatedataM() {
     }
     ++i;
   }
-  TickTimers();
-  if (!StillAlive(self, this))
-    return;
-  MoveTempChildLstToChildLst();
+  if (!timers_.empty()) {
+    TickTimers();
+    if (!StillAlive(self, this))
+      return;
+  }
+  if (!pending_.empty())
+    MoveTempChildLstToChildLst();
   RD_CATCH("RDWndBaseCL::UpDatedataM")
 }
 

@@ -9,6 +9,7 @@
 #include "Game/Data/Tools.h"
 #include "Game/GUI/ActAnnRollWindow.h"
 #include "Game/GUI/AnnReplayWnd.h"
+#include "Game/GUI/AttackMode.h"
 #include "Game/GUI/AudioSet.h"
 #include "Game/GUI/CampaignLeft.h"
 #include "Game/GUI/ChatWindow.h"
@@ -27,6 +28,7 @@
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/Package.h"
+#include "Game/GUI/PlayerHeaderInfo.h"
 #include "Game/GUI/ProgressBar.h"
 #include "Game/GUI/QuestDlg.h"
 #include "Game/GUI/RelifeDialog.h"
@@ -165,6 +167,14 @@ void GameWindowSeam::GameBattleSetting_FlipCheck(int32_t n) {
     if (GameBattleSetting* page = dialog->GetBattlePage())
       page->ToggleOption(n);
 }
+
+void GameWindowSeam::PlayerHeaderInfo_UpdataRoleInfo() {
+  if (GameMainInterface* hud = GUIFormManager::GetInstance()->GetGameMainInterface())
+    if (PlayerHeaderInfo* header = hud->GetPlayerHeaderInfo())
+      header->UpdataRoleInfo();
+}
+
+int32_t GameWindowSeam::AttackMode_GetNextMode() { return AttackMode::NextAttackMode(); }
 
 void GameWindowSeam::DefendPanel_DefendPanel(const std::string& name) {
   try {

@@ -117,6 +117,10 @@ public:
   // The battle page of the open settings dialog flips its box (nothing
   // without the dialog).
   void GameBattleSetting_FlipCheck(int32_t n) override;
+  // The own portrait of the open heads-up display redraws name, face and
+  // level (nothing without one); the attack mode after the current one.
+  void PlayerHeaderInfo_UpdataRoleInfo() override;
+  int32_t AttackMode_GetNextMode() override;
   // The second-password hub and unlock panel, and a panel's form answer.
   void DefendPanel_DefendPanel(const std::string& name) override;
   void DefendUnlock_DefendUnlock(const std::string& name) override;

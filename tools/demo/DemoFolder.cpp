@@ -226,6 +226,18 @@ std::string TablesJson(const DemoWorld& w) {
       row["ClientStiffCD"] = 250;
     }
     t["Skill"].append(row);
+    if (s.magic != 0) {
+      Json::Value buff;
+      buff["Id"] = s.id;
+      buff["Name"] = s.name;
+      buff["KeyName"] = s.key;
+      buff["Icon"] = Ids::kSkillIcon + uint32_t(s.id);
+      buff["TimeLimit"] = 1;
+      buff["Stack"] = kCasterBuffStack;
+      buff["ClientShow"] = 1;
+      buff["CanCancel"] = 1;
+      t["Buff"].append(buff);
+    }
   }
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";

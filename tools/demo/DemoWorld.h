@@ -80,6 +80,11 @@ struct DemoGood {
 // folder's ChatFace.xml gives it a picture.
 inline constexpr char kDemoGreetingFace[] = "/:)";
 
+// A magic skill puts a timed, stackable, cancellable buff on its caster,
+// shown on the portrait: its Buff row has the skill's id.
+inline constexpr uint32_t kCasterBuffSeconds = 600;
+inline constexpr uint32_t kCasterBuffStack = 3;
+
 struct DemoNpc {
   uint32_t id = 0;
   uint16_t templateId = 0;

@@ -14,6 +14,7 @@
 #include "Game/GameToServer/DecodeAreaSize.h"
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolFrame.h"
+#include "GameBaseLib/CRoleProperty.h"
 #include "tools/testgate/GateScript.h"
 
 namespace GameTools {
@@ -403,6 +404,23 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
         break;
       }
       case 31: SecondPasswordForm(out, connection, *role, record); break;
+      case 71: {
+        const uint16_t buff = static_cast<const CClientGS::BuffCancelReq*>(record)->buffId;
+        if (buff == world_.effectSkill && role->casterBuffStack != 0) {
+          role->casterBuffStack = 0;
+          Send(out, connection, "3:72 f1=" + N(role->id) + " f2=" + N(buff));
+        }
+        break;
+      }
+      case 115: {
+        // The mode goes into the role's properties as a role attribute.
+        const uint8_t mode = static_cast<const CClientGS::AttackModeReq*>(record)->attackMode;
+        const auto attribute = uint16_t(SRoleProp::kAttackModeAttribute);
+        Send(out, connection,
+             "3:27 f1=" + N(role->id) + " f2=1 f3=" + Hex({char(attribute & 0xFF), char(attribute >> 8)}) +
+                 " f4=" + Hex({char(mode), 0, 0, 0}));
+        break;
+      }
       case 25: {
         const auto* m = static_cast<const CClientGS::GMCommandReq*>(record);
         GmCommand(out, connection, *role, Field(m->commandText, sizeof m->commandText),
@@ -893,6 +911,13 @@ void DemoGate::Spell(Outbox& out, int c, Role& r, uint16_t skill, int32_t x, int
     y = r.y;
   }
   Send(out, c, "3:78 f1=" + N(skill) + " f2=0 f4=" + N(serial));
+  if (skill == world_.effectSkill) {
+    // The caster's buff, one more stack up to the row's limit.
+    r.casterBuffStack = std::min(r.casterBuffStack + 1, Demo::kCasterBuffStack);
+    Send(out, c,
+         "3:70 f1=" + N(r.id) + " f2=1 f3[0].f1=" + N(skill) + " f3[0].f2=" + N(r.casterBuffStack) +
+             " f3[0].f3=" + N(Demo::kCasterBuffSeconds));
+  }
   Broadcast(out, "3:79 f1=" + N(r.id) + " f2=" + N(skill) + " f3=" + N(uint64_t(x)) + " f4=" + N(uint64_t(y)) +
                      (hit ? " f5=1 f6=" + IdBlock(hit->id) : std::string(" f5=0")));
   if (!hit)

@@ -359,6 +359,14 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
         "3:132 NpcSelectReq f1=3458764513820540929", "3:84 NpcShopBuyReq f1=1 f2=0 f3=1"})
     EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
   EXPECT_EQ(log.find("login of \"demo\" refused"), std::string::npos) << log;
+  // The own portrait: the bolt's buff shown, the team mode chosen from the
+  // attack mode menu (sent, raised to the scripts, told in the chat), the
+  // buff cancelled from its icon (which the script saw go).
+  EXPECT_TRUE(fs::exists(root_ / "07a-portrait-buff.png"));
+  EXPECT_NE(log.find("3:115 AttackModeReq f1=2"), std::string::npos) << log;
+  EXPECT_NE(log.find("3:71 BuffCancelReq f1=26"), std::string::npos) << log;
+  EXPECT_NE(out.find("lua-event 8 [1]=2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(reinterpret_cast<const char*>(u8"[攻击模式:组队模式]")), std::string::npos) << out;
   // The elder's quest: listed on entry, accepted, its first wolf counted;
   // the elder's visit, given on entering, ready.
   for (const char* message : {"3:168 QuestAcceptReq f1=1"})

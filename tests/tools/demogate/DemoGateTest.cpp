@@ -473,6 +473,50 @@ TEST(DemoGateTest, LeavingToTheRoleListIsAcknowledgedAndQuittingEndsTheSession) 
   gate.Stop();
 }
 
+// The bolt's buff on its caster, stacked and cancelled once; the attack
+// mode asked for comes back as the role attribute the client reads it from.
+TEST(DemoGateTest, TheBoltsBuffIsCancelledOnceAndTheAttackModeComesBackAsAnAttribute) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  const size_t at = list.find("f5[0].f1=") + 9;
+  const std::string role = list.substr(at, list.find_first_not_of("0123456789", at) - at);
+  p.Send("3:0 f2=" + role);
+  ASSERT_TRUE(Has(p.Next("3:1"), "f1=0"));
+
+  // Nothing to cancel yet: the mode's answer comes first.
+  p.Send("3:71 f1=31");
+  p.Send("3:115 f1=2");
+  const std::string mode = p.Next("3:27");
+  EXPECT_TRUE(Has(mode, "f1=" + role) && Has(mode, "f2=1")) << mode;
+  EXPECT_NE(mode.find("f3=xbe00"), std::string::npos) << mode;
+  EXPECT_NE(mode.find("f4=x02000000"), std::string::npos) << mode;
+  for (const std::string& seen : p.skipped)
+    EXPECT_NE(seen.rfind("3:72 ", 0), 0u) << seen;
+
+  for (const char* stack : {"f3[0].f2=1", "f3[0].f2=2"}) {
+    p.Send("3:77 f1=31 f2=13 f3=12 f4=7");
+    const std::string buff = p.Next("3:70");
+    EXPECT_TRUE(Has(buff, "f1=" + role) && Has(buff, "f3[0].f1=31") && Has(buff, stack) &&
+                Has(buff, "f3[0].f3=" + std::to_string(Demo::kCasterBuffSeconds)))
+        << buff;
+  }
+  p.Send("3:71 f1=31");
+  EXPECT_TRUE(Has(p.Next("3:72"), "f2=31"));
+  // Once: a second cancel is not answered before the next mode.
+  p.Send("3:71 f1=31");
+  p.Send("3:115 f1=0");
+  p.skipped.clear();
+  EXPECT_NE(p.Next("3:27"), "");
+  for (const std::string& seen : p.skipped)
+    EXPECT_NE(seen.rfind("3:72 ", 0), 0u) << seen;
+  gate.Stop();
+}
+
 // The shortcut bar: a new role's (the attack, the bolt, the potion) on
 // entering; a slot the client sends kept for the next entry.
 TEST(DemoGateTest, TheShortcutBarIsSentOnEntryAndKeptAcrossEntries) {

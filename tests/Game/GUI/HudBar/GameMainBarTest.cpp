@@ -73,7 +73,8 @@ TEST_F(GameMainBar, GaugesAndHintsFollowTheLocalPlayer) {
 }
 
 TEST_F(GameMainBar, ARoleAttributeNoticeRedrawsThroughTheObserverHub) {
-  EXPECT_EQ(ObserverMgr::GetInstance()->GetRolePropertyObseverCount(), 1u);
+  // The bar and the own portrait.
+  EXPECT_EQ(ObserverMgr::GetInstance()->GetRolePropertyObseverCount(), 2u);
   Prop().attributes[0] = 42;
   Prop().attributes[2] = 9;
   Seams::ItemWindows().ObserverMgr_NotifyRoleProperty();
