@@ -15,6 +15,17 @@
 
 namespace {
 
+// A few bytes compared in place: thousands per click, each too short for
+// a call to pay.
+bool SameText(const std::string& stored, const char* text, size_t size) {
+  if (stored.size() != size)
+    return false;
+  for (size_t i = 0; i < size; ++i)
+    if (stored[i] != text[i])
+      return false;
+  return true;
+}
+
 constexpr int32_t kPickupColumnPos[4] = {0, 145, 271, 397};
 constexpr uint32_t kPickupNameFormat = 1;
 constexpr uint32_t kPickupFlagFormat = 0xA0000001u;
@@ -192,10 +203,23 @@ void GameItemSetting::SaveList() {
   GameItemSettingData* settings = store->GetItemSetting();
   if (settings == nullptr)
     return;
-  settings->m_CheckInfo.clear();
-  settings->m_CheckInfo.reserve(entries_.size());
-  for (const ItemPickupEntry& entry : entries_) {
-    settings->m_CheckInfo.push_back(FormatItemCheckInfo(entry.tip, entry.pick, entry.show));
+  // The store keeps each text and the three flags of its item in step (it
+  // sets them together when it loads, and so does this page): where the
+  // text an entry gives is already there, so are its flags, and only the
+  // entries that changed are looked up in the maps. That holds while the
+  // texts belong to the settable items the working list came from.
+  std::vector<std::string>& texts = settings->m_CheckInfo;
+  const std::vector<ItemSettingEntry>& items = *store->GetItemSettingList();
+  const bool inStep = texts.size() == entries_.size() && items.size() == entries_.size();
+  texts.resize(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const ItemPickupEntry& entry = entries_[i];
+    char text[kItemCheckInfoMax];
+    const size_t size = FormatItemCheckInfo(text, entry.tip, entry.pick, entry.show);
+    std::string& stored = texts[i];
+    if (inStep && items[i].nItemID == entry.itemId && SameText(stored, text, size))
+      continue;
+    stored.assign(text, size);
     ItemShowFlagMap[entry.itemId] = entry.show;
     ItemTipFlagMap[entry.itemId] = entry.tip;
     ItemPickFlagMap[entry.itemId] = entry.pick;

@@ -20,23 +20,40 @@
 
 namespace {
 
-// Appends into a string that is kept at its full storage while printing,
-// so that a line is written through a pointer with one room check.
+// Bytes below 0x20 (a NUL among them: the value ends there) and the five
+// that have entities.
+struct XmlEscapeTable {
+  bool escaped[256] = {};
+};
+constexpr XmlEscapeTable MakeXmlEscapeTable() {
+  XmlEscapeTable table;
+  for (int c = 0; c < 0x20; ++c)
+    table.escaped[c] = true;
+  for (const unsigned char c : {'&', '<', '>', '"', '\''})
+    table.escaped[c] = true;
+  return table;
+}
+constexpr XmlEscapeTable kXmlEscaped = MakeXmlEscapeTable();
+
+// Writes into a string through a pointer, with one room check per piece.
 class XmlTextSink {
 public:
+  // The old text is overwritten in place (a print of the same object is
+  // about as long); the string grows, and so clears bytes, only past it.
   explicit XmlTextSink(std::string& out) : out_(out) {
-    // Only what lies beyond the old text is cleared by growing to the
-    // storage's size: the old text is simply overwritten.
-    out_.resize(out_.capacity());
+    base_ = out_.data();
+    end_ = base_ + out_.size();
+    at_ = base_;
   }
   XmlTextSink(const XmlTextSink&) = delete;
   XmlTextSink& operator=(const XmlTextSink&) = delete;
-  ~XmlTextSink() { out_.resize(used_); }
+  ~XmlTextSink() { out_.resize(size_t(at_ - base_)); }
 
   void Indent(int depth) { Put(kSpaces, size_t(depth) * 4); }
   void Put(const char* text, size_t size) {
-    std::memcpy(Room(size), text, size);
-    used_ += size;
+    Room(size);
+    std::memcpy(at_, text, size);
+    at_ += size;
   }
   template <size_t N>
   void Put(const char (&text)[N]) {
@@ -44,9 +61,77 @@ public:
   }
 
   // ` name="value"`, the value escaped.
-  void Attribute(const char* name, size_t nameSize, std::string_view value) {
+  template <size_t N>
+  void Attribute(const char (&name)[N], std::string_view value) {
+    Room(N + 3 + value.size());
+    char* p = at_;
+    *p++ = ' ';
+    std::memcpy(p, name, N - 1);
+    p += N - 1;
+    *p++ = '=';
+    *p++ = '"';
+    if (CopyPlain(p, value))
+      at_ = p;
+    else
+      EscapedAttribute(name, N - 1, value);
+  }
+
+  // One vector element's whole line (`<vec value=".." />` at its depth):
+  // the file's bulk, so its fixed parts go out as one piece each.
+  void VecLine(std::string_view value) {
+    static constexpr char kHead[] = "                <vec value=\"";
+    static constexpr char kTail[] = " />\n";
+    Room(sizeof kHead + sizeof kTail + value.size());
+    char* p = at_;
+    std::memcpy(p, kHead, sizeof kHead - 1);
+    p += sizeof kHead - 1;
+    if (!CopyPlain(p, value)) {
+      Indent(4);
+      Put("<vec");
+      EscapedAttribute("value", 5, value);
+      Put(" />\n");
+      return;
+    }
+    std::memcpy(p, kTail, sizeof kTail - 1);
+    at_ = p + sizeof kTail - 1;
+  }
+
+private:
+  static constexpr char kSpaces[] = "                    "; // depth 0-5
+
+  static bool NeedsEscape(unsigned char c) { return kXmlEscaped.escaped[c]; }
+
+  // Copies a value that needs no escape and its closing quote to `p`
+  // (moved past them); false, with nothing kept, when it needs one.
+  static bool CopyPlain(char*& p, std::string_view value) {
+    char* q = p;
+    for (const char c : value) {
+      if (NeedsEscape(static_cast<unsigned char>(c)))
+        return false;
+      *q++ = c;
+    }
+    *q++ = '"';
+    p = q;
+    return true;
+  }
+
+  void Room(size_t size) {
+    if (size_t(end_ - at_) < size)
+      Grow(size);
+  }
+  [[gnu::noinline]] void Grow(size_t size) {
+    const size_t used = size_t(at_ - base_);
+    out_.resize(std::max(out_.size() * 2, used + size + 4096));
+    base_ = out_.data();
+    end_ = base_ + out_.size();
+    at_ = base_ + used;
+  }
+
+  [[gnu::noinline]] void EscapedAttribute(const char* name, size_t nameSize, std::string_view value) {
+    value = value.substr(0, value.find('\0')); // a C text ends at its NUL
     const char quote = value.find('"') == std::string_view::npos ? '"' : '\'';
-    char* p = Room(nameSize + 4 + value.size() * 6);
+    Room(nameSize + 4 + value.size() * 6);
+    char* p = at_;
     *p++ = ' ';
     std::memcpy(p, name, nameSize);
     p += nameSize;
@@ -54,7 +139,7 @@ public:
     *p++ = quote;
     for (const char c : value) {
       const auto u = static_cast<unsigned char>(c);
-      if (u >= 0x20 && u != '&' && u != '<' && u != '>' && u != '"' && u != '\'') {
+      if (!NeedsEscape(u)) {
         *p++ = c;
         continue;
       }
@@ -76,28 +161,18 @@ public:
       }
     }
     *p++ = quote;
-    used_ = size_t(p - out_.data());
-  }
-  template <size_t N>
-  void Attribute(const char (&name)[N], std::string_view value) {
-    Attribute(name, N - 1, value);
-  }
-
-private:
-  static constexpr char kSpaces[] = "                    "; // depth 0-5
-
-  char* Room(size_t size) {
-    if (used_ + size > out_.size())
-      out_.resize(std::max(out_.size() * 2, used_ + size + 4096));
-    return out_.data() + used_;
+    at_ = p;
   }
 
   std::string& out_;
-  size_t used_ = 0;
+  char* base_ = nullptr;
+  char* end_ = nullptr;
+  char* at_ = nullptr;
 };
 
-// A whole value as one text (a C text: up to its NUL).
-std::string_view CText(const std::string& text) { return std::string_view(text.c_str()); }
+// A value as the document holds it; the printing ends it at a NUL byte,
+// as the document's C text does.
+std::string_view CText(const std::string& text) { return text; }
 
 std::string_view FloatText(float value, char (&text)[64]) {
   const int n = std::snprintf(text, sizeof text, "%g", double(value));
@@ -186,12 +261,7 @@ void PrintClassElement(XmlTextSink& sink, CClassInfo& info, bool withoutValues) 
         continue;
       }
       sink.Put(">\n");
-      const auto element = [&sink](std::string_view value) {
-        sink.Indent(4);
-        sink.Put("<vec");
-        sink.Attribute("value", value);
-        sink.Put(" />\n");
-      };
+      const auto element = [&sink](std::string_view value) { sink.VecLine(value); };
       if (intElements) {
         const bool named = elementKind != "int" && (namedEnums < 0 ? (namedEnums = info.EnumFileLoads()) : namedEnums);
         for (const int32_t value : *static_cast<const std::vector<int32_t>*>(address)) {
@@ -226,9 +296,10 @@ void PrintClassElement(XmlTextSink& sink, CClassInfo& info, bool withoutValues) 
 
 bool CClassInfo::PrintXML(std::string& out, CClassInfo* info, bool withoutValues, bool withInstance) {
   RD_DEBUG_TRY
-  out.clear();
-  if (!info)
+  if (!info) {
+    out.clear();
     return false;
+  }
   XmlTextSink sink(out);
   char number[64];
   sink.Put("<?xml version=\"1.0\" encoding=\"GB2312\" standalone=\"yes\" ?>\n");

@@ -96,14 +96,21 @@ CGameSettingMgr::CGameSettingMgr() : m_strProgramSettingDir(GetExePath() + "\\Se
 }
 
 bool CGameSettingMgr::SaveSettingFile(CClassInfo& info, const std::string& path) {
+  // Pages save on every click: the text is printed into one buffer that
+  // keeps its storage, and the folders are looked at only when the write
+  // finds one missing.
+  thread_local std::string text;
+  if (!CClassInfo::PrintXML(text, &info, false, true))
+    return false;
+  if (WriteFileReplacing(path, text))
+    return true;
   if (IsPathInsideFolder(path, GetUserPath()))
     EnsureUserFolder();
   const PathParts parts = SplitPath(path);
   const std::string folder = parts.drive + parts.dir;
   if (!folder.empty() && !IsDirectory(folder.c_str()))
     CreateDirectoryTree(folder.c_str());
-  return SaveFileReplacing(
-      path, [&info](const std::string& temporary) { return CClassInfo::SaveXML(temporary, &info, false, true); });
+  return WriteFileReplacing(path, text);
 }
 
 template <class T>
