@@ -15,17 +15,6 @@
 
 namespace {
 
-// A few bytes compared in place: thousands per click, each too short for
-// a call to pay.
-bool SameText(const std::string& stored, const char* text, size_t size) {
-  if (stored.size() != size)
-    return false;
-  for (size_t i = 0; i < size; ++i)
-    if (stored[i] != text[i])
-      return false;
-  return true;
-}
-
 constexpr int32_t kPickupColumnPos[4] = {0, 145, 271, 397};
 constexpr uint32_t kPickupNameFormat = 1;
 constexpr uint32_t kPickupFlagFormat = 0xA0000001u;
@@ -186,6 +175,7 @@ void GameItemSetting::OnListClick(EventDataD event) {
   if (flag >= 0) {
     list->SetItemTextM(row, column, FlagText(flag));
     ItemPickupEntry& entry = entries_[index];
+    changed_.push_back(index);
     if (column == kTipColumn)
       entry.tip = flag;
     else if (column == kPickColumn)
@@ -203,27 +193,27 @@ void GameItemSetting::SaveList() {
   GameItemSettingData* settings = store->GetItemSetting();
   if (settings == nullptr)
     return;
-  // The store keeps each text and the three flags of its item in step (it
-  // sets them together when it loads, and so does this page): where the
-  // text an entry gives is already there, so are its flags, and only the
-  // entries that changed are looked up in the maps. That holds while the
-  // texts belong to the settable items the working list came from.
   std::vector<std::string>& texts = settings->m_CheckInfo;
-  const std::vector<ItemSettingEntry>& items = *store->GetItemSettingList();
-  const bool inStep = texts.size() == entries_.size() && items.size() == entries_.size();
-  texts.resize(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    const ItemPickupEntry& entry = entries_[i];
-    char text[kItemCheckInfoMax];
-    const size_t size = FormatItemCheckInfo(text, entry.tip, entry.pick, entry.show);
-    std::string& stored = texts[i];
-    if (inStep && items[i].nItemID == entry.itemId && SameText(stored, text, size))
-      continue;
-    stored.assign(text, size);
+  const auto write = [&texts](const ItemPickupEntry& entry, std::string& text) {
+    char buffer[kItemCheckInfoMax];
+    text.assign(buffer, FormatItemCheckInfo(buffer, entry.tip, entry.pick, entry.show));
     ItemShowFlagMap[entry.itemId] = entry.show;
     ItemTipFlagMap[entry.itemId] = entry.tip;
     ItemPickFlagMap[entry.itemId] = entry.pick;
+  };
+  if (savedStamp_ != 0 && store->GetItemFlagsStamp() == savedStamp_ && texts.size() == entries_.size()) {
+    // Nothing else wrote them since this page's last save: only the
+    // entries clicked since then differ (a click saves at once, so that
+    // is one as a rule).
+    for (const size_t i : changed_)
+      write(entries_[i], texts[i]);
+  } else {
+    texts.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i)
+      write(entries_[i], texts[i]);
   }
+  changed_.clear();
+  savedStamp_ = store->NoteItemFlagsWritten();
   CGameSettingMgr::SaveSettingFile(settings->m_ClassInfo, store->GetItemSettingPath());
   RD_CATCH("GameItemSetting::SaveList")
 }

@@ -1,5 +1,6 @@
 #include "data/Setting/GameSettingMgr.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "Core/Base/FileHelpers.h"
@@ -289,6 +290,12 @@ std::vector<ItemSettingEntry>* CGameSettingMgr::GetItemSettingList() {
   return m_pItemSettingList.get();
 }
 
+uint64_t CGameSettingMgr::NoteItemFlagsWritten() {
+  static std::atomic<uint64_t> last{0};
+  m_nItemFlagsStamp = ++last;
+  return m_nItemFlagsStamp;
+}
+
 std::string CGameSettingMgr::GetItemSettingPath() const {
   return ClientEnvCL::Instance().GetUserAreaDir() + "\\Config\\" + kItemSettingFile;
 }
@@ -304,6 +311,7 @@ GameItemSettingData* CGameSettingMgr::GetItemSetting() {
   ItemPickFlagMap.clear();
   ItemShowFlagMap.clear();
   ItemTipFlagMap.clear();
+  NoteItemFlagsWritten();
   if (!loaded || held.m_CheckInfo.size() != list.size()) {
     held.m_CheckInfo.clear();
     for (const ItemSettingEntry& entry : list)
