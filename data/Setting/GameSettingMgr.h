@@ -132,8 +132,8 @@ public:
   AvatarSetting* GetAvatarSetting();
 
   // Writes a described object to `path` beside-and-rename, making its
-  // folder (and the user folder) first. False, with the old file kept, when
-  // it cannot be written.
+  // folder (and the user folder) when the write finds one missing. False,
+  // with the old file kept, when it cannot be written.
   static bool SaveSettingFile(CClassInfo& info, const std::string& path);
 
 private:
