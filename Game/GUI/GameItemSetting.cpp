@@ -175,6 +175,7 @@ void GameItemSetting::OnListClick(EventDataD event) {
   if (flag >= 0) {
     list->SetItemTextM(row, column, FlagText(flag));
     ItemPickupEntry& entry = entries_[index];
+    changed_.push_back(index);
     if (column == kTipColumn)
       entry.tip = flag;
     else if (column == kPickColumn)
@@ -192,14 +193,27 @@ void GameItemSetting::SaveList() {
   GameItemSettingData* settings = store->GetItemSetting();
   if (settings == nullptr)
     return;
-  settings->m_CheckInfo.clear();
-  settings->m_CheckInfo.reserve(entries_.size());
-  for (const ItemPickupEntry& entry : entries_) {
-    settings->m_CheckInfo.push_back(FormatItemCheckInfo(entry.tip, entry.pick, entry.show));
+  std::vector<std::string>& texts = settings->m_CheckInfo;
+  const auto write = [&texts](const ItemPickupEntry& entry, std::string& text) {
+    char buffer[kItemCheckInfoMax];
+    text.assign(buffer, FormatItemCheckInfo(buffer, entry.tip, entry.pick, entry.show));
     ItemShowFlagMap[entry.itemId] = entry.show;
     ItemTipFlagMap[entry.itemId] = entry.tip;
     ItemPickFlagMap[entry.itemId] = entry.pick;
+  };
+  if (savedStamp_ != 0 && store->GetItemFlagsStamp() == savedStamp_ && texts.size() == entries_.size()) {
+    // Nothing else wrote them since this page's last save: only the
+    // entries clicked since then differ (a click saves at once, so that
+    // is one as a rule).
+    for (const size_t i : changed_)
+      write(entries_[i], texts[i]);
+  } else {
+    texts.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i)
+      write(entries_[i], texts[i]);
   }
+  changed_.clear();
+  savedStamp_ = store->NoteItemFlagsWritten();
   CGameSettingMgr::SaveSettingFile(settings->m_ClassInfo, store->GetItemSettingPath());
   RD_CATCH("GameItemSetting::SaveList")
 }

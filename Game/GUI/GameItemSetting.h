@@ -68,6 +68,11 @@ private:
   void SaveMasterSwitches();
 
   std::vector<ItemPickupEntry> entries_;
+  // Entries whose flags changed since the last save, and the store's stamp
+  // (GetItemFlagsStamp) that save left: while it stands, the store's texts
+  // and flag maps already hold every other entry.
+  std::vector<size_t> changed_;
+  uint64_t savedStamp_ = 0;
   int32_t kind_ = 0;
   std::string kindText_;
   std::string search_;

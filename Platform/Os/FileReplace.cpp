@@ -87,6 +87,38 @@ bool CommitReplacement(std::string_view temporary, std::string_view target, bool
   return true;
 }
 
+bool ReplaceFileContent(std::string_view target, std::string_view bytes) {
+  const std::string to = ToSystemPath(target);
+  const size_t slash = to.rfind('/');
+  if (to.empty() || slash + 1 == to.size())
+    return false;
+  const std::string leaf = slash == std::string::npos ? to : to.substr(slash + 1);
+  const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+  const int folder = OpenRetrying(folderPath.c_str(), O_RDONLY | O_DIRECTORY);
+  if (folder < 0)
+    return false;
+  const std::string temporary = leaf + "." + std::to_string(long(::getpid())) + ".tmp";
+  int fd;
+  do {
+    fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  bool done = fd >= 0 && WriteAllToFd(fd, bytes.data(), bytes.size());
+  // Flushed before the rename, so that the name never stands for a file
+  // whose content is not on the disk yet.
+  done = done && SyncDescriptor(fd);
+  if (fd >= 0 && ::close(fd) != 0)
+    done = false;
+  done = done && ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) == 0;
+  if (!done && fd >= 0)
+    ::unlinkat(folder, temporary.c_str(), 0);
+  if (done)
+    SyncDescriptor(folder);
+  ::close(folder);
+  if (fd >= 0)
+    ForgetParentListing(to);
+  return done;
+}
+
 bool CopyFile(std::string_view from, std::string_view to, bool overwrite) {
   const std::string source = ToSystemPath(from);
   if (source.empty())

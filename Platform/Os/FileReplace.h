@@ -22,6 +22,14 @@ std::string TemporarySiblingPath(std::string_view programPath);
 // target is as it was.
 bool CommitReplacement(std::string_view temporary, std::string_view target, bool overwrite);
 
+// Makes `bytes` the whole content of the file `target` as above (a
+// temporary beside it that reaches the disk, one rename, the folder's
+// entries flushed), in one pass: the folder is opened once and the
+// temporary is made, written, flushed and renamed through it. False, with
+// the target as it was and no temporary left, when a step fails (a missing
+// folder included).
+bool ReplaceFileContent(std::string_view target, std::string_view bytes);
+
 // Copies a regular file (a link is followed) to `to` through a temporary
 // beside it (CommitReplacement). Without overwrite an existing `to` is kept
 // and the copy fails. False when the source is not a readable regular file

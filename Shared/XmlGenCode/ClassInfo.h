@@ -160,6 +160,11 @@ public:
   // elements; without the instance only the head is written. False when the
   // document cannot be built or the file cannot be written.
   static bool SaveXML(std::string path, CClassInfo* info, bool withoutValues, bool withInstance);
+  // The bytes SaveXML writes, into `out` (emptied first; its storage is
+  // kept, so a caller that saves often keeps one buffer). Printed straight
+  // from the object: the same text as TinyXML's printer makes of the
+  // document DoSaveXML builds. False without a description.
+  static bool PrintXML(std::string& out, CClassInfo* info, bool withoutValues, bool withInstance);
   static bool DoSaveXML(TiXmlDocument* doc, CClassInfo* info, bool withoutValues, bool withInstance);
   bool MakeXmlHead(TiXmlDocument* doc);
   bool AddInstanceToXml(TiXmlElement* parent, bool withoutValues);
@@ -173,11 +178,12 @@ public:
   bool DoLoadValue(TiXmlDocument* doc, int32_t classNo);
   bool LoadInstanceFromXmlByMembName(TiXmlElement* root, int32_t classNo);
 
+  // The enum file of the description is loaded (from the cache as a rule).
+  bool EnumFileLoads() const;
+
 private:
   void Add(void* member, std::string type, std::string eref, std::string name, std::string defaultText,
            std::string desc);
-  // The enum file of the description is loaded (from the cache as a rule).
-  bool EnumFileLoads() const;
 
   // The group the next member opens, or -1.
   int32_t m_nPendingGroup = -1;

@@ -1,5 +1,7 @@
 // The class-description XML file of CClassInfo: texts are written as they
-// are held (GB2312), laid out by TinyXML's printer:
+// are held (GB2312), laid out as TinyXML's printer lays out the document
+// DoSaveXML builds (SaveXML prints the same bytes straight from the object,
+// ClassInfoXmlText.cpp):
 //
 //   <?xml version="1.0" encoding="GB2312" standalone="yes" ?>
 //   <root desc="<file desc>" ver="<version>">
@@ -50,17 +52,13 @@ bool IsElementKind(const std::string& kind) {
 
 bool CClassInfo::SaveXML(std::string path, CClassInfo* info, bool withoutValues, bool withInstance) {
   RD_DEBUG_TRY
-  TiXmlDocument doc;
-  if (!DoSaveXML(&doc, info, withoutValues, withInstance))
+  std::string text;
+  if (!PrintXML(text, info, withoutValues, withInstance))
     return false;
-  // Printed whole into memory, then written at once: the same bytes as the
-  // document's own file printing, without a formatted write per node.
-  TiXmlPrinter printer;
-  doc.Accept(&printer);
   FILE* file = Os::OpenFile(path, "wb");
   if (!file)
     return false;
-  const bool written = std::fwrite(printer.CStr(), 1, printer.Size(), file) == printer.Size();
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   // A full disk shows only when the buffered rest is flushed.
   const bool closed = std::fclose(file) == 0;
   return written && closed;

@@ -1,6 +1,8 @@
 #include "data/Setting/GameItemSettingData.h"
 
-#include "Core/Util/SPrintf.h"
+#include <charconv>
+#include <cstring>
+
 #include "Core/Util/StringHelpers.h"
 #include "data/Setting/SettingGlobals.h"
 
@@ -25,10 +27,25 @@ void GameItemSettingData::InitClassInfo() {
   CLASS_MEMBER(c, m_ShowAllItemName, "true", "全部显示");
 }
 
+size_t FormatItemCheckInfo(char (&text)[kItemCheckInfoMax], int tip, int pick, int show) {
+  // The page formats thousands of these per click: no formatted print,
+  // and flags of 0 and 1 (the rule) by hand.
+  if (((tip | pick | show) & ~1) == 0) {
+    const char flags[5] = {char('0' + tip), '|', char('0' + pick), '|', char('0' + show)};
+    std::memcpy(text, flags, sizeof flags);
+    return sizeof flags;
+  }
+  char* end = std::to_chars(text, text + 11, tip).ptr;
+  *end++ = '|';
+  end = std::to_chars(end, end + 11, pick).ptr;
+  *end++ = '|';
+  end = std::to_chars(end, end + 11, show).ptr;
+  return size_t(end - text);
+}
+
 std::string FormatItemCheckInfo(int tip, int pick, int show) {
-  char text[64];
-  SPrintf64(text, "%d|%d|%d", tip, pick, show);
-  return text;
+  char text[kItemCheckInfoMax];
+  return std::string(text, FormatItemCheckInfo(text, tip, pick, show));
 }
 
 ItemCheckFlags ParseItemCheckInfo(const std::string& text) {

@@ -7,6 +7,7 @@
 // the client environment.
 //
 // A copy takes the members and keeps the copy's own description.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct ItemCheckFlags {
 
 // The text the store writes for an item: "%d|%d|%d" of tip, pick, show.
 std::string FormatItemCheckInfo(int tip, int pick, int show);
+// The same text into a buffer (no terminating NUL); its length.
+constexpr size_t kItemCheckInfoMax = 36;
+size_t FormatItemCheckInfo(char (&text)[kItemCheckInfoMax], int tip, int pick, int show);
 // Splits the text at "|" (empty parts kept); a part counts as set only when
 // it is exactly "1": part 1 the tip, part 2 the pick, part 3 the show flag.
 // Missing parts are unset.

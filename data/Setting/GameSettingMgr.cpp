@@ -1,5 +1,6 @@
 #include "data/Setting/GameSettingMgr.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "Core/Base/FileHelpers.h"
@@ -96,14 +97,21 @@ CGameSettingMgr::CGameSettingMgr() : m_strProgramSettingDir(GetExePath() + "\\Se
 }
 
 bool CGameSettingMgr::SaveSettingFile(CClassInfo& info, const std::string& path) {
+  // Pages save on every click: the text is printed into one buffer that
+  // keeps its storage, and the folders are looked at only when the write
+  // finds one missing.
+  thread_local std::string text;
+  if (!CClassInfo::PrintXML(text, &info, false, true))
+    return false;
+  if (WriteFileReplacing(path, text))
+    return true;
   if (IsPathInsideFolder(path, GetUserPath()))
     EnsureUserFolder();
   const PathParts parts = SplitPath(path);
   const std::string folder = parts.drive + parts.dir;
   if (!folder.empty() && !IsDirectory(folder.c_str()))
     CreateDirectoryTree(folder.c_str());
-  return SaveFileReplacing(
-      path, [&info](const std::string& temporary) { return CClassInfo::SaveXML(temporary, &info, false, true); });
+  return WriteFileReplacing(path, text);
 }
 
 template <class T>
@@ -282,6 +290,12 @@ std::vector<ItemSettingEntry>* CGameSettingMgr::GetItemSettingList() {
   return m_pItemSettingList.get();
 }
 
+uint64_t CGameSettingMgr::NoteItemFlagsWritten() {
+  static std::atomic<uint64_t> last{0};
+  m_nItemFlagsStamp = ++last;
+  return m_nItemFlagsStamp;
+}
+
 std::string CGameSettingMgr::GetItemSettingPath() const {
   return ClientEnvCL::Instance().GetUserAreaDir() + "\\Config\\" + kItemSettingFile;
 }
@@ -297,6 +311,7 @@ GameItemSettingData* CGameSettingMgr::GetItemSetting() {
   ItemPickFlagMap.clear();
   ItemShowFlagMap.clear();
   ItemTipFlagMap.clear();
+  NoteItemFlagsWritten();
   if (!loaded || held.m_CheckInfo.size() != list.size()) {
     held.m_CheckInfo.clear();
     for (const ItemSettingEntry& entry : list)

@@ -120,13 +120,20 @@ public:
   // The item settings file, which the item settings window saves the object
   // to with SaveSettingFile.
   std::string GetItemSettingPath() const;
+  // Changes whenever the item settings' texts and the three flag maps are
+  // written together (GetItemSetting's fill, the item settings window's
+  // save); no two writings, in any store, share a value. A window that
+  // keeps its own record of them compares it to know that record is still
+  // right. NoteItemFlagsWritten takes a new value after such a writing.
+  uint64_t GetItemFlagsStamp() const { return m_nItemFlagsStamp; }
+  uint64_t NoteItemFlagsWritten();
 
   // Made and loaded on the first call.
   AvatarSetting* GetAvatarSetting();
 
   // Writes a described object to `path` beside-and-rename, making its
-  // folder (and the user folder) first. False, with the old file kept, when
-  // it cannot be written.
+  // folder (and the user folder) when the write finds one missing. False,
+  // with the old file kept, when it cannot be written.
   static bool SaveSettingFile(CClassInfo& info, const std::string& path);
 
 private:
@@ -139,6 +146,7 @@ private:
   bool RoleFolder(const char* what, std::string& folder) const;
 
   int32_t m_nDrawSwitch = 1;
+  uint64_t m_nItemFlagsStamp = 0;
   std::string m_strSettingDir;
   std::string m_strProgramSettingDir; // "<program>\Setting\"
   std::string m_strBattlePath;

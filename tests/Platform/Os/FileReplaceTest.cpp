@@ -72,6 +72,46 @@ TEST(FileReplace, CopyFileTakesEveryByte) {
   EXPECT_EQ(fs::file_size(dir.Sys("copy0.bin")), 0u);
 }
 
+TEST(FileReplace, ReplacedContentTakesTheNameWholeOrLeavesTheTargetAsItWas) {
+  OsScratchFolder dir;
+  fs::create_directories(dir.Sys("folder/inside"));
+  std::string bytes(70000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = char(i * 13 + i / 256);
+  struct Case {
+    const char* what;
+    const char* target;   // program form, below the folder
+    const char* written;  // null: `bytes`
+    const char* existing; // "Target.xml" before; null: none
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"new file", "Target.xml", "new", nullptr, true},
+      {"replaced", "Target.xml", "new", "old", true},
+      {"every byte", "Target.xml", nullptr, "old", true},
+      {"empty", "Target.xml", "", "old", true},
+      {"other case of the file", "TARGET.XML", "new", "old", true},
+      {"missing folder", "nowhere\\Target.xml", "new", "old", false},
+      {"folder in the target's place", "folder", "new", "old", false},
+      {"path ending in a separator", "Target.xml\\", "new", "old", false},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir.Sys("Target.xml"));
+    if (c.existing)
+      dir.Write("Target.xml", c.existing);
+    const std::string content = c.written ? c.written : bytes;
+    EXPECT_EQ(Os::ReplaceFileContent(dir.Prog(c.target), content), c.replaced) << c.what;
+    if (c.replaced || c.existing) {
+      EXPECT_EQ(dir.Read("Target.xml"), c.replaced ? content : c.existing) << c.what;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.Sys("folder/inside"))) << c.what;
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Sys()))
+      ++entries;
+    EXPECT_EQ(entries, 2u) << c.what; // the folder and the target: no temporary, no second file
+  }
+}
+
 TEST(FileReplace, ACommittedTemporaryTakesTheNameOrIsRemoved) {
   OsScratchFolder dir;
   const std::string temporary = Os::TemporarySiblingPath(dir.Prog("a.txt"));

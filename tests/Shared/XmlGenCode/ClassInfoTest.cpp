@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -323,6 +324,70 @@ TEST_F(ClassInfoTest, SavedFilesEqualTheGoldenFilesByteForByte) {
   const std::string head = ReadBytes(folder.System("head.xml"));
   EXPECT_NE(head.find("</global>\n</root>\n"), std::string::npos) << head;
   EXPECT_EQ(head.find("<class"), std::string::npos);
+}
+
+// The file is printed straight from the object; the document DoSaveXML
+// builds, printed by TinyXML, is the reference it must equal byte for byte.
+TEST_F(ClassInfoTest, PrintedTextEqualsTheDocumentsPrint) {
+  const auto documentText = [](CClassInfo& info, bool withoutValues, bool withInstance) {
+    TiXmlDocument doc;
+    EXPECT_TRUE(CClassInfo::DoSaveXML(&doc, &info, withoutValues, withInstance));
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return std::string(printer.CStr(), printer.Size());
+  };
+  // Every byte an attribute escapes or quotes differently, GB2312 text, an
+  // entity-like text, a NUL (the text ends there) and a value holding '"'
+  // (quoted with '\'').
+  const std::string awkward = std::string("a&#x41;b<c>d&amp;'e'\t\r\n\x01\x1f\x7f") + "木剑\xb0\xa1" + "end";
+  const std::string withNul = std::string("before\0after", 12);
+  TestSettings plain, scrambled, tricky, edged;
+  Scramble(scrambled);
+  tricky.m_strName = awkward + "\"quoted\"";
+  tricky.m_Names = {awkward, withNul, "", "\"", "'", "&", std::string(300, 'x')};
+  tricky.m_Floats = {0.1f, -1e-7f, 3.4e38f, std::numeric_limits<float>::infinity()};
+  tricky.m_Ints = {INT32_MIN, INT32_MAX, 0};
+  tricky.m_nCount = INT32_MIN;
+  tricky.m_Kinds = {0, 1, 10, 99};
+  tricky.m_FlagSets = {0, 7, 5};
+  tricky.m_ClassInfo.m_strFileDesc = "desc \"with\" quotes & <tags>";
+  tricky.m_ClassInfo.m_strClassDesc = withNul;
+  edged.m_Names.clear();
+  edged.m_Bools.clear();
+  edged.m_Kinds.clear(); // an enum vector without elements still names its type
+  edged.m_ClassInfo.m_GlobalList.clear();
+  edged.m_ClassInfo.m_strERef.clear(); // enums without an enum file: numbers
+  BareSettings bare, oddGroups;
+  oddGroups.m_ClassInfo.m_MemberList.at(0).nGroupIdx = 0;
+  oddGroups.m_ClassInfo.m_MemberList.at(2).nGroupIdx = 0;
+  CClassInfo empty; // no groups, no globals
+  empty.SetClass(3, "", "E.h", "E", "", "");
+  CClassInfo* infos[] = {&plain.m_ClassInfo,
+                         &scrambled.m_ClassInfo,
+                         &tricky.m_ClassInfo,
+                         &edged.m_ClassInfo,
+                         &bare.m_ClassInfo,
+                         &oddGroups.m_ClassInfo,
+                         &empty};
+  std::string printed = "left over from an earlier, much longer print" + std::string(5000, '#');
+  for (size_t i = 0; i < std::size(infos); ++i)
+    for (const bool withoutValues : {false, true})
+      for (const bool withInstance : {true, false}) {
+        ASSERT_TRUE(CClassInfo::PrintXML(printed, infos[i], withoutValues, withInstance));
+        EXPECT_EQ(printed, documentText(*infos[i], withoutValues, withInstance))
+            << "description " << i << (withoutValues ? ", without values" : "") << (withInstance ? "" : ", head only");
+      }
+  EXPECT_FALSE(CClassInfo::PrintXML(printed, nullptr, false, true));
+
+  // Thousands of vector elements, printed into the same buffer again.
+  TestSettings big;
+  for (int i = 0; i < 5000; ++i)
+    big.m_Names.push_back(std::to_string(i % 2) + "|" + std::to_string(i % 3 ? 1 : 0) + "|1");
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(CClassInfo::PrintXML(printed, &big.m_ClassInfo, false, true));
+    EXPECT_EQ(printed, documentText(big.m_ClassInfo, false, true));
+    big.m_Names.resize(4000);
+  }
 }
 
 TEST_F(ClassInfoTest, MembersNoGroupTakesAreNotWritten) {

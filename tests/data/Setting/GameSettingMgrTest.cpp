@@ -4,6 +4,9 @@
 // make folders elsewhere.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tinyxml.h>
+
+#include <functional>
 
 #include "Core/Log/RDLogCL.h"
 #include "Platform/Os/FileReplace.h"
@@ -183,6 +186,60 @@ TEST_F(SettingStoreTest, AFailedSaveReturnsFalseAndKeepsTheOldFile) {
   EXPECT_TRUE(fs::is_directory(SettingTestFolders::Sys(audioPath) / "x"));
   // No temporary is left behind.
   EXPECT_EQ(SettingTestFolders::FilesBelow(f.UserFolder()), (std::vector<std::string>{"Setting/GameStartSetting.xml"}));
+}
+
+// Every file the store writes holds the bytes TinyXML prints of the
+// object's document, for values that need escapes, GB2312 texts and a
+// pick-up list of thousands of texts (rewritten in place by a later save).
+TEST_F(SettingStoreTest, SavedFilesHoldTheDocumentPrintersBytes) {
+  const auto documentText = [](CClassInfo& info) {
+    TiXmlDocument doc;
+    EXPECT_TRUE(CClassInfo::DoSaveXML(&doc, &info, false, true));
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return std::string(printer.CStr(), printer.Size());
+  };
+  SettingTestFolders::SetArea("0");
+  SettingTestFolders::SetPlayer(std::string("Tester"));
+  GameStartSetting* start = store.GetStartSetting();
+  start->m_LoginName = "玩家<\"甲\"> & '乙'\t";
+  GameBasicSetting* basic = store.GetBasicSetting();
+  basic->m_BasicSettingData[3] = true;
+  GameItemSettingData* items = store.GetItemSetting();
+  items->m_CheckInfo = {"1|0|1", "", "x|1", "<&>", "\x01\x1f"};
+  for (int i = 0; i < 3000; ++i)
+    items->m_CheckInfo.push_back(FormatItemCheckInfo(i % 2, i % 3 == 0, 1));
+  GameProtectSettingData* protect = store.GetProtectSetting();
+  ASSERT_NE(protect, nullptr);
+  protect->ItemList(0) = {10, 20, -2147483647 - 1, 1};
+  struct Case {
+    const char* what;
+    std::function<bool()> save;
+    CClassInfo* info;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"start", [&] { return store.SaveStartSetting(nullptr); }, &start->m_ClassInfo,
+       f.User("Setting\\GameStartSetting.xml")},
+      {"basic", [&] { return store.SaveBasicSetting(nullptr); }, &basic->m_ClassInfo,
+       f.User("Setting\\GameBasicSetting.xml")},
+      {"protect", [&] { return store.SaveProtectSetting(); }, &protect->m_ClassInfo,
+       f.User("extra\\0\\Config\\Tester\\GameProtectSetting.xml")},
+      {"item settings",
+       [&] { return CGameSettingMgr::SaveSettingFile(items->m_ClassInfo, store.GetItemSettingPath()); },
+       &items->m_ClassInfo, store.GetItemSettingPath()},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.save()) << c.what;
+    EXPECT_EQ(SettingTestFolders::Read(c.path), documentText(*c.info)) << c.what;
+  }
+  // Shorter and longer saves after a long one.
+  items->m_CheckInfo.resize(10);
+  ASSERT_TRUE(CGameSettingMgr::SaveSettingFile(items->m_ClassInfo, store.GetItemSettingPath()));
+  EXPECT_EQ(SettingTestFolders::Read(store.GetItemSettingPath()), documentText(items->m_ClassInfo));
+  start->m_LoginName = std::string(5000, 'n');
+  ASSERT_TRUE(store.SaveStartSetting(nullptr));
+  EXPECT_EQ(SettingTestFolders::Read(f.User("Setting\\GameStartSetting.xml")), documentText(start->m_ClassInfo));
 }
 
 // ---- protect settings ----

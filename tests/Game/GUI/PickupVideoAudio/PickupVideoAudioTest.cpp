@@ -331,6 +331,18 @@ TEST_F(PickupVideoAudioTest, EveryClickIsWrittenInItemOrder) {
   EXPECT_EQ(CGameSettingMgr::Instance()->GetItemSetting()->m_CheckInfo, expected);
   EXPECT_EQ(ItemPickFlagMap.at(101), 0);
   EXPECT_EQ(ItemShowFlagMap.at(104), 1);
+
+  // A store that filled its texts and maps from other choices since the
+  // page's last save: the next click writes the page's whole list again,
+  // not only the cell clicked.
+  StoreChecks(std::vector<std::string>(expected.size(), "1|1|1"));
+  ASSERT_EQ(CGameSettingMgr::Instance()->GetItemSetting()->m_CheckInfo[5], "1|1|1");
+  ASSERT_EQ(ItemPickFlagMap.at(106), 1);
+  list->SetCurSelM(0, GameItemSetting::kTipColumn);
+  expected[0] = "1|0|1";
+  EXPECT_EQ(Read<GameItemSettingData>(ItemFile()).m_CheckInfo, expected);
+  EXPECT_EQ(ItemPickFlagMap.at(106), 0);
+  EXPECT_EQ(ItemTipFlagMap.at(101), 1);
 }
 
 TEST_F(PickupVideoAudioTest, PickEverythingHoldsAfterARestartAndBeatsTheCells) {
