@@ -26,6 +26,7 @@
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Lua/LuaGameEvents.h"
+#include "Game/Seams/RoleWindowSeam.h"
 #include "GameBaseLib/Scene/CNpc.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Window/InputMessage.h"
@@ -553,7 +554,7 @@ void NpcTalk::RichEdit_OnLButtonUp(EventDataD) {
   // A script answering the event may have closed the dialogue.
   if (FromHandle(self) != this || FromHandle(textHandle_) != view)
     return;
-  HyperLinkHelper::GetInstance()->OnLinkClick(view, this);
+  Seams::RoleWindows().HyperLinkHelper_OnLinkClick(view, this);
   RD_CATCH("NpcTalk::RichEdit_OnLButtonUp")
 }
 

@@ -19,6 +19,7 @@
 #include "Game/GUI/QuestDlg.h"
 #include "Game/GUIFormManager.h"
 #include "Game/Lua/LuaGameEvents.h"
+#include "Game/Seams/RoleWindowSeam.h"
 #include "Platform/Window/InputMessage.h"
 #include "data/DBManager/DBManager.h"
 #include "data/Table/RecordLayout.h"
@@ -344,7 +345,7 @@ void TaskWindow::RichEdit_OnLButtonDown(EventDataD) {
   }
   const uint32_t self = GetHandle();
   if (FromHandle(textHandle_) == view)
-    HyperLinkHelper::GetInstance()->OnLinkClick(view, this);
+    Seams::RoleWindows().HyperLinkHelper_OnLinkClick(view, this);
   if (FromHandle(self) != this)
     return;
   if (kind == RDWnd2DRichEditCL::kKindLink) {
