@@ -5,6 +5,9 @@
 
 #include "GUI/src/RDWnd2DImageCL.h"
 #include "GUI/src/RDWnd2DScrollBarVCL.h"
+#include "GameBaseLib/Scene/GameSence.h"
+#include "data/DBManager/DBManager.h"
+#include "data/Table/RoleRecords.h"
 #include "tests/Game/GUI/NpcTalk/NpcTalkFixture.h"
 
 namespace npctalk {
@@ -67,6 +70,62 @@ TEST_F(NpcTalkTest, SizedAndFixedLayouts) {
     // Outside sized mode the rows show the row picture under the mouse.
     EXPECT_EQ(talk->GetTaskList()->GetRows()[0].hoverImage, int32_t(NpcTalk::kRowImage));
   }
+}
+
+// The elder of the Npc table with a half-body picture, in the scene (no
+// local player: the dialogue is laid out before its first frame).
+class NpcTalkHead : public NpcTalkTest {
+protected:
+  static constexpr uint64_t kNpc = 0x4000000000000007ull;
+  static constexpr uint32_t kHalfBody = 1903799001;
+  void SetUp() override {
+    NpcTalkTest::SetUp();
+    solid_.sizes[kHalfBody] = {180, 240};
+    row_ = CDBManager::Instance()->GetNpcTable()->FindByKey<NpcRecord>(1);
+    ASSERT_NE(row_, nullptr);
+    row_->HalfBody = int32_t(kHalfBody);
+    NpcAppearRecord record;
+    record.id = kNpc;
+    record.npcId = 1;
+    record.name = "长老\\n村口";
+    record.cellX = 8;
+    record.cellY = 11;
+    GameSence::Instance()->OnNPCAppear(record);
+    ASSERT_TRUE(GameSence::Instance()->GetNpc(kNpc));
+  }
+  void TearDown() override {
+    GameSence::Instance()->RemoveNpc(kNpc);
+    if (row_ != nullptr)
+      row_->HalfBody = 0;
+    NpcTalkTest::TearDown();
+  }
+  NpcRecord* row_ = nullptr;
+};
+
+TEST_F(NpcTalkHead, PictureNameAndHitTestAboveTheWindow) {
+  NpcTalk* talk = Talk(400, 150, kNpc, kTwoOptions, {{"Wolf hunt", kWolves, 2}, {"Boar hunt", kBoars, 1}});
+  ASSERT_NE(talk, nullptr);
+  RDWnd2DImageCL* head = talk->GetHeadImage();
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->GetNameM(), "HeadImage");
+  EXPECT_EQ(head->GetSizeM().width, 180);
+  // Sized with a list: the head stands on the text frame's lower edge.
+  EXPECT_EQ(head->GetPosM().y, 150 - 240);
+  EXPECT_EQ(talk->GetSizeM().width, 400 + 200);
+  EXPECT_EQ(talk->GetTextView()->GetPosM().x, 200);
+  EXPECT_EQ(talk->GetTextView()->GetPosM().y, 14);
+  EXPECT_EQ(talk->GetTaskList()->GetPosM().x, 0);
+  EXPECT_EQ(talk->GetTaskList()->GetPosM().y, 160);
+  // The name under the picture, cut before its line break.
+  RDWndBaseCL* name = head->TryFindChildM("HeadImageEdit");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->GetTextM(), "长老");
+  ASSERT_NE(head->TryFindChildM("HeadImageIcon"), nullptr);
+  // Above the window only the picture takes the mouse.
+  EXPECT_TRUE(talk->PtInWindowM(20, -50));
+  EXPECT_FALSE(talk->PtInWindowM(300, -50));
+  EXPECT_FALSE(talk->PtInWindowM(0, 20));
+  EXPECT_TRUE(talk->PtInWindowM(300, 20));
 }
 
 TEST_F(NpcTalkTest, RowsOfUnknownStateOrWithoutNameAreDropped) {
