@@ -111,10 +111,12 @@ bool NpcRichEdit::MouseMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t w
   RD_TRY
   if (msg == Wnd::kMsgLButtonDown) {
     RDPoint point = ChangeScreenToClientM(Wnd::SignedLowWord(lparam), Wnd::SignedHighWord(lparam));
-    RDWnd2DRichEditCL::LButtonDownM(wparam, &point);
-    // Plain text takes the press: the dialogue under it starts no drag.
-    if (GetSelectItemID() == 0)
-      return false;
+    if (IsVisibleM() && RDWnd2DRichEditCL::PtInWindowM(point.x, point.y)) {
+      RDWnd2DRichEditCL::LButtonDownM(wparam, &point);
+      // Plain text takes the press: the dialogue under it starts no drag.
+      if (GetSelectItemID() == 0)
+        return false;
+    }
   }
   return RDWnd2DRichEditCL::MouseMessageM(hwnd, msg, wparam, lparam);
   RD_CATCH("NpcRichEdit::MouseMessageM")
@@ -413,6 +415,9 @@ void NpcTalk::RectifyCtrlPos() {
     list->SetTextMarginM(kNpcListMargin);
     UpdateTaskList();
   }
+  // Controls made since the last frame wait in the pending list, where
+  // they could not be ordered.
+  MoveTempChildLstToChildLst();
   Tools::MoveCtrlToParentBottom(back);
   Tools::MoveCtrlToParentTop(view);
   RD_CATCH("NpcTalk::RectifyCtrlPos")
