@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchSmoke.h"
+#include "Core/Base/FileHelpers.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Canvas/ICanvas.h"
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
