@@ -291,7 +291,7 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
 
   // A shot at each step.
   for (const char* shot : {"01-login", "02-login-typed", "03-role", "04-map", "05-walked", "06-wolf-dead", "07-bolt",
-                           "08-chat", "09-picked", "10-bought"})
+                           "08-chat", "09-picked", "10-bought", "trace-0", "talk"})
     EXPECT_TRUE(fs::exists(root_ / (std::string(shot) + ".png"))) << shot;
 
   // The login window: what was typed shows inside the password field
