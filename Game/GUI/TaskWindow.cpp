@@ -140,6 +140,7 @@ TaskWindow::TaskWindow(const std::string& name, RDWnd2DBaseCL* parent) : RDWnd2D
                           kFrameFirst + 5, kFrameFirst + 6, kFrameFirst + 7, kFrameFirst + 8);
     frame->SetMouseEnableM(0);
     frame->SetColor(kFrameColour);
+    frameHandle_ = frame->GetHandle();
     const RDSize frameSize = frame->GetSizeM();
     frameWidth_ = frameSize.width;
     frameHeight_ = frameSize.height;
@@ -370,7 +371,7 @@ void TaskWindow::UpDatedataM() {
   if (shown_ && view != nullptr && bar != nullptr) {
     const int32_t textHeight = view->GetContentHeight();
     const int32_t viewHeight = view->GetViewHeight();
-    auto* frame = dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM("TaskWndBkImg"));
+    auto* frame = dynamic_cast<RDWnd2DBaseCL*>(FromHandle(frameHandle_));
     if (textHeight > viewHeight) {
       bar->SetEnableM(true);
       bar->SetVisibleM(true);

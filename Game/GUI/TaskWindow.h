@@ -84,6 +84,7 @@ private:
   RDPoint buttonAt_{0, 0};
   uint32_t textHandle_ = 0;
   uint32_t scrollHandle_ = 0;
+  uint32_t frameHandle_ = 0;
   // Rebuilt texts reuse their storage.
   std::string markup_;
   std::string goal_;
