@@ -14,6 +14,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
+#include "GUI/src/RDWnd2DListBoxCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/GUIFormManager.h"
@@ -135,11 +136,10 @@ HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {
-      "wait", "move",    "click",  "rclick", "dblclick",   "down",       "up",         "wheel",
-      "key",  "keydown", "keyup",  "type",   "expect",     "gone",       "windows",    "send",
-      "shot", "open",    "quit",   "cast",   "click-cell", "click-role", "scene",      "walk-cell",
-      "bag",  "dead",    "quests", "chat",   "recv",       "webboxes",   "expect-web", "close-web",
-      "settle"};
+      "wait",    "move",  "click",      "rclick",     "dblclick",  "down",      "up",         "wheel",    "key",
+      "keydown", "keyup", "type",       "expect",     "gone",      "windows",   "send",       "shot",     "open",
+      "quit",    "cast",  "click-cell", "click-role", "scene",     "walk-cell", "bag",        "dead",     "quests",
+      "chat",    "recv",  "webboxes",   "expect-web", "close-web", "settle",    "click-text", "click-row"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -386,6 +386,59 @@ bool HeadlessDriver::Click(Wnd::MainWindow& window, const Line& line, bool right
   return ClickAt(window, x, y, right, times, reason);
 }
 
+bool HeadlessDriver::ClickInside(Wnd::MainWindow& window, const Line& line, std::string& reason) {
+  if (line.words.size() < 2) {
+    reason = line.verb == "click-text" ? "expected PATH TEXT" : "expected PATH N";
+    return false;
+  }
+  auto* wnd = dynamic_cast<RDWnd2DBaseCL*>(FindWindowByPath(line.words[0]));
+  if (wnd == nullptr || !IsShown(wnd)) {
+    reason = "no window " + line.words[0];
+    return false;
+  }
+  RDPoint at{0, 0};
+  if (line.verb == "click-text") {
+    auto* edit = dynamic_cast<RDWnd2DRichEditCL*>(wnd);
+    if (edit == nullptr) {
+      reason = "no rich edit " + line.words[0];
+      return false;
+    }
+    const size_t start = line.rest.find(line.words[0]) + line.words[0].size();
+    const size_t first = line.rest.find_first_not_of(" \t", start);
+    const std::string wanted = Os::GbkFromUtf8(line.rest.substr(first));
+    std::string text;
+    const RDWnd2DRichEditCL::RenderItem* found = nullptr;
+    for (int32_t i = 0; i < edit->GetTextItemCount() && found == nullptr; ++i) {
+      const RDWnd2DRichEditCL::RenderItem* item = edit->GetItem(i);
+      item->GetText(text);
+      if (item->isHot && text == wanted)
+        found = item;
+    }
+    const int32_t y = found != nullptr ? found->GetY() - edit->GetScrollPos() + found->height / 2 : -1;
+    if (found == nullptr || y < 0 || y >= edit->GetSizeM().height) {
+      reason = "no item shown as " + line.rest.substr(first);
+      return false;
+    }
+    at = edit->GetPosInScreenM(found->x + found->width / 2, y);
+  } else {
+    auto* list = dynamic_cast<RDWnd2DListBoxCL*>(wnd);
+    int64_t row = 0;
+    if (list == nullptr || line.words.size() != 2 || !ReadNumber(line.words[1], row)) {
+      reason = "expected PATH N of a list";
+      return false;
+    }
+    if (row < 0 || row >= list->GetRowCountM()) {
+      reason = "no row " + line.words[1];
+      return false;
+    }
+    if (row < list->GetTopRowM() || row >= list->GetTopRowM() + list->GetVisibleRowCountM())
+      list->SetCurSelM(int32_t(row), 0);
+    const int32_t height = list->GetRowHeightM();
+    at = list->GetPosInScreenM(list->GetSizeM().width / 2, int32_t(row - list->GetTopRowM()) * height + height / 2);
+  }
+  return ClickAt(window, at.x, at.y, false, 1, reason);
+}
+
 bool HeadlessDriver::ClickAt(Wnd::MainWindow& window, int32_t x, int32_t y, bool right, int times,
                              std::string& reason) {
   int32_t wx = 0, wy = 0;
@@ -428,6 +481,11 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   }
   if (verb == "click" || verb == "rclick" || verb == "dblclick") {
     if (!Click(window, line, verb == "rclick", verb == "dblclick" ? 2 : 1, reason))
+      return Fail(line, reason);
+    return Outcome::Done;
+  }
+  if (verb == "click-text" || verb == "click-row") {
+    if (!ClickInside(window, line, reason))
       return Fail(line, reason);
     return Outcome::Done;
   }

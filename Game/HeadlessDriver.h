@@ -13,6 +13,10 @@
 //   click X Y | click PATH  a left click at the point, or at the window's centre
 //   rclick X Y | rclick PATH  a right click, likewise
 //   dblclick X Y
+//   click-text PATH TEXT    a left click on the first clickable item of the
+//                           rich edit at PATH that shows TEXT (UTF-8)
+//   click-row PATH N        a left click on row N (from 0) of the list at
+//                           PATH, scrolled into view
 //   down X Y, up X Y        the left button pressed or released at the point
 //                           (a drag: down, move, up)
 //   wheel N                 N notches (positive away from the user)
@@ -148,6 +152,8 @@ private:
   // frames fails the line. The first call (with waiting_ false) moves.
   Outcome PointerOnto(const Line& line, Wnd::MainWindow& window, int32_t x, int32_t y);
   bool Click(Wnd::MainWindow& window, const Line& line, bool right, int times, std::string& reason);
+  // click-text and click-row.
+  bool ClickInside(Wnd::MainWindow& window, const Line& line, std::string& reason);
   void PrintWindows();
   void PrintQuests();
   // The chat store's last lines (`chat`).

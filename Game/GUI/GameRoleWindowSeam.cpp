@@ -1,10 +1,15 @@
 #include "Game/GUI/GameRoleWindowSeam.h"
 
 #include "GUI/GUIStringParse.h"
+#include "Game/Data/Stores/QuestData.h"
 #include "Game/GUI/CampaignLeft.h"
+#include "Game/GUI/GameMainInterface.h"
 #include "Game/GUI/HyperLinkHelper.h"
+#include "Game/GUI/NpcTalk.h"
 #include "Game/GUI/QuestDlg.h"
 #include "Game/GUI/TaskOperationDlg.h"
+#include "Game/GUI/TaskWindow.h"
+#include "Game/GUIFormManager.h"
 
 void GameRoleWindowSeam::HyperLinkHelper_RunPathLink(const std::string& link) {
   GUIStringParse::ControlCode code;
@@ -44,4 +49,28 @@ void GameRoleWindowSeam::TaskOperationDlg_SetQuest(TaskOperationDlg* window, con
 void GameRoleWindowSeam::CampaignLeft_SetExitMode(CampaignLeft* window, int32_t mode) {
   if (window != nullptr)
     window->SetExitMode(mode);
+}
+
+void GameRoleWindowSeam::NpcTalk_SetTalkInfo(NpcTalk* window, uint16_t first, uint16_t second, uint32_t npcLow,
+                                             uint32_t npcHigh, const std::string& text,
+                                             const std::vector<NpcTalkOption>& options) {
+  if (window == nullptr)
+    return;
+  // The options of a talk are its quest rows: name, quest id and state.
+  std::vector<NpcTalkTaskRecord> rows;
+  rows.reserve(options.size());
+  for (const NpcTalkOption& option : options)
+    rows.push_back({option.text, option.value, option.kind});
+  window->SetTalkInfo(first, second, uint64_t(npcHigh) << 32 | npcLow, text, rows);
+}
+
+void GameRoleWindowSeam::NpcTalk_RefreshQuestEntries(NpcTalk* window) {
+  if (window != nullptr)
+    window->RefreshQuestEntries();
+}
+
+void GameRoleWindowSeam::QuestTrace_Rebuild() {
+  auto* hud = dynamic_cast<GameMainInterface*>(GUIFormManager::GetInstance()->Get(GUIFormWindow::GameMainInterface));
+  if (TaskWindow* trace = hud != nullptr ? hud->GetTaskWindow() : nullptr)
+    trace->UpdataQuestTrace(QuestData::GetInstance()->GetQuestTraceList());
 }

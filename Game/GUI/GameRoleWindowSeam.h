@@ -3,8 +3,9 @@
 // definitions of the shell's forwarder, the quest book and the quest accept
 // and finish dialog, the leave panel's exit mode, and the links of rich text
 // run by HyperLinkHelper (the quest walk's link text is read as one tag and
-// walked to as an NPC link). Installed by GameWindows. Game thread only.
+// walked to as an NPC link), the NPC dialogue and the HUD's quest trace. Installed by GameWindows. Game thread only.
 #include <string>
+#include <vector>
 
 #include "Game/RoleWindowForwarder.h"
 
@@ -17,5 +18,9 @@ public:
   void QuestDlg_RebuildQuestList(QuestDlg* window) override;
   void QuestDlg_OnPageBtnClick(QuestDlg* window, const EventDataD& record) override;
   void QuestDlg_RefreshAcceptablePage(QuestDlg* window) override;
+  void NpcTalk_SetTalkInfo(NpcTalk* window, uint16_t first, uint16_t second, uint32_t npcLow, uint32_t npcHigh,
+                           const std::string& text, const std::vector<NpcTalkOption>& options) override;
+  void NpcTalk_RefreshQuestEntries(NpcTalk* window) override;
+  void QuestTrace_Rebuild() override;
   void TaskOperationDlg_SetQuest(TaskOperationDlg* window, const QuestDefinition* quest, int32_t mode) override;
 };

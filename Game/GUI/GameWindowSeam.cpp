@@ -27,6 +27,7 @@
 #include "Game/GUI/LittleMap.h"
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
+#include "Game/GUI/NpcTalk.h"
 #include "Game/GUI/Package.h"
 #include "Game/GUI/PlayerHeaderInfo.h"
 #include "Game/GUI/ProgressBar.h"
@@ -486,6 +487,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::FangChenMiDlg, SafeMaker<FangChenMiDlg>());
   forms->RegisterCreator(GUIFormWindow::QuestDlg, SafeMaker<QuestDlg>());
   forms->RegisterCreator(GUIFormWindow::TaskOperationDlg, SafeMaker<TaskOperationDlg>());
+  forms->RegisterCreator(GUIFormWindow::NpcTalk, SafeMaker<NpcTalk>());
   forms->RegisterDesktopWindow("VedioSet", DesktopMaker<VedioSet>());
   forms->RegisterDesktopWindow("AudioSet", DesktopMaker<AudioSet>());
   forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());

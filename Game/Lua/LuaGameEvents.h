@@ -17,7 +17,7 @@
 #include <string_view>
 #include <type_traits>
 
-// The event numbers (49 and 62 are not used).
+// The event numbers (49 is not used).
 namespace LuaEvent {
 constexpr int kLevelUp = 1;                   // [1] int: the level
 constexpr int kEnterScene = 2;                // the game server accepted the entry
@@ -79,6 +79,7 @@ constexpr int kLayoutLoaded = 58;             // [1] text: layout path; [2] hand
 constexpr int kBagSlotInItemWindow = 59;      // [1] int: item window kind; [2] handle: slot data
 constexpr int kNpcTalkAnswered = 60;          // [1] text: NPC name; [2] id: NPC; [3] text
 constexpr int kNpcLinkClicked = 61;           // [1] text: NPC name; [2] text: command
+constexpr int kQuestTraceMapLinkClicked = 62; // [1] text: the link's MAP
 constexpr int kQuestTraceNpcLinkClicked = 63; // [1] text: the record's name
 constexpr int kHudBuilt = 64;                 //
 } // namespace LuaEvent

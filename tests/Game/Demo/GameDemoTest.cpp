@@ -293,8 +293,11 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
 
   // A shot at each step.
   for (const char* shot : {"01-login", "02-login-typed", "03-role", "04-map", "05-walked", "06-wolf-dead", "07-bolt",
-                           "08-chat", "09-picked", "10-bought"})
+                           "08-chat", "09-picked", "10-bought", "trace-0", "talk", "trace-done"})
     EXPECT_TRUE(fs::exists(root_ / (std::string(shot) + ".png"))) << shot;
+  // The quest taken, and the elder's shop option clicked in the talk window.
+  EXPECT_NE(log.find(" 3:168 QuestAcceptReq"), std::string::npos);
+  EXPECT_NE(log.find(" 3:133 NpcTalkReq f1=3458764513820540929 f2=\"Shop\""), std::string::npos);
 
   // The login window: what was typed shows inside the password field
   // where the layout puts it, the name as typed (the remembered one shows

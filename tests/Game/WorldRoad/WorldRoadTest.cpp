@@ -285,8 +285,9 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
 // A potion falls on the player's cell: the automatic pick-up asks for it
 // within its second, the gate gives it (into the bag's first cell) and takes
 // it off the ground, and the bag holds it after the frame's refresh. A
-// click on the elder selects it; the gate's dialogue reaches the dialogue
-// window's seam and the scripts' event 60 with the elder's key name.
+// click on the elder selects it; the gate's dialogue opens the dialogue
+// window with its text and reaches the scripts' event 60 with the elder's
+// key name.
 TEST_F(WorldRoad, APotionOnTheCellIsPickedUpIntoTheBagAndTheElderAnswersItsClick) {
   const std::string rules = "on 3:45 send 3:33 f1.f1=" + kBagPotion + " f1.f2=" + std::to_string(World::kPotion) +
                             " f1.f3=\"Potion\" f1.f4=" + kSelf + " f1.f5=22 f1.f6=1; send 3:15 f1=" + kGroundPotion +
@@ -311,6 +312,7 @@ TEST_F(WorldRoad, APotionOnTheCellIsPickedUpIntoTheBagAndTheElderAnswersItsClick
                                                             kElder +
                                                             "\n"
                                                             "wait 2000\n"
+                                                            "windows\n"
                                                             "quit\n");
   ASSERT_TRUE(ended_) << out;
   EXPECT_EQ(exitCode_, 0) << out << ReadRoad(root_ / "err");
@@ -328,8 +330,7 @@ TEST_F(WorldRoad, APotionOnTheCellIsPickedUpIntoTheBagAndTheElderAnswersItsClick
   const auto selections = FieldsOf(3, 132);
   ASSERT_EQ(selections.size(), 1u) << out;
   EXPECT_EQ(std::to_string(Field(selections[0], 0, 8)), kElder);
-  EXPECT_NE(out.find("call NpcTalk::SetTalkInfo obj 0 0 1 805306368 \"<@Shop 1*12*Buy>\" 0\n"), std::string::npos)
-      << out;
+  EXPECT_NE(out.find("window NpcTalk\\NpcTalkText "), std::string::npos) << out;
   EXPECT_NE(out.find("lua-event 60 [1]=\"elder\" [2]=\"" + kElder + "\" [3]=\"<@Shop 1*12*Buy>\"\n"), std::string::npos)
       << out;
 }

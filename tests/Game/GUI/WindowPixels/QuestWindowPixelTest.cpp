@@ -1,8 +1,10 @@
 // The quest book and the quest accept and finish dialog on a real GL
 // canvas, with the game's window pictures: the windows' frames, the
 // display areas' text frames and the reward cells' backgrounds show where
-// the layouts put them. The pictures are saved beside the test program
-// (QuestBook.png, QuestDialog.png).
+// the layouts put them; the NPC dialogue's frames, back pictures and quest
+// row icons, and the quest trace's panel and fold button. The pictures are
+// saved beside the test program (QuestBook.png, QuestDialog.png,
+// NpcTalkSized.png, NpcTalkFixed.png, QuestTrace.png).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,8 +16,10 @@
 #include "Game/Data/Stores/QuestData.h"
 #include "Game/Data/Stores/QuestDefinitionTable.h"
 #include "Game/GUI/GameItemWindowSeam.h"
+#include "Game/GUI/NpcTalk.h"
 #include "Game/GUI/QuestDlg.h"
 #include "Game/GUI/TaskOperationDlg.h"
+#include "Game/GUI/TaskWindow.h"
 #include "Game/GameGUIDataBridgeCL.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
@@ -67,7 +71,7 @@ protected:
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(
         Os::ExecutableDirectory() + "\\GUILayout",
-        {"QuestDlg", "TaskDisplayArea", "TaskOperationDlg", "TaskOpDisplayArea"}, nullptr));
+        {"QuestDlg", "TaskDisplayArea", "TaskOperationDlg", "TaskOpDisplayArea", "NpcTalk", "TaskWindow"}, nullptr));
     QuestDefinitionTable::Create();
     QuestDefinitionTable::Instance()->Clear();
     QuestDefinition& quest = QuestDefinitionTable::Instance()->Get(301);
@@ -186,6 +190,56 @@ TEST_F(QuestWindowPixels, QuestDialog) {
     EXPECT_TRUE(QuestNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
   EXPECT_TRUE(
       Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\QuestDialog.png", kQuestScreenW, kQuestScreenH, px.data()));
+}
+
+TEST_F(QuestWindowPixels, NpcTalkSizedAndFixed) {
+  struct Case {
+    const char* shot;
+    int32_t width, height;
+    RDPoint back;
+    uint32_t backPicture;
+    RDPoint icon;
+  };
+  // The sized frame's centre piece is its fifth argument (1903700039); the
+  // one quest row's icon stands at the list's left margin.
+  const Case cases[] = {{"NpcTalkSized", 300, 150, {150, 120}, 1903700039, {50, 160 + 12}},
+                        {"NpcTalkFixed", 0, 0, {300, 150}, 1903700044, {50, 224 + 12}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    auto* talk = new NpcTalk("NpcTalk");
+    talk->SetTalkInfo(c.width, c.height, 0, "Welcome. <@Shop 1 *1*Buy>", {{"Wolf hunt", 301, 2}});
+    talk->SetPosM(20, 60);
+    DrawStraight(talk);
+    const RDPoint at = talk->GetPosM();
+    const std::vector<std::pair<RDPoint, uint32_t>> points = {
+        {{at.x + c.back.x, at.y + c.back.y}, QuestCentreOf(c.backPicture)},
+        {{at.x + c.icon.x, at.y + c.icon.y}, QuestCentreOf(NpcTalk::kAcceptIcon)}};
+    std::vector<uint32_t> px = PresentUntil(points);
+    for (const auto& [p, colour] : points)
+      EXPECT_TRUE(QuestNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+    EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + c.shot + ".png", kQuestScreenW, kQuestScreenH,
+                                   px.data()));
+    // Closed, faded out and released before the next.
+    talk->CloseM();
+    for (int i = 0; i < 200 && RDGetDeskTop()->TryFindChildM("NpcTalk") != nullptr; ++i)
+      Present();
+  }
+}
+
+TEST_F(QuestWindowPixels, QuestTrace) {
+  auto* trace = new TaskWindow("TaskWindow", RDGetDeskTop());
+  trace->SetPosM(40, 40);
+  DrawStraight(trace);
+  const RDPoint at = trace->GetPosM();
+  // The panel's body under the short frame and the fold button.
+  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+      {{at.x + 71, at.y + 190}, QuestCentreOf(1991000070)},
+      {{at.x + 131 + 9, at.y + 2 + 9}, QuestCentreOf(TaskWindow::kShownButton)}};
+  std::vector<uint32_t> px = PresentUntil(points);
+  for (const auto& [p, colour] : points)
+    EXPECT_TRUE(QuestNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+  EXPECT_TRUE(
+      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\QuestTrace.png", kQuestScreenW, kQuestScreenH, px.data()));
 }
 
 } // namespace
