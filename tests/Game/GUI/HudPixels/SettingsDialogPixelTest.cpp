@@ -108,6 +108,7 @@ TEST_F(SettingsDialogPixels, HotKeyGridAndOperationGuide) {
           "settle 300000\n"
           "open GameSettingDlg\n"
           "expect GameSettingDlg\n"
+          "settle 300000\n"
           "click GameSettingDlg\\Page5\n"
           "settle 300000\n"
           "windows\n"
