@@ -1,6 +1,7 @@
 #include "Game/GUI/LittleMap.h"
 
 #include <cstring>
+#include <list>
 #include <string_view>
 #include <utility>
 
@@ -67,6 +68,31 @@ void CellOf(RoleCL* role, int32_t& cx, int32_t& cy) {
 }
 
 void MapFieldText(std::string& out, const char* field, size_t size) { out.assign(field, strnlen(field, size)); }
+
+// Fetches the roles a few places ahead of a walk over a scene list: the
+// lists hold hundreds of roles spread over the heap, and a redraw would
+// otherwise wait on each role's record in turn.
+template <class Role>
+class RoleFetchAhead {
+public:
+  explicit RoleFetchAhead(const std::list<RDSmartPtr<Role>>& roles) : at_(roles.begin()), end_(roles.end()) {
+    for (int i = 0; i < kAhead; ++i)
+      Step();
+  }
+  void Step() {
+    if (at_ == end_)
+      return;
+    if (Role* role = at_->get()) {
+      __builtin_prefetch(role);
+      __builtin_prefetch(role->GetMoveTrack());
+    }
+    ++at_;
+  }
+
+private:
+  static constexpr int kAhead = 4;
+  typename std::list<RDSmartPtr<Role>>::const_iterator at_, end_;
+};
 
 } // namespace
 
@@ -363,9 +389,12 @@ void LittleMap::Redraw() {
     canvas->FillRect(mx - 1, my - 1, mx + 2, my + 2, colour);
   };
   int32_t mx = 0, my = 0;
-  for (const RDSmartPtr<CMonster>& monster : scene->GetMonsterList())
+  RoleFetchAhead monstersAhead(scene->GetMonsterList());
+  for (const RDSmartPtr<CMonster>& monster : scene->GetMonsterList()) {
+    monstersAhead.Step();
     if (monster && monster->IsAlive())
       dot(monster.get(), kMonsterColour, mx, my);
+  }
   canvas->SpriteFlush();
   // The scene's name colours are white for everyone unless a siege or a
   // guild war is on: then each player is asked (a siege by its cell, a war
@@ -378,7 +407,9 @@ void LittleMap::Redraw() {
   std::string family;
   uint32_t familyColour = kWhite;
   bool familyKnown = false;
+  RoleFetchAhead playersAhead(scene->GetPlayerList());
   for (const RDSmartPtr<CPlayer>& player : scene->GetPlayerList()) {
+    playersAhead.Step();
     if (!player || scene->IsPlayerSelf(player.get()))
       continue;
     uint32_t colour = kWhite;
@@ -407,7 +438,9 @@ void LittleMap::Redraw() {
     labelFont_ = font;
   }
   size_t label = 0;
+  RoleFetchAhead npcsAhead(scene->GetNpcList());
   for (const RDSmartPtr<CNpc>& npc : scene->GetNpcList()) {
+    npcsAhead.Step();
     if (!npc)
       continue;
     dot(npc.get(), kNpcColour, mx, my);
