@@ -121,7 +121,11 @@ int LuaErrorHandler(lua_State* L) {
 }
 
 CLuaScript::CLuaScript()
-    : messageHandler_(LuaErrorHandler), handlerRef_(LUA_NOREF), indexRef_(LUA_NOREF), resolvedKeyRef_(LUA_NOREF) {
+    : messageHandler_(LuaErrorHandler),
+      handlerRef_(LUA_NOREF),
+      indexRef_(LUA_NOREF),
+      resolvedKeyRef_(LUA_NOREF),
+      luaRetKeyRef_(LUA_NOREF) {
   Open();
 }
 
@@ -143,6 +147,13 @@ void* CLuaScript::Allocate(void* self, void* block, size_t oldSize, size_t newSi
     return nullptr;
   script->memoryUsed_ = script->memoryUsed_ - held + newSize;
   return grown;
+}
+
+void CLuaScript::PushLuaRetKey() {
+  if (luaRetKeyRef_ != LUA_NOREF)
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, luaRetKeyRef_);
+  else
+    lua_pushliteral(L_, "LuaRet");
 }
 
 void CLuaScript::SetInstructionBudget(int64_t instructions) {
@@ -170,6 +181,7 @@ void CLuaScript::Close() {
   handlerRef_ = LUA_NOREF;
   indexRef_ = LUA_NOREF;
   resolvedKeyRef_ = LUA_NOREF;
+  luaRetKeyRef_ = LUA_NOREF;
   scriptFolders_.clear();
 }
 
@@ -202,6 +214,8 @@ void CLuaScript::Open() {
   indexRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pushliteral(L, "BeginCallFunc");
   resolvedKeyRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pushliteral(L, "LuaRet");
+  luaRetKeyRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_settop(L, 0);
 }
 

@@ -106,6 +106,9 @@ public:
   // fail, which Lua reports as "not enough memory" (the state goes on).
   static constexpr size_t kDefaultMemoryCeiling = size_t(256) << 20;
   void SetMemoryCeiling(size_t bytes) noexcept { memoryCeiling_ = bytes; }
+  // Pushes the string "LuaRet", kept in the registry: the interface sets
+  // its results under that name thousands of times a frame.
+  void PushLuaRetKey();
   size_t GetMemoryUsed() const noexcept { return memoryUsed_; }
 
   // Protected calls of this object now running (0 outside Lua).
@@ -132,6 +135,7 @@ private:
   int handlerRef_;
   int indexRef_;
   int resolvedKeyRef_; // the string "BeginCallFunc"
+  int luaRetKeyRef_;   // the string "LuaRet"
   int callDepth_ = 0;
   void (*hook_)(void*) = nullptr;
   void* hookContext_ = nullptr;

@@ -28,6 +28,19 @@ lua_State* CurrentState() {
   return script ? script->GetLuaState() : nullptr;
 }
 
+// The running script when its state is open, else null.
+Script::CLuaScript* OpenScript() {
+  Script::CLuaScript* script = LuaScriptManager::GetInstance()->GetScript();
+  return script && script->GetLuaState() ? script : nullptr;
+}
+
+// LuaRet := the value on top, which is popped.
+void SetLuaRetTop(Script::CLuaScript& script, lua_State* L) {
+  script.PushLuaRetKey();
+  lua_insert(L, -2);
+  lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
 template <size_t N>
 void SetGlobal(lua_State* L, const char (&name)[N]) {
   lua_pushlstring(L, name, N - 1);
@@ -148,25 +161,28 @@ uint32_t GetCurTipPtr() {
 }
 
 void SetLuaRetNumber(double value) {
-  if (lua_State* L = CurrentState()) {
+  if (Script::CLuaScript* script = OpenScript()) {
+    lua_State* L = script->GetLuaState();
     lua_pushnumber(L, value);
-    SetGlobal(L, "LuaRet");
+    SetLuaRetTop(*script, L);
   }
 }
 
 void SetLuaRetText(const std::string& value) { SetLuaRetText(value.data(), value.size()); }
 
 void SetLuaRetText(const char* text, size_t length) {
-  if (lua_State* L = CurrentState()) {
+  if (Script::CLuaScript* script = OpenScript()) {
+    lua_State* L = script->GetLuaState();
     lua_pushlstring(L, text, length);
-    SetGlobal(L, "LuaRet");
+    SetLuaRetTop(*script, L);
   }
 }
 
 void SetLuaRetBool(bool value) {
-  if (lua_State* L = CurrentState()) {
+  if (Script::CLuaScript* script = OpenScript()) {
+    lua_State* L = script->GetLuaState();
     lua_pushboolean(L, value ? 1 : 0);
-    SetGlobal(L, "LuaRet");
+    SetLuaRetTop(*script, L);
   }
 }
 
@@ -182,11 +198,12 @@ void SetLuaRetObject(const Script::LuaObject& value) {
 }
 
 bool SetLuaRetPropertyPairs(const LuaPropertyRecord* first, int count) {
-  lua_State* L = CurrentState();
-  if (!L)
+  Script::CLuaScript* script = OpenScript();
+  if (!script)
     return false;
+  lua_State* L = script->GetLuaState();
   PushPropertyPairs(L, first, count);
-  SetGlobal(L, "LuaRet");
+  SetLuaRetTop(*script, L);
   return true;
 }
 
