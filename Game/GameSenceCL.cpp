@@ -48,7 +48,7 @@ void GameSenceCL::GetRoleNameColor(uint32_t& colour, RDSmartPtr<RoleCL> role) {
   colour = kSceneWhite;
   StateSeam& families = Seams::State();
   const std::string& map = GetCurMapName();
-  if (!families.CFamilyDataMgr_HasSiege(map)) {
+  if (!SiegeColoursApply()) {
     if (m_nInSiegeArea)
       SiegeLine(kLeaveSiege);
     m_nInSiegeArea = 0;
@@ -89,13 +89,20 @@ void GameSenceCL::GetRoleNameColor(uint32_t& colour, RDSmartPtr<RoleCL> role) {
   colour = LuaHelp::GetColorByName(camp);
 }
 
+bool GameSenceCL::SiegeColoursApply() { return Seams::State().CFamilyDataMgr_HasSiege(GetCurMapName()); }
+
+bool GameSenceCL::GuildWarColoursApply() {
+  RDSmartPtr<CPlayer> self = GetPlayerSelfAsPlayer();
+  return self && !self->GetFamilyName().empty() && Seams::State().CFamilyDataMgr_IsGuildWarOn();
+}
+
 void GameSenceCL::GetFamilyNameColor(uint32_t& colour, const std::string& familyName) {
   colour = kSceneWhite;
+  if (familyName.empty() || !GuildWarColoursApply())
+    return;
   RDSmartPtr<CPlayer> self = GetPlayerSelfAsPlayer();
   const std::string mine = self ? self->GetFamilyName() : std::string();
   StateSeam& families = Seams::State();
-  if (mine.empty() || familyName.empty() || !families.CFamilyDataMgr_IsGuildWarOn())
-    return;
   if (familyName == mine || families.CFamilyDataMgr_IsWarAlly(familyName))
     colour = LuaHelp::GetColorByName("行会战我方");
   else if (families.CFamilyDataMgr_IsWarEnemy(familyName))

@@ -40,6 +40,8 @@ public:
   }
   void GetRoleNameColor(uint32_t& colour, RDSmartPtr<RoleCL> role) override;
   void GetFamilyNameColor(uint32_t& colour, const std::string& familyName) override;
+  bool SiegeColoursApply() override;
+  bool GuildWarColoursApply() override;
   void OnRoleRemoved(uint64_t id, int32_t monsterId) override {
     OnSceneNotice(uint32_t(id), uint32_t(id >> 32), monsterId);
   }

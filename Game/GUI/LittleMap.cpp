@@ -1,6 +1,7 @@
 #include "Game/GUI/LittleMap.h"
 
 #include <cstring>
+#include <list>
 #include <string_view>
 #include <utility>
 
@@ -67,6 +68,31 @@ void CellOf(RoleCL* role, int32_t& cx, int32_t& cy) {
 }
 
 void MapFieldText(std::string& out, const char* field, size_t size) { out.assign(field, strnlen(field, size)); }
+
+// Fetches the roles a few places ahead of a walk over a scene list: the
+// lists hold hundreds of roles spread over the heap, and a redraw would
+// otherwise wait on each role's record in turn.
+template <class Role>
+class RoleFetchAhead {
+public:
+  explicit RoleFetchAhead(const std::list<RDSmartPtr<Role>>& roles) : at_(roles.begin()), end_(roles.end()) {
+    for (int i = 0; i < kAhead; ++i)
+      Step();
+  }
+  void Step() {
+    if (at_ == end_)
+      return;
+    if (Role* role = at_->get()) {
+      __builtin_prefetch(role);
+      __builtin_prefetch(role->GetMoveTrack());
+    }
+    ++at_;
+  }
+
+private:
+  static constexpr int kAhead = 4;
+  typename std::list<RDSmartPtr<Role>>::const_iterator at_, end_;
+};
 
 } // namespace
 
@@ -257,6 +283,46 @@ void LittleMap::UpDatedataM() {
   RD_CATCH("LittleMap::UpDatedataM")
 }
 
+// Tables beyond this many cells are not kept: such a map divides per role.
+constexpr int64_t kScaleTableCells = 1 << 16;
+
+void LittleMap::ScaleTable::Prepare(int64_t newSize, int64_t newCells) {
+  if (newSize == size && newCells == cells)
+    return;
+  size = newSize;
+  cells = newCells;
+  byDistance.clear();
+  if (cells <= 0 || cells > kScaleTableCells)
+    return;
+  byDistance.resize(size_t(2 * cells - 1));
+  for (int64_t d = -(cells - 1); d < cells; ++d)
+    byDistance[size_t(d + cells - 1)] = int32_t(d * size / cells);
+}
+
+inline int64_t LittleMap::ScaleTable::Scale(int64_t d) const {
+  // Roles off the map (a server may place them there) divide.
+  if (d > -cells && d < cells && !byDistance.empty())
+    return byDistance[size_t(d + cells - 1)];
+  return d * size / cells;
+}
+
+void LittleMap::MakeNpcLabel(NpcLabel& entry, const std::string& name, DXCanvas& canvas, IRDFont& font) {
+  entry.name = name;
+  entry.made = true;
+  const std::string_view line = NpcFirstLine(name);
+  entry.bytes = int32_t(line.size());
+  entry.units = 0;
+  entry.width = 0;
+  entry.wide.clear();
+  if (line.empty())
+    return;
+  int32_t units = 0;
+  const uint16_t* wide = canvas.ToWideChars(reinterpret_cast<const uint8_t*>(line.data()), &units, entry.bytes);
+  entry.width = font.GetTextWidthW(wide);
+  entry.units = units;
+  entry.wide.assign(wide, wide + units + 1); // with its terminator
+}
+
 void LittleMap::Redraw() {
   auto* canvas = dynamic_cast<DXCanvas*>(RDGetUICanvas());
   RenderTargetImage* image = Image();
@@ -323,21 +389,35 @@ void LittleMap::Redraw() {
     canvas->FillRect(mx - 1, my - 1, mx + 2, my + 2, colour);
   };
   int32_t mx = 0, my = 0;
-  for (const RDSmartPtr<CMonster>& monster : scene->GetMonsterList())
+  RoleFetchAhead monstersAhead(scene->GetMonsterList());
+  for (const RDSmartPtr<CMonster>& monster : scene->GetMonsterList()) {
+    monstersAhead.Step();
     if (monster && monster->IsAlive())
       dot(monster.get(), kMonsterColour, mx, my);
+  }
   canvas->SpriteFlush();
-  // Players of one family follow each other often; its colour is asked once
-  // while the name repeats.
+  // The scene's name colours are white for everyone unless a siege or a
+  // guild war is on: then each player is asked (a siege by its cell, a war
+  // by its family, whose colour is asked once while the name repeats).
+  // Otherwise the first player still goes through the name colour question,
+  // which settles the scene's note of the siege area.
+  const bool siege = scene->SiegeColoursApply();
+  const bool guildWar = scene->GuildWarColoursApply();
+  bool settled = false;
   std::string family;
   uint32_t familyColour = kWhite;
   bool familyKnown = false;
+  RoleFetchAhead playersAhead(scene->GetPlayerList());
   for (const RDSmartPtr<CPlayer>& player : scene->GetPlayerList()) {
+    playersAhead.Step();
     if (!player || scene->IsPlayerSelf(player.get()))
       continue;
     uint32_t colour = kWhite;
-    scene->GetRoleNameColor(colour, RDSmartPtr<RoleCL>(player));
-    if (colour == kWhite) {
+    if (siege || !settled) {
+      scene->GetRoleNameColor(colour, RDSmartPtr<RoleCL>(player));
+      settled = true;
+    }
+    if (colour == kWhite && guildWar) {
       std::string name = player->GetFamilyName();
       if (!familyKnown || name != family) {
         familyColour = kWhite;
@@ -353,21 +433,31 @@ void LittleMap::Redraw() {
   }
   canvas->SpriteFlush();
   IRDFont* font = canvas->GetCurrentFont();
+  if (font != labelFont_) {
+    npcLabels_.clear();
+    labelFont_ = font;
+  }
+  size_t label = 0;
+  RoleFetchAhead npcsAhead(scene->GetNpcList());
   for (const RDSmartPtr<CNpc>& npc : scene->GetNpcList()) {
+    npcsAhead.Step();
     if (!npc)
       continue;
     dot(npc.get(), kNpcColour, mx, my);
     if (font == nullptr)
       continue;
-    const std::string_view line = NpcFirstLine(npc->GetNpcName());
-    if (line.empty())
-      continue;
-    int32_t units = 0;
-    const uint16_t* wide =
-        canvas->ToWideChars(reinterpret_cast<const uint8_t*>(line.data()), &units, int32_t(line.size()));
-    const int32_t width = font->GetTextWidthW(wide);
-    canvas->DrawTextWide(int32_t(line.size()), units, mx - width / 2, my - 10, wide, kNpcNameColour);
+    if (label == npcLabels_.size())
+      npcLabels_.emplace_back();
+    NpcLabel& entry = npcLabels_[label++];
+    const std::string& name = npc->GetNpcName();
+    if (!entry.made || entry.name != name)
+      MakeNpcLabel(entry, name, *canvas, *font);
+    if (entry.bytes > 0)
+      canvas->DrawTextWide(entry.bytes, entry.units, mx - entry.width / 2, my - 10, entry.wide.data(), kNpcNameColour);
   }
+  // Labels of NPCs that left go; the rest keep their room.
+  if (font != nullptr)
+    npcLabels_.resize(label);
   canvas->SpriteFlush();
   if (unfolded_ != 0) {
     const int32_t sx = markX(px), sy = markY(py);
@@ -381,29 +471,6 @@ void LittleMap::Redraw() {
   }
   canvas->SetOrigin(ox, oy);
   image->EndRender();
-}
-
-// Tables beyond this many cells are not kept: such a map divides per role.
-constexpr int64_t kScaleTableCells = 1 << 16;
-
-void LittleMap::ScaleTable::Prepare(int64_t newSize, int64_t newCells) {
-  if (newSize == size && newCells == cells)
-    return;
-  size = newSize;
-  cells = newCells;
-  byDistance.clear();
-  if (cells <= 0 || cells > kScaleTableCells)
-    return;
-  byDistance.resize(size_t(2 * cells - 1));
-  for (int64_t d = -(cells - 1); d < cells; ++d)
-    byDistance[size_t(d + cells - 1)] = int32_t(d * size / cells);
-}
-
-int64_t LittleMap::ScaleTable::Scale(int64_t d) const {
-  // Roles off the map (a server may place them there) divide.
-  if (d > -cells && d < cells && !byDistance.empty())
-    return byDistance[size_t(d + cells - 1)];
-  return d * size / cells;
 }
 
 bool LittleMap::DrawM(ICanvas* canvas) {

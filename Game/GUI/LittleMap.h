@@ -23,6 +23,8 @@
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/Data/CPingTimeThread.h"
 
+class DXCanvas;
+class IRDFont;
 class RenderTargetImage;
 
 class LittleMap : public RDWnd2DBaseCL {
@@ -122,6 +124,18 @@ private:
   };
   ScaleTable scaleX_;
   ScaleTable scaleY_;
+  // Each NPC's name label (its first line in the canvas's text codes and
+  // its width in the font), in the order of the scene's NPC list: remade
+  // only when the name at that place or the font changes.
+  struct NpcLabel {
+    bool made = false;
+    std::string name;
+    std::vector<uint16_t> wide; // 0-terminated
+    int32_t bytes = 0, units = 0, width = 0;
+  };
+  static void MakeNpcLabel(NpcLabel& entry, const std::string& name, DXCanvas& canvas, IRDFont& font);
+  std::vector<NpcLabel> npcLabels_;
+  const IRDFont* labelFont_ = nullptr;
   std::unique_ptr<CPingTimeThread> ping_;
   int32_t lastPing_ = 0;
   bool helpMissingLogged_ = false;

@@ -121,7 +121,11 @@ int LuaErrorHandler(lua_State* L) {
 }
 
 CLuaScript::CLuaScript()
-    : messageHandler_(LuaErrorHandler), handlerRef_(LUA_NOREF), indexRef_(LUA_NOREF), resolvedKeyRef_(LUA_NOREF) {
+    : messageHandler_(LuaErrorHandler),
+      handlerRef_(LUA_NOREF),
+      indexRef_(LUA_NOREF),
+      resolvedKeyRef_(LUA_NOREF),
+      luaRetKeyRef_(LUA_NOREF) {
   Open();
 }
 
@@ -131,18 +135,25 @@ void* CLuaScript::Allocate(void* self, void* block, size_t oldSize, size_t newSi
   auto* script = static_cast<CLuaScript*>(self);
   const size_t held = block != nullptr ? oldSize : 0;
   if (newSize == 0) {
-    std::free(block);
+    script->blocks_.Reallocate(block, oldSize, 0);
     script->memoryUsed_ -= held;
     return nullptr;
   }
   // Only growth is refused: Lua counts on a block shrinking.
   if (newSize > held && script->memoryUsed_ - held + newSize > script->memoryCeiling_)
     return nullptr;
-  void* grown = std::realloc(block, newSize);
+  void* grown = script->blocks_.Reallocate(block, oldSize, newSize);
   if (grown == nullptr)
     return nullptr;
   script->memoryUsed_ = script->memoryUsed_ - held + newSize;
   return grown;
+}
+
+void CLuaScript::PushLuaRetKey() {
+  if (luaRetKeyRef_ != LUA_NOREF)
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, luaRetKeyRef_);
+  else
+    lua_pushliteral(L_, "LuaRet");
 }
 
 void CLuaScript::SetInstructionBudget(int64_t instructions) {
@@ -164,11 +175,13 @@ void CLuaScript::Close() {
     return;
   lua_close(L_);
   L_ = nullptr;
+  blocks_.ReleaseAll(); // the state's blocks are all free now
   life_->state = nullptr;
   life_ = std::make_shared<LuaStateLife>();
   handlerRef_ = LUA_NOREF;
   indexRef_ = LUA_NOREF;
   resolvedKeyRef_ = LUA_NOREF;
+  luaRetKeyRef_ = LUA_NOREF;
   scriptFolders_.clear();
 }
 
@@ -201,6 +214,8 @@ void CLuaScript::Open() {
   indexRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pushliteral(L, "BeginCallFunc");
   resolvedKeyRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pushliteral(L, "LuaRet");
+  luaRetKeyRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_settop(L, 0);
 }
 

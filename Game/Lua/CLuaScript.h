@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Game/Lua/CLuaParamHelper.h"
+#include "Game/Lua/LuaBlockPool.h"
 #include "Game/Lua/LuaObject.h"
 
 struct lua_State;
@@ -105,6 +106,9 @@ public:
   // fail, which Lua reports as "not enough memory" (the state goes on).
   static constexpr size_t kDefaultMemoryCeiling = size_t(256) << 20;
   void SetMemoryCeiling(size_t bytes) noexcept { memoryCeiling_ = bytes; }
+  // Pushes the string "LuaRet", kept in the registry: the interface sets
+  // its results under that name thousands of times a frame.
+  void PushLuaRetKey();
   size_t GetMemoryUsed() const noexcept { return memoryUsed_; }
 
   // Protected calls of this object now running (0 outside Lua).
@@ -131,6 +135,7 @@ private:
   int handlerRef_;
   int indexRef_;
   int resolvedKeyRef_; // the string "BeginCallFunc"
+  int luaRetKeyRef_;   // the string "LuaRet"
   int callDepth_ = 0;
   void (*hook_)(void*) = nullptr;
   void* hookContext_ = nullptr;
@@ -138,6 +143,7 @@ private:
   bool budgeted_ = false;
   size_t memoryUsed_ = 0;
   size_t memoryCeiling_ = kDefaultMemoryCeiling;
+  LuaBlockPool blocks_; // outlives the state, which Close ends first
   static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize) noexcept;
   std::vector<std::string> scriptFolders_;
   std::vector<std::string_view> pathKeys_; // reused by BeginCallFunc

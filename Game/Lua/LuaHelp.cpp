@@ -28,8 +28,22 @@ lua_State* CurrentState() {
   return script ? script->GetLuaState() : nullptr;
 }
 
-void SetGlobal(lua_State* L, const char* name) {
-  lua_pushstring(L, name);
+// The running script when its state is open, else null.
+Script::CLuaScript* OpenScript() {
+  Script::CLuaScript* script = LuaScriptManager::GetInstance()->GetScript();
+  return script && script->GetLuaState() ? script : nullptr;
+}
+
+// LuaRet := the value on top, which is popped.
+void SetLuaRetTop(Script::CLuaScript& script, lua_State* L) {
+  script.PushLuaRetKey();
+  lua_insert(L, -2);
+  lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
+template <size_t N>
+void SetGlobal(lua_State* L, const char (&name)[N]) {
+  lua_pushlstring(L, name, N - 1);
   lua_insert(L, -2);
   lua_rawset(L, LUA_GLOBALSINDEX);
 }
@@ -47,6 +61,22 @@ bool PushGlobalField(lua_State* L, const char* name, const char* field) {
   lua_rawget(L, -2);
   lua_remove(L, -2);
   return true;
+}
+
+// Pushes a new table of the records as {id, value} pairs (the value a
+// signed 16-bit number, low byte first).
+void PushPropertyPairs(lua_State* L, const LuaPropertyRecord* first, int count) {
+  lua_createtable(L, count > 0 ? count : 0, 0);
+  for (int i = 0; first && i < count; ++i) {
+    const LuaPropertyRecord& record = first[i];
+    const auto value = static_cast<int16_t>(static_cast<uint16_t>(record.value[0] | (record.value[1] << 8)));
+    lua_createtable(L, 2, 0);
+    lua_pushnumber(L, record.id);
+    lua_rawseti(L, -2, 1);
+    lua_pushnumber(L, value);
+    lua_rawseti(L, -2, 2);
+    lua_rawseti(L, -2, i + 1);
+  }
 }
 
 // The number at the top as a handle-sized value, or the default; pops it.
@@ -131,25 +161,28 @@ uint32_t GetCurTipPtr() {
 }
 
 void SetLuaRetNumber(double value) {
-  if (lua_State* L = CurrentState()) {
+  if (Script::CLuaScript* script = OpenScript()) {
+    lua_State* L = script->GetLuaState();
     lua_pushnumber(L, value);
-    SetGlobal(L, "LuaRet");
+    SetLuaRetTop(*script, L);
   }
 }
 
 void SetLuaRetText(const std::string& value) { SetLuaRetText(value.data(), value.size()); }
 
 void SetLuaRetText(const char* text, size_t length) {
-  if (lua_State* L = CurrentState()) {
+  if (Script::CLuaScript* script = OpenScript()) {
+    lua_State* L = script->GetLuaState();
     lua_pushlstring(L, text, length);
-    SetGlobal(L, "LuaRet");
+    SetLuaRetTop(*script, L);
   }
 }
 
 void SetLuaRetBool(bool value) {
-  if (lua_State* L = CurrentState()) {
+  if (Script::CLuaScript* script = OpenScript()) {
+    lua_State* L = script->GetLuaState();
     lua_pushboolean(L, value ? 1 : 0);
-    SetGlobal(L, "LuaRet");
+    SetLuaRetTop(*script, L);
   }
 }
 
@@ -162,6 +195,16 @@ void SetLuaRetObject(const Script::LuaObject& value) {
   if (value.State() != L || !value.Push())
     lua_pushnil(L);
   SetGlobal(L, "LuaRet");
+}
+
+bool SetLuaRetPropertyPairs(const LuaPropertyRecord* first, int count) {
+  Script::CLuaScript* script = OpenScript();
+  if (!script)
+    return false;
+  lua_State* L = script->GetLuaState();
+  PushPropertyPairs(L, first, count);
+  SetLuaRetTop(*script, L);
+  return true;
 }
 
 template <>
@@ -312,19 +355,17 @@ void CLuaScriptLib::LuaHelp_MakeArrayObject(Script::LuaObject& holder, const std
 
 void CLuaScriptLib::LuaHelp_MakePropertyObject(Script::LuaObject& holder, const LuaPropertyRecord* first, int count) {
   RD_TRY
-  lua_State* L = PushResultTable(holder, count);
-  if (!L)
+  lua_State* L = holder.State();
+  if (!L || !holder.Push())
     return;
-  for (int i = 0; first && i < count; ++i) {
-    const LuaPropertyRecord& record = first[i];
-    const auto value = static_cast<int16_t>(static_cast<uint16_t>(record.value[0] | (record.value[1] << 8)));
-    lua_createtable(L, 2, 0);
-    lua_pushnumber(L, record.id);
-    lua_rawseti(L, -2, 1);
-    lua_pushnumber(L, value);
-    lua_rawseti(L, -2, 2);
-    lua_rawseti(L, -2, i + 1);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return;
   }
-  lua_pop(L, 2);
+  LuaHelp::PushPropertyPairs(L, first, count);
+  lua_pushliteral(L, "return");
+  lua_insert(L, -2);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
   LUA_CATCH_RETURN_VOID("CLuaScriptLib::LuaHelp_MakePropertyObject")
 }

@@ -25,6 +25,7 @@
 #include "Game/Lua/LuaObject.h"
 
 class RDWndBaseCL;
+struct LuaPropertyRecord;
 
 namespace LuaHelp {
 
@@ -59,6 +60,10 @@ void SetLuaRetHandle(uint32_t handle);
 // A table or any value of the current state; nil when the object is invalid
 // or of another state.
 void SetLuaRetObject(const Script::LuaObject& value);
+// A new table of `count` {id, value} pairs, as LuaHelp_MakePropertyObject
+// builds it (no holder on the way: item tooltips read these often); false
+// without a state.
+bool SetLuaRetPropertyPairs(const LuaPropertyRecord* first, int count);
 
 // LuaGlobal[name] when it is a number (cut toward zero, modulo 2^32) or a
 // boolean respectively, else the default (also when "LuaGlobal" is not a

@@ -117,6 +117,11 @@ public:
   virtual void OnEnterMapAppear(const std::string& mapKey, int32_t cellX, int32_t cellY) {}
   virtual void GetRoleNameColor(uint32_t& colour, RDSmartPtr<RoleCL> role) { colour = 0xFFFFFFFFu; }
   virtual void GetFamilyNameColor(uint32_t& colour, const std::string& familyName) { colour = 0xFFFFFFFFu; }
+  // Whether the two colours above can be anything but white now (a siege
+  // on the current map; a guild war of the local player's family): a caller
+  // colouring hundreds of roles asks once instead of per role.
+  virtual bool SiegeColoursApply() { return false; }
+  virtual bool GuildWarColoursApply() { return false; }
   virtual void OnRoleRemoved(uint64_t id, int32_t monsterId) {}
   // A new local player from the role pool on the canvas everyone draws on
   // (CoreGlobal); the shell's subclass makes the game's own kind. Null when

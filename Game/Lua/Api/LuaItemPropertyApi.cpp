@@ -47,9 +47,7 @@ uint16_t EquipWord(const ItemEntity& item, size_t offset) {
 bool SetLuaRetPairs(const ItemEntity& item, EquipPart part) {
   LuaPropertyRecord pairs[10];
   std::memcpy(pairs, EquipData(item) + part.offset, part.count * sizeof(LuaPropertyRecord));
-  return luaresult::SetLuaRetBuilt([&pairs, part](Script::LuaObject& holder) {
-    CLuaScriptLib::LuaHelp_MakePropertyObject(holder, pairs, part.count);
-  });
+  return LuaHelp::SetLuaRetPropertyPairs(pairs, part.count);
 }
 
 bool SetLuaRetWords(const ItemEntity& item, EquipPart part) {

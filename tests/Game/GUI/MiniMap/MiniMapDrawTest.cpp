@@ -112,6 +112,8 @@ TEST_F(MiniMapDraw, LivingRolesGetDotsAndNpcsTheirFirstNameLine) {
   elder.cellX = 126;
   elder.cellY = 258;
   scene->OnNPCAppear(elder);
+  ASSERT_EQ(scene->GetNpcList().size(), 1u);
+  CNpc* npc = scene->GetNpcList().front().get();
 
   ASSERT_GT(RunToRedraw(map), 0);
   // Relative to the centred view: 8 pixels a cell across, 4 down.
@@ -128,6 +130,13 @@ TEST_F(MiniMapDraw, LivingRolesGetDotsAndNpcsTheirFirstNameLine) {
   EXPECT_EQ(texts[0].Int(1), nx - 6);
   EXPECT_EQ(texts[0].Int(2), ny - 10);
   EXPECT_EQ(texts[0].Word(8), LittleMap::kNpcNameColour);
+  // A new name is drawn at the next redraw, not the one drawn before.
+  npc->SetNpcName("丙丁\\n乙");
+  ASSERT_GT(RunToRedraw(map), 0);
+  const std::vector<Record> renamed = Records(kOpDrawTextWide);
+  ASSERT_EQ(renamed.size(), 1u);
+  EXPECT_EQ(renamed[0].Word(0), 2u);
+  EXPECT_EQ(renamed[0].Int(1), nx - 12);
 }
 
 TEST_F(MiniMapDraw, WithoutTheMarkerPictureThePlayerIsAWhiteSquare) {
@@ -155,6 +164,8 @@ public:
   void GetFamilyNameColor(uint32_t& colour, const std::string& family) override {
     colour = family == "Oaks" ? 0xFF00FF00u : 0xFFFFFFFFu;
   }
+  bool SiegeColoursApply() override { return true; }
+  bool GuildWarColoursApply() override { return true; }
 };
 
 TEST_F(MiniMapDraw, PlayersTakeTheirNameColourElseTheirFamilysElseYellow) {
