@@ -135,14 +135,14 @@ void* CLuaScript::Allocate(void* self, void* block, size_t oldSize, size_t newSi
   auto* script = static_cast<CLuaScript*>(self);
   const size_t held = block != nullptr ? oldSize : 0;
   if (newSize == 0) {
-    script->blocks_.Reallocate(block, oldSize, 0);
+    std::free(block);
     script->memoryUsed_ -= held;
     return nullptr;
   }
   // Only growth is refused: Lua counts on a block shrinking.
   if (newSize > held && script->memoryUsed_ - held + newSize > script->memoryCeiling_)
     return nullptr;
-  void* grown = script->blocks_.Reallocate(block, oldSize, newSize);
+  void* grown = std::realloc(block, newSize);
   if (grown == nullptr)
     return nullptr;
   script->memoryUsed_ = script->memoryUsed_ - held + newSize;
@@ -175,7 +175,6 @@ void CLuaScript::Close() {
     return;
   lua_close(L_);
   L_ = nullptr;
-  blocks_.ReleaseAll(); // the state's blocks are all free now
   life_->state = nullptr;
   life_ = std::make_shared<LuaStateLife>();
   handlerRef_ = LUA_NOREF;
