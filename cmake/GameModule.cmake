@@ -115,34 +115,47 @@ endfunction()
 
 # The suites share one precompiled header (target game_test_pch): GoogleTest
 # and the standard headers most suite files include, parsed once per build
-# instead of once per unity batch. Only third-party headers go in, so a change
-# of the project's code never rebuilds it. A program rather than an object
-# library, so that it is compiled as the suites are (-fPIE, not -fPIC), which
-# the compiler requires of a header it reuses. ccache caches such units only
-# with `sloppiness = pch_defines,time_macros`; without it, or without ccache,
-# they compile as usual.
-option(GAME_TEST_PCH "The suites share a precompiled header of GoogleTest and the standard library" ON)
-function(_game_test_pch)
-  if(TARGET game_test_pch)
+# instead of once per unity batch. The benchmarks share another
+# (game_bench_pch, Google Benchmark and the same standard headers): each is a
+# translation unit of its own, and the headers took about half of each
+# one's compile. Only third-party headers go in, so a change of the
+# project's code never rebuilds them. Each is a program rather than an object
+# library, so that it is compiled as the suites and benchmarks are (-fPIE,
+# not -fPIC), which the compiler requires of a header it reuses. ccache
+# caches such units only with `sloppiness = pch_defines,time_macros`; without
+# it, or without ccache, they compile as usual.
+option(GAME_TEST_PCH "The suites and benchmarks share a precompiled header of their framework and the standard library"
+       ON)
+set(GAME_PCH_STANDARD_HEADERS
+    <algorithm> <atomic> <chrono> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional>
+    <map> <memory> <mutex> <set> <sstream> <string> <thread> <utility> <vector>)
+# _game_shared_pch(<target> <framework header> <framework library>)
+function(_game_shared_pch target header library)
+  if(TARGET ${target})
     return()
   endif()
-  set(src ${CMAKE_BINARY_DIR}/game_test_pch.cpp)
+  set(src ${CMAKE_BINARY_DIR}/${target}.cpp)
   if(NOT EXISTS ${src})
-    file(WRITE ${src} "// Compiles the suites' precompiled header (cmake/GameModule.cmake).\nint main() { return 0; }\n")
+    file(WRITE ${src} "// Compiles a shared precompiled header (cmake/GameModule.cmake).\nint main() { return 0; }\n")
   endif()
-  add_executable(game_test_pch ${src})
-  target_link_libraries(game_test_pch PRIVATE GTest::gtest Threads::Threads)
-  # Some suites' dependencies compile with -pthread (_REENTRANT), and a header
-  # is used only where the macros it saw are the same: the header and every
-  # suite take it.
-  target_compile_options(game_test_pch PRIVATE -pthread)
-  target_precompile_headers(game_test_pch PRIVATE
-    <gtest/gtest.h> <algorithm> <atomic> <chrono> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
-    <fstream> <functional> <map> <memory> <mutex> <set> <sstream> <string> <thread> <utility> <vector>)
+  add_executable(${target} ${src})
+  target_link_libraries(${target} PRIVATE ${library} Threads::Threads)
+  # Some dependencies compile with -pthread (_REENTRANT), and a header is
+  # used only where the macros it saw are the same: the header and every
+  # user take it.
+  target_compile_options(${target} PRIVATE -pthread)
+  target_precompile_headers(${target} PRIVATE ${header} ${GAME_PCH_STANDARD_HEADERS})
+endfunction()
+function(_game_use_shared_pch target pch header library)
+  if(GAME_TEST_PCH)
+    _game_shared_pch(${pch} ${header} ${library})
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+    target_compile_options(${target} PRIVATE -pthread)
+  endif()
 endfunction()
 
 # game_tests(<target> [GL] [SHARDS <n>] [DEPS <targets...>] [LABELS <labels...>] [ENV <VAR=value...>]
-#            [LAUNCHER <command...>] [THREAD_TESTS <gtest filter>])
+#            [LAUNCHER <command...>] [THREAD_TESTS <gtest filter>] [COST <seconds>])
 # One GoogleTest binary from the .cpp files of the calling tests folder,
 # registered with CTest as a single test. Label "thread" marks suites that
 # the ThreadSanitizer pass runs (a TSan build registers only those). GL marks suites that open a GL context: the
@@ -159,17 +172,17 @@ endfunction()
 # THREAD_TESTS: a "thread" suite most of whose tests run on one thread names
 # the tests that start threads (a GoogleTest filter, whole fixtures where it
 # can); the ThreadSanitizer build runs only those, every other build all.
+# COST: a long suite's usual run time under the ASan build on two cores, in
+# seconds. CTest starts the costliest suites first; without a cost (a fresh
+# build folder has no times of earlier runs) it starts them in the order of
+# the folders, and a long suite that starts last runs on alone at the end.
 function(game_tests target)
-  cmake_parse_arguments(ARG "GL" "SHARDS;THREAD_TESTS" "DEPS;LABELS;ENV;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "SHARDS;THREAD_TESTS;COST" "DEPS;LABELS;ENV;LAUNCHER" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  if(GAME_TEST_PCH)
-    _game_test_pch()
-    target_precompile_headers(${target} REUSE_FROM game_test_pch)
-    target_compile_options(${target} PRIVATE -pthread)
-  endif()
+  _game_use_shared_pch(${target} game_test_pch <gtest/gtest.h> GTest::gtest)
   if(GAME_UNITY_TESTS)
     # The files of a suite compile in batches (GAME_UNITY_BATCH), one translation
     # unit each: the GoogleTest and standard templates they share are then
@@ -214,6 +227,9 @@ function(game_tests target)
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     _game_add_suite_test(${target} $<TARGET_FILE:${target}> ${CMAKE_CURRENT_BINARY_DIR} "${env}"
                          "${ARG_LABELS}" ${timeout} ${ARG_LAUNCHER})
+    if(ARG_COST)
+      set_tests_properties(${target} PROPERTIES COST ${ARG_COST})
+    endif()
     return()
   endif()
   foreach(i RANGE 1 ${ARG_SHARDS})
@@ -227,6 +243,10 @@ function(game_tests target)
     _game_add_suite_test(${target}_${i}of${ARG_SHARDS} ${dir}/${target} ${dir}
                          "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}" "${ARG_LABELS}"
                          ${timeout} ${ARG_LAUNCHER})
+    if(ARG_COST)
+      math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
+      set_tests_properties(${target}_${i}of${ARG_SHARDS} PROPERTIES COST ${cost})
+    endif()
   endforeach()
 endfunction()
 
@@ -240,6 +260,7 @@ function(game_bench target source)
   add_executable(${target} ${source})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+  _game_use_shared_pch(${target} game_bench_pch <benchmark/benchmark.h> benchmark::benchmark)
   add_test(NAME ${target} COMMAND ${target} --benchmark_min_time=0.000001 --benchmark_repetitions=1
                                     --benchmark_color=false)
   set_tests_properties(${target} PROPERTIES

@@ -178,7 +178,9 @@ protected:
 
   // Runs the written folder's program with the script to its end (stopped
   // after `waitMs`); its output. ended_ and exitCode_ tell how it ended.
-  std::string Run(const std::string& script, uint32_t waitMs = 120000) {
+  // The limit is generous: under the sanitizers on a loaded machine a run
+  // drawing full-size frames on one llvmpipe thread took over two minutes.
+  std::string Run(const std::string& script, uint32_t waitMs = 300000) {
     Os::ChildProcess game;
     EXPECT_TRUE(Start(game, script, "run"));
     ended_ = game.Wait(waitMs);

@@ -25,7 +25,7 @@ protected:
     GameTools::ShellFolderOptions folderOptions;
     folderOptions.servers = {GateEntry()};
     WriteFolder(folderOptions);
-    return ProgramTest::Run(driverScript, 180000);
+    return ProgramTest::Run(driverScript);
   }
 };
 
