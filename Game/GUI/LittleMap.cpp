@@ -157,7 +157,7 @@ void LittleMap::SetChildText(const char* child, const std::string& text) {
 RenderTargetImage* LittleMap::Image() {
   if (!image_)
     if (auto* canvas = dynamic_cast<DXCanvas*>(RDGetUICanvas())) {
-      image_ = std::make_unique<RenderTargetImage>(0);
+      image_ = std::make_unique<RenderTargetImage>(1);
       image_->Create(canvas, kViewWidth, kViewHeight, 1);
       SetHoldsCanvasImages(true);
     }
@@ -328,6 +328,17 @@ void LittleMap::Redraw() {
   RenderTargetImage* image = Image();
   if (canvas == nullptr || image == nullptr)
     return;
+  // The map is drawn into a buffer of its own, which the draw thread
+  // always replays (the newest of it): recorded into the frame, it was lost
+  // with every frame the draw thread dropped or skipped, and a lagging or
+  // inactive game showed the map blank.
+  canvas->SpriteFlush();
+  canvas->SetTargetMode(true);
+  DrawImage(canvas, image);
+  canvas->SetTargetMode(false);
+}
+
+void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {
   mapImageId_ = ClientEnvCL::Instance().miniMapImageId;
   RDSmartPtr<ITexture> picture = mapImageId_ != 0 ? canvas->GetTexture(mapImageId_) : RDSmartPtr<ITexture>();
   if (!picture) {

@@ -102,6 +102,8 @@ private:
   void UpdateLatency();
   // The off-screen image on the current canvas, made when missing.
   RenderTargetImage* Image();
+  // Redraw's drawing, into the target buffer (both not null).
+  void DrawImage(DXCanvas* canvas, RenderTargetImage* image);
   void SetChildText(const char* child, const std::string& text);
 
   std::unique_ptr<RenderTargetImage> image_;

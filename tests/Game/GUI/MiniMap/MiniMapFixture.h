@@ -196,16 +196,34 @@ protected:
     return Map();
   }
 
-  // The records of the current command buffer, emptied first by Clear().
+  // The records of the map's off-screen buffers flushed meanwhile, then of
+  // the current command buffer; ClearRecords() empties both.
   CommandBuffer& Buffer() { return *canvas->GetCommandBufferManager()->CurrentBuffer(); }
-  void ClearRecords() { Buffer().Reset(); }
+  void ClearRecords() {
+    TakeTargetRecords();
+    targetRecords_.clear();
+    Buffer().Reset();
+  }
   std::vector<Record> Records(uint32_t op) {
+    TakeTargetRecords();
     std::vector<Record> out;
+    for (const Record& r : targetRecords_)
+      if (r.op == op)
+        out.push_back(r);
     for (Record& r : RecordsOf(Buffer()))
       if (r.op == op)
         out.push_back(std::move(r));
     return out;
   }
+  void TakeTargetRecords() {
+    CommandBufferManager* manager = canvas->GetCommandBufferManager();
+    while (CommandBuffer* target = manager->PopTarget()) {
+      for (Record& r : RecordsOf(*target))
+        targetRecords_.push_back(std::move(r));
+      manager->ReturnTarget(target);
+    }
+  }
+  std::vector<Record> targetRecords_;
   // Frames until the off-screen redraw has run (at most ten), with only
   // that frame's records kept; the frames it took.
   int RunToRedraw(LittleMap* map) {
