@@ -22,6 +22,7 @@
 #include "Game/Seams/RoleWindowSeam.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "tests/Core/Font/SilentFont.h"
 
@@ -61,10 +62,20 @@ protected:
     ClientEnvCL::Instance().compactBar = 0;
     CChatDataMgr::GetInstance()->ClearLines();
     SetPlayer("Me");
-    ASSERT_NE(Open(), nullptr);
-    chat_ = Hud()->GetChatWindow();
+    OpenChat();
     ASSERT_NE(chat_, nullptr);
     ASSERT_NE(chat_->GetContent(), nullptr);
+  }
+  // The HUD opened and its chat panel as a test starts from: the portrait
+  // tells the first attack mode in temporary lines, which also reach the
+  // log; both are cleared.
+  void OpenChat() {
+    GameMainInterface* hud = Open();
+    chat_ = hud ? hud->GetChatWindow() : nullptr;
+    if (!chat_)
+      return;
+    chat_->OnClearTempInfoTimer();
+    Os::RemoveFile(chat_->GetLogPath());
   }
   void TearDown() override {
     CloseHud();
@@ -212,7 +223,7 @@ TEST_F(ChatTest, LogFoldersOfOutsideNamesStayBelowTheUserFolder) {
     CloseHud();
     ClientEnvCL::Instance().loginName = c.account;
     SetPlayer(c.role);
-    chat_ = Open()->GetChatWindow();
+    OpenChat();
     Receive(1, "A", "hi");
     EXPECT_EQ(Log(c.accountFolder, c.roleFolder), "[09:05:07]: A: hi\r\n");
   }

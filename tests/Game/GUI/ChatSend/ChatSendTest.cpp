@@ -115,6 +115,8 @@ protected:
     ASSERT_NE(Open(), nullptr);
     chat_ = Hud()->GetChatWindow();
     ASSERT_NE(chat_, nullptr);
+    // The portrait tells the first attack mode in a temporary line.
+    chat_->OnClearTempInfoTimer();
     input_ = chat_->GetInput();
     ASSERT_NE(input_, nullptr);
     ASSERT_NE(chat_->GetContent(), nullptr);
