@@ -491,7 +491,7 @@ TEST(DemoGateTest, TheBoltsBuffIsCancelledOnceAndTheAttackModeComesBackAsAnAttri
   // Nothing to cancel yet: the mode's answer comes first.
   p.Send("3:71 f1=31");
   p.Send("3:115 f1=2");
-  const std::string mode = p.Next("3:27");
+  const std::string mode = p.NextWith("3:27", "f3=xbe00"); // past the entry's attributes
   EXPECT_TRUE(Has(mode, "f1=" + role) && Has(mode, "f2=1")) << mode;
   EXPECT_NE(mode.find("f3=xbe00"), std::string::npos) << mode;
   EXPECT_NE(mode.find("f4=x02000000"), std::string::npos) << mode;
@@ -567,8 +567,9 @@ TEST(DemoGateTest, EnteringGivesTheAttributesAndWornJerkinAndTheChatAsksTheServe
   const std::string list = p.Next("1:10");
   p.Send("3:0 f2=" +
          list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
-  // Level 4, job 1, 100 of 100 hit points, 10 of 10 mana, weight 0 of 100.
-  const std::string attributes = p.Next("3:27");
+  // Level 4, job 1, 100 of 100 hit points, 10 of 10 mana, weight 0 of 100
+  // (after the bag pages' own attributes).
+  const std::string attributes = p.NextWith("3:27", "f2=8");
   EXPECT_TRUE(Has(attributes, "f2=8") && Has(attributes, "f3=x00000100020003000400050014001500") &&
               Has(attributes, "f4=x040000000100000064000000640000000a0000000a0000000000000064000000"))
       << attributes;
