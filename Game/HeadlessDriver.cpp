@@ -167,6 +167,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
     bool known = false;
     for (const char* v : kVerbs)
       known = known || line.verb == v;
+    known = known || line.verb == "hover-link";
     if (!known) {
       if (error)
         *error = "line " + std::to_string(number) + " failed: unknown command " + line.verb;
@@ -536,8 +537,14 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       keysHeld_ = true;
       return Outcome::Wait;
     }
-    // Up once every message of the presses has been handled.
-    if (verb == "key" && window.Messages().Size() != 0)
+    // Up once every message of the presses has been handled; a "keyup"
+    // likewise once what came before it has (the key table follows the
+    // events as they arrive, the handlers read it later).
+    if (verb == "keyup" && !waiting_) {
+      waiting_ = true;
+      return Outcome::Wait;
+    }
+    if (verb != "keydown" && window.Messages().Size() != 0)
       return Outcome::Wait;
     keysHeld_ = false;
     if (verb != "keydown")
@@ -707,6 +714,8 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     self->CastSkill(int32_t(n), 0);
     return Outcome::Done;
   }
+  if (verb == "hover-link")
+    return HoverLink(line, window);
   if (verb == "quit")
     return Outcome::Quit;
   if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag" ||

@@ -24,7 +24,9 @@
 //                           releases in reverse (Wnd::VirtualKeyFromName);
 //                           the releases follow once the game has handled
 //                           the presses, so it sees the keys held together
-//   keydown NAME, keyup NAME
+//   keydown NAME, keyup NAME  (keyup: once the game has handled the
+//                           input before it, so a click between sees the
+//                           key held)
 //   type TEXT               UTF-8 text, typed
 //   expect PATH [MS]        wait up to MS (5000) until the window is shown
 //   gone PATH [MS]          wait up to MS (5000) until it is not
@@ -76,6 +78,12 @@
 //   chat                    the chat store's last 10 lines, oldest first:
 //                           chat <channel> <name>: <text> (the text alone
 //                           for a line without a speaker)
+//   hover-link [MS]         the pointer onto the chat history's newest item
+//                           link, again every 300 ms, until the chat shows
+//                           that item's tip (the gate may be asked for the
+//                           item first); then: link "<text>" item=<id> at X Y
+//                           (the point); fails after MS (5000) without a
+//                           link or tip
 //   webboxes                one line per web box, in id order:
 //                           webbox <id> "<name>" x y w h shown=<0|1> <address>
 //                           (x y w h: its window on the screen)
@@ -159,6 +167,8 @@ private:
   // The chat store's last lines (`chat`).
   void PrintChatLines();
   void PrintWebBoxes();
+  // "hover-link" (HeadlessDriverLinks.cpp).
+  Outcome HoverLink(const Line& line, Wnd::MainWindow& window);
   static constexpr size_t kChatLinesPrinted = 10;
   void Print(const std::string& line);
   void Begin(Wnd::MainWindow& window);
@@ -183,6 +193,8 @@ private:
   uint32_t walkMoved_ = 0;    // the last change of the player's cell
   uint32_t walkProgress_ = 0; // likewise, or the line's start
   int32_t walkX_ = 0, walkY_ = 0;
+  uint32_t hoverMoves_ = 0; // "hover-link": moves made, and the last one's tick
+  uint32_t hoverMoved_ = 0;
   uint32_t lastAutoShot_ = 0;
   std::string lastTitle_;
   std::set<uint32_t> printedBoxes_;

@@ -744,6 +744,13 @@ RDWnd2DRichEditCL::RenderItem* RDWnd2DRichEditCL::HitItem(const RDPoint& point) 
   return nullptr;
 }
 
+RDPoint RDWnd2DRichEditCL::GetItemCentre(const RenderItem& item) const {
+  // The inverse of HitItem's mapping.
+  const auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return {clamp(int64_t(contentLeft_) + item.x + item.width / 2),
+          clamp(int64_t(contentTop_) - scrollPos_ - TopY() + item.layoutY + item.height / 2)};
+}
+
 bool RDWnd2DRichEditCL::MouseMoveM(uintptr_t, RDPoint* point) {
   RD_TRY
   const RenderItem* hit = point != nullptr ? HitItem(*point) : nullptr;

@@ -202,6 +202,9 @@ public:
   int32_t GetLineHeight() const { return lineHeight_; }
   int32_t GetWidestLine() const { return widestLine_; }
   RDPoint GetPen() const { return {penX_, penY_ - TopY()}; }
+  // Where the item's middle is drawn, in the control's own coordinates
+  // (content offset and scroll applied): the point that hits it.
+  RDPoint GetItemCentre(const RenderItem& item) const;
   // Line height + spacing, layout height rounded down to it, size applied.
   void SetLineSpacing(int32_t spacing);
   void SetLineSpacingRaw(int32_t spacing) { lineSpacing_ = spacing; }

@@ -262,6 +262,10 @@ RDWndBaseCL* GameWindowSeam::ChatWindow_GetChatContentRE(ChatWindow* chat) {
   return chat != nullptr ? chat->GetContent() : nullptr;
 }
 
+uint64_t GameWindowSeam::ChatWindow_GetTipItemId(ChatWindow* chat) {
+  return chat != nullptr ? chat->GetTipItemId() : 0;
+}
+
 void GameWindowSeam::ChatWindow_AddContentToChatWindow(ChatWindow* chat, ChatLine& line, int32_t isNew, int32_t) {
   if (chat != nullptr)
     chat->AddContentToChatWindow(line, isNew != 0);

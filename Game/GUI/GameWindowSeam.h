@@ -71,6 +71,7 @@ public:
   void SkillBar_UploadSlots(SkillBar* bar) override;
   // The chat window's history (its child "ChatContentRE"), null without one.
   RDWndBaseCL* ChatWindow_GetChatContentRE(ChatWindow* chat) override;
+  uint64_t ChatWindow_GetTipItemId(ChatWindow* chat) override;
   // The chat panel's own operations.
   void ChatWindow_AddContentToChatWindow(ChatWindow* chat, ChatLine& line, int32_t isNew, int32_t temporary) override;
   void ChatWindow_ChatContentReload(ChatWindow* chat) override;

@@ -363,6 +363,26 @@ TEST_F(RichEditTest, ContentOffsetAndScrollMoveDrawingAndHitsAlike) {
   std::string text;
   rich->GetClickItem()->GetText(text);
   EXPECT_EQ(text, "l1");
+  // An item's centre, as the control reports it, is where a click finds it.
+  int checked = 0;
+  for (int32_t i = 0; i < rich->GetTextItemCount(); ++i) {
+    const RDWnd2DRichEditCL::RenderItem* item = rich->GetItem(i);
+    ASSERT_NE(item, nullptr);
+    std::string wanted;
+    item->GetText(wanted);
+    if (wanted != "l1" && wanted != "l2")
+      continue; // the others are scrolled out of the view
+    SCOPED_TRACE(wanted);
+    const RDPoint centre = rich->GetItemCentre(*item);
+    EXPECT_EQ(centre.x, 20 + item->width / 2);
+    const RDPoint at = rich->GetPosInScreenM(centre.x, centre.y);
+    Click(at.x, at.y);
+    ASSERT_NE(rich->GetClickItem(), nullptr);
+    rich->GetClickItem()->GetText(text);
+    EXPECT_EQ(text, wanted);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
 }
 
 TEST_F(RichEditTest, WheelAndKeysScroll) {

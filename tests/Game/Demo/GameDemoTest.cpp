@@ -470,6 +470,21 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_NE(log.find(" 3:36 "), std::string::npos) << log;
   EXPECT_NE(log.find(" 3:44 "), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(root_ / "bag-open.png"));
+  // The sword linked from the bag into the chat: sent as its link on the
+  // channel, echoed by the gate into the chat history, where the pointer
+  // over the link showed the sword's tip.
+  {
+    const std::string sent = "2:2 ChannelChatReq f1=1 f2=\"#ITEMLINK<STR:";
+    const size_t at = log.find(sent);
+    ASSERT_NE(at, std::string::npos) << log;
+    const size_t id = log.find(",ITEMGUID:", at);
+    const size_t idEnd = log.find(">#\"", at);
+    ASSERT_TRUE(id != std::string::npos && idEnd != std::string::npos && id < idEnd) << log.substr(at, 200);
+    EXPECT_NE(log.find(",OWERGUID:", at), std::string::npos);
+    const std::string itemId = log.substr(id + 10, idEnd - id - 10);
+    EXPECT_NE(out.find("\" item=" + itemId + " at "), std::string::npos) << itemId << "\n" << out;
+    EXPECT_TRUE(fs::exists(root_ / "ChatItemTip.png"));
+  }
 
   // The role drawn on the cell the gate confirmed: the view follows it, so
   // the ground of the first map shot is drawn again exactly five cells

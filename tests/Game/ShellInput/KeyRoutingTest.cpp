@@ -159,4 +159,14 @@ TEST_F(InputTest, DeveloperKeysNeedCtrlShiftAndAlt) {
   EXPECT_EQ(scene->GetFlags(), flags ^ 1);
 }
 
+// A keyup waits until the game has handled the input before it: a press
+// between keydown and keyup sees the modifiers held, with no pause.
+TEST_F(InputTest, AKeyupComesAfterTheInputBeforeIt) {
+  StartInGame();
+  GameSence* scene = GameSence::Instance();
+  const int32_t flags = scene->GetFlags();
+  Play("keydown CTRL\nkeydown SHIFT\nkeydown ALT\nkeydown F1\nkeyup F1\nkeyup ALT\nkeyup SHIFT\nkeyup CTRL\n");
+  EXPECT_EQ(scene->GetFlags(), flags ^ 1);
+}
+
 } // namespace

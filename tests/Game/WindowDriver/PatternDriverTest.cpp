@@ -180,4 +180,22 @@ TEST_F(GameWindowPattern, OpenNamesAFormManagerClass) {
   }
 }
 
+TEST_F(GameWindowPattern, HoverLinkFailsWithoutAnItemLinkInTime) {
+  struct Case {
+    const char* script;
+    const char* failure;
+  } cases[] = {
+      {"hover-link 200\n", "line 1 failed: no item link in the chat"},
+      {"hover-link soon\n", "line 1 failed: expected [MS]"},
+      {"hover-link 1 2\n", "line 1 failed: expected [MS]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    printed.clear();
+    EXPECT_EQ(Play(c.script), HeadlessDriver::Status::Failed);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), c.failure);
+  }
+}
+
 } // namespace
