@@ -136,10 +136,11 @@ HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {
-      "wait",    "move",  "click",      "rclick",     "dblclick",  "down",      "up",         "wheel",    "key",
-      "keydown", "keyup", "type",       "expect",     "gone",      "windows",   "send",       "shot",     "open",
-      "quit",    "cast",  "click-cell", "click-role", "scene",     "walk-cell", "bag",        "dead",     "quests",
-      "chat",    "recv",  "webboxes",   "expect-web", "close-web", "settle",    "click-text", "click-row"};
+      "wait",   "move",       "click",     "rclick",    "dblclick",   "down",       "up",         "wheel",
+      "key",    "keydown",    "keyup",     "type",      "expect",     "gone",       "windows",    "send",
+      "shot",   "open",       "quit",      "cast",      "click-cell", "click-role", "scene",      "walk-cell",
+      "bag",    "dead",       "quests",    "chat",      "recv",       "webboxes",   "expect-web", "close-web",
+      "settle", "click-text", "click-row", "hover-link"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -167,7 +168,6 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
     bool known = false;
     for (const char* v : kVerbs)
       known = known || line.verb == v;
-    known = known || line.verb == "hover-link";
     if (!known) {
       if (error)
         *error = "line " + std::to_string(number) + " failed: unknown command " + line.verb;
