@@ -32,7 +32,9 @@ class WebThread;
 }
 namespace Dialog {
 enum class WindowRequest;
-}
+class SkinSurface;
+} // namespace Dialog
+class CGdiPlusBmp;
 namespace Wnd {
 class MainWindow;
 }
@@ -116,6 +118,11 @@ public:
   // The smallest outer size of a box.
   int32_t MinWidth() const noexcept { return minWidth_; }
   int32_t MinHeight() const noexcept { return minHeight_; }
+  // A title button's state picture: the frame's pixels at (x, y), the
+  // image's size, with the image drawn over them. Null for an image without
+  // pixels.
+  static std::unique_ptr<Dialog::SkinSurface> MakeImageDC(const Dialog::SkinSurface& frame, int x, int y,
+                                                          const CGdiPlusBmp& image);
 
 private:
   struct Entry {

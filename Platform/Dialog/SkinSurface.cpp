@@ -160,6 +160,44 @@ int SkinSurface::DrawText(const SkinFont& font, std::string_view text, int x, in
   return width;
 }
 
+void SkinSurface::FillTiled(const SkinImage& image, const SkinRect& rect) {
+  const SkinRect r = Clip(rect, width_, height_);
+  if (!surface_ || r.Width() <= 0 || r.Height() <= 0 || image.Width() <= 0 || image.Height() <= 0)
+    return;
+  cairo_t* cr = cairo_create(surface_);
+  cairo_set_source_surface(cr, image.Surface(), 0, 0);
+  cairo_pattern_t* pattern = cairo_get_source(cr);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+  cairo_fill(cr);
+  cairo_destroy(cr);
+}
+
+void SkinSurface::DrawImagePart(const SkinImage& image, const SkinRect& src, int x, int y) {
+  // Only the part the image has: a source reaching outside it draws less.
+  const SkinRect part = Clip(src, image.Width(), image.Height());
+  if (!surface_ || part.Width() <= 0 || part.Height() <= 0)
+    return;
+  const int left = x + (part.left - src.left), top = y + (part.top - src.top);
+  cairo_t* cr = cairo_create(surface_);
+  cairo_rectangle(cr, left, top, part.Width(), part.Height());
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, image.Surface(), left - part.left, top - part.top);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
+void SkinSurface::DrawTextLine(const SkinFont& font, std::string_view text, const SkinRect& rect, uint32_t argb) {
+  if (!surface_ || rect.Width() <= 0 || rect.Height() <= 0)
+    return;
+  cairo_t* cr = cairo_create(surface_);
+  SetColour(cr, argb);
+  Dialog::DrawTextLine(cr, font, text, rect.left, rect.top, rect.Width(), rect.Height());
+  cairo_destroy(cr);
+}
+
 uint32_t SkinSurface::Pixel(int x, int y) const {
   if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_)
     return 0;

@@ -50,6 +50,17 @@ public:
   void BlendConstant(const SkinSurface& source, int srcX, int srcY, const SkinRect& dst, uint8_t alpha);
   // Program text on one line whose top left is (x, y); the width it took.
   int DrawText(const SkinFont& font, std::string_view text, int x, int y, uint32_t argb);
+  // The image repeated over the rectangle, its tiles lined up on the
+  // picture's origin (a tile's pixels land where they would if the whole
+  // picture were tiled), blended by its alpha.
+  void FillTiled(const SkinImage& image, const SkinRect& rect);
+  // The image's `src` part at its own size with its top left at (x, y),
+  // blended by its alpha.
+  void DrawImagePart(const SkinImage& image, const SkinRect& src, int x, int y);
+  // Program text on one line in the rectangle: centred vertically, cut with
+  // an ellipsis at the rectangle's width, drawn without anti-aliasing (whole
+  // pixels of the colour), nothing outside the rectangle.
+  void DrawTextLine(const SkinFont& font, std::string_view text, const SkinRect& rect, uint32_t argb);
 
   // 0xAARRGGBB of a pixel (alpha 0xFF in an opaque picture, colours not
   // premultiplied); 0 outside the picture.
