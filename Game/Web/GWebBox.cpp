@@ -52,10 +52,7 @@ constexpr int kEdge = 2;
 
 bool SkinLoaded(int uiType) {
   const GWebBox::SkinLoadedQuery query = g_skinLoaded.load();
-  if (query)
-    return query(uiType);
-  const CImageResMgr* store = g_skinStore.load();
-  return store && store->IsLoaded(uiType);
+  return query && query(uiType);
 }
 
 } // namespace

@@ -89,8 +89,7 @@ public:
   // answering: no skin is.
   using SkinLoadedQuery = bool (*)(int uiType);
   static void SetSkinLoadedQuery(SkinLoadedQuery query);
-  // The skins the boxes are drawn with (and, without a query, asked whether
-  // a UI type's skin loaded); null: none.
+  // The skins the boxes are drawn with; null: none.
   static void SetSkinStore(CImageResMgr* store);
 
   // What a box tells its manager, on the web thread.

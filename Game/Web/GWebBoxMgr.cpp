@@ -73,6 +73,7 @@ GWebBoxMgr::GWebBoxMgr(Wnd::MainWindow* gameWindow) {
   minWidth_ = std::max(1, skins->GetMinWidth());
   minHeight_ = std::max(1, skins->GetMinHeight());
   GWebBox::SetSkinStore(skins);
+  GWebBox::SetSkinLoadedQuery([](int uiType) { return CImageResMgr::GetInstance()->IsLoaded(uiType); });
   // Boxes are kept over an X11 game window; without one there are none.
   if (gameWindow && gameWindow->X11Id() != 0) {
     auto thread = std::make_unique<Browser::WebThread>();

@@ -14,6 +14,8 @@ protected:
     // The other tests' boxes stay bare (no box reads the skins by now).
     CImageResMgr::GetInstance()->RestBkImages(0);
     CImageResMgr::GetInstance()->RestBkImages(1);
+    std::error_code ec;
+    std::filesystem::remove_all(World::Get().program / "GUIRes", ec);
   }
   // 0xRRGGBB of a pixel of a box's window as the display shows it.
   static uint32_t Shown(const std::string& title, int x, int y) {

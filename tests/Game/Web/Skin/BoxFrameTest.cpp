@@ -20,9 +20,13 @@ protected:
     store_ = std::make_unique<CImageResMgr>(program_);
     ASSERT_TRUE(store_->LoadBkImages());
     GWebBox::SetSkinStore(store_.get());
+    loaded_ = store_.get();
+    GWebBox::SetSkinLoadedQuery([](int uiType) { return loaded_ && loaded_->IsLoaded(uiType); });
   }
   void TearDown() override {
     GWebBox::SetSkinStore(nullptr);
+    GWebBox::SetSkinLoadedQuery(nullptr);
+    loaded_ = nullptr;
     SkinFolder::TearDown();
   }
   // A box of that size (host client pixels) and UI type, its frame made.
@@ -48,6 +52,7 @@ protected:
     return s;
   }
   std::unique_ptr<CImageResMgr> store_;
+  static inline const CImageResMgr* loaded_ = nullptr; // what the boxes ask about
 };
 
 class SkinTiles : public FrameFixture {};
@@ -155,6 +160,7 @@ TEST_F(SkinTiles, BackgroundsNeverPassTheCanvas) {
 
 TEST_F(SkinTiles, NoSkinNoFrame) {
   GWebBox::SetSkinStore(nullptr);
+  GWebBox::SetSkinLoadedQuery(nullptr);
   auto box = Box(320, 240);
   EXPECT_EQ(box->Background(true), nullptr);
   auto target = Unpainted(320, 240);
