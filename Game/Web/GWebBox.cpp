@@ -545,21 +545,35 @@ void GWebBox::SaveBk(bool active) {
   const int skin = uiType_;
   const int look = active ? 0 : 1;
   const int32_t cw = FrameWidth(), ch = FrameHeight();
-  if (backgrounds_[look]) {
-    if (cw == bkWidth_[look] && ch == bkHeight_[look])
-      return;
-    backgrounds_[look].reset();
-    bkWidth_[look] = bkHeight_[look] = 0;
-  }
+  if (backgrounds_[look] && cw == bkWidth_[look] && ch == bkHeight_[look])
+    return;
+  // The old picture's memory serves the new one while it fits (a drag
+  // resizes at every step).
+  std::unique_ptr<Dialog::SkinSurface> target = std::move(backgrounds_[look]);
+  bkWidth_[look] = bkHeight_[look] = 0;
   if (cw < store->GetMinWidth() || ch < store->GetMinHeight() || cw <= 0 || ch <= 0)
     return;
   const CGdiPlusBmp* fill = store->Image(skin, CImageResMgr::kC);
   const int e = fill ? fill->GetWidth() : 0;
   if (e <= 0)
     return;
-  auto target = std::make_unique<Dialog::SkinSurface>(cw, ch);
-  if (!target->IsValid())
-    return;
+  if (target) {
+    if (!target->Reshape(cw, ch))
+      return;
+    // Tiles smaller than the tile size leave gaps: those show black, not
+    // the old picture.
+    for (int part :
+         {CImageResMgr::kLT, CImageResMgr::kT, CImageResMgr::kRT, CImageResMgr::kL, CImageResMgr::kR, CImageResMgr::kLB,
+          CImageResMgr::kB, CImageResMgr::kRB, CImageResMgr::kLTH, CImageResMgr::kTH, CImageResMgr::kRTH})
+      if (const CGdiPlusBmp* tile = store->Image(skin, part); tile && (tile->GetWidth() < e || tile->GetHeight() < e)) {
+        target->Fill({0, 0, cw, ch}, 0xFF000000u);
+        break;
+      }
+  } else {
+    target = std::make_unique<Dialog::SkinSurface>(cw, ch);
+    if (!target->IsValid())
+      return;
+  }
   const int ncols = (cw + e - 1) / e, nrows = (ch + e - 1) / e;
   const int xshift = cw % e ? e - cw % e : 0, yshift = ch % e ? e - ch % e : 0;
   target->FillTiled(*fill->Image(), {e, e, e + e * (ncols - 1), e + e * (nrows - 1)});
@@ -571,37 +585,69 @@ void GWebBox::SaveBk(bool active) {
   const CGdiPlusBmp* lt = top(CImageResMgr::kLTH, CImageResMgr::kLT);
   const CGdiPlusBmp* t = top(CImageResMgr::kTH, CImageResMgr::kT);
   const CGdiPlusBmp* rt = top(CImageResMgr::kRTH, CImageResMgr::kRT);
-  for (int c = 0; c < ncols; ++c)
-    for (int r = 0; r < nrows; ++r) {
-      const CGdiPlusBmp* tile = nullptr;
-      int dx = 0, dy = 0;
-      const bool lastCol = c == ncols - 1, lastRow = r == nrows - 1;
-      if (c == 0 && r == 0) {
-        tile = lt;
-      } else if (lastCol && lastRow) {
-        tile = store->Image(skin, CImageResMgr::kRB);
-        dx = xshift;
-        dy = yshift;
-      } else if (r == 0 && lastCol) {
-        tile = rt;
-        dx = xshift;
-      } else if (r == 0) {
-        tile = t;
-      } else if (c == 0 && lastRow) {
-        tile = store->Image(skin, CImageResMgr::kLB);
-        dy = yshift;
-      } else if (c == 0) {
-        tile = store->Image(skin, CImageResMgr::kL);
-      } else if (lastRow) {
-        tile = store->Image(skin, CImageResMgr::kB);
-        dy = yshift;
-      } else if (lastCol) {
-        tile = store->Image(skin, CImageResMgr::kR);
-        dx = xshift;
-      }
-      if (tile && tile->Image())
-        target->DrawImagePart(*tile->Image(), {0, 0, e, e}, c * e - dx, r * e - dy);
+  // Which tile goes where (the first rule that fits), each tile's (0, 0,
+  // e, e) at (c × e − dx, r × e − dy); later tiles cover earlier ones.
+  auto tileAt = [&](int c, int r, int& dx, int& dy) -> const CGdiPlusBmp* {
+    const bool lastCol = c == ncols - 1, lastRow = r == nrows - 1;
+    dx = dy = 0;
+    if (c == 0 && r == 0)
+      return lt;
+    if (lastCol && lastRow) {
+      dx = xshift;
+      dy = yshift;
+      return store->Image(skin, CImageResMgr::kRB);
     }
+    if (r == 0 && lastCol) {
+      dx = xshift;
+      return rt;
+    }
+    if (r == 0)
+      return t;
+    if (c == 0 && lastRow) {
+      dy = yshift;
+      return store->Image(skin, CImageResMgr::kLB);
+    }
+    if (c == 0)
+      return store->Image(skin, CImageResMgr::kL);
+    if (lastRow) {
+      dy = yshift;
+      return store->Image(skin, CImageResMgr::kB);
+    }
+    if (lastCol) {
+      dx = xshift;
+      return store->Image(skin, CImageResMgr::kR);
+    }
+    return nullptr;
+  };
+  auto drawTile = [&](int c, int r) {
+    int dx = 0, dy = 0;
+    if (const CGdiPlusBmp* tile = tileAt(c, r, dx, dy); tile && tile->Image())
+      target->DrawImagePart(*tile->Image(), {0, 0, e, e}, c * e - dx, r * e - dy);
+  };
+  // A run of one tile along an edge: one repeated fill, the same pixels as
+  // tile by tile.
+  auto drawRun = [&](const CGdiPlusBmp* tile, int x, int y, int w, int h) {
+    if (tile && tile->Image() && w > 0 && h > 0)
+      target->FillTiledPart(*tile->Image(), {0, 0, e, e}, {x, y, x + w, y + h});
+  };
+  if (ncols < 3 || nrows < 3) {
+    for (int c = 0; c < ncols; ++c)
+      for (int r = 0; r < nrows; ++r)
+        drawTile(c, r);
+  } else {
+    // In the order tile by tile would cover: the first column, the middle
+    // columns (their top and bottom tiles never meet another column's), the
+    // last column.
+    const int bottom = (nrows - 1) * e - yshift, right = (ncols - 1) * e - xshift;
+    drawTile(0, 0);
+    drawRun(store->Image(skin, CImageResMgr::kL), 0, e, e, (nrows - 2) * e);
+    drawTile(0, nrows - 1);
+    drawRun(t, e, 0, (ncols - 2) * e, e);
+    drawRun(store->Image(skin, CImageResMgr::kB), e, bottom, (ncols - 2) * e, e);
+    drawTile(ncols - 1, 0);
+    drawRun(store->Image(skin, CImageResMgr::kR), right, e, e, (nrows - 2) * e);
+    drawTile(ncols - 1, nrows - 1);
+  }
   if (const CGdiPlusBmp* titleImage = store->Image(skin, CImageResMgr::kImgTitle); titleImage && titleImage->Image()) {
     const int tw = titleImage->GetWidth();
     target->DrawImagePart(*titleImage->Image(), {0, 0, tw, titleImage->GetHeight()}, (cw - tw) / 2,

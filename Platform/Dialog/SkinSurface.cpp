@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace Dialog {
 namespace {
@@ -52,6 +53,34 @@ SkinSurface::SkinSurface(int width, int height, bool withAlpha) : alpha_(withAlp
 SkinSurface::~SkinSurface() {
   if (surface_)
     cairo_surface_destroy(surface_);
+}
+
+bool SkinSurface::Reshape(int width, int height) {
+  const cairo_format_t format = alpha_ ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+  const int stride = width > 0 ? cairo_format_stride_for_width(format, width) : -1;
+  if (surface_) {
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+  }
+  width_ = height_ = 0;
+  if (width <= 0 || height <= 0 || stride <= 0)
+    return false;
+  const size_t need = size_t(stride) * size_t(height);
+  if (!memory_ || need > capacity_) {
+    memory_.reset(new (std::nothrow) unsigned char[need]);
+    capacity_ = memory_ ? need : 0;
+    if (!memory_)
+      return false;
+  }
+  cairo_surface_t* s = cairo_image_surface_create_for_data(memory_.get(), format, width, height, stride);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return false;
+  }
+  surface_ = s;
+  width_ = width;
+  height_ = height;
+  return true;
 }
 
 void SkinSurface::Fill(const SkinRect& rect, uint32_t argb) {
@@ -172,6 +201,24 @@ void SkinSurface::FillTiled(const SkinImage& image, const SkinRect& rect) {
   cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
   cairo_fill(cr);
   cairo_destroy(cr);
+}
+
+void SkinSurface::FillTiledPart(const SkinImage& image, const SkinRect& src, const SkinRect& dst) {
+  const SkinRect part = Clip(src, image.Width(), image.Height());
+  const SkinRect r = Clip(dst, width_, height_);
+  if (!surface_ || part.Width() <= 0 || part.Height() <= 0 || r.Width() <= 0 || r.Height() <= 0)
+    return;
+  cairo_surface_t* tile =
+      cairo_surface_create_for_rectangle(image.Surface(), part.left, part.top, part.Width(), part.Height());
+  cairo_t* cr = cairo_create(surface_);
+  cairo_set_source_surface(cr, tile, dst.left, dst.top);
+  cairo_pattern_t* pattern = cairo_get_source(cr);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(tile);
 }
 
 void SkinSurface::DrawImagePart(const SkinImage& image, const SkinRect& src, int x, int y) {
