@@ -722,3 +722,7 @@ void GWebBox::DrawTitle(Dialog::SkinSurface& target) {
     loadPercent_ = -1;
   RD_CATCH("GWebBox::DrawTitle")
 }
+
+bool GWebBox::SavePicture(const std::string& programPath) const {
+  return Exists() && window_->SavePicture(programPath);
+}

@@ -237,6 +237,9 @@ public:
   const Dialog::SkinSurface* Background(bool active) const noexcept { return backgrounds_[active ? 0 : 1].get(); }
   const GButton& MiniButton() const noexcept { return mini_; }
   const GButton& CloseButton() const noexcept { return close_; }
+  // What the display shows of the box, as a PNG at a program path; false
+  // when it is not shown or the file cannot be written.
+  bool SavePicture(const std::string& programPath) const;
 
   void Show();
   void Hide();

@@ -522,6 +522,15 @@ std::unique_ptr<Dialog::SkinSurface> GWebBoxMgr::MakeImageDC(const Dialog::SkinS
   RD_CATCH("GWebBoxMgr::MakeImageDC")
 }
 
+bool GWebBoxMgr::SaveWebBoxPicture(const std::string& name, const std::string& programPath,
+                                   std::shared_ptr<std::atomic<int>> result) {
+  const int id = LowestId(name);
+  return OnWeb([this, id, programPath, result] {
+    const GWebBox* box = id ? GetWebBox(id) : nullptr;
+    result->store(box && box->SavePicture(programPath) ? 1 : 2);
+  });
+}
+
 double GWebBoxMgr::WebThreadCpuSeconds() const { return thread_ ? thread_->CpuSeconds() : 0; }
 
 void GWebBoxMgr::Follow() {
