@@ -136,11 +136,11 @@ HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {
-      "wait",   "move",       "click",     "rclick",    "dblclick",   "down",       "up",         "wheel",
-      "key",    "keydown",    "keyup",     "type",      "expect",     "gone",       "windows",    "send",
-      "shot",   "open",       "quit",      "cast",      "click-cell", "click-role", "scene",      "walk-cell",
-      "bag",    "dead",       "quests",    "chat",      "recv",       "webboxes",   "expect-web", "close-web",
-      "settle", "click-text", "click-row", "hover-link"};
+      "wait",   "move",       "click",     "rclick",     "dblclick",   "down",       "up",         "wheel",
+      "key",    "keydown",    "keyup",     "type",       "expect",     "gone",       "windows",    "send",
+      "shot",   "open",       "quit",      "cast",       "click-cell", "click-role", "scene",      "walk-cell",
+      "bag",    "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web", "close-web",
+      "settle", "click-text", "click-row", "hover-link", "webshot"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -641,6 +641,29 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     if (!boxes || boxes->CloseWebBox(Os::GbkFromUtf8(line.words[0])) == 0)
       return Fail(line, "no web box " + line.words[0]);
     return Outcome::Done;
+  }
+  if (verb == "webshot") {
+    if (line.words.size() != 1)
+      return Fail(line, "expected NAME");
+    if (shotDir_.empty())
+      return Fail(line, "no GAME_SHOT_DIR");
+    GWebBoxMgr* boxes = GWebBoxMgr::Existing();
+    if (!waiting_) {
+      const std::string name = Os::GbkFromUtf8(line.words[0]);
+      webShot_ = std::make_shared<std::atomic<int>>(0);
+      if (!boxes || !boxes->SaveWebBoxPicture(name, shotDir_ + "\\" + name + ".png", webShot_))
+        return Fail(line, "no web box " + line.words[0]);
+      waiting_ = true;
+      waitStart_ = Os::GetTickCount();
+      return Outcome::Wait;
+    }
+    if (webShot_->load() == 1)
+      return Outcome::Done;
+    if (webShot_->load() == 2)
+      return Fail(line, "the web box " + line.words[0] + " was not saved");
+    if (Os::GetTickCount() - waitStart_ > kFrameWaitMs)
+      return Fail(line, "the web box " + line.words[0] + " was not saved in time");
+    return Outcome::Wait;
   }
   if (verb == "send") {
     std::string error;

@@ -89,6 +89,8 @@
 //                           (x y w h: its window on the screen)
 //   expect-web NAME [MS]    wait up to MS (5000) until the web box is shown
 //   close-web NAME          closes the web box of that name (fails when none)
+//   webshot NAME            what the display shows of the web box NAME, to
+//                           GAME_SHOT_DIR/NAME.png
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game
@@ -101,9 +103,11 @@
 // as frame-<n>.png.
 //
 // Game thread only.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -183,6 +187,8 @@ private:
   bool keysHeld_ = false;
   uint32_t waitStart_ = 0;
   uint32_t shotFrames_ = 0;
+  // "webshot": 1 saved, 2 failed.
+  std::shared_ptr<std::atomic<int>> webShot_;
   uint32_t settleFrame_ = 0;        // settle: the frame the loads were last seen busy
   uint32_t settleDrawn_ = 0;        // and the draw thread's frame count then
   uint32_t pointerFrame_ = 0;       // PointerOnto: the frame of the move, then of its arrival

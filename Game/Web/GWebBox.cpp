@@ -1,11 +1,15 @@
 #include "Game/Web/GWebBox.h"
 
+#include "Core/Log/CatchAll.h"
 #include "Core/Util/StrToNum.h"
 #include "Core/Util/StringHelpers.h"
+#include "Game/Web/CImageResMgr.h"
 #include "Game/Web/WebBoxAddress.h"
 #include "Platform/Browser/KeySymbol.h"
 #include "Platform/Browser/ScrollBarSize.h"
 #include "Platform/Browser/WebView.h"
+#include "Platform/Dialog/SkinFont.h"
+#include "Platform/Dialog/SkinImage.h"
 #include "Platform/Dialog/SkinSurface.h"
 #include "Platform/Dialog/SkinWindow.h"
 
@@ -17,6 +21,7 @@
 namespace {
 
 std::atomic<GWebBox::SkinLoadedQuery> g_skinLoaded{nullptr};
+std::atomic<CImageResMgr*> g_skinStore{nullptr};
 
 struct OptionWord {
   std::string_view word;
@@ -40,6 +45,10 @@ constexpr GWebBox::Metrics kUIType1{30, 14, 14, 49, 14, 20, 17, false};
 
 // The host without a skin: a plain frame colour around the page.
 constexpr uint32_t kBareFrame = 0xFF303030;
+// The title: 12 points (16 pixels) in this colour, inset by a window edge.
+constexpr uint32_t kTitleColour = 0xFF5B8C39;
+constexpr int kTitlePixels = 16;
+constexpr int kEdge = 2;
 
 bool SkinLoaded(int uiType) {
   const GWebBox::SkinLoadedQuery query = g_skinLoaded.load();
@@ -50,7 +59,12 @@ bool SkinLoaded(int uiType) {
 
 void GWebBox::SetSkinLoadedQuery(SkinLoadedQuery query) { g_skinLoaded.store(query); }
 
-GWebBox::GWebBox(int id, WebBoxParam param, bool own) : id_(id), param_(std::move(param)), own_(own) { SetUIType(0); }
+void GWebBox::SetSkinStore(CImageResMgr* store) { g_skinStore.store(store); }
+
+GWebBox::GWebBox(int id, WebBoxParam param, bool own) : id_(id), param_(std::move(param)), own_(own) {
+  InitButtons();
+  SetUIType(0);
+}
 
 GWebBox::GWebBox(const GWebBox& other)
     : id_(other.id_),
@@ -67,12 +81,16 @@ GWebBox::GWebBox(const GWebBox& other)
       browserRect_(other.browserRect_),
       overflowX_(other.overflowX_),
       overflowY_(other.overflowY_),
-      mini_(other.mini_),
-      close_(other.close_),
-      buttonWidth_(other.buttonWidth_),
-      buttonHeight_(other.buttonHeight_),
+      hasMini_(other.hasMini_),
+      hasClose_(other.hasClose_),
+      loadPercent_(other.loadPercent_),
       active_(other.active_),
-      around_(other.around_) {}
+      around_(other.around_) {
+  InitButtons();
+  SetHasMiniBtn(hasMini_);
+  SetHasCloseBtn(hasClose_);
+  PlaceButtons();
+}
 
 GWebBox::~GWebBox() {
   listener_ = Listener(); // nothing reaches the manager from a box going away with it
@@ -124,6 +142,8 @@ void GWebBox::SetUIType(int type) {
     uiType_ = 0;
     skinLoaded_ = SkinLoaded(0);
   }
+  // Another skin: the frame is made anew.
+  FreeBackgrounds();
   PlaceButtons();
   OnSize(param_.width, param_.height);
 }
@@ -142,8 +162,13 @@ bool GWebBox::CreateWebBox(const Surroundings& around, Listener listener) {
   param_.height = KeptHeight(param_.height);
   auto window = std::make_unique<Dialog::SkinWindow>();
   Dialog::SkinWindow::Handlers handlers;
-  handlers.paint = [](Dialog::SkinSurface& screen) {
-    screen.Fill({0, 0, screen.Width(), screen.Height()}, kBareFrame);
+  handlers.paint = [this](Dialog::SkinSurface& screen) {
+    if (DrawBk(screen, false)) {
+      mini_.DrawBtnBk(&screen);
+      close_.DrawBtnBk(&screen);
+    } else if (!skinLoaded_) {
+      screen.Fill({0, 0, screen.Width(), screen.Height()}, kBareFrame);
+    }
   };
   handlers.mouse = [this](Dialog::MouseAction action, int x, int y) {
     switch (action) {
@@ -333,68 +358,48 @@ void GWebBox::OnSize(int32_t width, int32_t height) {
 }
 
 void GWebBox::PlaceButtons() {
-  mini_.rect = close_.rect = {};
-  if (buttonWidth_ <= 0 || buttonHeight_ <= 0)
-    return;
-  const int32_t right = param_.width - metrics_.buttonMargin;
-  close_.rect = {right - buttonWidth_, metrics_.buttonTop, right, metrics_.buttonTop + buttonHeight_};
-  if (metrics_.miniShown)
-    mini_.rect = {close_.rect.left - buttonWidth_, close_.rect.top, close_.rect.left, close_.rect.bottom};
+  SaveBk(true);
+  SaveBk(false);
 }
 
 bool GWebBox::HitTestClient(int32_t x, int32_t y) const {
-  const bool onMini = mini_.rect.Contains(x, y), onClose = close_.rect.Contains(x, y);
+  const bool onMini = mini_.HitTest(x, y), onClose = close_.HitTest(x, y);
   return ((boxFlags_ & kWebBoxNoMini) && onMini) || ((boxFlags_ & kWebBoxNoClose) && onClose) ||
          ((boxFlags_ & kWebBoxNoMove) && !onMini && !onClose);
 }
 
 int GWebBox::OnMouseMove(int32_t x, int32_t y) {
   tracking_ = true;
-  const bool miniHot = !(boxFlags_ & kWebBoxNoMini) && mini_.rect.Contains(x, y);
-  const bool closeHot = !miniHot && !(boxFlags_ & kWebBoxNoClose) && close_.rect.Contains(x, y);
-  if (miniHot != mini_.hot || closeHot != close_.hot) {
-    mini_.hot = miniHot;
-    close_.hot = closeHot;
-    if (window_)
-      window_->Invalidate();
-  }
+  if (!(boxFlags_ & kWebBoxNoMini))
+    mini_.OnMouseMove(x, y);
+  if (!(boxFlags_ & kWebBoxNoClose))
+    close_.OnMouseMove(x, y);
   return 1;
 }
 
 bool GWebBox::OnLButtonDown(int32_t x, int32_t y) {
-  if (!(boxFlags_ & kWebBoxNoMini) && mini_.rect.Contains(x, y))
-    return mini_.pressed = true;
-  if (!(boxFlags_ & kWebBoxNoClose) && close_.rect.Contains(x, y))
-    return close_.pressed = true;
-  return false;
+  bool took = false;
+  if (!(boxFlags_ & kWebBoxNoMini))
+    took = mini_.OnLButtonDown(x, y);
+  if (!(boxFlags_ & kWebBoxNoClose))
+    took = close_.OnLButtonDown(x, y) || took;
+  return took;
 }
 
 bool GWebBox::OnLButtonUp(int32_t x, int32_t y) {
-  if (mini_.pressed) {
-    mini_.pressed = false;
-    if (mini_.rect.Contains(x, y))
-      Hide();
-    return true;
-  }
-  if (close_.pressed) {
-    close_.pressed = false;
-    if (close_.rect.Contains(x, y) && window_) {
-      Hide();
-      // Not inside the window's own mouse handling: the box closes from the loop.
-      window_->Post([this] { Close(); });
-    }
-    return true;
-  }
-  return false;
+  // The close button last: its click may end the box.
+  bool took = false;
+  if (!(boxFlags_ & kWebBoxNoMini))
+    took = mini_.OnLButtonUp(x, y);
+  if (!(boxFlags_ & kWebBoxNoClose))
+    took = close_.OnLButtonUp(x, y) || took;
+  return took;
 }
 
 int GWebBox::OnMouseLeave() {
   tracking_ = false;
-  if (mini_.hot || close_.hot) {
-    mini_.hot = close_.hot = false;
-    if (window_)
-      window_->Invalidate();
-  }
+  mini_.OnMouseLeave();
+  close_.OnMouseLeave();
   return 1;
 }
 
@@ -462,4 +467,262 @@ void GWebBox::PlaceOnScreen() {
   const int32_t left = around_.originX + param_.x, top = around_.originY + param_.y;
   window_->Place({left, top, left + param_.width, top + param_.height});
   OnSize(param_.width, param_.height);
+}
+
+void GWebBox::InitButtons() {
+  GButton::Owner owner;
+  owner.redraw = [this] {
+    if (window_)
+      window_->Invalidate();
+  };
+  owner.act = [this](const std::string& name) { ButtonClicked(name); };
+  mini_.SetOwner(owner);
+  close_.SetOwner(std::move(owner));
+  SetHasMiniBtn(true);
+  SetHasCloseBtn(true);
+}
+
+void GWebBox::ButtonClicked(const std::string& name) {
+  if (name == "BtnMin") {
+    Hide();
+  } else if (name == "BtnClose" && window_) {
+    Hide();
+    // Not inside the window's own mouse handling: the box closes from the loop.
+    window_->Post([this] { Close(); });
+  }
+}
+
+void GWebBox::SetHasMiniBtn(bool has) {
+  RD_TRY
+  hasMini_ = has;
+  mini_.SetState(has ? GButton::kNormal : GButton::kDisabled);
+  RD_CATCH("GWebBox::SetHasMiniBtn")
+}
+
+void GWebBox::SetHasCloseBtn(bool has) {
+  RD_TRY
+  hasClose_ = has;
+  close_.SetState(has ? GButton::kNormal : GButton::kDisabled);
+  RD_CATCH("GWebBox::SetHasCloseBtn")
+}
+
+void GWebBox::SetActive(bool active) {
+  if (active == active_)
+    return;
+  active_ = active;
+  if (window_)
+    window_->Invalidate();
+}
+
+void GWebBox::SetLoadPercent(int percent) {
+  loadPercent_ = percent < 0 ? -1 : std::min(percent, 100);
+  if (window_)
+    window_->Invalidate();
+}
+
+void GWebBox::FreeBackgrounds() {
+  for (int i = 0; i < 2; ++i) {
+    backgrounds_[i].reset();
+    bkWidth_[i] = bkHeight_[i] = 0;
+  }
+}
+
+int32_t GWebBox::FrameWidth() const noexcept {
+  const int32_t bound = around_.canvasWidth > 0 ? around_.canvasWidth : around_.clientWidth;
+  return bound > 0 ? std::min(param_.width, bound) : param_.width;
+}
+
+int32_t GWebBox::FrameHeight() const noexcept {
+  const int32_t bound = around_.canvasHeight > 0 ? around_.canvasHeight : around_.clientHeight;
+  return bound > 0 ? std::min(param_.height, bound) : param_.height;
+}
+
+void GWebBox::SaveBk(bool active) {
+  RD_TRY
+  CImageResMgr* store = g_skinStore.load();
+  if (!store || !store->IsLoaded(uiType_))
+    return;
+  const int skin = uiType_;
+  const int look = active ? 0 : 1;
+  const int32_t cw = FrameWidth(), ch = FrameHeight();
+  if (backgrounds_[look] && cw == bkWidth_[look] && ch == bkHeight_[look])
+    return;
+  // The old picture's memory serves the new one while it fits (a drag
+  // resizes at every step).
+  std::unique_ptr<Dialog::SkinSurface> target = std::move(backgrounds_[look]);
+  bkWidth_[look] = bkHeight_[look] = 0;
+  if (cw < store->GetMinWidth() || ch < store->GetMinHeight() || cw <= 0 || ch <= 0)
+    return;
+  const CGdiPlusBmp* fill = store->Image(skin, CImageResMgr::kC);
+  const int e = fill ? fill->GetWidth() : 0;
+  if (e <= 0)
+    return;
+  if (target) {
+    if (!target->Reshape(cw, ch))
+      return;
+    // Tiles smaller than the tile size leave gaps: those show black, not
+    // the old picture.
+    for (int part :
+         {CImageResMgr::kLT, CImageResMgr::kT, CImageResMgr::kRT, CImageResMgr::kL, CImageResMgr::kR, CImageResMgr::kLB,
+          CImageResMgr::kB, CImageResMgr::kRB, CImageResMgr::kLTH, CImageResMgr::kTH, CImageResMgr::kRTH})
+      if (const CGdiPlusBmp* tile = store->Image(skin, part); tile && (tile->GetWidth() < e || tile->GetHeight() < e)) {
+        target->Fill({0, 0, cw, ch}, 0xFF000000u);
+        break;
+      }
+  } else {
+    target = std::make_unique<Dialog::SkinSurface>(cw, ch);
+    if (!target->IsValid())
+      return;
+  }
+  const int ncols = (cw + e - 1) / e, nrows = (ch + e - 1) / e;
+  const int xshift = cw % e ? e - cw % e : 0, yshift = ch % e ? e - ch % e : 0;
+  target->FillTiled(*fill->Image(), {e, e, e + e * (ncols - 1), e + e * (nrows - 1)});
+  // The active look's own top tiles when the skin has them.
+  auto top = [&](int activePart, int part) {
+    const CGdiPlusBmp* own = active ? store->Image(skin, activePart) : nullptr;
+    return own ? own : store->Image(skin, part);
+  };
+  const CGdiPlusBmp* lt = top(CImageResMgr::kLTH, CImageResMgr::kLT);
+  const CGdiPlusBmp* t = top(CImageResMgr::kTH, CImageResMgr::kT);
+  const CGdiPlusBmp* rt = top(CImageResMgr::kRTH, CImageResMgr::kRT);
+  // Which tile goes where (the first rule that fits), each tile's (0, 0,
+  // e, e) at (c × e − dx, r × e − dy); later tiles cover earlier ones.
+  auto tileAt = [&](int c, int r, int& dx, int& dy) -> const CGdiPlusBmp* {
+    const bool lastCol = c == ncols - 1, lastRow = r == nrows - 1;
+    dx = dy = 0;
+    if (c == 0 && r == 0)
+      return lt;
+    if (lastCol && lastRow) {
+      dx = xshift;
+      dy = yshift;
+      return store->Image(skin, CImageResMgr::kRB);
+    }
+    if (r == 0 && lastCol) {
+      dx = xshift;
+      return rt;
+    }
+    if (r == 0)
+      return t;
+    if (c == 0 && lastRow) {
+      dy = yshift;
+      return store->Image(skin, CImageResMgr::kLB);
+    }
+    if (c == 0)
+      return store->Image(skin, CImageResMgr::kL);
+    if (lastRow) {
+      dy = yshift;
+      return store->Image(skin, CImageResMgr::kB);
+    }
+    if (lastCol) {
+      dx = xshift;
+      return store->Image(skin, CImageResMgr::kR);
+    }
+    return nullptr;
+  };
+  auto drawTile = [&](int c, int r) {
+    int dx = 0, dy = 0;
+    if (const CGdiPlusBmp* tile = tileAt(c, r, dx, dy); tile && tile->Image())
+      target->DrawImagePart(*tile->Image(), {0, 0, e, e}, c * e - dx, r * e - dy);
+  };
+  // A run of one tile along an edge: one repeated fill, the same pixels as
+  // tile by tile.
+  auto drawRun = [&](const CGdiPlusBmp* tile, int x, int y, int w, int h) {
+    if (tile && tile->Image() && w > 0 && h > 0)
+      target->FillTiledPart(*tile->Image(), {0, 0, e, e}, {x, y, x + w, y + h});
+  };
+  if (ncols < 3 || nrows < 3) {
+    for (int c = 0; c < ncols; ++c)
+      for (int r = 0; r < nrows; ++r)
+        drawTile(c, r);
+  } else {
+    // In the order tile by tile would cover: the first column, the middle
+    // columns (their top and bottom tiles never meet another column's), the
+    // last column.
+    const int bottom = (nrows - 1) * e - yshift, right = (ncols - 1) * e - xshift;
+    drawTile(0, 0);
+    drawRun(store->Image(skin, CImageResMgr::kL), 0, e, e, (nrows - 2) * e);
+    drawTile(0, nrows - 1);
+    drawRun(t, e, 0, (ncols - 2) * e, e);
+    drawRun(store->Image(skin, CImageResMgr::kB), e, bottom, (ncols - 2) * e, e);
+    drawTile(ncols - 1, 0);
+    drawRun(store->Image(skin, CImageResMgr::kR), right, e, e, (nrows - 2) * e);
+    drawTile(ncols - 1, nrows - 1);
+  }
+  if (const CGdiPlusBmp* titleImage = store->Image(skin, CImageResMgr::kImgTitle); titleImage && titleImage->Image()) {
+    const int tw = titleImage->GetWidth();
+    target->DrawImagePart(*titleImage->Image(), {0, 0, tw, titleImage->GetHeight()}, (cw - tw) / 2,
+                          metrics_.buttonTop - 2);
+  }
+  // The title buttons, laid out with the frame; their state pictures are
+  // made over it only when their place changed.
+  const auto* closeImages = store->Images(skin, CImageResMgr::kBtnClose);
+  const CGdiPlusBmp* closeFirst = store->Image(skin, CImageResMgr::kBtnClose);
+  const int wc = closeFirst ? closeFirst->GetWidth() : 0, hc = closeFirst ? closeFirst->GetHeight() : 0;
+  const Dialog::SkinRect closeRect{cw - metrics_.buttonMargin - wc, metrics_.buttonTop, cw - metrics_.buttonMargin,
+                                   metrics_.buttonTop + hc};
+  if (close_.Lay(closeImages, "BtnClose", closeRect))
+    close_.SaveBtnBk(*target);
+  const CGdiPlusBmp* miniFirst = store->Image(skin, CImageResMgr::kBtnMin);
+  if (metrics_.miniShown && miniFirst) {
+    const int wm = miniFirst->GetWidth(), hm = miniFirst->GetHeight();
+    const int left = cw - metrics_.buttonMargin - wm - wc - 1;
+    if (mini_.Lay(store->Images(skin, CImageResMgr::kBtnMin), "BtnMin",
+                  {left, metrics_.buttonTop, left + wm, metrics_.buttonTop + hm}))
+      mini_.SaveBtnBk(*target);
+    mini_.DrawBtnBk(target.get());
+  } else {
+    mini_.Lay(nullptr, "BtnMin", {});
+    mini_.DelBk();
+  }
+  close_.DrawBtnBk(target.get());
+  title_ = param_.name;
+  titleHeight_ = metrics_.titleHeight;
+  const CGdiPlusBmp* ltImage = store->Image(skin, CImageResMgr::kLT);
+  const CGdiPlusBmp* rtImage = store->Image(skin, CImageResMgr::kRT);
+  titleWidth_ = cw - 2 * kEdge - (ltImage ? ltImage->GetWidth() : 0) - (rtImage ? rtImage->GetWidth() : 0);
+  backgrounds_[look] = std::move(target);
+  bkWidth_[look] = cw;
+  bkHeight_[look] = ch;
+  RD_CATCH("GWebBox::SaveBk")
+}
+
+int GWebBox::DrawBk(Dialog::SkinSurface& target, bool titleOnly) {
+  RD_TRY
+  CImageResMgr* store = g_skinStore.load();
+  if (!store || !store->IsLoaded(uiType_) || !backgrounds_[0] || !backgrounds_[1])
+    return 0;
+  const int32_t cw = FrameWidth(), ch = FrameHeight();
+  if (cw < store->GetMinWidth() || ch < store->GetMinHeight())
+    return 0;
+  const CGdiPlusBmp* t = store->Image(uiType_, CImageResMgr::kT);
+  const int h = titleOnly ? (t ? t->GetHeight() : 0) : ch;
+  target.CopyFrom(*backgrounds_[active_ ? 0 : 1], 0, 0, {0, 0, cw, h});
+  if (!store->Image(uiType_, CImageResMgr::kImgTitle))
+    DrawTitle(target);
+  return 1;
+  RD_CATCH("GWebBox::DrawBk")
+}
+
+void GWebBox::DrawTitle(Dialog::SkinSurface& target) {
+  RD_TRY
+  std::string text = title_;
+  if (loadPercent_ != -1) {
+    loadPercent_ = std::min(loadPercent_, 100);
+    text += " (" + std::to_string(loadPercent_) + "%)";
+  }
+  if (text.size() > 3) {
+    const CImageResMgr* store = g_skinStore.load();
+    const CGdiPlusBmp* lt = store ? store->Image(uiType_, CImageResMgr::kLT) : nullptr;
+    if (!titleFont_)
+      titleFont_ = std::make_unique<Dialog::SkinFont>("宋体", kTitlePixels, false);
+    const int x = (lt ? lt->GetWidth() : 0) + kEdge, y = metrics_.buttonTop + 2;
+    target.DrawTextLine(*titleFont_, text, {x, y, x + titleWidth_, y + titleHeight_}, kTitleColour);
+  }
+  if (loadPercent_ == 100)
+    loadPercent_ = -1;
+  RD_CATCH("GWebBox::DrawTitle")
+}
+
+bool GWebBox::SavePicture(const std::string& programPath) const {
+  return Exists() && window_->SavePicture(programPath);
 }

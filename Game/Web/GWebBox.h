@@ -36,6 +36,7 @@
 #include <string>
 
 #include "Game/Seams/WebBoxCallbacks.h"
+#include "Game/Web/GButton.h"
 #include "Game/Web/WebBoxParam.h"
 #include "Platform/Dialog/SkinRect.h"
 
@@ -44,8 +45,11 @@ class WebView;
 }
 namespace Dialog {
 class SkinWindow;
+class SkinSurface;
+class SkinFont;
 enum class WindowRequest;
 } // namespace Dialog
+class CImageResMgr;
 
 class GWebBox {
 public:
@@ -85,6 +89,8 @@ public:
   // answering: no skin is.
   using SkinLoadedQuery = bool (*)(int uiType);
   static void SetSkinLoadedQuery(SkinLoadedQuery query);
+  // The skins the boxes are drawn with; null: none.
+  static void SetSkinStore(CImageResMgr* store);
 
   // What a box tells its manager, on the web thread.
   struct Listener {
@@ -150,7 +156,7 @@ public:
   // left, top, right, bottom.
   void ScreenRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
   bool IsActive() const noexcept { return active_; }
-  void SetActive(bool active) noexcept { active_ = active; }
+  void SetActive(bool active);
 
   // Options to flags, callback and UI type; the options keep the rest.
   void ParseParam();
@@ -203,8 +209,37 @@ public:
   int OnMouseLeave();
   // The title buttons' places in the host (empty while no skin gives them a
   // size).
-  Dialog::SkinRect MiniButtonRect() const noexcept { return mini_.rect; }
-  Dialog::SkinRect CloseButtonRect() const noexcept { return close_.rect; }
+  Dialog::SkinRect MiniButtonRect() const noexcept { return mini_.Rect(); }
+  Dialog::SkinRect CloseButtonRect() const noexcept { return close_.Rect(); }
+
+  // The frame. Two backgrounds of the host's size (never past the logical
+  // canvas), one for the active and one for the inactive look, made of the
+  // skin's tiles (the last column and row shifted back to end at the edge),
+  // its title image and the title buttons; none below the skin's minimum.
+  // SaveBk makes one anew when the size changed.
+  void SaveBk(bool active);
+  // Copies the look's background into the target (the title strip only:
+  // the height of the top tile), then the title when the skin has no title
+  // image; 1 when drawn, 0 (nothing painted) without backgrounds.
+  int DrawBk(Dialog::SkinSurface& target, bool titleOnly);
+  // The title (the box's name, with " (n%)" while a page loads) in the
+  // title bar; titles of three bytes or less are not drawn. A load percent
+  // of 100 shows once.
+  void DrawTitle(Dialog::SkinSurface& target);
+  // Whether a title button may be used (a disabled one is drawn so and
+  // ignores the mouse).
+  void SetHasMiniBtn(bool has);
+  void SetHasCloseBtn(bool has);
+  // How far the page has loaded (above 100 counts as 100; -1: not loading);
+  // the title bar is redrawn.
+  void SetLoadPercent(int percent);
+  int LoadPercent() const noexcept { return loadPercent_; }
+  const Dialog::SkinSurface* Background(bool active) const noexcept { return backgrounds_[active ? 0 : 1].get(); }
+  const GButton& MiniButton() const noexcept { return mini_; }
+  const GButton& CloseButton() const noexcept { return close_; }
+  // What the display shows of the box, as a PNG at a program path; false
+  // when it is not shown or the file cannot be written.
+  bool SavePicture(const std::string& programPath) const;
 
   void Show();
   void Hide();
@@ -218,11 +253,6 @@ public:
   void Close();
 
 private:
-  struct TitleButton {
-    Dialog::SkinRect rect;
-    bool hot = false;
-    bool pressed = false;
-  };
   void Report(int event, int result, const std::string& address);
   // A size kept between the minimum and the canvas (int64: a page's content
   // size plus the insets may pass 2^31).
@@ -230,6 +260,13 @@ private:
   int32_t KeptHeight(int64_t height) const noexcept;
   void PlaceHost(int32_t x, int32_t y, int32_t width, int32_t height);
   void PlaceButtons();
+  void InitButtons();
+  void FreeBackgrounds();
+  void ButtonClicked(const std::string& name);
+  // The host's client size as the backgrounds take it: never past the
+  // logical canvas.
+  int32_t FrameWidth() const noexcept;
+  int32_t FrameHeight() const noexcept;
   void PlaceOnScreen();
 
   int id_;
@@ -244,8 +281,16 @@ private:
   int32_t cxVScroll_ = 0, cyHScroll_ = 0;
   Dialog::SkinRect browserRect_;
   bool overflowX_ = false, overflowY_ = false;
-  TitleButton mini_, close_;
-  int32_t buttonWidth_ = 0, buttonHeight_ = 0; // from the skin; none without one
+  GButton mini_, close_;
+  bool hasMini_ = true, hasClose_ = true;
+  // The frame: active [0] and inactive [1] looks with the sizes they were
+  // made at; the title as laid out with them.
+  std::unique_ptr<Dialog::SkinSurface> backgrounds_[2];
+  int32_t bkWidth_[2] = {0, 0}, bkHeight_[2] = {0, 0};
+  std::string title_;
+  int32_t titleWidth_ = 0, titleHeight_ = 0;
+  int loadPercent_ = -1;
+  std::unique_ptr<Dialog::SkinFont> titleFont_;
   bool tracking_ = false;
   bool active_ = false;
   bool loadedOnce_ = false;

@@ -6,10 +6,14 @@
 #include "Core/Log/CatchAll.h"
 #include "Game/Lua/LuaHelp.h"
 #include "Game/Seams/WebBoxCallbacks.h"
+#include "Game/Web/CGdiPlusBmp.h"
+#include "Game/Web/CImageResMgr.h"
 #include "Game/Web/GWebBox.h"
 #include "Game/Web/WebBoxAddress.h"
 #include "Platform/Browser/WebThread.h"
 #include "Platform/Browser/WebView.h"
+#include "Platform/Dialog/SkinImage.h"
+#include "Platform/Dialog/SkinSurface.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Window/AnimatedCursorFile.h"
 #include "Platform/Window/MainWindow.h"
@@ -62,6 +66,14 @@ GWebBoxMgr::GWebBoxMgr(Wnd::MainWindow* gameWindow) {
       cursorHotY_ = first.hotY;
     }
   }
+  // The skins, before the web thread reads them; their frame is the
+  // smallest a box may be.
+  CImageResMgr* skins = CImageResMgr::GetInstance();
+  skins->LoadBkImages();
+  minWidth_ = std::max(1, skins->GetMinWidth());
+  minHeight_ = std::max(1, skins->GetMinHeight());
+  GWebBox::SetSkinStore(skins);
+  GWebBox::SetSkinLoadedQuery([](int uiType) { return CImageResMgr::GetInstance()->IsLoaded(uiType); });
   // Boxes are kept over an X11 game window; without one there are none.
   if (gameWindow && gameWindow->X11Id() != 0) {
     auto thread = std::make_unique<Browser::WebThread>();
@@ -493,6 +505,30 @@ void GWebBoxMgr::DeliverEvents() {
 void GWebBoxMgr::SetWindowRequestObserver(std::function<void(int id, Dialog::WindowRequest request)> observer) {
   std::lock_guard<std::mutex> guard(lock_);
   requestObserver_ = std::move(observer);
+}
+
+std::unique_ptr<Dialog::SkinSurface> GWebBoxMgr::MakeImageDC(const Dialog::SkinSurface& frame, int x, int y,
+                                                             const CGdiPlusBmp& image) {
+  RD_TRY
+  const Dialog::SkinImage* picture = image.Image();
+  if (!picture || picture->Width() <= 0 || picture->Height() <= 0)
+    return nullptr;
+  auto made = std::make_unique<Dialog::SkinSurface>(picture->Width(), picture->Height());
+  if (!made->IsValid())
+    return nullptr;
+  made->CopyFrom(frame, x, y, {0, 0, picture->Width(), picture->Height()});
+  made->DrawImagePart(*picture, {0, 0, picture->Width(), picture->Height()}, 0, 0);
+  return made;
+  RD_CATCH("GWebBoxMgr::MakeImageDC")
+}
+
+bool GWebBoxMgr::SaveWebBoxPicture(const std::string& name, const std::string& programPath,
+                                   std::shared_ptr<std::atomic<int>> result) {
+  const int id = LowestId(name);
+  return OnWeb([this, id, programPath, result] {
+    const GWebBox* box = id ? GetWebBox(id) : nullptr;
+    result->store(box && box->SavePicture(programPath) ? 1 : 2);
+  });
 }
 
 double GWebBoxMgr::WebThreadCpuSeconds() const { return thread_ ? thread_->CpuSeconds() : 0; }

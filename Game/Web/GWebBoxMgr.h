@@ -32,7 +32,9 @@ class WebThread;
 }
 namespace Dialog {
 enum class WindowRequest;
-}
+class SkinSurface;
+} // namespace Dialog
+class CGdiPlusBmp;
 namespace Wnd {
 class MainWindow;
 }
@@ -95,6 +97,12 @@ public:
   // 1 when the web thread runs (it is ready before the constructor returns).
   int IsMsgThreadReady() const;
 
+  // Any thread: what the display shows of the box of that name, saved as a
+  // PNG at a program path on the web thread; `result` becomes 1 once saved,
+  // 2 when there is no such box or it could not be saved. False (nothing
+  // will happen) without a web thread.
+  bool SaveWebBoxPicture(const std::string& name, const std::string& programPath,
+                         std::shared_ptr<std::atomic<int>> result);
   // Any thread: runs `work` on the web thread (at once when called there);
   // false, dropping it, without a web thread.
   bool OnWeb(std::function<void()> work);
@@ -116,6 +124,11 @@ public:
   // The smallest outer size of a box.
   int32_t MinWidth() const noexcept { return minWidth_; }
   int32_t MinHeight() const noexcept { return minHeight_; }
+  // A title button's state picture: the frame's pixels at (x, y), the
+  // image's size, with the image drawn over them. Null for an image without
+  // pixels.
+  static std::unique_ptr<Dialog::SkinSurface> MakeImageDC(const Dialog::SkinSurface& frame, int x, int y,
+                                                          const CGdiPlusBmp& image);
 
 private:
   struct Entry {

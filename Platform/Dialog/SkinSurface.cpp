@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace Dialog {
 namespace {
@@ -52,6 +53,34 @@ SkinSurface::SkinSurface(int width, int height, bool withAlpha) : alpha_(withAlp
 SkinSurface::~SkinSurface() {
   if (surface_)
     cairo_surface_destroy(surface_);
+}
+
+bool SkinSurface::Reshape(int width, int height) {
+  const cairo_format_t format = alpha_ ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+  const int stride = width > 0 ? cairo_format_stride_for_width(format, width) : -1;
+  if (surface_) {
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+  }
+  width_ = height_ = 0;
+  if (width <= 0 || height <= 0 || stride <= 0)
+    return false;
+  const size_t need = size_t(stride) * size_t(height);
+  if (!memory_ || need > capacity_) {
+    memory_.reset(new (std::nothrow) unsigned char[need]);
+    capacity_ = memory_ ? need : 0;
+    if (!memory_)
+      return false;
+  }
+  cairo_surface_t* s = cairo_image_surface_create_for_data(memory_.get(), format, width, height, stride);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return false;
+  }
+  surface_ = s;
+  width_ = width;
+  height_ = height;
+  return true;
 }
 
 void SkinSurface::Fill(const SkinRect& rect, uint32_t argb) {
@@ -158,6 +187,62 @@ int SkinSurface::DrawText(const SkinFont& font, std::string_view text, int x, in
   const int width = LayOutText(cr, font, text, true);
   cairo_destroy(cr);
   return width;
+}
+
+void SkinSurface::FillTiled(const SkinImage& image, const SkinRect& rect) {
+  const SkinRect r = Clip(rect, width_, height_);
+  if (!surface_ || r.Width() <= 0 || r.Height() <= 0 || image.Width() <= 0 || image.Height() <= 0)
+    return;
+  cairo_t* cr = cairo_create(surface_);
+  cairo_set_source_surface(cr, image.Surface(), 0, 0);
+  cairo_pattern_t* pattern = cairo_get_source(cr);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+  cairo_fill(cr);
+  cairo_destroy(cr);
+}
+
+void SkinSurface::FillTiledPart(const SkinImage& image, const SkinRect& src, const SkinRect& dst) {
+  const SkinRect part = Clip(src, image.Width(), image.Height());
+  const SkinRect r = Clip(dst, width_, height_);
+  if (!surface_ || part.Width() <= 0 || part.Height() <= 0 || r.Width() <= 0 || r.Height() <= 0)
+    return;
+  cairo_surface_t* tile =
+      cairo_surface_create_for_rectangle(image.Surface(), part.left, part.top, part.Width(), part.Height());
+  cairo_t* cr = cairo_create(surface_);
+  cairo_set_source_surface(cr, tile, dst.left, dst.top);
+  cairo_pattern_t* pattern = cairo_get_source(cr);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(tile);
+}
+
+void SkinSurface::DrawImagePart(const SkinImage& image, const SkinRect& src, int x, int y) {
+  // Only the part the image has: a source reaching outside it draws less.
+  const SkinRect part = Clip(src, image.Width(), image.Height());
+  if (!surface_ || part.Width() <= 0 || part.Height() <= 0)
+    return;
+  const int left = x + (part.left - src.left), top = y + (part.top - src.top);
+  cairo_t* cr = cairo_create(surface_);
+  cairo_rectangle(cr, left, top, part.Width(), part.Height());
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, image.Surface(), left - part.left, top - part.top);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
+void SkinSurface::DrawTextLine(const SkinFont& font, std::string_view text, const SkinRect& rect, uint32_t argb) {
+  if (!surface_ || rect.Width() <= 0 || rect.Height() <= 0)
+    return;
+  cairo_t* cr = cairo_create(surface_);
+  SetColour(cr, argb);
+  Dialog::DrawTextLine(cr, font, text, rect.left, rect.top, rect.Width(), rect.Height());
+  cairo_destroy(cr);
 }
 
 uint32_t SkinSurface::Pixel(int x, int y) const {

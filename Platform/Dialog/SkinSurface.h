@@ -10,7 +10,9 @@
 // Used on the dialog thread only (a worker may own a surface of its own).
 #include "Platform/Dialog/SkinRect.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -31,6 +33,12 @@ public:
   SkinSurface& operator=(const SkinSurface&) = delete;
 
   bool IsValid() const noexcept { return surface_ != nullptr; }
+  // Takes a new size, keeping the picture's memory when the new size fits
+  // in it (a picture made anew at every step of a drag costs more than its
+  // drawing). The pixels are then left as they were in that memory: for a
+  // caller that paints every pixel. False, leaving the picture empty, when
+  // the size is not positive or there is no memory.
+  bool Reshape(int width, int height);
   bool HasAlpha() const noexcept { return alpha_; }
   int Width() const noexcept { return width_; }
   int Height() const noexcept { return height_; }
@@ -50,6 +58,20 @@ public:
   void BlendConstant(const SkinSurface& source, int srcX, int srcY, const SkinRect& dst, uint8_t alpha);
   // Program text on one line whose top left is (x, y); the width it took.
   int DrawText(const SkinFont& font, std::string_view text, int x, int y, uint32_t argb);
+  // The image repeated over the rectangle, its tiles lined up on the
+  // picture's origin (a tile's pixels land where they would if the whole
+  // picture were tiled), blended by its alpha.
+  void FillTiled(const SkinImage& image, const SkinRect& rect);
+  // The image's `src` part repeated over dst from dst's top left, at its
+  // own size, blended by its alpha.
+  void FillTiledPart(const SkinImage& image, const SkinRect& src, const SkinRect& dst);
+  // The image's `src` part at its own size with its top left at (x, y),
+  // blended by its alpha.
+  void DrawImagePart(const SkinImage& image, const SkinRect& src, int x, int y);
+  // Program text on one line in the rectangle: centred vertically, cut with
+  // an ellipsis at the rectangle's width, drawn without anti-aliasing (whole
+  // pixels of the colour), nothing outside the rectangle.
+  void DrawTextLine(const SkinFont& font, std::string_view text, const SkinRect& rect, uint32_t argb);
 
   // 0xAARRGGBB of a pixel (alpha 0xFF in an opaque picture, colours not
   // premultiplied); 0 outside the picture.
@@ -65,6 +87,8 @@ private:
   uint32_t Opaque(uint32_t pixel) const noexcept;
 
   cairo_surface_t* surface_ = nullptr;
+  std::unique_ptr<unsigned char[]> memory_; // after a Reshape: the pixels' memory
+  size_t capacity_ = 0;
   int width_ = 0;
   int height_ = 0;
   bool alpha_ = false;

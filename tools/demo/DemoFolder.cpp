@@ -38,6 +38,7 @@
 #include "tools/demo/DemoCaptions.h"
 #include "tools/demo/DemoFolderStamp.h"
 #include "tools/demo/DemoPictures.h"
+#include "tools/webboxskin/WebBoxSkinWriter.h"
 
 namespace Demo {
 
@@ -997,6 +998,9 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   WriteQuests(world, root);
   WriteProhibitWords(world, root);
   WriteWebPages(root, options);
+  std::string skinError;
+  if (!GameTools::WriteWebBoxSkin(Os::FromSystemPath(root.string()), -1, "", &skinError))
+    throw std::runtime_error(skinError);
   if (!options.game.empty())
     LinkGame(options.game, root);
 }

@@ -33,6 +33,7 @@
 #include "tools/TableCommands.h"
 #include "tools/WndPosCommand.h"
 #include "tools/launcherskin/LauncherSkinCommands.h"
+#include "tools/webboxskin/WebBoxSkinCommands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
       &GameTools::RunNetSessionCommand,
       &GameTools::RunGuiShotCommand,
       &GameTools::RunLauncherSkinCommand,
+      &GameTools::RunWebBoxSkinCommand,
       &GameTools::RunRouteCommand,
       &GameTools::RunPingCommand,
       &GameTools::RunParticleCommand,
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
                "          net-session\n"
                "          gui-shot\n"
                "          launcher-skin\n"
+               "          webbox-skin\n"
                "          map-route\n"
                "          ping\n"
                "          particles\n"

@@ -35,6 +35,7 @@
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoWorld.h"
 #include "tools/demogate/DemoGate.h"
+#include "tools/webboxskin/WebBoxSkinWriter.h"
 
 namespace {
 
@@ -1035,6 +1036,10 @@ TEST_F(GameDemo, OnX11TheGatesWelcomePageShowsInAWebBoxOverTheGame) {
   const std::string help = Os::Utf8FromGbk("游戏帮助");
   const std::string script = IntoTheWorld("demo") + "send 2:2 f1=1 f2=\"@web\"\n" + "expect-web " + welcome +
                              " 60000\n"
+                             "wait 2000\n" // shown: its first paint follows
+                             "webshot " +
+                             welcome +
+                             "\n"
                              "click GameMainInterface\\LittleMap\\Help\n"
                              "expect-web " +
                              help +
@@ -1057,6 +1062,13 @@ TEST_F(GameDemo, OnX11TheGatesWelcomePageShowsInAWebBoxOverTheGame) {
   EXPECT_NE(out.find("webbox 2 \"" + help + "\" "), std::string::npos) << out;
   EXPECT_NE(out.find(" shown=1 " + page + "help.html\n"), std::string::npos) << out;
   EXPECT_NE(GateLog().find("f2=\"@web\""), std::string::npos);
+  // The welcome box as the display shows it, alone over the game: framed by
+  // the folder's skin, its top-left tile in the look of the active box.
+  DemoShot shot;
+  ASSERT_TRUE(shot.Load(root_ / (welcome + ".png")));
+  ASSERT_GT(shot.width, 2u);
+  EXPECT_EQ(shot.At(1, 1) & 0xFFFFFFu, GameTools::WebBoxSkinColour(0, "LTH") & 0xFFFFFFu);
+  EXPECT_EQ(shot.At(0, 0) & 0xFFFFFFu, (GameTools::WebBoxSkinColour(0, "LTH") >> 1) & 0x7F7F7Fu);
 }
 
 // On SDL's X11 driver: the login window's register button opens the gate's
