@@ -1,7 +1,7 @@
 #pragma once
 // One web box: a host window of the web thread's toolkit, kept over the
 // game window (transient for it, following its moves), that paints the
-// box's frame and title bar, and in it the page (a Browser::WebView) at the
+// box's frame and title bar, and in it the page (a CWebContainer) at the
 // browser rectangle: the host less the UI type's insets. The box is shown
 // when its first page has loaded, or when asked to. Positions are client
 // pixels of the game window.
@@ -39,9 +39,7 @@
 #include "Game/Web/WebBoxParam.h"
 #include "Platform/Dialog/SkinRect.h"
 
-namespace Browser {
-class WebView;
-}
+class CWebContainer;
 namespace Dialog {
 class SkinWindow;
 enum class WindowRequest;
@@ -98,6 +96,14 @@ public:
         event;
     // The host asked the window manager for something (a move drag).
     std::function<void(GWebBox& box, Dialog::WindowRequest request)> request;
+    // A page's load hid, sized or showed it.
+    std::function<void(GWebBox& box)> changed;
+    // What its page asks of the manager (window.external, window.open,
+    // window.close).
+    std::function<void(GWebBox& box)> closeBox;
+    std::function<void(GWebBox& box, int32_t x, int32_t y, int32_t width, int32_t height)> moveBox;
+    std::function<void(WebBoxParam param)> newBox;
+    std::function<void(const std::string& url)> openAddress;
   };
   // Where boxes are made: the game window and the box's surroundings.
   struct Surroundings {
@@ -192,6 +198,10 @@ public:
     overflowY_ = overflowY;
   }
 
+  // The page's load percent (-1: none), shown after the title.
+  void SetLoadPercent(int percent);
+  int LoadPercent() const noexcept { return loadPercent_; }
+
   // The host's mouse, in host client pixels. HitTestClient: true where the
   // host answers as client area (no drag): the ignored title buttons and,
   // with "WebBoxNoMove", everything but the title buttons.
@@ -253,5 +263,6 @@ private:
   Surroundings around_;
   Listener listener_;
   std::unique_ptr<Dialog::SkinWindow> window_;
-  std::unique_ptr<Browser::WebView> view_;
+  int loadPercent_ = -1;
+  std::unique_ptr<CWebContainer> container_;
 };
