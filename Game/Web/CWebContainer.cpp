@@ -43,6 +43,10 @@ bool CWebContainer::CreateBrowser(const Dialog::SkinRect& rect, const std::strin
     case Browser::WebView::LoadStep::Finished: sink_.OnDocumentComplete(); break;
     case Browser::WebView::LoadStep::FailedBeforeCommit: sink_.OnNavigateError(); break;
     }
+    if (step != Browser::WebView::LoadStep::Started && step != Browser::WebView::LoadStep::Committed && loadEnd_) {
+      const std::function<void()> observer = loadEnd_;
+      observer();
+    }
   });
   view->SetProgressObserver([this](int progress, int maximum) { sink_.OnProgressChange(progress, maximum); });
   view->SetNewWindowHandler([this](const std::string& address) { sink_.OnNewWindow(address); });

@@ -60,11 +60,14 @@ public:
   bool GetScrollBars(const ContentSize& size, bool& xMark, bool& yMark) const;
   std::string Address() const;
   CWebEventSink& Sink() noexcept { return sink_; }
+  // Hears each top-level load that finished or failed (after the sink).
+  void SetLoadEndObserver(std::function<void()> observer) { loadEnd_ = std::move(observer); }
 
 private:
   Dialog::SkinWindow& window_;
   uint32_t flags_ = 0;
   CWebEventSink sink_;
   CWebExternal external_;
+  std::function<void()> loadEnd_;
   std::unique_ptr<Browser::WebView> browser_;
 };

@@ -270,6 +270,10 @@ int GWebBox::CreateWebBrowser() {
     };
     auto container = std::make_unique<CWebContainer>(*window_, std::move(sink), std::move(external), this);
     container->SetFlags(browserFlags_);
+    container->SetLoadEndObserver([this] {
+      if (listener_.changed)
+        listener_.changed(*this);
+    });
     if (container->CreateBrowser(browserRect_, around_.storageFolder, own_)) {
       container_ = std::move(container);
       result = 1;
