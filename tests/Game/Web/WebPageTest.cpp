@@ -43,12 +43,15 @@ protected:
   // where it got by going to "done.html?<result>").
   std::string ClickPage(const std::string& name, const std::string& script) {
     Page("done.html", "<html><body style='margin:0;overflow:hidden'>done</body></html>");
-    return Page(name, "<html><body style='margin:0;overflow:hidden'><div id='d' style='width:284px;height:148px' "
-                      "onclick=\"" +
-                          script + "\">click</div></body></html>");
+    return Page(name,
+                "<html><body style='margin:0;overflow:hidden'><div id='d' style='width:284px;height:148px' "
+                "onclick=\"" +
+                    script + "\">click</div></body></html>");
   }
   // Shows the page in a box, clicks its middle and waits for its answer.
-  void RunClickPage(const std::string& name, const std::string& url, int& id, const std::string& options = {}) {
+  // "ResizeOnce": the page the click leads to keeps the box where it is.
+  void RunClickPage(const std::string& name, const std::string& url, int& id,
+                    const std::string& options = "ResizeOnce") {
     ASSERT_EQ(NewBox(name, 0, 0, 300, 200, url, options), 1);
     id = WaitShown(name);
     ASSERT_NE(id, 0);
@@ -59,8 +62,12 @@ protected:
       return b.screenLeft == ox + b.x && b.screenTop == oy + b.y && b.width == 300;
     }));
     PumpFor(200);
+    ClickPageOf(id);
+  }
+  // Near the page's top left corner, which boxes centred over it leave free.
+  void ClickPageOf(int id) {
     const auto b = Info(id);
-    Click(b.screenLeft + 150, b.screenTop + 44 + 70);
+    Click(b.screenLeft + 20, b.screenTop + 50);
   }
   std::string DoneAddress(const std::string& result) { return nginx_->Url("/done.html?" + result); }
 };
@@ -197,8 +204,7 @@ TEST_F(PageWindows, TheSameAddressAgainMovesAndNavigatesItsBox) {
   // 300 x 300 and loads the page again, which sizes it again.
   ASSERT_TRUE(PumpUntil([&] { return Info(made).width == 266; }));
   WithBox(made, [&](GWebBox& box) { box.MoveWindow(5, 5, 266, 172); });
-  const auto b = Info(id);
-  Click(b.screenLeft + 150, b.screenTop + 44 + 70);
+  ClickPageOf(id);
   bool moved = false;
   EXPECT_TRUE(PumpUntil([&] {
     const auto m = Info(made);
@@ -231,8 +237,7 @@ TEST_F(PageWindows, PagesKeepAtMostSixteenBoxes) {
   // One goes: the next request makes one.
   ASSERT_EQ(Boxes().CloseWebBox(nginx_->Url("/many.html?0")), 1);
   ASSERT_TRUE(PumpUntil([&] { return Snap().size() == 16u; }));
-  const auto b = Info(id);
-  Click(b.screenLeft + 150, b.screenTop + 44 + 70);
+  ClickPageOf(id);
   EXPECT_NE(WaitBox(nginx_->Url("/many.html?0")), 0);
   EXPECT_TRUE(PumpUntil([&] { return Snap().size() == 17u; }));
 }
@@ -293,10 +298,11 @@ TEST_F(PageExternal, OpenUrlUseIEStartsOnlyWebAddresses) {
   const std::string plain = "http://127.0.0.1:" + std::to_string(nginx_->Port()) + "/x";
   int id = 0;
   RunClickPage("ie",
-               ClickPage("ie.html", "window.external.OpenUrlUseIE('file:///etc/passwd');"
-                                    "window.external.OpenUrlUseIE('/usr/bin/xterm');"
-                                    "window.external.OpenUrlUseIE('" +
-                                        plain + "');"),
+               ClickPage("ie.html",
+                         "window.external.OpenUrlUseIE('file:///etc/passwd');"
+                         "window.external.OpenUrlUseIE('/usr/bin/xterm');"
+                         "window.external.OpenUrlUseIE('" +
+                             plain + "');"),
                id);
   std::string text;
   EXPECT_TRUE(PumpUntil([&] {
@@ -336,11 +342,13 @@ TEST_F(PageExternal, PageBoxesStayInTheCanvasAndNameNoCallback) {
 }
 
 TEST_F(PageExternal, AFrameHasNoExternal) {
-  Page("frame.html", "<html><body><script>parent.location.href = 'done.html?' + "
-                     "typeof (window.external && window.external.CloseWindow);</script></body></html>");
-  const std::string url = Page("framed.html", "<html><body style='margin:0;overflow:hidden'>"
-                                              "<iframe src='frame.html' width='100' height='50'></iframe>"
-                                              "</body></html>");
+  Page("frame.html",
+       "<html><body><script>parent.location.href = 'done.html?' + "
+       "typeof (window.external && window.external.CloseWindow);</script></body></html>");
+  const std::string url = Page("framed.html",
+                               "<html><body style='margin:0;overflow:hidden'>"
+                               "<iframe src='frame.html' width='100' height='50'></iframe>"
+                               "</body></html>");
   Page("done.html", "<html><body style='margin:0;overflow:hidden'>done</body></html>");
   ASSERT_EQ(NewBox("framed", 0, 0, 300, 200, url), 1);
   const int id = WaitBox("framed");
@@ -350,9 +358,10 @@ TEST_F(PageExternal, AFrameHasNoExternal) {
 
 TEST_F(PageSwitches, DialogsAndPrintingAreSwitchedOff) {
   int id = 0;
-  RunClickPage("dialogs",
-               ClickPage("dialogs.html", "alert('a'); var r = confirm('c'); print(); location.href = 'done.html?' + r;"),
-               id, "NoAlert|NoPrint|NoBorder|NoErrBox|NoFind|NoPgSetup|NoDownFile");
+  RunClickPage(
+      "dialogs",
+      ClickPage("dialogs.html", "alert('a'); var r = confirm('c'); print(); location.href = 'done.html?' + r;"), id,
+      "ResizeOnce|NoAlert|NoPrint|NoBorder|NoErrBox|NoFind|NoPgSetup|NoDownFile");
   EXPECT_TRUE(PumpUntil([&] { return Info(id).address == DoneAddress("false"); }));
   // The words that change nothing visible leave the box as it would be.
   EXPECT_EQ(Info(id).width, 300);
@@ -409,22 +418,22 @@ TEST_F(PageSwitches, LocalFilesAndDownloadsStayOutOfReach) {
       << nginx_->Error();
   Page("get/page-get.bin", "payload");
   Page("done.html", "<html><body style='margin:0;overflow:hidden'>done</body></html>");
-  const std::string url = Page(
-      "local.html",
-      "<html><body style='margin:0;overflow:hidden'><div style='width:200px;height:100px'></div>"
-      "<a id='dl' href='get/page-get.bin'>d</a><a id='dl2' href='get/page-get.bin' download='page-get2.bin'>e</a>"
-      "<script>var got = [];"
-      "function done() { location.href = 'done.html?' + got.join('-'); }"
-      "window.onload = function () {"
-      "  document.getElementById('dl').click(); document.getElementById('dl2').click();"
-      "  var img = new Image(); img.onload = function () { got.push('img'); };"
-      "  img.src = 'file:///etc/passwd';"
-      "  var f = document.createElement('iframe'); f.src = 'file:///etc/passwd'; document.body.appendChild(f);"
-      "  try { var x = new XMLHttpRequest(); x.open('GET', 'file:///etc/passwd', false); x.send();"
-      "        if (x.responseText) got.push('xhr'); } catch (e) {}"
-      "  fetch('file:///etc/passwd').then(function (r) { return r.text(); })"
-      "    .then(function (t) { if (t) got.push('fetch'); done(); }, function () { setTimeout(done, 300); });"
-      "};</script></body></html>");
+  const std::string url =
+      Page("local.html",
+           "<html><body style='margin:0;overflow:hidden'><div style='width:200px;height:100px'></div>"
+           "<a id='dl' href='get/page-get.bin'>d</a><a id='dl2' href='get/page-get.bin' download='page-get2.bin'>e</a>"
+           "<script>var got = [];"
+           "function done() { location.href = 'done.html?' + got.join('-'); }"
+           "window.onload = function () {"
+           "  document.getElementById('dl').click(); document.getElementById('dl2').click();"
+           "  var img = new Image(); img.onload = function () { got.push('img'); };"
+           "  img.src = 'file:///etc/passwd';"
+           "  var f = document.createElement('iframe'); f.src = 'file:///etc/passwd'; document.body.appendChild(f);"
+           "  try { var x = new XMLHttpRequest(); x.open('GET', 'file:///etc/passwd', false); x.send();"
+           "        if (x.responseText) got.push('xhr'); } catch (e) {}"
+           "  fetch('file:///etc/passwd').then(function (r) { return r.text(); })"
+           "    .then(function (t) { if (t) got.push('fetch'); done(); }, function () { setTimeout(done, 300); });"
+           "};</script></body></html>");
   ASSERT_EQ(NewBox("local", 0, 0, 300, 200, url), 1);
   const int id = WaitBox("local");
   ASSERT_NE(id, 0);
