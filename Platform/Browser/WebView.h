@@ -67,7 +67,7 @@ public:
   struct Switches {
     bool noContextMenu = true;
     bool noScriptDialogs = true; // an alert shows nothing, a confirm answers no
-    bool noPrint = true;
+    bool noPrint = false;
     bool noScrollBars = true;         // the page shows none (and cannot be scrolled by the user)
     bool cancelDownloads = false;     // nothing the page offers is saved
     bool openWindowsByScript = false; // window.open reaches the new-window handler without a click

@@ -1046,7 +1046,7 @@ TEST_F(GameDemo, OnX11TheGatesWelcomePageShowsInAWebBoxOverTheGame) {
   EXPECT_NE(out.find("\"" + news + "\" "), std::string::npos) << out;
   EXPECT_NE(out.find(" 336 232 shown=1 " + news + "\n"), std::string::npos) << out;
   // The mini map's help button opened the help page its link names.
-  EXPECT_NE(out.find("webbox 2 \"" + help + "\" "), std::string::npos) << out;
+  EXPECT_NE(out.find("webbox 3 \"" + help + "\" "), std::string::npos) << out;
   EXPECT_NE(out.find(" shown=1 " + page + "help.html\n"), std::string::npos) << out;
   EXPECT_NE(GateLog().find("f2=\"@web\""), std::string::npos);
 }

@@ -183,8 +183,9 @@ TEST_F(PageWindows, PageWindowsBecomeBoxesNamedAfterTheirAddress) {
       const int id = WaitBox(c.boxName);
       ASSERT_NE(id, 0);
       const auto made = Info(id);
-      if (made.width == 300) // before its page sized it: centred, 300 x 300
+      if (made.width == 300) { // before its page sized it: centred, 300 x 300
         EXPECT_EQ(made.x, 250);
+      }
       EXPECT_EQ(WaitShown(c.boxName), id);
       const int32_t expectWidth = c.boxName == target ? 266 : 116;
       EXPECT_TRUE(PumpUntil([&] { return Info(id).width == expectWidth; }));
@@ -448,6 +449,29 @@ TEST_F(PageSwitches, LocalFilesAndDownloadsStayOutOfReach) {
       EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home) / file));
     }
   }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::pair<int, std::thread::id>> g_closedEvents;
+void RecordClosedEvent(int event, int, const std::string&, const std::string&) {
+  g_closedEvents.emplace_back(event, std::this_thread::get_id());
+}
+
+// A page's call runs on the web thread; the box's requester hears its
+// events on the game thread.
+TEST_F(PageExternal, APageClosingItsBoxIsHeardOnTheGameThread) {
+  g_closedEvents.clear();
+  const std::string token = WebBoxCallbacks::Register(&RecordClosedEvent);
+  int id = 0;
+  RunClickPage("heard", ClickPage("heard.html", "window.external.CloseWindow()"), id,
+               "ResizeOnce|EventCallBack=" + token);
+  EXPECT_TRUE(WaitGone(id));
+  ASSERT_TRUE(PumpUntil([&] { return !g_closedEvents.empty() && g_closedEvents.back().first == 1; }));
+  for (const auto& [event, thread] : g_closedEvents)
+    EXPECT_EQ(thread, std::this_thread::get_id()) << event;
 }
 
 } // namespace
