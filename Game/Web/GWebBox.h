@@ -3,8 +3,8 @@
 // game window (transient for it, following its moves), that paints the
 // box's frame and title bar, and in it the page (a CWebContainer) at the
 // browser rectangle: the host less the UI type's insets. The box is shown
-// when its first page has loaded, or when asked to. Positions are client
-// pixels of the game window.
+// when its first page has loaded (sized to it), or when asked to. Positions
+// are client pixels of the game window.
 //
 // Options: words separated by "|", compared without case. Flag words set
 // browser flags and box flags (or-ed, so they add up); "EventCallBack=" names
