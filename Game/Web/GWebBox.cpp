@@ -4,6 +4,7 @@
 #include "Core/Util/StrToNum.h"
 #include "Core/Util/StringHelpers.h"
 #include "Game/Web/CImageResMgr.h"
+#include "Game/Web/CWebContainer.h"
 #include "Game/Web/WebBoxAddress.h"
 #include "Platform/Browser/KeySymbol.h"
 #include "Platform/Browser/ScrollBarSize.h"
@@ -94,7 +95,7 @@ GWebBox::GWebBox(const GWebBox& other)
 
 GWebBox::~GWebBox() {
   listener_ = Listener(); // nothing reaches the manager from a box going away with it
-  view_.reset();
+  container_.reset();
   window_.reset();
 }
 
@@ -230,22 +231,76 @@ bool GWebBox::CreateWebBox(const Surroundings& around, Listener listener) {
 int GWebBox::CreateWebBrowser() {
   ParseParam();
   int result = 0;
-  if (!view_ && window_) {
+  if (!container_ && window_) {
     OnSize(param_.width, param_.height);
-    auto view = std::make_unique<Browser::WebView>();
-    if (view->Create(*window_, browserRect_, around_.storageFolder)) {
-      const bool own = own_;
-      view->SetNavigationPolicy(
-          [own](const std::string& address, bool asked) { return WebBoxAddress::MayNavigate(address, asked, own); });
-      view->SetLoadObserver([this](Browser::WebView::LoadEnd end, const std::string&) {
-        if (end != Browser::WebView::LoadEnd::Finished)
-          return;
+    CWebEventSink::Host sink;
+    sink.hasBrowser = [this] { return container_ && container_->HasBrowser(); };
+    sink.setVisible = [this](bool show) {
+      if (show)
+        Show();
+      else
+        Hide();
+      if (show) {
         const bool first = !loadedOnce_;
         loadedOnce_ = true;
         if (listener_.loaded)
           listener_.loaded(*this, first);
-      });
-      view_ = std::move(view);
+      }
+      if (listener_.changed)
+        listener_.changed(*this);
+    };
+    sink.askContentSize = [this](std::function<void(bool, int32_t, int32_t)> answer) {
+      const bool asked =
+          container_ && container_->GetContentSize([this, answer](const CWebContainer::ContentSize& size) {
+            bool x = true, y = true;
+            if (container_)
+              container_->GetScrollBars(size, x, y);
+            SetPageOverflow(x, y);
+            answer(size.sized, size.width, size.height);
+          });
+      if (!asked)
+        answer(false, 0, 0);
+    };
+    sink.resize = [this](int32_t width, int32_t height) {
+      AutoSizeWindow(width, height);
+      if (listener_.changed)
+        listener_.changed(*this);
+    };
+    sink.setPercent = [this](int percent) { SetLoadPercent(percent); };
+    sink.newWindow = [this](const std::string& url) {
+      WebBoxParam param;
+      param.name = param.url = url;
+      param.width = param.height = 300;
+      param.owner = this;
+      if (listener_.newBox)
+        listener_.newBox(std::move(param));
+    };
+    sink.close = [this] {
+      if (listener_.closeBox)
+        listener_.closeBox(*this);
+    };
+    CWebExternal::Host external;
+    external.close = sink.close;
+    external.move = [this](int32_t x, int32_t y, int32_t width, int32_t height) {
+      if (listener_.moveBox)
+        listener_.moveBox(*this, x, y, width, height);
+    };
+    external.newBox = [this](WebBoxParam param) {
+      if (listener_.newBox)
+        listener_.newBox(std::move(param));
+    };
+    external.openUrl = [this](const std::string& url) {
+      if (listener_.openAddress)
+        listener_.openAddress(url);
+    };
+    auto container = std::make_unique<CWebContainer>(*window_, std::move(sink), std::move(external), this);
+    container->SetFlags(browserFlags_);
+    container->SetLoadEndObserver([this] {
+      if (listener_.changed)
+        listener_.changed(*this);
+    });
+    if (container->CreateBrowser(browserRect_, around_.storageFolder, own_)) {
+      container_ = std::move(container);
       result = 1;
     }
   }
@@ -254,8 +309,8 @@ int GWebBox::CreateWebBrowser() {
 }
 
 int GWebBox::CloseWebBrowser() {
-  const int result = view_ ? 1 : 0;
-  view_.reset();
+  const int result = container_ ? 1 : 0;
+  container_.reset();
   Report(1, result, "");
   return result;
 }
@@ -263,14 +318,13 @@ int GWebBox::CloseWebBrowser() {
 int GWebBox::Navigate(const std::string& address) {
   int result = 0;
   std::string url = address;
-  if (view_) {
+  if (container_) {
     if (url.empty())
       url = "about:blank";
     const std::string load = WebBoxAddress::ToLoad(url, own_);
     if (!load.empty()) {
       param_.url = url;
-      view_->Navigate(load);
-      result = 1;
+      result = container_->Navigate(load);
     }
   }
   Report(2, result, url);
@@ -287,7 +341,7 @@ void GWebBox::ScreenRect(int32_t& left, int32_t& top, int32_t& right, int32_t& b
 
 bool GWebBox::Exists() const noexcept { return window_ && window_->Exists(); }
 
-std::string GWebBox::Address() const { return view_ ? view_->Address() : std::string(); }
+std::string GWebBox::Address() const { return container_ ? container_->Address() : std::string(); }
 
 int32_t GWebBox::KeptWidth(int64_t width) const noexcept {
   const int64_t least = std::max<int64_t>(around_.minWidth, 1);
@@ -319,7 +373,7 @@ int GWebBox::CenterWindow() {
 }
 
 int GWebBox::AutoSizeWindow(int32_t width, int32_t height) {
-  if (!Exists() || !view_)
+  if (!Exists() || !container_)
     return 0;
   int64_t w = width, h = height;
   if (!(browserFlags_ & kNoScrollBar)) {
@@ -336,9 +390,9 @@ int GWebBox::AutoSizeWindow(int32_t width, int32_t height) {
 }
 
 int GWebBox::ResizeWebBrowser(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (!view_)
+  if (!container_)
     return 0;
-  view_->Place({x, y, x + width, y + height});
+  container_->SetLocation(x, y, width, height);
   return 1;
 }
 
@@ -515,7 +569,11 @@ void GWebBox::SetActive(bool active) {
 }
 
 void GWebBox::SetLoadPercent(int percent) {
-  loadPercent_ = percent < 0 ? -1 : std::min(percent, 100);
+  const int kept = percent < 0 ? -1 : std::min(percent, 100);
+  // Progress comes often: the title is redrawn only when it changes.
+  if (kept == loadPercent_)
+    return;
+  loadPercent_ = kept;
   if (window_)
     window_->Invalidate();
 }

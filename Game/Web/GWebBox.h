@@ -1,10 +1,10 @@
 #pragma once
 // One web box: a host window of the web thread's toolkit, kept over the
 // game window (transient for it, following its moves), that paints the
-// box's frame and title bar, and in it the page (a Browser::WebView) at the
+// box's frame and title bar, and in it the page (a CWebContainer) at the
 // browser rectangle: the host less the UI type's insets. The box is shown
-// when its first page has loaded, or when asked to. Positions are client
-// pixels of the game window.
+// when its first page has loaded (sized to it), or when asked to. Positions
+// are client pixels of the game window.
 //
 // Options: words separated by "|", compared without case. Flag words set
 // browser flags and box flags (or-ed, so they add up); "EventCallBack=" names
@@ -40,9 +40,7 @@
 #include "Game/Web/WebBoxParam.h"
 #include "Platform/Dialog/SkinRect.h"
 
-namespace Browser {
-class WebView;
-}
+class CWebContainer;
 namespace Dialog {
 class SkinWindow;
 class SkinSurface;
@@ -104,6 +102,14 @@ public:
         event;
     // The host asked the window manager for something (a move drag).
     std::function<void(GWebBox& box, Dialog::WindowRequest request)> request;
+    // A page's load hid, sized or showed it.
+    std::function<void(GWebBox& box)> changed;
+    // What its page asks of the manager (window.external, window.open,
+    // window.close).
+    std::function<void(GWebBox& box)> closeBox;
+    std::function<void(GWebBox& box, int32_t x, int32_t y, int32_t width, int32_t height)> moveBox;
+    std::function<void(WebBoxParam param)> newBox;
+    std::function<void(const std::string& url)> openAddress;
   };
   // Where boxes are made: the game window and the box's surroundings.
   struct Surroundings {
@@ -298,5 +304,5 @@ private:
   Surroundings around_;
   Listener listener_;
   std::unique_ptr<Dialog::SkinWindow> window_;
-  std::unique_ptr<Browser::WebView> view_;
+  std::unique_ptr<CWebContainer> container_;
 };

@@ -4,6 +4,7 @@
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
+#include "Core/Log/RDLogCL.h"
 #include "Game/Lua/LuaHelp.h"
 #include "Game/Seams/WebBoxCallbacks.h"
 #include "Game/Web/CGdiPlusBmp.h"
@@ -23,6 +24,9 @@
 
 namespace {
 GWebBoxMgr* g_webBoxMgr = nullptr;
+
+// Boxes that pages may have open at a time (each is a browser of its own).
+constexpr int kMaxPageBoxes = 16;
 
 // How often the web thread looks where the game window is.
 constexpr unsigned kFollowMs = 40;
@@ -119,6 +123,17 @@ int GWebBoxMgr::NewWebBox(WebBoxParam param) {
     }
     if (WebBoxAddress::ToLoad(param.url.empty() ? std::string("about:blank") : param.url, false).empty())
       return 0;
+    int pageBoxes = pagePending_;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      for (const auto& [id, entry] : boxes_)
+        pageBoxes += entry.byPage ? 1 : 0;
+    }
+    if (pageBoxes >= kMaxPageBoxes) {
+      RDLogCL::Instance()->LogF("GWebBoxMgr::NewWebBox: %d boxes opened by pages, no more", pageBoxes);
+      return 0;
+    }
+    ++pagePending_;
     auto request = std::make_shared<WebBoxParam>(std::move(param));
     return thread_->Post([this, request] { TakeIn(std::move(*request), false); }) ? 1 : 0;
   }
@@ -161,6 +176,9 @@ void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {
   {
     std::lock_guard<std::mutex> guard(lock_);
     Entry& entry = boxes_[id];
+    entry.byPage = !own;
+    if (!own)
+      --pagePending_;
     entry.info.id = id;
     entry.info.name = raw->Name();
     entry.box = std::move(box);
@@ -186,11 +204,15 @@ void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {
   }
   around.storageFolder = GetUserPath() + "\\Web";
   GWebBox::Listener listener;
-  listener.loaded = [this](GWebBox& loaded, bool first) {
-    if (first)
-      loaded.Show();
-    Refresh(loaded);
+  // The page's load shows and sizes the box.
+  listener.loaded = [this](GWebBox& loaded, bool) { Refresh(loaded); };
+  listener.changed = [this](GWebBox& changed) { Refresh(changed); };
+  listener.closeBox = [this](GWebBox& closing) { CloseWebBox(closing.Name()); };
+  listener.moveBox = [this](GWebBox& moving, int32_t x, int32_t y, int32_t width, int32_t height) {
+    MoveWebBox(moving.Name(), x, y, width, height);
   };
+  listener.newBox = [this](WebBoxParam request) { NewWebBox(std::move(request)); };
+  listener.openAddress = [this](const std::string& url) { OpenUrlUseIE(url); };
   listener.clicked = [this](GWebBox& clicked) { SetActive(&clicked); };
   listener.key = [this](bool down, uint32_t vk) {
     if (gameWindow_)

@@ -135,6 +135,7 @@ private:
     BoxInfo info;
     std::unique_ptr<GWebBox> box; // web thread only
     bool closing = false;         // asked to close: reads as hidden from then on
+    bool byPage = false;          // a page asked for it
   };
 
   struct Event {
@@ -160,6 +161,7 @@ private:
   int32_t cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
   std::unique_ptr<Browser::WebThread> thread_;
   std::atomic<int> nextId_{1};
+  int pagePending_ = 0; // web thread: boxes pages asked for, not yet taken in
 
   mutable std::mutex lock_;
   std::map<int, Entry> boxes_;                                      // under lock_

@@ -21,13 +21,19 @@
 // on to the host window (Dialog::SkinWindow's key handlers).
 //
 // New windows a page asks for are not made: an http or https address is
-// opened in the user's browser (Desktop::OpenAddress), any other is dropped.
+// opened in the user's browser (Desktop::OpenAddress), any other is dropped;
+// with a new-window handler, the handler hears the address instead.
+//
+// Switches (set before Create) say what the view lets the page do; the
+// defaults are the launcher's. Permission requests (location, camera,
+// notifications, ...) are always refused.
 //
 // Threads: the dialog thread only. Texts and addresses in and out are
 // program text (GB2312); addresses are ASCII in practice.
 #include "Platform/Browser/ScriptValue.h"
 #include "Platform/Dialog/SkinRect.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +41,7 @@
 #include <vector>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitDownload WebKitDownload;
 
 namespace Dialog {
 class SkinWindow;
@@ -49,6 +56,29 @@ public:
   using NavigationPolicy = std::function<bool(const std::string& address, bool asked)>;
   enum class LoadEnd { Finished, Failed };
   using LoadObserver = std::function<void(LoadEnd end, const std::string& address)>;
+  // The top frame's load, step by step: started, committed (the new document
+  // is the view's), finished (also after a failure once committed), failed
+  // before it was committed (no finish follows).
+  enum class LoadStep { Started, Committed, Finished, FailedBeforeCommit };
+  using LoadStepObserver = std::function<void(LoadStep step, const std::string& address)>;
+  // The estimated progress of the load, as `progress` of `maximum`.
+  using ProgressObserver = std::function<void(int progress, int maximum)>;
+  using NewWindowHandler = std::function<void(const std::string& address)>;
+  struct Switches {
+    bool noContextMenu = true;
+    bool noScriptDialogs = true; // an alert shows nothing, a confirm answers no
+    bool noPrint = false;
+    bool noScrollBars = true;         // the page shows none (and cannot be scrolled by the user)
+    bool cancelDownloads = false;     // nothing the page offers is saved
+    bool openWindowsByScript = false; // window.open reaches the new-window handler without a click
+  };
+  // The top document's size, as the page lays it out in the view now.
+  struct PageSize {
+    bool sized = false; // the document could be asked
+    int32_t width = 0, height = 0;
+    bool scrollsKnown = false;           // its body could be asked
+    bool scrollX = true, scrollY = true; // false where the body has scroll="no" or hides the overflow
+  };
 
   WebView();
   ~WebView(); // destroys the view; calls still queued are dropped
@@ -70,8 +100,27 @@ public:
   // effect for pages loaded afterwards. An origin that is no http(s)
   // address gives no page the object.
   void SetExternal(std::string_view origin, std::vector<std::string> names, ExternalCall call);
+  // Gives every http or https top-level document window.external (frames
+  // never), as SetExternal does for one origin.
+  void SetWebExternal(std::vector<std::string> names, ExternalCall call);
   // No page gets the object from now on, and calls still queued are dropped.
   void ClearExternal();
+
+  void SetSwitches(const Switches& switches) { switches_ = switches; }
+  const Switches& CurrentSwitches() const noexcept { return switches_; }
+  void SetLoadStepObserver(LoadStepObserver observer) { stepObserver_ = std::move(observer); }
+  void SetProgressObserver(ProgressObserver observer) { progressObserver_ = std::move(observer); }
+  void SetNewWindowHandler(NewWindowHandler handler) { newWindow_ = std::move(handler); }
+  // The page asked to close its window (window.close()); nothing is closed
+  // by the view itself, and no confirmation is shown.
+  void SetCloseHandler(std::function<void()> handler) { close_ = std::move(handler); }
+  // A download the page started was cancelled (with `cancelDownloads`).
+  void SetDownloadObserver(std::function<void(const std::string& address)> observer) {
+    downloadObserver_ = std::move(observer);
+  }
+  // Asks the top document for its size by a script evaluated in the page;
+  // `answer` runs later on this thread (not at all when the view goes first).
+  void AskPageSize(std::function<void(const PageSize&)> answer);
 
   // Loads the address, unless the policy refuses it.
   void Navigate(std::string_view address);
@@ -91,9 +140,11 @@ public:
 
   // The toolkit's calls; not for other callers.
   struct Signals;
+  void RefuseDownload(WebKitDownload* download);
 
 private:
   struct External;
+  void RequestClose();
 
   Dialog::SkinWindow* host_ = nullptr;
   GtkWidget* view_ = nullptr;
@@ -101,6 +152,14 @@ private:
   std::shared_ptr<External> external_;
   NavigationPolicy policy_;
   LoadObserver loadObserver_;
+  LoadStepObserver stepObserver_;
+  ProgressObserver progressObserver_;
+  NewWindowHandler newWindow_;
+  std::function<void()> close_;
+  std::function<void(const std::string&)> downloadObserver_;
+  Switches switches_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool committed_ = false;
   std::string asked_; // what Navigate started, until its navigation is decided
   bool loadFailed_ = false;
 };

@@ -211,14 +211,32 @@ void DemoGate::ServePage(GameTools::ScriptedConnection& connection) {
   for (std::string request = connection.ReadRequest(); !request.empty(); request = connection.ReadRequest()) {
     const bool help = request.rfind("GET /help.html", 0) == 0;
     const bool join = request.rfind("GET /register.html", 0) == 0;
+    const bool news = request.rfind("GET /news.html", 0) == 0;
     const std::string body =
-        help   ? "<html><head><meta charset='utf-8'><title>help</title></head><body><h1>Help</h1>"
+        news   ? "<html><head><meta charset='utf-8'><title>news</title></head>"
+                 "<body style='margin:0;overflow:hidden'><div style='width:320px;height:180px'><h1>News</h1>"
+                 "<p>Wolves were seen by the old well.</p></div></body></html>"
+        : help ? "<html><head><meta charset='utf-8'><title>help</title></head><body><h1>Help</h1>"
                  "<p>Click the ground to walk, a wolf to fight, the elder to trade.</p></body></html>"
         : join ? "<html><head><meta charset='utf-8'><title>register</title></head><body><h1>New account</h1>"
                  "<p>Accounts of the demo world are made by its gate: any name and password will do.</p>"
                  "</body></html>"
+               // Once its box is shown at its size, the page moves the box and
+               // opens its news link (a box of its own).
                : "<html><head><meta charset='utf-8'><title>welcome</title></head><body><h1>Welcome</h1>"
-                 "<p>The demo world's news: the wolves are back on the meadow.</p></body></html>";
+                 "<p>The demo world's news: the wolves are back on the meadow.</p>"
+                 "<p><a id='news' href='/news.html' target='_blank'>More news</a> "
+                 "<button onclick='window.external.CloseWindow()'>Close</button></p>"
+                 "<script>var moved = false;"
+                 "function ready() {"
+                 "  if (moved || document.visibilityState !== 'visible' || window.innerWidth < 50 ||"
+                 "      !window.external || !window.external.MoveWindow) return;"
+                 "  moved = true;"
+                 "  window.external.MoveWindow(20, 20, 360, 240);"
+                 "  document.getElementById('news').click();"
+                 "}"
+                 "document.addEventListener('visibilitychange', ready);"
+                 "window.addEventListener('resize', ready);</script></body></html>";
     connection.Send("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                     std::to_string(body.size()) + "\r\n\r\n" + body);
   }

@@ -1034,7 +1034,11 @@ TEST_F(GameDemo, OnX11TheGatesWelcomePageShowsInAWebBoxOverTheGame) {
     GTEST_SKIP() << "runs on the suite's display (tests/xvfb-suite.sh)";
   const std::string welcome = Os::Utf8FromGbk("欢迎");
   const std::string help = Os::Utf8FromGbk("游戏帮助");
+  const std::string news = "http://127.0.0.1:" + std::to_string(gate_->WebPort()) + "/news.html";
   const std::string script = IntoTheWorld("demo") + "send 2:2 f1=1 f2=\"@web\"\n" + "expect-web " + welcome +
+                             " 60000\n"
+                             "expect-web " +
+                             news +
                              " 60000\n"
                              "wait 2000\n" // shown: its first paint follows
                              "webshot " +
@@ -1058,17 +1062,23 @@ TEST_F(GameDemo, OnX11TheGatesWelcomePageShowsInAWebBoxOverTheGame) {
   const std::string page = "http://127.0.0.1:" + std::to_string(gate_->WebPort()) + "/";
   EXPECT_NE(out.find("webbox 1 \"" + welcome + "\" "), std::string::npos) << out;
   EXPECT_NE(out.find(" shown=1 " + page + "\n"), std::string::npos) << out;
+  // The welcome page moved its box (to 360 x 240) and opened its news link
+  // in a box named after the address, grown from 300 x 300 to its page.
+  EXPECT_NE(out.find(" 360 240 shown=1 " + page + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"" + news + "\" "), std::string::npos) << out;
+  EXPECT_NE(out.find(" 336 232 shown=1 " + news + "\n"), std::string::npos) << out;
   // The mini map's help button opened the help page its link names.
-  EXPECT_NE(out.find("webbox 2 \"" + help + "\" "), std::string::npos) << out;
+  EXPECT_NE(out.find("webbox 3 \"" + help + "\" "), std::string::npos) << out;
   EXPECT_NE(out.find(" shown=1 " + page + "help.html\n"), std::string::npos) << out;
   EXPECT_NE(GateLog().find("f2=\"@web\""), std::string::npos);
-  // The welcome box as the display shows it, alone over the game: framed by
-  // the folder's skin, its top-left tile in the look of the active box.
+  // The welcome box as the display shows it, its corner clear of the news
+  // box inside it: framed by the folder's skin, its top-left tile in the
+  // look of a box that is not the active one (the news box is).
   DemoShot shot;
   ASSERT_TRUE(shot.Load(root_ / (welcome + ".png")));
   ASSERT_GT(shot.width, 2u);
-  EXPECT_EQ(shot.At(1, 1) & 0xFFFFFFu, GameTools::WebBoxSkinColour(0, "LTH") & 0xFFFFFFu);
-  EXPECT_EQ(shot.At(0, 0) & 0xFFFFFFu, (GameTools::WebBoxSkinColour(0, "LTH") >> 1) & 0x7F7F7Fu);
+  EXPECT_EQ(shot.At(1, 1) & 0xFFFFFFu, GameTools::WebBoxSkinColour(0, "LT") & 0xFFFFFFu);
+  EXPECT_EQ(shot.At(0, 0) & 0xFFFFFFu, (GameTools::WebBoxSkinColour(0, "LT") >> 1) & 0x7F7F7Fu);
 }
 
 // On SDL's X11 driver: the login window's register button opens the gate's

@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+// Xlib's type macro would rename the browser layer's script value type.
+#undef Bool
 
 #include <chrono>
 #include <cstdlib>
@@ -167,6 +169,13 @@ protected:
   std::string Page(const std::string& name, const std::string& html) {
     WriteFile(nginx_->Root() / name, html);
     return nginx_->Url("/" + name);
+  }
+
+  // A page whose content is exactly width x height and lets no scroll bar
+  // show: its box is sized to that plus the frame (16 x 52 without skins).
+  std::string SizedPage(const std::string& name, int width, int height, const std::string& body = {}) {
+    return Page(name, "<html><body style='margin:0;overflow:hidden'><div style='width:" + std::to_string(width) +
+                          "px;height:" + std::to_string(height) + "px'>" + body + "</div></body></html>");
   }
 
   int NewBox(const std::string& name, int x, int y, int w, int h, const std::string& url,

@@ -21,7 +21,8 @@ void RecordEvent(int event, int, const std::string&, const std::string&) { g_eve
 class WebBoxMgrTest : public WebBoxFixture {};
 
 TEST_F(WebBoxMgrTest, ANewBoxIsCentredOnceItsPageLoaded) {
-  const std::string page = Page("a.html", "<html><body>a</body></html>");
+  // The box takes its page's size (plus its frame), centred.
+  const std::string page = SizedPage("a.html", 384, 248);
   g_events.clear();
   const std::string options = "EventCallBack=" + WebBoxCallbacks::Register(&RecordEvent);
   ASSERT_EQ(NewBox("a", 100, 100, 400, 300, page, options), 1);
@@ -118,10 +119,9 @@ TEST_F(WebBoxMgrTest, ClearShowAndTheSmallestSize) {
 }
 
 TEST_F(WebBoxMgrTest, AClickActivatesAndTheNextBecomesActiveWhenTheTopGoes) {
-  const std::string page = Page("d.html", "<html><body style='margin:0'>d</body></html>");
-  ASSERT_EQ(NewBox("low", 0, 0, 300, 200, page), 1);
+  ASSERT_EQ(NewBox("low", 0, 0, 300, 200, SizedPage("d1.html", 284, 148)), 1);
   const int low = WaitShown("low");
-  ASSERT_EQ(NewBox("high", 0, 0, 200, 100, page), 1);
+  ASSERT_EQ(NewBox("high", 0, 0, 200, 100, SizedPage("d2.html", 184, 48)), 1);
   const int high = WaitShown("high");
   ASSERT_TRUE(low && high);
   ASSERT_TRUE(PumpUntil([&] { return Info(high).active && !Info(low).active; }));

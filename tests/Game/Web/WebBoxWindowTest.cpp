@@ -136,7 +136,7 @@ TEST_F(WebBoxWindow, APageAddressNoBoxMayShowIsReportedAsNotNavigated) {
 }
 
 TEST_F(WebBoxWindow, PlacementKeepsSizesBetweenTheMinimumAndTheCanvas) {
-  const std::string page = Page("p.html", "<html><body>p</body></html>");
+  const std::string page = SizedPage("p.html", 384, 248);
   ASSERT_EQ(NewBox("p", 0, 0, 400, 300, page), 1);
   const int id = WaitShown("p");
   ASSERT_NE(id, 0);
@@ -252,7 +252,7 @@ TEST_F(WebBoxWindow, NoScrollBarReservesNoRoom) {
 }
 
 TEST_F(WebBoxWindow, TheFrameDragsTheBoxAndThePageDoesNot) {
-  const std::string page = Page("g.html", "<html><body style='margin:0'>g</body></html>");
+  const std::string page = SizedPage("g.html", 284, 198);
   struct Case {
     std::string options;
     int x, y; // a press, in box pixels
@@ -290,7 +290,7 @@ TEST_F(WebBoxWindow, TheFrameDragsTheBoxAndThePageDoesNot) {
 }
 
 TEST_F(WebBoxWindow, AResizeLeavesTheGameWindowAlone) {
-  const std::string page = Page("z.html", "<html><body>z</body></html>");
+  const std::string page = SizedPage("z.html", 284, 148);
   ASSERT_EQ(NewBox("z", 0, 0, 300, 200, page), 1);
   const int id = WaitShown("z");
   ASSERT_NE(id, 0);
