@@ -120,6 +120,14 @@ public:
   // The own portrait of the open heads-up display redraws name, face and
   // level (nothing without one); the attack mode after the current one.
   void PlayerHeaderInfo_UpdataRoleInfo() override;
+  // The target portrait takes the id, or closes; the team panel reloads its
+  // members; the minimised chats' strip gains, loses or marks a name.
+  void GUIFormManager_SetOtherRoleHeadInfo(uint64_t roleId) override;
+  void GUIFormManager_HideOtherRoleHeadInfo() override;
+  void TeamMemberWindow_Refresh(TeamMemberWindow* window) override;
+  void FriendChatMinWnd_AddName(FriendChatMinWnd* bar, const std::string& name) override;
+  void FriendChatMinWnd_RemoveName(FriendChatMinWnd* bar, const std::string& name) override;
+  void FriendChatMinWnd_AddWaiting(FriendChatMinWnd* bar, const std::string& name) override;
   int32_t AttackMode_GetNextMode() override;
   // The second-password hub and unlock panel, and a panel's form answer.
   void DefendPanel_DefendPanel(const std::string& name) override;
