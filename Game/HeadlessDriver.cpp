@@ -135,10 +135,11 @@ HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {
-      "wait",    "move",  "click",      "rclick",     "dblclick",  "down",      "up",   "wheel", "key",
-      "keydown", "keyup", "type",       "expect",     "gone",      "windows",   "send", "shot",  "open",
-      "quit",    "cast",  "click-cell", "click-role", "scene",     "walk-cell", "bag",  "dead",  "quests",
-      "chat",    "recv",  "webboxes",   "expect-web", "close-web", "settle"};
+      "wait", "move",    "click",  "rclick", "dblclick",   "down",       "up",         "wheel",
+      "key",  "keydown", "keyup",  "type",   "expect",     "gone",       "windows",    "send",
+      "shot", "open",    "quit",   "cast",   "click-cell", "click-role", "scene",      "walk-cell",
+      "bag",  "dead",    "quests", "chat",   "recv",       "webboxes",   "expect-web", "close-web",
+      "settle"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);

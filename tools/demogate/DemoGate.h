@@ -186,7 +186,7 @@ private:
       std::string name;
     };
     std::map<uint64_t, BagItem> items; // by item id
-    uint32_t casterBuffStack = 0;      // the fire bolt's buff on the role, 0: none
+    uint32_t casterBuffStack = 0; // the fire bolt's buff on the role, 0: none
   };
   struct Monster {
     uint64_t id = 0;
