@@ -172,6 +172,7 @@ OtherRoleHeadInfo::OtherRoleHeadInfo(const std::string& name) : BubbleImageWindo
   if (RDWndBaseCL* frame = TryFindChildM("GUI_2"))
     frame->SetMsgEnableM(0);
   menu_ = new OtherHeaderMenu("OtherHeaderMenu");
+  menu_->SetVisibleM(false);
   menuHandle_ = menu_->GetHandle();
   RD_CATCH("OtherRoleHeadInfo::OtherRoleHeadInfo")
 }
