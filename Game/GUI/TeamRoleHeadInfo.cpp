@@ -205,7 +205,9 @@ void TeamRoleHeadInfo::UpDatedataM() {
     level = prop.attributes[kTeamAttrLevel];
     if (TeamMemberEntry* record = CTeamDataMgr::GetInstance()->FindMemberByGUID(memberId))
       record->info.level = uint32_t(level);
-    if (hp_ != nullptr && prop.maxHealth != 0) {
+    if (hp_ != nullptr && prop.maxHealth != 0 && (prop.health != shownHp_ || prop.maxHealth != shownMaxHp_)) {
+      shownHp_ = prop.health;
+      shownMaxHp_ = prop.maxHealth;
       char hint[64];
       std::snprintf(hint, sizeof hint, "血量：%d/%d", prop.health, prop.maxHealth);
       hp_->SetHint(hint);
@@ -220,8 +222,10 @@ void TeamRoleHeadInfo::UpDatedataM() {
     }
   }
   if (known) {
-    if (level_ != nullptr)
+    if (level_ != nullptr && level != shownLevel_) {
+      shownLevel_ = level;
       level_->SetInt(level);
+    }
     if (name_ != nullptr && name_->GetTextM() != name)
       name_->SetTextM(name);
     if (face_ != nullptr && face_->GetImageID() != face)

@@ -11,6 +11,7 @@
 // except while a mouse move is handled, so the face's tooltip shows on
 // hover; clicks do nothing. The portrait's own area never takes the mouse.
 // A missing layout throws from the constructor (int 0). Game thread only.
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -68,4 +69,9 @@ private:
   uint32_t iconHandles_[kMaxBuffIcons] = {};
   int32_t iconWidth_ = 0;
   int32_t iconHeight_ = 0;
+  // What the controls show, so that a frame that changes nothing writes
+  // nothing (a hint is wrapped again on every change).
+  int32_t shownLevel_ = INT32_MIN;
+  int32_t shownHp_ = INT32_MIN;
+  int32_t shownMaxHp_ = INT32_MIN;
 };
