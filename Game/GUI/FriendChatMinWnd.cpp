@@ -15,11 +15,11 @@ constexpr int32_t kMinBarX = 120;
 constexpr int32_t kMinBarY = 280;
 constexpr int32_t kMinBarWidth = 70;
 constexpr int32_t kMinBarHeight = 90;
-constexpr int32_t kSlotX = 3;
-constexpr int32_t kSlotY[FriendChatMinWnd::kSlots] = {88, 70, 52, 34, 16};
-constexpr uint32_t kBlinkTimer = 1;
+constexpr int32_t kChatSlotX = 3;
+constexpr int32_t kChatSlotY[FriendChatMinWnd::kSlots] = {88, 70, 52, 34, 16};
+constexpr uint32_t kChatBlinkTimer = 1;
 
-bool HasName(const std::vector<std::string>& names, const std::string& name) {
+bool HasChatName(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
@@ -40,7 +40,7 @@ FriendChatMinWnd::FriendChatMinWnd(const std::string& name, RDWnd2DBaseCL* paren
   for (int32_t i = 0; i < kSlots; ++i) {
     char slotName[16];
     std::snprintf(slotName, sizeof slotName, "Btn_%d", i);
-    slots_[i] = new RDWnd2DButtonCL(slotName, this, kSlotImage, kSlotX, kSlotY[i], RDWnd2DButtonCL::kImageSize,
+    slots_[i] = new RDWnd2DButtonCL(slotName, this, kSlotImage, kChatSlotX, kChatSlotY[i], RDWnd2DButtonCL::kImageSize,
                                     RDWnd2DButtonCL::kImageSize, 0);
     slots_[i]->SetTextColor(0xFFFFFFFF);
     slots_[i]->SetTextM("");
@@ -48,7 +48,7 @@ FriendChatMinWnd::FriendChatMinWnd(const std::string& name, RDWnd2DBaseCL* paren
     slots_[i]->AddLButtonUpCB(WndEventCB(this, &FriendChatMinWnd::OnSlot));
   }
   const uint32_t handle = GetHandle();
-  AddTimer(kBlinkTimer, kBlinkMs, [this, handle](uint32_t) {
+  AddTimer(kChatBlinkTimer, kBlinkMs, [this, handle](uint32_t) {
     if (FromHandle(handle) == this)
       Blink();
   });
@@ -79,7 +79,7 @@ void FriendChatMinWnd::RefreshStrip() {
     RDWnd2DButtonCL* slot = slots_[size_t(i)];
     slot->SetTextM(names_[size_t(index)]);
     // A mark stays only on a name still unread: names move between slots.
-    if (!HasName(unread_, names_[size_t(index)]))
+    if (!HasChatName(unread_, names_[size_t(index)]))
       slot->SetIsActivePageBtn(false);
     slot->SetVisibleM(true);
   }
@@ -89,7 +89,7 @@ void FriendChatMinWnd::RefreshStrip() {
 
 void FriendChatMinWnd::AddMinimizedChat(const std::string& name) {
   RD_TRY
-  if (!HasName(names_, name)) {
+  if (!HasChatName(names_, name)) {
     names_.push_back(name);
     RefreshStrip();
   }
@@ -100,9 +100,9 @@ void FriendChatMinWnd::AddMinimizedChat(const std::string& name) {
 
 void FriendChatMinWnd::AddUnreadChat(const std::string& name) {
   RD_TRY
-  if (!HasName(names_, name))
+  if (!HasChatName(names_, name))
     AddMinimizedChat(name);
-  if (!HasName(unread_, name))
+  if (!HasChatName(unread_, name))
     unread_.push_back(name);
   RD_CATCH("FriendChatMinWnd::AddUnreadChat")
 }
@@ -160,7 +160,7 @@ void FriendChatMinWnd::OnSlot(EventDataD event) {
     return;
   std::erase(unread_, name);
   slot->SetIsActivePageBtn(false);
-  if (HasName(names_, name)) {
+  if (HasChatName(names_, name)) {
     CFriendDataMgr::GetInstance()->OpenChatWindow(name);
     RemoveMinimizedChat(name);
   }

@@ -67,7 +67,7 @@ std::string TargetName(const RoleCL& role) {
 
 // With an appearance: empty when its first show-name flag is 0, the own name
 // when only that one is set, its name when both are.
-std::string ShownName(const AvatarRecord* look, const std::string& own) {
+std::string TargetShownName(const AvatarRecord* look, const std::string& own) {
   if (look == nullptr)
     return own;
   if (look->NameShow == 0)
@@ -221,7 +221,7 @@ void OtherRoleHeadInfo::UpDatedataM() {
   int32_t level = -1;
   int64_t face = -1;
   if (role->GetRoleType() == kRoleTypePlayer) {
-    name = ShownName(look, TargetName(*role));
+    name = TargetShownName(look, TargetName(*role));
     if (look != nullptr && look->ModifyHead != 0)
       face = look->Head;
     else
@@ -234,7 +234,7 @@ void OtherRoleHeadInfo::UpDatedataM() {
                                    ? monsters->FindByKey<MonsterRecord>(monster->GetMonsterID())
                                    : nullptr;
     if (row != nullptr) {
-      name = look != nullptr ? ShownName(look, TargetName(*role)) : std::string(row->Name);
+      name = look != nullptr ? TargetShownName(look, TargetName(*role)) : std::string(row->Name);
       face = look != nullptr && look->ModifyHead != 0 ? look->Head : row->Head;
       level = look != nullptr && look->ChangeLevel != 0 ? int32_t(look->ChangeLevel) : row->Level;
     }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t kTeamPages = 2;
 
-void ShowIfChanged(RDWndBaseCL* wnd, bool visible) {
+void ShowTeamPart(RDWndBaseCL* wnd, bool visible) {
   // Only a change: a show raises its event every time.
   if (wnd != nullptr && wnd->IsVisibleM() != visible)
     wnd->SetVisibleM(visible);
@@ -111,7 +111,7 @@ void TeamMemberWindow::RefreshMembers() {
     SetVisibleM(false);
     return;
   }
-  ShowIfChanged(this, true);
+  ShowTeamPart(this, true);
   leftBtn_->SetVisibleM(false);
   rightBtn_->SetVisibleM(false);
   if (count - 1 > rows_)
@@ -143,24 +143,24 @@ void TeamMemberWindow::UpDatedataM() {
     } else if (step_ > 0 && x >= 0) {
       x = 0;
       step_ = 0;
-      ShowIfChanged(container_, true);
+      ShowTeamPart(container_, true);
     }
     container_->SetPosM(x, container_->GetPosM().y);
   }
   for (int32_t i = 0; i < rows_; ++i) {
-    ShowIfChanged(portraits_[i], firstPage_ != 0 && portraits_[i]->memberId != 0);
-    ShowIfChanged(portraits_[rows_ + i], firstPage_ == 0 && portraits_[rows_ + i]->memberId != 0);
+    ShowTeamPart(portraits_[i], firstPage_ != 0 && portraits_[i]->memberId != 0);
+    ShowTeamPart(portraits_[rows_ + i], firstPage_ == 0 && portraits_[rows_ + i]->memberId != 0);
   }
   const int32_t count = OtherMemberCount();
   if (count - 1 > rows_) {
     const int32_t y = firstPage_ != 0 ? rows_ * pitch_ : (count - 1 - rows_) * pitch_;
     leftBtn_->SetPosM(0, y);
     rightBtn_->SetPosM(0, y);
-    ShowIfChanged(leftBtn_, firstPage_ == 0);
-    ShowIfChanged(rightBtn_, firstPage_ != 0);
+    ShowTeamPart(leftBtn_, firstPage_ == 0);
+    ShowTeamPart(rightBtn_, firstPage_ != 0);
   } else {
-    ShowIfChanged(leftBtn_, false);
-    ShowIfChanged(rightBtn_, false);
+    ShowTeamPart(leftBtn_, false);
+    ShowTeamPart(rightBtn_, false);
   }
   BubbleImageWindow::UpDatedataM();
   RD_CATCH("TeamMemberWindow::UpDatedataM")
@@ -172,7 +172,7 @@ void TeamMemberWindow::OnHide(EventDataD event) {
     return;
   step_ = -kSlideStep;
   container_->SetPosM(0, container_->GetPosM().y);
-  ShowIfChanged(container_, true);
+  ShowTeamPart(container_, true);
   hidden_ = 1;
   ClientEnvCL::Instance().teamPanelShown = 0;
   hideBtn_->SetVisibleM(false);
@@ -186,7 +186,7 @@ void TeamMemberWindow::OnShow(EventDataD event) {
     return;
   step_ = kSlideStep;
   container_->SetPosM(-slideWidth_, container_->GetPosM().y);
-  ShowIfChanged(container_, true);
+  ShowTeamPart(container_, true);
   hidden_ = 0;
   ClientEnvCL::Instance().teamPanelShown = 1;
   hideBtn_->SetVisibleM(true);

@@ -42,7 +42,7 @@ std::string TeamRoleName(RoleCL& role) {
   return std::string(name, strnlen(name, sizeof property->GetProp().name));
 }
 
-uint32_t FaceOf(uint32_t portrait, int32_t sex) {
+uint32_t MemberFace(uint32_t portrait, int32_t sex) {
   return portrait + (sex == 1 ? PlayerHeaderInfo::kMaleFaces : PlayerHeaderInfo::kFemaleFaces);
 }
 
@@ -201,7 +201,7 @@ void TeamRoleHeadInfo::UpDatedataM() {
     const AvatarRecord* look = TeamAppearanceRow(*role);
     name =
         look != nullptr && look->NameShow != 0 && look->ModifyName != 0 ? std::string(look->Name) : TeamRoleName(*role);
-    face = look != nullptr && look->ModifyHead != 0 ? uint32_t(look->Head) : FaceOf(prop.headPortrait, prop.sex);
+    face = look != nullptr && look->ModifyHead != 0 ? uint32_t(look->Head) : MemberFace(prop.headPortrait, prop.sex);
     level = prop.attributes[kTeamAttrLevel];
     if (TeamMemberEntry* record = CTeamDataMgr::GetInstance()->FindMemberByGUID(memberId))
       record->info.level = uint32_t(level);
@@ -218,7 +218,7 @@ void TeamRoleHeadInfo::UpDatedataM() {
       known = true;
       name = std::string(record->info.name, strnlen(record->info.name, sizeof record->info.name));
       level = int32_t(record->info.level);
-      face = FaceOf(record->info.face, record->info.sex);
+      face = MemberFace(record->info.face, record->info.sex);
     }
   }
   if (known) {
