@@ -132,6 +132,8 @@ GameMainInterface::GameMainInterface(const std::string& name) : RDWnd2DBaseCL(na
     HudPlace(teamMembers_, 0, sysAnn_->GetPosM().y + sysAnn_->GetSizeM().height + 20);
   else
     HudPlace(teamMembers_, 0, 20);
+  if (teamMembers_ != nullptr)
+    teamMembers_->RefreshMembers();
 
   mainBar_ = MakeHudPanel<GameMainBar>("GameMainBar", this);
   HudPlace(mainBar_, 0, h - 202);

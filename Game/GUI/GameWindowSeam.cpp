@@ -28,6 +28,7 @@
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
 #include "Game/GUI/NpcTalk.h"
+#include "Game/GUI/OtherRoleHeadInfo.h"
 #include "Game/GUI/Package.h"
 #include "Game/GUI/PlayerHeaderInfo.h"
 #include "Game/GUI/ProgressBar.h"
@@ -173,6 +174,33 @@ void GameWindowSeam::PlayerHeaderInfo_UpdataRoleInfo() {
   if (GameMainInterface* hud = GUIFormManager::GetInstance()->GetGameMainInterface())
     if (PlayerHeaderInfo* header = hud->GetPlayerHeaderInfo())
       header->UpdataRoleInfo();
+}
+
+void GameWindowSeam::GUIFormManager_SetOtherRoleHeadInfo(uint64_t roleId) {
+  if (OtherRoleHeadInfo* portrait = GUIFormManager::GetInstance()->GetOtherRoleHeadInfo())
+    portrait->SetTarget(roleId);
+}
+
+void GameWindowSeam::GUIFormManager_HideOtherRoleHeadInfo() { GUIFormManager::GetInstance()->CloseOtherRoleHeadInfo(); }
+
+void GameWindowSeam::TeamMemberWindow_Refresh(TeamMemberWindow* window) {
+  if (window != nullptr)
+    window->RefreshMembers();
+}
+
+void GameWindowSeam::FriendChatMinWnd_AddName(FriendChatMinWnd* bar, const std::string& name) {
+  if (bar != nullptr)
+    bar->AddMinimizedChat(name);
+}
+
+void GameWindowSeam::FriendChatMinWnd_RemoveName(FriendChatMinWnd* bar, const std::string& name) {
+  if (bar != nullptr)
+    bar->RemoveMinimizedChat(name);
+}
+
+void GameWindowSeam::FriendChatMinWnd_AddWaiting(FriendChatMinWnd* bar, const std::string& name) {
+  if (bar != nullptr)
+    bar->AddUnreadChat(name);
 }
 
 int32_t GameWindowSeam::AttackMode_GetNextMode() { return AttackMode::NextAttackMode(); }
@@ -497,6 +525,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());
   forms->RegisterCreator(GUIFormWindow::CampaignLeft, SafeMaker<CampaignLeft>());
   forms->RegisterCreator(GUIFormWindow::Package, SafeMaker<Package>());
+  forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

@@ -9,7 +9,8 @@
 // the makers
 // of the form manager's windows built so far (ServerSelect, LoginGUI,
 // SelectRole, CreateRole, the heads-up display, the revive and settings
-// dialogs, the progress window, the play-time notice and the world map) and, when it
+// dialogs, the progress window, the play-time notice, the world map and the
+// target portrait) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>
@@ -121,6 +122,14 @@ public:
   // The own portrait of the open heads-up display redraws name, face and
   // level (nothing without one); the attack mode after the current one.
   void PlayerHeaderInfo_UpdataRoleInfo() override;
+  // The target portrait takes the id, or closes; the team panel reloads its
+  // members; the minimised chats' strip gains, loses or marks a name.
+  void GUIFormManager_SetOtherRoleHeadInfo(uint64_t roleId) override;
+  void GUIFormManager_HideOtherRoleHeadInfo() override;
+  void TeamMemberWindow_Refresh(TeamMemberWindow* window) override;
+  void FriendChatMinWnd_AddName(FriendChatMinWnd* bar, const std::string& name) override;
+  void FriendChatMinWnd_RemoveName(FriendChatMinWnd* bar, const std::string& name) override;
+  void FriendChatMinWnd_AddWaiting(FriendChatMinWnd* bar, const std::string& name) override;
   int32_t AttackMode_GetNextMode() override;
   // The second-password hub and unlock panel, and a panel's form answer.
   void DefendPanel_DefendPanel(const std::string& name) override;

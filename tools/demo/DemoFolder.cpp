@@ -119,6 +119,8 @@ std::string TablesJson(const DemoWorld& w) {
     row["KeyName"] = m.key;
     row["Type"] = 0;
     row["Model"] = m.model;
+    // The target portrait's face: one of the role-creation faces.
+    row["Head"] = 1989900000 + m.templateId % 4;
     row["Level"] = 1 + m.exp / 10;
     row["HP"] = m.hp;
     row["MoveSpeed"] = 440;

@@ -986,6 +986,19 @@ void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
       Send(out, r.connection, std::string("7:9 f1=0 f2=0 f3=2 f4=") + Quoted(kEntryNotice));
     return;
   }
+  if (text == "@team") {
+    // Two bots join the player's team, as their invitations would have
+    // them: each answer carries the team record.
+    if (r.connection < 0)
+      return;
+    std::vector<std::string> bots;
+    for (const auto& [id, other] : roles_)
+      if (other.connection < 0 && bots.size() < 2)
+        bots.push_back(other.name);
+    for (const std::string& bot : bots)
+      InviteToTeam(out, r.connection, r, bot);
+    return;
+  }
   if (text == "@box" || text == "@ask") {
     // The server's question box (two buttons) or input box; the answer
     // (3:199 or 3:197) is logged as it arrives.

@@ -367,6 +367,12 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // attack mode menu (sent, raised to the scripts, told in the chat), the
   // buff cancelled from its icon (which the script saw go).
   EXPECT_TRUE(fs::exists(root_ / "07a-portrait-buff.png"));
+  // The wolf's portrait while it was selected (gone with it), reached
+  // through the real form, and two bots' portraits in the team column.
+  EXPECT_TRUE(fs::exists(root_ / "Target.png"));
+  EXPECT_EQ(out.find("call GUIFormManager::SetOtherRoleHeadInfo"), std::string::npos);
+  EXPECT_TRUE(fs::exists(root_ / "TeamPanel.png"));
+  EXPECT_EQ(log.find("not answered"), std::string::npos) << log;
   EXPECT_NE(log.find("3:115 AttackModeReq f1=2"), std::string::npos) << log;
   EXPECT_NE(log.find("3:71 BuffCancelReq f1=26"), std::string::npos) << log;
   EXPECT_NE(out.find("lua-event 8 [1]=2\n"), std::string::npos) << out;

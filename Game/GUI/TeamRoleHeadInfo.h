@@ -1,0 +1,77 @@
+#pragma once
+// The portrait of one other member of the player's team: face, name, level,
+// an HP bar with a hint and up to five buff icons. The team panel makes a
+// column of them and writes the member's role id into each; every frame the
+// portrait draws itself from the member's role while it is in sight, else
+// from the team record (the bar and the icons then keep their last state).
+// The layout is "TeamRoleHeadInfo" whatever the window's name. The level
+// seen in the scene is written back into the team record.
+//
+// TeamHeadImage replaces the face and the bar: they let the mouse through
+// except while a mouse move is handled, so the face's tooltip shows on
+// hover; clicks do nothing. The portrait's own area never takes the mouse.
+// A missing layout throws from the constructor (int 0). Game thread only.
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "GUI/src/RDWnd2DImageCL.h"
+#include "Game/GUI/BubbleTooltips.h"
+
+class BuffInfo;
+class RDWnd2DEditCL;
+class RoleCL;
+
+class TeamHeadImage : public RDWnd2DImageCL {
+public:
+  TeamHeadImage(const std::string& name, RDWnd2DBaseCL* parent, uint32_t imageId, int32_t x, int32_t y, int32_t width,
+                int32_t height);
+
+  bool PtInWindowM(int32_t x, int32_t y) override;
+  bool MouseMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) override;
+
+private:
+  bool passThrough_ = true;
+};
+
+class TeamRoleHeadInfo : public BubbleImageWindow {
+public:
+  static constexpr int32_t kMaxBuffIcons = 5;
+  static constexpr const char* kLayout = "TeamRoleHeadInfo";
+  static constexpr const char* kTipFunction = "tipLayoutFunctionTeamHead";
+
+  TeamRoleHeadInfo(const std::string& name, RDWnd2DBaseCL* parent);
+  ~TeamRoleHeadInfo() override;
+
+  bool DrawM(ICanvas* canvas) override;
+  void DrawPostM(ICanvas* canvas) override {}
+  void UpDatedataM() override;
+  bool PtInWindowM(int32_t x, int32_t y) override { return false; }
+
+  // The face's tooltip is about to show: its "ROLEGUID" is the member's id.
+  void TeamHeadTipInit(EventDataD event);
+
+  // The icon of slot 0 to 4, null while the slot is empty.
+  BuffInfo* GetBuffIcon(int32_t index) const;
+
+  // The member shown; 0 for a portrait not in use. Written by the panel.
+  uint64_t memberId = 0;
+
+private:
+  TeamHeadImage* ReplaceImage(const char* name);
+  void UpdateIcons(const RoleCL& role);
+
+  RDWnd2DEditCL* level_ = nullptr;
+  RDWnd2DEditCL* name_ = nullptr;
+  TeamHeadImage* face_ = nullptr;
+  TeamHeadImage* hp_ = nullptr;
+  BuffInfo* icons_[kMaxBuffIcons] = {};
+  uint32_t iconHandles_[kMaxBuffIcons] = {};
+  int32_t iconWidth_ = 0;
+  int32_t iconHeight_ = 0;
+  // What the controls show, so that a frame that changes nothing writes
+  // nothing (a hint is wrapped again on every change).
+  int32_t shownLevel_ = INT32_MIN;
+  int32_t shownHp_ = INT32_MIN;
+  int32_t shownMaxHp_ = INT32_MIN;
+};
