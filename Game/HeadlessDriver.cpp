@@ -105,6 +105,20 @@ bool IsShown(RDWndBaseCL* wnd) {
   return wnd != nullptr;
 }
 
+// True while a shown window below `parent` fades in or out.
+bool AnyWindowFading(RDWndBaseCL* parent) {
+  for (RDWndBaseCL* child : parent->GetChildListM()) {
+    if (!child || !child->IsAliveM() || !child->IsVisibleM())
+      continue;
+    if (auto* w = dynamic_cast<RDWnd2DBaseCL*>(child))
+      if (w->IsShowEffect() && (w->IsClosingM() || w->GetEffectAlpha() < 1.0f))
+        return true;
+    if (AnyWindowFading(child))
+      return true;
+  }
+  return false;
+}
+
 bool IsCheckedBox(RDWndBaseCL* wnd) {
   auto* box = dynamic_cast<RDWnd2DCheckCL*>(wnd);
   return box != nullptr && box->GetCheckM();
@@ -586,8 +600,9 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     if (!canvas)
       return Fail(line, "no canvas");
     const uint32_t now = Os::GetTickCount(), frame = game->GetFrameCount();
+    RDWnd2DBaseCL* desktop = RDGetDeskTop();
     const bool idle = game->GetPendingPackCopies().empty() && ResourceDownloadMgr::Instance()->IsIdle() &&
-                      ResourceLoaderManagerCL::Instance()->IsIdle();
+                      ResourceLoaderManagerCL::Instance()->IsIdle() && !(desktop && AnyWindowFading(desktop));
     if (!waiting_ || !idle) {
       if (!waiting_) {
         waiting_ = true;

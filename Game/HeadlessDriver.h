@@ -31,9 +31,10 @@
 //   expect PATH [MS]        wait up to MS (5000) until the window is shown
 //   gone PATH [MS]          wait up to MS (5000) until it is not
 //   settle [MS]             wait up to MS (60000) until every pack download
-//                           and picture load the game asked for is done,
-//                           stays done for 30 frames and the draw thread
-//                           drew two frames meanwhile
+//                           and picture load the game asked for is done and
+//                           no shown window fades in or out, it stays so for
+//                           30 frames and the draw thread drew two frames
+//                           meanwhile
 //   windows                 one line per window of the tree:
 //                           window PATH x y w h visible "text" [checked]
 //                           ("checked" ends a checked box's line)

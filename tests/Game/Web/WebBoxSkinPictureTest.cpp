@@ -31,15 +31,27 @@ protected:
     return pixel;
   }
   static uint32_t Rgb(const char* uiid) { return GameTools::WebBoxSkinColour(0, uiid) & 0xFFFFFFu; }
+  // A page that makes its box 400 x 300 with the frame (insets 8, 44, 8, 8).
+  std::string BoxPage(const std::string& name) { return SizedPage(name, 384, 248, name); }
+  // The box's id once its page has loaded and sized it (0: never).
+  int WaitSized(const std::string& name) {
+    const int id = WaitShown(name);
+    if (id == 0 || !PumpUntil([&] {
+          const auto box = Info(id);
+          return box.shown && box.width == 400 && box.height == 300;
+        }))
+      return 0;
+    return id;
+  }
 };
 
 TEST_F(WebBoxSkinPictures, TheFrameShowsTheActiveAndInactiveLooks) {
   std::string error;
   ASSERT_TRUE(GameTools::WriteWebBoxSkin(Os::FromSystemPath(World::Get().program.string()), -1, "", &error)) << error;
   ASSERT_TRUE(CImageResMgr::GetInstance()->LoadBkImages()); // no box yet: nothing reads them meanwhile
-  const std::string page = Page("skin.html", "<html><body>skin</body></html>");
+  const std::string page = BoxPage("skin.html");
   ASSERT_EQ(NewBox("SkinA", 0, 0, 400, 300, page), 1);
-  const int a = WaitShown("SkinA");
+  const int a = WaitSized("SkinA");
   ASSERT_NE(a, 0);
   ASSERT_EQ(Boxes().MoveWebBox("SkinA", 0, 0, 400, 300), 1);
   // The newest box is the active one.
@@ -47,7 +59,7 @@ TEST_F(WebBoxSkinPictures, TheFrameShowsTheActiveAndInactiveLooks) {
   EXPECT_EQ(Shown("SkinA", 100, 5), Rgb("TH"));
 
   ASSERT_EQ(NewBox("SkinB", 0, 0, 400, 300, page), 1);
-  const int b = WaitShown("SkinB");
+  const int b = WaitSized("SkinB");
   ASSERT_NE(b, 0);
   ASSERT_EQ(Boxes().MoveWebBox("SkinB", 400, 300, 400, 300), 1);
   EXPECT_TRUE(PumpUntil([&] { return Shown("SkinB", 1, 1) == Rgb("LTH") && Shown("SkinA", 1, 1) == Rgb("LT"); }));
@@ -66,9 +78,9 @@ TEST_F(WebBoxSkinPictures, TitleButtonsHideAndCloseTheBox) {
   std::string error;
   ASSERT_TRUE(GameTools::WriteWebBoxSkin(Os::FromSystemPath(World::Get().program.string()), -1, "", &error)) << error;
   ASSERT_TRUE(CImageResMgr::GetInstance()->LoadBkImages());
-  const std::string page = Page("buttons.html", "<html><body>buttons</body></html>");
+  const std::string page = BoxPage("buttons.html");
   ASSERT_EQ(NewBox("Buttons", 0, 0, 400, 300, page), 1);
-  const int id = WaitShown("Buttons");
+  const int id = WaitSized("Buttons");
   ASSERT_NE(id, 0);
   ASSERT_TRUE(PumpUntil([&] { return Shown("Buttons", 1, 1) == Rgb("LTH"); }));
   // Minimise (283 + 2 at 400 wide: 400 - 8 - 14 - 14 - 1) hides the box.

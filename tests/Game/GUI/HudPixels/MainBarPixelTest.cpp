@@ -48,13 +48,15 @@ TEST_F(MainBarPixels, StripButtonsAndTheLeavePanel) {
   WriteFolder({});
   const std::string out =
       Run("expect PKNotic 20000\n"
-          "wait 6000\n"
+          "settle 300000\n"
           "open GameMainInterface\n"
-          "wait 1000\n"
+          "expect GameMainInterface\n"
+          "settle 300000\n"
           "windows\n"
           "shot Bar\n"
           "open CampaignLeft\n"
-          "wait 1000\n"
+          "expect CampaignLeft\n"
+          "settle 300000\n"
           "windows\n"
           "shot Leave\n"
           "quit\n");
