@@ -406,9 +406,12 @@ void RDWnd2DBaseCL::UpDatedataM() {
     RDWndBaseCL::CloseM();
     return;
   }
+  // Without children, pending children or timers the base update runs no
+  // handler, so this window cannot have gone: no handle look-up is needed.
+  const bool runsHandlers = !children_.empty() || !pending_.empty() || !timers_.empty();
   const uint32_t self = GetHandle();
   RDWndBaseCL::UpDatedataM();
-  if (FromHandle(self) != this)
+  if (runsHandlers && FromHandle(self) != this)
     return;
   if (!HasStyleM(kStyleCached) && showEffect_ == 0)
     return;

@@ -302,6 +302,10 @@ void RDWndBaseCL::UpDatedataM() {
   // Every window runs this every frame: the empty lists cost no call.
   if (!pending_.empty())
     MoveTempChildLstToChildLst();
+  // Most windows are leaves without timers: they stop here, before the
+  // manager and handle look-ups.
+  if (children_.empty() && timers_.empty())
+    return;
   const uint32_t self = GetHandle();
   RDUIManagerCL* manager = RDGetUIManager();
   RDWndBaseCL* desktop = manager != nullptr ? manager->GetDeskTopM() : nullptr;
