@@ -31,6 +31,16 @@ protected:
     return pixel;
   }
   static uint32_t Rgb(const char* uiid) { return GameTools::WebBoxSkinColour(0, uiid) & 0xFFFFFFu; }
+  // Moves the box (sized to its page once loaded) to a known place and
+  // waits until the display shows it there.
+  bool PlaceAt(const std::string& name, int id, int x, int y, int width, int height) {
+    if (Boxes().MoveWebBox(name, x, y, width, height) != 1)
+      return false;
+    return PumpUntil([&] {
+      const auto b = Info(id);
+      return b.x == x && b.y == y && b.screenRight - b.screenLeft == width && b.screenBottom - b.screenTop == height;
+    });
+  }
 };
 
 TEST_F(WebBoxSkinPictures, TheFrameShowsTheActiveAndInactiveLooks) {
@@ -41,7 +51,7 @@ TEST_F(WebBoxSkinPictures, TheFrameShowsTheActiveAndInactiveLooks) {
   ASSERT_EQ(NewBox("SkinA", 0, 0, 400, 300, page), 1);
   const int a = WaitShown("SkinA");
   ASSERT_NE(a, 0);
-  ASSERT_EQ(Boxes().MoveWebBox("SkinA", 0, 0, 400, 300), 1);
+  ASSERT_TRUE(PlaceAt("SkinA", a, 0, 0, 400, 300));
   // The newest box is the active one.
   EXPECT_TRUE(PumpUntil([&] { return Shown("SkinA", 1, 1) == Rgb("LTH"); }));
   EXPECT_EQ(Shown("SkinA", 100, 5), Rgb("TH"));
@@ -49,7 +59,7 @@ TEST_F(WebBoxSkinPictures, TheFrameShowsTheActiveAndInactiveLooks) {
   ASSERT_EQ(NewBox("SkinB", 0, 0, 400, 300, page), 1);
   const int b = WaitShown("SkinB");
   ASSERT_NE(b, 0);
-  ASSERT_EQ(Boxes().MoveWebBox("SkinB", 400, 300, 400, 300), 1);
+  ASSERT_TRUE(PlaceAt("SkinB", b, 400, 300, 400, 300));
   EXPECT_TRUE(PumpUntil([&] { return Shown("SkinB", 1, 1) == Rgb("LTH") && Shown("SkinA", 1, 1) == Rgb("LT"); }));
   EXPECT_EQ(Shown("SkinA", 100, 5), Rgb("T"));
   EXPECT_EQ(Shown("SkinA", 5, 100), Rgb("L"));
@@ -70,6 +80,7 @@ TEST_F(WebBoxSkinPictures, TitleButtonsHideAndCloseTheBox) {
   ASSERT_EQ(NewBox("Buttons", 0, 0, 400, 300, page), 1);
   const int id = WaitShown("Buttons");
   ASSERT_NE(id, 0);
+  ASSERT_TRUE(PlaceAt("Buttons", id, 0, 0, 400, 300));
   ASSERT_TRUE(PumpUntil([&] { return Shown("Buttons", 1, 1) == Rgb("LTH"); }));
   // Minimise (283 + 2 at 400 wide: 400 - 8 - 14 - 14 - 1) hides the box.
   const auto shown = Info(id);
