@@ -45,9 +45,13 @@ public:
   void SetFlags(uint32_t flags);
   uint32_t Flags() const noexcept { return flags_; }
   // Makes the view at `rect`; `own`: the client asked for the box (its test
-  // pages may load). False when no view could be made.
+  // pages may load). False when no view could be made: the container then
+  // stays without one (navigations give 0, the page cannot be asked).
   bool CreateBrowser(const Dialog::SkinRect& rect, const std::string& storageFolder, bool own);
   void DestroyBrowser();
+  // Whether the view was made (and not destroyed here since); HasBrowser:
+  // and it still exists.
+  bool BrowserMade() const noexcept { return browser_ != nullptr; }
   bool HasBrowser() const noexcept;
   // 1 when handed to the view (an empty address does nothing).
   int Navigate(const std::string& url);

@@ -1,6 +1,7 @@
 #include "Game/Web/GWebBox.h"
 
 #include "Core/Log/CatchAll.h"
+#include "Core/Log/RDLogCL.h"
 #include "Core/Util/StrToNum.h"
 #include "Core/Util/StringHelpers.h"
 #include "Game/Web/CImageResMgr.h"
@@ -218,12 +219,15 @@ bool GWebBox::CreateWebBox(const Surroundings& around, Listener listener) {
     if (listener_.request)
       listener_.request(*this, request);
   });
-  if (!CreateWebBrowser()) {
+  CreateWebBrowser();
+  if (!container_) {
     CloseWebBrowser();
     listener_ = Listener(); // a box that never was is not reported closed again
     window_.reset();
     return false;
   }
+  // Without a view the box stays: its frame can still be seen and closed,
+  // and its navigations report 0.
   Navigate(param_.url);
   return true;
 }
@@ -299,17 +303,18 @@ int GWebBox::CreateWebBrowser() {
       if (listener_.changed)
         listener_.changed(*this);
     });
-    if (container->CreateBrowser(browserRect_, around_.storageFolder, own_)) {
-      container_ = std::move(container);
+    if (container->CreateBrowser(browserRect_, around_.storageFolder, own_))
       result = 1;
-    }
+    else
+      RDLogCL::Instance()->LogF("WebBox: no browser view could be made for %s", param_.name.c_str());
+    container_ = std::move(container);
   }
   Report(0, result, "");
   return result;
 }
 
 int GWebBox::CloseWebBrowser() {
-  const int result = container_ ? 1 : 0;
+  const int result = container_ && container_->BrowserMade() ? 1 : 0;
   container_.reset();
   Report(1, result, "");
   return result;
@@ -340,6 +345,8 @@ void GWebBox::ScreenRect(int32_t& left, int32_t& top, int32_t& right, int32_t& b
 }
 
 bool GWebBox::Exists() const noexcept { return window_ && window_->Exists(); }
+
+bool GWebBox::HasBrowser() const noexcept { return container_ && container_->HasBrowser(); }
 
 std::string GWebBox::Address() const { return container_ ? container_->Address() : std::string(); }
 

@@ -21,6 +21,9 @@
 // the address; 0 when there is no view or the address is refused, the
 // address as asked), and 1 once the view is gone (1 when there was one). The
 // box hands them to its manager, which runs the callback on the game thread.
+// A box whose view could not be made stays open without a page: its frame
+// is shown at its size (it can be moved and closed) and its navigations
+// report 0.
 //
 // Dragging: a left press on the host (the frame and title bar: the page
 // takes its own presses) asks the window manager for a move drag, unless it
@@ -171,12 +174,15 @@ public:
   void SetUIType(int type);
 
   // Makes the (hidden) host, its page's view (CreateWebBrowser) and the
-  // first navigation; false when the host or the view cannot be made (the
-  // callback has heard 0 and 1 then).
+  // first navigation; false when the host cannot be made (the callback has
+  // heard 0 and 1 then). Without a view the box is made all the same.
   bool CreateWebBox(const Surroundings& around, Listener listener);
   bool Exists() const noexcept;
-  // Parses the options and makes the view at the browser rectangle; 1 when
-  // made. Reports event 0.
+  // Whether the page's view exists.
+  bool HasBrowser() const noexcept;
+  // Parses the options and makes the page's container and its view at the
+  // browser rectangle; 1 when the view was made (the container stays
+  // without one otherwise). Reports event 0.
   int CreateWebBrowser();
   // Destroys the view; 1 when there was one. Reports event 1.
   int CloseWebBrowser();
@@ -190,7 +196,7 @@ public:
   int CenterWindow();
   // Sizes the host to a page of that content size (scroll bar room for the
   // overflow the page reported, the insets, then kept between the minimum
-  // and the canvas) and centres it; 1, or 0 without host or view.
+  // and the canvas) and centres it; 1, or 0 without host or page container.
   int AutoSizeWindow(int32_t width, int32_t height);
   // Places the view inside the browser rectangle; 1, or 0 without a view.
   int ResizeWebBrowser(int32_t x, int32_t y, int32_t width, int32_t height);

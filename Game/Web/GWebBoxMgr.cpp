@@ -248,6 +248,9 @@ void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {
     return;
   }
   raw->CenterWindow();
+  // No page will load and show it: the box is shown as it is.
+  if (!raw->HasBrowser())
+    raw->Show();
   SetActive(raw);
   Refresh(*raw);
   RD_CATCH("GWebBoxMgr::OnThreadMessage")

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,17 @@
 
 namespace Browser {
 namespace {
+
+// Views still to be refused (RefuseNextViews).
+std::atomic<int> g_viewsToRefuse{0};
+
+bool TakeViewRefusal() {
+  int left = g_viewsToRefuse.load();
+  while (left > 0)
+    if (g_viewsToRefuse.compare_exchange_weak(left, left - 1))
+      return true;
+  return false;
+}
 
 // The message channel the trusted page's window.external posts through.
 constexpr const char* kChannel = "external";
@@ -478,7 +490,7 @@ WebView::~WebView() {
 }
 
 bool WebView::Create(Dialog::SkinWindow& host, const Dialog::SkinRect& rect, std::string_view storageFolder) {
-  if (view_ || !host.Exists())
+  if (view_ || !host.Exists() || TakeViewRefusal())
     return false;
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, (std::string("script-message-received::") + kChannel).c_str(),
@@ -521,6 +533,8 @@ bool WebView::Create(Dialog::SkinWindow& host, const Dialog::SkinRect& rect, std
   Place(rect);
   return true;
 }
+
+void WebView::RefuseNextViews(int count) { g_viewsToRefuse.store(count > 0 ? count : 0); }
 
 void WebView::Destroy() {
   if (view_)

@@ -94,6 +94,9 @@ public:
   bool Create(Dialog::SkinWindow& host, const Dialog::SkinRect& rect, std::string_view storageFolder = {});
   bool Exists() const noexcept { return view_ != nullptr; }
   void Destroy();
+  // For tests: the next `count` calls of Create (in any view) fail as when
+  // no view can be made; 0 ends it. Any thread.
+  static void RefuseNextViews(int count);
 
   // Gives pages of `origin` ("http://host:port") window.external with the
   // methods `names` (case-sensitive), calling `call` for each use. Takes

@@ -7,6 +7,7 @@
 #include "Game/Seams/WebBoxCallbacks.h"
 #include "Game/Web/GWebBox.h"
 #include "Platform/Browser/ScrollBarSize.h"
+#include "Platform/Browser/WebView.h"
 #include "Platform/Dialog/SkinWindow.h"
 
 #include <atomic>
@@ -117,6 +118,53 @@ TEST_F(WebBoxWindow, TheCallbackHearsMadeNavigatedAndClosedOnTheGameThread) {
                                                 {2, 0, "ev", ""},
                                                 {2, 0, "ev", page},
                                                 {1, 0, "ev", ""}}));
+  for (const BoxEvent& e : g_boxEvents)
+    EXPECT_EQ(e.thread, std::this_thread::get_id());
+}
+
+TEST_F(WebBoxWindow, ABoxWhoseViewCannotBeMadeStaysOpenWithoutAPage) {
+  const std::string page = Page("nv.html", "<html><body>nv</body></html>");
+  g_boxEvents.clear();
+  Browser::WebView::RefuseNextViews(1);
+  struct Unrefuse {
+    ~Unrefuse() { Browser::WebView::RefuseNextViews(0); }
+  } unrefuse;
+  const int asked = NewBox("nv", 0, 0, 300, 200, page, "EventCallBack=" + WebBoxCallbacks::Register(&RecordBoxEvent));
+  ASSERT_EQ(asked, 1);
+  // Shown at once at its size, centred: no page will load to show it.
+  const int id = WaitShown("nv");
+  ASSERT_NE(id, 0);
+  GWebBoxMgr::BoxInfo info = Info(id);
+  EXPECT_EQ(info.x, 250);
+  EXPECT_EQ(info.y, 200);
+  EXPECT_EQ(info.width, 300);
+  EXPECT_EQ(info.height, 200);
+  EXPECT_EQ(info.address, "");
+  ASSERT_TRUE(PumpUntil([&] { return g_boxEvents.size() >= 2; }));
+  EXPECT_EQ(g_boxEvents, (std::vector<BoxEvent>{{0, 0, "nv", ""}, {2, 0, "nv", page}}));
+  // Asked for again by name: moved, and its navigation reports 0.
+  ASSERT_EQ(NewBox("nv", 10, 20, 320, 240, ""), 1);
+  ASSERT_TRUE(PumpUntil([&] { return g_boxEvents.size() >= 3; }));
+  EXPECT_EQ(g_boxEvents.back(), (BoxEvent{2, 0, "nv", "about:blank"}));
+  ASSERT_TRUE(Settled(id));
+  info = Info(id);
+  EXPECT_EQ(info.x, 10);
+  EXPECT_EQ(info.y, 20);
+  EXPECT_EQ(info.width, 320);
+  EXPECT_EQ(info.height, 240);
+  bool hasBrowser = true;
+  WithBox(id, [&](GWebBox& box) { hasBrowser = box.HasBrowser(); });
+  EXPECT_FALSE(hasBrowser);
+  // The next box has its view again.
+  ASSERT_EQ(NewBox("nv2", 0, 0, 300, 200, page), 1);
+  const int next = WaitShown("nv2");
+  ASSERT_NE(next, 0);
+  EXPECT_TRUE(PumpUntil([&] { return Info(next).address == page; }));
+  ASSERT_EQ(Boxes().CloseWebBox("nv"), 1);
+  ASSERT_TRUE(WaitGone(id));
+  ASSERT_TRUE(PumpUntil([&] { return g_boxEvents.size() >= 4; }));
+  EXPECT_EQ(g_boxEvents.back(), (BoxEvent{1, 0, "nv", ""}));
+  EXPECT_EQ(g_boxEvents.size(), 4u);
   for (const BoxEvent& e : g_boxEvents)
     EXPECT_EQ(e.thread, std::this_thread::get_id());
 }
