@@ -429,12 +429,14 @@ bool HeadlessDriver::ClickInside(Wnd::MainWindow& window, const Line& line, std:
       if (item->isHot && text == wanted)
         found = item;
     }
-    const int32_t y = found != nullptr ? found->GetY() - edit->GetScrollPos() + found->height / 2 : -1;
-    if (found == nullptr || y < 0 || y >= edit->GetSizeM().height) {
+    // The item's centre as the edit's own hit test maps it (its margins
+    // and scrolling included): a short item is missed otherwise.
+    const RDPoint centre = found != nullptr ? edit->GetItemCentre(*found) : RDPoint{0, -1};
+    if (found == nullptr || centre.y < 0 || centre.y >= edit->GetSizeM().height) {
       reason = "no item shown as " + line.rest.substr(first);
       return false;
     }
-    at = edit->GetPosInScreenM(found->x + found->width / 2, y);
+    at = edit->GetPosInScreenM(centre.x, centre.y);
   } else {
     auto* list = dynamic_cast<RDWnd2DListBoxCL*>(wnd);
     int64_t row = 0;

@@ -1065,17 +1065,21 @@ void DemoGate::TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId) {
   if (!npc.road.empty())
     text += " " + npc.road;
   // The NPC's quests as the talk's rows: 1 to hand in, 2 to take, 3 in
-  // progress; handed-in ones are not listed.
+  // progress; handed-in ones are not listed. Those to hand in come first,
+  // then those in progress, then those to take.
   std::string rows;
   size_t count = 0;
-  for (const auto& quest : world_.quests) {
-    if (quest.npcTemplate != npc.templateId || r.questsDone.count(quest.id) != 0)
-      continue;
-    const auto held = r.quests.find(quest.id);
-    const int state = held == r.quests.end() ? 2 : held->second >= quest.count ? 1 : 3;
-    const std::string p = " f7[0].f2[" + N(count++) + "].";
-    rows += p + "f1=" + Quoted(quest.name) + p + "f2=" + N(quest.id) + p + "f3=" + N(uint64_t(state));
-  }
+  for (const int listed : {1, 3, 2})
+    for (const auto& quest : world_.quests) {
+      if (quest.npcTemplate != npc.templateId || r.questsDone.count(quest.id) != 0)
+        continue;
+      const auto held = r.quests.find(quest.id);
+      const int state = held == r.quests.end() ? 2 : held->second >= quest.count ? 1 : 3;
+      if (state != listed)
+        continue;
+      const std::string p = " f7[0].f2[" + N(count++) + "].";
+      rows += p + "f1=" + Quoted(quest.name) + p + "f2=" + N(quest.id) + p + "f3=" + N(uint64_t(state));
+    }
   if (count != 0)
     rows = " f6=1 f7[0].f1=" + N(count) + rows;
   Send(out, c, "3:134 f3=" + N(npcId) + " f4=" + N(text.size()) + " f5=" + Hex(text) + rows);
