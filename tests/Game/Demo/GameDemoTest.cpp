@@ -632,10 +632,11 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // The shop's goods reached the window that shows them.
   EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
   // The elder's greeting in its talk bubble, its face code drawn as the
-  // face's picture (ChatFace.xml), not as text.
-  DemoShot bought;
-  ASSERT_TRUE(bought.Load(root_ / "10-bought.png"));
-  EXPECT_TRUE(ShowsPicture(bought, Demo::DemoChatFace(0)));
+  // face's picture (ChatFace.xml), not as text (as soon as the talk window
+  // over it has gone: the bubble shows for ten seconds).
+  DemoShot greeting;
+  ASSERT_TRUE(greeting.Load(root_ / "greeting.png"));
+  EXPECT_TRUE(ShowsPicture(greeting, Demo::DemoChatFace(0)));
   EXPECT_FALSE(ShowsPicture(chat, Demo::DemoChatFace(0))) << "no face before the greeting";
 
   // The elder's talk set flag 9 of the role's event flags: bit 1 of byte 1.

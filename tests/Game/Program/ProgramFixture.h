@@ -102,6 +102,16 @@ inline uint32_t WindowPictureFill(uint32_t id) {
   return it == fills.end() ? 0 : it->second;
 }
 
+// The window's place as the driver's last "windows" listing prints it.
+inline bool LastWindowPlace(const std::string& out, const std::string& path, int32_t& x, int32_t& y, int32_t& w,
+                            int32_t& h) {
+  const size_t at = out.rfind("window " + path + " ");
+  if (at == std::string::npos)
+    return false;
+  std::istringstream line(out.substr(at + 8 + path.size()));
+  return bool(line >> x >> y >> w >> h);
+}
+
 // Two colours within 8 of each other in every channel (blending and
 // rounding on the way to the screen).
 inline bool NearColour(uint32_t a, uint32_t b) {

@@ -15,23 +15,6 @@ using gameprogram::Picture;
 using gameprogram::ProgramTest;
 using gameprogram::ReadAll;
 
-// The fill colour of a window picture, as the game folder has it.
-uint32_t PortraitPictureFill(uint32_t id) {
-  for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
-    if (image.id == id && image.picture.width > 2 && image.picture.height > 2)
-      return image.picture.argb[size_t(image.picture.width) * (image.picture.height / 2) + image.picture.width / 2];
-  return 0;
-}
-
-// The window's place as the driver's last "windows" listing prints it.
-bool PortraitPlaceOf(const std::string& out, const std::string& path, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
-  const size_t at = out.rfind("window " + path + " ");
-  if (at == std::string::npos)
-    return false;
-  std::istringstream line(out.substr(at + 8 + path.size()));
-  return bool(line >> x >> y >> w >> h);
-}
-
 class PortraitPixels : public ProgramTest {
 protected:
   PortraitPixels() : ProgramTest("portrait-pixels-") {}
@@ -99,15 +82,16 @@ TEST_F(PortraitPixels, FiveBuffIconsAndTheOpenMenu) {
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;
   Picture shot;
   ASSERT_TRUE(shot.Load(root_ / "PortraitBuffs.png")) << out;
-  const uint32_t icon = PortraitPictureFill(1991000788);
-  const uint32_t menu = PortraitPictureFill(1991000782);
+  const uint32_t icon = gameprogram::WindowPictureFill(1991000788);
+  const uint32_t menu = gameprogram::WindowPictureFill(1991000782);
   ASSERT_TRUE(icon && menu);
   int32_t px = 0, py = 0, pw = 0, ph = 0;
-  ASSERT_TRUE(PortraitPlaceOf(out, "GameMainInterface\\PlayerHeaderInfo", px, py, pw, ph)) << out;
+  ASSERT_TRUE(gameprogram::LastWindowPlace(out, "GameMainInterface\\PlayerHeaderInfo", px, py, pw, ph)) << out;
   // The menu under the button, at (77, 72) of the portrait, over the first
   // icons.
   int32_t mx = 0, my = 0, mw = 0, mh = 0;
-  ASSERT_TRUE(PortraitPlaceOf(out, "GameMainInterface\\PlayerHeaderInfo\\AttackMode", mx, my, mw, mh)) << out;
+  ASSERT_TRUE(gameprogram::LastWindowPlace(out, "GameMainInterface\\PlayerHeaderInfo\\AttackMode", mx, my, mw, mh))
+      << out;
   EXPECT_EQ(mx - px, PlayerHeaderInfo::kMenuX);
   EXPECT_EQ(my - py, PlayerHeaderInfo::kMenuY);
   EXPECT_TRUE(gameprogram::NearColour(shot.At(uint32_t(mx + 1), uint32_t(my + mh - 2)), menu))
@@ -117,7 +101,7 @@ TEST_F(PortraitPixels, FiveBuffIconsAndTheOpenMenu) {
   for (int j = 0; j < 5; ++j) {
     int32_t x = 0, y = 0, w = 0, h = 0;
     const std::string path = "GameMainInterface\\PlayerHeaderInfo\\BuffInfo" + std::to_string(j);
-    ASSERT_TRUE(PortraitPlaceOf(out, path, x, y, w, h)) << path << "\n" << out;
+    ASSERT_TRUE(gameprogram::LastWindowPlace(out, path, x, y, w, h)) << path << "\n" << out;
     EXPECT_EQ(x - px, PlayerHeaderInfo::kIconLeft + PlayerHeaderInfo::kIconStepX * j) << j;
     EXPECT_EQ(y - py, PlayerHeaderInfo::kIconTop) << j;
     if (x + 8 >= mx + mw)

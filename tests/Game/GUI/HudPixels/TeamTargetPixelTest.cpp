@@ -15,21 +15,6 @@ using gameprogram::Picture;
 using gameprogram::ProgramTest;
 using gameprogram::ReadAll;
 
-uint32_t TeamPictureFill(uint32_t id) {
-  for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
-    if (image.id == id && image.picture.width > 2 && image.picture.height > 2)
-      return image.picture.argb[size_t(image.picture.width) * (image.picture.height / 2) + image.picture.width / 2];
-  return 0;
-}
-
-bool TeamPlaceOf(const std::string& out, const std::string& path, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
-  const size_t at = out.rfind("window " + path + " ");
-  if (at == std::string::npos)
-    return false;
-  std::istringstream line(out.substr(at + 8 + path.size()));
-  return bool(line >> x >> y >> w >> h);
-}
-
 class TeamTargetPixels : public ProgramTest {
 protected:
   TeamTargetPixels() : ProgramTest("team-target-pixels-") {}
@@ -97,17 +82,17 @@ TEST_F(TeamTargetPixels, TeamOfThreeBesideATargetedMonster) {
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;
   Picture shot;
   ASSERT_TRUE(shot.Load(root_ / "TeamAndTarget.png")) << out;
-  const uint32_t member = TeamPictureFill(1991000900);
-  const uint32_t target = TeamPictureFill(1991000902);
+  const uint32_t member = gameprogram::WindowPictureFill(1991000900);
+  const uint32_t target = gameprogram::WindowPictureFill(1991000902);
   ASSERT_TRUE(member && target);
 
   // The target top centre, its frame drawn.
   int32_t tx = 0, ty = 0, tw = 0, th = 0;
-  ASSERT_TRUE(TeamPlaceOf(out, "OtherRoleHeadInfo", tx, ty, tw, th)) << out;
+  ASSERT_TRUE(gameprogram::LastWindowPlace(out, "OtherRoleHeadInfo", tx, ty, tw, th)) << out;
   EXPECT_EQ(ty, 0);
   EXPECT_EQ(tx, (int32_t(shot.width) - tw) / 2);
   int32_t fx = 0, fy = 0, fw = 0, fh = 0;
-  ASSERT_TRUE(TeamPlaceOf(out, "OtherRoleHeadInfo\\GUI_2", fx, fy, fw, fh)) << out;
+  ASSERT_TRUE(gameprogram::LastWindowPlace(out, "OtherRoleHeadInfo\\GUI_2", fx, fy, fw, fh)) << out;
   EXPECT_TRUE(gameprogram::NearColour(shot.At(uint32_t(fx + fw - 3), uint32_t(fy + fh - 3)), target))
       << std::hex << shot.At(uint32_t(fx + fw - 3), uint32_t(fy + fh - 3));
 
@@ -116,7 +101,8 @@ TEST_F(TeamTargetPixels, TeamOfThreeBesideATargetedMonster) {
   int32_t y0 = 0;
   for (int j = 0; j < 2; ++j) {
     int32_t x = 0, y = 0, w = 0, h = 0;
-    ASSERT_TRUE(TeamPlaceOf(out, column + std::to_string(j) + "\\GUI_2", x, y, w, h)) << j << "\n" << out;
+    ASSERT_TRUE(gameprogram::LastWindowPlace(out, column + std::to_string(j) + "\\GUI_2", x, y, w, h)) << j << "\n"
+                                                                                                       << out;
     EXPECT_TRUE(gameprogram::NearColour(shot.At(uint32_t(x + w - 3), uint32_t(y + h - 3)), member))
         << j << " " << std::hex << shot.At(uint32_t(x + w - 3), uint32_t(y + h - 3));
     if (j == 0)
