@@ -259,10 +259,13 @@ TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows
   // The screen stays while the server holds the second pack; its text comes
   // with the download thread's first report, which a busy machine delays, so
   // the picture is taken again a few times.
-  ASSERT_TRUE(Start(game, "wait 1000\nshot loading0\nwait 2000\nshot loading1\nwait 4000\nshot loading2\n", "run"));
+  ASSERT_TRUE(Start(game,
+                    "wait 1000\nshot loading0\nwait 2000\nshot loading1\nwait 4000\nshot loading2\n"
+                    "wait 8000\nshot loading3\nwait 16000\nshot loading4\n",
+                    "run"));
   // The first picture that shows the text below the bar, once whole.
   FramePicture shot;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 5; ++i) {
     const fs::path file = shots / ("loading" + std::to_string(i) + ".png");
     shot = FramePicture();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
