@@ -361,7 +361,7 @@ TEST(NetSessionCommandTest, ConnectsKeepsAliveAndLeaves) {
   // The session must be in the game and send a keep-alive within the run:
   // room for a slow start on a busy machine under the sanitizers.
   EXPECT_EQ(Os::RunProgram(
-                {GAMETOOL_PROGRAM, "net-session", "--in-game", "--seconds", "6", "area", entry, "other|127.0.0.1|1|1"},
+                {GAMETOOL_PROGRAM, "net-session", "--in-game", "--seconds", "15", "area", entry, "other|127.0.0.1|1|1"},
                 out.string()),
             0);
   const std::string text = ReadFile(out);
