@@ -102,6 +102,27 @@ inline uint32_t WindowPictureFill(uint32_t id) {
   return it == fills.end() ? 0 : it->second;
 }
 
+// The driver's road from the start screen into the world as "UserA" with
+// the first role, for a gate that accepts it.
+inline constexpr char kDriverIntoTheWorld[] =
+    "expect PKNotic 30000\n"
+    "click PKNotic\\Btn\n"
+    "gone PKNotic\n"
+    "wait 100\n"
+    "click ServerSelect\\ServerBtn0\n"
+    "gone ServerSelect 30000\n"
+    "expect LoginGUI 30000\n"
+    "wait 500\n"
+    "type UserA\n"
+    "click LoginGUI\\LoginPassWord\n"
+    "type pass1\n"
+    "key ENTER\n"
+    "gone LoginGUI 30000\n"
+    "expect SelectRole 30000\n"
+    "wait 2000\n"
+    "click SelectRole\\EnterGame\n"
+    "gone SelectRole 60000\n";
+
 // The window's place as the driver's last "windows" listing prints it.
 inline bool LastWindowPlace(const std::string& out, const std::string& path, int32_t& x, int32_t& y, int32_t& w,
                             int32_t& h) {

@@ -69,40 +69,23 @@ TEST_F(MiniMapPixels, TheTownAroundThePlayerWithTwoPlayersAndTheWorldMap) {
   options.world = true;
   options.servers = {GateEntry()};
   WriteFolder(options);
-  const std::string out =
-      Run("expect PKNotic 30000\n"
-          "click PKNotic\\Btn\n"
-          "gone PKNotic\n"
-          "wait 100\n"
-          "click ServerSelect\\ServerBtn0\n"
-          "gone ServerSelect 30000\n"
-          "expect LoginGUI 30000\n"
-          "wait 500\n"
-          "type UserA\n"
-          "click LoginGUI\\LoginPassWord\n"
-          "type pass1\n"
-          "key ENTER\n"
-          "gone LoginGUI 30000\n"
-          "expect SelectRole 30000\n"
-          "wait 2000\n"
-          "click SelectRole\\EnterGame\n"
-          "gone SelectRole 60000\n"
-          "expect GameMainInterface 600000\n"
-          // The packs of the pictures arrive and are drawn.
-          "settle 300000\n"
-          "windows\n"
-          "shot MiniMap\n"
-          "open WorldMapWnd\n"
-          "expect WorldMapWnd\n"
-          "settle 300000\n"
-          "windows\n"
-          "shot WorldMap\n"
-          "key ESCAPE\n"
-          "gone WorldMapWnd 10000\n"
-          "send 3:20 f1=3\n"
-          "wait 500\n"
-          "quit\n",
-          600000);
+  const std::string out = Run(std::string(gameprogram::kDriverIntoTheWorld) +
+                                  "expect GameMainInterface 600000\n"
+                                  // The packs of the pictures arrive and are drawn.
+                                  "settle 300000\n"
+                                  "windows\n"
+                                  "shot MiniMap\n"
+                                  "open WorldMapWnd\n"
+                                  "expect WorldMapWnd\n"
+                                  "settle 300000\n"
+                                  "windows\n"
+                                  "shot WorldMap\n"
+                                  "key ESCAPE\n"
+                                  "gone WorldMapWnd 10000\n"
+                                  "send 3:20 f1=3\n"
+                                  "wait 500\n"
+                                  "quit\n",
+                              600000);
   ASSERT_TRUE(ended_);
   EXPECT_EQ(exitCode_, 0) << out << ReadAll(Err());
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;

@@ -47,35 +47,19 @@ TEST_F(TeamTargetPixels, TeamOfThreeBesideATargetedMonster) {
   options.servers = {GateEntry()};
   WriteFolder(options);
   const std::string out =
-      Run("expect PKNotic 30000\n"
-          "click PKNotic\\Btn\n"
-          "gone PKNotic\n"
-          "wait 100\n"
-          "click ServerSelect\\ServerBtn0\n"
-          "gone ServerSelect 30000\n"
-          "expect LoginGUI 30000\n"
-          "wait 500\n"
-          "type UserA\n"
-          "click LoginGUI\\LoginPassWord\n"
-          "type pass1\n"
-          "key ENTER\n"
-          "gone LoginGUI 30000\n"
-          "expect SelectRole 30000\n"
-          "wait 2000\n"
-          "click SelectRole\\EnterGame\n"
-          "gone SelectRole 60000\n"
-          "expect GameMainInterface 600000\n"
-          "expect GameMainInterface\\TeamMemberWindow\\TeamMemberWindow_Empty\\TEAMROLE_1 60000\n"
-          "wait 1000\n"
-          "click-role 2305843009213693999\n"
-          "expect OtherRoleHeadInfo 30000\n"
-          // The packs of the pictures arrive meanwhile.
-          "wait 5000\n"
-          "windows\n"
-          "shot TeamAndTarget\n"
-          "send 3:20 f1=3\n"
-          "wait 500\n"
-          "quit\n",
+      Run(std::string(gameprogram::kDriverIntoTheWorld) +
+              "expect GameMainInterface 600000\n"
+              "expect GameMainInterface\\TeamMemberWindow\\TeamMemberWindow_Empty\\TEAMROLE_1 60000\n"
+              "wait 1000\n"
+              "click-role 2305843009213693999\n"
+              "expect OtherRoleHeadInfo 30000\n"
+              // The packs of the pictures arrive meanwhile.
+              "wait 5000\n"
+              "windows\n"
+              "shot TeamAndTarget\n"
+              "send 3:20 f1=3\n"
+              "wait 500\n"
+              "quit\n",
           600000);
   ASSERT_TRUE(ended_);
   EXPECT_EQ(exitCode_, 0) << out << ReadAll(Err());
