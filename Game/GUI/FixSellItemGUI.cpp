@@ -71,6 +71,9 @@ FixSellItemGUI::FixSellItemGUI(const std::string& name) : RDWnd2DBaseCL(name, RD
   LoadLayout(name);
   CalSize();
   SetStyleM(kWindowStyle);
+  // The frame picture lets the clicks through to the controls over it.
+  if (RDWndBaseCL* frame = TryFindChildM("GUI_2"))
+    frame->SetMsgEnableM(0);
   if (auto* ok = dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM("OK")))
     ok->AddLButtonUpCB(WndEventCB(this, &FixSellItemGUI::OnOK));
   if (auto* edit = dynamic_cast<RDWnd2DEditCL*>(TryFindChildM("Edit"))) {
