@@ -155,6 +155,9 @@ int32_t FixSellItemGUI::PutItem(ItemGUIDataCL* record) {
     return 1;
   }
   item_.Assign(*record);
+  // The bag marks the cell of the item held here; the dialog's own copy is
+  // not locked.
+  item_.lock = 0;
   item_.Open = 1;
   if (RDItemCtrlCL* slot = Slot())
     slot->SetItem(&item_);

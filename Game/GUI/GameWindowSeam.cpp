@@ -335,6 +335,15 @@ void GameWindowSeam::ChatWindow_AddItemLinkToChatWindow(ChatWindow* chat, uint64
     chat->AddItemLinkToChatWindow(itemId);
 }
 
+void GameWindowSeam::NpcTalk_GetBounds(NpcTalk* window, int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
+  if (window == nullptr || window != GUIFormManager::GetInstance()->GetNpcTalk())
+    return;
+  x = window->GetPosM().x;
+  y = window->GetPosM().y;
+  width = window->GetSizeM().width;
+  height = window->GetSizeM().height;
+}
+
 void GameWindowSeam::FixSellItemGUI_SetMode(FixSellItemGUI* window, int32_t mode) {
   if (window != nullptr && window == GUIFormManager::GetInstance()->GetFixSellItemGUI())
     window->SetMode(mode);

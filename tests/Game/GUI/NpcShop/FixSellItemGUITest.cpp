@@ -150,7 +150,10 @@ TEST_F(FixSellItemGUITest, TheFormOpensItUnderTheDialogueWithTheBagAndItClosesWi
   Form("卖出物品表单");
   FixSellItemGUI* dialog = Dialog();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_NE(Bag(), nullptr);
+  ASSERT_NE(Bag(), nullptr);
+  // The bag beside the dialogue's right edge.
+  EXPECT_EQ(Bag()->GetPosM().x, talk->GetPosM().x + talk->GetSizeM().width);
+  EXPECT_EQ(Bag()->GetPosM().y, talk->GetPosM().y);
   EXPECT_EQ(dialog->GetMode(), FixSellItemGUI::kSell);
   EXPECT_EQ(Price(), "出售价格:");
   EXPECT_EQ(GUIFormManager::GetInstance()->GetCurItemWindow(), ItemWindowBase::kFixSell);
