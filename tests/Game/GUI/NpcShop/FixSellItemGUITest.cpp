@@ -212,6 +212,16 @@ TEST_F(FixSellItemGUITest, ASaleAsksThePriceShowsItAndOkSells) {
   // Nothing held: OK sends nothing more.
   Ok();
   EXPECT_EQ(Requests().size(), 2u);
+
+  // Another item window came to the front: activating the dialog makes a
+  // right click in the bag its own again.
+  GUIFormManager::GetInstance()->OpenItemWindow(ItemWindowBase::kStorage, "");
+  ASSERT_EQ(GUIFormManager::GetInstance()->GetCurItemWindow(), ItemWindowBase::kStorage);
+  Dialog()->OnActiveM(true);
+  EXPECT_EQ(GUIFormManager::GetInstance()->GetCurItemWindow(), ItemWindowBase::kFixSell);
+  // Its Close button closes it.
+  Dialog()->OnClose(EventDataD());
+  EXPECT_EQ(Dialog(), nullptr);
 }
 
 TEST_F(FixSellItemGUITest, OnlyItemInstancesAreAskedAboutAndOnlyLargeIdsSold) {
