@@ -1,4 +1,5 @@
 #include "Game/GUI/GameItemWindowSeam.h"
+#include "Game/GUI/FixSellItemGUI.h"
 
 #include "Game/GUI/ObserverMgr.h"
 #include "Game/GUI/Package.h"
@@ -43,6 +44,11 @@ Package* HeldBag(Package* window) {
   return window != nullptr && window == GUIFormManager::GetInstance()->GetPackage() ? window : nullptr;
 }
 
+// The sale and repair dialog the form manager holds, likewise.
+FixSellItemGUI* HeldFixSell(FixSellItemGUI* window) {
+  return window != nullptr && window == GUIFormManager::GetInstance()->GetFixSellItemGUI() ? window : nullptr;
+}
+
 } // namespace
 
 void GameItemWindowSeam::Package_UpdateDataTOGUI(Package* window) {
@@ -58,4 +64,14 @@ void GameItemWindowSeam::Package_OpenStallWindow(Package* window) {
 void GameItemWindowSeam::Package_ActivePage(Package* window, int32_t page) {
   if (Package* bag = HeldBag(window))
     bag->ActivatePage(page);
+}
+
+void GameItemWindowSeam::FixSellItemGUI_PutItem(FixSellItemGUI* window, ItemGUIDataCL* record) {
+  if (FixSellItemGUI* dialog = HeldFixSell(window))
+    dialog->PutItem(record);
+}
+
+uint64_t GameItemWindowSeam::FixSellItemGUI_GetCurItemId(FixSellItemGUI* window) {
+  FixSellItemGUI* dialog = HeldFixSell(window);
+  return dialog != nullptr ? dialog->GetItemData().ItemGUID : 0;
 }

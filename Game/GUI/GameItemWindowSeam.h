@@ -2,7 +2,8 @@
 // The item windows' seam as far as they are built: the observer hub's
 // item-use list, skill notice and role-property notice (ObserverMgr) and the
 // game's item cell (RDItemCtrlCL) for layout elements of control type 13
-// with its auto-managed record, and the bag (Package). The rest stays with the logging form.
+// with its auto-managed record, the bag (Package) and the sale and repair
+// dialog's bag hand-over (FixSellItemGUI). The rest stays with the logging form.
 //
 // The hub forgets the item-use observers it was given through this seam
 // when the seam goes: records unregister through whatever seam is
@@ -28,4 +29,8 @@ public:
   void Package_UpdateDataTOGUI(Package* window) override;
   void Package_OpenStallWindow(Package* window) override;
   void Package_ActivePage(Package* window, int32_t page) override;
+  // The sale and repair dialog takes a bag item and names the one it holds
+  // (null or another pointer: nothing, 0).
+  void FixSellItemGUI_PutItem(FixSellItemGUI* window, ItemGUIDataCL* record) override;
+  uint64_t FixSellItemGUI_GetCurItemId(FixSellItemGUI* window) override;
 };

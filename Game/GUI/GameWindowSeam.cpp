@@ -17,6 +17,7 @@
 #include "Game/GUI/DefendPanel.h"
 #include "Game/GUI/DefendPsdPanels.h"
 #include "Game/GUI/FangChenMiDlg.h"
+#include "Game/GUI/FixSellItemGUI.h"
 #include "Game/GUI/FriendChatMinWnd.h"
 #include "Game/GUI/GameBattleSetting.h"
 #include "Game/GUI/GameMainBar.h"
@@ -334,6 +335,25 @@ void GameWindowSeam::ChatWindow_AddItemLinkToChatWindow(ChatWindow* chat, uint64
     chat->AddItemLinkToChatWindow(itemId);
 }
 
+void GameWindowSeam::NpcTalk_GetBounds(NpcTalk* window, int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
+  if (window == nullptr || window != GUIFormManager::GetInstance()->GetNpcTalk())
+    return;
+  x = window->GetPosM().x;
+  y = window->GetPosM().y;
+  width = window->GetSizeM().width;
+  height = window->GetSizeM().height;
+}
+
+void GameWindowSeam::FixSellItemGUI_SetMode(FixSellItemGUI* window, int32_t mode) {
+  if (window != nullptr && window == GUIFormManager::GetInstance()->GetFixSellItemGUI())
+    window->SetMode(mode);
+}
+
+void GameWindowSeam::FixSellItemGUI_ShowPrice(FixSellItemGUI* window, int32_t price) {
+  if (window != nullptr && window == GUIFormManager::GetInstance()->GetFixSellItemGUI())
+    window->SetPrice(price);
+}
+
 void GameWindowSeam::Package_MoveTo(Package* window, int32_t x, int32_t y) {
   if (window != nullptr && window == GUIFormManager::GetInstance()->GetPackage())
     window->SetPosM(x, y);
@@ -520,6 +540,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::QuestDlg, SafeMaker<QuestDlg>());
   forms->RegisterCreator(GUIFormWindow::TaskOperationDlg, SafeMaker<TaskOperationDlg>());
   forms->RegisterCreator(GUIFormWindow::NpcTalk, SafeMaker<NpcTalk>());
+  forms->RegisterCreator(GUIFormWindow::FixSellItemGUI, SafeMaker<FixSellItemGUI>());
   forms->RegisterDesktopWindow("VedioSet", DesktopMaker<VedioSet>());
   forms->RegisterDesktopWindow("AudioSet", DesktopMaker<AudioSet>());
   forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());

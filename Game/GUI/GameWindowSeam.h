@@ -83,6 +83,12 @@ public:
   void ChatWindow_StartPrivateChat(ChatWindow* chat, const std::string& name) override;
   void ChatWindow_AddItemLinkToChatWindow(ChatWindow* chat, uint64_t itemId) override;
   void Package_MoveTo(Package* window, int32_t x, int32_t y) override;
+  // The held NPC dialogue's place and size (another pointer: unchanged).
+  void NpcTalk_GetBounds(NpcTalk* window, int32_t& x, int32_t& y, int32_t& width, int32_t& height) override;
+  // The held sale and repair dialog's mode and price (another pointer:
+  // nothing).
+  void FixSellItemGUI_SetMode(FixSellItemGUI* window, int32_t mode) override;
+  void FixSellItemGUI_ShowPrice(FixSellItemGUI* window, int32_t price) override;
   bool ChatWindow_IsInputEditActive(ChatWindow* chat) override;
   bool ChatWindow_IsInputTextEmpty(ChatWindow* chat) override;
   SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;

@@ -447,6 +447,11 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       }
       case 48: ItemQuery(out, connection, static_cast<const CClientGS::ItemLinkReq*>(record)->itemId); break;
       case 84: Buy(out, connection, *role, record); break;
+      case 133: NpcOption(out, connection, record); break;
+      case 86:
+        SellPrice(out, connection, *role, static_cast<const CClientGS::ItemSellPriceReq*>(record)->itemId);
+        break;
+      case 85: Sell(out, connection, *role, static_cast<const CClientGS::ItemSellReq*>(record)->itemId); break;
       case 36: {
         const auto* m = static_cast<const CClientGS::ItemMoveReq*>(record);
         MoveItem(out, connection, *role, m->itemId, m->slot);
@@ -1062,6 +1067,8 @@ void DemoGate::TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId) {
   std::string text = npc.talk.empty() ? npc.name + ": welcome, " + r.name + "." : npc.talk;
   if (npc.shopId != 0)
     text += " <@Shop " + N(npc.shopId) + " *01*Buy something>";
+  if (npc.shopId != 0)
+    text += " <@SellItem#1 *02*Sell something>";
   if (!npc.road.empty())
     text += " " + npc.road;
   // The NPC's quests as the talk's rows: 1 to hand in, 2 to take, 3 in
@@ -1121,6 +1128,39 @@ void DemoGate::Buy(Outbox& out, int c, Role& r, const void* record) {
   AddToBag(packed, c, r, goods.templateId, count);
   for (Out& o : packed)
     later_.push_back({NowMs() + kPackingMs, std::move(o)});
+}
+
+void DemoGate::NpcOption(Outbox& out, int c, const void* record) {
+  const auto* m = static_cast<const CClientGS::NpcTalkReq*>(record);
+  if (Field(m->commandText, sizeof m->commandText) == "SellItem#1")
+    Send(out, c, "3:30 f1=" + Quoted("卖出物品表单") + " f2=0");
+}
+
+uint32_t DemoGate::SalePrice(uint16_t templateId) const {
+  for (const auto& npc : world_.npcs)
+    for (const auto& goods : npc.goods)
+      if (goods.templateId == templateId)
+        return goods.price / 2;
+  return 0;
+}
+
+void DemoGate::SellPrice(Outbox& out, int c, Role& r, uint64_t itemId) {
+  const auto item = r.items.find(itemId);
+  // Not the role's: the price cannot be told (-1).
+  const uint32_t price = item == r.items.end() ? 0xFFFFFFFFu : SalePrice(item->second.templateId) * item->second.count;
+  Send(out, c, "3:87 f1=" + N(itemId) + " f2=" + N(uint64_t(price)));
+}
+
+void DemoGate::Sell(Outbox& out, int c, Role& r, uint64_t itemId) {
+  const auto item = r.items.find(itemId);
+  if (item == r.items.end() || item->second.site < 22 || item->second.site > 221)
+    return;
+  const uint64_t price = uint64_t(SalePrice(item->second.templateId)) * item->second.count;
+  r.items.erase(item);
+  bagRecords_.erase(itemId);
+  Send(out, c, "3:35 f1=" + N(itemId));
+  r.gold += price;
+  Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(price));
 }
 
 void DemoGate::PickUp(Outbox& out, int c, Role& r) {

@@ -240,6 +240,14 @@ private:
   static void ServePage(GameTools::ScriptedConnection& connection);
   void TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId);
   void Buy(Outbox& out, int c, Role& r, const void* record);
+  // 3:133 "SellItem#1": the sale form (3:30 "卖出物品表单").
+  void NpcOption(Outbox& out, int c, const void* record);
+  // 3:86: half the shop's price of the item's template (times its count),
+  // -1 for an item the role does not have; 3:85: the bag item gone (3:35)
+  // and the price in gold (3:145).
+  void SellPrice(Outbox& out, int c, Role& r, uint64_t itemId);
+  void Sell(Outbox& out, int c, Role& r, uint64_t itemId);
+  uint32_t SalePrice(uint16_t templateId) const;
   void PickUp(Outbox& out, int c, Role& r);
   void AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count);
   // 3:36 inside the bag or to an equipment site: a move (3:38 kind 0), a

@@ -750,6 +750,33 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_TRUE(counted) << out;
     EXPECT_NE(log.find(" 3:41 "), std::string::npos) << log;
   }
+  // The potion sold to the elder: the talk's sale option, the sale dialog
+  // at the talk's left edge just below it, the price asked (half the shop's
+  // 10) and shown, the sale confirmed in its box and sent; the bag without
+  // the potion after it.
+  {
+    EXPECT_NE(log.find(" 3:133 NpcTalkReq f1=3458764513820540929 f2=\"SellItem#1\""), std::string::npos) << log;
+    EXPECT_NE(log.find(" 3:86 ItemSellPriceReq f1="), std::string::npos) << log;
+    EXPECT_NE(log.find(" 3:85 ItemSellReq f1="), std::string::npos) << log;
+    Rect talk, sale, ok;
+    ASSERT_TRUE(LastWindowRect(out, "FixSellItemGUI", sale)) << out;
+    ASSERT_TRUE(LastWindowRect(out, "FixSellItemGUI\\OK", ok)) << out;
+    ASSERT_TRUE(LastWindowRect(out, "NpcTalk", talk)) << out;
+    EXPECT_EQ(sale.x, talk.x);
+    EXPECT_EQ(sale.y, talk.y + talk.h);
+    EXPECT_EQ(WindowText(out, "FixSellItemGUI\\Edit", 0), reinterpret_cast<const char*>(u8"售出价格：5")) << out;
+    // The shot shows the dialog's OK button as the folder draws it.
+    DemoShot shot;
+    ASSERT_TRUE(shot.Load(root_ / "sale.png"));
+    const GameTools::Picture button =
+        Demo::DemoButton(uint16_t(ok.w), uint16_t(ok.h), Demo::DemoFolderIds::kButtonTint, 0);
+    int same = 0;
+    for (int32_t y = 2; y < ok.h - 2; ++y)
+      for (int32_t x = 2; x < ok.w - 2; ++x)
+        same += (shot.At(ok.x + x, ok.y + y) & 0xFFFFFF) == (button.At(x, y) & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GT(same, (ok.w - 4) * (ok.h - 4) * 8 / 10);
+    EXPECT_EQ(bags.back().find("=1x"), std::string::npos) << bags.back();
+  }
   // The server's boxes answered: the second button's position, the typed text.
   EXPECT_NE(log.find("3:199 MessageBoxReq f1=501 f2=1"), std::string::npos) << log;
   EXPECT_NE(log.find("3:197 InputBoxReq f1=502 f2=\"meadow\""), std::string::npos) << log;
