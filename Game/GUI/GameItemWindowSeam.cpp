@@ -1,5 +1,6 @@
 #include "Game/GUI/GameItemWindowSeam.h"
 
+#include "Game/GUI/NpcShop.h"
 #include "Game/GUI/ObserverMgr.h"
 #include "Game/GUI/Package.h"
 #include "Game/GUI/RDItemCtrlCL.h"
@@ -58,4 +59,25 @@ void GameItemWindowSeam::Package_OpenStallWindow(Package* window) {
 void GameItemWindowSeam::Package_ActivePage(Package* window, int32_t page) {
   if (Package* bag = HeldBag(window))
     bag->ActivatePage(page);
+}
+
+namespace {
+
+NpcShop* HeldShop(NpcShop* window) {
+  return window != nullptr && window == GUIFormManager::GetInstance()->GetNpcShop() ? window : nullptr;
+}
+
+} // namespace
+
+void GameItemWindowSeam::NpcShop_SetGoodsList(NpcShop* window, int32_t entryCount,
+                                              const std::vector<uint32_t>& prices) {
+  if (NpcShop* shop = HeldShop(window)) {
+    shop->SetGoodsCount(entryCount);
+    shop->SetPrices(prices.data(), prices.size());
+  }
+}
+
+void GameItemWindowSeam::NpcShop_ShowPage(NpcShop* window, uint16_t shopId) {
+  if (NpcShop* shop = HeldShop(window))
+    shop->ShowPage(shopId);
 }

@@ -2,7 +2,7 @@
 // The item windows' seam as far as they are built: the observer hub's
 // item-use list, skill notice and role-property notice (ObserverMgr) and the
 // game's item cell (RDItemCtrlCL) for layout elements of control type 13
-// with its auto-managed record, and the bag (Package). The rest stays with the logging form.
+// with its auto-managed record, the bag (Package) and the NPC shop (NpcShop). The rest stays with the logging form.
 //
 // The hub forgets the item-use observers it was given through this seam
 // when the seam goes: records unregister through whatever seam is
@@ -28,4 +28,8 @@ public:
   void Package_UpdateDataTOGUI(Package* window) override;
   void Package_OpenStallWindow(Package* window) override;
   void Package_ActivePage(Package* window, int32_t page) override;
+  // The NPC shop's goods and the shop shown (null or a shop the form
+  // manager no longer holds: nothing).
+  void NpcShop_SetGoodsList(NpcShop* window, int32_t entryCount, const std::vector<uint32_t>& prices) override;
+  void NpcShop_ShowPage(NpcShop* window, uint16_t shopId) override;
 };
