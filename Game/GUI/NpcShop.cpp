@@ -75,13 +75,16 @@ NpcShop::NpcShop(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop(), 
   for (int32_t i = 0; i < ItemGUIDataStore::kShopGoodsCount + ItemGUIDataStore::kShopBuyBackCount; ++i)
     records[i].Open = 1;
   for (int32_t i = 0; i < kSlotsPerPage; ++i) {
+    // The slot's number in the window's parameter (the cell keeps it in its
+    // own too, as item cells do).
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM(SlotChild("Item", i)))) {
-      cell->SetParam(uint32_t(i));
+      cell->RDWndBaseCL::SetParam(uint32_t(i));
+      cell->SetParam(i);
       cell->SetRBtnUse(0);
       cell->AddLButtonUpCB(WndEventCB(this, &NpcShop::OnSlotLButtonUp));
     }
     if (auto* image = dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM(SlotChild("Image", i)))) {
-      image->SetParam(uint32_t(i));
+      image->RDWndBaseCL::SetParam(uint32_t(i));
       image->AddLButtonUpCB(WndEventCB(this, &NpcShop::OnSlotLButtonUp));
     }
   }
@@ -91,7 +94,7 @@ NpcShop::NpcShop(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop(), 
   for (const char* stem : {"Name", "Price"})
     for (int32_t i = 0; i < kSlotsPerPage; ++i)
       if (RDWndBaseCL* field = TryFindChildM(SlotChild(stem, i))) {
-        field->SetParam(uint32_t(i));
+        field->RDWndBaseCL::SetParam(uint32_t(i));
         field->SetTextM("");
         field->SetEnableM(false);
         field->SetMsgEnableM(0);
@@ -305,7 +308,7 @@ void NpcShop::OnSlotLButtonUp(EventDataD event) {
   RD_TRY
   if (!ReleasedInsideSender(event) || event.sender == nullptr)
     return;
-  const int32_t slot = int32_t(static_cast<RDWnd2DBaseCL*>(event.sender)->GetParam());
+  const int32_t slot = int32_t(event.sender->RDWndBaseCL::GetParam());
   if (slot < 0 || slot >= kSlotsPerPage)
     return;
   selected_ = slot;
