@@ -72,6 +72,7 @@ NpcShop* HeldShop(NpcShop* window) {
 void GameItemWindowSeam::NpcShop_SetGoodsList(NpcShop* window, int32_t entryCount,
                                               const std::vector<uint32_t>& prices) {
   if (NpcShop* shop = HeldShop(window)) {
+    shop->LeaveInstancePage();
     shop->SetGoodsCount(entryCount);
     shop->SetPrices(prices.data(), prices.size());
   }

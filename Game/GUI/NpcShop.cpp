@@ -12,7 +12,6 @@
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataCL.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
-#include "Game/Data/Tools.h"
 #include "Game/Data/WindowPattern.h"
 #include "Game/GUI/HyperLinkHelper.h"
 #include "Game/GUI/LogicalScreen.h"
@@ -68,7 +67,8 @@ NpcShop::NpcShop(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop(), 
   }
   if (RDWndBaseCL* frame = TryFindChildM("GUI_2"))
     frame->SetMsgEnableM(0);
-  Tools::ModifyWndProperty(this, Tools::kWndDrag | Tools::kWndCloseByESC, 0, 0, 0, 0);
+  SetDragable();
+  SetCloseByESCM(true);
 
   // Empty records show as empty cells, not closed ones.
   NpcShopGUIDataCL* records = ShopRecords();
@@ -144,8 +144,11 @@ ItemGUIDataCL* NpcShop::SlotRecord(int32_t slot) const {
 void NpcShop::SetGoodsCount(int32_t count) {
   RD_TRY
   pageCount_ = ShopPagesOf(count);
-  if (mode_ == Mode::Goods)
+  if (mode_ == Mode::Goods) {
     goodsPageCount_ = pageCount_;
+    // A shorter list than the one shown: its last page.
+    page_ = std::clamp(page_, 0, std::max(pageCount_ - 1, 0));
+  }
   RD_CATCH("NpcShop::SetGoodsCount")
 }
 
@@ -408,14 +411,24 @@ void NpcShop::OnInstancePage(EventDataD event) {
     return;
   MarkTabs(false);
   page_ = 0;
-  // The mode changes when the answer comes.
+  // The goods of the page a buy would take show until the answer comes and
+  // the mode changes.
+  ShowPageLine();
+  ShowItems();
   RequestInstancePage(shopId_, 0, kSlotsPerPage);
   RD_CATCH("NpcShop::OnInstancePage")
 }
 
 void NpcShop::OnShopPage(EventDataD event) {
   RD_TRY
-  if (!ReleasedInsideSender(event) || mode_ != Mode::Instance)
+  if (ReleasedInsideSender(event))
+    LeaveInstancePage();
+  RD_CATCH("NpcShop::OnShopPage")
+}
+
+void NpcShop::LeaveInstancePage() {
+  RD_TRY
+  if (mode_ != Mode::Instance)
     return;
   mode_ = Mode::Goods;
   MarkTabs(true);
@@ -429,7 +442,7 @@ void NpcShop::OnShopPage(EventDataD event) {
   ShowPage(shopId_);
   ClearInstanceItems();
   GameItemData::GetInstance()->SetNeedUpdate();
-  RD_CATCH("NpcShop::OnShopPage")
+  RD_CATCH("NpcShop::LeaveInstancePage")
 }
 
 void NpcShop::OnClose(EventDataD event) {

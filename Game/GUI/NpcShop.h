@@ -57,7 +57,7 @@ public:
 
   // ---- what the network handlers call ----
   // Page count from the entry count (at most 96), in pages of 8; in goods
-  // mode the goods page count too.
+  // mode the goods page count too, and a page beyond it becomes the last.
   void SetGoodsCount(int32_t count);
   // The goods prices (goods mode, at most 96 used) or the instance page's
   // (instance mode, at most 8); the rest stay as they were.
@@ -78,6 +78,10 @@ public:
   // Enters instance mode for the answer of `count` entries from `start`
   // of `total`: pages of 8, the arrows by position, bound gold off.
   void EnterInstancePage(int32_t total, int32_t start, int32_t count);
+  // Back to the goods list from the instance page: its page count, page 0,
+  // bound gold, the instance page's temporary items dropped (nothing in
+  // goods mode). A new goods list of the server comes to the goods list.
+  void LeaveInstancePage();
   // The eight instance records and prices emptied.
   void ResetInstanceRecords();
   // Instance record `slot` (0-7) from an answered item and its price.

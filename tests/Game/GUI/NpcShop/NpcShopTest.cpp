@@ -225,6 +225,11 @@ TEST_F(NpcShop, GoodsPagesTitleAndBuying) {
   Press("Image0");
   Press("GoldBuy");
   EXPECT_EQ(Requests(), (std::vector<std::string>{"84 7 16 1 0"}));
+
+  // A shorter list for the open window: its last page shows.
+  Receive(Goods(kShop, 9));
+  EXPECT_EQ(Text("PageEdit"), "2 / 2");
+  EXPECT_EQ(Text("Price0"), "108");
 }
 
 TEST_F(NpcShop, SelectionMarkIsDrawnOverTheSelectedSlot) {
@@ -313,6 +318,18 @@ TEST_F(NpcShop, InstancePageRoundTrip) {
   EXPECT_EQ(Text("Price1"), "101");
   EXPECT_EQ(Shop()->GetSelectedSlot(), -1);
   EXPECT_TRUE(Requests().empty());
+
+  // A new goods list while the instance page shows brings the goods back
+  // with their own prices, and drops the page's items.
+  Press("InstancePage");
+  Receive(Page(kShop, 20, 0, 8));
+  ASSERT_EQ(Shop()->GetMode(), ::NpcShop::Mode::Instance);
+  Receive(Goods(8, 2));
+  EXPECT_EQ(Shop()->GetMode(), ::NpcShop::Mode::Goods);
+  EXPECT_EQ(Shop()->GetShopId(), 8);
+  EXPECT_EQ(Text("PageEdit"), "1 / 1");
+  EXPECT_EQ(Text("Price1"), "101");
+  EXPECT_TRUE(GameItemData::GetInstance()->GetTempItemList().empty());
 }
 
 TEST_F(NpcShop, CountNoticesFindTheirRecord) {
