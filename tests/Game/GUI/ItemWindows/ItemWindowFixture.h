@@ -85,7 +85,7 @@ inline const char* kNpcRows = R"([{"Id": 1, "Name": "Elder", "KeyName": "elder"}
 // Two rows of shop 7 (the second one's icon is its title) and one of shop 8.
 inline const char* kShopRows = R"([
   {"Id": 7, "Index": 0, "Icon": 1991085003},
-  {"Id": 7, "Index": 1, "Icon": 1991085001},
+  {"Id": 7, "Index": 1, "Icon": 1991085020},
   {"Id": 8, "Index": 0, "Icon": 1991085003}])";
 
 inline std::string TableFolder() { return Os::ExecutableDirectory() + "\\game-item-cells\\db"; }

@@ -191,7 +191,7 @@ TEST_F(NpcShop, GoodsPagesTitleAndBuying) {
   EXPECT_EQ(Shop()->GetPageCount(), 3);
   EXPECT_EQ(Text("PageEdit"), "1 / 3");
   // The last Shop row of the id gives the title.
-  EXPECT_EQ(Child<RDWnd2DImageCL>("TitleImage")->GetImageID(), 1991085001u);
+  EXPECT_EQ(Child<RDWnd2DImageCL>("TitleImage")->GetImageID(), 1991085020u);
   EXPECT_EQ(Text("Price1"), "101");
   EXPECT_EQ(Child<RDItemCtrlCL>("Item1")->GetRecord(), &Records()[1]);
 

@@ -158,7 +158,7 @@ TEST_F(NpcShopPixels, TitleGoodsAndTheSelectedSlot) {
   const RDPoint at = shop->GetPosM();
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
       {{at.x + 8, at.y + 300}, ShopCentreOf(1991085000)},
-      {{at.x + 200, at.y + 20}, ShopCentreOf(1991085001)},
+      {{at.x + 200, at.y + 20}, ShopCentreOf(1991085020)},
       {{at.x + 16 + 22, at.y + 70 + 22}, ShopCentreOf(kShopPotionIcon)},
       {{at.x + 204 + 41, at.y + 70 + 20}, ShopCentreOf(NpcShop::kSelectedSlotImage)},
       {{at.x + 204 + 90, at.y + 70 + 2}, ShopCentreOf(NpcShop::kSelectionImage)},
