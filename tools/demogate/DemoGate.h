@@ -239,6 +239,8 @@ private:
   void Chat(Outbox& out, Role& r, const void* record);
   static void ServePage(GameTools::ScriptedConnection& connection);
   void TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId);
+  // A talk option's command (3:133): "OpenShop#1" lists the NPC's shop.
+  void NpcCommand(Outbox& out, int c, uint64_t npcId, const std::string& command);
   void Buy(Outbox& out, int c, Role& r, const void* record);
   void PickUp(Outbox& out, int c, Role& r);
   void AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count);
