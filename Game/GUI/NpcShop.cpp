@@ -88,6 +88,7 @@ NpcShop::NpcShop(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop(), 
       image->AddLButtonUpCB(WndEventCB(this, &NpcShop::OnSlotLButtonUp));
     }
   }
+  UnselectSlots();
   button("ShopPage", &NpcShop::OnShopPage);
   button("InstancePage", &NpcShop::OnInstancePage);
   MarkTabs(true);
