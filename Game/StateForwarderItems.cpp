@@ -58,6 +58,7 @@ void StateForwarder::ItemGUIDataStore_SetShopGoods(int32_t index, uint16_t templ
   cell.Count = count;
   cell.IconID = uint32_t(row->Icon);
   cell.Pos = int32_t(kShopGoodsIdBase) + index;
+  cell.Open = 1;
 }
 
 void StateForwarder::ItemGUIDataStore_SellFromStall(uint64_t itemId, uint32_t sold) {

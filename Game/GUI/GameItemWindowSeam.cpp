@@ -1,6 +1,7 @@
 #include "Game/GUI/GameItemWindowSeam.h"
-#include "Game/GUI/FixSellItemGUI.h"
 
+#include "Game/GUI/FixSellItemGUI.h"
+#include "Game/GUI/NpcShop.h"
 #include "Game/GUI/ObserverMgr.h"
 #include "Game/GUI/Package.h"
 #include "Game/GUI/RDItemCtrlCL.h"
@@ -74,4 +75,26 @@ void GameItemWindowSeam::FixSellItemGUI_PutItem(FixSellItemGUI* window, ItemGUID
 uint64_t GameItemWindowSeam::FixSellItemGUI_GetCurItemId(FixSellItemGUI* window) {
   FixSellItemGUI* dialog = HeldFixSell(window);
   return dialog != nullptr ? dialog->GetItemData().ItemGUID : 0;
+}
+
+namespace {
+
+NpcShop* HeldShop(NpcShop* window) {
+  return window != nullptr && window == GUIFormManager::GetInstance()->GetNpcShop() ? window : nullptr;
+}
+
+} // namespace
+
+void GameItemWindowSeam::NpcShop_SetGoodsList(NpcShop* window, int32_t entryCount,
+                                              const std::vector<uint32_t>& prices) {
+  if (NpcShop* shop = HeldShop(window)) {
+    shop->LeaveInstancePage();
+    shop->SetGoodsCount(entryCount);
+    shop->SetPrices(prices.data(), prices.size());
+  }
+}
+
+void GameItemWindowSeam::NpcShop_ShowPage(NpcShop* window, uint16_t shopId) {
+  if (NpcShop* shop = HeldShop(window))
+    shop->ShowPage(shopId);
 }

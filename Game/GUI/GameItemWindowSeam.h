@@ -2,8 +2,9 @@
 // The item windows' seam as far as they are built: the observer hub's
 // item-use list, skill notice and role-property notice (ObserverMgr) and the
 // game's item cell (RDItemCtrlCL) for layout elements of control type 13
-// with its auto-managed record, the bag (Package) and the sale and repair
-// dialog's bag hand-over (FixSellItemGUI). The rest stays with the logging form.
+// with its auto-managed record, the bag (Package), the sale and repair
+// dialog's bag hand-over (FixSellItemGUI) and the NPC shop (NpcShop). The
+// rest stays with the logging form.
 //
 // The hub forgets the item-use observers it was given through this seam
 // when the seam goes: records unregister through whatever seam is
@@ -33,4 +34,8 @@ public:
   // (null or another pointer: nothing, 0).
   void FixSellItemGUI_PutItem(FixSellItemGUI* window, ItemGUIDataCL* record) override;
   uint64_t FixSellItemGUI_GetCurItemId(FixSellItemGUI* window) override;
+  // The NPC shop's goods and the shop shown (null or a shop the form
+  // manager no longer holds: nothing).
+  void NpcShop_SetGoodsList(NpcShop* window, int32_t entryCount, const std::vector<uint32_t>& prices) override;
+  void NpcShop_ShowPage(NpcShop* window, uint16_t shopId) override;
 };

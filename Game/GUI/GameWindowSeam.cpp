@@ -28,6 +28,7 @@
 #include "Game/GUI/LittleMap.h"
 #include "Game/GUI/LoginGUI.h"
 #include "Game/GUI/MessageBoxCL.h"
+#include "Game/GUI/NpcShop.h"
 #include "Game/GUI/NpcTalk.h"
 #include "Game/GUI/OtherRoleHeadInfo.h"
 #include "Game/GUI/Package.h"
@@ -546,6 +547,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());
   forms->RegisterCreator(GUIFormWindow::CampaignLeft, SafeMaker<CampaignLeft>());
   forms->RegisterCreator(GUIFormWindow::Package, SafeMaker<Package>());
+  forms->RegisterCreator(GUIFormWindow::NpcShop, SafeMaker<NpcShop>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);

@@ -141,6 +141,17 @@ public:
   void DefendPanel_DefendPanel(const std::string& name) override;
   void DefendUnlock_DefendUnlock(const std::string& name) override;
   void DefendPanel_OnFormResult(RDWndBaseCL* panel, const std::string& result) override;
+  // The NPC shop as the handlers of its pages and counts reach it
+  // (GameWindowSeamShop.cpp; null or a shop the form manager no longer
+  // holds: nothing, 0 or false).
+  uint16_t NpcShop_GetShopId(NpcShop* window) override;
+  bool NpcShop_IsGoodsMode(NpcShop* window) override;
+  int32_t NpcShop_GetCurrentPage(NpcShop* window) override;
+  void NpcShop_ClearGoodsSlots(NpcShop* window) override;
+  void NpcShop_SetGoodsSlot(NpcShop* window, int32_t index, const void* item, uint32_t price, uint32_t slotId) override;
+  void NpcShop_SetGoods(NpcShop* window, const void* entries, int32_t count, int32_t total, int32_t first,
+                        int32_t pages) override;
+  void NpcShop_SetBuyBackCount(NpcShop* window, int32_t slot, int32_t count) override;
 };
 
 // The login road's windows: the door of the login window, the role

@@ -220,15 +220,17 @@ void CClientGSImpl::OnRecv_NpcShopNtf(const NpcShopNtf* m) {
   if (page != w.NpcShop_GetCurrentPage(window))
     return;
   w.NpcShop_ClearGoodsSlots(window);
-  // The window has one page of goods slots: entries beyond it fill none.
+  // The window has one page of slots: entries beyond it fill none.
+  if (count > kShopGoodsPerPage)
+    RDLogCL::Instance()->LogF("NpcShop page of %d entries: %d kept", count, kShopGoodsPerPage);
   const int filled = std::min(count, kShopGoodsPerPage);
   for (int i = 0; i < filled; ++i) {
     const ShopItem& entry = m->items[i];
     if (ItemTemplateExists(entry.item.TemplateID))
       w.NpcShop_SetGoodsSlot(window, i, &entry.item, entry.price, kShopSlotIdBase + static_cast<uint32_t>(i));
   }
-  w.NpcShop_SetGoods(window, m->items, count, m->f2, m->f3, PagesOf(m->f2, kShopGoodsPerPage));
-  Seams::ItemWindows().NpcShop_ShowPage(window, page);
+  w.NpcShop_SetGoods(window, m->items, filled, m->f2, m->f3, PagesOf(m->f2, kShopGoodsPerPage));
+  Seams::ItemWindows().NpcShop_ShowPage(window, m->shopId);
   RD_CATCH("CClientGSImpl::OnRecv_NpcShopGoodsNtf")
 }
 
@@ -241,6 +243,6 @@ void CClientGSImpl::OnRecv_NpcShopUpdateNtf(const NpcShopUpdateNtf* m) {
   if (w.NpcShop_GetShopId(window) != m->f1 && !w.NpcShop_IsGoodsMode(window))
     return;
   w.NpcShop_SetBuyBackCount(window, m->f2, m->f3);
-  Seams::ItemWindows().NpcShop_ShowPage(window, w.NpcShop_GetCurrentPage(window));
+  Seams::ItemWindows().NpcShop_ShowPage(window, w.NpcShop_GetShopId(window));
   RD_CATCH("CClientGSImpl::OnRecv_NpcShopStockNtf")
 }

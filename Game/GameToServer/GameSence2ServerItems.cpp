@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/Log/CatchAll.h"
+#include "Core/Log/RDLogCL.h"
 #include "Game/Data/Tools.h"
 #include "Game/GameToServer/GameSence2Server.h"
 #include "Game/Lua/LuaGameEvents.h"
@@ -88,6 +89,8 @@ void GameSence2Server::OnRecv_TradeNpcShopNtf(const TradeNpcShopNtf* msg) {
   stores.ItemGUIDataStore_ClearNpcShop();
   std::vector<uint32_t> prices(kItemShopGoods, 0);
   // The shop has 96 goods cells: entries past them have no place.
+  if (msg->goodsCarried() > kItemShopGoods)
+    RDLogCL::Instance()->LogF("NpcShop of %d goods: %d kept", msg->goodsCarried(), kItemShopGoods);
   const int entries = std::min(msg->goodsCarried(), kItemShopGoods);
   for (int i = 0; i < entries; ++i) {
     const ShopEntry& entry = msg->goods[i];
@@ -100,7 +103,7 @@ void GameSence2Server::OnRecv_TradeNpcShopNtf(const TradeNpcShopNtf* msg) {
   windows.GUIFormManager_ShowNpcShop();
   if (NpcShop* shop = windows.GUIFormManager_GetNpcShop()) {
     Seams::ItemWindows().NpcShop_SetGoodsList(shop, entries, prices);
-    Seams::ItemWindows().NpcShop_ShowPage(shop, msg->page);
+    Seams::ItemWindows().NpcShop_ShowPage(shop, msg->shopId);
   }
   RD_CATCH("GameSence2Server::OnRecv_TradeNpcShopNtf")
 }

@@ -447,7 +447,6 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       }
       case 48: ItemQuery(out, connection, static_cast<const CClientGS::ItemLinkReq*>(record)->itemId); break;
       case 84: Buy(out, connection, *role, record); break;
-      case 133: NpcOption(out, connection, record); break;
       case 86:
         SellPrice(out, connection, *role, static_cast<const CClientGS::ItemSellPriceReq*>(record)->itemId);
         break;
@@ -468,6 +467,11 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
         break;
       }
       case 132: TalkToNpc(out, connection, *role, static_cast<const CClientGS::NpcSelectReq*>(record)->npcId); break;
+      case 133: {
+        const auto* m = static_cast<const CClientGS::NpcTalkReq*>(record);
+        NpcCommand(out, connection, m->npcId, Field(m->commandText, sizeof m->commandText));
+        break;
+      }
       case 168:
         AcceptQuest(out, connection, *role, static_cast<const CClientGS::QuestAcceptReq*>(record)->questId);
         break;
@@ -1065,8 +1069,10 @@ void DemoGate::TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId) {
     return;
   const auto& npc = world_.npcs[index];
   std::string text = npc.talk.empty() ? npc.name + ": welcome, " + r.name + "." : npc.talk;
+  // The shop opens on the talk's option (3:133 "OpenShop#1"), which keeps
+  // the talk open.
   if (npc.shopId != 0)
-    text += " <@Shop " + N(npc.shopId) + " *01*Buy something>";
+    text += " <@OpenShop#1 *01*Buy something>";
   if (npc.shopId != 0)
     text += " <@SellItem#1 *02*Sell something>";
   if (!npc.road.empty())
@@ -1092,14 +1098,25 @@ void DemoGate::TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId) {
   Send(out, c, "3:134 f3=" + N(npcId) + " f4=" + N(text.size()) + " f5=" + Hex(text) + rows);
   // The greeting in the NPC's talk bubble, with a face.
   Send(out, c, "3:152 f1=" + N(npcId) + " f2=" + Quoted("Hello, " + r.name + " " + Demo::kDemoGreetingFace));
-  if (npc.shopId == 0)
+}
+
+void DemoGate::NpcCommand(Outbox& out, int c, uint64_t npcId, const std::string& command) {
+  const uint64_t index = (npcId & ~kNpcKind) - 1;
+  if ((npcId & kNpcKind) != kNpcKind || index >= world_.npcs.size())
     return;
-  std::string goods = "3:88 f1=0 f2=" + N(npc.goods.size());
-  for (size_t i = 0; i < npc.goods.size(); ++i) {
-    const std::string p = " f3[" + N(i) + "].";
-    goods += p + "f2=" + N(npc.goods[i].templateId) + p + "f4=" + N(npc.goods[i].price);
+  const auto& npc = world_.npcs[index];
+  if (command == "OpenShop#1" && npc.shopId != 0) {
+    // The shop's id, then its goods by index.
+    std::string goods = "3:88 f1=" + N(npc.shopId) + " f2=" + N(npc.goods.size());
+    for (size_t i = 0; i < npc.goods.size(); ++i) {
+      const std::string p = " f3[" + N(i) + "].";
+      goods +=
+          p + "f1=" + N(i) + p + "f2=" + N(npc.goods[i].templateId) + p + "f3=1" + p + "f4=" + N(npc.goods[i].price);
+    }
+    Send(out, c, goods);
+  } else if (command == "SellItem#1" && npc.shopId != 0) {
+    Send(out, c, "3:30 f1=" + Quoted("卖出物品表单") + " f2=0");
   }
-  Send(out, c, goods);
 }
 
 void DemoGate::Buy(Outbox& out, int c, Role& r, const void* record) {
@@ -1128,12 +1145,6 @@ void DemoGate::Buy(Outbox& out, int c, Role& r, const void* record) {
   AddToBag(packed, c, r, goods.templateId, count);
   for (Out& o : packed)
     later_.push_back({NowMs() + kPackingMs, std::move(o)});
-}
-
-void DemoGate::NpcOption(Outbox& out, int c, const void* record) {
-  const auto* m = static_cast<const CClientGS::NpcTalkReq*>(record);
-  if (Field(m->commandText, sizeof m->commandText) == "SellItem#1")
-    Send(out, c, "3:30 f1=" + Quoted("卖出物品表单") + " f2=0");
 }
 
 uint32_t DemoGate::SalePrice(uint16_t templateId) const {

@@ -239,9 +239,10 @@ private:
   void Chat(Outbox& out, Role& r, const void* record);
   static void ServePage(GameTools::ScriptedConnection& connection);
   void TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId);
+  // A talk option's command (3:133): "OpenShop#1" lists the NPC's shop,
+  // "SellItem#1" opens the sale form (3:30 "卖出物品表单").
+  void NpcCommand(Outbox& out, int c, uint64_t npcId, const std::string& command);
   void Buy(Outbox& out, int c, Role& r, const void* record);
-  // 3:133 "SellItem#1": the sale form (3:30 "卖出物品表单").
-  void NpcOption(Outbox& out, int c, const void* record);
   // 3:86: half the shop's price of the item's template (times its count),
   // -1 for an item the role does not have; 3:85: the bag item gone (3:35)
   // and the price in gold (3:145).

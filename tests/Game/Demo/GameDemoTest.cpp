@@ -298,7 +298,7 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_TRUE(fs::exists(root_ / (std::string(shot) + ".png"))) << shot;
   // The quest taken, and the elder's shop option clicked in the talk window.
   EXPECT_NE(log.find(" 3:168 QuestAcceptReq"), std::string::npos);
-  EXPECT_NE(log.find(" 3:133 NpcTalkReq f1=3458764513820540929 f2=\"Shop\""), std::string::npos);
+  EXPECT_NE(log.find(" 3:133 NpcTalkReq f1=3458764513820540929 f2=\"OpenShop#1\""), std::string::npos);
 
   // The login window: what was typed shows inside the password field
   // where the layout puts it, the name as typed (the remembered one shows
@@ -360,7 +360,7 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   for (const char* message :
        {"1:0 LoginReq", "1:9 RoleListReq", "3:0 EnterGSReq", "3:17 MoveReq f1=0 f2=17 f3=12 ",
         "3:77 SpellGridReq f1=26 f2=24 f3=13 ", "2:2 ChannelChatReq f1=1 f2=\"hello meadow\"", "3:45 PickUpItemReq",
-        "3:132 NpcSelectReq f1=3458764513820540929", "3:84 NpcShopBuyReq f1=1 f2=0 f3=1"})
+        "3:132 NpcSelectReq f1=3458764513820540929", "3:84 NpcShopBuyReq f1=1 f2=0 f3=1 f4=0"})
     EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
   EXPECT_EQ(log.find("login of \"demo\" refused"), std::string::npos) << log;
   // The own portrait: the bolt's buff shown, the team mode chosen from the
@@ -629,8 +629,21 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_EQ(before[before.size() - 12].find(" 3:135 "), std::string::npos) << before[before.size() - 12];
   }
   EXPECT_TRUE(fs::exists(root_ / "11-roles-again.png"));
-  // The shop's goods reached the window that shows them.
-  EXPECT_NE(out.find("call GUIFormManager::ShowNpcShop"), std::string::npos) << out;
+  // The elder's shop: its goods shown in its window over the scene, the
+  // first one bought from it (shop 1, goods index 0, with gold; the script
+  // sends no purchase of its own) and in the bag after the packing.
+  {
+    Rect shop;
+    ASSERT_TRUE(WindowRect(out, "NpcShop", shop)) << out;
+    DemoShot talk, shown;
+    ASSERT_TRUE(talk.Load(root_ / "talk.png"));
+    ASSERT_TRUE(shown.Load(root_ / "shop.png"));
+    EXPECT_GT(Changed(talk, shown, shop), shop.w * shop.h / 2);
+    EXPECT_EQ(WindowText(out, "NpcShop\\PageEdit", 0), "1 / 1") << out;
+    EXPECT_EQ(ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script").find("send 3:84"), std::string::npos);
+    ASSERT_GE(bags.size(), 4u) << out;
+    EXPECT_NE(bags[3].find("=1x1"), std::string::npos) << bags[3];
+  }
   // The elder's greeting in its talk bubble, its face code drawn as the
   // face's picture (ChatFace.xml), not as text (as soon as the talk window
   // over it has gone: the bubble shows for ten seconds).

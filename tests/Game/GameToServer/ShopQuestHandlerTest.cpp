@@ -223,7 +223,7 @@ TEST_F(ShopQuestHandlerTest, TheNpcShopFillsOnlyItsPagesSlots) {
     if (i != 1)
       expected.push_back("call NpcShop::SetGoodsSlot obj " + std::to_string(i) + " obj " + std::to_string(100 + i) +
                          " " + std::to_string(110000 + i));
-  expected.insert(expected.end(), {"call NpcShop::SetGoods obj obj 20 20 0 3", "call NpcShop::ShowPage obj 0"});
+  expected.insert(expected.end(), {"call NpcShop::SetGoods obj obj 8 20 0 3", "call NpcShop::ShowPage obj 0"});
   EXPECT_EQ(CallsOf(goods(0, 20, 0, 20)), expected);
 
   // Buy-back counts: slots 0 to 95 of the shop shown.

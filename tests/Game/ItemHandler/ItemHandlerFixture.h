@@ -101,7 +101,7 @@ public:
     shopCount = count;
     prices = list;
   }
-  void NpcShop_ShowPage(NpcShop*, int32_t page) override { shopPage = page; }
+  void NpcShop_ShowPage(NpcShop*, uint16_t shopId) override { shownShop = shopId; }
   void Package_OpenStallWindow(Package*) override { told.push_back("open stall"); }
   void VisitStall_SetStall(VisitStall*, const std::string& title, uint64_t owner) override {
     told.push_back("visit " + title + " " + std::to_string(owner));
@@ -113,7 +113,7 @@ public:
   uint64_t VisitStall_GetOwnerId(VisitStall*) override { return visitOwner; }
   void VisitStall_RefreshGoods(VisitStall*) override { told.push_back("refresh goods"); }
   int32_t shopCount = -1;
-  int32_t shopPage = -1;
+  int32_t shownShop = -1;
   std::vector<uint32_t> prices;
   uint64_t visitOwner = 0;
   std::vector<std::string> told;

@@ -85,7 +85,7 @@ TEST_F(ItemHandlers, ShopGoodsByIndexAndOnlyNinetySixOfThem) {
   EXPECT_EQ(itemWindows.prices[1], 0u);
   EXPECT_EQ(itemWindows.prices[2], 300u);
   EXPECT_EQ(itemWindows.shopCount, 3);
-  EXPECT_EQ(itemWindows.shopPage, 2);
+  EXPECT_EQ(itemWindows.shownShop, 2); // the shop id
 
   // 250 entries: the cells past the 96 goods (the buy-back ones) stay empty.
   WireBytes many = Msg(88).u16(0).u8(250);

@@ -267,7 +267,8 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   const std::string chat = p.Next("2:3");
   EXPECT_TRUE(Has(chat, "f2.f1=\"Ann\"") && Has(chat, "f2.f2=\"hello \\\"town\\\"\"")) << chat;
 
-  // The NPC's talk links its shop; its greeting and the goods follow; a purchase within the
+  // The NPC's talk offers its shop; its greeting follows; the option's
+  // command lists the goods, the shop's id first; a purchase within the
   // gold, one beyond it.
   p.Send("3:132 f1=" + npcId);
   const std::string talk = p.Next("3:134");
@@ -276,15 +277,18 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   const std::string hex = talk.substr(talk.find("f5=x") + 4);
   for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2)
     shopText += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-  EXPECT_EQ(shopText.rfind("Hello <@Shop 4", 0), 0u) << shopText;
+  EXPECT_EQ(shopText.rfind("Hello <@OpenShop#1 *01*Buy something>", 0), 0u) << shopText;
   // The quest giver's road after its shop link.
   const std::string road = " #LINK<MAP:town,POSX:20,POSY:12,STR:东路>#";
   EXPECT_EQ(shopText.substr(shopText.size() - road.size()), road) << shopText;
   // Its greeting in its talk bubble, with a face.
   const std::string greeting = p.Next("3:152");
   EXPECT_TRUE(Has(greeting, "f1=" + npcId) && Has(greeting, "f2=\"Hello, Ann /:)\"")) << greeting;
+  p.Send("3:133 f1=" + npcId + " f2=\"OpenShop#1\"");
   const std::string goods = p.Next("3:88");
-  EXPECT_TRUE(Has(goods, "f2=2") && Has(goods, "f3[1].f2=2") && Has(goods, "f3[1].f4=5000")) << goods;
+  EXPECT_TRUE(Has(goods, "f1=4") && Has(goods, "f2=2") && Has(goods, "f3[1].f1=1") && Has(goods, "f3[1].f2=2") &&
+              Has(goods, "f3[1].f4=5000"))
+      << goods;
   p.Send("3:84 f1=4 f2=0 f3=3");
   const std::string paid = p.Next("3:145");
   EXPECT_TRUE(Has(paid, "f1=4") && Has(paid, "f2=-30")) << paid; // gold coins

@@ -8,7 +8,8 @@
 // (the observer hub and the item cell), a recording socket manager under
 // the real session manager, the game windows' layouts in the game folder
 // and stub tip scripts that note their parameters in "TipLog". ItemRefine
-// and Npc rows are there for the item windows that read them.
+// and Npc rows are there for the item windows that read them, Shop rows for
+// the NPC shop's title.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -81,6 +82,11 @@ inline const char* kSkillRows = R"([
 // services and the NPC shops.
 inline const char* kItemRefineRows = R"([{"Level": 1, "Att1": 1, "AttValue1": 10, "Icon": 1096000100}])";
 inline const char* kNpcRows = R"([{"Id": 1, "Name": "Elder", "KeyName": "elder"}])";
+// Two rows of shop 7 (the second one's icon is its title) and one of shop 8.
+inline const char* kShopRows = R"([
+  {"Id": 7, "Index": 0, "Icon": 1991085003},
+  {"Id": 7, "Index": 1, "Icon": 1991085020},
+  {"Id": 8, "Index": 0, "Icon": 1991085003}])";
 
 inline std::string TableFolder() { return Os::ExecutableDirectory() + "\\game-item-cells\\db"; }
 
@@ -90,7 +96,8 @@ inline bool LoadTables() {
     const std::pair<TableId, const char*> tables[] = {{TableId::Item, kItemRows},
                                                       {TableId::Skill, kSkillRows},
                                                       {TableId::ItemRefine, kItemRefineRows},
-                                                      {TableId::Npc, kNpcRows}};
+                                                      {TableId::Npc, kNpcRows},
+                                                      {TableId::Shop, kShopRows}};
     for (const auto& [id, json] : tables)
       GameTools::WriteTableXmlFile(folder, GetTableSpec(id), json);
     return true;

@@ -1,0 +1,172 @@
+// The NPC shop on a real GL canvas with the game's window pictures: the
+// window's frame, the shop's title picture from its Shop row, a potion in
+// the first slot, the second slot selected (its background and the mark
+// drawn over it) and the third one plain. The picture is saved beside the
+// test program (NpcShop.png).
+//
+// The shop fills the slot store's records; the store's records hear skill
+// use through the item seam installed when the store was made, which each
+// test's seam takes with it when it goes: this file runs after the bag's,
+// whose cool-down sweep needs the store made under its own seam.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Core/CanvasSupport/InstallCanvasSupport.h"
+#include "Core/Util/LogicClock.h"
+#include "GUI/GlGuiSupport.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/GUI/GameItemWindowSeam.h"
+#include "Game/GUI/NpcShop.h"
+#include "Game/GameGUIDataBridgeCL.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageFile.h"
+#include "tests/Game/GUI/ItemWindows/ItemWindowFixture.h"
+#include "tools/GameWindowLayouts.h"
+
+namespace shoppixels {
+
+constexpr int32_t kShopScreenW = 700, kShopScreenH = 500;
+constexpr uint32_t kShopPotionIcon = 1990300100;
+
+bool ShopNear(uint32_t got, uint32_t want) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
+      return false;
+  return true;
+}
+
+// The suite's one set of pictures: the windows' and the potion's icon.
+std::vector<GameTools::GuiImage> ShopImages() {
+  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
+  images.push_back({kShopPotionIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
+  return images;
+}
+
+uint32_t ShopCentreOf(uint32_t id) {
+  static const std::vector<GameTools::GuiImage> images = ShopImages();
+  for (const GameTools::GuiImage& image : images)
+    if (image.id == id)
+      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
+  return 0;
+}
+
+// The shop without its nearness close: no local player talks to an NPC
+// here.
+class StandingShop : public NpcShop {
+public:
+  using NpcShop::NpcShop;
+  void UpDatedataM() override { RDWnd2DBaseCL::UpDatedataM(); }
+};
+
+class NpcShopPixels : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static const bool supported = [] {
+      InstallCanvasSupport();
+      return true;
+    }();
+    (void)supported;
+    RDUIManagerCL::ResetForTest();
+    ASSERT_TRUE(itemwnd::LoadTables());
+    InstallGlTestFont();
+    GlSuiteScreen* screen = GlSuiteScreen::Open("shop", kShopScreenW, kShopScreenH, ShopImages());
+    ASSERT_TRUE(screen);
+    gl_ = screen->Canvas();
+    RDSetGUIDataBridge(&bridge_);
+    Seams::InstallItemWindows(&seam_);
+    ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"NpcShop"}, nullptr));
+    SetLogicClock(100000);
+  }
+  void TearDown() override {
+    RDUIManagerCL::ResetForTest();
+    ItemGUIDataStore::GetInstance()->ResetAll(true);
+    DetachUiManagerFromGl();
+    RemoveGlTestFont();
+    Seams::InstallItemWindows(nullptr);
+    RDSetGUIDataBridge(nullptr);
+  }
+  std::vector<uint32_t> Present() {
+    RDGuiUpDatedataM();
+    gl_->BeginFrame(1, 0xFF000000u);
+    gl_->SpriteBegin();
+    RDGuiRender(gl_);
+    gl_->SpriteEnd();
+    gl_->EndFrame();
+    gl_->CommandBufferFlush();
+    std::vector<uint32_t> px;
+    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kShopScreenW, kShopScreenH}, px), Gfx::kOk);
+    px.resize(size_t(kShopScreenW) * kShopScreenH);
+    return px;
+  }
+  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
+    return px[size_t(y) * kShopScreenW + x] & 0xFFFFFFu;
+  }
+  // Presents until every point shows its colour (pictures arrive from their
+  // packs on the loader's thread), 20 s at most.
+  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      std::vector<uint32_t> px = Present();
+      bool all = true;
+      for (const auto& [p, colour] : points)
+        all = all && ShopNear(At(px, p.x, p.y), colour);
+      if (all || std::chrono::steady_clock::now() > deadline)
+        return px;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  // The window and its controls drawn straight, not through their cached
+  // images (style 0x40), which this offscreen canvas leaves blank.
+  static void DrawStraight(RDWndBaseCL* window) {
+    window->SetStyleM(window->GetStyleM() & ~0x40u);
+    for (RDWndBaseCL* child : window->GetChildListM())
+      DrawStraight(child);
+  }
+
+  DXCanvasCL* gl_ = nullptr;
+  GameGUIDataBridgeCL bridge_;
+  GameItemWindowSeam seam_;
+};
+
+TEST_F(NpcShopPixels, TitleGoodsAndTheSelectedSlot) {
+  NpcShopGUIDataCL* records = ItemGUIDataStore::GetInstance()->GetNpcShopData();
+  for (int32_t i = 0; i < 3; ++i) {
+    NpcShopGUIDataCL& r = records[i];
+    r.ItemGUID = NpcShop::kSlotIdBase + uint32_t(i);
+    r.ObjID = 11; // the potion with the packs' icon
+    r.IconID = kShopPotionIcon;
+    r.Count = 1;
+    r.AuxCode = int16_t(i);
+    r.Pos = int32_t(NpcShop::kSlotIdBase) + i;
+  }
+  auto* shop = new StandingShop("NpcShop");
+  shop->SetPosM(20, 20);
+  const uint32_t prices[] = {100, 250, 4000};
+  shop->SetGoodsCount(3);
+  shop->SetPrices(prices, 3);
+  shop->ShowPage(7);
+  auto* second = dynamic_cast<RDWnd2DBaseCL*>(shop->TryFindChildM("Item1"));
+  ASSERT_NE(second, nullptr);
+  second->RaiseEventM(1002, EventDataD(second, 0, 1, 1));
+  ASSERT_EQ(shop->GetSelectedSlot(), 1);
+  DrawStraight(shop);
+
+  // Slots stand at (16 + 188 column, 70 + 50 row) with their cell at
+  // (+6, +6); the background shows between the cell and the name.
+  const RDPoint at = shop->GetPosM();
+  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+      {{at.x + 8, at.y + 300}, ShopCentreOf(1991085000)},
+      {{at.x + 200, at.y + 20}, ShopCentreOf(1991085020)},
+      {{at.x + 16 + 22, at.y + 70 + 22}, ShopCentreOf(kShopPotionIcon)},
+      {{at.x + 204 + 41, at.y + 70 + 20}, ShopCentreOf(NpcShop::kSelectedSlotImage)},
+      {{at.x + 204 + 90, at.y + 70 + 2}, ShopCentreOf(NpcShop::kSelectionImage)},
+      {{at.x + 16 + 41, at.y + 120 + 20}, ShopCentreOf(NpcShop::kSlotImage)}};
+  std::vector<uint32_t> px = PresentUntil(points);
+  for (const auto& [p, colour] : points)
+    EXPECT_TRUE(ShopNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\NpcShop.png", kShopScreenW, kShopScreenH, px.data()));
+}
+
+} // namespace shoppixels
