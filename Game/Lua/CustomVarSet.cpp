@@ -1,60 +1,63 @@
 #include "Game/Lua/CustomVarSet.h"
 
-#include <cstring>
-
 #include "Core/Base/LittleEndian.h"
 #include "Game/Lua/ByteStream.h"
 
 namespace {
 constexpr size_t kMaxCustomVarPayload = 0xFFFF;
 
+// Walks a payload as ReadFrom reads it, without copying it: every count,
+// length and record checked against what remains.
+class PayloadScan {
+public:
+  PayloadScan(const uint8_t* payload, size_t length) : at_(payload), end_(payload + length) {}
+  bool AtEnd() const { return at_ >= end_; }
+  bool U16(uint16_t& value) { return Take(2) && (value = LoadU16(at_ - 2), true); }
+  bool U32(uint32_t& value) { return Take(4) && (value = LoadU32(at_ - 4), true); }
+  // A u32 length and that many bytes.
+  bool Text(std::string_view& text) {
+    uint32_t length = 0;
+    if (!U32(length) || !Take(length))
+      return false;
+    text = std::string_view(reinterpret_cast<const char*>(at_ - length), length);
+    return true;
+  }
+
+private:
+  bool Take(size_t n) {
+    if (size_t(end_ - at_) < n)
+      return false;
+    at_ += n;
+    return true;
+  }
+  const uint8_t* at_;
+  const uint8_t* end_;
+};
+
 // The last integer (or text) of the name; false for a payload ReadFrom
-// refuses. Walks the payload in place: each record's lengths are checked
-// against what remains before anything of it is read, with one check per
-// length (the walk is bound by the chain of length loads, so each step is
-// kept to a load and a compare).
+// refuses.
 bool ScanPayload(const uint8_t* payload, size_t length, std::string_view name, int32_t* intValue,
                  std::string_view* strValue) {
-  if (length == 0)
+  PayloadScan scan(payload, length);
+  if (scan.AtEnd())
     return true;
-  const uint8_t* at = payload;
-  const uint8_t* const end = payload + length;
-  // The bytes left after `at`.
-  const auto left = [&at, end] { return size_t(end - at); };
-  if (left() < 2)
+  uint16_t count = 0;
+  if (!scan.U16(count))
     return false;
-  uint16_t count = LoadU16(at);
-  at += 2;
-  for (; count > 0; --count) {
-    // u32 name length, name, i32 value.
-    if (left() < 4)
+  for (std::string_view key; count > 0; --count) {
+    uint32_t value = 0;
+    if (!scan.Text(key) || !scan.U32(value))
       return false;
-    const uint32_t nameLength = LoadU32(at);
-    if (left() - 4 < uint64_t(nameLength) + 4)
-      return false;
-    const uint8_t* const value = at + 4 + nameLength;
-    if (intValue && nameLength == name.size() && std::memcmp(at + 4, name.data(), nameLength) == 0)
-      *intValue = static_cast<int32_t>(LoadU32(value));
-    at = value + 4;
+    if (intValue && key == name)
+      *intValue = static_cast<int32_t>(value);
   }
-  if (left() < 2)
+  if (!scan.U16(count))
     return false;
-  count = LoadU16(at);
-  at += 2;
-  for (; count > 0; --count) {
-    // u32 name length, name, u32 value length, value.
-    if (left() < 4)
+  for (std::string_view key, value; count > 0; --count) {
+    if (!scan.Text(key) || !scan.Text(value))
       return false;
-    const uint32_t nameLength = LoadU32(at);
-    if (left() - 4 < uint64_t(nameLength) + 4)
-      return false;
-    const uint8_t* const value = at + 4 + nameLength;
-    const uint32_t valueLength = LoadU32(value);
-    if (size_t(end - value) - 4 < valueLength)
-      return false;
-    if (strValue && nameLength == name.size() && std::memcmp(at + 4, name.data(), nameLength) == 0)
-      *strValue = std::string_view(reinterpret_cast<const char*>(value + 4), valueLength);
-    at = value + 4 + valueLength;
+    if (strValue && key == name)
+      *strValue = value;
   }
   return true;
 }
