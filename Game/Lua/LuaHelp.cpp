@@ -34,11 +34,16 @@ Script::CLuaScript* OpenScript() {
   return script && script->GetLuaState() ? script : nullptr;
 }
 
-// LuaRet := the value on top, which is popped.
-void SetLuaRetTop(Script::CLuaScript& script, lua_State* L) {
-  script.PushLuaRetKey();
-  lua_insert(L, -2);
-  lua_rawset(L, LUA_GLOBALSINDEX);
+// LuaRet := what `push` pushes (one value); the key goes first, so the
+// value needs no move under it.
+template <class Push>
+void SetLuaRetWith(Push push) {
+  if (Script::CLuaScript* script = OpenScript()) {
+    lua_State* L = script->GetLuaState();
+    script->PushLuaRetKey();
+    push(L);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+  }
 }
 
 template <size_t N>
@@ -161,29 +166,17 @@ uint32_t GetCurTipPtr() {
 }
 
 void SetLuaRetNumber(double value) {
-  if (Script::CLuaScript* script = OpenScript()) {
-    lua_State* L = script->GetLuaState();
-    lua_pushnumber(L, value);
-    SetLuaRetTop(*script, L);
-  }
+  SetLuaRetWith([value](lua_State* L) { lua_pushnumber(L, value); });
 }
 
 void SetLuaRetText(const std::string& value) { SetLuaRetText(value.data(), value.size()); }
 
 void SetLuaRetText(const char* text, size_t length) {
-  if (Script::CLuaScript* script = OpenScript()) {
-    lua_State* L = script->GetLuaState();
-    lua_pushlstring(L, text, length);
-    SetLuaRetTop(*script, L);
-  }
+  SetLuaRetWith([text, length](lua_State* L) { lua_pushlstring(L, text, length); });
 }
 
 void SetLuaRetBool(bool value) {
-  if (Script::CLuaScript* script = OpenScript()) {
-    lua_State* L = script->GetLuaState();
-    lua_pushboolean(L, value ? 1 : 0);
-    SetLuaRetTop(*script, L);
-  }
+  SetLuaRetWith([value](lua_State* L) { lua_pushboolean(L, value ? 1 : 0); });
 }
 
 void SetLuaRetHandle(uint32_t handle) { SetLuaRetNumber(static_cast<double>(handle)); }
@@ -198,13 +191,12 @@ void SetLuaRetObject(const Script::LuaObject& value) {
 }
 
 bool SetLuaRetPropertyPairs(const LuaPropertyRecord* first, int count) {
-  Script::CLuaScript* script = OpenScript();
-  if (!script)
-    return false;
-  lua_State* L = script->GetLuaState();
-  PushPropertyPairs(L, first, count);
-  SetLuaRetTop(*script, L);
-  return true;
+  bool set = false;
+  SetLuaRetWith([first, count, &set](lua_State* L) {
+    PushPropertyPairs(L, first, count);
+    set = true;
+  });
+  return set;
 }
 
 template <>

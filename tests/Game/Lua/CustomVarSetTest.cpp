@@ -65,7 +65,10 @@ TEST(CustomVarSetTest, OneVariableReadsAnswerAsTheSet) {
   Blob blob;
   ASSERT_TRUE(source.Serialize(blob));
   Blob repeated = {22, 0, 2, 0, 1, 0, 0, 0, 'a', 1, 0, 0, 0, 1, 0, 0, 0, 'a', 0xFE, 0xFF, 0xFF, 0xFF, 0, 0};
-  for (const Blob* full : {&blob, &repeated}) {
+  // Lengths near 2^32: a name, then a text value, far longer than the payload.
+  Blob hugeName = {6, 0, 1, 0, 0xFC, 0xFF, 0xFF, 0xFF};
+  Blob hugeValue = {13, 0, 0, 0, 1, 0, 1, 0, 0, 0, 'k', 0xFF, 0xFF, 0xFF, 0xFF};
+  for (const Blob* full : {&blob, &repeated, &hugeName, &hugeValue}) {
     for (size_t cut = 0; cut + 2 <= full->size(); ++cut) {
       const uint8_t* payload = full->data() + 2;
       CustomVarSet set;
