@@ -67,6 +67,12 @@ TEST_F(WorldDriverTest, TheSceneLineTellsWhatStandsThereAndACellClickLandsOnTheC
   EXPECT_EQ(cellX, 12);
   EXPECT_EQ(cellY, 12);
 
+  // "at-cell" waits for the player to stand on the cell, and says where he
+  // stands when he does not.
+  EXPECT_EQ(Play("at-cell 10 12\n"), HeadlessDriver::Status::Finished);
+  EXPECT_EQ(Play("at-cell 11 12 200\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: the player stands on 10,12");
+
   EXPECT_EQ(Play("click-role 77\n"), HeadlessDriver::Status::Failed);
   EXPECT_EQ(printed.back(), "line 1 failed: no role 77");
 
