@@ -35,8 +35,9 @@ constexpr uint32_t kWalkStallMs = 1500;
 
 // How long "dead" waits without a limit of its own.
 constexpr int64_t kDefaultDeadMs = 5000;
-// How long "at-cell" waits without a limit of its own.
+// How long "at-cell" and "traced" wait without a limit of their own.
 constexpr int64_t kDefaultAtCellMs = 30000;
+constexpr int64_t kDefaultTracedMs = 10000;
 
 // Where a role's body is pointed at: this far above its feet.
 constexpr int32_t kRoleBodyLift = 24;
@@ -202,6 +203,21 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     return now - waitStart_ >= uint32_t(limit)
                ? Fail(line, "the player stands on " + std::to_string(ox) + "," + std::to_string(oy))
                : Outcome::Wait;
+  }
+  if (line.verb == "traced") {
+    int64_t quest = 0, limit = kDefaultTracedMs;
+    if (line.words.empty() || line.words.size() > 2 || !ReadWorldNumber(line.words[0], quest) ||
+        (line.words.size() == 2 && (!ReadWorldNumber(line.words[1], limit) || limit < 0)))
+      return Fail(line, "expected QUEST [MS]");
+    const uint32_t now = Os::GetTickCount();
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = now;
+    }
+    for (const QuestTraceRecord& r : QuestData::GetInstance()->GetQuestTraceList())
+      if (r.questId == quest)
+        return Outcome::Done;
+    return now - waitStart_ >= uint32_t(limit) ? Fail(line, "quest " + line.words[0] + " not traced") : Outcome::Wait;
   }
   if (!line.words.empty())
     return Fail(line, "takes nothing");
