@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Log/DebugPrintf.h"
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/CNetMgr.h"
+#include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/CRoleProperty.h"
 #include "Platform/Os/Tick.h"
 
@@ -151,6 +153,42 @@ void CPlayerSelfCL::ResetTargets() {
   m_markedRole.Reset();
   m_autoBattleTarget.Reset();
   RD_CATCH("CPlayerSelfCL::ResetTargets")
+}
+
+bool CPlayerSelfCL::IsOverweight() const {
+  // The property record's carried weight and the most it may be.
+  constexpr int kBagWeightAttribute = 20;
+  constexpr int kBagWeightMaxAttribute = 21;
+  const SRoleProp* prop = m_property ? &m_property->GetProp() : nullptr;
+  return prop && prop->attributes[kBagWeightAttribute] > prop->attributes[kBagWeightMaxAttribute];
+}
+
+bool CPlayerSelfCL::MayWalkAutomatically() {
+  constexpr int kLevelAttribute = 0;
+  if (IsOverweight() || !IsAlive() || GetAbilityFlag(1) == 0 || IsStalling() || !m_property)
+    return false;
+  return m_property->GetProp().attributes[kLevelAttribute] >= ClientEnvCL::Instance().autoWalkMinLevel;
+}
+
+void CPlayerSelfCL::SetAutoMove(int32_t id, int32_t x, int32_t y) {
+  RD_TRY
+  int32_t pendingX = -1, pendingY = -1, pendingId = -1;
+  GetResumeTarget(pendingX, pendingY, pendingId);
+  if (pendingX != -1 || pendingY != -1)
+    return;
+  if (!MayWalkAutomatically()) {
+    Seams::WindowManager().Tools_AddTempSystemInfo(
+        IsOverweight() ? "包裹超负重不能自动寻路" : "人物当前状态不能自动寻路", 0xFFFFFFFF, 0xFFD10108);
+    return;
+  }
+  // The world plans the path from the resume target once the step under
+  // way ends; a held target would have the player approach it instead.
+  ClearPath();
+  SetResumeTarget(x, y, id);
+  m_skillTarget.Reset();
+  m_selectedRole.Reset();
+  m_attackTarget.Reset();
+  RD_CATCH("CPlayerSelfCL::SetAutoMove")
 }
 
 void CPlayerSelfCL::ResetTargetsAndRequests() {

@@ -163,6 +163,14 @@ public:
   void ResetTargets() override;
   // Lets go of them and forgets every outstanding request.
   void ResetTargetsAndRequests() override;
+  // An automatic walk to the cell of this map; id is the NPC table id to
+  // talk to on arrival, or 0. Ignored while one is pending. A player who
+  // may not walk (overweight, dead, unable to move, stalling, or below the
+  // server's minimum level) is told why in the chat and nothing changes.
+  void SetAutoMove(int32_t id, int32_t x, int32_t y) override;
+  bool MayWalkAutomatically();
+  // The carried weight is above what the role may carry.
+  bool IsOverweight() const;
   // Channel upkeep, one delayed request, then the world's update.
   void OnUpdate() override;
 

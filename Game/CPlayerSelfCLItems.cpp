@@ -34,9 +34,6 @@ constexpr int32_t kSoundEquipmentUse = 3;
 constexpr int32_t kSoundOtherUse = 4;
 constexpr int32_t kCharmMessage = 1108;
 constexpr size_t kCharmSwapOption = 9; // "自动红绿毒"
-// The property record's bag weight and its maximum.
-constexpr int kBagWeightAttribute = 20;
-constexpr int kBagWeightMaxAttribute = 21;
 
 const ItemRecord* SelfItemRow(uint32_t templateId) {
   CDBManager* db = CDBManager::Instance();
@@ -192,8 +189,7 @@ void CPlayerSelfCL::DoPickUpItem(int32_t automatic) {
   GetGrid(cellX, cellY);
   std::vector<GroundItemRecord*> items;
   scene->GetItemsOnGrid(cellX, cellY, items);
-  const SRoleProp* prop = m_property ? &m_property->GetProp() : nullptr;
-  const bool overweight = prop && prop->attributes[kBagWeightAttribute] > prop->attributes[kBagWeightMaxAttribute];
+  const bool overweight = IsOverweight();
   for (const GroundItemRecord* ground : items) {
     const ItemRecord* row = db->FindItem(ground->itemId);
     if (!row || row->Type == kClassNeverPicked)

@@ -62,6 +62,11 @@
 //                           scene picks the role as it draws), a left click
 //   dead ID [MS]            wait up to MS (5000) until the role of that id
 //                           lies dead or has left the scene
+//   traced QUEST [MS]       wait up to MS (10000) until the quest trace
+//                           lists the quest of that id
+//   at-cell X Y [MS]        wait up to MS (30000) until the local player
+//                           stands still on the cell (a walk under way on
+//                           its own, or the last step of one)
 //   scene                   one line of what the scene holds:
 //                           scene map=<key> self=<id> name=<name> cell=<x>,<y>
 //                           players=<n> monsters=<n> npcs=<n> items=<n> dead=<n>

@@ -35,6 +35,9 @@ constexpr uint32_t kWalkStallMs = 1500;
 
 // How long "dead" waits without a limit of its own.
 constexpr int64_t kDefaultDeadMs = 5000;
+// How long "at-cell" and "traced" wait without a limit of their own.
+constexpr int64_t kDefaultAtCellMs = 30000;
+constexpr int64_t kDefaultTracedMs = 10000;
 
 // Where a role's body is pointed at: this far above its feet.
 constexpr int32_t kRoleBodyLift = 24;
@@ -176,6 +179,45 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     if (!role || !role->IsAlive())
       return Outcome::Done;
     return now - waitStart_ >= uint32_t(limit) ? Fail(line, "role " + line.words[0] + " still alive") : Outcome::Wait;
+  }
+  if (line.verb == "at-cell") {
+    int64_t cx = 0, cy = 0, limit = kDefaultAtCellMs;
+    if (line.words.size() < 2 || line.words.size() > 3 || !ReadWorldNumber(line.words[0], cx) ||
+        !ReadWorldNumber(line.words[1], cy) ||
+        (line.words.size() == 3 && (!ReadWorldNumber(line.words[2], limit) || limit < 0)))
+      return Fail(line, "expected X Y [MS]");
+    RDSmartPtr<CPlayerSelf> self = scene ? scene->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>();
+    if (!self)
+      return Fail(line, "no local player");
+    const uint32_t now = Os::GetTickCount();
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = now;
+    }
+    int32_t ox = 0, oy = 0;
+    self->GetGrid(ox, oy);
+    // Still: the view has stopped following him, so roles stay where a
+    // click aims.
+    if (ox == cx && oy == cy && self->GetMoving() == 0)
+      return Outcome::Done;
+    return now - waitStart_ >= uint32_t(limit)
+               ? Fail(line, "the player stands on " + std::to_string(ox) + "," + std::to_string(oy))
+               : Outcome::Wait;
+  }
+  if (line.verb == "traced") {
+    int64_t quest = 0, limit = kDefaultTracedMs;
+    if (line.words.empty() || line.words.size() > 2 || !ReadWorldNumber(line.words[0], quest) ||
+        (line.words.size() == 2 && (!ReadWorldNumber(line.words[1], limit) || limit < 0)))
+      return Fail(line, "expected QUEST [MS]");
+    const uint32_t now = Os::GetTickCount();
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = now;
+    }
+    for (const QuestTraceRecord& r : QuestData::GetInstance()->GetQuestTraceList())
+      if (r.questId == quest)
+        return Outcome::Done;
+    return now - waitStart_ >= uint32_t(limit) ? Fail(line, "quest " + line.words[0] + " not traced") : Outcome::Wait;
   }
   if (!line.words.empty())
     return Fail(line, "takes nothing");

@@ -65,11 +65,13 @@ public:
   int gameServerEntered = 0;
   int propertyLock = 0;
   int lockPasswordUnset = 0;
-  int hpCantRun = 0; // below these hit points the local player cannot run (server setting "HpCantRun")
   std::string randomCode;
   int lastSelectedRole = -1;
   int campaignShown = 0;
   int campaignPop = 0;
+  // The one minimum the server's setting "HpCantRun" gives: the hit points
+  // the local player needs to run, and the level it needs to walk
+  // automatically.
   int autoWalkMinLevel = 9;
   int hotKeysOff = 0;
   std::atomic<int> ping{0};

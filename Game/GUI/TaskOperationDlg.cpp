@@ -391,7 +391,10 @@ TaskOperationDlg::~TaskOperationDlg() {
   RD_TRY
   WindowPattern::StorePlace(this);
   WindowPattern::PlayCloseSound();
-  GUIFormManager::GetInstance()->CloseTaskOperationDlg();
+  // A dialog opened while this one faded out (the next quest's, after a
+  // hand-in) holds the slot now and stays.
+  if (GUIFormManager::GetInstance()->GetTaskOperationDlg() == this)
+    GUIFormManager::GetInstance()->CloseTaskOperationDlg();
   RD_CATCH_IN_DESTRUCTOR("TaskOperationDlg::~TaskOperationDlg")
 }
 

@@ -150,7 +150,7 @@ void CClientGSImpl::OnRecv_GameVarNtf(const GameVarNtf* m) {
   const int count = m->numbersCarried();
   for (int i = 0; i < count; ++i)
     if (std::strcmp(m->numbers[i].name, kHpCantRun) == 0)
-      ClientEnvCL::Instance().hpCantRun = static_cast<int>(static_cast<uint32_t>(m->numbers[i].value));
+      ClientEnvCL::Instance().autoWalkMinLevel = static_cast<int>(static_cast<uint32_t>(m->numbers[i].value));
 }
 
 void CClientGSImpl::OnRecv_PlayerSelfVarNtf(const PlayerSelfVarNtf* m) {

@@ -51,6 +51,8 @@ constexpr uint64_t kJerkinDur = 1000;
 constexpr uint64_t kJerkinMaxDur = 8000;
 // A hand-in without an optional item chosen.
 constexpr uint16_t kNoChoice = 0xFFFF;
+// The world's "HpCantRun" setting.
+constexpr uint64_t kAutoWalkMinimum = 1;
 // The request ids of the server's question box and input box.
 constexpr uint64_t kQuestionId = 501;
 constexpr uint64_t kAskId = 502;
@@ -680,6 +682,9 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
     Send(out, c, "3:27 f1=" + N(r.id) + " f2=" + N(attributes.size()) + " f3=" + Hex(ids) + " f4=" + Hex(values));
   }
   Experience(out, c, r);
+  // The world's minimum ("HpCantRun"): the hit points to run and the level
+  // to walk automatically; the demo's roles start below the client's own 9.
+  Send(out, c, "3:202 f1=1 f2[0].f1=\"HpCantRun\" f2[0].f3=" + N(kAutoWalkMinimum) + " f3=0");
   // The jerkin it wears, worn down.
   const auto jerkin = world_.itemNames.find(kJerkinTemplate);
   Send(out, c,
@@ -823,9 +828,10 @@ void DemoGate::GiveQuest(Outbox& out, int c, Role& r, const DemoGateWorld::Quest
   const std::string hunt = quest.monsterTemplate == 0 ? std::string(" f6=0")
                                                       : " f6=1 f7[0].f1=" + N(quest.monsterTemplate) +
                                                             " f7[0].f2=0 f7[0].f3=" + N(quest.count);
+  // Flag byte 18 set: the client traces the quest on its panel at once.
   Send(out, c,
        "3:169 f1=" + N(quest.id) + " f2=" + Quoted(quest.name) + hunt + " f16=1 f17[0].f1=" + N(quest.npcTemplate) +
-           " f17[0].f2=0");
+           " f17[0].f2=0 f18=1");
   if (quest.monsterTemplate == 0)
     Send(out, c, "3:174 f1=" + N(quest.id));
 }

@@ -377,16 +377,45 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_NE(log.find("3:71 BuffCancelReq f1=26"), std::string::npos) << log;
   EXPECT_NE(out.find("lua-event 8 [1]=2\n"), std::string::npos) << out;
   EXPECT_NE(out.find(reinterpret_cast<const char*>(u8"[攻击模式:组队模式]")), std::string::npos) << out;
-  // The elder's quest: listed on entry, accepted, its first wolf counted;
-  // the elder's visit, given on entering, ready.
-  for (const char* message : {"3:168 QuestAcceptReq f1=1"})
-    EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
-  EXPECT_NE(out.find("quests 2\n"), std::string::npos) << out;
+  // The elder's quests through his talk and the quest dialog: the visit,
+  // given on entering, handed in; the hunt taken in the dialog that came up
+  // by itself, its first wolf counted, and handed in once both were killed.
+  {
+    const size_t visit = log.find(" 3:170 GsReq170 f1=3 ");
+    const size_t taken = log.find(" 3:168 QuestAcceptReq f1=1", visit == std::string::npos ? 0 : visit);
+    const size_t hunt = log.find(" 3:170 GsReq170 f1=1 ", taken == std::string::npos ? 0 : taken);
+    EXPECT_NE(visit, std::string::npos) << log;
+    EXPECT_NE(taken, std::string::npos) << log;
+    EXPECT_NE(hunt, std::string::npos) << log;
+  }
+  EXPECT_NE(out.find("quests 1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\nquest 1 \"Wolf hunt\" ready=0 hunting=1/2 npc=0\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\nquest 3 \"Meet the elder\" ready=1 npc="), std::string::npos) << out;
+  // The trace panel as the hunt was taken: its count "(0/2)" in the count's
+  // green; once both wolves were killed "(完成)" and the way back instead.
+  {
+    DemoShot taken, done;
+    ASSERT_TRUE(taken.Load(root_ / "trace-0.png"));
+    ASSERT_TRUE(done.Load(root_ / "trace-done.png"));
+    Rect text;
+    ASSERT_TRUE(WindowRect(out, "GameMainInterface\\TaskWindow\\TaskText", text)) << out;
+    const auto countGreen = [&text](const DemoShot& shot) {
+      int n = 0;
+      for (int32_t y = text.y; y < text.y + text.h; ++y)
+        for (int32_t x = text.x; x < text.x + text.w; ++x) {
+          const int r = int(shot.At(x, y) >> 16 & 0xFF), g = int(shot.At(x, y) >> 8 & 0xFF),
+                    b = int(shot.At(x, y) & 0xFF);
+          n += g > 120 && r < 110 && b < 110 && g > r + 40;
+        }
+      return n;
+    };
+    EXPECT_GT(countGreen(taken), 10);
+    EXPECT_EQ(countGreen(done), 0);
+    EXPECT_GT(Changed(taken, done, text), 100);
+  }
   // The main bar after the first kill: the level the gate gave and full
-  // hit points and mana in their gauges' colours; the kill's 10 of the
-  // level's 60 experience in the gold gauge.
+  // hit points and mana in their gauges' colours; the visit's 20 and the
+  // kill's 10 of the level's 60 experience in the gold gauge (about half
+  // of it, which fills some 28 % of the gauge's rectangle).
   EXPECT_EQ(WindowText(out, "GameMainInterface\\GameMainBar\\PlayerLevelEdit", 0), "3") << out;
   {
     DemoShot world;
@@ -410,8 +439,8 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_GT(coloured(hp, Ids::kHpColour), hp.w * hp.h / 2);
     EXPECT_GT(coloured(mp, Ids::kMpColour), mp.w * mp.h / 2);
     const int gold = coloured(exp, Ids::kExpColour);
-    EXPECT_GT(gold, exp.w * exp.h / 12) << exp.w << "x" << exp.h;
-    EXPECT_LT(gold, exp.w * exp.h / 4) << exp.w << "x" << exp.h;
+    EXPECT_GT(gold, exp.w * exp.h * 9 / 40) << exp.w << "x" << exp.h;
+    EXPECT_LT(gold, exp.w * exp.h / 3) << exp.w << "x" << exp.h;
   }
   // The quest book on its taken quests, then on its takeable page, which
   // asked the gate again (after the hunt was taken; the entry asked

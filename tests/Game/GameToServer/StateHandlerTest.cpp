@@ -57,9 +57,10 @@ TEST_F(StateHandlerTest, TheRunningHitPointsComeFromTheirNamedSettingOnly) {
                                  .append(Number("other", 99))
                                  .u16(0);
   Send(settings);
-  EXPECT_EQ(Env().hpCantRun, 30);
+  EXPECT_EQ(Env().autoWalkMinLevel, 30);
   Send(WireBytes().header(3, 202).u16(1).append(Number("other", 5)).u16(0));
-  EXPECT_EQ(Env().hpCantRun, 30);
+  EXPECT_EQ(Env().autoWalkMinLevel, 30);
+  Env().autoWalkMinLevel = 9;
 }
 
 TEST_F(StateHandlerTest, ANumberedMessageNeedsTheDisplaysChatWindowAndFlagOne) {

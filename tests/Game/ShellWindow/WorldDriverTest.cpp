@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Game/CPlayerSelfCL.h"
+#include "Game/Data/Stores/QuestData.h"
 #include "Game/GUIFormManager.h"
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolFrame.h"
@@ -66,6 +67,19 @@ TEST_F(WorldDriverTest, TheSceneLineTellsWhatStandsThereAndACellClickLandsOnTheC
   scene->ScreenToGrid(cellX, cellY, scene->GetCursorX(), scene->GetCursorY());
   EXPECT_EQ(cellX, 12);
   EXPECT_EQ(cellY, 12);
+
+  // "at-cell" waits for the player to stand on the cell, and says where he
+  // stands when he does not.
+  EXPECT_EQ(Play("at-cell 10 12\n"), HeadlessDriver::Status::Finished);
+  EXPECT_EQ(Play("at-cell 11 12 200\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: the player stands on 10,12");
+
+  // "traced" waits for the quest in the trace.
+  EXPECT_EQ(Play("traced 5 200\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: quest 5 not traced");
+  Receive("3:169 f1=5 f2=\"Wolf hunt\" f18=1");
+  EXPECT_EQ(Play("traced 5\n"), HeadlessDriver::Status::Finished);
+  QuestData::GetInstance()->ResetForTest();
 
   EXPECT_EQ(Play("click-role 77\n"), HeadlessDriver::Status::Failed);
   EXPECT_EQ(printed.back(), "line 1 failed: no role 77");

@@ -353,7 +353,7 @@ TEST(DemoGateTest, TheEldersQuestIsOfferedAcceptedAndCountsTheKill) {
   p.Send("3:168 f1=5");
   const std::string added = p.Next("3:169");
   EXPECT_TRUE(Has(added, "f1=5") && Has(added, "f2=\"Wolf hunt\"") && Has(added, "f7[0].f1=1") &&
-              Has(added, "f7[0].f3=1") && Has(added, "f17[0].f1=1"))
+              Has(added, "f7[0].f3=1") && Has(added, "f17[0].f1=1") && Has(added, "f18=1"))
       << added;
   EXPECT_TRUE(Has(p.Next("3:179"), "f1=0"));
   // The wolf (25 hit points) dies of the third strike: the kill is counted

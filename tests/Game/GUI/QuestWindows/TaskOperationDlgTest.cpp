@@ -117,6 +117,24 @@ TEST_F(QuestDialog, FinishHandsInRunsTheSessionOnceAndPreparesTheNextWalk) {
   }
 }
 
+// The next quest's dialog comes up while the handed-in one still fades
+// out: the old one going leaves the new one open.
+TEST_F(QuestDialog, TheDialogOpenedWhileTheLastFadesOutStays) {
+  TaskOperationDlg* old = OpenDialog(kWolves, 3);
+  ASSERT_NE(old, nullptr);
+  Click(Child(old, "Finish"));
+  TaskOperationDlg* next = OpenDialog(kBoars, 1);
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(next, old);
+  for (int i = 0; i < 200; ++i) {
+    RDGetUIManager()->RenderM(RDGetUIManager()->GetCanvas());
+    RDGuiUpDatedataM();
+  }
+  EXPECT_EQ(Forms()->GetTaskOperationDlg(), next);
+  ASSERT_NE(RDGetDeskTop()->TryFindChildM("TaskOperationDlg"), nullptr);
+  EXPECT_TRUE(RDGetDeskTop()->TryFindChildM("TaskOperationDlg")->IsVisibleM());
+}
+
 TEST_F(QuestDialog, AnOptionalRewardIsChosenByItsCellAndSentWithTheFinish) {
   TaskOperationDlg* dialog = OpenDialog(kWolves, 3);
   ASSERT_NE(dialog, nullptr);
