@@ -15,7 +15,7 @@
 #include "GUI/src/RDWnd2DBaseCL.h"
 
 RDWndBaseCL::RDWndBaseCL(const std::string& name, RDWndBaseCL* parent, uint32_t style)
-    : style_(style), name_(name), parent_(parent), handle_(HandleKind::Window, this) {
+    : style_(style), parent_(parent), name_(name), handle_(HandleKind::Window, this) {
   RD_TRY
   DeclareToolkitUpdate(typeid(RDWndBaseCL));
   if (parent_ != nullptr) {

@@ -282,6 +282,12 @@ public:
   void MarkFrameWork() noexcept;
   bool IsFrameQuiet() const noexcept { return quiet_; }
 
+private:
+  // First, beside the virtual table pointer: a walk reads them for every
+  // child.
+  const std::type_info* toolkitUpdateClass_ = nullptr;
+  bool quiet_ = false;
+
 protected:
   // A class whose update is the toolkit's, adding no per-frame work of its
   // own, names itself here in its constructor. Only a window of exactly that
@@ -291,21 +297,23 @@ protected:
   // The 2D window keeps a fade or a background image awake.
   void KeepFrameWork() noexcept { quiet_ = false; }
 
-  uint32_t style_;
-  std::string name_;
-  std::string text_;
-  RDWndBaseCL* parent_;
-  std::vector<RDWndBaseCL*> children_;
-  std::vector<RDWndBaseCL*> pending_;
+  // What a walk and a show read of every child share the first cache line
+  // with the class pointer and the mark.
   bool alive_ = true;
   bool renderEnable_ = true;
   bool visible_ = true;
   bool enabled_ = true;
   bool active_ = false;
   bool destroying_ = false;
+  bool updateFlag_ = false;
+  uint32_t style_;
+  RDWndBaseCL* parent_;
+  std::vector<RDWndBaseCL*> children_;
+  std::vector<RDWndBaseCL*> pending_;
+  std::string name_;
+  std::string text_;
   bool closeByEsc_ = false;
   uint32_t textColour_ = 0xFF000000;
-  bool updateFlag_ = false;
   int32_t msgEnable_ = 1;
   int32_t mouseEnable_ = 1;
   uint32_t param_ = 0;
@@ -327,13 +335,12 @@ private:
   // it is asked after handlers that may have deleted the window.
   static bool StillAlive(uint32_t handle, const RDWndBaseCL* wnd) noexcept { return FromHandle(handle) == wnd; }
 
-  // Called by the parent's walk only while quiet and joined to it.
+  // The parent's walk passes the window by while it is of its declared
+  // class, quiet and joined to that parent.
   bool CanSkipUpdate(const RDWndBaseCL* walker) const noexcept {
-    return quiet_ && parent_ == walker && toolkitUpdateClass_ == &typeid(*this);
+    return toolkitUpdateClass_ == &typeid(*this) && quiet_ && parent_ == walker;
   }
 
   ScopedHandle handle_;
   uint32_t parentHandle_ = 0; // tells whether parent_ still exists when this window goes
-  const std::type_info* toolkitUpdateClass_ = nullptr;
-  bool quiet_ = false;
 };

@@ -262,6 +262,17 @@ void TeamRoleHeadInfo::ShowTexts(std::string_view name, int32_t level, uint32_t 
     face_->SetImageID(face);
 }
 
+TeamMemberEntry* TeamRoleHeadInfo::MemberRecord() {
+  const CTeamDataMgr* team = CTeamDataMgr::GetInstance();
+  if (!hasRecord_ || recordId_ != memberId || recordRevision_ != team->MembersRevision()) {
+    record_ = CTeamDataMgr::GetInstance()->FindMemberByGUID(memberId);
+    recordId_ = memberId;
+    recordRevision_ = team->MembersRevision();
+    hasRecord_ = true;
+  }
+  return record_;
+}
+
 void TeamRoleHeadInfo::UpDatedataM() {
   RD_TRY
   GameSence* scene = GameSence::Instance();
@@ -292,7 +303,7 @@ void TeamRoleHeadInfo::UpDatedataM() {
       hold = RDSmartPtr<RoleCL>(role);
       ShowRole(r, prop);
     }
-    if (TeamMemberEntry* record = CTeamDataMgr::GetInstance()->FindMemberByGUID(memberId))
+    if (TeamMemberEntry* record = MemberRecord())
       record->info.level = uint32_t(level);
     if (hp_ != nullptr && prop.maxHealth != 0 && (prop.health != shownHp_ || prop.maxHealth != shownMaxHp_)) {
       shownHp_ = prop.health;
@@ -307,12 +318,13 @@ void TeamRoleHeadInfo::UpDatedataM() {
     seenType_ = nullptr;
     seenPlayer_ = nullptr;
     if (memberId != 0) {
-      if (const TeamMemberEntry* record = CTeamDataMgr::GetInstance()->FindMemberByGUID(memberId))
+      if (const TeamMemberEntry* record = MemberRecord())
         ShowTexts(std::string_view(record->info.name, strnlen(record->info.name, sizeof record->info.name)),
                   int32_t(record->info.level), MemberFace(record->info.face, record->info.sex));
     }
   }
-  BubbleImageWindow::UpDatedataM();
+  if (!IsFrameQuiet()) // nothing below to update: no call
+    BubbleImageWindow::UpDatedataM();
   RD_CATCH("TeamRoleHeadInfo::UpDatedataM")
 }
 

@@ -29,6 +29,7 @@ class DBTable;
 class RDWnd2DEditCL;
 class RoleCL;
 struct RoleBuffEntry;
+struct TeamMemberEntry;
 struct SRoleProp;
 
 class TeamHeadImage : public RDWnd2DImageCL {
@@ -81,32 +82,41 @@ private:
   bool IconsCurrent(const RoleCL& role) const;
   void ShowRole(RoleCL& role, const SRoleProp& prop);
   void ShowTexts(std::string_view name, int32_t level, uint32_t face);
+  // The member's team record, looked up again only when the team store's
+  // map changed.
+  TeamMemberEntry* MemberRecord();
 
-  RDWnd2DEditCL* level_ = nullptr;
-  RDWnd2DEditCL* name_ = nullptr;
-  TeamHeadImage* face_ = nullptr;
-  TeamHeadImage* hp_ = nullptr;
-  BuffInfo* icons_[kMaxBuffIcons] = {};
-  uint32_t iconHandles_[kMaxBuffIcons] = {};
-  int32_t iconWidth_ = 0;
-  int32_t iconHeight_ = 0;
-  // What the controls show, so that a frame that changes nothing writes
-  // nothing (a hint is wrapped again on every change).
-  int32_t shownLevel_ = INT32_MIN;
-  int32_t shownHp_ = INT32_MIN;
-  int32_t shownMaxHp_ = INT32_MIN;
-  // The role in sight last frame (compared by address and id, never
-  // dereferenced unless the scene gave it again), the player it is (null
-  // for another kind), and what was shown from it.
+  // Read every frame, so kept together after memberId. The role in sight
+  // last frame (compared by address, kind and id, never dereferenced
+  // unless the scene gave it again), the player it is (null for another
+  // kind), and what the icons and texts were made from.
   const RoleCL* seenRole_ = nullptr;
+  const std::type_info* seenType_ = nullptr;
   CPlayer* seenPlayer_ = nullptr;
   Seen seen_;
-  const std::type_info* seenType_ = nullptr;
-  std::string seenName_;  // the role's own name the texts were made from
-  std::string shownName_; // the name control's text
-  std::vector<RoleBuffEntry> seenBuffs_;
   const DBTable* seenBuffTable_ = nullptr;
   uint32_t iconsAt_ = 0;  // the logic clock of the last icon pass
   uint32_t iconsDue_ = 0; // and the clock at which a shown time changes
   bool hasIconsDue_ = false;
+  // What the controls show, so that a frame that changes nothing writes
+  // nothing (a hint is wrapped again on every change).
+  int32_t shownHp_ = INT32_MIN;
+  int32_t shownMaxHp_ = INT32_MIN;
+  TeamHeadImage* hp_ = nullptr;
+  TeamMemberEntry* record_ = nullptr;
+  uint64_t recordId_ = 0;
+  uint32_t recordRevision_ = 0;
+  bool hasRecord_ = false;
+  std::string seenName_; // the role's own name the texts were made from
+  std::vector<RoleBuffEntry> seenBuffs_;
+
+  int32_t shownLevel_ = INT32_MIN;
+  std::string shownName_; // the name control's text
+  RDWnd2DEditCL* level_ = nullptr;
+  RDWnd2DEditCL* name_ = nullptr;
+  TeamHeadImage* face_ = nullptr;
+  BuffInfo* icons_[kMaxBuffIcons] = {};
+  uint32_t iconHandles_[kMaxBuffIcons] = {};
+  int32_t iconWidth_ = 0;
+  int32_t iconHeight_ = 0;
 };
