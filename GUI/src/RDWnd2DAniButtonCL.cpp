@@ -5,7 +5,9 @@
 
 RDWnd2DAniButtonCL::RDWnd2DAniButtonCL(const std::string& name, RDWnd2DBaseCL* parent, uint32_t imageId, int32_t x,
                                        int32_t y, int32_t width, int32_t height, uint32_t style, uint32_t firstFrame)
-    : RDWnd2DButtonCL(name, parent, imageId, x, y, width, height, style), aniImageBase_(firstFrame) {}
+    : RDWnd2DButtonCL(name, parent, imageId, x, y, width, height, style), aniImageBase_(firstFrame) {
+  DeclareToolkitUpdate(typeid(RDWnd2DAniButtonCL));
+}
 
 bool RDWnd2DAniButtonCL::DrawM(ICanvas* canvas) {
   RD_TRY

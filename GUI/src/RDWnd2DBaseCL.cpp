@@ -55,6 +55,7 @@ const TooltipSupport& GetTooltipSupport() noexcept { return g_tooltips; }
 RDWnd2DBaseCL::RDWnd2DBaseCL(const std::string& name, RDWndBaseCL* parent, uint32_t style)
     : RDWndBaseCL(name, parent, style) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DBaseCL));
   SetFontIDM("system");
   RD_CATCH("RDWnd2DBaseCL::RDWnd2DBaseCL")
 }
@@ -400,6 +401,9 @@ void RDWnd2DBaseCL::DrawIntoBkImage(DXCanvas* canvas) {
 
 void RDWnd2DBaseCL::UpDatedataM() {
   RD_TRY
+  // Quiet: no fade and no background image, nothing below to update.
+  if (IsFrameQuiet())
+    return;
   if (closing_ != 0 && effectDone_ != 0) {
     closing_ = 0;
     effectDone_ = 0;
@@ -413,8 +417,11 @@ void RDWnd2DBaseCL::UpDatedataM() {
   RDWndBaseCL::UpDatedataM();
   if (runsHandlers && FromHandle(self) != this)
     return;
+  if (closing_ != 0)
+    KeepFrameWork(); // the fade ends at an update
   if (!HasStyleM(kStyleCached) && showEffect_ == 0)
     return;
+  KeepFrameWork(); // the background image is made or redrawn at an update
   auto* canvas = dynamic_cast<DXCanvas*>(RDGetUICanvas());
   if (canvas == nullptr)
     return;
@@ -506,12 +513,14 @@ void RDWnd2DBaseCL::CloseM() {
   closing_ = 1;
   effectDone_ = 0;
   opening_ = 0;
+  MarkFrameWork();
 }
 
 void RDWnd2DBaseCL::RestartShowEffectM() {
   closing_ = 0;
   effectDone_ = 0;
   opening_ = 1;
+  MarkFrameWork();
 }
 
 bool RDWnd2DBaseCL::OnLostDeviceM() {

@@ -175,7 +175,10 @@ public:
   void SetTipFunction(const std::string& name);
   void SetTipInfo(const std::string& text);
   void SetTipAutoRemove(bool on) { tipAutoRemove_ = on; }
-  void SetShowEffect(bool on) { showEffect_ = on ? 1 : 0; }
+  void SetShowEffect(bool on) {
+    showEffect_ = on ? 1 : 0;
+    MarkFrameWork();
+  }
   void SetViewOffset(int32_t x, int32_t y);
   RDPoint GetViewOffset() const { return {viewOffsetX_, viewOffsetY_}; }
   // The hit-test area and background image size when both are non-zero.

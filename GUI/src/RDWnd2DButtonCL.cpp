@@ -14,6 +14,7 @@ RDWnd2DButtonCL::RDWnd2DButtonCL(const std::string& name, RDWnd2DBaseCL* parent,
                                  int32_t, int32_t, uint32_t style)
     : RDWnd2DBaseCL(name, parent, style) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DButtonCL));
   SetPosM(x, y);
   imageId_ = imageId;
   if (!imageSized_)

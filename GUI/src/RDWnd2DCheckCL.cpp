@@ -11,6 +11,7 @@ RDWnd2DCheckCL::RDWnd2DCheckCL(const std::string& name, RDWnd2DBaseCL* parent, u
                                const std::string& caption, int32_t x, int32_t y, uint32_t style)
     : RDWnd2DBaseCL(name, parent, style) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DCheckCL));
   SetTextM(caption);
   SetPosM(x, y);
   if (imageId != 0) {

@@ -30,6 +30,7 @@ RDWnd2DComboBoxCL::RDWnd2DComboBoxCL(const std::string& name, RDWndBaseCL* paren
       editHeight_(height),
       listLength_(listLength) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DComboBoxCL));
   SetPosM(x, y);
   CreateChildren(buttonImage);
   SetEditSize(editWidth, height);

@@ -53,6 +53,7 @@ RDWnd2DEditCL::RDWnd2DEditCL(const std::string& name, RDWndBaseCL* parent, int32
                              int32_t height, uint32_t style)
     : RDWnd2DBaseCL(name, parent, style | kStyleCentreY) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DEditCL));
   SetTextColorM(0xFFFFFFFF);
   RDWndBaseCL::SetTextM(std::string());
   SetPosM(x, y);

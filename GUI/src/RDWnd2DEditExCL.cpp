@@ -4,7 +4,9 @@
 
 RDWnd2DEditExCL::RDWnd2DEditExCL(const std::string& name, RDWndBaseCL* parent, int32_t x, int32_t y, int32_t width,
                                  int32_t height, uint32_t style)
-    : RDWnd2DEditCL(name, parent, x, y, width, height, style) {}
+    : RDWnd2DEditCL(name, parent, x, y, width, height, style) {
+  DeclareToolkitUpdate(typeid(RDWnd2DEditExCL));
+}
 
 RDWnd2DEditExCL::~RDWnd2DEditExCL() = default;
 

@@ -18,6 +18,7 @@ RDWnd2DImageCL::RDWnd2DImageCL(const std::string& name, RDWnd2DBaseCL* parent, u
                                int32_t y, int32_t width, int32_t height, uint32_t style)
     : RDWnd2DBaseCL(name, parent, style) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DImageCL));
   SetPosM(x, y);
   imageId_ = imageId;
   ICanvas* canvas = RDGetUICanvas();

@@ -8,7 +8,9 @@
 
 RDWnd2DItemCtrl::RDWnd2DItemCtrl(const std::string& name, RDWnd2DBaseCL* parent, uint32_t imageId, int32_t ignored,
                                  int32_t x, int32_t y, uint32_t style)
-    : RDWnd2DImageCL(name, parent, imageId, ignored, x, y, kDefaultWidth, kDefaultHeight, style) {}
+    : RDWnd2DImageCL(name, parent, imageId, ignored, x, y, kDefaultWidth, kDefaultHeight, style) {
+  DeclareToolkitUpdate(typeid(RDWnd2DItemCtrl));
+}
 
 RDWnd2DItemCtrl::~RDWnd2DItemCtrl() {
   if (RDUIManagerCL* manager = RDGetUIManager(); manager != nullptr && manager->GetActiveItemCtrl() == this)

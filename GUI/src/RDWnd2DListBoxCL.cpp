@@ -20,6 +20,7 @@ RDWnd2DListBoxCL::RDWnd2DListBoxCL(const std::string& name, RDWndBaseCL* parent,
                                    int32_t height, uint32_t style)
     : RDWnd2DBaseCL(name, parent, style) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DListBoxCL));
   SetPosM(x, y);
   SetSizeM(width, height);
   columnCount_ = 1;

@@ -131,7 +131,9 @@ bool RDWnd2DPupupMenuBtnCL::DrawM(ICanvas* canvas) {
 // ---- menu -------------------------------------------------------------------------
 
 RDWnd2DPopupMenuCL::RDWnd2DPopupMenuCL(const std::string& name, RDWndBaseCL* parent)
-    : RDWnd2DBaseCL(name, parent, 0), parentMenu_(dynamic_cast<RDWnd2DPopupMenuCL*>(parent)) {}
+    : RDWnd2DBaseCL(name, parent, 0), parentMenu_(dynamic_cast<RDWnd2DPopupMenuCL*>(parent)) {
+  DeclareToolkitUpdate(typeid(RDWnd2DPopupMenuCL));
+}
 
 RDWnd2DPopupMenuCL::~RDWnd2DPopupMenuCL() { ReleaseItems(); }
 

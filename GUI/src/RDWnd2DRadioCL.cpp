@@ -6,6 +6,7 @@ RDWnd2DRadioCL::RDWnd2DRadioCL(const std::string& name, RDWnd2DBaseCL* parent, i
                                uint32_t style)
     : RDWnd2DBaseCL(name, parent, style) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DRadioCL));
   SetPosM(x, y);
   imageId_ = imageId;
   RD_CATCH("RDWnd2DRadioCL::RDWnd2DRadioCL")

@@ -126,6 +126,7 @@ RDWnd2DRichEditCL::RDWnd2DRichEditCL(const std::string& name, RDWndBaseCL* paren
                                      int32_t height, uint32_t style, int32_t)
     : RDWnd2DBaseCL(name, parent, style) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DRichEditCL));
   itemFont_ = InternFontName(fontName_);
   UpdateStopBytes();
   SetTextColorM(kGuiWhite);

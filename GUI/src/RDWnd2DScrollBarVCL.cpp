@@ -21,6 +21,7 @@ RDWnd2DScrollBarVCL::RDWnd2DScrollBarVCL(const std::string& name, RDWnd2DBaseCL*
                                          int32_t y, int32_t length, uint32_t style, bool vertical)
     : RDWnd2DBaseCL(name, parent, style), trackLength_(length), vertical_(vertical), fullLength_(length) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DScrollBarVCL));
   SetPosM(x, y);
   CreateButtons(upImage, downImage, thumbImage, trackImage);
   RD_CATCH("RDWnd2DScrollBarVCL::RDWnd2DScrollBarVCL")

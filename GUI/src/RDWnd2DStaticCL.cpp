@@ -7,6 +7,7 @@ RDWnd2DStaticCL::RDWnd2DStaticCL(const std::string& name, RDWndBaseCL* parent, c
                                  int32_t x, int32_t y, int32_t width, int32_t height)
     : RDWnd2DRichEditCL(name, parent, x, y, width, height, 0, 0) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DStaticCL));
   SetDefaultTextColor(colour);
   SetEnable(false);
   SetText(text);

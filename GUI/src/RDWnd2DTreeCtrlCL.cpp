@@ -65,6 +65,7 @@ RDWnd2DTreeCtrlCL::RDWnd2DTreeCtrlCL(const std::string& name, int32_t x, int32_t
                                      RDWndBaseCL* parent)
     : RDWnd2DBaseCL(name, parent, 0) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWnd2DTreeCtrlCL));
   SetPosM(x, y);
   SetSizeM(width, height);
   visibleLines_ = height / kLineHeight;

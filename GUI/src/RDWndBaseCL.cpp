@@ -15,8 +15,9 @@
 #include "GUI/src/RDWnd2DBaseCL.h"
 
 RDWndBaseCL::RDWndBaseCL(const std::string& name, RDWndBaseCL* parent, uint32_t style)
-    : style_(style), name_(name), parent_(parent), handle_(HandleKind::Window, this) {
+    : style_(style), parent_(parent), name_(name), handle_(HandleKind::Window, this) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(RDWndBaseCL));
   if (parent_ != nullptr) {
     parentHandle_ = parent_->GetHandle();
     JoinParent();
@@ -68,10 +69,23 @@ void RDWndBaseCL::ForgetChild(RDWndBaseCL* wnd) {
     return;
   std::erase(children_, wnd);
   std::erase(pending_, wnd);
+  MarkFrameWork();
+}
+
+void RDWndBaseCL::MarkFrameWork() noexcept {
+  // A window that is not quiet has no quiet ancestor: the walk up stops at
+  // the first one. The parent may be gone (a window refused for its name,
+  // or taken out of the list, keeps the pointer), so it is asked for.
+  for (RDWndBaseCL* w = this; w != nullptr && w->quiet_;) {
+    w->quiet_ = false;
+    RDWndBaseCL* parent = w->parent_;
+    w = parent != nullptr && FromHandle(w->parentHandle_) == parent ? parent : nullptr;
+  }
 }
 
 void RDWndBaseCL::DestroyM() {
   RD_TRY
+  MarkFrameWork();
   ReleaseAll(children_);
   RD_CATCH("RDWndBaseCL::DestroyM")
 }
@@ -80,8 +94,11 @@ bool RDWndBaseCL::AddChildM(RDWndBaseCL* wnd) {
   RD_TRY
   if (wnd == nullptr || TryFindChildM(wnd->GetNameM()) != nullptr)
     return false;
-  if (CanAddChildM(wnd))
+  if (CanAddChildM(wnd)) {
     pending_.push_back(wnd);
+    wnd->MarkFrameWork();
+    MarkFrameWork();
+  }
   return true;
   RD_CATCH("RDWndBaseCL::AddChildM")
 }
@@ -94,6 +111,7 @@ bool RDWndBaseCL::DelChildM(const std::string& name) {
     return false;
   RDWndBaseCL* child = *it;
   children_.erase(it);
+  MarkFrameWork();
   child->Release();
   return true;
   RD_CATCH("RDWndBaseCL::DelChildM")
@@ -153,6 +171,7 @@ bool RDWndBaseCL::DelChildFromListM(const std::string& name) {
   if (it == children_.end())
     return false;
   children_.erase(it);
+  MarkFrameWork();
   return true;
   RD_CATCH("RDWndBaseCL::DelChildFromListM")
 }
@@ -187,6 +206,7 @@ bool RDWndBaseCL::AddTimer(uint32_t id, int32_t interval, const std::string& scr
     if (t.id == id)
       return false;
   timers_.push_back(WindowTimer{id, interval, static_cast<int32_t>(GetLogicClock()), {}, script});
+  MarkFrameWork();
   return true;
   RD_CATCH("RDWndBaseCL::AddTimer")
 }
@@ -199,6 +219,7 @@ bool RDWndBaseCL::AddTimer(uint32_t id, int32_t interval, WindowTimerCallback ca
     if (t.id == id)
       return false;
   timers_.push_back(WindowTimer{id, interval, static_cast<int32_t>(GetLogicClock()), std::move(callback), {}});
+  MarkFrameWork();
   return true;
   RD_CATCH("RDWndBaseCL::AddTimer")
 }
@@ -299,18 +320,35 @@ void RDWndBaseCL::DrawPostM(ICanvas* canvas) {
 
 void RDWndBaseCL::UpDatedataM() {
   RD_TRY
+  if (quiet_)
+    return;
   // Every window runs this every frame: the empty lists cost no call.
-  if (!pending_.empty())
+  // Merging releases dead pending windows, whose destructors may do
+  // anything: such an update does not make the window quiet.
+  const bool merged = !pending_.empty();
+  if (merged)
     MoveTempChildLstToChildLst();
   // Most windows are leaves without timers: they stop here, before the
   // manager and handle look-ups.
-  if (children_.empty() && timers_.empty())
+  if (children_.empty() && timers_.empty()) {
+    quiet_ = !merged && pending_.empty();
     return;
+  }
   const uint32_t self = GetHandle();
   RDUIManagerCL* manager = RDGetUIManager();
   RDWndBaseCL* desktop = manager != nullptr ? manager->GetDeskTopM() : nullptr;
+  // True while no child has been called and none released: then no handler
+  // has run, so no child can have gained work behind the walk.
+  bool allSkipped = !merged;
   for (size_t i = 0; i < children_.size();) {
     RDWndBaseCL* child = children_[i];
+    // A quiet child is alive and flagged for no raise (closing and raising
+    // clear the mark).
+    if (child != nullptr && child->CanSkipUpdate(this)) {
+      ++i;
+      continue;
+    }
+    allSkipped = false;
     if (child == nullptr || !child->IsAliveM()) {
       children_.erase(children_.begin() + static_cast<ptrdiff_t>(i));
       if (child != nullptr)
@@ -335,9 +373,13 @@ void RDWndBaseCL::UpDatedataM() {
     TickTimers();
     if (!StillAlive(self, this))
       return;
+    allSkipped = false;
   }
-  if (!pending_.empty())
+  if (!pending_.empty()) {
     MoveTempChildLstToChildLst();
+    allSkipped = false;
+  }
+  quiet_ = allSkipped;
   RD_CATCH("RDWndBaseCL::UpDatedataM")
 }
 
@@ -392,6 +434,7 @@ void RDWndBaseCL::CloseM() {
   if (!alive_)
     return; // closed once: callbacks are gone and 1022 was raised
   alive_ = false;
+  MarkFrameWork();    // the parent releases it at its next update
   callbacks_.clear(); // a running callback keeps its own hold (RaiseEventM)
   RaiseEventM(GuiEvent::kClose);
 }
@@ -423,9 +466,12 @@ bool RDWndBaseCL::PostMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t wp
 }
 
 RDWndBaseCL* RDWndBaseCL::SetParentM(RDWndBaseCL* parent) {
+  MarkFrameWork();
   RDWndBaseCL* previous = parent_;
   parent_ = parent;
   parentHandle_ = parent != nullptr ? parent->GetHandle() : 0;
+  if (parent != nullptr)
+    parent->MarkFrameWork();
   return previous;
 }
 
@@ -570,6 +616,7 @@ bool RDWndBaseCL::ChangeChildWnd(RDWndBaseCL* a, RDWndBaseCL* b) {
   if (ia == children_.end() || ib == children_.end())
     return false;
   std::iter_swap(ia, ib);
+  MarkFrameWork();
   return true;
   RD_CATCH("RDWndBaseCL::ChangeChildWnd")
 }

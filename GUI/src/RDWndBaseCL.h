@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Core/Util/HandleRegistry.h"
@@ -106,8 +107,16 @@ public:
   // tree; a window in the tree is released by its parent after CloseM.
   virtual void Release();
   virtual void SetImageID(uint32_t id) {}
-  virtual std::vector<RDWndBaseCL*>& GetChildListM() { return children_; }
-  virtual void SetUpdateFlagM() { updateFlag_ = true; }
+  // The list may be changed through the reference: the window is walked
+  // again at the next update.
+  virtual std::vector<RDWndBaseCL*>& GetChildListM() {
+    MarkFrameWork();
+    return children_;
+  }
+  virtual void SetUpdateFlagM() {
+    updateFlag_ = true;
+    MarkFrameWork();
+  }
   virtual bool GetAndClearUpdateFlagM();
 
   // Script events: one function name per id; an empty name is ignored.
@@ -124,7 +133,8 @@ public:
   virtual void DrawPostM(ICanvas* canvas);
   // Once per logic step: merge; walk the children (raise a flagged child to
   // the top and stop there, update live ones, release dead ones); tick the
-  // timers; merge.
+  // timers; merge. A child is not called while it is quiet (see
+  // MarkFrameWork), and a quiet window returns at once.
   virtual void UpDatedataM();
   virtual void OnReservedM() {}
   virtual bool IsPointCanDragWindowM(const RDPoint& anchor) { return true; }
@@ -202,9 +212,19 @@ public:
   virtual bool GetKeyFocusM();
   virtual void SetKeyFocusM(bool focus);
   virtual void SetTextColorM(uint32_t colour) { textColour_ = colour; }
-  virtual void SetStyleM(uint32_t style) { style_ = style; }
-  virtual void AddStyleM(uint32_t style) { style_ |= style; }
-  virtual void XorStyleM(uint32_t style) { style_ ^= style; }
+  // A style may give the 2D window's update work (its background image).
+  virtual void SetStyleM(uint32_t style) {
+    style_ = style;
+    MarkFrameWork();
+  }
+  virtual void AddStyleM(uint32_t style) {
+    style_ |= style;
+    MarkFrameWork();
+  }
+  virtual void XorStyleM(uint32_t style) {
+    style_ ^= style;
+    MarkFrameWork();
+  }
   virtual uint32_t GetStyleM() { return style_; }
   virtual bool HasStyleM(uint32_t style) { return (style_ & style) != 0; }
   virtual void SetTextM(const std::string& text);
@@ -251,22 +271,49 @@ public:
   const std::vector<RDWndBaseCL*>& GetPendingChildList() const { return pending_; }
   int32_t GetMouseEnable() const { return mouseEnable_; }
 
+  // The quiet mark. A window is quiet when its toolkit update has nothing to
+  // do: no pending children, no timers, no fade, and every child quiet, of
+  // a class whose update is the toolkit's (DeclareToolkitUpdate) and walked
+  // as a child of this window. Its parent then does not call it, so a still
+  // subtree costs its parent one look. The mark is set by the update that
+  // found nothing to do and cleared here, up the ancestors, by every change
+  // that may give some window work: children added, taken out, reordered or
+  // closed, raises, timers, styles, fades, a new parent.
+  void MarkFrameWork() noexcept;
+  bool IsFrameQuiet() const noexcept { return quiet_; }
+
+private:
+  // First, beside the virtual table pointer: a walk reads them for every
+  // child.
+  const std::type_info* toolkitUpdateClass_ = nullptr;
+  bool quiet_ = false;
+
 protected:
-  uint32_t style_;
-  std::string name_;
-  std::string text_;
-  RDWndBaseCL* parent_;
-  std::vector<RDWndBaseCL*> children_;
-  std::vector<RDWndBaseCL*> pending_;
+  // A class whose update is the toolkit's, adding no per-frame work of its
+  // own, names itself here in its constructor. Only a window of exactly that
+  // class may be skipped: a subclass that does not declare itself is always
+  // called.
+  void DeclareToolkitUpdate(const std::type_info& cls) noexcept { toolkitUpdateClass_ = &cls; }
+  // The 2D window keeps a fade or a background image awake.
+  void KeepFrameWork() noexcept { quiet_ = false; }
+
+  // What a walk and a show read of every child share the first cache line
+  // with the class pointer and the mark.
   bool alive_ = true;
   bool renderEnable_ = true;
   bool visible_ = true;
   bool enabled_ = true;
   bool active_ = false;
   bool destroying_ = false;
+  bool updateFlag_ = false;
+  uint32_t style_;
+  RDWndBaseCL* parent_;
+  std::vector<RDWndBaseCL*> children_;
+  std::vector<RDWndBaseCL*> pending_;
+  std::string name_;
+  std::string text_;
   bool closeByEsc_ = false;
   uint32_t textColour_ = 0xFF000000;
-  bool updateFlag_ = false;
   int32_t msgEnable_ = 1;
   int32_t mouseEnable_ = 1;
   uint32_t param_ = 0;
@@ -287,6 +334,12 @@ private:
   // True while the window registered under `handle` is still `wnd`. Static:
   // it is asked after handlers that may have deleted the window.
   static bool StillAlive(uint32_t handle, const RDWndBaseCL* wnd) noexcept { return FromHandle(handle) == wnd; }
+
+  // The parent's walk passes the window by while it is of its declared
+  // class, quiet and joined to that parent.
+  bool CanSkipUpdate(const RDWndBaseCL* walker) const noexcept {
+    return toolkitUpdateClass_ == &typeid(*this) && quiet_ && parent_ == walker;
+  }
 
   ScopedHandle handle_;
   uint32_t parentHandle_ = 0; // tells whether parent_ still exists when this window goes

@@ -8,7 +8,9 @@
 #include "Game/GUI/HudPanelLayout.h"
 #include "Platform/Os/Tick.h"
 
-BubbleImageWindow::BubbleImageWindow(const std::string& name, RDWnd2DBaseCL* parent) : RDWnd2DBaseCL(name, parent, 0) {}
+BubbleImageWindow::BubbleImageWindow(const std::string& name, RDWnd2DBaseCL* parent) : RDWnd2DBaseCL(name, parent, 0) {
+  DeclareToolkitUpdate(typeid(BubbleImageWindow));
+}
 
 bool BubbleImageWindow::DrawM(ICanvas* canvas) {
   RD_TRY

@@ -32,7 +32,9 @@ const BuffRecord* BuffRow(uint32_t buffId) {
 
 BuffInfoImage::BuffInfoImage(const std::string& name, RDWnd2DBaseCL* parent, uint32_t imageId, int32_t x, int32_t y,
                              int32_t width, int32_t height)
-    : RDWnd2DImageCL(name, parent, imageId, 0, x, y, width, height, 0) {}
+    : RDWnd2DImageCL(name, parent, imageId, 0, x, y, width, height, 0) {
+  DeclareToolkitUpdate(typeid(BuffInfoImage));
+}
 
 bool BuffInfoImage::PtInWindowM(int32_t x, int32_t y) {
   if (passThrough_)
@@ -60,6 +62,7 @@ bool BuffInfoImage::MouseMessageM(Wnd::MainWindow* hwnd, uint32_t msg, uintptr_t
 
 BuffInfo::BuffInfo(const std::string& name, RDWnd2DBaseCL* parent) : RDWnd2DBaseCL(name, parent, 0) {
   RD_TRY
+  DeclareToolkitUpdate(typeid(BuffInfo)); // fed by its owner, nothing of its own per frame
   LoadLayout("BuffInfo");
   CalSize();
   if (auto* old = dynamic_cast<RDWnd2DImageCL*>(TryFindChildM("BuffImage"))) {
@@ -112,6 +115,7 @@ void BuffInfo::SetBuff(const RoleBuffEntry& entry, const BuffRecord* row) {
     image_->SetParam(int32_t(id));
   }
   buffId_ = int32_t(id);
+  hasNextTimeChange_ = false;
   if (row->Stack > 1 && count_ != nullptr) {
     const auto count = int32_t(entry.words[1]);
     if (count != shownCount_) {
@@ -129,8 +133,16 @@ void BuffInfo::SetBuff(const RoleBuffEntry& entry, const BuffRecord* row) {
   // Unsigned: the logic clock may have wrapped since the buff began.
   const uint32_t elapsedMs = GetLogicClock() - entry.words[3];
   const int64_t remaining = int64_t(int32_t(entry.words[2])) - int64_t(elapsedMs / 1000u);
-  if (remaining < 1)
+  if (remaining < 1) {
+    // A start still ahead of the clock counts from that start.
+    if (int32_t(elapsedMs) < 0) {
+      nextTimeChange_ = entry.words[3];
+      hasNextTimeChange_ = true;
+    }
     return; // the last text stays until the owner closes the icon
+  }
+  nextTimeChange_ = entry.words[3] + (elapsedMs / 1000u + 1u) * 1000u;
+  hasNextTimeChange_ = true;
   if (remaining == shownSeconds_) {
     Show(time_);
     return;

@@ -66,6 +66,13 @@ public:
   int32_t GetBuffId() const { return buffId_; }
   int32_t GetCanCancel() const { return canCancel_; }
   int32_t GetMouseEnable() const { return mouseEnabled_; }
+  // The logic clock at which the time text of the last SetBuff would next
+  // change; false when it never would (a permanent buff, a time run out, no
+  // time text), so that an owner need not feed the same entry every frame.
+  bool GetNextTimeChange(uint32_t* at) const {
+    *at = nextTimeChange_;
+    return hasNextTimeChange_;
+  }
 
   // Right button up on the picture: 3:71 with the buff id, only while the
   // buff may be cancelled and an id is shown.
@@ -89,4 +96,6 @@ private:
   int32_t shownCount_ = INT32_MIN;
   char shownTime_[16] = {};
   int64_t shownSeconds_ = -1; // the seconds shownTime_ was made from
+  uint32_t nextTimeChange_ = 0;
+  bool hasNextTimeChange_ = false;
 };

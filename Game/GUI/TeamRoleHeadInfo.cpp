@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "Core/Log/CatchAll.h"
+#include "Core/Util/LogicClock.h"
 #include "GUI/src/GUITipBase.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/WindowEventBinding.h"
@@ -32,14 +34,26 @@ const AvatarRecord* TeamAppearanceRow(const RoleCL& role) {
   return table != nullptr ? table->FindByKey<AvatarRecord>(role.GetAvatarBuffID()) : nullptr;
 }
 
-std::string TeamRoleName(RoleCL& role) {
-  if (auto* player = dynamic_cast<CPlayer*>(&role); player != nullptr && !player->GetRoleName().empty())
+// The role's own name: a player's, else the property record's.
+std::string_view TeamRoleName(RoleCL& role, const CPlayer* player) {
+  if (player != nullptr && !player->GetRoleName().empty())
     return player->GetRoleName();
   const CRoleProperty* property = role.GetProperty();
   if (property == nullptr)
     return {};
   const char* name = property->GetProp().name;
-  return std::string(name, strnlen(name, sizeof property->GetProp().name));
+  return std::string_view(name, strnlen(name, sizeof property->GetProp().name));
+}
+
+// A name is a few bytes: compared here rather than through a library call
+// every frame.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i])
+      return false;
+  return true;
 }
 
 uint32_t MemberFace(uint32_t portrait, int32_t sex) {
@@ -50,7 +64,9 @@ uint32_t MemberFace(uint32_t portrait, int32_t sex) {
 
 TeamHeadImage::TeamHeadImage(const std::string& name, RDWnd2DBaseCL* parent, uint32_t imageId, int32_t x, int32_t y,
                              int32_t width, int32_t height)
-    : RDWnd2DImageCL(name, parent, imageId, 0, x, y, width, height, 0) {}
+    : RDWnd2DImageCL(name, parent, imageId, 0, x, y, width, height, 0) {
+  DeclareToolkitUpdate(typeid(TeamHeadImage));
+}
 
 bool TeamHeadImage::PtInWindowM(int32_t x, int32_t y) {
   if (passThrough_)
@@ -136,8 +152,27 @@ bool TeamRoleHeadInfo::DrawM(ICanvas* canvas) {
 BuffInfo* TeamRoleHeadInfo::GetBuffIcon(int32_t index) const {
   if (index < 0 || index >= kMaxBuffIcons)
     return nullptr;
-  return icons_[index] != nullptr && RDWndBaseCL::FromHandle(iconHandles_[index]) == icons_[index] ? icons_[index]
-                                                                                                   : nullptr;
+  // A closed icon waits dead for its release: it counts as gone.
+  BuffInfo* icon = icons_[index];
+  return icon != nullptr && RDWndBaseCL::FromHandle(iconHandles_[index]) == icon && icon->IsAliveM() ? icon : nullptr;
+}
+
+bool TeamRoleHeadInfo::IconsCurrent(const RoleCL& role) const {
+  // A change below the portrait (an icon closed or added by anyone) clears
+  // its quiet mark: the pass then looks at every icon again.
+  if (!IsFrameQuiet() || CDBManager::Instance()->GetBuffTable() != seenBuffTable_)
+    return false;
+  const std::vector<RoleBuffEntry>& buffs = role.GetBuffList();
+  if (buffs.size() != seenBuffs_.size())
+    return false;
+  // Entry by entry: a fixed-size compare the compiler does inline.
+  for (size_t i = 0; i < buffs.size(); ++i)
+    if (std::memcmp(&buffs[i], &seenBuffs_[i], sizeof(RoleBuffEntry)) != 0)
+      return false;
+  const uint32_t now = GetLogicClock();
+  if (int32_t(now - iconsAt_) < 0)
+    return false; // the clock went back: the times left are longer
+  return !hasIconsDue_ || int32_t(now - iconsDue_) < 0;
 }
 
 void TeamRoleHeadInfo::UpdateIcons(const RoleCL& role) {
@@ -184,26 +219,91 @@ void TeamRoleHeadInfo::UpdateIcons(const RoleCL& role) {
     icons_[i] = nullptr;
     iconHandles_[i] = 0;
   }
+  seenBuffs_ = role.GetBuffList(); // allocates only when the list grew
+  seenBuffTable_ = buffs;
+  const uint32_t now = GetLogicClock();
+  iconsAt_ = now;
+  hasIconsDue_ = false;
+  for (int32_t i = 0; i < kMaxBuffIcons; ++i) {
+    uint32_t at = 0;
+    if (icons_[i] == nullptr || !icons_[i]->GetNextTimeChange(&at))
+      continue;
+    if (!hasIconsDue_ || int32_t(at - now) < int32_t(iconsDue_ - now))
+      iconsDue_ = at;
+    hasIconsDue_ = true;
+  }
+}
+
+void TeamRoleHeadInfo::ShowRole(RoleCL& role, const SRoleProp& prop) {
+  const AvatarRecord* look = TeamAppearanceRow(role);
+  const std::string_view own = TeamRoleName(role, seenPlayer_);
+  const std::string_view name =
+      look != nullptr && look->NameShow != 0 && look->ModifyName != 0 ? RecordFieldText(look->Name) : own;
+  const uint32_t face =
+      look != nullptr && look->ModifyHead != 0 ? uint32_t(look->Head) : MemberFace(prop.headPortrait, prop.sex);
+  seen_.avatar = role.HasAvatarBuff() ? uint32_t(role.GetAvatarBuffID()) + 1u : 0u;
+  seen_.headPortrait = prop.headPortrait;
+  seen_.sex = prop.sex;
+  seen_.level = prop.attributes[kTeamAttrLevel];
+  seenName_.assign(own);
+  ShowTexts(name, seen_.level, face);
+}
+
+void TeamRoleHeadInfo::ShowTexts(std::string_view name, int32_t level, uint32_t face) {
+  if (level_ != nullptr && level != shownLevel_) {
+    shownLevel_ = level;
+    level_->SetInt(level);
+  }
+  if (name_ != nullptr && name != shownName_) {
+    shownName_.assign(name);
+    name_->SetTextM(shownName_);
+  }
+  if (face_ != nullptr && face_->GetImageID() != face)
+    face_->SetImageID(face);
+}
+
+TeamMemberEntry* TeamRoleHeadInfo::MemberRecord() {
+  const CTeamDataMgr* team = CTeamDataMgr::GetInstance();
+  if (!hasRecord_ || recordId_ != memberId || recordRevision_ != team->MembersRevision()) {
+    record_ = CTeamDataMgr::GetInstance()->FindMemberByGUID(memberId);
+    recordId_ = memberId;
+    recordRevision_ = team->MembersRevision();
+    hasRecord_ = true;
+  }
+  return record_;
 }
 
 void TeamRoleHeadInfo::UpDatedataM() {
   RD_TRY
   GameSence* scene = GameSence::Instance();
-  RDSmartPtr<RoleCL> role = scene != nullptr && memberId != 0 ? scene->GetRoleByID(memberId) : RDSmartPtr<RoleCL>();
-  std::string name;
-  int32_t level = 0;
-  uint32_t face = 0;
-  bool known = false;
-  if (role && role->GetProperty() != nullptr) {
-    known = true;
-    const SRoleProp& prop = role->GetProperty()->GetProp();
-    UpdateIcons(*role);
-    const AvatarRecord* look = TeamAppearanceRow(*role);
-    name =
-        look != nullptr && look->NameShow != 0 && look->ModifyName != 0 ? std::string(look->Name) : TeamRoleName(*role);
-    face = look != nullptr && look->ModifyHead != 0 ? uint32_t(look->Head) : MemberFace(prop.headPortrait, prop.sex);
-    level = prop.attributes[kTeamAttrLevel];
-    if (TeamMemberEntry* record = CTeamDataMgr::GetInstance()->FindMemberByGUID(memberId))
+  // No hold for the look and the compares; the passes that make windows
+  // (whose layouts and handlers run) hold the role.
+  RoleCL* role = scene != nullptr && memberId != 0 ? scene->FindRole(memberId) : nullptr;
+  if (role != nullptr && role->GetProperty() != nullptr) {
+    RoleCL& r = *role;
+    const SRoleProp& prop = r.GetProperty()->GetProp();
+    // Another role (by address, kind or id) than last frame: everything is
+    // made again. The kind makes the player look-up safe to keep.
+    const bool fresh = &r != seenRole_ || &typeid(r) != seenType_ || r.GetID() != seen_.roleId;
+    if (fresh) {
+      seenRole_ = &r;
+      seenType_ = &typeid(r);
+      seenPlayer_ = dynamic_cast<CPlayer*>(&r);
+      seen_.roleId = r.GetID();
+    }
+    RDSmartPtr<RoleCL> hold;
+    if (fresh || !IconsCurrent(r)) {
+      hold = RDSmartPtr<RoleCL>(role);
+      UpdateIcons(r);
+    }
+    const int32_t level = prop.attributes[kTeamAttrLevel];
+    const uint32_t avatar = r.HasAvatarBuff() ? uint32_t(r.GetAvatarBuffID()) + 1u : 0u;
+    if (fresh || avatar != seen_.avatar || prop.headPortrait != seen_.headPortrait || prop.sex != seen_.sex ||
+        level != seen_.level || !SameText(TeamRoleName(r, seenPlayer_), seenName_)) {
+      hold = RDSmartPtr<RoleCL>(role);
+      ShowRole(r, prop);
+    }
+    if (TeamMemberEntry* record = MemberRecord())
       record->info.level = uint32_t(level);
     if (hp_ != nullptr && prop.maxHealth != 0 && (prop.health != shownHp_ || prop.maxHealth != shownMaxHp_)) {
       shownHp_ = prop.health;
@@ -213,25 +313,18 @@ void TeamRoleHeadInfo::UpDatedataM() {
       hp_->SetHint(hint);
       hp_->SetShowRate(0.0f, std::clamp(float(prop.health) / float(prop.maxHealth), 0.0f, 1.0f), 0.0f, 1.0f);
     }
-  } else if (memberId != 0) {
-    if (const TeamMemberEntry* record = CTeamDataMgr::GetInstance()->FindMemberByGUID(memberId)) {
-      known = true;
-      name = std::string(record->info.name, strnlen(record->info.name, sizeof record->info.name));
-      level = int32_t(record->info.level);
-      face = MemberFace(record->info.face, record->info.sex);
+  } else {
+    seenRole_ = nullptr;
+    seenType_ = nullptr;
+    seenPlayer_ = nullptr;
+    if (memberId != 0) {
+      if (const TeamMemberEntry* record = MemberRecord())
+        ShowTexts(std::string_view(record->info.name, strnlen(record->info.name, sizeof record->info.name)),
+                  int32_t(record->info.level), MemberFace(record->info.face, record->info.sex));
     }
   }
-  if (known) {
-    if (level_ != nullptr && level != shownLevel_) {
-      shownLevel_ = level;
-      level_->SetInt(level);
-    }
-    if (name_ != nullptr && name_->GetTextM() != name)
-      name_->SetTextM(name);
-    if (face_ != nullptr && face_->GetImageID() != face)
-      face_->SetImageID(face);
-  }
-  BubbleImageWindow::UpDatedataM();
+  if (!IsFrameQuiet()) // nothing below to update: no call
+    BubbleImageWindow::UpDatedataM();
   RD_CATCH("TeamRoleHeadInfo::UpDatedataM")
 }
 

@@ -4,6 +4,8 @@
 // column of them and writes the member's role id into each; every frame the
 // portrait draws itself from the member's role while it is in sight, else
 // from the team record (the bar and the icons then keep their last state).
+// The icons and texts are redone only when the role, its buffs, what the
+// texts are made from or a shown buff time changes (or an icon went).
 // The layout is "TeamRoleHeadInfo" whatever the window's name. The level
 // seen in the scene is written back into the team record.
 //
@@ -14,13 +16,21 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
 
 #include "GUI/src/RDWnd2DImageCL.h"
 #include "Game/GUI/BubbleTooltips.h"
 
 class BuffInfo;
+class CPlayer;
+class DBTable;
 class RDWnd2DEditCL;
 class RoleCL;
+struct RoleBuffEntry;
+struct TeamMemberEntry;
+struct SRoleProp;
 
 class TeamHeadImage : public RDWnd2DImageCL {
 public:
@@ -51,27 +61,62 @@ public:
   // The face's tooltip is about to show: its "ROLEGUID" is the member's id.
   void TeamHeadTipInit(EventDataD event);
 
-  // The icon of slot 0 to 4, null while the slot is empty.
+  // The icon of slot 0 to 4, null while the slot is empty or its icon closed.
   BuffInfo* GetBuffIcon(int32_t index) const;
 
   // The member shown; 0 for a portrait not in use. Written by the panel.
   uint64_t memberId = 0;
 
 private:
+  // What the icons and the texts were last made from.
+  struct Seen {
+    uint64_t roleId = 0;
+    uint32_t avatar = 0; // the appearance buff id + 1; 0 for none
+    uint32_t headPortrait = 0;
+    int32_t sex = 0;
+    int32_t level = 0;
+  };
+
   TeamHeadImage* ReplaceImage(const char* name);
   void UpdateIcons(const RoleCL& role);
+  bool IconsCurrent(const RoleCL& role) const;
+  void ShowRole(RoleCL& role, const SRoleProp& prop);
+  void ShowTexts(std::string_view name, int32_t level, uint32_t face);
+  // The member's team record, looked up again only when the team store's
+  // map changed.
+  TeamMemberEntry* MemberRecord();
 
+  // Read every frame, so kept together after memberId. The role in sight
+  // last frame (compared by address, kind and id, never dereferenced
+  // unless the scene gave it again), the player it is (null for another
+  // kind), and what the icons and texts were made from.
+  const RoleCL* seenRole_ = nullptr;
+  const std::type_info* seenType_ = nullptr;
+  CPlayer* seenPlayer_ = nullptr;
+  Seen seen_;
+  const DBTable* seenBuffTable_ = nullptr;
+  uint32_t iconsAt_ = 0;  // the logic clock of the last icon pass
+  uint32_t iconsDue_ = 0; // and the clock at which a shown time changes
+  bool hasIconsDue_ = false;
+  // What the controls show, so that a frame that changes nothing writes
+  // nothing (a hint is wrapped again on every change).
+  int32_t shownHp_ = INT32_MIN;
+  int32_t shownMaxHp_ = INT32_MIN;
+  TeamHeadImage* hp_ = nullptr;
+  TeamMemberEntry* record_ = nullptr;
+  uint64_t recordId_ = 0;
+  uint32_t recordRevision_ = 0;
+  bool hasRecord_ = false;
+  std::string seenName_; // the role's own name the texts were made from
+  std::vector<RoleBuffEntry> seenBuffs_;
+
+  int32_t shownLevel_ = INT32_MIN;
+  std::string shownName_; // the name control's text
   RDWnd2DEditCL* level_ = nullptr;
   RDWnd2DEditCL* name_ = nullptr;
   TeamHeadImage* face_ = nullptr;
-  TeamHeadImage* hp_ = nullptr;
   BuffInfo* icons_[kMaxBuffIcons] = {};
   uint32_t iconHandles_[kMaxBuffIcons] = {};
   int32_t iconWidth_ = 0;
   int32_t iconHeight_ = 0;
-  // What the controls show, so that a frame that changes nothing writes
-  // nothing (a hint is wrapped again on every change).
-  int32_t shownLevel_ = INT32_MIN;
-  int32_t shownHp_ = INT32_MIN;
-  int32_t shownMaxHp_ = INT32_MIN;
 };

@@ -200,7 +200,10 @@ void CTeamDataMgr::OnInvitationAnswer(MessageBoxCL* box, int32_t answer) {
 // ---- the team record and its notices ----
 
 void CTeamDataMgr::PutMember(const TeamMemberInfo& member) {
-  TeamMemberEntry& entry = members_[member.playerId];
+  const auto [at, added] = members_.try_emplace(member.playerId);
+  if (added)
+    ++membersRevision_;
+  TeamMemberEntry& entry = at->second;
   entry.info = member;
   entry.playerId = member.playerId;
   entry.x = member.x;
@@ -216,6 +219,7 @@ void CTeamDataMgr::OnTeamInfo(const TeamInfo& record) {
   const uint32_t heldCount = WalkCount();
   if (fresh || arriving <= held) {
     members_.clear();
+    ++membersRevision_;
     for (uint32_t i = 0; i < count; ++i)
       if (record.members[i].playerId != self)
         PutMember(record.members[i]);
@@ -298,6 +302,7 @@ void CTeamDataMgr::OnTeamMemberNtf(uint64_t playerId, uint16_t x, uint16_t y) {
 
 void CTeamDataMgr::ClearTeam() {
   members_.clear();
+  ++membersRevision_;
   team_ = TeamInfo{};
   RefreshWindows(false);
 }

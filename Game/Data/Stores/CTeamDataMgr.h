@@ -55,6 +55,9 @@ public:
   TeamMemberEntry* FindMemberByGUID(uint64_t playerId);
   bool IsMember(const std::string& name) const;
   const std::map<uint64_t, TeamMemberEntry>& Members() const { return members_; }
+  // Changes whenever an entry is added or the map emptied: an entry pointer
+  // (or a look-up that found none) taken at the same revision still holds.
+  uint32_t MembersRevision() const { return membersRevision_; }
 
   // ---- the chat centre's and the game server's notices ----
   void OnTeamInvitation(const CClientCS::TeamInviteNtf& record);
@@ -78,4 +81,5 @@ private:
 
   TeamInfo team_{};
   std::map<uint64_t, TeamMemberEntry> members_;
+  uint32_t membersRevision_ = 0;
 };

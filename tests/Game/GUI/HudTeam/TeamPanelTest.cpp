@@ -6,6 +6,7 @@
 #include "GUI/src/GUITipBase.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
+#include "Game/GUI/BuffInfo.h"
 #include "Game/GUI/HudTeam/TeamFixture.h"
 #include "Game/GUI/TeamMemberWindow.h"
 #include "Game/GUI/TeamRoleHeadInfo.h"
@@ -119,6 +120,64 @@ TEST_F(TeamPanelTest, MemberOutOfSightShowsTheRecordAndKeepsBarAndIcons) {
   p->UpDatedataM();
   EXPECT_EQ(TextOf(p, "RoleName"), "mate");
   EXPECT_EQ(TextOf(p, "Level"), "31");
+}
+
+TEST_F(TeamPanelTest, ASettledPortraitFollowsEachChangeAtTheNextFrame) {
+  CPlayer* mate = PlacePlayer(100, "mate", 31, 40, 80);
+  for (uint32_t id : {1u, 2u, 3u})
+    GiveBuff(mate, id);
+  GiveTeam({{100, "mate", 7, 1, 4}});
+  for (int i = 0; i < 10; ++i)
+    Frame(); // long enough for every window below the portrait to be still
+  TeamRoleHeadInfo* p = Panel()->GetPortrait(0);
+  ASSERT_NE(p->GetBuffIcon(2), nullptr);
+  auto iconIds = [p] {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < TeamRoleHeadInfo::kMaxBuffIcons; ++i)
+      if (BuffInfo* icon = p->GetBuffIcon(i))
+        ids.push_back(icon->GetBuffId());
+    return ids;
+  };
+  EXPECT_EQ(TextOf(p->GetBuffIcon(0), "BuffTime"), "10M");
+
+  // Each change alone, then one frame.
+  SetLogicClock(GetLogicClock() + 60 * 1000);
+  Frame();
+  EXPECT_EQ(TextOf(p->GetBuffIcon(0), "BuffTime"), "9M") << "the time left follows the clock";
+  mate->DoDestoryBuff(2, 0);
+  Frame();
+  EXPECT_EQ(iconIds(), (std::vector<int32_t>{1, 3}));
+  GiveBuff(mate, 4);
+  Frame();
+  EXPECT_EQ(iconIds(), (std::vector<int32_t>{1, 3, 4}));
+  mate->GetProperty()->GetProp().attributes[0] = 32;
+  Frame();
+  EXPECT_EQ(TextOf(p, "Level"), "32");
+  EXPECT_EQ(CTeamDataMgr::GetInstance()->FindMemberByGUID(100)->info.level, 32u);
+  mate->SetRoleName("mate2");
+  Frame();
+  EXPECT_EQ(TextOf(p, "RoleName"), "mate2");
+  mate->GetProperty()->GetProp().headPortrait = 5;
+  Frame();
+  EXPECT_EQ(Of<RDWnd2DImageCL>(p, "HeaderImage")->GetImageID(), 1989900005u);
+
+  // An icon closed by someone else is made again.
+  p->GetBuffIcon(1)->CloseM();
+  Frame();
+  EXPECT_EQ(iconIds(), (std::vector<int32_t>{1, 3, 4}));
+
+  // The team record replaced by a new one (level 1): written again.
+  GiveTeam({{100, "mate", 1, 1, 4}});
+  Frame();
+  EXPECT_EQ(CTeamDataMgr::GetInstance()->FindMemberByGUID(100)->info.level, 32u);
+
+  // Another role of the same id, without buffs.
+  GameSence::Instance()->RemovePlayer(100);
+  PlacePlayer(100, "other", 5);
+  Frame();
+  EXPECT_EQ(TextOf(p, "RoleName"), "other");
+  EXPECT_EQ(TextOf(p, "Level"), "5");
+  EXPECT_TRUE(iconIds().empty());
 }
 
 TEST_F(TeamPanelTest, TheFaceTooltipCarriesTheMemberId) {
