@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "GameBaseLib/CellGeometry.h"
+
 // A copy of where a track's owner stands, for a reader that visits many of
 // them in one walk (the scene's role places): the track writes the stored
 // position whenever it changes, and whether a path is under way (then the
@@ -24,6 +26,8 @@
 struct TrackPlace {
   float x = 0;
   float y = 0;
+  int32_t cellX = 0; // the cell of the stored position
+  int32_t cellY = 0;
   bool moving = false;
   bool alive = true;
   // New whenever the text the owner shows beside itself changes: a reader
@@ -107,6 +111,8 @@ private:
     if (m_place) {
       m_place->x = m_fX;
       m_place->y = m_fY;
+      m_place->cellX = CellOfPixelX(static_cast<int>(m_fX));
+      m_place->cellY = CellOfPixelY(static_cast<int>(m_fY));
       m_place->moving = !m_points.empty();
     }
   }

@@ -372,11 +372,11 @@ void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {
   // the placement's inputs stay in registers.
   const auto dot = [=](const SceneRolePlace& place, uint32_t colour, int32_t& mx, int32_t& my)
       __attribute__((always_inline)) {
-    float x = place.x, y = place.y;
+    int32_t cx = place.cellX, cy = place.cellY;
     if (place.moving)
-      place.role->GetPos(x, y);
-    mx = markX(int32_t(x) / 64);
-    my = markY(int32_t(y) / 32);
+      CellOf(place.role, cx, cy);
+    mx = markX(cx);
+    my = markY(cy);
     canvas->FillRect(mx - 1, my - 1, mx + 2, my + 2, colour);
   };
   int32_t mx = 0, my = 0;

@@ -50,6 +50,8 @@ void ExpectPlacesAgree(const std::list<RDSmartPtr<T>>& list, const std::vector<S
     RoleMoveTrack* track = place.role->GetMoveTrack();
     EXPECT_EQ(place.x, track->GetX()) << where;
     EXPECT_EQ(place.y, track->GetY()) << where;
+    EXPECT_EQ(place.cellX, int32_t(track->GetX()) / 64) << where;
+    EXPECT_EQ(place.cellY, int32_t(track->GetY()) / 32) << where;
     EXPECT_EQ(place.moving, track->GetPointCount() > 0) << where;
     EXPECT_EQ(place.alive, place.role->IsAlive() != 0) << where;
   }
@@ -275,6 +277,8 @@ TEST_F(RoleIndexTest, PlacesFollowTheRolesThroughMovesAndLeaves) {
   EXPECT_EQ(players[0].role, first.get()); // the list's order while nobody left
   EXPECT_EQ(players[1].x, float(7 * 64 + 32));
   EXPECT_EQ(players[1].y, float(6 * 32 + 16));
+  EXPECT_EQ(players[1].cellX, 7);
+  EXPECT_EQ(players[1].cellY, 6);
   EXPECT_EQ(self->GetScenePlace(), nullptr);
 
   // A walk of one cell right, evaluated as a frame would.
@@ -312,8 +316,9 @@ TEST_F(RoleIndexTest, PlacesFollowTheRolesThroughMovesAndLeaves) {
   EXPECT_EQ(first->GetScenePlace(), nullptr);
   ASSERT_EQ(players.size(), 1u);
   EXPECT_EQ(players[0].role, second.get());
-  second->GetMoveTrack()->SetGridPos(12, 12);
+  second->GetMoveTrack()->SetGridPos(12, 13);
   EXPECT_EQ(players[0].x, float(12 * 64 + 32));
+  EXPECT_EQ(players[0].cellY, 13);
   first->GetMoveTrack()->SetGridPos(13, 13); // left: writes no place
   ExpectPlacesAgree(*scene, "after a leave");
 
