@@ -26,12 +26,14 @@ void RoleMoveTrack::ResetPath() {
   m_dwStartTick = 0;
   m_dwLastFrame = 0;
   m_dwRestartWord = 0;
+  CopyToPlace();
 }
 
 void RoleMoveTrack::SetPixelPos(int x, int y) {
   m_points.clear();
   m_fX = static_cast<float>(x);
   m_fY = static_cast<float>(y);
+  CopyToPlace();
 }
 
 void RoleMoveTrack::SetGridPos(int cellX, int cellY) { SetPixelPos(CellCenterX(cellX), CellCenterY(cellY)); }
@@ -48,6 +50,7 @@ void RoleMoveTrack::AddGridPoint(int pixelX, int pixelY) {
     p.y = static_cast<float>(CellCenterY(p.cellY));
   }
   m_points.push_back(p);
+  CopyToPlace();
 }
 
 void RoleMoveTrack::ComputeDurations(bool angleMode) {
@@ -106,6 +109,7 @@ void RoleMoveTrack::GetCurPos(float& x, float& y) {
       if (m_fTotal < elapsed)
         m_points.clear();
     }
+    CopyToPlace();
   }
   x = m_fX;
   y = m_fY;
@@ -114,10 +118,8 @@ void RoleMoveTrack::GetCurPos(float& x, float& y) {
 void RoleMoveTrack::GetCurGrid(int& cellX, int& cellY) {
   float x = 0, y = 0;
   GetCurPos(x, y);
-  m_nCurCellX = CellOfPixelX(static_cast<int>(x));
-  m_nCurCellY = CellOfPixelY(static_cast<int>(y));
-  cellX = m_nCurCellX;
-  cellY = m_nCurCellY;
+  cellX = CellOfPixelX(static_cast<int>(x));
+  cellY = CellOfPixelY(static_cast<int>(y));
 }
 
 void RoleMoveTrack::GetPosAt(float elapsed) {
@@ -212,6 +214,7 @@ void RoleMoveTrack::Rebase(bool reset) {
     const double back = static_cast<double>(covered) / length * first.duration;
     m_dwStartTick = static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(GetLogicClock()) - back));
   }
+  CopyToPlace();
 }
 
 void RoleMoveTrack::GetServerCell(int& cellX, int& cellY) const {

@@ -16,6 +16,25 @@
 #include <cstdint>
 #include <vector>
 
+#include "GameBaseLib/CellGeometry.h"
+
+// A copy of where a track's owner stands, for a reader that visits many of
+// them in one walk (the scene's role places): the track writes the stored
+// position whenever it changes, and whether a path is under way (then the
+// position at the logic clock needs the track's own evaluation); the owner
+// writes the rest.
+struct TrackPlace {
+  float x = 0;
+  float y = 0;
+  int32_t cellX = 0; // the cell of the stored position
+  int32_t cellY = 0;
+  bool moving = false;
+  bool alive = true;
+  // New whenever the text the owner shows beside itself changes: a reader
+  // that keeps something made from the text compares stamps.
+  uint64_t stamp = 0;
+};
+
 struct WayPoint {
   float x = 0;
   float y = 0;
@@ -27,6 +46,19 @@ struct WayPoint {
 class RoleMoveTrack {
 public:
   static constexpr float kDefaultCellTime = 440.0f;
+
+  RoleMoveTrack() = default;
+  // A track writes one place: copies would write it too.
+  RoleMoveTrack(const RoleMoveTrack&) = delete;
+  RoleMoveTrack& operator=(const RoleMoveTrack&) = delete;
+
+  // The place this track copies its position into from now on (written at
+  // once); null stops the copying.
+  void SetPlaceCopy(TrackPlace* place) {
+    m_place = place;
+    CopyToPlace();
+  }
+  TrackPlace* GetPlaceCopy() const { return m_place; }
 
   // Drop the way-points and stand at the pixel / at the cell's centre.
   void SetPixelPos(int x, int y);
@@ -40,7 +72,7 @@ public:
   void ComputeDurations(bool angleMode);
   // The position at the logic clock (see the class comment).
   void GetCurPos(float& x, float& y);
-  // The current position's cell, also kept in the current-cell fields.
+  // The current position's cell.
   void GetCurGrid(int& cellX, int& cellY);
   int GetPointCount() const { return static_cast<int>(m_points.size()); }
   // Reset the track (reset, or fewer than two points), or cut it down to the
@@ -75,6 +107,15 @@ public:
   float GetY() const { return m_fY; }
 
 private:
+  void CopyToPlace() {
+    if (m_place) {
+      m_place->x = m_fX;
+      m_place->y = m_fY;
+      m_place->cellX = CellOfPixelX(static_cast<int>(m_fX));
+      m_place->cellY = CellOfPixelY(static_cast<int>(m_fY));
+      m_place->moving = !m_points.empty();
+    }
+  }
   // Moves the stored position to where the path is at `elapsed` ms; keeps it
   // when no segment holds that time.
   void GetPosAt(float elapsed);
@@ -85,8 +126,6 @@ private:
   float m_fY = 0;
   int32_t m_nServerCellX = 0;
   int32_t m_nServerCellY = 0;
-  int32_t m_nCurCellX = 0;
-  int32_t m_nCurCellY = 0;
   uint32_t m_dwStartTick = 0; // 0: not started
   int32_t m_nDirection = 4;
   float m_fCellTime = kDefaultCellTime;
@@ -95,4 +134,5 @@ private:
   uint32_t m_dwRestartWord = 0; // cleared with the last frame
   int32_t m_nDirectionUpdate = 1;
   float m_fSpeedFactor = 1.0f;
+  TrackPlace* m_place = nullptr;
 };

@@ -3,19 +3,23 @@
 // canvas (the game started in the shell's game folder with its world, the
 // map "town" loaded; the map's small picture a 2048 x 2048 image), against
 // the same picture part, 3 x 3 fills and name glyphs issued straight into a
-// render target of the same size (taken from the redraw's own records).
-// Both only record: each iteration starts from an empty command buffer.
+// render target of the same size (taken from the redraw's own records, as
+// the draw thread receives them). Both record; the redraw also hands its
+// buffer over as the game does.
 // Prints "ratio: X" = straight drawing time / redraw time, goal >= 0.8, and
 // the milliseconds per redraw against the 17 ms logic step.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,9 +73,37 @@ public:
     }
     return picture_;
   }
+  // Draw thread: the next render target buffer goes to `inspect` before it
+  // is replayed.
+  void ExecuteBuffer(CommandBuffer* buffer) override {
+    if (buffer->target != 0)
+      Inspect(*buffer);
+    CountingCanvasCL::ExecuteBuffer(buffer);
+  }
+  // Either thread: a target buffer taken from the queue.
+  void Inspect(const CommandBuffer& buffer) {
+    std::lock_guard lock(inspectLock_);
+    if (inspect_) {
+      inspect_(buffer);
+      inspect_ = nullptr;
+      inspected_.notify_all();
+    }
+  }
+  void InspectNextTarget(std::function<void(const CommandBuffer&)> inspect) {
+    std::lock_guard lock(inspectLock_);
+    inspect_ = std::move(inspect);
+  }
+  // Game thread: false when no target buffer was replayed in `limit`.
+  bool WaitInspected(std::chrono::milliseconds limit) {
+    std::unique_lock lock(inspectLock_);
+    return inspected_.wait_for(lock, limit, [this] { return !inspect_; });
+  }
 
 private:
   RDSmartPtr<ITexture> picture_;
+  std::mutex inspectLock_;
+  std::condition_variable inspected_;
+  std::function<void(const CommandBuffer&)> inspect_;
 };
 
 struct Bench {
@@ -137,33 +169,43 @@ void Populate(GameSence& scene) {
 
 CommandBuffer& Current(Bench& b) { return *b.canvas->GetCommandBufferManager()->CurrentBuffer(); }
 
-// The redraw's own records become the straight drawing's calls.
-void CaptureCalls(Bench& b) {
-  CommandBuffer& buffer = Current(b);
-  buffer.Reset();
-  b.map->Redraw();
-  CommandReader reader(buffer);
-  uint32_t op = 0, n = 0;
-  const uint8_t* p = nullptr;
-  const auto word = [&p](size_t i) {
-    uint32_t v = 0;
-    std::memcpy(&v, p + 4 * i, 4);
-    return v;
-  };
-  while (reader.Next(&op, &p, &n)) {
-    if (op == kOpFillRect) {
-      b.fills.push_back({int32_t(word(0)), int32_t(word(1)), int32_t(word(2)), int32_t(word(3)), word(4)});
-    } else if (op == kOpDrawImagePart) {
-      b.source = {int32_t(word(2)), int32_t(word(1)), int32_t(word(4)), int32_t(word(3))};
-    } else if (op == kOpDrawTextWide) {
-      Bench::Text t{int32_t(word(1)), int32_t(word(2)), word(8), {}};
-      const auto* units = reinterpret_cast<const uint16_t*>(p + 36);
-      t.units.assign(units, units + word(0));
-      t.units.push_back(0);
-      b.texts.push_back(std::move(t));
+// The redraw's own records (its target buffer, as the draw thread gets it)
+// become the straight drawing's calls; false when none arrived.
+bool CaptureCalls(Bench& b) {
+  b.canvas->InspectNextTarget([&b](const CommandBuffer& buffer) {
+    CommandReader reader(buffer);
+    uint32_t op = 0, n = 0;
+    const uint8_t* p = nullptr;
+    const auto word = [&p](size_t i) {
+      uint32_t v = 0;
+      std::memcpy(&v, p + 4 * i, 4);
+      return v;
+    };
+    while (reader.Next(&op, &p, &n)) {
+      if (op == kOpFillRect) {
+        b.fills.push_back({int32_t(word(0)), int32_t(word(1)), int32_t(word(2)), int32_t(word(3)), word(4)});
+      } else if (op == kOpDrawImagePart) {
+        b.source = {int32_t(word(2)), int32_t(word(1)), int32_t(word(4)), int32_t(word(3))};
+      } else if (op == kOpDrawTextWide) {
+        Bench::Text t{int32_t(word(1)), int32_t(word(2)), word(8), {}};
+        const auto* units = reinterpret_cast<const uint16_t*>(p + 36);
+        t.units.assign(units, units + word(0));
+        t.units.push_back(0);
+        b.texts.push_back(std::move(t));
+      }
     }
+  });
+  b.map->Redraw();
+  // While the loading screen is up the draw thread replays no target: the
+  // buffer still waits in the queue then.
+  CommandBufferManager* manager = b.canvas->GetCommandBufferManager();
+  if (CommandBuffer* queued = manager->PopTarget()) {
+    b.canvas->Inspect(*queued);
+    manager->ReturnTarget(queued);
   }
-  buffer.Reset();
+  const bool captured = b.canvas->WaitInspected(std::chrono::seconds(60));
+  Current(b).Reset();
+  return captured && !b.fills.empty();
 }
 
 Bench& TheBench() {
@@ -220,7 +262,8 @@ Bench& TheBench() {
     }
     b.target = std::make_unique<RenderTargetImage>(0);
     b.target->Create(b.canvas, LittleMap::kViewWidth, LittleMap::kViewHeight, 1);
-    CaptureCalls(b);
+    if (!CaptureCalls(b))
+      b.canvas = nullptr;
     return b;
   }();
   return bench;

@@ -1,7 +1,6 @@
 #include "Game/GUI/LittleMap.h"
 
 #include <cstring>
-#include <list>
 #include <string_view>
 #include <utility>
 
@@ -68,32 +67,6 @@ void CellOf(RoleCL* role, int32_t& cx, int32_t& cy) {
 }
 
 void MapFieldText(std::string& out, const char* field, size_t size) { out.assign(field, strnlen(field, size)); }
-
-// Fetches the roles a few places ahead of a walk over a scene list: the
-// lists hold hundreds of roles spread over the heap, and a redraw would
-// otherwise wait on each role's record in turn.
-template <class Role>
-class RoleFetchAhead {
-public:
-  explicit RoleFetchAhead(const std::list<RDSmartPtr<Role>>& roles) : at_(roles.begin()), end_(roles.end()) {
-    for (int i = 0; i < kAhead; ++i)
-      Step();
-  }
-  void Step() {
-    if (at_ == end_)
-      return;
-    if (Role* role = at_->get()) {
-      __builtin_prefetch(role);
-      __builtin_prefetch(role->GetMoveTrack());
-    }
-    ++at_;
-  }
-
-private:
-  static constexpr int kAhead = 4;
-  typename std::list<RDSmartPtr<Role>>::const_iterator at_, end_;
-};
-
 } // namespace
 
 void LittleMap::SetPingOperation(CPingTimeThread::PingOperation ping) { MiniMapPingOperation() = std::move(ping); }
@@ -307,8 +280,6 @@ inline int64_t LittleMap::ScaleTable::Scale(int64_t d) const {
 }
 
 void LittleMap::MakeNpcLabel(NpcLabel& entry, const std::string& name, DXCanvas& canvas, IRDFont& font) {
-  entry.name = name;
-  entry.made = true;
   const std::string_view line = NpcFirstLine(name);
   entry.bytes = int32_t(line.size());
   entry.units = 0;
@@ -390,22 +361,28 @@ void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {
 
   scaleX_.Prepare(texW, mapW);
   scaleY_.Prepare(texH, mapH);
-  const auto markX = [&](int64_t cx) { return int32_t(scaleX_.Scale(cx - px) + shiftX_ + kViewWidth / 2); };
-  const auto markY = [&](int64_t cy) { return int32_t(scaleY_.Scale(cy - py) + shiftY_ + kViewHeight / 2); };
-  const auto dot = [&](RoleCL* role, uint32_t colour, int32_t& mx, int32_t& my) {
-    int32_t cx = 0, cy = 0;
-    CellOf(role, cx, cy);
+  // Taken by value: the placement runs for every role.
+  const int32_t centreX = shiftX_ + kViewWidth / 2, centreY = shiftY_ + kViewHeight / 2;
+  const ScaleTable& scaleX = scaleX_;
+  const ScaleTable& scaleY = scaleY_;
+  const auto markX = [&scaleX, px, centreX](int64_t cx) { return int32_t(scaleX.Scale(cx - px) + centreX); };
+  const auto markY = [&scaleY, py, centreY](int64_t cy) { return int32_t(scaleY.Scale(cy - py) + centreY); };
+  // The roles are read from the scene's places: a role's own position is
+  // evaluated only while it walks a path. Inlined into each loop, so that
+  // the placement's inputs stay in registers.
+  const auto dot = [=](const SceneRolePlace& place, uint32_t colour, int32_t& mx, int32_t& my)
+      __attribute__((always_inline)) {
+    int32_t cx = place.cellX, cy = place.cellY;
+    if (place.moving)
+      CellOf(place.role, cx, cy);
     mx = markX(cx);
     my = markY(cy);
     canvas->FillRect(mx - 1, my - 1, mx + 2, my + 2, colour);
   };
   int32_t mx = 0, my = 0;
-  RoleFetchAhead monstersAhead(scene->GetMonsterList());
-  for (const RDSmartPtr<CMonster>& monster : scene->GetMonsterList()) {
-    monstersAhead.Step();
-    if (monster && monster->IsAlive())
-      dot(monster.get(), kMonsterColour, mx, my);
-  }
+  for (const SceneRolePlace& place : scene->GetMonsterPlaces())
+    if (place.alive)
+      dot(place, kMonsterColour, mx, my);
   canvas->SpriteFlush();
   // The scene's name colours are white for everyone unless a siege or a
   // guild war is on: then each player is asked (a siege by its cell, a war
@@ -418,18 +395,16 @@ void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {
   std::string family;
   uint32_t familyColour = kWhite;
   bool familyKnown = false;
-  RoleFetchAhead playersAhead(scene->GetPlayerList());
-  for (const RDSmartPtr<CPlayer>& player : scene->GetPlayerList()) {
-    playersAhead.Step();
-    if (!player || scene->IsPlayerSelf(player.get()))
+  for (const SceneRolePlace& place : scene->GetPlayerPlaces()) {
+    if (scene->IsPlayerSelf(place.role))
       continue;
     uint32_t colour = kWhite;
     if (siege || !settled) {
-      scene->GetRoleNameColor(colour, RDSmartPtr<RoleCL>(player));
+      scene->GetRoleNameColor(colour, RDSmartPtr<RoleCL>(place.role));
       settled = true;
     }
     if (colour == kWhite && guildWar) {
-      std::string name = player->GetFamilyName();
+      std::string name = static_cast<const CPlayer*>(place.role)->GetFamilyName();
       if (!familyKnown || name != family) {
         familyColour = kWhite;
         scene->GetFamilyNameColor(familyColour, name);
@@ -440,7 +415,7 @@ void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {
     }
     if (colour == kWhite)
       colour = kPlayerColour;
-    dot(player.get(), colour, mx, my);
+    dot(place, colour, mx, my);
   }
   canvas->SpriteFlush();
   IRDFont* font = canvas->GetCurrentFont();
@@ -449,20 +424,17 @@ void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {
     labelFont_ = font;
   }
   size_t label = 0;
-  RoleFetchAhead npcsAhead(scene->GetNpcList());
-  for (const RDSmartPtr<CNpc>& npc : scene->GetNpcList()) {
-    npcsAhead.Step();
-    if (!npc)
-      continue;
-    dot(npc.get(), kNpcColour, mx, my);
+  for (const SceneRolePlace& place : scene->GetNpcPlaces()) {
+    dot(place, kNpcColour, mx, my);
     if (font == nullptr)
       continue;
     if (label == npcLabels_.size())
       npcLabels_.emplace_back();
     NpcLabel& entry = npcLabels_[label++];
-    const std::string& name = npc->GetNpcName();
-    if (!entry.made || entry.name != name)
-      MakeNpcLabel(entry, name, *canvas, *font);
+    if (entry.stamp != place.stamp) {
+      MakeNpcLabel(entry, static_cast<const CNpc*>(place.role)->GetNpcName(), *canvas, *font);
+      entry.stamp = place.stamp;
+    }
     if (entry.bytes > 0)
       canvas->DrawTextWide(entry.bytes, entry.units, mx - entry.width / 2, my - 10, entry.wide.data(), kNpcNameColour);
   }

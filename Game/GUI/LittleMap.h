@@ -127,11 +127,11 @@ private:
   ScaleTable scaleX_;
   ScaleTable scaleY_;
   // Each NPC's name label (its first line in the canvas's text codes and
-  // its width in the font), in the order of the scene's NPC list: remade
-  // only when the name at that place or the font changes.
+  // its width in the font), in the order of the scene's NPC places: remade
+  // only when the place's stamp (another NPC there, or a new name) or the
+  // font changes.
   struct NpcLabel {
-    bool made = false;
-    std::string name;
+    uint64_t stamp = 0;         // of the place it was made for; 0: none
     std::vector<uint16_t> wide; // 0-terminated
     int32_t bytes = 0, units = 0, width = 0;
   };

@@ -87,7 +87,7 @@ void CMonster::ClearAlive() {
   m_dwDeathStamp = GetLogicClock();
   if (m_dwDeathStamp == 0)
     m_dwDeathStamp = 1;
-  m_nAlive = 0;
+  SetAlive(0);
 }
 
 void CMonster::SetDir(int32_t d) {
@@ -159,7 +159,7 @@ void CMonster::MoveProc() {
   }
   if (m_nPendingState == kStateDie) {
     // Killed during the walk: it falls where the walk ended.
-    m_nAlive = 0;
+    SetAlive(0);
     SetState(kStateDie);
     SetCurAction(kMonsterDie);
     ClearTakeGrid();

@@ -129,6 +129,7 @@ void CNpc::SetNpcName(const std::string& name) {
   m_strName = name;
   m_nameLines.clear();
   AnalyzeName(m_nameLines);
+  RestampScenePlace();
 }
 
 void CNpc::AnalyzeName(std::vector<std::string>& lines) const {

@@ -71,7 +71,7 @@ int CPlayerSelf::HitTestAvatar(int x, int y) {
 }
 
 void CPlayerSelf::ClearAlive() {
-  m_nAlive = 0;
+  SetAlive(0);
   m_skillTarget.Reset();
   m_selectedRole.Reset();
   m_markedRole.Reset();

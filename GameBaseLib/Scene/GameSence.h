@@ -288,6 +288,11 @@ public:
   const std::list<RDSmartPtr<CPlayer>>& GetPlayerList() const { return m_players.Items(); }
   const std::list<RDSmartPtr<CMonster>>& GetMonsterList() const { return m_monsters.Items(); }
   const std::list<RDSmartPtr<CNpc>>& GetNpcList() const { return m_npcs.Items(); }
+  // The same roles' places (SceneRolePlace), one per listed role, for a
+  // reader that visits them all (the order is the list's until one leaves).
+  const std::vector<SceneRolePlace>& GetPlayerPlaces() const { return m_players.Places(); }
+  const std::vector<SceneRolePlace>& GetMonsterPlaces() const { return m_monsters.Places(); }
+  const std::vector<SceneRolePlace>& GetNpcPlaces() const { return m_npcs.Places(); }
   std::list<GroundItemRecord>& GetGroundItems() { return m_groundItems; }
   std::map<uint64_t, int32_t>& GetStallFlagMap() { return m_stallFlags; }
 

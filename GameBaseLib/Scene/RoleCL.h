@@ -37,6 +37,7 @@
 #include "GameBaseLib/CRoleProperty.h"
 #include "GameBaseLib/RoleMoveTrack.h"
 #include "GameBaseLib/Scene/RoleHurtImages.h"
+#include "GameBaseLib/Scene/SceneRolePlace.h"
 
 class ICanvas;
 class AvatarDrawOrder;
@@ -171,7 +172,7 @@ public:
   }
   // Draw draws nothing while it answers 0.
   virtual int CanDraw() { return 1; }
-  virtual void ClearAlive() { m_nAlive = 0; }
+  virtual void ClearAlive() { SetAlive(0); }
   // Faces d mod 8 (signed remainder, normalised to 0..7).
   virtual void SetDir(int32_t d);
   // The same while turning is allowed (ability flag 3).
@@ -393,7 +394,23 @@ public:
   uint32_t GetPendingSkill() const { return m_dwPendingSkill; }
   uint32_t GetLastSkillTick() const { return m_dwLastSkillTick; }
   void QueueDelayedHp(int32_t value, uint32_t delay);
-  void SetAlive(int32_t alive) { m_nAlive = alive; }
+  void SetAlive(int32_t alive) {
+    m_nAlive = alive;
+    if (TrackPlace* place = m_track.GetPlaceCopy())
+      place->alive = alive != 0;
+  }
+  // The place of this role in a scene list's array (null while unlisted):
+  // set by the list, which moves places around; kept current from here on.
+  // The track holds it (a role has no room for another pointer): a role's
+  // track copies into no place but this one.
+  void SetScenePlace(SceneRolePlace* place) {
+    m_track.SetPlaceCopy(place);
+    if (place) {
+      place->role = this;
+      place->alive = m_nAlive != 0;
+    }
+  }
+  const SceneRolePlace* GetScenePlace() const { return static_cast<const SceneRolePlace*>(m_track.GetPlaceCopy()); }
   // Ends every magic of the magics-to-end list and empties it.
   void DelRoleMagics();
   // Lets go of the roles held for what the role was about to do (the
@@ -467,6 +484,11 @@ public:
   int32_t GetSkillActionCount() const { return m_nSkillActionCount; }
 
 protected:
+  // The text shown beside the role changed: its place takes a new stamp.
+  void RestampScenePlace() {
+    if (TrackPlace* place = m_track.GetPlaceCopy())
+      place->stamp = SceneRolePlace::NextStamp();
+  }
   // The skill proc's start, shared by every role: releases a pending skill
   // and takes its template's cast action (count -1 without one). True when
   // the template gave a cast action.
@@ -510,7 +532,7 @@ protected:
   uint32_t m_dwFadeDuration = kFadeDuration;
   uint32_t m_dwFadeStart = 0; // 0: not fading
   int32_t m_nDeleted = 0;
-  int32_t m_nAlive = 1;
+  int32_t m_nAlive = 1; // written through SetAlive, which keeps the place
   int32_t m_nDeadHandling = 0;
   int32_t m_nTakenX = -1;
   int32_t m_nTakenY = -1;

@@ -17,15 +17,24 @@
 // Paths that are rare (a role leaving by pointer, an id changed, two roles
 // with one id) walk the list to find the next first role of an id.
 //
+// Beside the list, each listed role has one place in a compact array
+// (Places, see SceneRolePlace) for readers that visit every role: a role
+// gets its place when it is added and leaves it when its last entry leaves
+// the list, in the same call; the last place moves into the hole, so the
+// array's order is the list's only until a role leaves. The array grows
+// only when roles are added.
+//
 // Game thread only, as the scene is.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <utility>
 #include <vector>
 
 #include "Core/Thread/RDSmartPtr.h"
 #include "GameBaseLib/CRoleProperty.h"
+#include "GameBaseLib/Scene/SceneRolePlace.h"
 
 template <class T>
 class SceneRoleList {
@@ -33,9 +42,16 @@ public:
   using List = std::list<RDSmartPtr<T>>;
   using Iterator = typename List::iterator;
 
-  SceneRoleList() { m_slots.resize(kMinSlots); }
+  SceneRoleList() {
+    m_slots.resize(kMinSlots);
+    m_places.reserve(kMinSlots);
+  }
+  SceneRoleList(const SceneRoleList&) = delete;
+  SceneRoleList& operator=(const SceneRoleList&) = delete;
+  ~SceneRoleList() { LeavePlaces(); }
 
   const List& Items() const { return m_list; }
+  const std::vector<SceneRolePlace>& Places() const { return m_places; }
   size_t size() const { return m_list.size(); }
   bool empty() const { return m_list.empty(); }
 
@@ -60,6 +76,7 @@ public:
     if (!role)
       return;
     m_list.push_back(role);
+    TakePlace(role.get());
     uint64_t key = 0;
     if (!KeyOf(role.get(), key))
       return;
@@ -95,6 +112,9 @@ public:
         ++it;
       }
     }
+    LeavePlace(first.get());
+    for (const RDSmartPtr<T>& role : rest)
+      LeavePlace(role.get());
     takeApart(first);
     for (const RDSmartPtr<T>& role : rest)
       takeApart(role);
@@ -106,6 +126,8 @@ public:
       return;
     uint64_t key = 0;
     const bool keyed = KeyOf(role, key);
+    // Before the entries: the last one may hold the role.
+    LeavePlace(role);
     bool removed = false;
     for (Iterator it = m_list.begin(); it != m_list.end();) {
       if (it->get() != role) {
@@ -136,6 +158,7 @@ public:
   void Clear() {
     List gone;
     gone.swap(m_list);
+    LeavePlaces();
     for (Slot& slot : m_slots)
       slot.used = false;
     m_count = 0;
@@ -225,7 +248,48 @@ private:
     }
   }
 
+  // Whether the role's place lies in this list's array.
+  bool HasPlace(const T* role) const {
+    const SceneRolePlace* place = role->GetScenePlace();
+    const std::less<const SceneRolePlace*> before;
+    return place && !m_places.empty() && !before(place, m_places.data()) &&
+           before(place, m_places.data() + m_places.size());
+  }
+
+  void TakePlace(T* role) {
+    if (HasPlace(role))
+      return; // listed twice: one place
+    const SceneRolePlace* old = m_places.data();
+    m_places.emplace_back();
+    m_places.back().stamp = SceneRolePlace::NextStamp();
+    // Grown: every role's place moved.
+    if (m_places.data() != old)
+      for (size_t i = 0; i + 1 < m_places.size(); ++i)
+        m_places[i].role->SetScenePlace(&m_places[i]);
+    role->SetScenePlace(&m_places.back());
+  }
+
+  // The role's place goes, the last one moving into it.
+  void LeavePlace(const T* role) {
+    if (!HasPlace(role))
+      return;
+    SceneRolePlace& place = m_places[size_t(role->GetScenePlace() - m_places.data())];
+    place.role->SetScenePlace(nullptr);
+    if (&place != &m_places.back()) {
+      place = m_places.back();
+      place.role->SetScenePlace(&place);
+    }
+    m_places.pop_back();
+  }
+
+  void LeavePlaces() {
+    for (SceneRolePlace& place : m_places)
+      place.role->SetScenePlace(nullptr);
+    m_places.clear();
+  }
+
   List m_list;
+  std::vector<SceneRolePlace> m_places;
   std::vector<Slot> m_slots;
   size_t m_count = 0; // used slots: the ids that have a role
   size_t m_keyed = 0; // listed roles with an id; more than m_count when ids are shared

@@ -1,10 +1,12 @@
-// The scene's id look-ups against walks of its lists: after random runs of
-// appears, re-appears, id changes, removals, clears and the frame pass's
-// removal of faded roles, and while the taking apart of a role or a role's
-// update changes the lists.
+// The scene's id look-ups and role places against walks of its lists:
+// after random runs of appears, re-appears, id changes, removals, clears
+// and the frame pass's removal of faded roles, and while the taking apart of
+// a role or a role's update changes the lists; the places through walks,
+// deaths, new names and the local player's moves.
 #include "SceneTestSupport.h"
 
 #include <cstdlib>
+#include <set>
 
 #include "GameBaseLib/GameRandom.h"
 
@@ -29,6 +31,36 @@ void ExpectLookUpsAgree(GameSence& scene, const std::vector<uint64_t>& ids, cons
     EXPECT_EQ(scene.GetMonster(id).get(), WalkFind(scene.GetMonsterList(), id)) << where << " monster " << id;
     EXPECT_EQ(scene.GetNpc(id).get(), WalkFind(scene.GetNpcList(), id)) << where << " npc " << id;
   }
+}
+
+// One place per listed role and none for others: each points back at its
+// role and holds the role's stored position, whether it walks and whether
+// it lives.
+template <class T>
+void ExpectPlacesAgree(const std::list<RDSmartPtr<T>>& list, const std::vector<SceneRolePlace>& places,
+                       const std::string& where) {
+  std::set<const RoleCL*> listed;
+  for (const RDSmartPtr<T>& role : list)
+    if (role)
+      listed.insert(role.get());
+  EXPECT_EQ(places.size(), listed.size()) << where;
+  for (const SceneRolePlace& place : places) {
+    ASSERT_EQ(listed.count(place.role), 1u) << where;
+    EXPECT_EQ(place.role->GetScenePlace(), &place) << where;
+    RoleMoveTrack* track = place.role->GetMoveTrack();
+    EXPECT_EQ(place.x, track->GetX()) << where;
+    EXPECT_EQ(place.y, track->GetY()) << where;
+    EXPECT_EQ(place.cellX, int32_t(track->GetX()) / 64) << where;
+    EXPECT_EQ(place.cellY, int32_t(track->GetY()) / 32) << where;
+    EXPECT_EQ(place.moving, track->GetPointCount() > 0) << where;
+    EXPECT_EQ(place.alive, place.role->IsAlive() != 0) << where;
+  }
+}
+
+void ExpectPlacesAgree(GameSence& scene, const std::string& where) {
+  ExpectPlacesAgree(scene.GetPlayerList(), scene.GetPlayerPlaces(), where + " players");
+  ExpectPlacesAgree(scene.GetMonsterList(), scene.GetMonsterPlaces(), where + " monsters");
+  ExpectPlacesAgree(scene.GetNpcList(), scene.GetNpcPlaces(), where + " npcs");
 }
 
 // A player whose cell release (part of its taking apart) or update runs a
@@ -120,6 +152,7 @@ TEST_F(RoleIndexTest, LookUpsAgreeWithWalksAfterRandomRuns) {
       default: scene->SetPlayerSelfID(pick(players)); break;
       }
       ExpectLookUpsAgree(*scene, all, where);
+      ExpectPlacesAgree(*scene, where);
       for (uint64_t id : all) {
         RDSmartPtr<RoleCL> role = scene->GetRoleByID(id);
         if (id == self->GetID())
@@ -195,9 +228,11 @@ TEST_F(RoleIndexTest, HandlersThatChangeTheListsMidWalkStaySafe) {
     for (uint64_t id = 2; id <= 6; ++id)
       ids.push_back(id);
     ExpectLookUpsAgree(*scene, ids, c.name);
+    ExpectPlacesAgree(*scene, c.name);
     Advance(17);
     Frame(352, 176);
     ExpectLookUpsAgree(*scene, ids, c.name);
+    ExpectPlacesAgree(*scene, c.name);
   }
 }
 
@@ -211,15 +246,97 @@ TEST_F(RoleIndexTest, LookUpsAgreeWhileTheIndexGrowsAndShrinks) {
     scene->OnPlayerAppear({}, PlayerRecord(1 + n, 3 + int32_t(n % 20), 3 + int32_t(n / 20 % 20)));
   }
   ExpectLookUpsAgree(*scene, ids, "after 600 appears");
+  ExpectPlacesAgree(*scene, "after 600 appears"); // the places' array grew twice
   for (uint64_t n = 1; n <= 600; n += 3)
     scene->RemovePlayer(1 + n);
   ExpectLookUpsAgree(*scene, ids, "after every third left");
+  ExpectPlacesAgree(*scene, "after every third left");
   for (uint64_t id : ids) {
     EXPECT_EQ(scene->FindPlayer(id), scene->GetPlayer(id).get()) << id;
     EXPECT_EQ(scene->FindRole(id), scene->GetRoleByID(id).get()) << id;
   }
   EXPECT_EQ(scene->FindPlayer(2), nullptr); // n = 1 left
   EXPECT_NE(scene->FindPlayer(3), nullptr);
+}
+
+// The places follow the roles: a walk (the position as last evaluated, the
+// walk flagged while under way), a death, a new name, a role listed twice,
+// a role leaving (the last place moves into its room, and follows its role
+// from there), the local player's cell change (never listed: no place) and
+// a clear. The address sanitizer watches that no role that left is written.
+TEST_F(RoleIndexTest, PlacesFollowTheRolesThroughMovesAndLeaves) {
+  scene->LoadMap("town");
+  RDSmartPtr<CPlayerSelf> self = MakeSelf(5, 5);
+  RDSmartPtr<CPlayer> first = AddPlayer(2, 6, 6);
+  RDSmartPtr<CPlayer> second = AddPlayer(3, 7, 6);
+  RDSmartPtr<CMonster> wolf = AddMonster(kMonsterIdBase | 1, 8, 8);
+  RDSmartPtr<CNpc> elder = AddNpc(kNpcIdBase | 1, 9, 9, "Elder");
+  ExpectPlacesAgree(*scene, "after the appears");
+  const std::vector<SceneRolePlace>& players = scene->GetPlayerPlaces();
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[0].role, first.get()); // the list's order while nobody left
+  EXPECT_EQ(players[1].x, float(7 * 64 + 32));
+  EXPECT_EQ(players[1].y, float(6 * 32 + 16));
+  EXPECT_EQ(players[1].cellX, 7);
+  EXPECT_EQ(players[1].cellY, 6);
+  EXPECT_EQ(self->GetScenePlace(), nullptr);
+
+  // A walk of one cell right, evaluated as a frame would.
+  const SceneRolePlace* walker = first->GetScenePlace();
+  ASSERT_NE(walker, nullptr);
+  RoleMoveTrack* walk = first->GetMoveTrack();
+  walk->AddGridPoint(6 * 64 + 32, 6 * 32 + 16);
+  walk->AddGridPoint(7 * 64 + 32, 6 * 32 + 16);
+  walk->ComputeDurations(false);
+  EXPECT_TRUE(walker->moving);
+  float x = 0, y = 0;
+  first->GetPos(x, y); // the walk starts at its first evaluation
+  Advance(100);
+  first->GetPos(x, y);
+  EXPECT_GT(walker->x, float(6 * 64 + 32));
+  EXPECT_LT(walker->x, float(7 * 64 + 32));
+  EXPECT_EQ(walker->x, x);
+  ExpectPlacesAgree(*scene, "mid walk");
+  Advance(2000);
+  first->GetPos(x, y);
+  EXPECT_FALSE(walker->moving);
+  EXPECT_EQ(walker->x, x); // where the walk's last evaluation left it
+  const SceneRolePlace* wolfPlace = wolf->GetScenePlace();
+  ASSERT_NE(wolfPlace, nullptr);
+  wolf->ClearAlive();
+  EXPECT_FALSE(wolfPlace->alive);
+
+  const uint64_t stamp = elder->GetScenePlace()->stamp;
+  elder->SetNpcName("Sage");
+  EXPECT_NE(elder->GetScenePlace()->stamp, stamp);
+
+  AppearAsNew(second, PlayerRecord(3, 7, 6)); // listed twice: still one place
+  ExpectPlacesAgree(*scene, "listed twice");
+  scene->RemovePlayer(2);
+  EXPECT_EQ(first->GetScenePlace(), nullptr);
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0].role, second.get());
+  second->GetMoveTrack()->SetGridPos(12, 13);
+  EXPECT_EQ(players[0].x, float(12 * 64 + 32));
+  EXPECT_EQ(players[0].cellY, 13);
+  first->GetMoveTrack()->SetGridPos(13, 13); // left: writes no place
+  ExpectPlacesAgree(*scene, "after a leave");
+
+  self->SetCellPos(20, 21);
+  EXPECT_EQ(scene->GetPlayerSelfGridX(), 20);
+  EXPECT_EQ(self->GetScenePlace(), nullptr);
+  ExpectPlacesAgree(*scene, "after the local player's move");
+
+  scene->RemovePlayer(3);
+  EXPECT_EQ(second->GetScenePlace(), nullptr);
+  AddPlayer(4, 6, 6);
+  scene->ClearLists();
+  for (const auto* places : {&scene->GetPlayerPlaces(), &scene->GetMonsterPlaces(), &scene->GetNpcPlaces()})
+    EXPECT_TRUE(places->empty());
+  EXPECT_EQ(wolf->GetScenePlace(), nullptr);
+  EXPECT_EQ(elder->GetScenePlace(), nullptr);
+  wolf->SetAlive(1);
+  wolf->GetMoveTrack()->SetGridPos(3, 3);
 }
 
 } // namespace

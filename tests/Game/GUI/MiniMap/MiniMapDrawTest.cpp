@@ -137,6 +137,16 @@ TEST_F(MiniMapDraw, LivingRolesGetDotsAndNpcsTheirFirstNameLine) {
   ASSERT_EQ(renamed.size(), 1u);
   EXPECT_EQ(renamed[0].Word(0), 2u);
   EXPECT_EQ(renamed[0].Int(1), nx - 12);
+  // A moved monster, a player gone and the dead monster risen show at the
+  // next redraw.
+  scene->GetMonster(wolf.id)->GetMoveTrack()->SetGridPos(131, 252);
+  scene->RemovePlayer(5);
+  scene->GetMonster(dead.id)->SetAlive(1);
+  ASSERT_GT(RunToRedraw(map), 0);
+  const auto [mx, my] = at(131, 252);
+  const std::vector<Fill> after = {Dot(mx, my, LittleMap::kMonsterColour), Dot(wx, wy, LittleMap::kMonsterColour),
+                                   Dot(nx, ny, LittleMap::kNpcColour)};
+  EXPECT_EQ(Fills(Records(kOpFillRect)), after);
 }
 
 TEST_F(MiniMapDraw, WithoutTheMarkerPictureThePlayerIsAWhiteSquare) {
