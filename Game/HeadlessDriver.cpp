@@ -154,7 +154,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "key",    "keydown",    "keyup",     "type",       "expect",     "gone",       "windows",    "send",
       "shot",   "open",       "quit",      "cast",       "click-cell", "click-role", "scene",      "walk-cell",
       "bag",    "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web", "close-web",
-      "settle", "click-text", "click-row", "hover-link", "webshot"};
+      "settle", "click-text", "click-row", "hover-link", "webshot",    "hurt",       "fading",     "left"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -759,7 +759,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   if (verb == "quit")
     return Outcome::Quit;
   if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag" ||
-      verb == "dead" || verb == "quests")
+      verb == "dead" || verb == "hurt" || verb == "fading" || verb == "left" || verb == "quests")
     return RunWorld(line, window);
   return Fail(line, "unknown command " + verb);
 }
