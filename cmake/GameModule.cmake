@@ -75,17 +75,18 @@ elseif(GAME_SANITIZE STREQUAL "thread")
       "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp")
 endif()
 
-# The standard headers of the shared precompiled headers (below): those the
-# project's files include most.
-set(GAME_PCH_STANDARD_HEADERS
+# The standard headers the project's files include most: the libraries'
+# shared precompiled header (below).
+set(GAME_PCH_LIBRARY_HEADERS
     <algorithm> <array> <atomic> <cctype> <cerrno> <charconv> <chrono> <climits> <cmath> <condition_variable>
     <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <limits>
     <list> <map> <memory> <mutex> <new> <optional> <ostream> <set> <span> <sstream> <stdexcept> <string>
     <string_view> <thread> <unordered_map> <utility> <vector>)
 
 # The libraries share a precompiled header of them (target
-# game_library_pch): each unity batch parsed them anew, about a second of
-# its compile, in each of the three g++ builds of the test command. As in
+# game_library_pch): each unity batch parsed them anew, in each of the
+# three g++ builds of the test command (the libraries' units, each timed
+# with and without it in turn, took about 7 % less processor time). As in
 # the suites' one, only headers from outside the project go in: the
 # header's source is then the same in every clone, so that ccache (with the
 # sloppiness below) gives another clone the compiled header it made before
@@ -108,7 +109,7 @@ function(_game_use_library_pch target)
     # As the suites' header: -pthread (_REENTRANT) where some dependencies
     # set it, so the header and every library take it.
     target_compile_options(game_library_pch PRIVATE -pthread)
-    target_precompile_headers(game_library_pch PRIVATE ${GAME_PCH_STANDARD_HEADERS})
+    target_precompile_headers(game_library_pch PRIVATE ${GAME_PCH_LIBRARY_HEADERS})
   endif()
   target_precompile_headers(${target} REUSE_FROM game_library_pch)
   target_compile_options(${target} PRIVATE -pthread)
@@ -166,6 +167,9 @@ endfunction()
 # it, or without ccache, they compile as usual.
 option(GAME_TEST_PCH "The suites and benchmarks share a precompiled header of their framework and the standard library"
        ON)
+set(GAME_PCH_STANDARD_HEADERS
+    <algorithm> <atomic> <chrono> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional>
+    <map> <memory> <mutex> <set> <sstream> <string> <thread> <utility> <vector>)
 # _game_shared_pch(<target> <framework header> <framework library>)
 function(_game_shared_pch target header library)
   if(TARGET ${target})
