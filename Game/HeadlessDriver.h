@@ -62,6 +62,12 @@
 //                           scene picks the role as it draws), a left click
 //   dead ID [MS]            wait up to MS (5000) until the role of that id
 //                           lies dead or has left the scene
+//   hurt ID [MS]            wait up to MS (5000) until a number rising over
+//                           the role of that id shows (fails if it leaves)
+//   fading ID [MS]          wait up to MS (5000) until the role of that id,
+//                           removed, fades out (fails if it left at once)
+//   left ID [MS]            wait up to MS (5000) until the role of that id
+//                           has left the scene
 //   traced QUEST [MS]       wait up to MS (10000) until the quest trace
 //                           lists the quest of that id
 //   at-cell X Y [MS]        wait up to MS (30000) until the local player

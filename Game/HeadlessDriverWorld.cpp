@@ -5,6 +5,7 @@
 
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/ICanvas.h"
+#include "Core/Util/LogicClock.h"
 #include "Game/Data/Items/ItemGUIDataCL.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/Data/Stores/QuestData.h"
@@ -33,7 +34,8 @@ constexpr uint32_t kWalkLimitMs = 20000;
 constexpr uint32_t kWalkTotalMs = 120000;
 constexpr uint32_t kWalkStallMs = 1500;
 
-// How long "dead" waits without a limit of its own.
+// How long "dead", "hurt", "fading" and "left" wait without a limit of their
+// own.
 constexpr int64_t kDefaultDeadMs = 5000;
 // How long "at-cell" and "traced" wait without a limit of their own.
 constexpr int64_t kDefaultAtCellMs = 30000;
@@ -164,7 +166,7 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       return pointer;
     return ClickAt(window, pointX_, pointY_, false, 1, reason) ? Outcome::Done : Fail(line, reason);
   }
-  if (line.verb == "dead") {
+  if (line.verb == "dead" || line.verb == "hurt" || line.verb == "fading" || line.verb == "left") {
     uint64_t id = 0;
     int64_t limit = kDefaultDeadMs;
     if (line.words.empty() || line.words.size() > 2 || !ReadWorldId(line.words[0], id) ||
@@ -176,9 +178,31 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       waitStart_ = now;
     }
     RDSmartPtr<RoleCL> role = scene ? scene->GetRoleByID(id) : RDSmartPtr<RoleCL>();
-    if (!role || !role->IsAlive())
-      return Outcome::Done;
-    return now - waitStart_ >= uint32_t(limit) ? Fail(line, "role " + line.words[0] + " still alive") : Outcome::Wait;
+    const std::string& name = line.words[0];
+    std::string still;
+    if (line.verb == "dead") {
+      if (!role || !role->IsAlive())
+        return Outcome::Done;
+      still = "role " + name + " still alive";
+    } else if (line.verb == "left") {
+      if (!role)
+        return Outcome::Done;
+      still = "role " + name + " still in the scene";
+    } else if (!role) {
+      // Gone without the number or the fade it waits for.
+      return Fail(line, "role " + name + " has left the scene");
+    } else if (line.verb == "fading") {
+      if (role->GetFadeStart() != 0)
+        return Outcome::Done;
+      still = "role " + name + " not fading";
+    } else {
+      const uint32_t clock = GetLogicClock();
+      for (const RoleHurtNum& number : role->GetHurtNums())
+        if (number.start != 0 && int32_t(clock - number.start) >= 0)
+          return Outcome::Done;
+      still = "no number over role " + name;
+    }
+    return now - waitStart_ >= uint32_t(limit) ? Fail(line, still) : Outcome::Wait;
   }
   if (line.verb == "at-cell") {
     int64_t cx = 0, cy = 0, limit = kDefaultAtCellMs;

@@ -75,6 +75,46 @@ elseif(GAME_SANITIZE STREQUAL "thread")
       "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp")
 endif()
 
+# The standard headers the project's files include most: the libraries'
+# shared precompiled header (below).
+set(GAME_PCH_LIBRARY_HEADERS
+    <algorithm> <array> <atomic> <cctype> <cerrno> <charconv> <chrono> <climits> <cmath> <condition_variable>
+    <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <limits>
+    <list> <map> <memory> <mutex> <new> <optional> <ostream> <set> <span> <sstream> <stdexcept> <string>
+    <string_view> <thread> <unordered_map> <utility> <vector>)
+
+# The libraries share a precompiled header of them (target
+# game_library_pch): each unity batch parsed them anew, in each of the
+# three g++ builds of the test command (the libraries' units, each timed
+# with and without it in turn, took about 7 % less processor time). As in
+# the suites' one, only headers from outside the project go in: the
+# header's source is then the same in every clone, so that ccache (with the
+# sloppiness below) gives another clone the compiled header it made before
+# and with it every unit that uses it, and a change of the project's code
+# never rebuilds it. It is a static library, compiled as the libraries are
+# (-fPIC). g++ only: where a unit's macros do not fit the header, g++
+# compiles the unit without it, clang refuses the unit (and the fuzz build
+# compiles few libraries).
+option(GAME_LIBRARY_PCH "The libraries share a precompiled header of the standard library (g++)" ON)
+function(_game_use_library_pch target)
+  if(NOT GAME_LIBRARY_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  if(NOT TARGET game_library_pch)
+    set(src ${CMAKE_BINARY_DIR}/game_library_pch.cpp)
+    if(NOT EXISTS ${src})
+      file(WRITE ${src} "// Compiles a shared precompiled header (cmake/GameModule.cmake).\n")
+    endif()
+    add_library(game_library_pch STATIC ${src})
+    # As the suites' header: -pthread (_REENTRANT) where some dependencies
+    # set it, so the header and every library take it.
+    target_compile_options(game_library_pch PRIVATE -pthread)
+    target_precompile_headers(game_library_pch PRIVATE ${GAME_PCH_LIBRARY_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM game_library_pch)
+  target_compile_options(${target} PRIVATE -pthread)
+endfunction()
+
 # game_library(<target> [SOURCES <files...>] [DEPS <targets...>])
 # One static library from the .cpp files of the calling folder (not its
 # subfolders), or from the files SOURCES names where a folder holds a lower
@@ -90,6 +130,7 @@ function(game_library target)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  _game_use_library_pch(${target})
   if(GAME_UNITY_LIBS)
     # As the suites (game_tests): helpers in the files' anonymous namespaces
     # must have names distinct within the library.

@@ -1,7 +1,8 @@
 // The headless driver's words on the world: the game in process on the
 // shell folder's world, the entry's messages handed to the game's router as
 // the session would, then the scene line, a click on a map cell, one on a
-// role that is not there and the wait for a monster's death.
+// role that is not there and the waits for a monster's damage number, its
+// death, its fade and its leaving.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -84,12 +85,28 @@ TEST_F(WorldDriverTest, TheSceneLineTellsWhatStandsThereAndACellClickLandsOnTheC
   EXPECT_EQ(Play("click-role 77\n"), HeadlessDriver::Status::Failed);
   EXPECT_EQ(printed.back(), "line 1 failed: no role 77");
 
-  // "dead" waits for the monster until its death notice.
+  // "hurt" waits for a number over the monster (the world road sees one
+  // show); without a damage it fails at its limit.
   const std::string wolf = std::to_string((uint64_t(2) << 60) | 1);
+  EXPECT_EQ(Play("hurt " + wolf + " 200\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: no number over role " + wolf);
+
+  // "dead" waits for the monster until its death notice.
   EXPECT_EQ(Play("dead " + wolf + " 200\n"), HeadlessDriver::Status::Failed);
   EXPECT_EQ(printed.back(), "line 1 failed: role " + wolf + " still alive");
   Receive("3:23 f1=" + wolf + " f2=5 f3=\"Hero\"");
   EXPECT_EQ(Play("dead " + wolf + "\n"), HeadlessDriver::Status::Finished);
+
+  // "fading" waits for the fade of a removed role (the world road sees
+  // it) and fails at once for one that has left; "left" waits until it has.
+  EXPECT_EQ(Play("fading " + wolf + " 200\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: role " + wolf + " not fading");
+  EXPECT_EQ(Play("left " + wolf + " 200\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: role " + wolf + " still in the scene");
+  Receive("3:15 f1=" + wolf);
+  EXPECT_EQ(Play("left " + wolf + "\n"), HeadlessDriver::Status::Finished);
+  EXPECT_EQ(Play("fading " + wolf + " 60000\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: role " + wolf + " has left the scene");
   RoleNameMap::Instance().Clear();
 }
 

@@ -206,8 +206,9 @@ protected:
 // gate answers as a server does: the spell's answer with its serial and the
 // spell seen. The damage (120), with the death a second later, and the
 // removal follow when the driver asks for them (requests the gate answers
-// with them), so that each picture and each look at the scene knows what
-// came before it. The number
+// with them), and the driver waits for what each step shows (the number
+// over the wolf, its death, its fade, its leaving) rather than for a time,
+// so that a loaded machine changes only how long it takes. The number
 // rises over the wolf; dead, the wolf stays through its removal while it
 // fades, and is gone afterwards.
 TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval) {
@@ -226,18 +227,25 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
                              "\n"
                              "wait 500\n"
                              "send 3:119 f1=\"damage\"\n"
-                             "wait 600\n"
+                             "hurt " +
+                             kWolf +
+                             " 30000\n"
                              "shot hit0\n"
-                             "wait 100\n"
                              "shot hit1\n"
-                             "wait 1500\n"
+                             "dead " +
+                             kWolf +
+                             " 30000\n"
                              "scene\n"
                              "send 3:108 f1=" +
                              kWolf +
                              "\n"
-                             "wait 600\n"
+                             "fading " +
+                             kWolf +
+                             " 30000\n"
                              "scene\n"
-                             "wait 3000\n"
+                             "left " +
+                             kWolf +
+                             " 30000\n"
                              "scene\n"
                              "quit\n";
   const std::string out =
@@ -259,9 +267,9 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
   EXPECT_EQ(Field(attacks[0], 8, 8), 0u);
 
   // The number rises over the wolf (drawn from the world's number
-  // pictures, from 300 ms after the damage for a second): the pictures
-  // taken meanwhile have it there, and none elsewhere. The wolf stands one
-  // cell right of the centre of the screen.
+  // pictures, for a second once it shows): the pictures taken as it shows
+  // have it there, and none elsewhere. The wolf stands one cell right of
+  // the centre of the screen.
   int best = 0;
   for (int i = 0; i < 2; ++i) {
     RoadShot shot;
@@ -273,7 +281,8 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
   }
   EXPECT_GT(best, 100);
 
-  // Dead and still there before and just after its removal; gone once faded.
+  // Dead and still there before its removal and while it fades; gone once
+  // faded.
   const std::vector<std::string> scenes = LinesStarting(out, "scene ");
   ASSERT_EQ(scenes.size(), 3u) << out;
   const std::string town = "scene map=town self=5 name=Hero cell=10,12 players=0 ";
