@@ -509,6 +509,8 @@ std::vector<GuiImage> SkinImages() {
       DemoCanvas c(width, height, gauge->second);
       c.Rect(0, 0, width, std::max(1, height / 8), 0x60FFFFFF);
       image.picture = c.Get();
+    } else if (image.id - Ids::kTextFrameFirst < Ids::kTextFramePieces) {
+      image.picture = DemoCanvas(width, height, tint).Get();
     } else if (const auto flame = flameFrame.find(image.id); flame != flameFrame.end()) {
       image.picture = DemoFlare(flame->second.first, flame->second.second, 0xFFFFE070, 0xFFF06010, width, height);
     } else if (width >= 800 && height >= 600) {

@@ -71,6 +71,9 @@ struct DemoFolderIds {
   // mana blue, experience gold.
   static constexpr uint32_t kHpGauge = 1991000500, kMpGauge = 1991000501, kExpGauge = 1991000502;
   static constexpr uint32_t kHpColour = 0xFFD02020, kMpColour = 0xFF2050D8, kExpColour = 0xFFE0B020;
+  // The nine pieces the chat's back and the quest trace stretch around
+  // their text: plain, so that the tiled middle and edges show no seams.
+  static constexpr uint32_t kTextFrameFirst = 1904100001, kTextFramePieces = 9;
   // Parts the game puts on every player (heads and shadows by sex), and
   // the scene's mark on region borders.
   static constexpr int32_t kMaleHead = 7000, kFemaleHead = 7050, kMaleShadow = 8000, kFemaleShadow = 8050;
