@@ -111,7 +111,10 @@ NpcShop::~NpcShop() {
   RD_TRY
   ClearInstanceItems();
   WindowPattern::PlayCloseSound();
-  GUIFormManager::GetInstance()->CloseNpcShop();
+  // A window opened while this one went (closed and opened again within
+  // a frame, or during the fade) holds the slot now and stays.
+  if (GUIFormManager::GetInstance()->GetNpcShop() == this)
+    GUIFormManager::GetInstance()->CloseNpcShop();
   ObserverMgr::GetInstance()->RemoveRolePropertyObsever(this);
   RD_CATCH_IN_DESTRUCTOR("NpcShop::~NpcShop")
 }

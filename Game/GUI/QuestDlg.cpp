@@ -485,7 +485,10 @@ QuestDlg::~QuestDlg() {
   if (RDWndBaseCL* area = FromHandle(areaHandle_))
     area->CloseM();
   area_ = nullptr;
-  GUIFormManager::GetInstance()->CloseQuestDlg();
+  // A window opened while this one went (closed and opened again within
+  // a frame, or during the fade) holds the slot now and stays.
+  if (GUIFormManager::GetInstance()->GetQuestDlg() == this)
+    GUIFormManager::GetInstance()->CloseQuestDlg();
   RD_CATCH_IN_DESTRUCTOR("QuestDlg::~QuestDlg")
 }
 

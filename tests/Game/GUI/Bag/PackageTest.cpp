@@ -316,4 +316,23 @@ TEST_F(PackageTest, DestructionTellsTheScriptsAndKeepsThePlace) {
   EXPECT_NEAR(y, 99, 8);
 }
 
+// F9 twice within a frame: the bag closed and opened again before the old
+// one went. The old one going leaves the new one open.
+TEST_F(PackageTest, ABagOpenedAgainBeforeTheOldOneWentStays) {
+  Package* old = Open();
+  ASSERT_NE(old, nullptr);
+  const uint32_t oldHandle = old->GetHandle();
+  GUIFormManager::GetInstance()->ClosePackage();
+  Package* next = Open();
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(next, old);
+  const uint32_t nextHandle = next->GetHandle();
+  for (int i = 0; i < 200 && RDWndBaseCL::FromHandle(oldHandle) != nullptr; ++i)
+    RDGuiUpDatedataM();
+  ASSERT_EQ(RDWndBaseCL::FromHandle(oldHandle), nullptr);
+  EXPECT_EQ(Bag(), next);
+  ASSERT_EQ(RDWndBaseCL::FromHandle(nextHandle), next);
+  EXPECT_TRUE(next->IsAliveM());
+}
+
 } // namespace bag
