@@ -181,9 +181,11 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     const std::string& name = line.words[0];
     std::string still;
     if (line.verb == "dead") {
-      if (!role || !role->IsAlive())
+      // Lying dead: a killed monster stands until its corpse time is over
+      // and only then falls (and only a fallen one fades on its removal).
+      if (!role || (!role->IsAlive() && role->GetState() == kStateDie))
         return Outcome::Done;
-      still = "role " + name + " still alive";
+      still = "role " + name + (role->IsAlive() ? " still alive" : " not lying dead");
     } else if (line.verb == "left") {
       if (!role)
         return Outcome::Done;

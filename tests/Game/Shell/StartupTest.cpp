@@ -237,6 +237,9 @@ TEST_F(StartupTest, TheStartGateWaitsForEveryRequiredPack) {
   MakeWindowsFor(GUIFormWindow::ServerSelect);
   GameMain* game = GameMain::GetInstance();
   ResourceDownloadMgr* downloads = ResourceDownloadMgr::Instance();
+  // What the gate queues stays queued: no download thread takes it (one
+  // that did would show the pack in flight or failed, by its own timing).
+  downloads->StopThreads();
   ReadPackInfo::Instance()->AddPack(900001); // on disk
   downloads->SetState(900002, ResourceDownloadMgr::kDownloading);
   downloads->SetState(900003, ResourceDownloadMgr::kFailed);

@@ -735,12 +735,20 @@ TEST(DemoGateProgram, PrintsItsAddressFirstAndEndsOnTerm) {
     Player p(static_cast<uint16_t>(port));
     p.Send("3:254");
   }
+  // The message is logged before the end is asked for: an end arriving
+  // first closes the connection with the message still unread.
+  std::string log;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       log.find("recv 0 3:254") == std::string::npos && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(root / "log");
+    std::stringstream read;
+    read << in.rdbuf();
+    log = read.str();
+  }
+  EXPECT_NE(log.find("recv 0 3:254"), std::string::npos) << log;
   gate.Stop(10000);
   EXPECT_EQ(gate.ExitCode(), 0);
-  std::ifstream in(root / "log");
-  std::stringstream log;
-  log << in.rdbuf();
-  EXPECT_NE(log.str().find("recv 0 3:254"), std::string::npos) << log.str();
 }
 
 } // namespace
