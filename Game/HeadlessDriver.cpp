@@ -149,13 +149,13 @@ HeadlessDriver::HeadlessDriver() = default;
 HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
-  static const char* const kVerbs[] = {"wait",       "move",      "click",      "rclick",     "dblclick",  "down",
-                                       "up",         "wheel",     "key",        "keydown",    "keyup",     "type",
-                                       "expect",     "gone",      "windows",    "send",       "shot",      "open",
-                                       "quit",       "cast",      "click-cell", "click-role", "scene",     "walk-cell",
-                                       "bag",        "dead",      "quests",     "chat",       "recv",      "webboxes",
-                                       "expect-web", "close-web", "settle",     "click-text", "click-row", "hover-link",
-                                       "webshot",    "at-cell",   "traced",     "hurt",       "fading",    "left"};
+  static const char* const kVerbs[] = {
+      "wait",   "move",       "click",     "rclick",     "dblclick",   "down",       "up",         "wheel",
+      "key",    "keydown",    "keyup",     "type",       "expect",     "gone",       "windows",    "send",
+      "shot",   "open",       "quit",      "cast",       "click-cell", "click-role", "scene",      "walk-cell",
+      "bag",    "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web", "close-web",
+      "settle", "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",     "hurt",
+      "fading", "left",       "fallen"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -760,8 +760,8 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   if (verb == "quit")
     return Outcome::Quit;
   if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag" ||
-      verb == "dead" || verb == "hurt" || verb == "fading" || verb == "left" || verb == "quests" || verb == "at-cell" ||
-      verb == "traced")
+      verb == "dead" || verb == "fallen" || verb == "hurt" || verb == "fading" || verb == "left" || verb == "quests" ||
+      verb == "at-cell" || verb == "traced")
     return RunWorld(line, window);
   return Fail(line, "unknown command " + verb);
 }

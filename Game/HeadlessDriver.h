@@ -62,6 +62,9 @@
 //                           scene picks the role as it draws), a left click
 //   dead ID [MS]            wait up to MS (5000) until the role of that id
 //                           lies dead or has left the scene
+//   fallen ID [MS]          wait up to MS (5000) until the role of that id
+//                           has fallen (a killed monster falls once its
+//                           corpse time is over) or has left the scene
 //   hurt ID [MS]            wait up to MS (5000) until a number rising over
 //                           the role of that id shows (fails if it leaves)
 //   fading ID [MS]          wait up to MS (5000) until the role of that id,

@@ -34,7 +34,7 @@ constexpr uint32_t kWalkLimitMs = 20000;
 constexpr uint32_t kWalkTotalMs = 120000;
 constexpr uint32_t kWalkStallMs = 1500;
 
-// How long "dead", "hurt", "fading" and "left" wait without a limit of their
+// How long "dead", "fallen", "hurt", "fading" and "left" wait without a limit of their
 // own.
 constexpr int64_t kDefaultDeadMs = 5000;
 // How long "at-cell" and "traced" wait without a limit of their own.
@@ -166,7 +166,8 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       return pointer;
     return ClickAt(window, pointX_, pointY_, false, 1, reason) ? Outcome::Done : Fail(line, reason);
   }
-  if (line.verb == "dead" || line.verb == "hurt" || line.verb == "fading" || line.verb == "left") {
+  if (line.verb == "dead" || line.verb == "fallen" || line.verb == "hurt" || line.verb == "fading" ||
+      line.verb == "left") {
     uint64_t id = 0;
     int64_t limit = kDefaultDeadMs;
     if (line.words.empty() || line.words.size() > 2 || !ReadWorldId(line.words[0], id) ||
@@ -181,11 +182,15 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     const std::string& name = line.words[0];
     std::string still;
     if (line.verb == "dead") {
-      // Lying dead: a killed monster stands until its corpse time is over
-      // and only then falls (and only a fallen one fades on its removal).
-      if (!role || (!role->IsAlive() && role->GetState() == kStateDie))
+      if (!role || !role->IsAlive())
         return Outcome::Done;
-      still = "role " + name + (role->IsAlive() ? " still alive" : " not lying dead");
+      still = "role " + name + " still alive";
+    } else if (line.verb == "fallen") {
+      // A killed monster stands until its corpse time is over and only then
+      // falls; only a fallen one fades out on its removal.
+      if (!role || role->GetState() == kStateDie)
+        return Outcome::Done;
+      still = "role " + name + " not fallen";
     } else if (line.verb == "left") {
       if (!role)
         return Outcome::Done;

@@ -96,13 +96,20 @@ TEST_F(WorldDriverTest, TheSceneLineTellsWhatStandsThereAndACellClickLandsOnTheC
   EXPECT_EQ(printed.back(), "line 1 failed: role " + wolf + " still alive");
   Receive("3:23 f1=" + wolf + " f2=5 f3=\"Hero\"");
   EXPECT_EQ(Play("dead " + wolf + "\n"), HeadlessDriver::Status::Finished);
+  // Killed, it stands for its corpse time before it falls.
+  EXPECT_EQ(Play("fallen " + wolf + " 200\n"), HeadlessDriver::Status::Failed);
+  const auto printedLine = [this](const std::string& line) {
+    return std::find(printed.begin(), printed.end(), line) != printed.end();
+  };
+  EXPECT_TRUE(printedLine("line 1 failed: role " + wolf + " not fallen"));
 
   // "fading" waits for the fade of a removed role (the world road sees
   // it) and fails at once for one that has left; "left" waits until it has.
   EXPECT_EQ(Play("fading " + wolf + " 200\n"), HeadlessDriver::Status::Failed);
-  EXPECT_EQ(printed.back(), "line 1 failed: role " + wolf + " not fading");
+  EXPECT_TRUE(printedLine("line 1 failed: role " + wolf + " not fading"));
   EXPECT_EQ(Play("left " + wolf + " 200\n"), HeadlessDriver::Status::Failed);
-  EXPECT_EQ(printed.back(), "line 1 failed: role " + wolf + " still in the scene");
+  // (Seam calls the game makes meanwhile are printed too.)
+  EXPECT_TRUE(printedLine("line 1 failed: role " + wolf + " still in the scene"));
   Receive("3:15 f1=" + wolf);
   EXPECT_EQ(Play("left " + wolf + "\n"), HeadlessDriver::Status::Finished);
   EXPECT_EQ(Play("fading " + wolf + " 60000\n"), HeadlessDriver::Status::Failed);

@@ -235,6 +235,9 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
                              "dead " +
                              kWolf +
                              " 30000\n"
+                             "fallen " +
+                             kWolf +
+                             " 30000\n"
                              "scene\n"
                              "send 3:108 f1=" +
                              kWolf +
