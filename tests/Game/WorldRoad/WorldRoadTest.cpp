@@ -226,6 +226,17 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
   const std::string driver = kDriverLogin + "click-role " + kWolf +
                              "\n"
                              "wait 500\n"
+                             // A first point of damage, so that the numbers'
+                             // pictures are loaded before the blow the
+                             // pictures are taken of (on a loaded machine
+                             // their first load outlasts a number's second).
+                             "recv 3:80 f1=" +
+                             kSelf + " f2=" + std::to_string(World::kPlainAttack) + " f3=" + kWolf +
+                             " f4=0 f6=-1 f7=0\n"
+                             "hurt " +
+                             kWolf +
+                             " 30000\n"
+                             "settle\n"
                              "send 3:119 f1=\"damage\"\n"
                              "hurt " +
                              kWolf +
