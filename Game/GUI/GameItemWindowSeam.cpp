@@ -39,55 +39,45 @@ void GameItemWindowSeam::ObserverMgr_NotifyRoleProperty() { ObserverMgr::GetInst
 
 namespace {
 
-// The bag the form manager holds, when the pointer names it (a logging
-// window manager hands out tokens that are no window).
-Package* HeldBag(Package* window) {
-  return window != nullptr && window == GUIFormManager::GetInstance()->GetPackage() ? window : nullptr;
+// The window when the form manager holds it in that slot (a logging window
+// manager hands out tokens that are no window).
+template <class W>
+W* Held(W* window, W* held) {
+  return window != nullptr && window == held ? window : nullptr;
 }
 
-// The sale and repair dialog the form manager holds, likewise.
-FixSellItemGUI* HeldFixSell(FixSellItemGUI* window) {
-  return window != nullptr && window == GUIFormManager::GetInstance()->GetFixSellItemGUI() ? window : nullptr;
-}
+GUIFormManager* Forms() { return GUIFormManager::GetInstance(); }
 
 } // namespace
 
 void GameItemWindowSeam::Package_UpdateDataTOGUI(Package* window) {
-  if (Package* bag = HeldBag(window))
+  if (Package* bag = Held(window, Forms()->GetPackage()))
     bag->RefreshAll();
 }
 
 void GameItemWindowSeam::Package_OpenStallWindow(Package* window) {
-  if (Package* bag = HeldBag(window))
+  if (Package* bag = Held(window, Forms()->GetPackage()))
     bag->ShowStallBeside();
 }
 
 void GameItemWindowSeam::Package_ActivePage(Package* window, int32_t page) {
-  if (Package* bag = HeldBag(window))
+  if (Package* bag = Held(window, Forms()->GetPackage()))
     bag->ActivatePage(page);
 }
 
 void GameItemWindowSeam::FixSellItemGUI_PutItem(FixSellItemGUI* window, ItemGUIDataCL* record) {
-  if (FixSellItemGUI* dialog = HeldFixSell(window))
+  if (FixSellItemGUI* dialog = Held(window, Forms()->GetFixSellItemGUI()))
     dialog->PutItem(record);
 }
 
 uint64_t GameItemWindowSeam::FixSellItemGUI_GetCurItemId(FixSellItemGUI* window) {
-  FixSellItemGUI* dialog = HeldFixSell(window);
+  FixSellItemGUI* dialog = Held(window, Forms()->GetFixSellItemGUI());
   return dialog != nullptr ? dialog->GetItemData().ItemGUID : 0;
 }
 
-namespace {
-
-NpcShop* HeldShop(NpcShop* window) {
-  return window != nullptr && window == GUIFormManager::GetInstance()->GetNpcShop() ? window : nullptr;
-}
-
-} // namespace
-
 void GameItemWindowSeam::NpcShop_SetGoodsList(NpcShop* window, int32_t entryCount,
                                               const std::vector<uint32_t>& prices) {
-  if (NpcShop* shop = HeldShop(window)) {
+  if (NpcShop* shop = Held(window, Forms()->GetNpcShop())) {
     shop->LeaveInstancePage();
     shop->SetGoodsCount(entryCount);
     shop->SetPrices(prices.data(), prices.size());
@@ -95,6 +85,6 @@ void GameItemWindowSeam::NpcShop_SetGoodsList(NpcShop* window, int32_t entryCoun
 }
 
 void GameItemWindowSeam::NpcShop_ShowPage(NpcShop* window, uint16_t shopId) {
-  if (NpcShop* shop = HeldShop(window))
+  if (NpcShop* shop = Held(window, Forms()->GetNpcShop()))
     shop->ShowPage(shopId);
 }
