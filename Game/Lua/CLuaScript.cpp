@@ -131,18 +131,37 @@ CLuaScript::CLuaScript()
 
 CLuaScript::~CLuaScript() { Close(); }
 
+namespace {
+// Under the address sanitizer a state's blocks come from the C heap, where
+// a read of a freed or overrun Lua block is caught; elsewhere from the
+// state's pool.
+void* ResizeBlock(LuaBlockPool& pool, void* block, size_t oldSize, size_t newSize) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)pool;
+  (void)oldSize;
+  if (newSize == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  return std::realloc(block, newSize);
+#else
+  return pool.Reallocate(block, oldSize, newSize);
+#endif
+}
+} // namespace
+
 void* CLuaScript::Allocate(void* self, void* block, size_t oldSize, size_t newSize) noexcept {
   auto* script = static_cast<CLuaScript*>(self);
   const size_t held = block != nullptr ? oldSize : 0;
   if (newSize == 0) {
-    std::free(block);
+    ResizeBlock(script->blocks_, block, oldSize, 0);
     script->memoryUsed_ -= held;
     return nullptr;
   }
   // Only growth is refused: Lua counts on a block shrinking.
   if (newSize > held && script->memoryUsed_ - held + newSize > script->memoryCeiling_)
     return nullptr;
-  void* grown = std::realloc(block, newSize);
+  void* grown = ResizeBlock(script->blocks_, block, oldSize, newSize);
   if (grown == nullptr)
     return nullptr;
   script->memoryUsed_ = script->memoryUsed_ - held + newSize;
@@ -175,6 +194,7 @@ void CLuaScript::Close() {
     return;
   lua_close(L_);
   L_ = nullptr;
+  blocks_.ReleaseAll(); // the state's blocks are all free now
   life_->state = nullptr;
   life_ = std::make_shared<LuaStateLife>();
   handlerRef_ = LUA_NOREF;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Game/Lua/CLuaParamHelper.h"
+#include "Game/Lua/LuaBlockPool.h"
 #include "Game/Lua/LuaObject.h"
 
 struct lua_State;
@@ -142,6 +143,7 @@ private:
   bool budgeted_ = false;
   size_t memoryUsed_ = 0;
   size_t memoryCeiling_ = kDefaultMemoryCeiling;
+  LuaBlockPool blocks_; // outlives the state, which Close ends first
   static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize) noexcept;
   std::vector<std::string> scriptFolders_;
   std::vector<std::string_view> pathKeys_; // reused by BeginCallFunc
