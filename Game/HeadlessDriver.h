@@ -209,7 +209,10 @@ private:
   uint32_t pointerFrame_ = 0;       // PointerOnto: the frame of the move, then of its arrival
   bool pointerArrived_ = false;     // PointerOnto: the game has the move
   int32_t pointX_ = 0, pointY_ = 0; // "cast", "click-role": the logical point aimed at
-  bool walkPressed_ = false;        // "walk-cell": the button is down
+  bool aiming_ = false;             // "click-role": aimed at least once, since aimStart_
+  uint32_t aimStart_ = 0;
+  uint32_t aimTry_ = 0;      // which point of the body the last aim took
+  bool walkPressed_ = false; // "walk-cell": the button is down
   uint32_t walkLastPress_ = 0;
   uint32_t walkMoved_ = 0;    // the last change of the player's cell
   uint32_t walkProgress_ = 0; // likewise, or the line's start

@@ -1,6 +1,7 @@
 // The headless driver's words on the scene: clicks on map cells and roles,
 // and the lines that tell what the scene, the bag and the quest trace hold.
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "Core/Canvas/CoreGlobal.h"
@@ -42,7 +43,13 @@ constexpr int64_t kDefaultAtCellMs = 30000;
 constexpr int64_t kDefaultTracedMs = 10000;
 
 // Where a role's body is pointed at: this far above its feet.
-constexpr int32_t kRoleBodyLift = 24;
+// Points of a standing role's body, from its feet: the chest first.
+struct BodyPoint {
+  int32_t dx, lift;
+};
+constexpr BodyPoint kBodyPoints[] = {{0, 24}, {0, 40}, {-10, 30}, {10, 30}, {0, 12}, {0, 56}};
+// How long "click-role" aims before it gives up on the role.
+constexpr uint32_t kAimLimitMs = 20000;
 
 bool ReadWorldNumber(const std::string& word, int64_t& out) {
   if (word.empty())
@@ -153,17 +160,40 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     if (line.words.size() != 1 || !ReadWorldId(line.words[0], id))
       return Fail(line, "expected ID");
     RDSmartPtr<RoleCL> role = scene ? scene->GetRoleByID(id) : RDSmartPtr<RoleCL>();
-    if (!role)
+    if (!role) {
+      aiming_ = false;
       return Fail(line, "no role " + line.words[0]);
+    }
     // The pointer first, onto the body where it is drawn; the scene picks
-    // the role under it as it draws. The click goes where the pointer is.
+    // the role under it as it draws. The click goes where the pointer is,
+    // once the scene has picked this role there: another passing in front,
+    // or the role walking on, gets an aim at the next point of its body.
+    const uint32_t now = Os::GetTickCount();
     if (!waiting_) {
+      if (!aiming_) {
+        aiming_ = true;
+        aimStart_ = now;
+        aimTry_ = 0;
+      }
       float fx = 0, fy = 0;
       role->GetMoveTrack()->GetCurPos(fx, fy);
-      MapToScreen(int32_t(fx), int32_t(fy) - kRoleBodyLift, pointX_, pointY_);
+      const BodyPoint& at = kBodyPoints[aimTry_ % std::size(kBodyPoints)];
+      MapToScreen(int32_t(fx) + at.dx, int32_t(fy) - at.lift, pointX_, pointY_);
     }
-    if (const Outcome pointer = PointerOnto(line, window, pointX_, pointY_); pointer != Outcome::Done)
+    if (const Outcome pointer = PointerOnto(line, window, pointX_, pointY_); pointer != Outcome::Done) {
+      aiming_ = pointer == Outcome::Wait;
       return pointer;
+    }
+    if (scene->GetMouseOverRole().get() != role.get()) {
+      if (now - aimStart_ > kAimLimitMs) {
+        aiming_ = false;
+        return Fail(line, "role " + line.words[0] + " is not under the pointer");
+      }
+      ++aimTry_;
+      waiting_ = false;
+      return Outcome::Wait;
+    }
+    aiming_ = false;
     return ClickAt(window, pointX_, pointY_, false, 1, reason) ? Outcome::Done : Fail(line, reason);
   }
   if (line.verb == "dead" || line.verb == "fallen" || line.verb == "hurt" || line.verb == "fading" ||

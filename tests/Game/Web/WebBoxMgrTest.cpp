@@ -166,10 +166,16 @@ TEST_F(WebBoxMgrTest, BoxesFollowTheGameWindow) {
 
 TEST_F(WebBoxMgrTest, KeysAPageLeavesReachTheHotKeysOnTheGameThread) {
   const std::string page = Page("k.html", "<html><body style='margin:0'>keys</body></html>");
-  const std::string field = Page("field.html",
-                                 "<html><body style='margin:0'><input id=f autofocus style='width:300px;height:60px'"
-                                 " oninput=\"location.href='typed.html?'+this.value\">"
-                                 "<script>document.getElementById('f').focus();</script></body></html>");
+  // The page says when its field holds the keyboard (its address gains
+  // "?ready"), so nothing is typed before.
+  const std::string field =
+      Page("field.html",
+           "<html><body style='margin:0'><input id=f autofocus style='width:300px;height:60px'"
+           " oninput=\"location.href='typed.html?'+this.value\">"
+           "<script>const f = document.getElementById('f'); f.focus();"
+           "const t = setInterval(() => { if (document.hasFocus() && document.activeElement === f)"
+           " { clearInterval(t); history.replaceState(null, '', 'field.html?ready'); } }, 20);"
+           "</script></body></html>");
   Page("typed.html", "<html><body>typed</body></html>");
   ASSERT_EQ(NewBox("k", 0, 0, 300, 200, page), 1);
   const int id = WaitShown("k");
@@ -194,9 +200,10 @@ TEST_F(WebBoxMgrTest, KeysAPageLeavesReachTheHotKeysOnTheGameThread) {
   // A page's field keeps what is typed into it.
   World::Get().keys.clear();
   ASSERT_EQ(NewBox("k", 0, 0, 300, 200, field), 1);
-  ASSERT_TRUE(PumpUntil([&] { return Info(id).address == field; }));
+  ASSERT_TRUE(PumpUntil([&] { return Info(id).address.find("field.html") != std::string::npos; }));
   Click(b.screenLeft + 20, b.screenTop + 20);
-  PumpFor(300);
+  ASSERT_TRUE(PumpUntil([&] { return Info(id).address.find("field.html?ready") != std::string::npos; }))
+      << Info(id).address;
   Type(XK_q);
   EXPECT_TRUE(PumpUntil([&] { return Info(id).address.find("typed.html?q") != std::string::npos; }))
       << Info(id).address;
