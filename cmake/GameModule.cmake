@@ -115,6 +115,19 @@ function(_game_use_library_pch target)
   target_compile_options(${target} PRIVATE -pthread)
 endfunction()
 
+# game_optimised_sources(<files...>)
+# Files of the calling folder whose loops draw and pack the pictures of the
+# folders the suites lay out (the demo game folder, the shell folders): in a
+# Debug build they are compiled with -O2 all the same, so that a suite under
+# the sanitizers spends its time on what it tests rather than on drawing its
+# fixtures. The sanitizers instrument them as any other file. (Files with
+# options of their own stay out of unity batches and the shared header.)
+function(game_optimised_sources)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O2)
+  endif()
+endfunction()
+
 # game_library(<target> [SOURCES <files...>] [DEPS <targets...>])
 # One static library from the .cpp files of the calling folder (not its
 # subfolders), or from the files SOURCES names where a folder holds a lower

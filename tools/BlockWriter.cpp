@@ -12,7 +12,7 @@ namespace {
 
 std::vector<uint8_t> Deflate(std::span<const uint8_t> raw) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("deflate: init failed");
   std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(raw.size())));
   stream.next_in = const_cast<Bytef*>(raw.data());

@@ -1009,6 +1009,14 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
     LinkGame(options.game, root);
 }
 
+void RetargetDemoFolder(const std::string& systemFolder, const DemoFolderOptions& options) {
+  const fs::path root = fs::absolute(systemFolder);
+  GameTools::WriteShellServerList(root.string(), ShellOptionsOf(options));
+  WriteWebPages(root, options);
+  if (!options.game.empty())
+    LinkGame(options.game, root);
+}
+
 bool UpdateDemoFolder(const std::string& worldFolder, const std::string& systemFolder, const DemoFolderOptions& options,
                       const std::string& builder) {
   const fs::path root = fs::absolute(systemFolder);
@@ -1019,9 +1027,10 @@ bool UpdateDemoFolder(const std::string& worldFolder, const std::string& systemF
   if (linked && fs::is_regular_file(stampPath, ec)) {
     const auto old = GameTools::ReadAllBytes(stampPath.string());
     if (std::string(old.begin(), old.end()) == stamp) {
-      // Only the gate's port may differ.
-      GameTools::WriteShellServerList(root.string(), ShellOptionsOf(options));
-      WriteWebPages(root, options);
+      // Only the gate's port may differ (Game is linked already).
+      DemoFolderOptions ports = options;
+      ports.game.clear();
+      RetargetDemoFolder(root.string(), ports);
       return false;
     }
   }

@@ -97,6 +97,12 @@ struct DemoFolderOptions {
 // file cannot be written.
 void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, const DemoFolderOptions& options);
 
+// Points a folder laid out for another gate at this one: the server list
+// and the links (which name the gate's ports) written again, and the Game
+// program linked in when `options.game` names one. What a copy of a laid-out
+// folder needs to play against a gate of its own.
+void RetargetDemoFolder(const std::string& systemFolder, const DemoFolderOptions& options);
+
 // Lays the folder out from the world folder unless its stamp
 // (DemoFolderStamp.h) says it was made from the same world, by the same
 // `builder` program (a system path: the running program's

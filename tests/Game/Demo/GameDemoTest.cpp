@@ -4,6 +4,7 @@
 // start the game twice and lose the gate under both, delete a pack and run
 // from a folder that cannot be written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -154,6 +155,20 @@ std::string SceneField(const std::string& line, const std::string& name) {
 
 class GameDemo : public ::testing::Test {
 protected:
+  // The folder is laid out once for the suite (drawing its pictures is the
+  // longest part of a start under the sanitizers); each test plays a copy
+  // of its own, pointed at its own gate.
+  static void SetUpTestSuite() {
+    const char* tmp = std::getenv("TMPDIR");
+    master_ = fs::path(tmp && *tmp ? tmp : DEMO_WORK_FOLDER) / ("game-demo-folder-" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::remove_all(master_, ec);
+    Demo::WriteDemoFolder(Demo::ReadDemoWorld(DEMO_FOLDER), master_.string(), Demo::DemoFolderOptions{});
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(master_, ec);
+  }
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // Below TMPDIR when set, else below the suite's build folder: runs of
@@ -176,7 +191,8 @@ protected:
     folderOptions.port = gate_->Port();
     folderOptions.webPort = gate_->WebPort();
     folderOptions.game = GAME_PROGRAM_PATH;
-    Demo::WriteDemoFolder(world_, folder_.string(), folderOptions);
+    fs::copy(master_, folder_, fs::copy_options::recursive);
+    Demo::RetargetDemoFolder(folder_.string(), folderOptions);
   }
   void TearDown() override {
     gate_.reset();
@@ -223,6 +239,7 @@ protected:
     return true;
   }
 
+  static inline fs::path master_;
   fs::path root_, folder_;
   Demo::DemoWorld world_;
   std::unique_ptr<GameTools::DemoGate> gate_;
@@ -238,8 +255,8 @@ std::string IntoTheWorld(const std::string& account) {
          "expect ServerSelect\\Greeting\n"
          "click ServerSelect\\ServerBtn0\n"
          "gone ServerSelect 30000\n"
-         "expect LoginGUI 30000\n"
-         "wait 1000\n"
+         "expect LoginGUI\\LoginName 30000\n"
+         "settle\n"
          // The name the last run left in the field (a shared user folder)
          // goes first.
          "click LoginGUI\\LoginName\n"
@@ -255,10 +272,11 @@ std::string IntoTheWorld(const std::string& account) {
          "key ENTER\n"
          "gone LoginGUI 30000\n"
          "expect SelectRole 30000\n"
-         "wait 3000\n"
+         "settle\n"
          "click SelectRole\\EnterGame\n"
          "gone SelectRole 60000\n"
-         "wait 5000\n"
+         "expect GameMainInterface 60000\n"
+         "settle\n"
          "scene\n";
 }
 
