@@ -60,7 +60,7 @@ TEST_F(NoticePixels, NoticesShowAndTheQuestionBoxAnswers) {
   const std::string out =
       Run("expect PKNotic 20000\n"
           "open GameMainInterface\n"
-          "wait 6000\n"
+          "settle 300000\n"
           "shot Quiet\n"
           "recv 2:63 f1=\"Crier\" f2=\"Hear ye, hear ye, the hunt is on\"\n"
           "recv 2:4 f1=8 f3=\"The meadow's gate is open\"\n"

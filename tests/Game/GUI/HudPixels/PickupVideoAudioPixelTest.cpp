@@ -47,7 +47,7 @@ TEST_F(PickupVideoAudioPixels, PickupPageAndVolumeThumb) {
   WriteFolder({});
   const std::string out =
       Run("expect PKNotic 20000\n"
-          "wait 6000\n"
+          "settle 300000\n"
           "open GameSettingDlg\n"
           "wait 1000\n"
           "click GameSettingDlg\\Page3\n"
@@ -96,7 +96,7 @@ TEST_F(PickupVideoAudioPixels, ChosenSizeReachesTheFramesAndTheDisplay) {
   // The size list's second row (1280 x 720) by the wheel over the field.
   const std::string out =
       Run("expect PKNotic 20000\n"
-          "wait 6000\n"
+          "settle 300000\n"
           "open VedioSet\n"
           "wait 1000\n"
           "windows\n"

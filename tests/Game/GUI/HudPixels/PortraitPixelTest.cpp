@@ -53,7 +53,7 @@ TEST_F(PortraitPixels, FiveBuffIconsAndTheOpenMenu) {
                                   "click GameMainInterface\\PlayerHeaderInfo\\AttackModeBtn\n"
                                   "expect GameMainInterface\\PlayerHeaderInfo\\AttackMode\n"
                                   // The packs of the pictures arrive meanwhile.
-                                  "wait 5000\n"
+                                  "settle 300000\n"
                                   "windows\n"
                                   "shot PortraitBuffs\n"
                                   "send 3:20 f1=3\n"

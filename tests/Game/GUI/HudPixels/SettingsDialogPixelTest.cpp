@@ -42,7 +42,7 @@ TEST_F(SettingsDialogPixels, FramePagesAndACheckedBox) {
       Run("expect PKNotic 20000\n"
           // The pictures arrive from their packs first, as they have long
           // before a player opens the dialog.
-          "wait 6000\n"
+          "settle 300000\n"
           "open GameSettingDlg\n"
           "wait 1000\n"
           "windows\n"

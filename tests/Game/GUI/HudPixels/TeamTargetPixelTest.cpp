@@ -54,7 +54,7 @@ TEST_F(TeamTargetPixels, TeamOfThreeBesideATargetedMonster) {
               "click-role 2305843009213693999\n"
               "expect OtherRoleHeadInfo 30000\n"
               // The packs of the pictures arrive meanwhile.
-              "wait 5000\n"
+              "settle 300000\n"
               "windows\n"
               "shot TeamAndTarget\n"
               "send 3:20 f1=3\n"
