@@ -37,9 +37,8 @@ TEST_F(HudProgram, BothLayoutsDrawEveryPanelWhereItStands) {
   const std::string out =
       Run("expect PKNotic 20000\n"
           "open GameMainInterface\n"
-          // The panels' pictures arrive from their packs meanwhile: room
-          // for a busy machine under the sanitizers (8 s was not always).
-          "wait 20000\n"
+          // The panels' pictures arrive from their packs first.
+          "settle 300000\n"
           "shot HudTraditional\n"
           "wait 200\n"
           "click GameMainInterface\\HideBtn\n"

@@ -119,7 +119,7 @@ inline constexpr char kDriverIntoTheWorld[] =
     "key ENTER\n"
     "gone LoginGUI 30000\n"
     "expect SelectRole 30000\n"
-    "wait 2000\n"
+    "settle 300000\n"
     "click SelectRole\\EnterGame\n"
     "gone SelectRole 60000\n";
 

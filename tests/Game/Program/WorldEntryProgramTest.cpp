@@ -157,7 +157,7 @@ TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) 
                                                            "key ENTER\n"
                                                            "gone LoginGUI 30000\n"
                                                            "expect SelectRole 30000\n"
-                                                           "wait 2000\n"
+                                                           "settle 300000\n"
                                                            "click SelectRole\\EnterGame\n"
                                                            "gone SelectRole 60000\n"
                                                            "wait 1000\n"
@@ -171,7 +171,7 @@ TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) 
                                                            "shot entering3\n"
                                                            // The heads-up display comes with the scene.
                                                            "expect GameMainInterface 600000\n"
-                                                           "wait 2000\n"
+                                                           "settle 300000\n"
                                                            "shot world0\n"
                                                            "wait 500\n"
                                                            "shot world1\n"
