@@ -171,6 +171,11 @@ void GUIFormManager::Store(GUIFormWindow cls, RDWnd2DBaseCL* wnd, void* typed) {
 
 RDWnd2DBaseCL* GUIFormManager::Get(GUIFormWindow cls) { return cls >= GUIFormWindow::Count ? nullptr : Held(cls); }
 
+void GUIFormManager::Release(GUIFormWindow cls, const RDWnd2DBaseCL* window) {
+  if (window != nullptr && Get(cls) == window)
+    Close(cls);
+}
+
 void GUIFormManager::Clear(GUIFormWindow cls) {
   if (cls < GUIFormWindow::Count)
     Store(cls, nullptr, nullptr);

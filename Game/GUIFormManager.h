@@ -129,12 +129,17 @@ public:
   // The held window, null when the slot is empty.
   RDWnd2DBaseCL* Get(GUIFormWindow cls);
   void Clear(GUIFormWindow cls);
+  // A window of the class going away: its slot is closed only while it
+  // still holds that window. One opened while it went (closed and opened
+  // again within a frame, or during its fade) holds the slot now and stays.
+  void Release(GUIFormWindow cls, const RDWnd2DBaseCL* window);
 
 #define FORM_WINDOW(C, P, E, O, D)                                    \
   void Show##C() { Show(GUIFormWindow::C); }                          \
   int32_t Close##C() { return Close(GUIFormWindow::C); }              \
   C* Get##C() { return static_cast<C*>(GetTyped(GUIFormWindow::C)); } \
-  void Clear##C() { Clear(GUIFormWindow::C); }
+  void Clear##C() { Clear(GUIFormWindow::C); }                        \
+  void Release##C(const RDWnd2DBaseCL* w) { Release(GUIFormWindow::C, w); }
 #include "Game/GUIFormWindows.def"
 #undef FORM_WINDOW
 

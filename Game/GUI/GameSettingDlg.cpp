@@ -76,10 +76,7 @@ GameSettingDlg::~GameSettingDlg() {
   WindowPattern::PlayCloseSound();
   // The hot-key page goes with the dialog: the game's keys act again.
   ClientEnvCL::Instance().hotKeysOff = 0;
-  // A window opened while this one went (closed and opened again within
-  // a frame, or during the fade) holds the slot now and stays.
-  if (GUIFormManager::GetInstance()->GetGameSettingDlg() == this)
-    GUIFormManager::GetInstance()->CloseGameSettingDlg();
+  GUIFormManager::GetInstance()->ReleaseGameSettingDlg(this);
   RD_CATCH_IN_DESTRUCTOR("GameSettingDlg::~GameSettingDlg")
 }
 

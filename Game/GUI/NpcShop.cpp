@@ -111,10 +111,7 @@ NpcShop::~NpcShop() {
   RD_TRY
   ClearInstanceItems();
   WindowPattern::PlayCloseSound();
-  // A window opened while this one went (closed and opened again within
-  // a frame, or during the fade) holds the slot now and stays.
-  if (GUIFormManager::GetInstance()->GetNpcShop() == this)
-    GUIFormManager::GetInstance()->CloseNpcShop();
+  GUIFormManager::GetInstance()->ReleaseNpcShop(this);
   ObserverMgr::GetInstance()->RemoveRolePropertyObsever(this);
   RD_CATCH_IN_DESTRUCTOR("NpcShop::~NpcShop")
 }

@@ -242,9 +242,8 @@ NpcTalk::~NpcTalk() {
   const RDPoint at = GetPosM();
   const RDSize size = GetSizeM();
   WndPosMgr::GetInstance()->SetWndPos(GetNameM(), at.x, at.y, size.width, size.height);
-  // A talk opened while this one went holds the slot now and stays.
-  if (GetNameM() == "NpcTalk" && GUIFormManager::GetInstance()->GetNpcTalk() == this)
-    GUIFormManager::GetInstance()->CloseNpcTalk();
+  if (GetNameM() == "NpcTalk")
+    GUIFormManager::GetInstance()->ReleaseNpcTalk(this);
   RD_CATCH_IN_DESTRUCTOR("NpcTalk::~NpcTalk")
 }
 

@@ -147,10 +147,7 @@ Package::~Package() {
   FireLuaEvent(LuaEvent::kPackageClosed);
   WindowPattern::StorePlace(this);
   WindowPattern::PlayCloseSound();
-  // A window opened while this one went (closed and opened again within
-  // a frame, or during the fade) holds the slot now and stays.
-  if (GUIFormManager::GetInstance()->GetPackage() == this)
-    GUIFormManager::GetInstance()->ClosePackage();
+  GUIFormManager::GetInstance()->ReleasePackage(this);
   RD_CATCH_IN_DESTRUCTOR("Package::~Package")
 }
 

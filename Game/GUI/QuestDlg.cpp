@@ -485,10 +485,7 @@ QuestDlg::~QuestDlg() {
   if (RDWndBaseCL* area = FromHandle(areaHandle_))
     area->CloseM();
   area_ = nullptr;
-  // A window opened while this one went (closed and opened again within
-  // a frame, or during the fade) holds the slot now and stays.
-  if (GUIFormManager::GetInstance()->GetQuestDlg() == this)
-    GUIFormManager::GetInstance()->CloseQuestDlg();
+  GUIFormManager::GetInstance()->ReleaseQuestDlg(this);
   RD_CATCH_IN_DESTRUCTOR("QuestDlg::~QuestDlg")
 }
 

@@ -391,10 +391,7 @@ TaskOperationDlg::~TaskOperationDlg() {
   RD_TRY
   WindowPattern::StorePlace(this);
   WindowPattern::PlayCloseSound();
-  // A dialog opened while this one faded out (the next quest's, after a
-  // hand-in) holds the slot now and stays.
-  if (GUIFormManager::GetInstance()->GetTaskOperationDlg() == this)
-    GUIFormManager::GetInstance()->CloseTaskOperationDlg();
+  GUIFormManager::GetInstance()->ReleaseTaskOperationDlg(this);
   RD_CATCH_IN_DESTRUCTOR("TaskOperationDlg::~TaskOperationDlg")
 }
 
