@@ -380,29 +380,26 @@ void NpcShop::OnBindGoldBuy(EventDataD event) {
   RD_CATCH("NpcShop::OnBindGoldBuy")
 }
 
-void NpcShop::OnPageLeft(EventDataD event) {
-  RD_TRY
-  if (!ReleasedInsideSender(event) || page_ <= 0)
-    return;
-  --page_;
+void NpcShop::TurnPage(int32_t page) {
+  page_ = page;
   ShowPageLine();
   if (mode_ == Mode::Instance)
     RequestInstancePage(shopId_, page_ * kSlotsPerPage, kSlotsPerPage);
   else
     ShowItems();
+}
+
+void NpcShop::OnPageLeft(EventDataD event) {
+  RD_TRY
+  if (ReleasedInsideSender(event) && page_ > 0)
+    TurnPage(page_ - 1);
   RD_CATCH("NpcShop::OnPageLeft")
 }
 
 void NpcShop::OnPageRight(EventDataD event) {
   RD_TRY
-  if (!ReleasedInsideSender(event) || page_ >= pageCount_ - 1)
-    return;
-  ++page_;
-  ShowPageLine();
-  if (mode_ == Mode::Instance)
-    RequestInstancePage(shopId_, page_ * kSlotsPerPage, kSlotsPerPage);
-  else
-    ShowItems();
+  if (ReleasedInsideSender(event) && page_ < pageCount_ - 1)
+    TurnPage(page_ + 1);
   RD_CATCH("NpcShop::OnPageRight")
 }
 

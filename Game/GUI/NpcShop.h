@@ -115,6 +115,9 @@ public:
 private:
   void Buy(uint8_t boundGold);
   void ShowPageLine();
+  // Shows that page: its line, and its goods (asked of the server on the
+  // instance page).
+  void TurnPage(int32_t page);
   void MarkTabs(bool goods);
   void EnableChild(const char* name, bool on);
   void SetChildText(const std::string& name, const std::string& text);
