@@ -65,8 +65,9 @@
 //   fallen ID [MS]          wait up to MS (5000) until the role of that id
 //                           has fallen (a killed monster falls once its
 //                           corpse time is over) or has left the scene
-//   hurt ID [MS]            wait up to MS (5000) until a number rising over
-//                           the role of that id shows (fails if it leaves)
+//   hurt ID [MS [VALUE]]    wait up to MS (5000) until a number rising over
+//                           the role of that id shows, of that value when
+//                           given (fails if it leaves)
 //   fading ID [MS]          wait up to MS (5000) until the role of that id,
 //                           removed, fades out (fails if it left at once)
 //   left ID [MS]            wait up to MS (5000) until the role of that id

@@ -1,5 +1,6 @@
 // The headless driver's words on the scene: clicks on map cells and roles,
 // and the lines that tell what the scene, the bag and the quest trace hold.
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -200,9 +201,15 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       line.verb == "left") {
     uint64_t id = 0;
     int64_t limit = kDefaultDeadMs;
-    if (line.words.empty() || line.words.size() > 2 || !ReadWorldId(line.words[0], id) ||
-        (line.words.size() == 2 && (!ReadWorldNumber(line.words[1], limit) || limit < 0)))
-      return Fail(line, "expected ID [MS]");
+    // "hurt" may name the number it waits for: another still rising (an
+    // earlier blow's) does not count then.
+    int64_t value = 0;
+    const bool hurt = line.verb == "hurt";
+    const size_t most = hurt ? 3 : 2;
+    if (line.words.empty() || line.words.size() > most || !ReadWorldId(line.words[0], id) ||
+        (line.words.size() >= 2 && (!ReadWorldNumber(line.words[1], limit) || limit < 0)) ||
+        (line.words.size() == 3 && (!ReadWorldNumber(line.words[2], value) || value < INT32_MIN || value > INT32_MAX)))
+      return Fail(line, hurt ? "expected ID [MS [VALUE]]" : "expected ID [MS]");
     const uint32_t now = Os::GetTickCount();
     if (!waiting_) {
       waiting_ = true;
@@ -235,9 +242,11 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     } else {
       const uint32_t clock = GetLogicClock();
       for (const RoleHurtNum& number : role->GetHurtNums())
-        if (number.start != 0 && int32_t(clock - number.start) >= 0)
+        if (number.start != 0 && int32_t(clock - number.start) >= 0 &&
+            (line.words.size() < 3 || number.value == int32_t(value)))
           return Outcome::Done;
-      still = "no number over role " + name;
+      still =
+          line.words.size() < 3 ? "no number over role " + name : "no number " + line.words[2] + " over role " + name;
     }
     return now - waitStart_ >= uint32_t(limit) ? Fail(line, still) : Outcome::Wait;
   }

@@ -90,6 +90,12 @@ TEST_F(WorldDriverTest, TheSceneLineTellsWhatStandsThereAndACellClickLandsOnTheC
   const std::string wolf = std::to_string((uint64_t(2) << 60) | 1);
   EXPECT_EQ(Play("hurt " + wolf + " 200\n"), HeadlessDriver::Status::Failed);
   EXPECT_EQ(printed.back(), "line 1 failed: no number over role " + wolf);
+  // With a value it waits for that number alone (the world road waits for
+  // its blow's number while an earlier one still rises).
+  EXPECT_EQ(Play("hurt " + wolf + " 200 8\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: no number 8 over role " + wolf);
+  EXPECT_EQ(Play("hurt " + wolf + " 5000 x\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: expected ID [MS [VALUE]]");
 
   // "dead" waits for the monster until its death notice.
   EXPECT_EQ(Play("dead " + wolf + " 200\n"), HeadlessDriver::Status::Failed);

@@ -235,12 +235,12 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
                              " f4=0 f6=-1 f7=0\n"
                              "hurt " +
                              kWolf +
-                             " 30000\n"
+                             " 30000 1\n"
                              "settle\n"
                              "send 3:119 f1=\"damage\"\n"
                              "hurt " +
                              kWolf +
-                             " 30000\n"
+                             " 30000 120\n"
                              "shot hit0\n"
                              "shot hit1\n"
                              "dead " +
