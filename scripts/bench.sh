@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export SDL_VIDEODRIVER=offscreen
+# Units built with a precompiled header are cached only with this (see test.sh).
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 # Scratch files and lock files stay in the build folder.
 export TMPDIR=$PWD/build/test-scratch XDG_RUNTIME_DIR=$PWD/build/test-scratch
 export FONTCONFIG_FILE=$PWD/build/test-fonts/fonts.conf # the fonts the suites see

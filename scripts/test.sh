@@ -35,6 +35,10 @@ SUITE_JOBS=${SUITE_JOBS:-$SUITE_JOBS_DEFAULT}
 PHASES_WANTED=" ${GAME_TEST_PHASES:-optimised asan tsan fuzz} "
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# The units built with a precompiled header are cached only when ccache
+# may ignore the header's macro definitions and time macros (none of the
+# sources uses __DATE__ or __TIME__).
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 
