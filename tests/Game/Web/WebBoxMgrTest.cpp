@@ -201,9 +201,14 @@ TEST_F(WebBoxMgrTest, KeysAPageLeavesReachTheHotKeysOnTheGameThread) {
   World::Get().keys.clear();
   ASSERT_EQ(NewBox("k", 0, 0, 300, 200, field), 1);
   ASSERT_TRUE(PumpUntil([&] { return Info(id).address.find("field.html") != std::string::npos; }));
-  Click(b.screenLeft + 20, b.screenTop + 20);
-  ASSERT_TRUE(PumpUntil([&] { return Info(id).address.find("field.html?ready") != std::string::npos; }))
-      << Info(id).address;
+  // Clicked again while the page has not said so: a click that arrives
+  // before the new page takes input is lost.
+  bool ready = false;
+  for (int i = 0; i < 30 && !ready; ++i) {
+    Click(b.screenLeft + 20, b.screenTop + 20);
+    ready = PumpUntil([&] { return Info(id).address.find("field.html?ready") != std::string::npos; }, 2);
+  }
+  ASSERT_TRUE(ready) << Info(id).address;
   Type(XK_q);
   EXPECT_TRUE(PumpUntil([&] { return Info(id).address.find("typed.html?q") != std::string::npos; }))
       << Info(id).address;

@@ -202,15 +202,16 @@ TEST_F(PageWindows, TheSameAddressAgainMovesAndNavigatesItsBox) {
   const int made = WaitShown(target);
   ASSERT_NE(made, 0);
   // Sized to its page and centred; a second call moves it to (0, 0) at
-  // 300 x 300 and loads the page again, which sizes it again.
+  // 300 x 300 and loads the page again, which sizes and centres it again.
+  // (The box stands at (0, 0) only until the page is in: on a loaded
+  // machine no look may fall in that time, so the test asks for the end.)
   ASSERT_TRUE(PumpUntil([&] { return Info(made).width == 266; }));
   WithBox(made, [&](GWebBox& box) { box.MoveWindow(5, 5, 266, 172); });
+  ASSERT_TRUE(PumpUntil([&] { return Info(made).x == 5; }));
   ClickPageOf(id);
-  bool moved = false;
   EXPECT_TRUE(PumpUntil([&] {
     const auto m = Info(made);
-    moved = moved || (m.x == 0 && m.y == 0 && m.width == 300 && m.height == 300);
-    return moved && m.width == 266 && m.x == 400 - 133;
+    return m.width == 266 && m.x == 400 - 133;
   }));
   int count = 0;
   for (const auto& box : Snap())

@@ -204,13 +204,13 @@ protected:
 
 // The wolf stands beside the player. Its click sends the plain attack; the
 // gate answers as a server does: the spell's answer with its serial and the
-// spell seen. The damage (120), with the death a second later, and the
-// removal follow when the driver asks for them (requests the gate answers
-// with them), and the driver waits for what each step shows (the number
-// over the wolf, its death, its fade, its leaving) rather than for a time,
-// so that a loaded machine changes only how long it takes. The number
-// rises over the wolf; dead, the wolf stays through its removal while it
-// fades, and is gone afterwards.
+// spell seen. The damage (120) and the removal follow when the driver asks
+// for them (requests the gate answers with them), the death once the
+// pictures of the blow are taken; the driver waits for what each step
+// shows (the number over the wolf, its death, its fade, its leaving) rather
+// than for a time, so that a loaded machine changes only how long it takes.
+// The number rises over the wolf; dead, the wolf stays through its removal
+// while it fades, and is gone afterwards.
 TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval) {
   const std::string wolfCellX = std::to_string(World::kEntryX + 1), wolfCellY = std::to_string(World::kEntryY);
   const std::string rules =
@@ -220,8 +220,7 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
       " f2=$f1 f3=$f2 f4=$f3 f5=1 f6=x0100000000000020\n"
       "on 3:119 send 3:80 f1=" +
       kSelf + " f2=" + std::to_string(World::kPlainAttack) + " f3=" + kWolf +
-      " f4=0 f6=-120 f7=0; delay 1000; send 3:23 f1=" + kWolf + " f2=" + kSelf +
-      " f3=\"Hero\"\n"
+      " f4=0 f6=-120 f7=0\n"
       "on 3:108 send 3:15 f1=$f1\n";
   const std::string driver = kDriverLogin + "click-role " + kWolf +
                              "\n"
@@ -243,6 +242,12 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
                              " 30000 120\n"
                              "shot hit0\n"
                              "shot hit1\n"
+                             // The death once the pictures are taken: on a
+                             // loaded machine the draw thread can lag a second
+                             // behind the game.
+                             "recv 3:23 f1=" +
+                             kWolf + " f2=" + kSelf +
+                             " f3=\"Hero\"\n"
                              "dead " +
                              kWolf +
                              " 30000\n"
