@@ -235,16 +235,24 @@ void CNetMgr::OnGameLinkLost() {
 void CNetMgr::Run() {
   RD_TRY
   ClientEnvCL& env = ClientEnvCL::Instance();
-  const uint32_t now = Os::GetTickCount();
   // A running re-test is what the watchdog would start: it holds still
   // meanwhile, so the test is never started over with its probes open.
-  if (!env.inGame || m_ReLoginSent || IsTesting())
-    m_LastReciveKeepAliveTick = now;
-  if (m_LastReciveKeepAliveTick != 0 && now - m_LastReciveKeepAliveTick > kKeepAliveTimeoutMs) {
-    Log()->LogF("%d: KeepAlive Delay", static_cast<int>(now));
-    if (env.autoReconnect)
-      RetryConnect();
-    m_LastReciveKeepAliveTick = 0;
+  const auto silent = [&](uint32_t now) {
+    if (!env.inGame || m_ReLoginSent || IsTesting())
+      m_LastReciveKeepAliveTick = now;
+    return m_LastReciveKeepAliveTick != 0 && now - m_LastReciveKeepAliveTick > kKeepAliveTimeoutMs;
+  };
+  if (silent(Os::GetTickCount())) {
+    // What arrived while this thread was busy (a long pass on a loaded
+    // machine) answers for the link: read before the silence is judged.
+    DrainEvents();
+    const uint32_t now = Os::GetTickCount();
+    if (silent(now)) {
+      Log()->LogF("%d: KeepAlive Delay", static_cast<int>(now));
+      if (env.autoReconnect)
+        RetryConnect();
+      m_LastReciveKeepAliveTick = 0;
+    }
   }
   if (m_pGameSession && m_RetryConnectNet && m_HandshakeState == 3) {
     Log()->LogF("重连包UserID:%d", static_cast<int>(env.userId));

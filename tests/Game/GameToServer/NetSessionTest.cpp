@@ -1,8 +1,10 @@
 // The session manager and the gate choice against test gates on loopback,
 // with a fake tick: what the gates receive, what the session shows, what it
 // logs and what reaches the handlers.
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "Game/GameToServer/CClientDB.h"
 #include "Game/GameToServer/CClientGS.h"
@@ -199,6 +201,33 @@ TEST_F(SessionTest, SilenceInGameRetestsReconnectsAndLogsInAgainOnce) {
     EXPECT_FALSE(Contains(log, "secret-code-1")); // a credential never reaches the log
     dispatched.clear();
   }
+}
+
+// A pass that took longer than the watchdog's time (a loaded machine)
+// reads what arrived meanwhile before it calls the link silent.
+TEST_F(SessionTest, AFrameThatArrivedDuringALongPassKeepsTheLinkAlive) {
+  auto& gate = StartGate(Gate(5), "send 3:254\nexpect 3:2\nsend 3:254");
+  ServerList({Entry("area", gate, 3)});
+  net->TestInitialize("area");
+  ASSERT_TRUE(RunUntil([&] { return net->GetHandshakeState() == 3; }));
+  env().inGame = 1;
+  env().autoReconnect = 1;
+  ASSERT_TRUE(RunUntil([&] { return !dispatched.empty(); }));
+  dispatched.clear();
+  // The gate answers the marker; its frame waits unread while the pass
+  // lasts past the watchdog's 3,000 ms.
+  CClientGS::ExitGSReq marker{};
+  marker.exitKind = 9;
+  ASSERT_TRUE(net->SendPkg(&marker));
+  ASSERT_TRUE(gate.WaitForLine("recv 3:2 9", 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  g_sessionTick += 3001;
+  net->Run();
+  EXPECT_EQ(net->GetMode(), 1);
+  EXPECT_NE(net->GetGameSession(), nullptr);
+  EXPECT_EQ(net->GetLastReciveKeepAliveTick(), g_sessionTick.load());
+  EXPECT_FALSE(dispatched.empty());
+  EXPECT_FALSE(Contains(NewLog(), "KeepAlive Delay"));
 }
 
 TEST_F(SessionTest, DisconnectSendsTheLeaveMessageOfWhereThePlayerIs) {
