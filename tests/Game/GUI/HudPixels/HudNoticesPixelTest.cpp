@@ -111,6 +111,7 @@ TEST_F(HudNoticesPixels, ChatLayoutsAnnouncementStripAndProgress) {
                                   "settle 300000\n"
                                   "send 2:2 f1=1 f2=\"go\"\n"
                                   "expect GameMainInterface\\AnnPlayWnd\\TitleEdit 30000\n"
+                                  "wait 500\n"
                                   "windows\n"
                                   "shot Announcement\n"
                                   "shot Strip1\n"
