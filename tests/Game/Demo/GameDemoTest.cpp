@@ -163,7 +163,8 @@ protected:
     master_ = fs::path(tmp && *tmp ? tmp : DEMO_WORK_FOLDER) / ("game-demo-folder-" + std::to_string(getpid()));
     std::error_code ec;
     fs::remove_all(master_, ec);
-    Demo::WriteDemoFolder(Demo::ReadDemoWorld(DEMO_FOLDER), master_.string(), Demo::DemoFolderOptions{});
+    world_ = Demo::ReadDemoWorld(DEMO_FOLDER);
+    Demo::WriteDemoFolder(world_, master_.string(), Demo::DemoFolderOptions{});
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -182,7 +183,6 @@ protected:
     folder_ = root_ / "game";
     setenv("GAME_USER_DIR", (root_ / "user").c_str(), 1);
     setenv("GAME_SHOT_DIR", root_.c_str(), 1);
-    world_ = Demo::ReadDemoWorld(DEMO_FOLDER);
     GameTools::DemoGate::Options options;
     options.bots = 3;
     gate_ = std::make_unique<GameTools::DemoGate>(GameTools::GateWorldOf(world_), options);
@@ -240,8 +240,8 @@ protected:
   }
 
   static inline fs::path master_;
+  static inline Demo::DemoWorld world_; // read once for the suite
   fs::path root_, folder_;
-  Demo::DemoWorld world_;
   std::unique_ptr<GameTools::DemoGate> gate_;
 };
 

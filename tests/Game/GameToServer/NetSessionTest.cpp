@@ -206,10 +206,8 @@ TEST_F(SessionTest, SilenceInGameRetestsReconnectsAndLogsInAgainOnce) {
 // A pass that took longer than the watchdog's time (a loaded machine)
 // reads what arrived meanwhile before it calls the link silent.
 TEST_F(SessionTest, AFrameThatArrivedDuringALongPassKeepsTheLinkAlive) {
-  auto& gate = StartGate(Gate(5), "send 3:254\nexpect 3:2\nsend 3:254");
-  ServerList({Entry("area", gate, 3)});
-  net->TestInitialize("area");
-  ASSERT_TRUE(RunUntil([&] { return net->GetHandshakeState() == 3; }));
+  auto& gate = StartGate(Gate(), "send 3:254\nexpect 3:2\nsend 3:254");
+  ASSERT_TRUE(ConnectTo(gate));
   env().inGame = 1;
   env().autoReconnect = 1;
   ASSERT_TRUE(RunUntil([&] { return !dispatched.empty(); }));
