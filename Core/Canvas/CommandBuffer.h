@@ -57,6 +57,9 @@ struct CommandBuffer {
   uint8_t* data = nullptr;
   // Image id of the render target this buffer draws, 0 for a frame.
   uint32_t target = 0;
+  // A frame's place in the order the game recorded them (from 1), set as it
+  // is queued; 0 for a render target's buffer and the loading screen's.
+  uint64_t serial = 0;
   // 1 while recorded, queued or executed; the draw thread clears it last
   // when it hands a frame buffer back.
   std::atomic<int32_t> inUse{0};
@@ -75,6 +78,7 @@ struct CommandBuffer {
     count = 0;
     length = 0;
     target = 0;
+    serial = 0;
   }
 
   // Appends one whole record (header and payload) and counts it.

@@ -31,6 +31,7 @@ void CommandBufferManager::FlushFrame() {
       dropped->inUse = 0;
     }
     flushed->inUse = 1;
+    flushed->serial = ++framesQueued_;
     frameQueue_.push_back(flushed);
   }
   for (auto& b : frameBuffers_) {

@@ -30,6 +30,8 @@ public:
   bool TargetMode() const noexcept { return targetMode_; }
   void FlushFrame();
   void FlushTarget();
+  // Frames queued so far (the serial of the last one).
+  uint64_t QueuedFrameCount() const noexcept { return framesQueued_; }
 
   // Draw thread (or the recording thread when there is no draw thread).
   CommandBuffer* PopFrame();
@@ -56,4 +58,5 @@ private:
   CommandBuffer* currentFrame_ = nullptr;
   CommandBuffer* currentTarget_ = nullptr;
   bool targetMode_ = false;
+  uint64_t framesQueued_ = 0; // game thread
 };

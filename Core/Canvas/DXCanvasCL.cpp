@@ -8,6 +8,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Canvas/CanvasDraw.h"
 #include "Core/Canvas/CommandBuffer.h"
+#include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Canvas/DrawRecords.h"
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Log/RDLogCL.h"
@@ -455,6 +456,7 @@ void DXCanvasCL::DrawTipLocked(const std::string& tip, int32_t alpha, CommandBuf
 void DXCanvasCL::RequestFrameShot(const std::string& programPath) {
   std::lock_guard lock(shotMutex_);
   shotPath_ = programPath;
+  shotAfter_ = manager_ ? manager_->QueuedFrameCount() : 0;
   shotState_ = ShotState::Waiting;
 }
 
@@ -464,13 +466,16 @@ void DXCanvasCL::ExecuteBuffer(CommandBuffer* buffer) {
     drawnFrames_.fetch_add(1, std::memory_order_relaxed);
   // A shot is of a whole frame: never a render target's buffer, nor the
   // logo fading out over the game's first screen once the scene is ready
-  // (the loading screen before that is what the window shows).
-  if (shotState_.load() != ShotState::Waiting || buffer->target != 0 ||
-      (buffer == loadingBuffer_.get() && IsSceneReady()))
+  // (the loading screen before that is what the window shows), nor a frame
+  // the game recorded before it asked (the draw thread may lag behind).
+  const bool loading = buffer == loadingBuffer_.get();
+  if (shotState_.load() != ShotState::Waiting || buffer->target != 0 || (loading && IsSceneReady()))
     return;
   std::string path;
   {
     std::lock_guard lock(shotMutex_);
+    if (!loading && buffer->serial <= shotAfter_)
+      return;
     path = shotPath_;
   }
   bool saved = false;

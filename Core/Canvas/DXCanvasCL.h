@@ -139,10 +139,11 @@ public:
   CommandBuffer* GetLoadingBuffer() noexcept { return loadingBuffer_.get(); }
 
   // Pictures of frames for a person to look at (the headless driver's
-  // "shot"). Game thread: the next buffer the draw thread replays after the
-  // request (a game frame or a loading frame) is saved from the back
-  // buffer, right after it ran, to the program path (PNG). A later request
-  // replaces one not yet served.
+  // "shot"). Game thread: the first frame the game records after the
+  // request (or the next loading frame) is saved from the back buffer,
+  // right after the draw thread ran it, to the program path (PNG); frames
+  // recorded before the request and still waiting are passed over. A later
+  // request replaces one not yet served.
   enum class ShotState : int32_t { None, Waiting, Saved, Failed };
   void RequestFrameShot(const std::string& programPath);
   ShotState GetFrameShotState() const noexcept { return shotState_.load(); }
@@ -184,7 +185,8 @@ private:
   bool framesDrawn_ = false;      // draw thread
   bool loadingDone_ = false;      // draw thread
   std::mutex shotMutex_;
-  std::string shotPath_; // under shotMutex_
+  std::string shotPath_;   // under shotMutex_
+  uint64_t shotAfter_ = 0; // under shotMutex_: the last frame recorded before the request
   std::atomic<ShotState> shotState_{ShotState::None};
   std::atomic<uint32_t> drawnFrames_{0};
 };
