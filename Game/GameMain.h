@@ -15,8 +15,8 @@
 // merged (a failed copy is logged and tried again on the next pass, at most
 // five times), and one missing sound file is queued; then the logic clock
 // advances in steps of 17 ms (set to now - 17 when it is more than 100 ms
-// behind, so a stall runs one step), each step drawing a frame into the
-// canvas's buffer; the keep-alive goes out once a second. Clock comparisons
+// behind, so a stall runs one step; held by the driver, it stays and a
+// step runs every 17 ms), each step drawing a frame into the canvas's buffer; the keep-alive goes out once a second. Clock comparisons
 // are differences, so the wrap of the 32-bit tick never stalls the frame.
 //
 // Game thread only; the canvas's draw thread and the download threads meet
@@ -156,6 +156,12 @@ public:
   uint32_t GetLastPackMoveTick() const { return lastPackMove_; }
   // Frames drawn so far (one per logic step past the start gate).
   uint32_t GetFrameCount() const { return frameCount_; }
+  // The driver's pictures of things that change with the clock: while
+  // held, the frame still runs a step every 17 ms of the tick, but the
+  // logic clock stays where it was (numbers, fades and timers wait);
+  // released, it catches up with the tick as after a stall.
+  void HoldClock(bool held);
+  bool IsClockHeld() const { return clockHeld_; }
 
   // The full-screen particles, drawn between the scene and the interface;
   // installed by their manager (none: nothing drawn there).
@@ -180,6 +186,8 @@ private:
   void ClearSceneMouseOver();
   void MovePacksAndFetchSound();
   void UpdateCheckBox();
+  // One logic step's work after the clock moved (or stood, while held).
+  void LogicStep();
   void AutoUseShortcut();
   void DrawSceneShader();
   // The canvas makes the scene image once its device exists.
@@ -221,6 +229,8 @@ private:
   uint32_t lastKeepAlive_ = 0;
   std::map<uint32_t, int> pendingCopies_;
   uint32_t frameCount_ = 0;
+  bool clockHeld_ = false;
+  uint32_t heldStepTick_ = 0; // the tick of the last step while held
   // The check box as last set up, and the in-game flag its text followed.
   MessageBoxCL* checkBox_ = nullptr;
   int checkBoxInGame_ = -1;

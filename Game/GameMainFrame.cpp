@@ -138,24 +138,41 @@ void GameMain::RenderProcess() {
   // up to the tick of that moment, later than this pass's now). Then no
   // step is due; an unsigned difference would wrap and never end the pass.
   const auto lag = [now] { return static_cast<int32_t>(now - GetLogicClock()); };
-  if (lag() > static_cast<int32_t>(kStallLimit))
-    SetLogicClock(now - kLogicStep);
-  AutoUseShortcut();
-  while (lag() >= static_cast<int32_t>(kLogicStep)) {
-    UpdateCheckBox();
-    SetLogicClock(GetLogicClock() + kLogicStep);
-    IncrementLogicFrame();
-    RDGuiUpDatedataM();
-    if (canvas_ && !canvas_->IsResetting()) {
-      Render();
-      canvas_->CommandBufferFlush();
+  if (clockHeld_) {
+    if (static_cast<int32_t>(now - heldStepTick_) >= static_cast<int32_t>(kLogicStep)) {
+      heldStepTick_ = now;
+      UpdateCheckBox();
+      LogicStep();
     }
-    UpdataGameSound();
-    UpdataMouseStatus();
+  } else {
+    if (lag() > static_cast<int32_t>(kStallLimit))
+      SetLogicClock(now - kLogicStep);
+    AutoUseShortcut();
+    while (lag() >= static_cast<int32_t>(kLogicStep)) {
+      UpdateCheckBox();
+      SetLogicClock(GetLogicClock() + kLogicStep);
+      LogicStep();
+    }
   }
   // The flags the scripts changed in this pass reach the disk once.
   LuaHelp::SaveGameEventFlags();
   RD_CATCH("GameMain::RenderProcess")
+}
+
+void GameMain::LogicStep() {
+  IncrementLogicFrame();
+  RDGuiUpDatedataM();
+  if (canvas_ && !canvas_->IsResetting()) {
+    Render();
+    canvas_->CommandBufferFlush();
+  }
+  UpdataGameSound();
+  UpdataMouseStatus();
+}
+
+void GameMain::HoldClock(bool held) {
+  clockHeld_ = held;
+  heldStepTick_ = Os::GetTickCount();
 }
 
 void GameMain::UpdateCheckBox() {

@@ -155,7 +155,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "shot",   "open",       "quit",      "cast",       "click-cell", "click-role", "scene",      "walk-cell",
       "bag",    "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web", "close-web",
       "settle", "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",     "hurt",
-      "fading", "left",       "fallen"};
+      "fading", "left",       "fallen",    "clock"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -306,10 +306,21 @@ HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
       break;
     case Outcome::Wait: return Status::Running;
     case Outcome::Quit: ++next_; return Status::Quit;
-    case Outcome::Fail: Print(failure_); return Status::Failed;
+    case Outcome::Fail:
+      Print(failure_);
+      ReleaseClock();
+      return Status::Failed;
     }
   }
+  // A script that held the clock and ended leaves the game running on.
+  ReleaseClock();
   return Status::Finished;
+}
+
+void HeadlessDriver::ReleaseClock() {
+  GameMain* game = GameMain::GetInstance();
+  if (game->IsClockHeld())
+    game->HoldClock(false);
 }
 
 HeadlessDriver::Outcome HeadlessDriver::PointerOnto(const Line& line, Wnd::MainWindow& window, int32_t x, int32_t y) {
@@ -757,6 +768,12 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   }
   if (verb == "hover-link")
     return HoverLink(line, window);
+  if (verb == "clock") {
+    if (line.words.size() != 1 || (line.words[0] != "hold" && line.words[0] != "run"))
+      return Fail(line, "expected hold or run");
+    GameMain::GetInstance()->HoldClock(line.words[0] == "hold");
+    return Outcome::Done;
+  }
   if (verb == "quit")
     return Outcome::Quit;
   if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag" ||

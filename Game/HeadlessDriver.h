@@ -42,7 +42,12 @@
 //                           sent with CNetMgr::SendPkg
 //   recv RECORD             a message of modules 1 to 3 in the same text form,
 //                           handled as if the gate had sent it
-//   shot NAME               the next frame to GAME_SHOT_DIR/NAME.png
+//   shot NAME               the first frame the game draws after this line,
+//                           to GAME_SHOT_DIR/NAME.png
+//   clock hold | clock run  the world's clock stops (frames go on, each at
+//                           the same moment: a rising number or a fade
+//                           stays as it is for the pictures), or runs on
+//                           from the tick
 //   open NAME               the form manager's window of that class
 //                           ("Package") in place of the start screen (the
 //                           server selection and the modal dialogs close),
@@ -183,6 +188,8 @@ private:
   // click-text and click-row.
   bool ClickInside(Wnd::MainWindow& window, const Line& line, std::string& reason);
   void PrintWindows();
+  // Lets a clock the script held run on.
+  void ReleaseClock();
   void PrintQuests();
   // The chat store's last lines (`chat`).
   void PrintChatLines();

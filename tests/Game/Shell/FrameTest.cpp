@@ -72,6 +72,33 @@ TEST_F(FrameTest, TheLogicClockStepsBy17AndAStallRunsOneStep) {
   }
 }
 
+// Held, the clock stays while the frames go on, one per 17 ms of the tick
+// however long the pass was; let go, it catches up as after a stall.
+TEST_F(FrameTest, AHeldClockStaysWhileFramesGoOnAndCatchesUpWhenLetGo) {
+  Start();
+  g_shellTick = 2000000;
+  SetLogicClock(2000000 - 5);
+  game->HoldClock(true);
+  const uint32_t frames = game->GetFrameCount();
+  struct Pass {
+    uint32_t ms;
+    size_t steps;
+  } passes[] = {{10, 0}, {7, 1}, {5000, 1}, {16, 0}, {1, 1}};
+  for (const Pass& p : passes) {
+    SCOPED_TRACE(p.ms);
+    g_shellTick += p.ms;
+    canvas->calls.clear();
+    game->RenderProcess();
+    EXPECT_EQ(canvas->Count("CommandBufferFlush"), p.steps);
+    EXPECT_EQ(GetLogicClock(), 2000000u - 5);
+  }
+  EXPECT_EQ(game->GetFrameCount() - frames, 3u);
+  game->HoldClock(false);
+  game->RenderProcess();
+  EXPECT_LT(int32_t(g_shellTick - GetLogicClock()), 17);
+  EXPECT_GE(int32_t(g_shellTick - GetLogicClock()), 0);
+}
+
 // Every frame takes 150 ms of the tick (a loaded machine under the
 // sanitizers), and in each a role starts a walk: its track takes the clock
 // up to the tick of that moment, past the pass's own.

@@ -209,7 +209,7 @@ protected:
 // pictures of the blow are taken; the driver waits for what each step
 // shows (the number over the wolf, its death, its fade, its leaving) rather
 // than for a time, so that a loaded machine changes only how long it takes.
-// The number rises over the wolf; dead, the wolf stays through its removal
+// The number shows over the wolf; dead, the wolf stays through its removal
 // while it fades, and is gone afterwards.
 TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval) {
   const std::string wolfCellX = std::to_string(World::kEntryX + 1), wolfCellY = std::to_string(World::kEntryY);
@@ -225,26 +225,20 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
   const std::string driver = kDriverLogin + "click-role " + kWolf +
                              "\n"
                              "wait 500\n"
-                             // A first point of damage, so that the numbers'
-                             // pictures are loaded before the blow the
-                             // pictures are taken of (on a loaded machine
-                             // their first load outlasts a number's second).
-                             "recv 3:80 f1=" +
-                             kSelf + " f2=" + std::to_string(World::kPlainAttack) + " f3=" + kWolf +
-                             " f4=0 f6=-1 f7=0\n"
-                             "hurt " +
-                             kWolf +
-                             " 30000 1\n"
-                             "settle\n"
                              "send 3:119 f1=\"damage\"\n"
                              "hurt " +
                              kWolf +
                              " 30000 120\n"
+                             // The clock held as soon as the number shows,
+                             // while its pictures are taken: it stands where
+                             // it first showed, however long its pictures
+                             // take to load and the draw thread lags on a
+                             // loaded machine.
+                             "clock hold\n"
+                             "settle\n"
                              "shot hit0\n"
                              "shot hit1\n"
-                             // The death once the pictures are taken: on a
-                             // loaded machine the draw thread can lag a second
-                             // behind the game.
+                             "clock run\n"
                              "recv 3:23 f1=" +
                              kWolf + " f2=" + kSelf +
                              " f3=\"Hero\"\n"
@@ -285,20 +279,18 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
   EXPECT_EQ(Field(attacks[0], 4, 2), uint64_t(World::kEntryY));
   EXPECT_EQ(Field(attacks[0], 8, 8), 0u);
 
-  // The number rises over the wolf (drawn from the world's number
-  // pictures, for a second once it shows): the pictures taken as it shows
-  // have it there, and none elsewhere. The wolf stands one cell right of
-  // the centre of the screen.
-  int best = 0;
+  // The number shows over the wolf (drawn from the world's number
+  // pictures): both pictures, of frames drawn after it showed, have it
+  // there, and none elsewhere. The wolf stands one cell right of the centre
+  // of the screen.
   for (int i = 0; i < 2; ++i) {
     RoadShot shot;
     ASSERT_TRUE(shot.Load(root_ / ("hit" + std::to_string(i) + ".png"))) << i;
     ASSERT_EQ(shot.width, 1024u);
     const int over = shot.HurtPixelsIn(540, 0, 620, 300);
     EXPECT_EQ(shot.HurtPixelsIn(0, 0, 1024, 768), over) << i;
-    best = std::max(best, over);
+    EXPECT_GT(over, 100) << i;
   }
-  EXPECT_GT(best, 100);
 
   // Dead and still there before its removal and while it fades; gone once
   // faded.
