@@ -62,6 +62,10 @@ TEST_F(NoticePixels, NoticesShowAndTheQuestionBoxAnswers) {
           "open GameMainInterface\n"
           "settle 300000\n"
           "shot Quiet\n"
+          // The lines show for five seconds of the world's clock, held
+          // until their picture: a loaded machine can spend more on the
+          // question box.
+          "clock hold\n"
           "recv 2:63 f1=\"Crier\" f2=\"Hear ye, hear ye, the hunt is on\"\n"
           "recv 2:4 f1=8 f3=\"The meadow's gate is open\"\n"
           "recv 2:4 f1=8 f3=\"The wolves are out\"\n"
@@ -76,6 +80,7 @@ TEST_F(NoticePixels, NoticesShowAndTheQuestionBoxAnswers) {
           "gone SeverReqMessageBox 10000\n"
           "wait 300\n"
           "shot Notices\n"
+          "clock run\n"
           "quit\n");
   ASSERT_TRUE(ended_);
   EXPECT_EQ(exitCode_, 0) << out << ReadAll(Err());
