@@ -9,7 +9,10 @@
 #      gate's port in its server list and Game linked in;
 #   5. starts Game on it and, when Game ends, stops the gate.
 # Game writes its files (log, settings, crash records) below GAME_USER_DIR,
-# build/demo-user unless it is set.
+# build/demo-user unless it is set. A scripted run (GAME_INPUT_SCRIPT) without
+# GAME_USER_DIR starts from an empty build/demo-user-script each time: the
+# script plays a first start, and what an earlier run left (the windows'
+# remembered places among it) would stand in its way.
 #
 # It needs a display (DISPLAY or WAYLAND_DISPLAY). The headless form plays a
 # script of input instead and saves its screenshots:
@@ -77,6 +80,10 @@ if ! flock -n 9; then
   exit 1
 fi
 
+if [ -z "${GAME_USER_DIR:-}" ] && [ -n "${GAME_INPUT_SCRIPT:-}" ]; then
+  GAME_USER_DIR=$BUILD/demo-user-script
+  rm -rf "$GAME_USER_DIR"
+fi
 export GAME_USER_DIR=${GAME_USER_DIR:-$BUILD/demo-user}
 mkdir -p "$GAME_USER_DIR"
 GAME_USER_DIR=$(realpath "$GAME_USER_DIR")
