@@ -242,7 +242,15 @@ void CNetMgr::Run() {
       m_LastReciveKeepAliveTick = now;
     return m_LastReciveKeepAliveTick != 0 && now - m_LastReciveKeepAliveTick > kKeepAliveTimeoutMs;
   };
-  if (silent(Os::GetTickCount())) {
+  // This thread away longer than the watchdog's time (a pass stalled on a
+  // loaded machine) asked the gate nothing meanwhile: that time is not the
+  // gate's silence, which is measured again from here.
+  const uint32_t start = Os::GetTickCount();
+  const bool away = m_LastRunTick != 0 && start - m_LastRunTick > kKeepAliveTimeoutMs;
+  m_LastRunTick = start;
+  if (away && m_LastReciveKeepAliveTick != 0)
+    m_LastReciveKeepAliveTick = start;
+  if (silent(start)) {
     // What arrived while this thread was busy (a long pass on a loaded
     // machine) answers for the link: read before the silence is judged.
     DrainEvents();

@@ -166,6 +166,8 @@ private:
   int m_Mode = 0;           // 0 idle, 1 game connection, 5 reconnect test
   int m_TestState = 0;      // 2 while the initial test runs
   uint32_t m_LastReciveKeepAliveTick = 0;
+  // The tick of the last watchdog pass (0 before the first).
+  uint32_t m_LastRunTick = 0;
   int m_RetryConnectNet = 0;
   std::vector<GateEntry> m_GateList;
   std::unique_ptr<TestNetGate[]> m_pTestNetGateData;

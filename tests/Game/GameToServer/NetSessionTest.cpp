@@ -203,8 +203,8 @@ TEST_F(SessionTest, SilenceInGameRetestsReconnectsAndLogsInAgainOnce) {
   }
 }
 
-// A pass that took longer than the watchdog's time (a loaded machine)
-// reads what arrived meanwhile before it calls the link silent.
+// The watchdog reads what arrived since its last pass before it calls the
+// link silent: a frame that waits unread when 3,000 ms are over keeps it.
 TEST_F(SessionTest, AFrameThatArrivedDuringALongPassKeepsTheLinkAlive) {
   auto& gate = StartGate(Gate(), "send 3:254\nexpect 3:2\nsend 3:254");
   ASSERT_TRUE(ConnectTo(gate));
@@ -212,20 +212,49 @@ TEST_F(SessionTest, AFrameThatArrivedDuringALongPassKeepsTheLinkAlive) {
   env().autoReconnect = 1;
   ASSERT_TRUE(RunUntil([&] { return !dispatched.empty(); }));
   dispatched.clear();
+  g_sessionTick += 1500;
+  net->Run();
   // The gate answers the marker; its frame waits unread while the pass
-  // lasts past the watchdog's 3,000 ms.
+  // lasts past the watchdog's 3,000 ms since the last frame.
   CClientGS::ExitGSReq marker{};
   marker.exitKind = 9;
   ASSERT_TRUE(net->SendPkg(&marker));
   ASSERT_TRUE(gate.WaitForLine("recv 3:2 9", 5000));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  g_sessionTick += 3001;
+  g_sessionTick += 1501;
   net->Run();
   EXPECT_EQ(net->GetMode(), 1);
   EXPECT_NE(net->GetGameSession(), nullptr);
   EXPECT_EQ(net->GetLastReciveKeepAliveTick(), g_sessionTick.load());
   EXPECT_FALSE(dispatched.empty());
   EXPECT_FALSE(Contains(NewLog(), "KeepAlive Delay"));
+}
+
+// The game thread away longer than the watchdog's time (a pass stalled on
+// a loaded machine) asked nothing meanwhile: the silence is measured again
+// from its return, and only a silence after it counts.
+TEST_F(SessionTest, AStallOfTheGameItselfIsNotTheGatesSilence) {
+  auto& gate = StartGate(Gate(), "send 3:254");
+  ASSERT_TRUE(ConnectTo(gate));
+  env().inGame = 1;
+  env().autoReconnect = 1;
+  ASSERT_TRUE(RunUntil([&] { return !dispatched.empty(); }));
+  net->Run();
+  g_sessionTick += 5000;
+  net->Run();
+  EXPECT_EQ(net->GetMode(), 1);
+  EXPECT_NE(net->GetGameSession(), nullptr);
+  EXPECT_EQ(net->GetLastReciveKeepAliveTick(), g_sessionTick.load());
+  for (int i = 0; i < 30; ++i) {
+    g_sessionTick += 100;
+    net->Run();
+  }
+  EXPECT_EQ(net->GetMode(), 1);
+  EXPECT_FALSE(Contains(NewLog(), "KeepAlive Delay"));
+  g_sessionTick += 1;
+  net->Run();
+  EXPECT_NE(net->GetMode(), 1);
+  EXPECT_TRUE(Contains(NewLog(), "KeepAlive Delay"));
 }
 
 TEST_F(SessionTest, DisconnectSendsTheLeaveMessageOfWhereThePlayerIs) {
