@@ -207,10 +207,7 @@ TEST_F(SessionTest, SilenceInGameRetestsReconnectsAndLogsInAgainOnce) {
 // link silent: a frame that waits unread when 3,000 ms are over keeps it.
 TEST_F(SessionTest, AFrameThatArrivedDuringALongPassKeepsTheLinkAlive) {
   auto& gate = StartGate(Gate(), "send 3:254\nexpect 3:2\nsend 3:254");
-  ASSERT_TRUE(ConnectTo(gate));
-  env().inGame = 1;
-  env().autoReconnect = 1;
-  ASSERT_TRUE(RunUntil([&] { return !dispatched.empty(); }));
+  ASSERT_TRUE(InGameOn(gate));
   dispatched.clear();
   g_sessionTick += 1500;
   net->Run();
@@ -235,10 +232,7 @@ TEST_F(SessionTest, AFrameThatArrivedDuringALongPassKeepsTheLinkAlive) {
 // from its return, and only a silence after it counts.
 TEST_F(SessionTest, AStallOfTheGameItselfIsNotTheGatesSilence) {
   auto& gate = StartGate(Gate(), "send 3:254");
-  ASSERT_TRUE(ConnectTo(gate));
-  env().inGame = 1;
-  env().autoReconnect = 1;
-  ASSERT_TRUE(RunUntil([&] { return !dispatched.empty(); }));
+  ASSERT_TRUE(InGameOn(gate));
   net->Run();
   g_sessionTick += 5000;
   net->Run();

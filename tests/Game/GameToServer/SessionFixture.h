@@ -155,6 +155,15 @@ protected:
     net->SetServerAddress("127.0.0.1", gate.Port(), serverId);
     return RunUntil([&] { return net->GetHandshakeState() == 3; });
   }
+  // Connected, in the world with reconnection on, and the gate's first
+  // frame handled (it arms the watchdog).
+  bool InGameOn(const GameTools::TestGate& gate) {
+    if (!ConnectTo(gate))
+      return false;
+    env().inGame = 1;
+    env().autoReconnect = 1;
+    return RunUntil([&] { return !dispatched.empty(); });
+  }
 
   static std::string LogText() {
     std::ifstream in(Os::ToSystemPath(Os::ExecutableDirectory() + "\\OALog.txt"), std::ios::binary);
