@@ -16,8 +16,9 @@
 // five times), and one missing sound file is queued; then the logic clock
 // advances in steps of 17 ms (set to now - 17 when it is more than 100 ms
 // behind, so a stall runs one step; held by the driver, it stays and a
-// step runs every 17 ms), each step drawing a frame into the canvas's buffer; the keep-alive goes out once a second. Clock comparisons
-// are differences, so the wrap of the 32-bit tick never stalls the frame.
+// step runs every 17 ms), each step drawing a frame into the canvas's
+// buffer; the keep-alive goes out once a second. Clock comparisons are
+// differences, so the wrap of the 32-bit tick never stalls the frame.
 //
 // Game thread only; the canvas's draw thread and the download threads meet
 // it only through the objects that lock themselves.
@@ -161,7 +162,6 @@ public:
   // logic clock stays where it was (numbers, fades and timers wait);
   // released, it catches up with the tick as after a stall.
   void HoldClock(bool held);
-  bool IsClockHeld() const { return clockHeld_; }
 
   // The full-screen particles, drawn between the scene and the interface;
   // installed by their manager (none: nothing drawn there).
@@ -186,8 +186,9 @@ private:
   void ClearSceneMouseOver();
   void MovePacksAndFetchSound();
   void UpdateCheckBox();
-  // One logic step's work after the clock moved (or stood, while held).
-  void LogicStep();
+  // One logic step: the clock moves on by a step (or stands, while held)
+  // and a frame is drawn.
+  void LogicStep(bool advanceClock);
   void AutoUseShortcut();
   void DrawSceneShader();
   // The canvas makes the scene image once its device exists.

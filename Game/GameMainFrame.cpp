@@ -141,25 +141,24 @@ void GameMain::RenderProcess() {
   if (clockHeld_) {
     if (static_cast<int32_t>(now - heldStepTick_) >= static_cast<int32_t>(kLogicStep)) {
       heldStepTick_ = now;
-      UpdateCheckBox();
-      LogicStep();
+      LogicStep(false);
     }
   } else {
     if (lag() > static_cast<int32_t>(kStallLimit))
       SetLogicClock(now - kLogicStep);
     AutoUseShortcut();
-    while (lag() >= static_cast<int32_t>(kLogicStep)) {
-      UpdateCheckBox();
-      SetLogicClock(GetLogicClock() + kLogicStep);
-      LogicStep();
-    }
+    while (lag() >= static_cast<int32_t>(kLogicStep))
+      LogicStep(true);
   }
   // The flags the scripts changed in this pass reach the disk once.
   LuaHelp::SaveGameEventFlags();
   RD_CATCH("GameMain::RenderProcess")
 }
 
-void GameMain::LogicStep() {
+void GameMain::LogicStep(bool advanceClock) {
+  UpdateCheckBox();
+  if (advanceClock)
+    SetLogicClock(GetLogicClock() + kLogicStep);
   IncrementLogicFrame();
   RDGuiUpDatedataM();
   if (canvas_ && !canvas_->IsResetting()) {

@@ -308,19 +308,13 @@ HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
     case Outcome::Quit: ++next_; return Status::Quit;
     case Outcome::Fail:
       Print(failure_);
-      ReleaseClock();
+      GameMain::GetInstance()->HoldClock(false);
       return Status::Failed;
     }
   }
   // A script that held the clock and ended leaves the game running on.
-  ReleaseClock();
+  GameMain::GetInstance()->HoldClock(false);
   return Status::Finished;
-}
-
-void HeadlessDriver::ReleaseClock() {
-  GameMain* game = GameMain::GetInstance();
-  if (game->IsClockHeld())
-    game->HoldClock(false);
 }
 
 HeadlessDriver::Outcome HeadlessDriver::PointerOnto(const Line& line, Wnd::MainWindow& window, int32_t x, int32_t y) {

@@ -188,8 +188,6 @@ private:
   // click-text and click-row.
   bool ClickInside(Wnd::MainWindow& window, const Line& line, std::string& reason);
   void PrintWindows();
-  // Lets a clock the script held run on.
-  void ReleaseClock();
   void PrintQuests();
   // The chat store's last lines (`chat`).
   void PrintChatLines();

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "CanvasOnWindow.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Platform/Render/ImageDecode.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
@@ -47,8 +46,7 @@ TEST_F(FrameShotTest, AShotIsOfTheFirstFrameRecordedAfterTheRequest) {
     canvas->CommandBufferFlush(); // replays blue
     ASSERT_EQ(canvas->GetFrameShotState(), DXCanvasCL::ShotState::Saved);
   }
-  std::ifstream in(png, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> bytes = TestFiles::ReadBytes(png);
   std::vector<uint32_t> argb;
   uint32_t width = 0, height = 0;
   ASSERT_TRUE(Gfx::DecodeImage(bytes.data(), bytes.size(), argb, width, height));
