@@ -101,9 +101,24 @@ build() { # dir, target, cmake args...
   cmake --build "$dir" -j "$JOBS" --target "$target"
 }
 run_ctest() { # dir, jobs, ctest args...
-  local dir=$1 jobs=$2
+  local dir=$1 jobs=$2 rc=0
   shift 2
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") || rc=$?
+  [ $rc -eq 0 ] || failures_in_brief "$dir"
+  return $rc
+}
+failures_in_brief() { # dir: what each failed suite said went wrong, after the long outputs
+  local log=$1/Testing/Temporary/LastTest.log failed=$1/Testing/Temporary/LastTestsFailed.log
+  [ -f "$log" ] && [ -f "$failed" ] || return 0
+  echo "== failures in brief"
+  # Each failure's place and the lines after it, and every line a game's
+  # script driver said failed (its output comes whole further up).
+  awk -F: 'NR == FNR { want[$2] = 1; next }
+    /^[0-9]+\/[0-9]+ Testing: / { name = $0; sub(/^[^:]*: /, "", name); on = (name in want); shown = 0; after = 0 }
+    !on || shown >= 16 { next }
+    /: Failure$/ { after = 5 }
+    after > 0 || /line [0-9]+ failed: / { print name ": " substr($0, 1, 200); shown++; if (after > 0) after-- }' \
+    "$failed" "$log"
 }
 run_fuzz() { # every target from its seed corpus, for an equal share of GAME_FUZZ_BUDGET
   local scratch=$ROOT/build-fuzz/test-scratch found=$ROOT/build-fuzz/fuzz-corpus failed=0 f seconds
