@@ -272,6 +272,7 @@ std::string IntoTheWorld(const std::string& account) {
          "key ENTER\n"
          "gone LoginGUI 30000\n"
          "expect SelectRole 30000\n"
+         "gone SelectRole\\ProgressBarBox 60000\n"
          "settle\n"
          "click SelectRole\\EnterGame\n"
          "gone SelectRole 60000\n"

@@ -119,6 +119,7 @@ inline constexpr char kDriverIntoTheWorld[] =
     "key ENTER\n"
     "gone LoginGUI 30000\n"
     "expect SelectRole 30000\n"
+    "gone SelectRole\\ProgressBarBox 60000\n"
     "settle 300000\n"
     "click SelectRole\\EnterGame\n"
     "gone SelectRole 60000\n";

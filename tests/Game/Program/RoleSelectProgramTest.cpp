@@ -38,6 +38,7 @@ TEST_F(RoleSelectProgram, ThreeRolesAfterTheDoorAndQuitEndsTheProgram) {
                                   "key ENTER\n"
                                   "gone LoginGUI 30000\n"
                                   "expect SelectRole 30000\n"
+                                  "gone SelectRole\\ProgressBarBox 60000\n"
                                   "settle 300000\n"
                                   "shot SelectRole\n"
                                   "click SelectRole\\QuiteGame\n"

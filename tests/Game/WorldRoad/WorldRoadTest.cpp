@@ -88,6 +88,7 @@ const std::string kDriverLogin =
     "key ENTER\n"
     "gone LoginGUI 30000\n"
     "expect SelectRole 30000\n"
+    "gone SelectRole\\ProgressBarBox 60000\n"
     "wait 1000\n"
     "click SelectRole\\EnterGame\n"
     "gone SelectRole 30000\n"
