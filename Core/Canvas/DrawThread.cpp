@@ -15,6 +15,8 @@ namespace {
 struct FrameHandBack {
   CommandBuffer* buffer;
   ~FrameHandBack() {
+    if (!buffer)
+      return;
     buffer->Reset();
     buffer->inUse = 0;
   }
@@ -77,28 +79,33 @@ bool DrawThread::RunPass() {
   if (host_->DrawStandaloneFrame())
     return true;
 
-  while (CommandBuffer* target = manager_->PopTarget()) {
+  // The frame is taken first: every render target buffer it draws was
+  // queued before it, so the targets queued now are all it needs. Those the
+  // game queues while these run wait for the next pass; draining until none
+  // is left let a game that redraws a target faster than this thread draws
+  // it (a busy machine) hold every frame back.
+  CommandBuffer* frame = manager_->PopFrame();
+  FrameHandBack back{frame};
+  for (size_t due = manager_->QueuedTargets(); due > 0; --due) {
+    CommandBuffer* target = manager_->PopTarget();
+    if (!target)
+      break;
     target->inUse = 1;
-    TargetHandBack back{manager_, target};
+    TargetHandBack targetBack{manager_, target};
     // A message posted after this pass drained its queue but before the
     // buffer was flushed (a surface the buffer draws into) comes first.
     DrainControl();
     host_->ExecuteBuffer(target);
   }
-
-  CommandBuffer* frame = manager_->PopFrame();
   if (!frame) {
     ProcessDeferredReleases();
     return false;
   }
-  {
-    frame->inUse = 1;
-    FrameHandBack back{frame};
-    DrainControl();
-    if (GetLogicClock() - lastFrameTime_ >= pacing_) {
-      host_->ExecuteBuffer(frame);
-      lastFrameTime_ = GetLogicClock();
-    }
+  frame->inUse = 1;
+  DrainControl();
+  if (GetLogicClock() - lastFrameTime_ >= pacing_) {
+    host_->ExecuteBuffer(frame);
+    lastFrameTime_ = GetLogicClock();
   }
   ProcessDeferredReleases();
   return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ uint32_t NameOf(const CommandBuffer* b) { return b->length >= 12 ? ReadU32(b->da
 
 class RecordingHost : public DrawThreadHost {
 public:
+  // Called with each target buffer as it runs (the game flushing more
+  // meanwhile).
+  std::function<void()> onTarget;
   void HandleControl(int32_t kind, DrawControlData* data) override {
     std::lock_guard<std::mutex> l(mutex);
     events.push_back("control " + std::to_string(kind));
@@ -31,6 +35,8 @@ public:
     std::lock_guard<std::mutex> l(mutex);
     EXPECT_EQ(b->inUse.load(), 1);
     events.push_back((b->target ? "target " : "frame ") + std::to_string(NameOf(b)));
+    if (b->target && onTarget)
+      onTarget();
   }
   void ReleaseSurfaceNow(uint32_t id) override {
     std::lock_guard<std::mutex> l(mutex);
@@ -121,6 +127,33 @@ TEST_F(DrawThreadTest, NewestTargetBufferPerIdWaits) {
   EXPECT_TRUE(thread.RunPass());
   EXPECT_EQ(host.Events(), (std::vector<std::string>{"target 12", "target 21", "frame 1"}));
   EXPECT_EQ(manager.SpareTargets(), spare);
+}
+
+TEST_F(DrawThreadTest, TargetsQueuedWhileTargetsRunWaitForTheNextPassAfterTheFrame) {
+  DrawThread thread(&host, &manager);
+  // A game redrawing one target faster than it is drawn: each target run
+  // finds the next one queued (up to 50).
+  uint32_t next = 11;
+  auto flushTarget = [&] {
+    manager.SetTargetMode(true);
+    manager.CurrentBuffer()->target = 2000000001;
+    RecordFrame(manager, next++);
+    manager.FlushTarget();
+    manager.SetTargetMode(false);
+  };
+  host.onTarget = [&] {
+    if (next < 61)
+      flushTarget();
+  };
+  flushTarget();
+  RecordFrame(manager, 1);
+  manager.FlushFrame();
+  EXPECT_TRUE(thread.RunPass());
+  EXPECT_EQ(host.Events(), (std::vector<std::string>{"target 11", "frame 1"}));
+  // No frame: the target queued meanwhile, and again only that one.
+  EXPECT_FALSE(thread.RunPass());
+  EXPECT_EQ(host.Events(), (std::vector<std::string>{"target 11", "frame 1", "target 12"}));
+  EXPECT_EQ(manager.QueuedTargets(), 1u);
 }
 
 TEST_F(DrawThreadTest, InactiveWindowPacesFramesByLogicTime) {
