@@ -278,6 +278,10 @@ void HeadlessDriver::End() {
 HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
   if (!begun_)
     Begin(window);
+  const uint32_t passAt = Os::GetTickCount();
+  if (lastPass_ != 0 && passAt - lastPass_ > longestPause_)
+    longestPause_ = passAt - lastPass_;
+  lastPass_ = passAt;
   PrintNewBoxes();
   if (window.Title() != lastTitle_) {
     lastTitle_ = window.Title();
@@ -302,6 +306,7 @@ HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
     switch (Run(line, window)) {
     case Outcome::Done:
       waiting_ = false;
+      longestPause_ = 0;
       ++next_;
       break;
     case Outcome::Wait: return Status::Running;
@@ -722,6 +727,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       waiting_ = true;
       waitStart_ = Os::GetTickCount();
       shotFrames_ = GameMain::GetInstance()->GetFrameCount();
+      shotDrawn_ = canvas->DrawnFrames();
       canvas->RequestFrameShot(shotDir_ + "\\" + Os::GbkFromUtf8(line.words[0]) + ".png");
       return Outcome::Wait;
     }
@@ -731,7 +737,10 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     default:
       if (GameMain::GetInstance()->GetFrameCount() - shotFrames_ > kShotFrameLimit ||
           Os::GetTickCount() - waitStart_ > kFrameWaitMs)
-        return Fail(line, "no frame was drawn");
+        return Fail(line, "no frame was drawn (" +
+                              std::to_string(GameMain::GetInstance()->GetFrameCount() - shotFrames_) + " frames run, " +
+                              std::to_string(canvas->DrawnFrames() - shotDrawn_) +
+                              " drawn, the longest pause between passes " + std::to_string(longestPause_) + " ms)");
       return Outcome::Wait;
     }
   }

@@ -208,6 +208,11 @@ private:
   bool keysHeld_ = false;
   uint32_t waitStart_ = 0;
   uint32_t shotFrames_ = 0;
+  uint32_t shotDrawn_ = 0; // the draw thread's frame count at the request
+  // The tick of the last pass and the longest time between two passes
+  // while the current line ran (what a failure to wait says of the game).
+  uint32_t lastPass_ = 0;
+  uint32_t longestPause_ = 0;
   // "webshot": 1 saved, 2 failed.
   std::shared_ptr<std::atomic<int>> webShot_;
   uint32_t settleFrame_ = 0;        // settle: the frame the loads were last seen busy
