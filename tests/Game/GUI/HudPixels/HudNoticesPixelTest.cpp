@@ -115,6 +115,10 @@ TEST_F(HudNoticesPixels, ChatLayoutsAnnouncementStripAndProgress) {
                                   "wait 500\n"
                                   "windows\n"
                                   "shot Announcement\n"
+                                  // The strip's text enters from its right end
+                                  // a pixel a timer tick; a loaded machine runs
+                                  // few ticks in the first second.
+                                  "wait 1500\n"
                                   "shot Strip1\n"
                                   "wait 1500\n"
                                   "shot Strip2\n"
