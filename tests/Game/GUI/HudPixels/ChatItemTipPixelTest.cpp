@@ -90,14 +90,7 @@ TEST_F(ChatItemTipPixels, ALinkedBagItemComesBackAndShowsItsTipUnderThePointer) 
          "  local name = UI:Lua_GetItemTemplatePropByID(tonumber(TipParam.ITEMID) or 0, 1) and LuaRet or '?'\n"
          "  return '[{\"type\":\"text\",\"info\":\"' .. name .. ' ' .. TipParam.ITEMID .. '\"}]'\n"
          "end\n";
-  const std::string out = Run(std::string(gameprogram::kDriverToThePassword) +
-                                  "key ENTER\n"
-                                  "gone LoginGUI 30000\n"
-                                  "expect SelectRole 30000\n"
-                                  "gone SelectRole\\ProgressBarBox 60000\n"
-                                  "settle\n"
-                                  "click SelectRole\\EnterGame\n"
-                                  "gone SelectRole 60000\n"
+  const std::string out = Run(std::string(gameprogram::kDriverIntoTheWorld) +
                                   "expect GameMainInterface\\ChatWindow\\ChatContentRE 600000\n"
                                   "key F9\n"
                                   "expect Package\\Item0\n"

@@ -99,14 +99,7 @@ TEST_F(HudNoticesPixels, ChatLayoutsAnnouncementStripAndProgress) {
   options.world = true;
   options.servers = {GateEntry()};
   WriteFolder(options);
-  const std::string out = Run(std::string(gameprogram::kDriverToThePassword) +
-                                  "key ENTER\n"
-                                  "gone LoginGUI 30000\n"
-                                  "expect SelectRole 30000\n"
-                                  "gone SelectRole\\ProgressBarBox 60000\n"
-                                  "settle 300000\n"
-                                  "click SelectRole\\EnterGame\n"
-                                  "gone SelectRole 60000\n"
+  const std::string out = Run(std::string(gameprogram::kDriverIntoTheWorld) +
                                   "expect GameMainInterface 600000\n"
                                   // The panels' pictures arrive from their packs.
                                   "settle 300000\n"
