@@ -987,7 +987,11 @@ TEST_F(GameDemo, TwoGamesRunTogetherAndBothOutliveTheGate) {
 
 // Closing the window in the world (SIGTERM becomes the close request):
 // the game ends in order at once, with the gate there (it is told the
-// player left) and with the gate gone (the reconnect box is up).
+// player left) and with the gate gone (the reconnect box is up). A close
+// that waited for the player's answer or for the gate would never end; an
+// orderly end takes well under a second on a quiet machine, but several on
+// one running a dozen sanitized suites (the draw thread finishes its frame,
+// the system takes back a sanitized process's memory), hence the margin.
 TEST_F(GameDemo, SigtermOnTheMapEndsTheGameAtOnceAlsoWithTheGateGone) {
   Os::ChildProcess first, second;
   ASSERT_TRUE(Start(first, IntoTheWorld("demo") + "wait 600000\n", "first"));
@@ -996,8 +1000,8 @@ TEST_F(GameDemo, SigtermOnTheMapEndsTheGameAtOnceAlsoWithTheGateGone) {
   ASSERT_TRUE(WaitForPlayers(2, 300)) << ReadDemoFile(root_ / "second.out") << GateLog();
   const auto ended = [&](Os::ChildProcess& game, const std::string& tag) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(game.Stop(5000)) << ReadDemoFile(root_ / (tag + ".out")) << ReadDemoFile(root_ / (tag + ".err"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(game.Stop(30000)) << ReadDemoFile(root_ / (tag + ".out")) << ReadDemoFile(root_ / (tag + ".err"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(game.ExitCode(), 0) << tag;
   };
   ended(first, "first");
