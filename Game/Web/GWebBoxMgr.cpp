@@ -117,6 +117,9 @@ int GWebBoxMgr::NewWebBox(WebBoxParam param) {
     // A page's request.
     if (GWebBox* box = GetWebBox(param.name)) {
       box->MoveWindow(param.x, param.y, param.width, param.height);
+      // The snapshot shows the move before the navigation is reported: a
+      // callback that looks at the box finds it where it was asked to be.
+      Refresh(*box);
       box->Navigate(param.url);
       Refresh(*box);
       return 1;
@@ -142,6 +145,7 @@ int GWebBoxMgr::NewWebBox(WebBoxParam param) {
     OnWeb([this, id, request] {
       if (GWebBox* box = GetWebBox(id)) {
         box->MoveWindow(request->x, request->y, request->width, request->height);
+        Refresh(*box);
         box->Navigate(request->url);
         Refresh(*box);
       }
