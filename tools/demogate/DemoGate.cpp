@@ -364,9 +364,13 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
   Outbox out;
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string who = "recv " + N(uint64_t(connection)) + " ";
-  // Keep-alives come every few seconds: counted, logged once at the close.
+  // Keep-alives come every second: answered as a server does (the game
+  // counts a link silent for three seconds lost), counted, and logged once
+  // at the close.
   if (moduleId == CClientGS::kModuleId && id == kKeepAliveId) {
     ++sessions_[connection].keepAlives;
+    Send(out, connection, "3:254");
+    Flush(out);
     return;
   }
   if (id < 0) {

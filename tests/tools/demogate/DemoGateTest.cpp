@@ -653,15 +653,17 @@ TEST(DemoGateTest, AMalformedFrameEndsItsConnectionAndTheGateGoesOn) {
   EXPECT_TRUE(Has(p.Next("1:1"), "f2=0"));
 }
 
-TEST(DemoGateTest, KeepAlivesAreCountedNotLoggedOneByOne) {
+TEST(DemoGateTest, KeepAlivesAreAnsweredAndCountedNotLoggedOneByOne) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   {
     Player p(gate.Port());
     p.LogIn("ann", "s3cret");
     EXPECT_TRUE(Has(p.Next("1:1"), "f2=0"));
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
       p.Send("3:204");
+      EXPECT_EQ(p.Next("3:254"), "3:254 KeepAliveAck\n\n");
+    }
     p.Send("1:9");
     p.Next("1:10");
   }
