@@ -1225,6 +1225,7 @@ TEST_F(GameDemo, OnX11TheRegisterBoxBlocksTheLoginWindowUntilItCloses) {
   EXPECT_NE(out.find(" shown=1 " + page + "\n", shown), std::string::npos) << out;
   // Closed: the second listing has the box hidden, or no box left.
   const size_t after = out.find("\"" + box + "\" ", shown + 1);
-  if (after != std::string::npos)
+  if (after != std::string::npos) {
     EXPECT_NE(out.substr(after, out.find('\n', after) - after).find(" shown=0"), std::string::npos) << out;
+  }
 }

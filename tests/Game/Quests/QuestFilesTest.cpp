@@ -202,8 +202,9 @@ TEST_F(QuestFiles, TimeSectionsGiveWindowsByType) {
   for (const Clock& c : clocks) {
     uint32_t seconds = 0;
     EXPECT_EQ(::QuestDefinitionTable::ParseClockTime(c.text, seconds), c.valid) << c.text;
-    if (c.valid)
+    if (c.valid) {
       EXPECT_EQ(seconds, c.seconds) << c.text;
+    }
   }
 }
 

@@ -114,8 +114,9 @@ TEST_F(DoubleClickTest, ASecondClickSoonAndCloseOnTheSameCellUsesThePotion) {
     Send(Wnd::kMsgLButtonDown, Wnd::kMkLButton, 110 + c.dx, 110 + c.dy);
     EXPECT_EQ(itemsUsed, c.used ? 1 : 0) << c.what;
     EXPECT_EQ(mouse->HasMouseItem(), c.used ? 0 : 1) << c.what;
-    if (c.used)
+    if (c.used) {
       EXPECT_NE(GameItemData::GetInstance()->GetNeedUpdate(), 0u);
+    }
     Send(Wnd::kMsgLButtonUp, 0, 110 + c.dx, 110 + c.dy);
     mouse->SetMouseGUIItemData(nullptr);
     potion.Pos = pos;

@@ -155,10 +155,11 @@ TEST_F(RoleIndexTest, LookUpsAgreeWithWalksAfterRandomRuns) {
       ExpectPlacesAgree(*scene, where);
       for (uint64_t id : all) {
         RDSmartPtr<RoleCL> role = scene->GetRoleByID(id);
-        if (id == self->GetID())
+        if (id == self->GetID()) {
           EXPECT_EQ(role.get(), self.get()) << where;
-        else if (role)
+        } else if (role) {
           EXPECT_EQ(role->GetProperty()->GetProp().roleId, id) << where;
+        }
       }
       if (HasFailure())
         return;

@@ -178,8 +178,9 @@ TEST_F(ChatTest, RecordsShowInTheirChannelsColours) {
     // A speaker's name is a link of the received kind.
     if (c.name[0] != '\0')
       for (const ShownPiece& p : pieces)
-        if (p.text == c.name)
+        if (p.text == c.name) {
           EXPECT_EQ(p.kind, 2);
+        }
     if (std::string(c.text).find("UILINK") != std::string::npos) {
       EXPECT_EQ(ViewText().find("WND"), std::string::npos) << ViewText();
       EXPECT_NE(ViewText().find("sword"), std::string::npos) << ViewText();

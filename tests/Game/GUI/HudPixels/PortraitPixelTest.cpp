@@ -87,9 +87,10 @@ TEST_F(PortraitPixels, FiveBuffIconsAndTheOpenMenu) {
     ASSERT_TRUE(gameprogram::LastWindowPlace(out, path, x, y, w, h)) << path << "\n" << out;
     EXPECT_EQ(x - px, PlayerHeaderInfo::kIconLeft + PlayerHeaderInfo::kIconStepX * j) << j;
     EXPECT_EQ(y - py, PlayerHeaderInfo::kIconTop) << j;
-    if (x + 8 >= mx + mw)
+    if (x + 8 >= mx + mw) {
       EXPECT_TRUE(gameprogram::NearColour(shot.At(uint32_t(x + 8), uint32_t(y + 8)), icon))
           << j << " " << std::hex << shot.At(uint32_t(x + 8), uint32_t(y + 8));
+    }
   }
   EXPECT_EQ(out.find("PlayerHeaderInfo\\BuffInfo5 "), std::string::npos);
 }

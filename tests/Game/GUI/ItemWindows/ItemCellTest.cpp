@@ -96,8 +96,9 @@ TEST_F(ItemCell, DrawsTheRecordStepByStep) {
     EXPECT_TRUE(InOrder(lines, c.want)) << c.name << "\n" << Dump(lines);
     for (const std::string& prefix : c.without)
       EXPECT_FALSE(HasPrefix(lines, prefix)) << c.name << " drew " << prefix << "\n" << Dump(lines);
-    if (c.open == 0)
+    if (c.open == 0) {
       EXPECT_EQ(lines.back(), "flush") << "nothing after the closed slot";
+    }
     cell->SetItem(nullptr);
   }
 }

@@ -140,8 +140,9 @@ TEST_F(ItemTips, OneTipWithoutComparison) {
     cell->ShowTip();
     EXPECT_EQ(Tips(cell).size(), 1u) << c.name;
     EXPECT_EQ(TipLog().size(), 1u) << c.name;
-    if (!Tips(cell).empty())
+    if (!Tips(cell).empty()) {
       EXPECT_FALSE(Tips(cell)[0]->IsHighlighted()) << c.name;
+    }
     delete cell->GetParentM();
   }
 }

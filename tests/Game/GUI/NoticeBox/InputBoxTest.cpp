@@ -134,8 +134,9 @@ TEST_F(InputBoxTest, ServerFormsCarryTheirNameFunctionAndValues) {
     ASSERT_EQ(form.valueCount, c.count);
     EXPECT_EQ(form.values[0].kind, 9);
     EXPECT_STREQ(form.values[0].valueText, "Target");
-    if (c.count == 2)
+    if (c.count == 2) {
       EXPECT_STREQ(form.values[1].valueText, "1");
+    }
     RDGuiUpDatedataM();
   }
 }

@@ -73,8 +73,9 @@ TEST_F(SkinLoad, SkinFilesLoadWholeOrNotAtAll) {
     EXPECT_EQ(store.GetMinWidth(), c.type0 ? 48 : 0);
     EXPECT_EQ(store.GetMinHeight(), c.type0 ? 48 : 0);
     // A failed skin keeps no picture.
-    if (!c.type0)
+    if (!c.type0) {
       EXPECT_EQ(store.Images(0, CImageResMgr::kBtnClose), nullptr);
+    }
   }
 }
 

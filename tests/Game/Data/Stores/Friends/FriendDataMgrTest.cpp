@@ -133,8 +133,9 @@ TEST_F(FriendDataMgrTest, RelationResultsChangeTheListsAndSayWhatHappened) {
     if (held) {
       EXPECT_EQ(held->Group, c.group);
       EXPECT_EQ(held->Online, c.online);
-      if (c.kind == 1)
+      if (c.kind == 1) {
         EXPECT_EQ(held->Guid, c.result.Guid);
+      }
     }
     if (c.chatOpen) {
       EXPECT_EQ(store->FindChatWindow("Ann") == nullptr, c.chatClosed);
@@ -209,8 +210,9 @@ TEST_F(FriendDataMgrTest, RequestsGoOutOnlyWhenTheyMakeSense) {
     else
       store->RequestFriendInfo(c.name);
     EXPECT_EQ(Sent(), c.sent);
-    if (c.name.size() >= 32)
+    if (c.name.size() >= 32) {
       EXPECT_EQ(LogLinesWith("CFriendDataMgr::"), ++refusedLines);
+    }
     if (*c.shown) {
       const std::string head(c.shown);
       EXPECT_EQ(Calls(head.substr(0, head.find(' '))).size(), 1u);

@@ -105,8 +105,9 @@ TEST_F(EventFlags, EachFlagIsOneBitOfTheRolesFileAndNumbersOutsideChangeNothing)
     const std::string after = Bytes(File("Hero"));
     ASSERT_EQ(after.size(), 128u);
     EXPECT_EQ(after[c.byte], c.expected);
-    if (c.result == 0)
+    if (c.result == 0) {
       EXPECT_EQ(after, before);
+    }
   }
   EXPECT_EQ(Bytes(File("Hero")), std::string(1, 0x01) + std::string(126, '\0') + char(0x80));
   for (const int n : {1024, -1, 5000, 1023, 0})
@@ -228,8 +229,9 @@ TEST_F(EventFlags, ScriptsSetAndReadFlagsThroughTheInterface) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     EXPECT_EQ(Eval(c.call), c.result);
-    if (c.luaRet)
+    if (c.luaRet) {
       EXPECT_EQ(Eval("LuaRet"), c.luaRet);
+    }
   }
   // A boolean is no flag value.
   EXPECT_NE(Run("UI:Lua_SetGameEventFlag(3, true)"), "");
