@@ -90,7 +90,8 @@
 // A frame that does not decode ends its connection (the gate goes on).
 // Every message received is logged in the protocol's text form, prefixed
 // "recv <connection> "; a login's proof is logged blanked; keep-alives
-// (3:204) are counted and their number logged when the connection closes.
+// (3:204) are answered (3:254), counted and their number logged when the
+// connection closes.
 //
 // Threads: the gate's readers and a bot thread. The state is under one
 // lock, and frames are written under it too, so that every player gets the
