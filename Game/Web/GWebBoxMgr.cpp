@@ -116,12 +116,7 @@ int GWebBoxMgr::NewWebBox(WebBoxParam param) {
   if (OnWebThread()) {
     // A page's request.
     if (GWebBox* box = GetWebBox(param.name)) {
-      box->MoveWindow(param.x, param.y, param.width, param.height);
-      // The snapshot shows the move before the navigation is reported: a
-      // callback that looks at the box finds it where it was asked to be.
-      Refresh(*box);
-      box->Navigate(param.url);
-      Refresh(*box);
+      MoveAndNavigate(*box, param);
       return 1;
     }
     if (WebBoxAddress::ToLoad(param.url.empty() ? std::string("about:blank") : param.url, false).empty())
@@ -143,12 +138,8 @@ int GWebBoxMgr::NewWebBox(WebBoxParam param) {
   if (const int id = LowestId(param.name)) {
     auto request = std::make_shared<WebBoxParam>(std::move(param));
     OnWeb([this, id, request] {
-      if (GWebBox* box = GetWebBox(id)) {
-        box->MoveWindow(request->x, request->y, request->width, request->height);
-        Refresh(*box);
-        box->Navigate(request->url);
-        Refresh(*box);
-      }
+      if (GWebBox* box = GetWebBox(id))
+        MoveAndNavigate(*box, *request);
     });
     return 1;
   }
@@ -170,6 +161,15 @@ int GWebBoxMgr::NewWebBox(WebBoxParam param) {
   RaiseEvent(callback, 1, 0, name, "");
   return 0;
   RD_CATCH("GWebBoxMgr::NewWebBox")
+}
+
+void GWebBoxMgr::MoveAndNavigate(GWebBox& box, const WebBoxParam& request) {
+  box.MoveWindow(request.x, request.y, request.width, request.height);
+  // The snapshot shows the move before the navigation is reported: a
+  // callback that looks at the box finds it where it was asked to be.
+  Refresh(box);
+  box.Navigate(request.url);
+  Refresh(box);
 }
 
 void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {

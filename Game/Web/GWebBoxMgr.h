@@ -146,6 +146,9 @@ private:
 
   bool OnWebThread() const;
   void TakeIn(WebBoxParam param, bool own);
+  // A box asked for again by name: moved to the request's place and size,
+  // then navigated.
+  void MoveAndNavigate(GWebBox& box, const WebBoxParam& request);
   void Refresh(GWebBox& box); // the box's snapshot from its state
   int LowestId(const std::string& name) const;
   void RaiseEvent(WebBoxCallbacks::Callback callback, int event, int result, const std::string& name,

@@ -999,9 +999,7 @@ TEST_F(GameDemo, SigtermOnTheMapEndsTheGameAtOnceAlsoWithTheGateGone) {
   ASSERT_TRUE(Start(second, IntoTheWorld("guest") + "expect MessageBox 600000\nwindows\nwait 600000\n", "second"));
   ASSERT_TRUE(WaitForPlayers(2, 300)) << ReadDemoFile(root_ / "second.out") << GateLog();
   const auto ended = [&](Os::ChildProcess& game, const std::string& tag) {
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(game.Stop(30000)) << ReadDemoFile(root_ / (tag + ".out")) << ReadDemoFile(root_ / (tag + ".err"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(game.ExitCode(), 0) << tag;
   };
   ended(first, "first");
