@@ -209,9 +209,18 @@ TEST_F(WebBoxMgrTest, KeysAPageLeavesReachTheHotKeysOnTheGameThread) {
     ready = PumpUntil([&] { return Info(id).address.find("field.html?ready") != std::string::npos; }, 2);
   }
   ASSERT_TRUE(ready) << Info(id).address;
-  Type(XK_q);
-  EXPECT_TRUE(PumpUntil([&] { return Info(id).address.find("typed.html?q") != std::string::npos; }))
-      << Info(id).address;
+  // Typed again, with the keyboard given to the frame again, while the page
+  // has not changed: on a loaded machine a key typed as the new page took
+  // over was seen lost once. A key the page left would reach the hot keys
+  // (checked below).
+  bool typed = false;
+  for (int i = 0; i < 15 && !typed; ++i) {
+    XSetInputFocus(d, frame, RevertToParent, CurrentTime);
+    XFlush(d);
+    Type(XK_q);
+    typed = PumpUntil([&] { return Info(id).address.find("typed.html?q") != std::string::npos; }, 4);
+  }
+  EXPECT_TRUE(typed) << Info(id).address;
   PumpFor(300);
   for (const HotKey& k : World::Get().keys)
     EXPECT_NE(k.vk, uint32_t('Q'));
