@@ -152,7 +152,7 @@ void DrawCaptionsOf(uint32_t image, Picture& picture) {
       DrawCaption(canvas, c.text, c.x, c.y, c.width, c.height, c.size, 0xFFF0E0B8, c.centred);
     }
   }
-  picture = canvas.Get();
+  picture = canvas.Take();
 }
 
 uint32_t ButtonCaptionColour(int state) {

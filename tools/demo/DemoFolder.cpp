@@ -389,7 +389,7 @@ Picture HitDigit(int digit, int width, int height, uint32_t colour) {
     if (s & (1 << i))
       c.Line(seg[i][0], seg[i][1], seg[i][2], seg[i][3], 2, colour);
   c.Outline(0xFF200000);
-  return c.Get();
+  return c.Take();
 }
 
 // The greeting banner: "WELCOME" in blocky letters on a warm panel.
@@ -413,7 +413,7 @@ Picture GreetingBanner() {
           c.Rect(x + col * cell, y + row * cell, x + (col + 1) * cell, y + (row + 1) * cell, 0xFFFFF0C0);
     x += advance;
   }
-  return c.Get();
+  return c.Take();
 }
 
 std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
@@ -427,7 +427,7 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
   DemoCanvas mark(64, 32);
   for (const auto& [x0, y0, x1, y1] : {std::tuple{2, 16, 32, 1}, {32, 1, 62, 16}, {62, 16, 32, 31}, {32, 31, 2, 16}})
     mark.Line(x0, y0, x1, y1, 2, 0x60A0C0FF);
-  images.push_back({Ids::kBorderMark, mark.Get()});
+  images.push_back({Ids::kBorderMark, mark.Take()});
   // Each map's small picture drawn from its ground: grass, road and water in
   // their colours, walls and everything blocked dark.
   for (const DemoMap& m : w.maps) {
@@ -439,13 +439,13 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
         const uint32_t colour = m.Blocked(x, y) ? 0xFF202018 : g == ',' ? 0xFFB09060 : 0xFF407838;
         small.Rect(x * cell, y * cell, (x + 1) * cell, (y + 1) * cell, colour);
       }
-    images.push_back({Ids::kMiniMap + m.id, small.Get()});
+    images.push_back({Ids::kMiniMap + m.id, small.Take()});
   }
   DemoCanvas emblem(Ids::kWorldIconSide, Ids::kWorldIconSide);
   emblem.Ellipse(23.5, 23.5, 22, 22, 0xFF305828);
   emblem.Ellipse(23.5, 23.5, 14, 14, 0xFF60A050);
   emblem.Outline(0xFFF0E0A0);
-  images.push_back({Ids::kWorldIcon, emblem.Get()});
+  images.push_back({Ids::kWorldIcon, emblem.Take()});
   std::vector<GuiImage> figures = FigureImages(w, parts);
   images.insert(images.end(), std::make_move_iterator(figures.begin()), std::make_move_iterator(figures.end()));
   for (const DemoSkill& s : w.skills) {
@@ -463,8 +463,8 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
   using Scene = GameTools::SceneFixtureIds;
   DemoCanvas bar(Scene::kHpBarWidth, Scene::kHpBarHeight, 0xFFD02020);
   bar.Rect(0, 0, Scene::kHpBarWidth, 2, 0xFFF06060);
-  images.push_back({Scene::kHpBar, bar.Get()});
-  images.push_back({Scene::kHpFrame, DemoCanvas(Scene::kHpBarWidth + 2, Scene::kHpBarHeight + 2, 0xFF101010).Get()});
+  images.push_back({Scene::kHpBar, bar.Take()});
+  images.push_back({Scene::kHpFrame, DemoCanvas(Scene::kHpBarWidth + 2, Scene::kHpBarHeight + 2, 0xFF101010).Take()});
   static const uint32_t kSetColours[RoleHurtImages::kDigitSets] = {0xFFFF4040, 0xFFFFE040, 0xFF40FF40,
                                                                    0xFFFFFFFF, 0xFF40C0FF, 0xFFFF80FF};
   for (int set = 0; set < RoleHurtImages::kDigitSets; ++set)
@@ -508,9 +508,9 @@ std::vector<GuiImage> SkinImages() {
       // Filled, lighter at the top.
       DemoCanvas c(width, height, gauge->second);
       c.Rect(0, 0, width, std::max(1, height / 8), 0x60FFFFFF);
-      image.picture = c.Get();
+      image.picture = c.Take();
     } else if (image.id - Ids::kTextFrameFirst < Ids::kTextFramePieces) {
-      image.picture = DemoCanvas(width, height, tint).Get();
+      image.picture = DemoCanvas(width, height, tint).Take();
     } else if (const auto flame = flameFrame.find(image.id); flame != flameFrame.end()) {
       image.picture = DemoFlare(flame->second.first, flame->second.second, 0xFFFFE070, 0xFFF06010, width, height);
     } else if (width >= 800 && height >= 600) {
@@ -984,8 +984,12 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   // skin's and the world's pictures side by side.
   std::string parts = std::string(kXmlHead) + "<AvatarParts>\n";
   std::vector<GuiImage> images = GameTools::GuiFixedImages();
-  for (std::vector<GuiImage> more : {SkinImages(), WorldImages(world, parts), ChatFaceImages()})
+  const auto append = [&images](std::vector<GuiImage> more) {
     images.insert(images.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  };
+  append(SkinImages());
+  append(WorldImages(world, parts));
+  append(ChatFaceImages());
   parts += "</AvatarParts>\n";
   const fs::path packs = root / "resource2";
   if (!GameTools::WriteGuiImageFolder(Os::FromSystemPath(packs.string()), images))

@@ -153,7 +153,7 @@ Picture DemoGroundTile(char ground, int variant) {
       for (int i = 0; i < 5; ++i) // a few flowers
         c.Ellipse(s.Next(120) + 4, s.Next(120) + 4, 1.5, 1.5, s.Next(2) ? 0xFFF0E060 : 0xFFF0F0F0);
   }
-  return c.Get();
+  return c.Take();
 }
 
 Picture DemoWallBlock() {
@@ -168,7 +168,7 @@ Picture DemoWallBlock() {
       c.Rect(x, y, x + 1, y + 8, 0xFF5A564E);
   }
   c.Rect(0, 22, 64, 24, 0xFFB4B0A6);
-  return c.Get();
+  return c.Take();
 }
 
 Picture DemoFigure(const DemoLook& look, int action, int direction, int frame, int frames, int side) {
@@ -193,7 +193,7 @@ Picture DemoFigure(const DemoLook& look, int action, int direction, int frame, i
     c.Ellipse(fx, fy - 6 * s, 22 * s, 8 * s, WithAlpha(Shade(look.body, 0.8), alpha));
     c.Ellipse(fx + 20 * s, fy - 8 * s, 7 * s, 6 * s, WithAlpha(look.skin, alpha));
     c.Outline(0xC0201810);
-    return c.Get();
+    return c.Take();
   }
   if (look.shape == DemoShape::Beast) {
     // A body along the facing direction (foreshortened up and down), four
@@ -218,7 +218,7 @@ Picture DemoFigure(const DemoLook& look, int action, int direction, int frame, i
     c.Ellipse(hx - 5 * s, hy - 7 * s, 2.5 * s, 3.5 * s, Shade(look.body, 0.8)); // ears
     c.Ellipse(hx + 5 * s, hy - 7 * s, 2.5 * s, 3.5 * s, Shade(look.body, 0.8));
     c.Outline(0xC0201810);
-    return c.Get();
+    return c.Take();
   }
   // A person: legs, a robe or tunic, arms, a head with hair; the face
   // looks the way the figure faces.
@@ -271,7 +271,7 @@ Picture DemoFigure(const DemoLook& look, int action, int direction, int frame, i
   if (robe) // the elder's beard
     c.Ellipse(fx + dx * 2 * s, headY + 7 * s, 4 * s, 5 * s, dy > -0.3 ? 0xFFF0F0F0 : look.hair);
   c.Outline(0xC0201810);
-  return c.Get();
+  return c.Take();
 }
 
 Picture DemoFlare(int frame, int frames, uint32_t core, uint32_t rim, int width, int height) {
@@ -287,7 +287,7 @@ Picture DemoFlare(int frame, int frames, uint32_t core, uint32_t rim, int width,
     c.Line(cx + std::cos(a) * r * 0.4, cy + std::sin(a) * r * 0.35, cx + std::cos(a) * r * 1.1,
            cy + std::sin(a) * r * 0.9, 2 * size, WithAlpha(rim, fade));
   }
-  return c.Get();
+  return c.Take();
 }
 
 Picture DemoItemIcon(int type) {
@@ -309,7 +309,7 @@ Picture DemoItemIcon(int type) {
     c.Line(23, 9, 28, 18, 5, 0xFF7A4A28);
     c.Rect(15, 8, 17, 27, 0xFF5A3A18);
   }
-  return c.Get();
+  return c.Take();
 }
 
 Picture DemoSkillIcon(uint32_t colour, bool bolt) {
@@ -322,7 +322,7 @@ Picture DemoSkillIcon(uint32_t colour, bool bolt) {
     c.Line(6, 26, 26, 6, 3, 0xFFD8D8E0);
     c.Line(6, 20, 12, 26, 3, colour);
   }
-  return c.Get();
+  return c.Take();
 }
 
 Picture DemoChatFace(int kind) {
@@ -339,7 +339,7 @@ Picture DemoChatFace(int kind) {
     c.Rect(5, 11, 15, 15, 0xFF302010);
     c.Rect(6, 11, 14, 12, 0xFFFFFFFF);
   }
-  return c.Get();
+  return c.Take();
 }
 
 Picture DemoQuestMark(int kind) {
@@ -361,7 +361,7 @@ Picture DemoQuestMark(int kind) {
     c.Rect(3, 18, 9, 23, rim);
     c.Rect(4, 19, 8, 22, ink);
   }
-  return c.Get();
+  return c.Take();
 }
 
 Picture DemoBubblePiece(int piece) {
@@ -389,7 +389,7 @@ Picture DemoBubblePiece(int piece) {
     for (int row = 0; row < 8; ++row)
       c.Rect(30, 8 + row, 38 - row, 9 + row, paper);
   }
-  return c.Get();
+  return c.Take();
 }
 
 std::vector<uint32_t> DemoCursor(int kind, int size, bool pressed) {
@@ -433,7 +433,7 @@ Picture DemoPanel(uint16_t width, uint16_t height, uint32_t tint) {
     c.Rect(2, 2, 3, height - 2, 0xFFB09040);
     c.Rect(width - 3, 2, width - 2, height - 2, 0xFF806020);
   }
-  return c.Get();
+  return c.Take();
 }
 
 Picture DemoButton(uint16_t width, uint16_t height, uint32_t tint, int state) {
@@ -449,7 +449,7 @@ Picture DemoButton(uint16_t width, uint16_t height, uint32_t tint, int state) {
   c.Rect(0, 0, 1, height, top);
   c.Rect(0, height - 1, width, height, bottom);
   c.Rect(width - 1, 0, width, height, bottom);
-  return c.Get();
+  return c.Take();
 }
 
 } // namespace Demo

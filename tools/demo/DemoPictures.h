@@ -27,6 +27,8 @@ public:
   // Clear pixels next to drawn ones become `argb`: a one-pixel outline.
   void Outline(uint32_t argb);
   const Picture& Get() const { return p_; }
+  // Hands the picture over without a copy; the canvas is empty after.
+  Picture Take() { return std::move(p_); }
 
 private:
   Picture p_;
