@@ -317,6 +317,11 @@ DemoLook LookOfModel(int32_t model, uint32_t seed) {
 }
 
 // Monster and NPC models keep the world's numbers; the NPCs are elders.
+// `more`'s pictures moved onto the end of `images`.
+void AppendImages(std::vector<GuiImage>& images, std::vector<GuiImage> more) {
+  images.insert(images.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
 std::vector<GuiImage> FigureImages(const DemoWorld& w, std::string& parts) {
   std::map<int32_t, std::pair<DemoLook, bool>> models; // model -> look, player actions
   for (const DemoRole& r : w.roles)
@@ -446,8 +451,7 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
   emblem.Ellipse(23.5, 23.5, 14, 14, 0xFF60A050);
   emblem.Outline(0xFFF0E0A0);
   images.push_back({Ids::kWorldIcon, emblem.Take()});
-  std::vector<GuiImage> figures = FigureImages(w, parts);
-  images.insert(images.end(), std::make_move_iterator(figures.begin()), std::make_move_iterator(figures.end()));
+  AppendImages(images, FigureImages(w, parts));
   for (const DemoSkill& s : w.skills) {
     images.push_back({Ids::kSkillIcon + uint32_t(s.id), DemoSkillIcon(s.magic ? 0xFFF06020 : 0xFFC0C0C0, s.magic)});
     if (s.magic != 0)
@@ -984,12 +988,9 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   // skin's and the world's pictures side by side.
   std::string parts = std::string(kXmlHead) + "<AvatarParts>\n";
   std::vector<GuiImage> images = GameTools::GuiFixedImages();
-  const auto append = [&images](std::vector<GuiImage> more) {
-    images.insert(images.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-  };
-  append(SkinImages());
-  append(WorldImages(world, parts));
-  append(ChatFaceImages());
+  AppendImages(images, SkinImages());
+  AppendImages(images, WorldImages(world, parts));
+  AppendImages(images, ChatFaceImages());
   parts += "</AvatarParts>\n";
   const fs::path packs = root / "resource2";
   if (!GameTools::WriteGuiImageFolder(Os::FromSystemPath(packs.string()), images))
