@@ -155,7 +155,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "shot",   "open",       "quit",      "cast",       "click-cell", "click-role", "scene",      "walk-cell",
       "bag",    "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web", "close-web",
       "settle", "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",     "hurt",
-      "fading", "left",       "fallen",    "clock"};
+      "fading", "left",       "fallen",    "clock",      "bag-cell"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -781,7 +781,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     return Outcome::Quit;
   if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag" ||
       verb == "dead" || verb == "fallen" || verb == "hurt" || verb == "fading" || verb == "left" || verb == "quests" ||
-      verb == "at-cell" || verb == "traced")
+      verb == "at-cell" || verb == "traced" || verb == "bag-cell")
     return RunWorld(line, window);
   return Fail(line, "unknown command " + verb);
 }

@@ -90,6 +90,10 @@
 //                           as the bag window draws them after the item
 //                           store's refresh: bag <cell>=<template>x<count>
 //                           ... (cells from 0; "bag" alone when empty)
+//   bag-cell CELL TEMPLATE [MS]
+//                           wait up to MS (10000) until the bag's cell (from
+//                           0) holds an item of that template, as "bag"
+//                           sees it (TEMPLATE 0: until it holds nothing)
 //   quests                  the quest trace as the quest data keeps it:
 //                           "quests <n>", then per traced quest
 //                           quest <id> "<name>" ready=<0|1> and its goals,

@@ -39,9 +39,11 @@ constexpr uint32_t kWalkStallMs = 1500;
 // How long "dead", "fallen", "hurt", "fading" and "left" wait without a limit of their
 // own.
 constexpr int64_t kDefaultDeadMs = 5000;
-// How long "at-cell" and "traced" wait without a limit of their own.
+// How long "at-cell", "traced" and "bag-cell" wait without a limit of their
+// own.
 constexpr int64_t kDefaultAtCellMs = 30000;
 constexpr int64_t kDefaultTracedMs = 10000;
+constexpr int64_t kDefaultBagCellMs = 10000;
 
 // Where a role's body is pointed at: this far above its feet.
 // Points of a standing role's body, from its feet: the chest first.
@@ -288,6 +290,26 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       if (r.questId == quest)
         return Outcome::Done;
     return now - waitStart_ >= uint32_t(limit) ? Fail(line, "quest " + line.words[0] + " not traced") : Outcome::Wait;
+  }
+  if (line.verb == "bag-cell") {
+    int64_t cell = 0, item = 0, limit = kDefaultBagCellMs;
+    if (line.words.size() < 2 || line.words.size() > 3 || !ReadWorldNumber(line.words[0], cell) || cell < 0 ||
+        cell >= ItemGUIDataStore::kPackageCount || !ReadWorldNumber(line.words[1], item) || item < 0 ||
+        item > UINT16_MAX || (line.words.size() == 3 && (!ReadWorldNumber(line.words[2], limit) || limit < 0)))
+      return Fail(line, "expected CELL TEMPLATE [MS]");
+    const uint32_t now = Os::GetTickCount();
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = now;
+    }
+    // As the bag window draws the cell: after the item store's refresh.
+    const ItemGUIDataCL& slot = ItemGUIDataStore::GetInstance()->GetPackageSlots()[cell];
+    const int64_t holds = slot.HasItemGUID() ? slot.ObjID : 0;
+    if (holds == item)
+      return Outcome::Done;
+    return now - waitStart_ >= uint32_t(limit)
+               ? Fail(line, "bag cell " + line.words[0] + " holds " + std::to_string(holds))
+               : Outcome::Wait;
   }
   if (!line.words.empty())
     return Fail(line, "takes nothing");

@@ -1,8 +1,8 @@
 // The headless driver's words on the world: the game in process on the
 // shell folder's world, the entry's messages handed to the game's router as
 // the session would, then the scene line, a click on a map cell, one on a
-// role that is not there and the waits for a monster's damage number, its
-// death, its fade and its leaving.
+// role that is not there, the waits for a monster's damage number, its
+// death, its fade and its leaving, and those for a bag cell.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +81,22 @@ TEST_F(WorldDriverTest, TheSceneLineTellsWhatStandsThereAndACellClickLandsOnTheC
   Receive("3:169 f1=5 f2=\"Wolf hunt\" f18=1");
   EXPECT_EQ(Play("traced 5\n"), HeadlessDriver::Status::Finished);
   QuestData::GetInstance()->ResetForTest();
+
+  // "bag-cell" waits for the bag's cell to hold the template, or nothing
+  // once the item is gone; it names what the cell holds at its limit.
+  const std::string potion = std::to_string((uint64_t(5) << 60) | 77);
+  EXPECT_EQ(Play("bag-cell 0 1 200\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: bag cell 0 holds 0");
+  Receive("3:33 f1.f1=" + potion + " f1.f2=1 f1.f3=\"Potion\" f1.f4=5 f1.f5=22 f1.f6=1");
+  EXPECT_EQ(Play("bag-cell 0 1\n"), HeadlessDriver::Status::Finished);
+  EXPECT_EQ(Play("bag-cell 0 0 200\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: bag cell 0 holds 1");
+  Receive("3:35 f1=" + potion);
+  EXPECT_EQ(Play("bag-cell 0 0\n"), HeadlessDriver::Status::Finished);
+  for (const char* wrong : {"bag-cell 0\n", "bag-cell -1 0\n", "bag-cell 999 0\n", "bag-cell 0 65536\n"}) {
+    EXPECT_EQ(Play(wrong), HeadlessDriver::Status::Failed) << wrong;
+    EXPECT_EQ(printed.back(), "line 1 failed: expected CELL TEMPLATE [MS]") << wrong;
+  }
 
   EXPECT_EQ(Play("click-role 77\n"), HeadlessDriver::Status::Failed);
   EXPECT_EQ(printed.back(), "line 1 failed: no role 77");
