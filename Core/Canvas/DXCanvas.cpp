@@ -306,6 +306,41 @@ void DXCanvas::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom
   ++drawCount_;
 }
 
+void DXCanvas::FillRects(std::span<const CanvasFill> fills) {
+  drawCount_ += int32_t(fills.size());
+  CommandBuffer* b = Current();
+  if (!b)
+    return;
+  constexpr uint32_t kPayload = 20;
+  constexpr uint32_t kRecord = kRecordHeaderSize + kPayload;
+  // Reserved in slices, so that a slice's size never nears the buffer's
+  // 32-bit length.
+  constexpr size_t kSlice = 4096;
+  // Read once: the records' bytes may alias anything, members included.
+  const int64_t ox = originX_, oy = originY_;
+  while (!fills.empty()) {
+    const std::span<const CanvasFill> slice = fills.first(std::min(fills.size(), kSlice));
+    uint8_t* at = b->Reserve(uint32_t(slice.size()) * kRecord);
+    // Word by word into the buffer: a record gathered on the stack first
+    // and copied as a whole stalls on reading back what was just stored.
+    const auto put = [&at](uint32_t v) {
+      std::memcpy(at, &v, 4);
+      at += 4;
+    };
+    for (const CanvasFill& f : slice) {
+      put(kOpFillRect);
+      put(kPayload);
+      put(uint32_t(Shifted(f.left, ox)));
+      put(uint32_t(Shifted(f.top, oy)));
+      put(uint32_t(Shifted(f.right, ox)));
+      put(uint32_t(Shifted(f.bottom, oy)));
+      put(f.colour);
+    }
+    b->count += int32_t(slice.size());
+    fills = fills.subspan(slice.size());
+  }
+}
+
 void DXCanvas::DrawRect(int32_t top, int32_t left, int32_t bottom, int32_t right, uint32_t colour) {
   DrawLine(left, top, right, top, colour);
   DrawLine(right, top, right, bottom, colour);

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Core/Canvas/CanvasImageSupport.h"
+#include "Core/Canvas/CanvasRect.h"
 #include "Core/Canvas/DXCanvasDevice.h"
 #include "Core/Canvas/DXDeviceParam.h"
 #include "Core/Canvas/DrawThread.h"
@@ -101,6 +103,11 @@ public:
   int32_t GetAnimInterval(int32_t id) override;
   void FillRectYX(int32_t top, int32_t left, int32_t bottom, int32_t right, uint32_t colour) override;
   void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) override;
+  // The records of FillRect for each rectangle in turn, written in one go
+  // (a subclass's FillRect is not called): for hundreds of small fills a
+  // frame, such as the mini map's markers, where a call per fill costs more
+  // than its record.
+  void FillRects(std::span<const CanvasFill> fills);
   void DrawRect(int32_t top, int32_t left, int32_t bottom, int32_t right, uint32_t colour) override;
   void PushRenderState(uint32_t state, uint32_t value) override;
   void PopRenderState(uint32_t state) override;

@@ -377,12 +377,24 @@ void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {
       CellOf(place.role, cx, cy);
     mx = markX(cx);
     my = markY(cy);
-    canvas->FillRect(mx - 1, my - 1, mx + 2, my + 2, colour);
+    return CanvasFill{mx - 1, my - 1, mx + 2, my + 2, colour};
   };
   int32_t mx = 0, my = 0;
-  for (const SceneRolePlace& place : scene->GetMonsterPlaces())
+  // Monsters and players are dots alone: theirs are gathered and recorded
+  // in one go, written in place (a dot copied in whole from the stack
+  // stalls on reading back what was just stored).
+  const auto room = [this](size_t n) {
+    if (dots_.size() < n)
+      dots_.resize(n);
+    return dots_.data();
+  };
+  const auto& monsters = scene->GetMonsterPlaces();
+  CanvasFill* dots = room(monsters.size());
+  size_t count = 0;
+  for (const SceneRolePlace& place : monsters)
     if (place.alive)
-      dot(place, kMonsterColour, mx, my);
+      dots[count++] = dot(place, kMonsterColour, mx, my);
+  canvas->FillRects({dots, count});
   canvas->SpriteFlush();
   // The scene's name colours are white for everyone unless a siege or a
   // guild war is on: then each player is asked (a siege by its cell, a war
@@ -395,7 +407,10 @@ void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {
   std::string family;
   uint32_t familyColour = kWhite;
   bool familyKnown = false;
-  for (const SceneRolePlace& place : scene->GetPlayerPlaces()) {
+  const auto& players = scene->GetPlayerPlaces();
+  dots = room(players.size());
+  count = 0;
+  for (const SceneRolePlace& place : players) {
     if (scene->IsPlayerSelf(place.role))
       continue;
     uint32_t colour = kWhite;
@@ -415,8 +430,9 @@ void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {
     }
     if (colour == kWhite)
       colour = kPlayerColour;
-    dot(place, colour, mx, my);
+    dots[count++] = dot(place, colour, mx, my);
   }
+  canvas->FillRects({dots, count});
   canvas->SpriteFlush();
   IRDFont* font = canvas->GetCurrentFont();
   if (font != labelFont_) {
@@ -424,8 +440,10 @@ void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {
     labelFont_ = font;
   }
   size_t label = 0;
+  // An NPC's dot goes before its name, each in turn.
   for (const SceneRolePlace& place : scene->GetNpcPlaces()) {
-    dot(place, kNpcColour, mx, my);
+    const CanvasFill f = dot(place, kNpcColour, mx, my);
+    canvas->FillRect(f.left, f.top, f.right, f.bottom, f.colour);
     if (font == nullptr)
       continue;
     if (label == npcLabels_.size())

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Canvas/CanvasRect.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/Data/CPingTimeThread.h"
 
@@ -126,6 +127,9 @@ private:
   };
   ScaleTable scaleX_;
   ScaleTable scaleY_;
+  // Room for the dots of the monsters, then of the players, gathered and
+  // recorded in one go; it only grows.
+  std::vector<CanvasFill> dots_;
   // Each NPC's name label (its first line in the canvas's text codes and
   // its width in the font), in the order of the scene's NPC places: remade
   // only when the place's stamp (another NPC there, or a new name) or the

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <numbers>
@@ -187,6 +188,46 @@ TEST_F(RecordingCanvas, TextRecordSizesAndSpriteFlush) {
   Buf().Reset();
   canvas.SpriteFlush();
   EXPECT_EQ(Buf().count, 0);
+}
+
+// A batch of fills writes what FillRect writes for each in turn: the origin
+// added and clamped, every record counted, the flush made due; a batch
+// longer than one reservation slice included.
+TEST_F(RecordingCanvas, FillRectsWritesFillRectsRecords) {
+  struct Case {
+    const char* what;
+    int32_t originX, originY;
+    size_t count;
+  };
+  const Case cases[] = {
+      {"none", 0, 0, 0},
+      {"one at an origin", 100, -200, 1},
+      {"clamped at the edges", INT32_MAX, INT32_MIN, 7},
+      {"more than a slice", 3, 5, 9000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CanvasFill> fills(c.count);
+    uint32_t r = 12345;
+    const auto next = [&r] { return r = r * 1103515245u + 12345u; };
+    for (CanvasFill& f : fills)
+      f = {int32_t(next()), int32_t(next() % 600), int32_t(next() % 800), int32_t(next()), next()};
+    DXCanvas one(nullptr, 0, 800, 600, 0, 0);
+    DXCanvas batch(nullptr, 0, 800, 600, 0, 0);
+    for (DXCanvas* canvas : {&one, &batch})
+      canvas->SetOrigin(c.originX, c.originY);
+    for (const CanvasFill& f : fills)
+      one.FillRect(f.left, f.top, f.right, f.bottom, f.colour);
+    batch.FillRects(fills);
+    one.SpriteFlush();
+    batch.SpriteFlush();
+    const CommandBuffer& a = *one.GetCommandBufferManager()->CurrentBuffer();
+    const CommandBuffer& b = *batch.GetCommandBufferManager()->CurrentBuffer();
+    ASSERT_EQ(b.count, a.count);
+    ASSERT_EQ(b.length, a.length);
+    EXPECT_EQ(std::memcmp(a.data, b.data, a.length), 0);
+    EXPECT_EQ(size_t(b.count), c.count == 0 ? 0 : c.count + 1); // and the flush
+  }
 }
 
 TEST_F(RecordingCanvas, NoRecordWithoutFontOrImage) {
