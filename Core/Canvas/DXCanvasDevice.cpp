@@ -340,8 +340,8 @@ int32_t DXCanvasDevice::Reset() {
   logicWidth_ = int32_t(backBufferWidth_.load());
   logicHeight_ = int32_t(backBufferHeight_.load());
   resetting_ = false;
-  resetEvent_.Set();
   pendingReset_ = nullptr;
+  resetEvent_.Set();
   return 1;
 }
 

@@ -137,7 +137,11 @@ private:
   std::atomic<int32_t> logicWidth_{0};
   std::atomic<int32_t> logicHeight_{0};
   std::atomic<bool> resetting_{false};
-  WaitObject resetEvent_{false};
+  // The reset's end clears pendingReset_ before it sets the event, which
+  // stays set (manual reset) until the next reset: a frame that saw the
+  // reset pending may come to wait on it after its end, and an ended reset
+  // holds no frame.
+  WaitObject resetEvent_{true};
   std::atomic<WaitObject*> pendingReset_{nullptr};
   mutable std::recursive_mutex receiversMutex_;
   std::vector<IRDLostDeviceReceiver*> receivers_;

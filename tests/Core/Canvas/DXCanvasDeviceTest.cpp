@@ -307,6 +307,24 @@ TEST_F(DXCanvasDeviceTest, GameThreadWaitsForAResetRunningOnTheDrawThread) {
   window_->Context()->MakeCurrent();
 }
 
+// A frame that found a reset pending waits for it; the draw thread may be
+// held up at the reset's end long enough for the game to finish that frame
+// and find the same reset still named in the next one. Its event stays
+// signalled after the end, however often a frame waits on it then.
+TEST_F(DXCanvasDeviceTest, AResetThatHasEndedNeverHoldsAFrame) {
+  Create(160, 120);
+  WaitObject* seen = nullptr;
+  device_.SetSleep([&](uint32_t) {
+    if (WaitObject* pending = device_.GetPendingReset())
+      seen = pending;
+  });
+  ASSERT_EQ(device_.Reset(), 1);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(device_.GetPendingReset(), nullptr);
+  EXPECT_TRUE(seen->Wait(0));
+  EXPECT_TRUE(seen->Wait(0));
+}
+
 // Every receiver registered when the reset began hears "lost" once and
 // "reset" once, in order, unless it left before its turn: one that leaves
 // while told "lost" does not make the next one miss it, and one taken out
