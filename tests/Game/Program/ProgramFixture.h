@@ -216,10 +216,24 @@ protected:
     Os::ChildProcess game;
     EXPECT_TRUE(Start(game, script, "run"));
     ended_ = game.Wait(waitMs);
-    if (!ended_)
+    if (!ended_) {
       game.Stop(10000);
+      // Where the script stood when time ran out: its last lines.
+      ADD_FAILURE() << "the game had not ended after " << waitMs << " ms; the end of its output:\n"
+                    << LastLines(ReadAll(Out()), 30) << "the end of its errors:\n"
+                    << LastLines(ReadAll(Err()), 10);
+    }
     exitCode_ = game.ExitCode();
     return ReadAll(Out());
+  }
+  static std::string LastLines(const std::string& text, int count) {
+    // After the (count + 1)-th line end from the back: the last one ends the text.
+    if (text.empty())
+      return text;
+    size_t from = text.size();
+    for (int n = 0; n <= count && from != std::string::npos && from > 0; ++n)
+      from = text.rfind('\n', from - 1);
+    return from == std::string::npos ? text : text.substr(from + 1);
   }
 
   // Waits (real time, the program runs on its own) until the file holds the text.
