@@ -193,6 +193,15 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   return true;
 }
 
+uint32_t HeadlessDriver::WaitedMs() {
+  const uint32_t now = Os::GetTickCount();
+  if (!waiting_) {
+    waiting_ = true;
+    waitStart_ = now;
+  }
+  return now - waitStart_;
+}
+
 void HeadlessDriver::Print(const std::string& line) {
   if (print_)
     print_(line);
@@ -492,11 +501,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   if (verb == "wait") {
     if (line.words.size() != 1 || !ReadNumber(line.words[0], n) || n < 0)
       return Fail(line, "expected MS");
-    if (!waiting_) {
-      waiting_ = true;
-      waitStart_ = Os::GetTickCount();
-    }
-    return Os::GetTickCount() - waitStart_ >= uint32_t(n) ? Outcome::Done : Outcome::Wait;
+    return WaitedMs() >= uint32_t(n) ? Outcome::Done : Outcome::Wait;
   }
   if (verb == "move") {
     int64_t y = 0;
@@ -591,14 +596,11 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       limit = uint32_t(n);
     }
     const std::string& path = line.words[0];
-    if (!waiting_) {
-      waiting_ = true;
-      waitStart_ = Os::GetTickCount();
-    }
+    const uint32_t waited = WaitedMs();
     const bool shown = IsShown(FindWindowByPath(path));
     if (shown == (verb == "expect"))
       return Outcome::Done;
-    if (Os::GetTickCount() - waitStart_ >= limit)
+    if (waited >= limit)
       return Fail(line, verb == "expect" ? "no window " + path : "window " + path + " still shown");
     return Outcome::Wait;
   }
@@ -651,14 +653,11 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
         return Fail(line, "expected NAME [MS]");
       limit = uint32_t(n);
     }
-    if (!waiting_) {
-      waiting_ = true;
-      waitStart_ = Os::GetTickCount();
-    }
+    const uint32_t waited = WaitedMs();
     const GWebBoxMgr* boxes = GWebBoxMgr::Existing();
     if (boxes && boxes->IsWebBoxShow(Os::GbkFromUtf8(line.words[0])) != 0)
       return Outcome::Done;
-    if (Os::GetTickCount() - waitStart_ >= limit)
+    if (waited >= limit)
       return Fail(line, "no web box " + line.words[0]);
     return Outcome::Wait;
   }

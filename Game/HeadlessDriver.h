@@ -200,6 +200,9 @@ private:
   Outcome HoverLink(const Line& line, Wnd::MainWindow& window);
   static constexpr size_t kChatLinesPrinted = 10;
   void Print(const std::string& line);
+  // Starts the line's wait unless one is under way; the milliseconds of the
+  // tick since it started.
+  uint32_t WaitedMs();
   void Begin(Wnd::MainWindow& window);
   void PrintNewBoxes();
 

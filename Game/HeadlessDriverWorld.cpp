@@ -212,11 +212,7 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
         (line.words.size() >= 2 && (!ReadWorldNumber(line.words[1], limit) || limit < 0)) ||
         (line.words.size() == 3 && (!ReadWorldNumber(line.words[2], value) || value < INT32_MIN || value > INT32_MAX)))
       return Fail(line, hurt ? "expected ID [MS [VALUE]]" : "expected ID [MS]");
-    const uint32_t now = Os::GetTickCount();
-    if (!waiting_) {
-      waiting_ = true;
-      waitStart_ = now;
-    }
+    const uint32_t waited = WaitedMs();
     RDSmartPtr<RoleCL> role = scene ? scene->GetRoleByID(id) : RDSmartPtr<RoleCL>();
     const std::string& name = line.words[0];
     std::string still;
@@ -250,7 +246,7 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       still =
           line.words.size() < 3 ? "no number over role " + name : "no number " + line.words[2] + " over role " + name;
     }
-    return now - waitStart_ >= uint32_t(limit) ? Fail(line, still) : Outcome::Wait;
+    return waited >= uint32_t(limit) ? Fail(line, still) : Outcome::Wait;
   }
   if (line.verb == "at-cell") {
     int64_t cx = 0, cy = 0, limit = kDefaultAtCellMs;
@@ -261,18 +257,14 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     RDSmartPtr<CPlayerSelf> self = scene ? scene->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>();
     if (!self)
       return Fail(line, "no local player");
-    const uint32_t now = Os::GetTickCount();
-    if (!waiting_) {
-      waiting_ = true;
-      waitStart_ = now;
-    }
+    const uint32_t waited = WaitedMs();
     int32_t ox = 0, oy = 0;
     self->GetGrid(ox, oy);
     // Still: the view has stopped following him, so roles stay where a
     // click aims.
     if (ox == cx && oy == cy && self->GetMoving() == 0)
       return Outcome::Done;
-    return now - waitStart_ >= uint32_t(limit)
+    return waited >= uint32_t(limit)
                ? Fail(line, "the player stands on " + std::to_string(ox) + "," + std::to_string(oy))
                : Outcome::Wait;
   }
@@ -281,15 +273,11 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     if (line.words.empty() || line.words.size() > 2 || !ReadWorldNumber(line.words[0], quest) ||
         (line.words.size() == 2 && (!ReadWorldNumber(line.words[1], limit) || limit < 0)))
       return Fail(line, "expected QUEST [MS]");
-    const uint32_t now = Os::GetTickCount();
-    if (!waiting_) {
-      waiting_ = true;
-      waitStart_ = now;
-    }
+    const uint32_t waited = WaitedMs();
     for (const QuestTraceRecord& r : QuestData::GetInstance()->GetQuestTraceList())
       if (r.questId == quest)
         return Outcome::Done;
-    return now - waitStart_ >= uint32_t(limit) ? Fail(line, "quest " + line.words[0] + " not traced") : Outcome::Wait;
+    return waited >= uint32_t(limit) ? Fail(line, "quest " + line.words[0] + " not traced") : Outcome::Wait;
   }
   if (line.verb == "bag-cell") {
     int64_t cell = 0, item = 0, limit = kDefaultBagCellMs;
@@ -297,19 +285,14 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
         cell >= ItemGUIDataStore::kPackageCount || !ReadWorldNumber(line.words[1], item) || item < 0 ||
         item > UINT16_MAX || (line.words.size() == 3 && (!ReadWorldNumber(line.words[2], limit) || limit < 0)))
       return Fail(line, "expected CELL TEMPLATE [MS]");
-    const uint32_t now = Os::GetTickCount();
-    if (!waiting_) {
-      waiting_ = true;
-      waitStart_ = now;
-    }
+    const uint32_t waited = WaitedMs();
     // As the bag window draws the cell: after the item store's refresh.
     const ItemGUIDataCL& slot = ItemGUIDataStore::GetInstance()->GetPackageSlots()[cell];
     const int64_t holds = slot.HasItemGUID() ? slot.ObjID : 0;
     if (holds == item)
       return Outcome::Done;
-    return now - waitStart_ >= uint32_t(limit)
-               ? Fail(line, "bag cell " + line.words[0] + " holds " + std::to_string(holds))
-               : Outcome::Wait;
+    return waited >= uint32_t(limit) ? Fail(line, "bag cell " + line.words[0] + " holds " + std::to_string(holds))
+                                     : Outcome::Wait;
   }
   if (!line.words.empty())
     return Fail(line, "takes nothing");

@@ -33,23 +33,19 @@ uint8_t* CommandBuffer::Reserve(uint32_t n) {
 }
 
 void CommandBuffer::Write(uint32_t op, const void* payload, uint32_t payloadLength) {
-  uint8_t* at = Reserve(kRecordHeaderSize + payloadLength);
-  std::memcpy(at, &op, 4);
-  std::memcpy(at + 4, &payloadLength, 4);
+  uint8_t* at = PutRecordHeader(Reserve(kRecordHeaderSize + payloadLength), op, payloadLength);
   if (payloadLength)
-    std::memcpy(at + 8, payload, payloadLength);
+    std::memcpy(at, payload, payloadLength);
   ++count;
 }
 
 void CommandBuffer::Write2(uint32_t op, const void* a, uint32_t aLength, const void* b, uint32_t bLength) {
   const uint32_t payloadLength = aLength + bLength;
-  uint8_t* at = Reserve(kRecordHeaderSize + payloadLength);
-  std::memcpy(at, &op, 4);
-  std::memcpy(at + 4, &payloadLength, 4);
+  uint8_t* at = PutRecordHeader(Reserve(kRecordHeaderSize + payloadLength), op, payloadLength);
   if (aLength)
-    std::memcpy(at + 8, a, aLength);
+    std::memcpy(at, a, aLength);
   if (bLength)
-    std::memcpy(at + 8 + aLength, b, bLength);
+    std::memcpy(at + aLength, b, bLength);
   ++count;
 }
 

@@ -48,6 +48,14 @@ enum DrawOp : uint32_t {
 };
 
 constexpr uint32_t kRecordHeaderSize = 8;
+
+// Writes a record's header at `at` (room the caller reserved); the address
+// of its payload.
+inline uint8_t* PutRecordHeader(uint8_t* at, uint32_t op, uint32_t payloadLength) noexcept {
+  std::memcpy(at, &op, 4);
+  std::memcpy(at + 4, &payloadLength, 4);
+  return at + kRecordHeaderSize;
+}
 constexpr uint32_t kCommandBufferInitialCapacity = 0x10000;
 
 struct CommandBuffer {

@@ -328,8 +328,7 @@ void DXCanvas::FillRects(std::span<const CanvasFill> fills) {
       at += 4;
     };
     for (const CanvasFill& f : slice) {
-      put(kOpFillRect);
-      put(kPayload);
+      at = PutRecordHeader(at, kOpFillRect, kPayload);
       put(uint32_t(Shifted(f.left, ox)));
       put(uint32_t(Shifted(f.top, oy)));
       put(uint32_t(Shifted(f.right, ox)));

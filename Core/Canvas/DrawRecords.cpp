@@ -16,14 +16,12 @@ inline uint32_t Len(const char* s) noexcept { return s ? uint32_t(std::strlen(s)
 void WordsAndText(CommandBuffer* b, uint32_t op, const uint32_t* words, uint32_t count, const char* text) {
   const uint32_t n = Len(text);
   const uint32_t payload = count * 4 + n + 1;
-  uint8_t* at = b->Reserve(kRecordHeaderSize + payload);
-  std::memcpy(at, &op, 4);
-  std::memcpy(at + 4, &payload, 4);
+  uint8_t* at = PutRecordHeader(b->Reserve(kRecordHeaderSize + payload), op, payload);
   if (count)
-    std::memcpy(at + 8, words, count * 4);
+    std::memcpy(at, words, count * 4);
   if (n)
-    std::memcpy(at + 8 + count * 4, text, n);
-  at[8 + count * 4 + n] = 0;
+    std::memcpy(at + count * 4, text, n);
+  at[count * 4 + n] = 0;
   ++b->count;
 }
 
@@ -57,15 +55,12 @@ void DrawTextWide(CommandBuffer* b, const uint16_t* units, uint32_t n, int32_t x
     return;
   const uint32_t w[9] = {n, I(x), I(y), I(box.left), I(box.top), I(box.right), I(box.bottom), format, colour};
   const uint32_t payload = sizeof w + 2 * n + 2;
-  uint8_t* at = b->Reserve(kRecordHeaderSize + payload);
-  const uint32_t op = kOpDrawTextWide;
-  std::memcpy(at, &op, 4);
-  std::memcpy(at + 4, &payload, 4);
-  std::memcpy(at + 8, w, sizeof w);
+  uint8_t* at = PutRecordHeader(b->Reserve(kRecordHeaderSize + payload), kOpDrawTextWide, payload);
+  std::memcpy(at, w, sizeof w);
   if (n)
-    std::memcpy(at + 8 + sizeof w, units, 2 * size_t(n));
-  at[8 + sizeof w + 2 * n] = 0;
-  at[8 + sizeof w + 2 * n + 1] = 0;
+    std::memcpy(at + sizeof w, units, 2 * size_t(n));
+  at[sizeof w + 2 * n] = 0;
+  at[sizeof w + 2 * n + 1] = 0;
   ++b->count;
 }
 
@@ -75,14 +70,11 @@ void DrawText(CommandBuffer* b, const char* text, uint32_t n, int32_t x, int32_t
     return;
   const uint32_t w[9] = {n, I(x), I(y), I(box.left), I(box.top), I(box.right), I(box.bottom), format, colour};
   const uint32_t payload = sizeof w + n + 1;
-  uint8_t* at = b->Reserve(kRecordHeaderSize + payload);
-  const uint32_t op = kOpDrawText;
-  std::memcpy(at, &op, 4);
-  std::memcpy(at + 4, &payload, 4);
-  std::memcpy(at + 8, w, sizeof w);
+  uint8_t* at = PutRecordHeader(b->Reserve(kRecordHeaderSize + payload), kOpDrawText, payload);
+  std::memcpy(at, w, sizeof w);
   if (n)
-    std::memcpy(at + 8 + sizeof w, text, n);
-  at[8 + sizeof w + n] = 0;
+    std::memcpy(at + sizeof w, text, n);
+  at[sizeof w + n] = 0;
   ++b->count;
 }
 

@@ -316,12 +316,12 @@ DemoLook LookOfModel(int32_t model, uint32_t seed) {
   return look;
 }
 
-// Monster and NPC models keep the world's numbers; the NPCs are elders.
 // `more`'s pictures moved onto the end of `images`.
 void AppendImages(std::vector<GuiImage>& images, std::vector<GuiImage> more) {
   images.insert(images.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
+// Monster and NPC models keep the world's numbers; the NPCs are elders.
 std::vector<GuiImage> FigureImages(const DemoWorld& w, std::string& parts) {
   std::map<int32_t, std::pair<DemoLook, bool>> models; // model -> look, player actions
   for (const DemoRole& r : w.roles)

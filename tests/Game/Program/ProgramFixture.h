@@ -226,14 +226,14 @@ protected:
     exitCode_ = game.ExitCode();
     return ReadAll(Out());
   }
+  // The last `count` lines of a text whose last line ends in a line end.
   static std::string LastLines(const std::string& text, int count) {
-    // After the (count + 1)-th line end from the back: the last one ends the text.
-    if (text.empty())
-      return text;
     size_t from = text.size();
-    for (int n = 0; n <= count && from != std::string::npos && from > 0; ++n)
-      from = text.rfind('\n', from - 1);
-    return from == std::string::npos ? text : text.substr(from + 1);
+    for (int n = 0; n <= count; ++n) {
+      if (from == 0 || (from = text.rfind('\n', from - 1)) == std::string::npos)
+        return text;
+    }
+    return text.substr(from + 1);
   }
 
   // Waits (real time, the program runs on its own) until the file holds the text.
