@@ -64,11 +64,14 @@ set(GAME_TEST_ENV "TMPDIR=${GAME_TEST_SCRATCH_DIR}" "XDG_RUNTIME_DIR=${GAME_TEST
 
 # What a sanitizer build's suites need, carried by each CTest entry so that a
 # plain `ctest` in any build folder runs them as the test command does: the
-# leak checker's and the thread checker's suppressions (system libraries'
-# own allocations and races).
+# leak checker's, the undefined-behaviour checker's and the thread checker's
+# suppressions (system libraries' own allocations, types and races). Every
+# suite names them: a game a suite starts may open web boxes, whose
+# JavaScript engine trips the undefined-behaviour checker's type check.
 set(GAME_TEST_SANITIZER_ENV "")
 if(GAME_SANITIZE STREQUAL "address")
-  set(GAME_TEST_SANITIZER_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1"
+  set(GAME_TEST_SANITIZER_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+                              "UBSAN_OPTIONS=print_stacktrace=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/ubsan.supp"
                               "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
 elseif(GAME_SANITIZE STREQUAL "thread")
   set(GAME_TEST_SANITIZER_ENV

@@ -35,6 +35,9 @@ namespace {
 
 constexpr int kLoginSoundKind = 6;
 constexpr uintptr_t kEnterKey = 13;
+// How long a login confirmed before the gate's random code came waits for
+// it; a gate that sends none gets the proof without one after that.
+constexpr uint32_t kCodeWaitMs = 5000;
 
 void OpenLoginBox(const std::string& text, int32_t buttonStyle, bool closeByEsc) {
   auto* box = new MessageBoxCL(MessageBoxCL::kLayout, 0, buttonStyle);
@@ -162,7 +165,15 @@ void LoginGUI::Login() {
     WipeString(password);
     if (empty) {
       OpenLoginBox("密码不能为空", MessageBoxCL::kOkOnly, true);
+    } else if (env.randomCode.empty() && !codeWaitOver_) {
+      // Confirmed before this connection's code came: a proof without it
+      // would be refused as a wrong password. The login goes when it comes.
+      if (!heldForCode_) {
+        heldForCode_ = true;
+        heldSince_ = GetLogicClock();
+      }
     } else {
+      heldForCode_ = false;
       MakePasswordDigest();
       CClientDB::LoginReq request{};
       std::strncpy(request.accountName, account.c_str(), sizeof(request.accountName) - 1);
@@ -413,8 +424,14 @@ void LoginGUI::UpDatedataM() {
     flameInterval_ = flameCounter_ == 24 ? 3000 : 100;
     flameLast_ = now;
   }
+  if (heldForCode_) {
+    codeWaitOver_ = now - heldSince_ >= kCodeWaitMs;
+    if (!ClientEnvCL::Instance().randomCode.empty() || codeWaitOver_)
+      Login();
+    codeWaitOver_ = false;
+  }
   if (RDWndBaseCL* confirm = TryFindChildM("Confirm")) {
-    const bool waiting = ClientEnvCL::Instance().loginCounter > 0;
+    const bool waiting = ClientEnvCL::Instance().loginCounter > 0 || heldForCode_;
     if (waiting && confirm->IsEnableM())
       confirm->SetEnableM(false);
     else if (!waiting && !confirm->IsEnableM())

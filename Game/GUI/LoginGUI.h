@@ -8,6 +8,10 @@
 // stored or shown (the edit masks it), and the window's buffers holding it
 // or its first digest are wiped after use.
 //
+// The proof needs the code the gate sends once connected: a login confirmed
+// before it came is held (up to five seconds, then sent without it) and
+// sent as it comes, "Confirm" greyed meanwhile.
+//
 // One request at a time: while ClientEnvCL::loginCounter is above 0 Enter
 // and "Confirm" start nothing ("Confirm" is greyed); the counter is held at
 // 0 or above, so an answer the window never asked for cannot open the way
@@ -83,6 +87,9 @@ private:
   std::string AccountName();
 
   std::array<uint8_t, 16> proof_{};
+  bool heldForCode_ = false;  // a login waits for the gate's code
+  bool codeWaitOver_ = false; // while the held login goes without one
+  uint32_t heldSince_ = 0;
   bool doorOpening_ = false;
   uint32_t doorStart_ = 0;
   RDPoint doorFrom_{};

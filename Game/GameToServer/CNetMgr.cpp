@@ -145,6 +145,9 @@ void CNetMgr::OnEstablish(void* owner, void* session) {
   Sock::SetNoDelay(m_pNetManager->GetSocket(session), true);
   Log()->LogF("网络连接OnEstablish:%s : %d", m_ServerAddress.c_str(), static_cast<int>(m_ServerPort));
   if (!ClientEnvCL::Instance().inGame) {
+    // A login on this connection is proved with this connection's code:
+    // the last one's is gone (the login window waits for the new one).
+    ClientEnvCL::Instance().randomCode.clear();
     WindowManagerSeam& windows = Seams::WindowManager();
     windows.GUIFormManager_CloseServerSelect();
     windows.GUIFormManager_ShowLoginGUI();

@@ -25,6 +25,7 @@
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Render/ImageDecode.h"
+#include "ThreadStacks.h"
 #include "data/Setting/GameAudioSetting.h"
 #include "data/Setting/GameBasicSetting.h"
 #include "data/Setting/GameItemSettingData.h"
@@ -218,8 +219,12 @@ protected:
       if (!ended && watch)
         watch();
     }
-    if (!ended)
+    if (!ended) {
+      ADD_FAILURE() << "the game had not ended after 600 s; its threads:\n"
+                    << TestStacks::Of(game.Id()) << "the end of its errors:\n"
+                    << ReadDemoFile(root_ / (tag + ".err"));
       game.Stop(10000);
+    }
     exitCode = ended ? game.ExitCode() : -1;
     return ReadDemoFile(root_ / (tag + ".out"));
   }
@@ -1154,7 +1159,7 @@ TEST_F(GameDemo, OnX11TheGatesWelcomePageShowsInAWebBoxOverTheGame) {
   ASSERT_TRUE(started);
   int code = 0;
   const std::string out = Finish(game, "web", code);
-  EXPECT_EQ(code, 0) << out << ReadDemoFile(root_ / "web.err");
+  EXPECT_EQ(code, 0) << out << ReadDemoFile(root_ / "web.err") << GateLog();
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;
   const std::string page = "http://127.0.0.1:" + std::to_string(gate_->WebPort()) + "/";
   EXPECT_NE(out.find("webbox 1 \"" + welcome + "\" "), std::string::npos) << out;

@@ -24,6 +24,7 @@
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Render/ImageDecode.h"
 #include "ShellFolderTemplate.h"
+#include "ThreadStacks.h"
 #include "tools/GameWindowLayouts.h"
 #include "tools/ShellFolder.h"
 #include "tools/testgate/GateScript.h"
@@ -217,11 +218,14 @@ protected:
     EXPECT_TRUE(Start(game, script, "run"));
     ended_ = game.Wait(waitMs);
     if (!ended_) {
+      // Where the game and its script stood when time ran out: its threads
+      // and its last lines.
+      const std::string stacks = TestStacks::Of(game.Id());
       game.Stop(10000);
-      // Where the script stood when time ran out: its last lines.
       ADD_FAILURE() << "the game had not ended after " << waitMs << " ms; the end of its output:\n"
                     << LastLines(ReadAll(Out()), 30) << "the end of its errors:\n"
-                    << LastLines(ReadAll(Err()), 10);
+                    << LastLines(ReadAll(Err()), 10) << "its threads:\n"
+                    << stacks;
     }
     exitCode_ = game.ExitCode();
     return ReadAll(Out());

@@ -114,6 +114,7 @@ TEST_F(LoginGUI, OneRequestAtATimeEvenAfterAnswersNobodyAskedFor) {
   Edit(login, "LoginName")->SetTextM("UserA");
   Edit(login, "LoginPassWord")->SetTextM("pass1");
   ClientEnvCL& env = ClientEnvCL::Instance();
+  env.randomCode = "R4nd";
   // Three unsolicited answers lowered the count below 0.
   env.loginCounter = -3;
   EXPECT_TRUE(login->OnKeyDownM(Wnd::kVkReturn, 0));
@@ -123,6 +124,45 @@ TEST_F(LoginGUI, OneRequestAtATimeEvenAfterAnswersNobodyAskedFor) {
   EXPECT_EQ(env.loginCounter, 1);
   Step();
   EXPECT_FALSE(Child(login, "Confirm")->IsEnableM());
+  env.loginCounter = 0;
+  Step();
+  EXPECT_TRUE(Child(login, "Confirm")->IsEnableM());
+}
+
+TEST_F(LoginGUI, ALoginConfirmedBeforeTheGatesCodeGoesWhenItComes) {
+  ::LoginGUI* login = Open();
+  ASSERT_NE(login, nullptr);
+  Edit(login, "LoginName")->SetTextM("UserA");
+  Edit(login, "LoginPassWord")->SetTextM("pass1");
+  ClientEnvCL& env = ClientEnvCL::Instance();
+  SetLogicClock(10000);
+  // Enter twice and "Confirm" before the code: held, one request.
+  EXPECT_TRUE(login->OnKeyDownM(Wnd::kVkReturn, 0));
+  EXPECT_TRUE(login->OnKeyDownM(Wnd::kVkReturn, 0));
+  login->OnConfirm(EventDataD());
+  EXPECT_EQ(env.loginCounter, 0);
+  SetLogicClock(14000);
+  Step();
+  EXPECT_EQ(env.loginCounter, 0);
+  EXPECT_FALSE(Child(login, "Confirm")->IsEnableM());
+  // The code came: the login goes with the proof over it.
+  env.randomCode = "R4nd";
+  Step();
+  EXPECT_EQ(env.loginCounter, 1);
+  EXPECT_EQ(Hex(login->GetPasswordProof()), "9203a7fb55ff7cd9198ac4b805ee2063");
+  EXPECT_EQ(env.loginName, "UserA");
+
+  // A gate that sends no code: after five seconds the proof goes without.
+  env.loginCounter = 0;
+  env.randomCode.clear();
+  SetLogicClock(20000);
+  login->Login();
+  SetLogicClock(24980); // a step is 17 ms: 4,997 ms waited
+  Step();
+  EXPECT_EQ(env.loginCounter, 0);
+  Step();
+  EXPECT_EQ(env.loginCounter, 1);
+  EXPECT_EQ(Hex(login->GetPasswordProof()), "c67c332c9fbe333d92a49b62e192c525");
   env.loginCounter = 0;
   Step();
   EXPECT_TRUE(Child(login, "Confirm")->IsEnableM());
@@ -234,6 +274,7 @@ TEST_F(LoginGUI, TheRegisterPageBlocksTheScreenUntilItsBoxCloses) {
   Seams::InstallWebView(&web);
   ::LoginGUI* login = Open();
   ASSERT_NE(login, nullptr);
+  ClientEnvCL::Instance().randomCode = "R4nd";
   CGameSettingMgr::Instance()->GetServerList()->m_WndRegisterUrl = "http://127.0.0.1/register";
   login->OnRegister(EventDataD());
   EXPECT_EQ(web.boxes, std::vector<std::string>{"注册帐号 0 0 400 400 http://127.0.0.1/register"});
