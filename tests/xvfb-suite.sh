@@ -12,6 +12,11 @@ mkdir -p "$base/home" "$base/config" "$base/runtime" "$base/tmp"
 chmod 700 "$base/runtime"
 export HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" TMPDIR="$base/tmp"
 unset DISPLAY WAYLAND_DISPLAY
+# No accessibility bridge: the display has no session bus, and the toolkit's
+# bridge would start one by forking from a program whose other threads may
+# hold the sanitizers' allocator lock; the child never gets to run the bus
+# and the toolkit's start waits on it for ever.
+export NO_AT_BRIDGE=1
 # Parallel runs look for a free display from different numbers.
 xvfb-run -a -n $((200 + $$ % 600)) -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
 rc=$?
