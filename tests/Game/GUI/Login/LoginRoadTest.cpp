@@ -63,6 +63,26 @@ std::vector<uint8_t> ExpectedRequest() {
   return bytes;
 }
 
+TEST_F(LoginRoad, AnEnterBeforeTheGatesCodeSendsTheProofOverTheCodeOnceItCame) {
+  StartGate(std::string(kCode) + "---\ndelay 1000\n" + kCode + "expect 1:0\nsend 1:1 f1=0 f2=0\n");
+  ::LoginGUI* login = ToTheLoginWindow(false);
+  ASSERT_NE(login, nullptr);
+  Type(Child<RDWnd2DEditCL>(login, "LoginName"), "UserA");
+  Type(Child<RDWnd2DEditCL>(login, "LoginPassWord"), "pass1");
+  Key(Wnd::kVkReturn);
+  Step();
+  ASSERT_EQ(ClientEnvCL::Instance().randomCode, "") << "the code came before Enter: nothing tested";
+  EXPECT_TRUE(LoginRequests().empty());
+  // The session alone runs until the code came (the window's clock stands:
+  // the held login's five seconds do not pass), then the window's step.
+  ASSERT_TRUE(RunUntil([&] { return ClientEnvCL::Instance().randomCode == "R4nd"; }, false));
+  EXPECT_TRUE(LoginRequests().empty());
+  Step();
+  ASSERT_TRUE(RunUntil([&] { return LoginRequests().size() == 1; }));
+  EXPECT_EQ(LoginRequests()[0], ExpectedRequest());
+  ASSERT_TRUE(RunUntil([&] { return login->IsDoorOpening(); }));
+}
+
 TEST_F(LoginRoad, OneRequestCarriesTheProofAndAWrongPasswordGetsANewSession) {
   // Connection 0 is the area's probe; the session is 1, the new one 2
   // with a new code.

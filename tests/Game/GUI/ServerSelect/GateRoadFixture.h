@@ -75,9 +75,9 @@ protected:
   }
 
   // From the server selection's area button (area "A" on the gate) to the
-  // login window with the gate's code "R4nd" in hand; null when it did not
-  // come.
-  ::LoginGUI* ToTheLoginWindow() {
+  // login window with the gate's code "R4nd" in hand (unless `withCode` is
+  // false); null when it did not come.
+  ::LoginGUI* ToTheLoginWindow(bool withCode = true) {
     ServerList({Entry("A")});
     GUIFormManager* forms = GUIFormManager::GetInstance();
     forms->ShowServerSelect();
@@ -88,7 +88,9 @@ protected:
     button->SetImageID(0); // no canvas: a button without a picture takes its points
     button->SetSizeM(128, 32);
     screen->OnSelectServer(EventDataD(button, 0, 5, 5));
-    if (!RunUntil([&] { return forms->GetLoginGUI() != nullptr && ClientEnvCL::Instance().randomCode == "R4nd"; }))
+    if (!RunUntil([&] {
+          return forms->GetLoginGUI() != nullptr && (!withCode || ClientEnvCL::Instance().randomCode == "R4nd");
+        }))
       return nullptr;
     return forms->GetLoginGUI();
   }
