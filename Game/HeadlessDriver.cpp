@@ -155,9 +155,10 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "shot",   "open",       "quit",      "cast",       "click-cell", "click-role", "scene",      "walk-cell",
       "bag",    "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web", "close-web",
       "settle", "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",     "hurt",
-      "fading", "left",       "fallen",    "clock",      "bag-cell"};
+      "fading", "left",       "fallen",    "clock",      "bag-cell",   "frames"};
   lines_.clear();
   next_ = 0;
+  waiting_ = false; // a line that failed was left waiting
   std::stringstream in(script);
   std::string text;
   int number = 0;
@@ -502,6 +503,26 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     if (line.words.size() != 1 || !ReadNumber(line.words[0], n) || n < 0)
       return Fail(line, "expected MS");
     return WaitedMs() >= uint32_t(n) ? Outcome::Done : Outcome::Wait;
+  }
+  if (verb == "frames") {
+    // So many of the game's own frames (its timers fire at most once a
+    // frame): what moves a tick at a time has moved, however slowly the
+    // machine runs.
+    uint32_t limit = kFrameWaitMs;
+    int64_t ms = 0;
+    if (line.words.empty() || line.words.size() > 2 || !ReadNumber(line.words[0], n) || n < 0 ||
+        (line.words.size() == 2 && (!ReadNumber(line.words[1], ms) || ms < 0)))
+      return Fail(line, "expected N [MS]");
+    if (line.words.size() == 2)
+      limit = uint32_t(ms);
+    const uint32_t frame = GameMain::GetInstance()->GetFrameCount();
+    if (!waiting_)
+      framesFrom_ = frame;
+    if (frame - framesFrom_ >= uint64_t(n))
+      return Outcome::Done;
+    if (WaitedMs() >= limit)
+      return Fail(line, std::to_string(frame - framesFrom_) + " frames passed");
+    return Outcome::Wait;
   }
   if (verb == "move") {
     int64_t y = 0;

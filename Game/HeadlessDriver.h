@@ -35,6 +35,9 @@
 //                           no shown window fades in or out, it stays so for
 //                           30 frames and the draw thread drew two frames
 //                           meanwhile
+//   frames N [MS]           wait until the game ran N frames of its own
+//                           (its window timers fire at most once a frame),
+//                           up to MS (60000)
 //   windows                 one line per window of the tree:
 //                           window PATH x y w h visible "text" [checked]
 //                           ("checked" ends a checked box's line)
@@ -222,6 +225,7 @@ private:
   uint32_t longestPause_ = 0;
   // "webshot": 1 saved, 2 failed.
   std::shared_ptr<std::atomic<int>> webShot_;
+  uint32_t framesFrom_ = 0;         // frames: the game's frame when the line began
   uint32_t settleFrame_ = 0;        // settle: the frame the loads were last seen busy
   uint32_t settleDrawn_ = 0;        // and the draw thread's frame count then
   uint32_t pointerFrame_ = 0;       // PointerOnto: the frame of the move, then of its arrival

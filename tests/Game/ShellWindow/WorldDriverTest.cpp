@@ -2,7 +2,7 @@
 // shell folder's world, the entry's messages handed to the game's router as
 // the session would, then the scene line, a click on a map cell, one on a
 // role that is not there, the waits for a monster's damage number, its
-// death, its fade and its leaving, and those for a bag cell.
+// death, its fade and its leaving, those for a bag cell and for frames.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "Game/CPlayerSelfCL.h"
 #include "Game/Data/Stores/QuestData.h"
 #include "Game/GUIFormManager.h"
+#include "Game/GameMain.h"
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolFrame.h"
 #include "Game/GameToServer/ProtocolRouter.h"
@@ -137,6 +138,20 @@ TEST_F(WorldDriverTest, TheSceneLineTellsWhatStandsThereAndACellClickLandsOnTheC
   EXPECT_EQ(Play("fading " + wolf + " 60000\n"), HeadlessDriver::Status::Failed);
   EXPECT_EQ(printed.back(), "line 1 failed: role " + wolf + " has left the scene");
   RoleNameMap::Instance().Clear();
+
+  // "frames" waits for the game's own frames, and says how many passed
+  // when they did not come in time.
+  GameMain* game = GameMain::GetInstance();
+  const uint32_t before = game->GetFrameCount();
+  EXPECT_EQ(Play("frames 5\n"), HeadlessDriver::Status::Finished);
+  EXPECT_GE(game->GetFrameCount() - before, 5u);
+  EXPECT_EQ(Play("frames 4000000000 200\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back().rfind("line 1 failed: ", 0), 0u);
+  EXPECT_NE(printed.back().find(" frames passed"), std::string::npos) << printed.back();
+  for (const char* wrong : {"frames\n", "frames -1\n", "frames 5 x\n", "frames 5 10 15\n"}) {
+    EXPECT_EQ(Play(wrong), HeadlessDriver::Status::Failed) << wrong;
+    EXPECT_EQ(printed.back(), "line 1 failed: expected N [MS]") << wrong;
+  }
 }
 
 } // namespace

@@ -109,11 +109,12 @@ TEST_F(HudNoticesPixels, ChatLayoutsAnnouncementStripAndProgress) {
                                   "windows\n"
                                   "shot Announcement\n"
                                   // The strip's text enters from its right end
-                                  // a pixel a timer tick; a loaded machine runs
-                                  // few ticks in the first second.
-                                  "wait 1500\n"
+                                  // a pixel a timer tick, and its timer fires at
+                                  // most once a frame: counted in frames, not
+                                  // seconds, which a loaded machine runs few of.
+                                  "frames 60\n"
                                   "shot Strip1\n"
-                                  "wait 1500\n"
+                                  "frames 60\n"
                                   "shot Strip2\n"
                                   // The announcement over, the chat panel clear of it.
                                   "gone GameMainInterface\\AnnPlayWnd 60000\n"
