@@ -158,7 +158,6 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "fading", "left",       "fallen",    "clock",      "bag-cell",   "frames"};
   lines_.clear();
   next_ = 0;
-  waiting_ = false; // a line that failed was left waiting
   std::stringstream in(script);
   std::string text;
   int number = 0;
@@ -312,20 +311,20 @@ HeadlessDriver::Status HeadlessDriver::Step(Wnd::MainWindow& window) {
     }
   }
   while (next_ < lines_.size()) {
-    const Line& line = lines_[next_];
-    switch (Run(line, window)) {
-    case Outcome::Done:
-      waiting_ = false;
-      longestPause_ = 0;
-      ++next_;
-      break;
-    case Outcome::Wait: return Status::Running;
-    case Outcome::Quit: ++next_; return Status::Quit;
-    case Outcome::Fail:
+    const Outcome outcome = Run(lines_[next_], window);
+    if (outcome == Outcome::Wait)
+      return Status::Running;
+    // The line has ended, however: the next one starts a wait of its own.
+    waiting_ = false;
+    longestPause_ = 0;
+    if (outcome == Outcome::Fail) {
       Print(failure_);
       GameMain::GetInstance()->HoldClock(false);
       return Status::Failed;
     }
+    ++next_;
+    if (outcome == Outcome::Quit)
+      return Status::Quit;
   }
   // A script that held the clock and ended leaves the game running on.
   GameMain::GetInstance()->HoldClock(false);

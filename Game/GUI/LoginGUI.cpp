@@ -165,7 +165,7 @@ void LoginGUI::Login() {
     WipeString(password);
     if (empty) {
       OpenLoginBox("密码不能为空", MessageBoxCL::kOkOnly, true);
-    } else if (env.randomCode.empty() && !codeWaitOver_) {
+    } else if (env.randomCode.empty() && !CodeWaitOver()) {
       // Confirmed before this connection's code came: a proof without it
       // would be refused as a wrong password. The login goes when it comes.
       if (!heldForCode_) {
@@ -192,6 +192,8 @@ void LoginGUI::Login() {
   StoreLoginName();
   RD_CATCH("LoginGUI::Login")
 }
+
+bool LoginGUI::CodeWaitOver() const { return heldForCode_ && GetLogicClock() - heldSince_ >= kCodeWaitMs; }
 
 void LoginGUI::MakePasswordDigest() {
   RD_TRY
@@ -424,12 +426,8 @@ void LoginGUI::UpDatedataM() {
     flameInterval_ = flameCounter_ == 24 ? 3000 : 100;
     flameLast_ = now;
   }
-  if (heldForCode_) {
-    codeWaitOver_ = now - heldSince_ >= kCodeWaitMs;
-    if (!ClientEnvCL::Instance().randomCode.empty() || codeWaitOver_)
-      Login();
-    codeWaitOver_ = false;
-  }
+  if (heldForCode_ && (!ClientEnvCL::Instance().randomCode.empty() || CodeWaitOver()))
+    Login();
   if (RDWndBaseCL* confirm = TryFindChildM("Confirm")) {
     const bool waiting = ClientEnvCL::Instance().loginCounter > 0 || heldForCode_;
     if (waiting && confirm->IsEnableM())

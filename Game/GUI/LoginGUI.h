@@ -85,10 +85,11 @@ private:
   RDWnd2DEditCL* Edit(const char* name);
   // The account as sent: the name edit's text, A-Z lowered.
   std::string AccountName();
+  // A held login has waited its time for the gate's code: it goes without.
+  bool CodeWaitOver() const;
 
   std::array<uint8_t, 16> proof_{};
-  bool heldForCode_ = false;  // a login waits for the gate's code
-  bool codeWaitOver_ = false; // while the held login goes without one
+  bool heldForCode_ = false; // a login waits for the gate's code
   uint32_t heldSince_ = 0;
   bool doorOpening_ = false;
   uint32_t doorStart_ = 0;

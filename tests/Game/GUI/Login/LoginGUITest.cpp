@@ -52,6 +52,11 @@ protected:
     return GUIFormManager::GetInstance()->GetLoginGUI();
   }
   static RDWnd2DEditCL* Edit(::LoginGUI* login, const char* name) { return Child<RDWnd2DEditCL>(login, name); }
+  // The account "UserA" and its password "pass1" in the edits.
+  static void TypeUserA(::LoginGUI* login) {
+    Edit(login, "LoginName")->SetTextM("UserA");
+    Edit(login, "LoginPassWord")->SetTextM("pass1");
+  }
   static void CloseBoxes() {
     for (RDWndBaseCL* wnd : Desktop()->GetChildListM())
       if (auto* box = dynamic_cast<::MessageBoxCL*>(wnd))
@@ -63,8 +68,7 @@ protected:
 TEST_F(LoginGUI, TheProofIsTheDigestOfTheAccountsDigestAndTheRandomCode) {
   ::LoginGUI* login = Open();
   ASSERT_NE(login, nullptr);
-  Edit(login, "LoginName")->SetTextM("UserA");
-  Edit(login, "LoginPassWord")->SetTextM("pass1");
+  TypeUserA(login);
   struct Case {
     const char* code;
     const char* proof;
@@ -111,8 +115,7 @@ TEST_F(LoginGUI, EmptyInputsSendNothingAndSayWhy) {
 TEST_F(LoginGUI, OneRequestAtATimeEvenAfterAnswersNobodyAskedFor) {
   ::LoginGUI* login = Open();
   ASSERT_NE(login, nullptr);
-  Edit(login, "LoginName")->SetTextM("UserA");
-  Edit(login, "LoginPassWord")->SetTextM("pass1");
+  TypeUserA(login);
   ClientEnvCL& env = ClientEnvCL::Instance();
   env.randomCode = "R4nd";
   // Three unsolicited answers lowered the count below 0.
@@ -132,8 +135,7 @@ TEST_F(LoginGUI, OneRequestAtATimeEvenAfterAnswersNobodyAskedFor) {
 TEST_F(LoginGUI, ALoginConfirmedBeforeTheGatesCodeGoesWhenItComes) {
   ::LoginGUI* login = Open();
   ASSERT_NE(login, nullptr);
-  Edit(login, "LoginName")->SetTextM("UserA");
-  Edit(login, "LoginPassWord")->SetTextM("pass1");
+  TypeUserA(login);
   ClientEnvCL& env = ClientEnvCL::Instance();
   SetLogicClock(10000);
   // Enter twice and "Confirm" before the code: held, one request.
@@ -172,8 +174,7 @@ TEST_F(LoginGUI, TheNameIsRememberedAsTypedOnlyWhileTicked) {
   {
     ::LoginGUI* login = Open();
     ASSERT_NE(login, nullptr);
-    Edit(login, "LoginName")->SetTextM("UserA");
-    Edit(login, "LoginPassWord")->SetTextM("pass1");
+    TypeUserA(login);
     Child<RDWnd2DCheckCL>(login, "SaveLoginName")->SetCheckM(1);
     login->Login();
     const GameStartSetting* start = CGameSettingMgr::Instance()->GetStartSetting();
@@ -244,8 +245,7 @@ TEST_F(LoginGUI, TheDoorOpensForASecondAndTheWindowGoesAfterTwo) {
     EXPECT_FALSE(Child(login, hidden)->IsVisibleM()) << hidden;
   EXPECT_FALSE(Edit(login, "LoginPassWord")->IsEnableM());
   // The accepted account is not sent again by Enter.
-  Edit(login, "LoginName")->SetTextM("UserA");
-  Edit(login, "LoginPassWord")->SetTextM("pass1");
+  TypeUserA(login);
   login->OnKeyDownM(Wnd::kVkReturn, 0);
   EXPECT_EQ(ClientEnvCL::Instance().loginCounter, 0);
   struct Step {
@@ -285,8 +285,7 @@ TEST_F(LoginGUI, TheRegisterPageBlocksTheScreenUntilItsBoxCloses) {
   ASSERT_NE(blocker, nullptr);
   EXPECT_EQ(Manager()->GetPopUpDialogList(), std::vector<RDWndBaseCL*>{blocker});
   // Enter starts nothing while it is up.
-  Edit(login, "LoginName")->SetTextM("UserA");
-  Edit(login, "LoginPassWord")->SetTextM("pass1");
+  TypeUserA(login);
   EXPECT_FALSE(login->OnKeyDownM(Wnd::kVkReturn, 0));
   EXPECT_EQ(ClientEnvCL::Instance().loginCounter, 0);
   // An option naming anything but the registered token calls nothing.
