@@ -181,6 +181,22 @@ public:
   static void SetShaderKindGetter(ShaderKindGetter getter) noexcept;
   CommandBufferManager* GetCommandBufferManager() noexcept { return manager_.get(); }
   void SetTargetMode(bool on) noexcept;
+  // Records into the render-target buffer for its life, leaving target
+  // mode also when a drawing throws; the frame's pending sprites are
+  // flushed first, so that none of them lands in the target's buffer.
+  class TargetScope {
+  public:
+    explicit TargetScope(DXCanvas& canvas) : canvas_(canvas) {
+      canvas_.SpriteFlush();
+      canvas_.SetTargetMode(true);
+    }
+    ~TargetScope() { canvas_.SetTargetMode(false); }
+    TargetScope(const TargetScope&) = delete;
+    TargetScope& operator=(const TargetScope&) = delete;
+
+  private:
+    DXCanvas& canvas_;
+  };
   // An image of this canvas wrote a drawing record (the game-side images):
   // the next SpriteFlush is due.
   void CountDraw() noexcept { ++drawCount_; }

@@ -427,16 +427,13 @@ void RDWnd2DBaseCL::UpDatedataM() {
     return;
   if (!bkImage_ || bkResized_ != 0 || !bkImage_->IsCreated()) {
     bkResized_ = 0;
-    canvas->SetTargetMode(true);
+    DXCanvas::TargetScope target(*canvas);
     CreateBkBuffer();
     DrawIntoBkImage(canvas);
-    canvas->SetTargetMode(false);
   }
   if ((bkImage_ && bkImage_->GetTexture() && bkDirty_ != 0) || showEffect_ != 0) {
-    canvas->SpriteFlush();
-    canvas->SetTargetMode(true);
+    DXCanvas::TargetScope target(*canvas);
     DrawIntoBkImage(canvas);
-    canvas->SetTargetMode(false);
     bkDirty_ = 0;
   }
   RD_CATCH("RDWnd2DBaseCL::UpDatedataM")

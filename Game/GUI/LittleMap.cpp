@@ -303,10 +303,8 @@ void LittleMap::Redraw() {
   // always replays (the newest of it): recorded into the frame, it was lost
   // with every frame the draw thread dropped or skipped, and a lagging or
   // inactive game showed the map blank.
-  canvas->SpriteFlush();
-  canvas->SetTargetMode(true);
+  DXCanvas::TargetScope target(*canvas);
   DrawImage(canvas, image);
-  canvas->SetTargetMode(false);
 }
 
 void LittleMap::DrawImage(DXCanvas* canvas, RenderTargetImage* image) {

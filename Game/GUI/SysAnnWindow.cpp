@@ -28,7 +28,7 @@ void SysAnnWindow::AddNotice(const std::string& text, uint8_t passes) {
 RenderTargetImage* SysAnnWindow::Image() {
   if (!strip_)
     if (auto* canvas = dynamic_cast<DXCanvas*>(RDGetUICanvas())) {
-      strip_ = std::make_unique<RenderTargetImage>();
+      strip_ = std::make_unique<RenderTargetImage>(1);
       strip_->Create(canvas, kStripWidth, kStripHeight, 1);
       SetHoldsCanvasImages(true);
     }
@@ -37,15 +37,27 @@ RenderTargetImage* SysAnnWindow::Image() {
 
 void SysAnnWindow::ReleaseCanvasImagesM() { strip_.reset(); }
 
+// The strip is drawn into a buffer of its own, of which the draw thread
+// always replays the newest: recorded into the frame, each step was lost
+// with every frame a lagging draw thread dropped, and the strip stood
+// still for as long as that went on.
 void SysAnnWindow::ClearStrip() {
-  if (RenderTargetImage* image = Image(); image != nullptr && image->BeginRender(nullptr, 0))
+  auto* canvas = dynamic_cast<DXCanvas*>(RDGetUICanvas());
+  RenderTargetImage* image = Image();
+  if (canvas == nullptr || image == nullptr)
+    return;
+  DXCanvas::TargetScope target(*canvas);
+  if (image->BeginRender(nullptr, 0))
     image->EndRender();
 }
 
 void SysAnnWindow::DrawStrip() {
   auto* canvas = dynamic_cast<DXCanvas*>(RDGetUICanvas());
   RenderTargetImage* image = Image();
-  if (canvas == nullptr || image == nullptr || !image->BeginRender(nullptr, 0))
+  if (canvas == nullptr || image == nullptr)
+    return;
+  DXCanvas::TargetScope target(*canvas);
+  if (!image->BeginRender(nullptr, 0))
     return;
   int32_t ox = 0, oy = 0;
   canvas->GetOrigin(&ox, &oy);

@@ -1,7 +1,12 @@
 // The animated button, the notice strip, the progress window and the
 // play-time notice.
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "Core/Canvas/CommandBufferManager.h"
+#include "Core/Shader/RenderTargetImage.h"
 #include "GUI/src/RDWnd2DAniButtonCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "Game/GUI/Announce/AnnounceFixture.h"
@@ -88,6 +93,50 @@ TEST_F(SysAnnWindowTest, NoticesScrollTheirPassesThenTheNextStarts) {
   EXPECT_EQ(strip->GetQueuedCount(), 0u);
   strip->OnTimer(SysAnnWindow::kTimerId);
   EXPECT_FALSE(strip->IsShowing());
+}
+
+// Each step goes to the strip's own buffer, which the draw thread replays
+// whatever frames it drops on a busy machine; none of it is in the frame.
+TEST_F(SysAnnWindowTest, EachStepIsDrawnIntoTheStripsOwnBuffer) {
+  SysAnnWindow* strip = Strip();
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(strip->GetStripImage(), nullptr);
+  const uint32_t id = strip->GetStripImage()->GetId();
+  CommandBufferManager* manager = canvas->GetCommandBufferManager();
+  const auto takeTargets = [manager, id] {
+    std::vector<Record> drawn;
+    while (CommandBuffer* target = manager->PopTarget()) {
+      if (target->target == id)
+        for (Record& r : RecordsOf(*target))
+          drawn.push_back(std::move(r));
+      manager->ReturnTarget(target);
+    }
+    return drawn;
+  };
+  takeTargets();
+  manager->CurrentBuffer()->Reset();
+  strip->AddNotice("abcd", 1);
+  for (int step = 0; step < 3; ++step) {
+    strip->OnTimer(SysAnnWindow::kTimerId);
+    const std::vector<Record> drawn = takeTargets();
+    ASSERT_FALSE(drawn.empty()) << step;
+    EXPECT_EQ(drawn.front().op, uint32_t(kOpBeginTarget));
+    EXPECT_NE(std::find_if(drawn.begin(), drawn.end(), [](const Record& r) { return r.op == kOpDrawText; }),
+              drawn.end());
+  }
+  EXPECT_FALSE(manager->TargetMode());
+  for (const Record& r : RecordsOf(*manager->CurrentBuffer()))
+    EXPECT_NE(r.op, uint32_t(kOpBeginTarget));
+  // Its end clears the strip in its own buffer too.
+  for (int i = 0; i < 10000 && strip->GetQueuedCount() != 0; ++i)
+    strip->OnTimer(SysAnnWindow::kTimerId);
+  ASSERT_EQ(strip->GetQueuedCount(), 0u);
+  takeTargets();
+  strip->OnTimer(SysAnnWindow::kTimerId);
+  EXPECT_FALSE(strip->IsShowing());
+  const std::vector<Record> cleared = takeTargets();
+  ASSERT_FALSE(cleared.empty());
+  EXPECT_EQ(cleared.front().op, uint32_t(kOpBeginTarget));
 }
 
 TEST_F(SysAnnWindowTest, GlobalNoticeReachesTheStripWithItsPassCount) {

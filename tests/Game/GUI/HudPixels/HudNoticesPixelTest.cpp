@@ -62,7 +62,8 @@ int32_t LeftmostRed(const Picture& picture, const Area& area) {
 
 // The gate: the login, the role list with "Hero" (101), the town entered;
 // at the driver's first chat line the HUD's records, at its second the
-// progress; the connection then stays until the program quits.
+// strip's notice and then the progress (so that the notice is in when the
+// progress shows); the connection then stays until the program quits.
 constexpr const char* kGateScript =
     "send 1:12 f1=4 f2=x52346e64\n"
     "---\n"
@@ -79,8 +80,8 @@ constexpr const char* kGateScript =
     "send 2:3 f1=4 f2.f1=\"Crier\" f2.f2=\"wolves at the north gate, wolves at the north gate\"\n"
     "send 2:63 f1=\"Horn\" f2=\"market day tomorrow, market day tomorrow\"\n"
     "send 7:23 f1=\"Welcome\" f2=\"The meadow is open to Hero.\" f3=10000\n"
-    "send 7:9 f1=0 f2=0 f3=2 f4=\"Wolves roam the meadow: travel in pairs.\"\n"
     "expect 2:2 600000\n"
+    "send 7:9 f1=0 f2=0 f3=2 f4=\"Wolves roam the meadow: travel in pairs.\"\n"
     "send 3:153 f1=101 f2=\"Packing\" f3=4000\n"
     "expect 2:2 600000\n";
 
@@ -106,16 +107,13 @@ TEST_F(HudNoticesPixels, ChatLayoutsAnnouncementStripAndProgress) {
                                   "send 2:2 f1=1 f2=\"go\"\n"
                                   "expect GameMainInterface\\AnnPlayWnd\\TitleEdit 30000\n"
                                   "wait 500\n"
+                                  // The title shows for the record's ten
+                                  // seconds: a draw thread lagging on a busy
+                                  // machine must not draw the shot after them.
+                                  "clock hold\n"
                                   "windows\n"
                                   "shot Announcement\n"
-                                  // The strip's text enters from its right end
-                                  // a pixel a timer tick, and its timer fires at
-                                  // most once a frame: counted in frames, not
-                                  // seconds, which a loaded machine runs few of.
-                                  "frames 60\n"
-                                  "shot Strip1\n"
-                                  "frames 60\n"
-                                  "shot Strip2\n"
+                                  "clock run\n"
                                   // The announcement over, the chat panel clear of it.
                                   "gone GameMainInterface\\AnnPlayWnd 60000\n"
                                   "wait 500\n"
@@ -129,10 +127,31 @@ TEST_F(HudNoticesPixels, ChatLayoutsAnnouncementStripAndProgress) {
                                   "send 2:2 f1=1 f2=\"go\"\n"
                                   "expect ProgressBar 10000\n"
                                   "wait 500\n"
+                                  "clock hold\n"
                                   "windows\n"
                                   "shot Progress1\n"
+                                  "clock run\n"
                                   "wait 1500\n"
+                                  "clock hold\n"
                                   "shot Progress2\n"
+                                  "clock run\n"
+                                  // The strip's notice came just before the
+                                  // progress. Its text enters from the right
+                                  // end a pixel a 30 ms tick, at most one a
+                                  // frame: two seconds and 60 frames are 60
+                                  // ticks or more at any pace of the machine
+                                  // and 130 at most, a second and 60 frames
+                                  // 30 or more; the held clock keeps it still
+                                  // for each picture (and for the progress').
+                                  "frames 60\n"
+                                  "clock hold\n"
+                                  "shot Strip1\n"
+                                  "clock run\n"
+                                  "wait 1000\n"
+                                  "frames 60\n"
+                                  "clock hold\n"
+                                  "shot Strip2\n"
+                                  "clock run\n"
                                   "quit\n",
                               300000);
   ASSERT_TRUE(ended_);
