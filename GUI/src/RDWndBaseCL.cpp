@@ -14,6 +14,15 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 
+namespace {
+
+// Counts the windows destroyed so far. A walk that finds it unchanged after
+// a call knows that no window went, itself included, without asking the
+// handle registry.
+uint32_t g_windowsDestroyed = 0;
+
+} // namespace
+
 RDWndBaseCL::RDWndBaseCL(const std::string& name, RDWndBaseCL* parent, uint32_t style)
     : style_(style), parent_(parent), name_(name), handle_(HandleKind::Window, this) {
   RD_TRY
@@ -41,6 +50,7 @@ void RDWndBaseCL::JoinParent() {
 
 RDWndBaseCL::~RDWndBaseCL() {
   destroying_ = true;
+  ++g_windowsDestroyed;
   handle_.Reset(); // scripts holding the number find nothing from now on
   if (RDUIManagerCL* manager = RDGetUIManager())
     manager->ForgetWindowM(this);
@@ -272,7 +282,13 @@ void RDWndBaseCL::Release() {
   RD_CATCH("RDWndBaseCL::Release")
 }
 
-bool RDWndBaseCL::GetAndClearUpdateFlagM() { return std::exchange(updateFlag_, false); }
+bool RDWndBaseCL::GetAndClearUpdateFlagM() {
+  // Asked of every child on every walk: a clear flag is not written again.
+  if (!updateFlag_)
+    return false;
+  updateFlag_ = false;
+  return true;
+}
 
 void RDWndBaseCL::RegistScriptEvent(int32_t id, const std::string& function) {
   RD_TRY
@@ -363,8 +379,9 @@ void RDWndBaseCL::UpDatedataM() {
       return;
     }
     if (child != desktop) {
+      const uint32_t destroyed = g_windowsDestroyed;
       child->UpDatedataM();
-      if (!StillAlive(self, this))
+      if (g_windowsDestroyed != destroyed && !StillAlive(self, this))
         return;
     }
     ++i;
