@@ -50,7 +50,8 @@ public:
   bool PtInWindowM(int32_t x, int32_t y) override;
 
   // Shows the entry (buff id, stack count, duration in s, start on the
-  // logic clock in ms); an id the Buff table lacks changes nothing.
+  // logic clock in ms: words 0 to 3, the only ones read, so an owner may
+  // compare those alone); an id the Buff table lacks changes nothing.
   void SetBuff(const RoleBuffEntry& entry);
   // The same with the entry's Buff row looked up already (null: nothing
   // changes).

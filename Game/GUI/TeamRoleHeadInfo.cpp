@@ -45,15 +45,50 @@ std::string_view TeamRoleName(RoleCL& role, const CPlayer* player) {
   return std::string_view(name, strnlen(name, sizeof property->GetProp().name));
 }
 
-// A name is a few bytes: compared here rather than through a library call
-// every frame.
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
+// A name is a few bytes, compared every frame: eight bytes at a time
+// (the last word overlapping the one before), without a library call.
+uint64_t TeamNameWord8(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+uint32_t TeamNameWord4(const char* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+bool TeamSameText(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size())
     return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i])
-      return false;
-  return true;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {
+    uint64_t differs = TeamNameWord8(p + n - 8) ^ TeamNameWord8(q + n - 8);
+    for (size_t i = 0; i + 8 < n; i += 8)
+      differs |= TeamNameWord8(p + i) ^ TeamNameWord8(q + i);
+    return differs == 0;
+  }
+  if (n >= 4)
+    return ((TeamNameWord4(p) ^ TeamNameWord4(q)) | (TeamNameWord4(p + n - 4) ^ TeamNameWord4(q + n - 4))) == 0;
+  uint32_t differs = 0;
+  for (size_t i = 0; i < n; ++i)
+    differs |= uint32_t(uint8_t(p[i]) ^ uint8_t(q[i]));
+  return differs == 0;
+}
+
+// The team store and the table manager live as long as the process: their
+// addresses are asked once, not by every portrait on every frame.
+CTeamDataMgr* TeamRecords() {
+  static CTeamDataMgr* const team = CTeamDataMgr::GetInstance();
+  return team;
+}
+
+CDBManager* TeamTables() {
+  static CDBManager* const tables = CDBManager::Instance();
+  return tables;
 }
 
 uint32_t MemberFace(uint32_t portrait, int32_t sex) {
@@ -157,18 +192,34 @@ BuffInfo* TeamRoleHeadInfo::GetBuffIcon(int32_t index) const {
   return icon != nullptr && RDWndBaseCL::FromHandle(iconHandles_[index]) == icon && icon->IsAliveM() ? icon : nullptr;
 }
 
-bool TeamRoleHeadInfo::IconsCurrent(const RoleCL& role) const {
+inline TeamRoleHeadInfo::ShownBuff TeamRoleHeadInfo::ShownOf(const RoleBuffEntry& entry) {
+  static_assert(sizeof entry.words >= 4 * sizeof(uint32_t));
+  ShownBuff shown;
+  std::memcpy(&shown.idAndStack, &entry.words[0], sizeof shown.idAndStack);
+  std::memcpy(&shown.durationAndStart, &entry.words[2], sizeof shown.durationAndStart);
+  return shown;
+}
+
+inline bool TeamRoleHeadInfo::IconsCurrent(const RoleCL& role) const {
   // A change below the portrait (an icon closed or added by anyone) clears
   // its quiet mark: the pass then looks at every icon again.
-  if (!IsFrameQuiet() || CDBManager::Instance()->GetBuffTable() != seenBuffTable_)
+  if (!IsFrameQuiet() || TeamTables()->GetBuffTable() != seenBuffTable_)
     return false;
   const std::vector<RoleBuffEntry>& buffs = role.GetBuffList();
-  if (buffs.size() != seenBuffs_.size())
+  const size_t count = buffs.size();
+  if (count != seenBuffs_.size())
     return false;
-  // Entry by entry: a fixed-size compare the compiler does inline.
-  for (size_t i = 0; i < buffs.size(); ++i)
-    if (std::memcmp(&buffs[i], &seenBuffs_[i], sizeof(RoleBuffEntry)) != 0)
-      return false;
+  // In place, two words at a time: the differences of every entry are
+  // gathered and tested once.
+  const RoleBuffEntry* entry = buffs.data();
+  const ShownBuff* shown = seenBuffs_.data();
+  uint64_t differs = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const ShownBuff current = ShownOf(entry[i]);
+    differs |= (current.idAndStack ^ shown[i].idAndStack) | (current.durationAndStart ^ shown[i].durationAndStart);
+  }
+  if (differs != 0)
+    return false;
   const uint32_t now = GetLogicClock();
   if (int32_t(now - iconsAt_) < 0)
     return false; // the clock went back: the times left are longer
@@ -181,7 +232,7 @@ void TeamRoleHeadInfo::UpdateIcons(const RoleCL& role) {
     if (icons_[i] != nullptr)
       icons_[i]->SetInUse(0);
   }
-  const DBTable* buffs = CDBManager::Instance()->GetBuffTable();
+  const DBTable* buffs = TeamTables()->GetBuffTable();
   int32_t used = 0;
   for (const RoleBuffEntry& entry : role.GetBuffList()) {
     if (buffs == nullptr || used >= kMaxBuffIcons)
@@ -219,7 +270,10 @@ void TeamRoleHeadInfo::UpdateIcons(const RoleCL& role) {
     icons_[i] = nullptr;
     iconHandles_[i] = 0;
   }
-  seenBuffs_ = role.GetBuffList(); // allocates only when the list grew
+  const std::vector<RoleBuffEntry>& list = role.GetBuffList();
+  seenBuffs_.resize(list.size()); // allocates only when the list grew
+  for (size_t i = 0; i < list.size(); ++i)
+    seenBuffs_[i] = ShownOf(list[i]);
   seenBuffTable_ = buffs;
   const uint32_t now = GetLogicClock();
   iconsAt_ = now;
@@ -262,10 +316,10 @@ void TeamRoleHeadInfo::ShowTexts(std::string_view name, int32_t level, uint32_t 
     face_->SetImageID(face);
 }
 
-TeamMemberEntry* TeamRoleHeadInfo::MemberRecord() {
-  const CTeamDataMgr* team = CTeamDataMgr::GetInstance();
+inline TeamMemberEntry* TeamRoleHeadInfo::MemberRecord() {
+  CTeamDataMgr* team = TeamRecords();
   if (!hasRecord_ || recordId_ != memberId || recordRevision_ != team->MembersRevision()) {
-    record_ = CTeamDataMgr::GetInstance()->FindMemberByGUID(memberId);
+    record_ = team->FindMemberByGUID(memberId);
     recordId_ = memberId;
     recordRevision_ = team->MembersRevision();
     hasRecord_ = true;
@@ -299,11 +353,13 @@ void TeamRoleHeadInfo::UpDatedataM() {
     const int32_t level = prop.attributes[kTeamAttrLevel];
     const uint32_t avatar = r.HasAvatarBuff() ? uint32_t(r.GetAvatarBuffID()) + 1u : 0u;
     if (fresh || avatar != seen_.avatar || prop.headPortrait != seen_.headPortrait || prop.sex != seen_.sex ||
-        level != seen_.level || !SameText(TeamRoleName(r, seenPlayer_), seenName_)) {
+        level != seen_.level || !TeamSameText(TeamRoleName(r, seenPlayer_), seenName_)) {
       hold = RDSmartPtr<RoleCL>(role);
       ShowRole(r, prop);
     }
-    if (TeamMemberEntry* record = MemberRecord())
+    // Written only when it differs: the record's line stays clean on the
+    // frames that change nothing.
+    if (TeamMemberEntry* record = MemberRecord(); record != nullptr && record->info.level != uint32_t(level))
       record->info.level = uint32_t(level);
     if (hp_ != nullptr && prop.maxHealth != 0 && (prop.health != shownHp_ || prop.maxHealth != shownMaxHp_)) {
       shownHp_ = prop.health;

@@ -77,14 +77,26 @@ private:
     int32_t level = 0;
   };
 
+  // What an icon is made from of a buff entry: its id, stack count,
+  // duration and start (words 0 to 3). The rest of an entry changes no
+  // icon, so only this is kept and compared.
+  struct ShownBuff {
+    uint64_t idAndStack = 0;
+    uint64_t durationAndStart = 0;
+  };
+
+  // The library is built position-independent, where the compiler calls
+  // rather than inlines a function that another module might replace: the
+  // per-frame helpers are inline, defined beside their one caller.
+  inline static ShownBuff ShownOf(const RoleBuffEntry& entry);
   TeamHeadImage* ReplaceImage(const char* name);
   void UpdateIcons(const RoleCL& role);
-  bool IconsCurrent(const RoleCL& role) const;
+  inline bool IconsCurrent(const RoleCL& role) const;
   void ShowRole(RoleCL& role, const SRoleProp& prop);
   void ShowTexts(std::string_view name, int32_t level, uint32_t face);
   // The member's team record, looked up again only when the team store's
   // map changed.
-  TeamMemberEntry* MemberRecord();
+  inline TeamMemberEntry* MemberRecord();
 
   // Read every frame, so kept together after memberId. The role in sight
   // last frame (compared by address, kind and id, never dereferenced
@@ -108,7 +120,7 @@ private:
   uint32_t recordRevision_ = 0;
   bool hasRecord_ = false;
   std::string seenName_; // the role's own name the texts were made from
-  std::vector<RoleBuffEntry> seenBuffs_;
+  std::vector<ShownBuff> seenBuffs_;
 
   int32_t shownLevel_ = INT32_MIN;
   std::string shownName_; // the name control's text

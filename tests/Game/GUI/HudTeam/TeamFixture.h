@@ -29,6 +29,7 @@ inline const char* const kTeamBuffRows = R"([
   {"Id": 4, "Icon": 1991000788, "TimeLimit": 1, "Stack": 1, "ClientShow": 1},
   {"Id": 5, "Icon": 1991000788, "TimeLimit": 1, "Stack": 1, "ClientShow": 1},
   {"Id": 6, "Icon": 1991000788, "TimeLimit": 1, "Stack": 1, "ClientShow": 1},
+  {"Id": 7, "Icon": 1991000788, "TimeLimit": 1, "Stack": 5, "ClientShow": 1},
   {"Id": 20, "Icon": 1991000788, "TimeLimit": 1, "Stack": 1, "ClientShow": 0},
   {"Id": 40, "Icon": 1991000788, "TimeLimit": 0, "Stack": 1, "ClientShow": 0, "Avatar": 7},
   {"Id": 41, "Icon": 1991000788, "TimeLimit": 0, "Stack": 1, "ClientShow": 0, "Avatar": 9},

@@ -180,6 +180,56 @@ TEST_F(TeamPanelTest, ASettledPortraitFollowsEachChangeAtTheNextFrame) {
   EXPECT_TRUE(iconIds().empty());
 }
 
+TEST_F(TeamPanelTest, ASettledPortraitFollowsEachWordOfABuffAndASameLengthRename) {
+  CPlayer* mate = PlacePlayer(100, "mate", 31);
+  RoleBuffEntry stacked;
+  stacked.words[0] = 7; // a row that shows its stack count
+  stacked.words[1] = 2;
+  stacked.words[2] = 600;
+  mate->AddBuffState(stacked);
+  GiveTeam({{100, "mate", 7, 1, 4}});
+  for (int i = 0; i < 10; ++i)
+    Frame();
+  TeamRoleHeadInfo* p = Panel()->GetPortrait(0);
+  ASSERT_NE(p->GetBuffIcon(0), nullptr);
+  EXPECT_EQ(TextOf(p->GetBuffIcon(0), "BuffCount"), "2");
+  EXPECT_EQ(TextOf(p->GetBuffIcon(0), "BuffTime"), "10M");
+
+  // The entry changed in place, one word at a time.
+  RoleBuffEntry& entry = mate->Buffs()[0];
+  entry.words[1] = 3;
+  Frame();
+  EXPECT_EQ(TextOf(p->GetBuffIcon(0), "BuffCount"), "3") << "the stack count";
+  entry.words[2] = 1200;
+  Frame();
+  EXPECT_EQ(TextOf(p->GetBuffIcon(0), "BuffTime"), "20M") << "the duration";
+  entry.words[3] -= 90 * 1000;
+  Frame();
+  EXPECT_EQ(TextOf(p->GetBuffIcon(0), "BuffTime"), "18M") << "the start";
+
+  // Names of one length that differ in one byte, at each length the
+  // compare takes apart (bytes, four-byte and eight-byte words), in a
+  // place only one of the words read covers.
+  const std::pair<const char*, const char*> renames[] = {
+      {"a", "b"},
+      {"abc", "abd"},
+      {"abcdef", "abcdex"},
+      {"abcdefg", "xbcdefg"},
+      {"abcdefgh", "abcdefgx"},
+      {"abcdefghi", "xbcdefghi"},
+      {"abcdefghijkl", "abcdefghijkx"},
+      {"abcdefghijklmnopq", "abcdefghXjklmnopq"},
+  };
+  for (const auto& [before, after] : renames) {
+    mate->SetRoleName(before);
+    Frame();
+    EXPECT_EQ(TextOf(p, "RoleName"), before);
+    mate->SetRoleName(after);
+    Frame();
+    EXPECT_EQ(TextOf(p, "RoleName"), after) << "renamed from " << before;
+  }
+}
+
 TEST_F(TeamPanelTest, TheFaceTooltipCarriesTheMemberId) {
   GiveTeam({{0x0000000100000002ull, "far", 9, 1, 1}});
   TeamRoleHeadInfo* p = Panel()->GetPortrait(0);
