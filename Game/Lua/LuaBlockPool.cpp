@@ -43,36 +43,15 @@ void* LuaBlockPool::Carve(size_t bytes) noexcept {
   return block;
 }
 
-void* LuaBlockPool::Allocate(size_t size) noexcept {
+void* LuaBlockPool::AllocateAnew(size_t size) noexcept {
   if (size > kLargestPooled)
     return std::malloc(size);
-  const size_t cls = ClassOf(size);
-  if (FreeBlock* head = free_[cls]) {
-    free_[cls] = head->next;
-    return head;
-  }
-  return Carve(cls * kGranule);
+  return Carve(ClassOf(size) * kGranule);
 }
 
-void LuaBlockPool::Free(void* block, size_t size) noexcept {
-  if (size > kLargestPooled) {
-    std::free(block);
-    return;
-  }
-  const size_t cls = ClassOf(size);
-  auto* freed = static_cast<FreeBlock*>(block);
-  freed->next = free_[cls];
-  free_[cls] = freed;
-}
+void LuaBlockPool::FreeLarge(void* block) noexcept { std::free(block); }
 
-void* LuaBlockPool::Reallocate(void* block, size_t oldSize, size_t newSize) noexcept {
-  if (newSize == 0) {
-    if (block != nullptr)
-      Free(block, oldSize);
-    return nullptr;
-  }
-  if (block == nullptr)
-    return Allocate(newSize);
+void* LuaBlockPool::Resize(void* block, size_t oldSize, size_t newSize) noexcept {
   const bool oldPooled = oldSize <= kLargestPooled, newPooled = newSize <= kLargestPooled;
   if (oldPooled && newPooled && ClassOf(oldSize) == ClassOf(newSize))
     return block;

@@ -26,7 +26,16 @@ public:
   // Lua's allocation contract: the block of `oldSize` bytes (none when
   // null) becomes one of `newSize` bytes with the same leading contents;
   // 0 frees it. Null when there is no memory (the block is then kept).
-  void* Reallocate(void* block, size_t oldSize, size_t newSize) noexcept;
+  // A new block and a freed one, nearly every call Lua makes, are taken
+  // and given back here inline; a block changing size goes out of line.
+  void* Reallocate(void* block, size_t oldSize, size_t newSize) noexcept {
+    if (newSize == 0) {
+      if (block != nullptr)
+        Free(block, oldSize);
+      return nullptr;
+    }
+    return block == nullptr ? Allocate(newSize) : Resize(block, oldSize, newSize);
+  }
   // Returns every chunk to the general allocator; only once no block is in
   // use (the state has closed).
   void ReleaseAll() noexcept;
@@ -38,8 +47,31 @@ private:
   static constexpr size_t kClassCount = kLargestPooled / kGranule + 1;
   static constexpr size_t ClassOf(size_t size) noexcept { return (size + kGranule - 1) / kGranule; }
 
-  void* Allocate(size_t size) noexcept;
-  void Free(void* block, size_t size) noexcept;
+  void* Allocate(size_t size) noexcept {
+    if (size <= kLargestPooled) {
+      const size_t cls = ClassOf(size);
+      if (FreeBlock* head = free_[cls]) {
+        free_[cls] = head->next;
+        return head;
+      }
+    }
+    return AllocateAnew(size);
+  }
+  void Free(void* block, size_t size) noexcept {
+    if (size > kLargestPooled) {
+      FreeLarge(block);
+      return;
+    }
+    const size_t cls = ClassOf(size);
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = free_[cls];
+    free_[cls] = freed;
+  }
+  // A block no free list has: carved from a chunk, or a large one from the
+  // general allocator.
+  void* AllocateAnew(size_t size) noexcept;
+  static void FreeLarge(void* block) noexcept;
+  void* Resize(void* block, size_t oldSize, size_t newSize) noexcept;
   void* Carve(size_t bytes) noexcept;
 
   FreeBlock* free_[kClassCount] = {};
