@@ -12,11 +12,6 @@
 
 namespace {
 
-LuaScriptManager*& Slot() {
-  static LuaScriptManager* manager = nullptr;
-  return manager;
-}
-
 void SetNewTable(lua_State* L, const char* name) {
   lua_pushstring(L, name);
   lua_createtable(L, 0, 0);
@@ -25,17 +20,14 @@ void SetNewTable(lua_State* L, const char* name) {
 
 } // namespace
 
-LuaScriptManager* LuaScriptManager::GetInstance() {
-  LuaScriptManager*& manager = Slot();
-  if (!manager)
-    manager = new LuaScriptManager();
-  return manager;
+LuaScriptManager* LuaScriptManager::MakeInstance() {
+  instance_ = new LuaScriptManager();
+  return instance_;
 }
 
 void LuaScriptManager::ResetForTest() {
-  LuaScriptManager*& manager = Slot();
-  delete manager;
-  manager = new LuaScriptManager();
+  delete instance_;
+  instance_ = new LuaScriptManager();
 }
 
 LuaScriptManager::LuaScriptManager() : programFolder_(GetExePath()) {}

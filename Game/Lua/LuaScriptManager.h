@@ -33,7 +33,8 @@
 class LuaScriptManager {
 public:
   // The singleton, made on first use and never destroyed. Never null.
-  static LuaScriptManager* GetInstance();
+  // Inline: every result a script method hands back asks for it.
+  static LuaScriptManager* GetInstance() { return instance_ ? instance_ : MakeInstance(); }
   // A fresh manager for the current program folder, no state. Tests only.
   static void ResetForTest();
 
@@ -82,8 +83,11 @@ public:
 
 private:
   LuaScriptManager();
+  static LuaScriptManager* MakeInstance();
   void BuildState();
   static void OnOutermostCallEnd(void* manager);
+
+  static inline LuaScriptManager* instance_ = nullptr;
 
   std::unique_ptr<CScriptState> state_;
   std::unique_ptr<CScriptState> replaced_; // kept open after a deferred reload

@@ -64,10 +64,6 @@ uint32_t GameItemData::GetItemHandle(const ItemEntity* record) {
   return it->second;
 }
 
-ItemEntity* GameItemData::FindItemByHandle(uint32_t handle) {
-  return HandleRegistry::Instance().Find<ItemEntity>(handle, HandleKind::ItemEntity);
-}
-
 void GameItemData::EndItemHandle(const ItemEntity* record) {
   const auto it = handles_.find(record);
   if (it == handles_.end())

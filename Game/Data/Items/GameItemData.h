@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/Util/HandleRegistry.h"
 #include "Game/GameToServer/SharedRecords.h"
 
 class ItemGUIDataCL;
@@ -75,8 +76,11 @@ public:
   // erased or replaced by a new record of its id, or the store is reset.
   // 0 for null or a record the registry has no number for.
   uint32_t GetItemHandle(const ItemEntity* record);
-  // The stored record the number names, null for any other number.
-  static ItemEntity* FindItemByHandle(uint32_t handle);
+  // The stored record the number names, null for any other number (inline:
+  // a script's item reads ask for it at each one).
+  static ItemEntity* FindItemByHandle(uint32_t handle) {
+    return HandleRegistry::Instance().Find<ItemEntity>(handle, HandleKind::ItemEntity);
+  }
 
   // ---- changes ----
   // A record for the store: the local player's into the item list (a new
