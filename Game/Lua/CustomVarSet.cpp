@@ -6,58 +6,54 @@
 namespace {
 constexpr size_t kMaxCustomVarPayload = 0xFFFF;
 
-// Walks a payload as ReadFrom reads it, without copying it: every count,
-// length and record checked against what remains.
-class PayloadScan {
-public:
-  PayloadScan(const uint8_t* payload, size_t length) : at_(payload), end_(payload + length) {}
-  bool AtEnd() const { return at_ >= end_; }
-  bool U16(uint16_t& value) { return Take(2) && (value = LoadU16(at_ - 2), true); }
-  bool U32(uint32_t& value) { return Take(4) && (value = LoadU32(at_ - 4), true); }
-  // A u32 length and that many bytes.
-  bool Text(std::string_view& text) {
-    uint32_t length = 0;
-    if (!U32(length) || !Take(length))
-      return false;
-    text = std::string_view(reinterpret_cast<const char*>(at_ - length), length);
-    return true;
-  }
-
-private:
-  bool Take(size_t n) {
-    if (size_t(end_ - at_) < n)
-      return false;
-    at_ += n;
-    return true;
-  }
-  const uint8_t* at_;
-  const uint8_t* end_;
-};
+std::string_view TextAt(const uint8_t* at, size_t length) {
+  return std::string_view(reinterpret_cast<const char*>(at), length);
+}
 
 // The last integer (or text) of the name; false for a payload ReadFrom
-// refuses.
+// refuses. Each record is checked against what remains once per length it
+// holds: its bytes and the next length or value together. The walk's time
+// is the chain of its length loads (each record's place follows from the
+// one before), so the place is a pointer, loaded from without an index.
 bool ScanPayload(const uint8_t* payload, size_t length, std::string_view name, int32_t* intValue,
                  std::string_view* strValue) {
-  PayloadScan scan(payload, length);
-  if (scan.AtEnd())
+  if (length == 0)
     return true;
-  uint16_t count = 0;
-  if (!scan.U16(count))
+  const uint8_t* at = payload;
+  const uint8_t* const end = payload + length;
+  if (length < 2)
     return false;
-  for (std::string_view key; count > 0; --count) {
-    uint32_t value = 0;
-    if (!scan.Text(key) || !scan.U32(value))
+  uint32_t count = LoadU16(at);
+  for (at += 2; count > 0; --count) {
+    if (end - at < 4)
       return false;
-    if (intValue && key == name)
-      *intValue = static_cast<int32_t>(value);
+    const uint32_t keyLength = LoadU32(at);
+    const uint8_t* const key = at + 4;
+    if (size_t(end - key) < size_t(keyLength) + 4)
+      return false;
+    at = key + keyLength;
+    if (intValue && TextAt(key, keyLength) == name)
+      *intValue = static_cast<int32_t>(LoadU32(at));
+    at += 4;
   }
-  if (!scan.U16(count))
+  if (end - at < 2)
     return false;
-  for (std::string_view key, value; count > 0; --count) {
-    if (!scan.Text(key) || !scan.Text(value))
+  count = LoadU16(at);
+  for (at += 2; count > 0; --count) {
+    if (end - at < 4)
       return false;
-    if (strValue && key == name)
-      *strValue = value;
+    const uint32_t keyLength = LoadU32(at);
+    const uint8_t* const key = at + 4;
+    if (size_t(end - key) < size_t(keyLength) + 4)
+      return false;
+    at = key + keyLength;
+    const uint32_t valueLength = LoadU32(at);
+    const uint8_t* const value = at + 4;
+    if (size_t(end - value) < valueLength)
+      return false;
+    at = value + valueLength;
+    if (strValue && TextAt(key, keyLength) == name)
+      *strValue = TextAt(value, valueLength);
   }
   return true;
 }
@@ -65,13 +61,23 @@ bool ScanPayload(const uint8_t* payload, size_t length, std::string_view name, i
 
 bool CustomVarSet::FindIntInPayload(const uint8_t* payload, size_t length, std::string_view name, int32_t& value) {
   value = 0;
-  return length == 0 || ScanPayload(payload, length, name, &value, nullptr);
+  return ScanPayload(payload, length, name, &value, nullptr);
+}
+
+bool CustomVarSet::FindStrInPayload(const uint8_t* payload, size_t length, std::string_view name,
+                                    std::string_view& value) {
+  value = std::string_view();
+  std::string_view found;
+  if (!ScanPayload(payload, length, name, nullptr, &found))
+    return false;
+  value = found;
+  return true;
 }
 
 bool CustomVarSet::FindStrInPayload(const uint8_t* payload, size_t length, std::string_view name, std::string& value) {
   std::string_view found;
-  const bool ok = length == 0 || ScanPayload(payload, length, name, nullptr, &found);
-  value.assign(ok ? found : std::string_view());
+  const bool ok = FindStrInPayload(payload, length, name, found);
+  value.assign(found);
   return ok;
 }
 

@@ -38,6 +38,9 @@ public:
   // refuses. Allocates nothing but the text.
   static bool FindIntInPayload(const uint8_t* payload, size_t length, std::string_view name, int32_t& value);
   static bool FindStrInPayload(const uint8_t* payload, size_t length, std::string_view name, std::string& value);
+  // The same text as a view into the payload (no copy): valid while the
+  // payload is; empty when absent or refused.
+  static bool FindStrInPayload(const uint8_t* payload, size_t length, std::string_view name, std::string_view& value);
 
   int32_t GetInt(const std::string& name) const;
   bool HasInt(const std::string& name) const;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <string_view>
 
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
@@ -114,10 +115,10 @@ bool CLuaScriptLib::Lua_GetItemEntityCustomVarInt(unsigned int handle, const std
 bool CLuaScriptLib::Lua_GetItemEntityCustomVarStr(unsigned int handle, const std::string& name) {
   RD_TRY
   const CustomVarBlob* blob = CustomDataOf(handle);
-  std::string value;
+  std::string_view value;
   if (!blob || !CustomVarSet::FindStrInPayload(BlobBytes(*blob), size_t(blob->bytesCarried()), name, value))
     return false;
-  LuaHelp::SetLuaRetText(value);
+  LuaHelp::SetLuaRetText(value.data(), value.size());
   return true;
   LUA_CATCH_RETURN("CLuaScriptLib::Lua_GetItemEntityCustomVarStr", false)
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Game/Lua/ByteStream.h"
@@ -79,6 +80,9 @@ TEST(CustomVarSetTest, OneVariableReadsAnswerAsTheSet) {
         std::string text = "stale";
         EXPECT_EQ(CustomVarSet::FindIntInPayload(payload, cut, name, number), ok);
         EXPECT_EQ(CustomVarSet::FindStrInPayload(payload, cut, name, text), ok);
+        std::string_view view = "stale";
+        EXPECT_EQ(CustomVarSet::FindStrInPayload(payload, cut, name, view), ok);
+        EXPECT_EQ(view, text); // empty when refused
         if (ok) {
           EXPECT_EQ(number, set.GetInt(name));
           EXPECT_EQ(text, set.GetStr(name));
