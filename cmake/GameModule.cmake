@@ -275,10 +275,13 @@ function(game_tests target)
   if(GAME_SANITIZE STREQUAL "thread" AND ARG_THREAD_TESTS)
     list(APPEND env "GTEST_FILTER=${ARG_THREAD_TESTS}")
   endif()
-  # Suites that draw on llvmpipe share the processor with its threads: on a
-  # busy machine under the sanitizers they take minutes more.
+  # Suites that draw on llvmpipe share the processor with its threads, and
+  # those on a display of their own (LAUNCHER) with the display server and
+  # the web engine's processes: on a busy machine under the sanitizers they
+  # take minutes more (the web boxes' suite, 5 minutes under CI's load, ran
+  # past 10 beside twelve others and six busy loops).
   set(timeout 600)
-  if(ARG_GL)
+  if(ARG_GL OR ARG_LAUNCHER)
     set(timeout 1800)
   endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
