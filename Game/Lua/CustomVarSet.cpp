@@ -10,6 +10,20 @@ std::string_view TextAt(const uint8_t* at, size_t length) {
   return std::string_view(reinterpret_cast<const char*>(at), length);
 }
 
+// A record's key (a u32 length and its bytes) at `at`, four more bytes
+// (its value or the value's length) known to follow: the place after the
+// key, null when the payload ends first.
+inline const uint8_t* TakeKey(const uint8_t* at, const uint8_t* end, std::string_view& key) {
+  if (end - at < 4)
+    return nullptr;
+  const uint32_t length = LoadU32(at);
+  const uint8_t* const bytes = at + 4;
+  if (size_t(end - bytes) < size_t(length) + 4)
+    return nullptr;
+  key = TextAt(bytes, length);
+  return bytes + length;
+}
+
 // The last integer (or text) of the name; false for a payload ReadFrom
 // refuses. Each record is checked against what remains once per length it
 // holds: its bytes and the next length or value together. The walk's time
@@ -24,15 +38,12 @@ bool ScanPayload(const uint8_t* payload, size_t length, std::string_view name, i
   if (length < 2)
     return false;
   uint32_t count = LoadU16(at);
+  std::string_view key;
   for (at += 2; count > 0; --count) {
-    if (end - at < 4)
+    at = TakeKey(at, end, key);
+    if (at == nullptr)
       return false;
-    const uint32_t keyLength = LoadU32(at);
-    const uint8_t* const key = at + 4;
-    if (size_t(end - key) < size_t(keyLength) + 4)
-      return false;
-    at = key + keyLength;
-    if (intValue && TextAt(key, keyLength) == name)
+    if (intValue && key == name)
       *intValue = static_cast<int32_t>(LoadU32(at));
     at += 4;
   }
@@ -40,19 +51,15 @@ bool ScanPayload(const uint8_t* payload, size_t length, std::string_view name, i
     return false;
   count = LoadU16(at);
   for (at += 2; count > 0; --count) {
-    if (end - at < 4)
+    at = TakeKey(at, end, key);
+    if (at == nullptr)
       return false;
-    const uint32_t keyLength = LoadU32(at);
-    const uint8_t* const key = at + 4;
-    if (size_t(end - key) < size_t(keyLength) + 4)
-      return false;
-    at = key + keyLength;
     const uint32_t valueLength = LoadU32(at);
     const uint8_t* const value = at + 4;
     if (size_t(end - value) < valueLength)
       return false;
     at = value + valueLength;
-    if (strValue && TextAt(key, keyLength) == name)
+    if (strValue && key == name)
       *strValue = TextAt(value, valueLength);
   }
   return true;
