@@ -2,7 +2,8 @@
 // What the toolkit's tests share about a canvas without a screen: a font of
 // fixed-width glyphs ("system": 6 pixels per ASCII byte, 12 per double-byte
 // character, or the width a test gives a character; 12 high; nothing drawn
-// by it) and the draw records of a command buffer read back.
+// by it) and the draw records of a command buffer, or of the queued
+// render-target buffers, read back.
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Core/Canvas/CommandBuffer.h"
+#include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Canvas/IRDFont.h"
 #include "tests/Core/Font/SilentFont.h"
 
@@ -60,5 +62,18 @@ inline std::vector<Record> RecordsOf(const CommandBuffer& b) {
   const uint8_t* p = nullptr;
   while (reader.Next(&op, &p, &n))
     out.push_back({op, std::vector<uint8_t>(p, p + n)});
+  return out;
+}
+
+// Takes every queued render-target buffer off the manager (handing each
+// back) and returns the records of those drawn into `target`, of all when 0.
+inline std::vector<Record> TakeTargetRecords(CommandBufferManager& manager, uint32_t target = 0) {
+  std::vector<Record> out;
+  while (CommandBuffer* queued = manager.PopTarget()) {
+    if (target == 0 || queued->target == target)
+      for (Record& r : RecordsOf(*queued))
+        out.push_back(std::move(r));
+    manager.ReturnTarget(queued);
+  }
   return out;
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Shader/RenderTargetImage.h"
 #include "GUI/src/RDWnd2DAniButtonCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
@@ -103,22 +102,12 @@ TEST_F(SysAnnWindowTest, EachStepIsDrawnIntoTheStripsOwnBuffer) {
   ASSERT_NE(strip->GetStripImage(), nullptr);
   const uint32_t id = strip->GetStripImage()->GetId();
   CommandBufferManager* manager = canvas->GetCommandBufferManager();
-  const auto takeTargets = [manager, id] {
-    std::vector<Record> drawn;
-    while (CommandBuffer* target = manager->PopTarget()) {
-      if (target->target == id)
-        for (Record& r : RecordsOf(*target))
-          drawn.push_back(std::move(r));
-      manager->ReturnTarget(target);
-    }
-    return drawn;
-  };
-  takeTargets();
+  TakeTargetRecords(*manager, id);
   manager->CurrentBuffer()->Reset();
   strip->AddNotice("abcd", 1);
   for (int step = 0; step < 3; ++step) {
     strip->OnTimer(SysAnnWindow::kTimerId);
-    const std::vector<Record> drawn = takeTargets();
+    const std::vector<Record> drawn = TakeTargetRecords(*manager, id);
     ASSERT_FALSE(drawn.empty()) << step;
     EXPECT_EQ(drawn.front().op, uint32_t(kOpBeginTarget));
     EXPECT_NE(std::find_if(drawn.begin(), drawn.end(), [](const Record& r) { return r.op == kOpDrawText; }),
@@ -131,10 +120,10 @@ TEST_F(SysAnnWindowTest, EachStepIsDrawnIntoTheStripsOwnBuffer) {
   for (int i = 0; i < 10000 && strip->GetQueuedCount() != 0; ++i)
     strip->OnTimer(SysAnnWindow::kTimerId);
   ASSERT_EQ(strip->GetQueuedCount(), 0u);
-  takeTargets();
+  TakeTargetRecords(*manager, id);
   strip->OnTimer(SysAnnWindow::kTimerId);
   EXPECT_FALSE(strip->IsShowing());
-  const std::vector<Record> cleared = takeTargets();
+  const std::vector<Record> cleared = TakeTargetRecords(*manager, id);
   ASSERT_FALSE(cleared.empty());
   EXPECT_EQ(cleared.front().op, uint32_t(kOpBeginTarget));
 }

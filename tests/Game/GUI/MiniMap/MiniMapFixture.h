@@ -216,12 +216,8 @@ protected:
     return out;
   }
   void TakeTargetRecords() {
-    CommandBufferManager* manager = canvas->GetCommandBufferManager();
-    while (CommandBuffer* target = manager->PopTarget()) {
-      for (Record& r : RecordsOf(*target))
-        targetRecords_.push_back(std::move(r));
-      manager->ReturnTarget(target);
-    }
+    for (Record& r : ::TakeTargetRecords(*canvas->GetCommandBufferManager()))
+      targetRecords_.push_back(std::move(r));
   }
   std::vector<Record> targetRecords_;
   // Frames until the off-screen redraw has run (at most ten), with only
