@@ -359,8 +359,12 @@ void DemoGate::ExitGame(Outbox& out, int c, Session& s, const void* record) {
 void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) {
   const uint16_t moduleId = length >= 4 ? uint16_t(payload[0] | payload[1] << 8) : 0;
   const ProtocolModule* module = length >= 4 && length < 0x7FFFFFFF ? FindProtocolModule(moduleId) : nullptr;
-  std::vector<std::max_align_t> area(kDecodeAreaSize / sizeof(std::max_align_t) + 1);
-  const int id = module ? DecodeModuleMessage(*module, payload, int(length), area.data()) : -1;
+  // Kept per thread and not cleared, as the client keeps its own: a decoder
+  // defines every field read. A mebibyte cleared for each message was most
+  // of the gate's work.
+  thread_local const std::unique_ptr<std::max_align_t[]> area(
+      new std::max_align_t[kDecodeAreaSize / sizeof(std::max_align_t) + 1]);
+  const int id = module ? DecodeModuleMessage(*module, payload, int(length), area.get()) : -1;
   Outbox out;
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string who = "recv " + N(uint64_t(connection)) + " ";
@@ -379,7 +383,7 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
     gate_->CloseConnection(connection);
     return;
   }
-  void* record = area.data();
+  void* record = area.get();
   if (moduleId == CClientDB::kModuleId && id == 0) {
     // The proof is checked below, never logged.
     auto* login = static_cast<CClientDB::LoginReq*>(record);

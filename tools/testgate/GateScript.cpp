@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "Game/GameToServer/DecodeAreaSize.h"
 #include "Game/GameToServer/MessageText.h"
@@ -13,6 +14,8 @@ namespace GameTools {
 namespace {
 
 constexpr size_t kMaxBytes = 64u << 20;
+// The most a message encodes to, as the client allows.
+constexpr int kGateEncodeRoom = 0x100000;
 constexpr uint32_t kDefaultExpectMs = 10000;
 
 std::string_view Trim(std::string_view s) {
@@ -131,14 +134,16 @@ std::optional<std::vector<uint8_t>> EncodeSend(std::string_view text, std::strin
     reason = "send: " + error;
     return std::nullopt;
   }
-  std::vector<uint8_t> payload(0x100000);
-  const int length =
-      EncodeModuleMessage(record->Module(), record->Data(), payload.data(), static_cast<int>(payload.size()));
+  // The encoder's room, kept per thread: the gates encode a message for most
+  // frames they send, and a fresh mebibyte each time was most of their work.
+  // Only the bytes it writes are read.
+  thread_local const std::unique_ptr<uint8_t[]> payload(new uint8_t[kGateEncodeRoom]);
+  const int length = EncodeModuleMessage(record->Module(), record->Data(), payload.get(), kGateEncodeRoom);
   if (length < 0) {
     reason = "send: the record does not encode";
     return std::nullopt;
   }
-  return Framed(payload.data(), static_cast<size_t>(length));
+  return Framed(payload.get(), static_cast<size_t>(length));
 }
 
 // One command from its line; false with the reason.
@@ -247,11 +252,14 @@ std::optional<std::vector<uint8_t>> ExpandGateSend(const std::string& sendTempla
   const ProtocolModule* module = FindProtocolModule(static_cast<uint16_t>(payload[0] | payload[1] << 8));
   if (!module)
     return fail("no message");
-  std::vector<std::max_align_t> area(kDecodeAreaSize / sizeof(std::max_align_t) + 1);
-  if (DecodeModuleMessage(*module, payload, static_cast<int>(length), area.data()) < 0)
+  // Kept per thread and not cleared, as the client keeps its own: a decoder
+  // defines every field the text form reads.
+  thread_local const std::unique_ptr<std::max_align_t[]> area(
+      new std::max_align_t[kDecodeAreaSize / sizeof(std::max_align_t) + 1]);
+  if (DecodeModuleMessage(*module, payload, static_cast<int>(length), area.get()) < 0)
     return fail("the message does not decode");
   // The fields as the text form writes them: one "<path>=<value>" a line.
-  const std::string fields = FormatMessage(*module, area.data());
+  const std::string fields = FormatMessage(*module, area.get());
   std::string text;
   const bool found = SubstituteFields(sendTemplate, text, reason, [&](const std::string& name, std::string& value) {
     const std::string key = "\n" + name + "=";
