@@ -305,12 +305,14 @@ void SceneRunner::Frame(std::ostream& out) {
   s.canvas->SpriteEnd();
   s.canvas->EndFrame();
   s.canvas->CommandBufferFlush();
-  std::vector<uint32_t> px;
+  // Read into the buffer the frame before last used, so that no frame
+  // allocates; a failed read keeps the last frame.
+  std::vector<uint32_t>& px = m_readBuffer;
   if (s.canvas->Device().GetDevice()->ReadPresentedPixels({0, 0, kWidth, kHeight}, px) == Gfx::kOk &&
       px.size() == size_t(kWidth) * kHeight) {
     for (uint32_t& p : px)
       p |= 0xFF000000u;
-    m_lastFrame = std::move(px);
+    m_lastFrame.swap(px);
     if (const char* dir = std::getenv("GAME_CANVAS_FRAME_DIR"); dir && *dir)
       Gfx::SaveImageFile(std::string(dir) + "\\SceneFrame-" + std::to_string(s.frame) + ".png", kWidth, kHeight,
                          m_lastFrame.data());

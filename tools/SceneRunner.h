@@ -128,6 +128,7 @@ private:
   bool SelfLine(const std::vector<std::string>& words, std::ostream& out, std::string* error);
   std::unique_ptr<State> m_state;
   std::vector<uint32_t> m_lastFrame;
+  std::vector<uint32_t> m_readBuffer; // the next frame is read into it
 };
 
 } // namespace GameTools

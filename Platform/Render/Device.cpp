@@ -932,19 +932,20 @@ HResult Device::ReadPresentedPixels(const Rect& rect, std::vector<uint32_t>& arg
   if (glGetError() != GL_NO_ERROR)
     glReadBuffer(GL_BACK);
   argb.resize(size_t(rect.Width()) * size_t(rect.Height()));
-  // The window's rows run bottom up.
-  std::vector<uint32_t> rows(argb.size());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(rect.left, h - rect.bottom, rect.Width(), rect.Height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               rows.data());
+               argb.data());
   const GLenum error = glGetError();
   glReadBuffer(GL_BACK);
   gl_->Invalidate();
-  if (error != GL_NO_ERROR)
+  if (error != GL_NO_ERROR) {
+    argb.clear();
     return kErrDriverInternal;
+  }
+  // The window's rows run bottom up: turned over in place.
   const size_t width = size_t(rect.Width());
-  for (size_t y = 0; y < size_t(rect.Height()); ++y)
-    std::copy_n(rows.data() + (size_t(rect.Height()) - 1 - y) * width, width, argb.data() + y * width);
+  for (size_t top = 0, bottom = size_t(rect.Height()) - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(argb.data() + top * width, argb.data() + (top + 1) * width, argb.data() + bottom * width);
   return kOk;
 }
 

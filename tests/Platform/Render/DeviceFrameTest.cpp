@@ -115,6 +115,37 @@ TEST_F(RenderTest, FrameOfClearRectangleLineBlendAndHalfAlphaReadsBackExactly) {
   EXPECT_EQ(d.Present(), Gfx::kOk);
 }
 
+// The window's rows come back top row first, also for a part of the window
+// of an odd height (its middle row stays where it is).
+TEST_F(RenderTest, PresentedPixelsOfAPartComeBackTopRowFirst) {
+  constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlack = 0xFF000000;
+  device_->Clear(Gfx::kClearTarget, kBlack);
+  device_->SetViewport({0, 2, kWidth, 1, 0.0f, 1.0f});
+  device_->Clear(Gfx::kClearTarget, kRed);
+  device_->SetViewport({0, 22, kWidth, 1, 0.0f, 1.0f});
+  device_->Clear(Gfx::kClearTarget, kGreen);
+  device_->SetViewport({0, 40, kWidth, 1, 0.0f, 1.0f});
+  device_->Clear(Gfx::kClearTarget, kRed);
+  ASSERT_EQ(device_->Present(), Gfx::kOk);
+  std::vector<uint32_t> px{1, 2, 3};
+  ASSERT_EQ(device_->ReadPresentedPixels({4, 1, 12, 44}, px), Gfx::kOk);
+  ASSERT_EQ(px.size(), size_t(8 * 43));
+  const auto row = [&](int y) { return px[size_t(y - 1) * 8 + 3]; };
+  for (const auto& [y, colour] : {std::pair{1, kBlack},
+                                  {2, kRed},
+                                  {3, kBlack},
+                                  {21, kBlack},
+                                  {22, kGreen},
+                                  {23, kBlack},
+                                  {39, kBlack},
+                                  {40, kRed},
+                                  {41, kBlack},
+                                  {43, kBlack}})
+    EXPECT_EQ(row(y), colour) << "row " << y;
+  EXPECT_EQ(device_->ReadPresentedPixels({0, 0, kWidth + 1, 1}, px), Gfx::kErrInvalidCall);
+  EXPECT_TRUE(px.empty());
+}
+
 TEST_F(RenderTest, ClearCoversOnlyTheViewport) {
   device_->Clear(Gfx::kClearTarget, 0xFF000000);
   device_->SetViewport({8, 4, 16, 10, 0.0f, 1.0f});
