@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "Core/Pack/PackBlk.h"
@@ -14,17 +15,20 @@ std::vector<uint8_t> Deflate(std::span<const uint8_t> raw) {
   z_stream stream{};
   if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("deflate: init failed");
-  std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(raw.size())));
+  // The bound's room is not cleared (the pictures' blocks are large), and
+  // only what the stream wrote is kept.
+  const uLong bound = deflateBound(&stream, static_cast<uLong>(raw.size()));
+  const auto room = std::make_unique_for_overwrite<uint8_t[]>(bound);
   stream.next_in = const_cast<Bytef*>(raw.data());
   stream.avail_in = static_cast<uInt>(raw.size());
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
+  stream.next_out = room.get();
+  stream.avail_out = static_cast<uInt>(bound);
   const int result = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
+  const size_t written = stream.total_out;
   deflateEnd(&stream);
   if (result != Z_STREAM_END)
     throw std::runtime_error("deflate: stream did not end");
-  return out;
+  return std::vector<uint8_t>(room.get(), room.get() + written);
 }
 
 std::vector<uint8_t> Lzma(std::span<const uint8_t> raw) {

@@ -155,7 +155,10 @@ ImageRecordData MakeTiledImage(uint32_t id, const Picture& picture, uint32_t for
   const size_t bpp = format == 21 ? 4 : 2, tileBytes = size_t(s) * s * bpp;
   // Each tile is written straight onto the end of the stored bytes, a row
   // of pixels at a time, and taken back off when it has no pixel.
+  // Room for every tile at once: grown tile by tile, the bytes were copied
+  // again at each doubling.
   std::vector<uint8_t> raw;
+  raw.reserve(size_t((picture.height + s - 1) / s) * size_t((picture.width + s - 1) / s) * tileBytes);
   for (int row = 0; row * s < picture.height; ++row)
     for (int col = 0; col * s < picture.width; ++col) {
       const size_t start = raw.size();
