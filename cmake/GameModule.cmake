@@ -157,7 +157,26 @@ endfunction()
 
 # One CTest entry of a suite: the program (with the launcher, if any) in
 # its folder, with its environment, labels and time limit.
+# The shell folders the suites write (tests/ShellFolderTemplate.h) are
+# shared by the suites of one CTest run through a folder that a setup test
+# empties before the run's first suite and a cleanup test removes after its
+# last: a run never sees another build's folders.
+set(GAME_SHELL_TEMPLATES_DIR ${GAME_TEST_SCRATCH_DIR}/shell-templates)
+function(_game_shell_template_fixture)
+  get_property(defined GLOBAL PROPERTY GAME_SHELL_TEMPLATE_FIXTURE)
+  if(defined)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY GAME_SHELL_TEMPLATE_FIXTURE ON)
+  add_test(NAME game_shell_templates_reset COMMAND ${CMAKE_COMMAND} -E rm -rf ${GAME_SHELL_TEMPLATES_DIR})
+  add_test(NAME game_shell_templates_remove COMMAND ${CMAKE_COMMAND} -E rm -rf ${GAME_SHELL_TEMPLATES_DIR})
+  set_tests_properties(game_shell_templates_reset PROPERTIES FIXTURES_SETUP game_shell_templates)
+  set_tests_properties(game_shell_templates_remove PROPERTIES FIXTURES_CLEANUP game_shell_templates)
+endfunction()
+
 function(_game_add_suite_test name program dir env labels timeout)
+  _game_shell_template_fixture()
+  list(APPEND env "GAME_SHELL_TEMPLATES=${GAME_SHELL_TEMPLATES_DIR}")
   if(ARGN)
     add_test(NAME ${name} COMMAND ${ARGN} ${program} --gtest_color=no)
   else()
@@ -167,7 +186,8 @@ function(_game_add_suite_test name program dir env labels timeout)
     ENVIRONMENT "${env}"
     LABELS "${labels}"
     WORKING_DIRECTORY ${dir}
-    TIMEOUT ${timeout})
+    TIMEOUT ${timeout}
+    FIXTURES_REQUIRED game_shell_templates)
 endfunction()
 
 # The suites share one precompiled header (target game_test_pch): GoogleTest
