@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "Platform/Fonts/FontFaces.h"
 #include "Platform/Os/FileSystem.h"
@@ -42,10 +45,28 @@ bool IsIdeographic(char32_t c) noexcept {
 
 bool IsSpace(char32_t c) noexcept { return c == U' ' || c == U'\t' || c == 0x3000; }
 
+// One copy of a face file for the fonts of every size that use it (the game
+// makes several of each face; a Chinese face is megabytes). Kept while a
+// font holds it.
+std::shared_ptr<const std::vector<uint8_t>> FaceFileBytes(const std::string& path) {
+  static std::mutex lock;
+  static std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>> files;
+  std::lock_guard<std::mutex> hold(lock);
+  std::weak_ptr<const std::vector<uint8_t>>& slot = files[path];
+  if (std::shared_ptr<const std::vector<uint8_t>> bytes = slot.lock())
+    return bytes;
+  auto read = Os::ReadWholeFile(path);
+  if (!read || read->empty())
+    return nullptr;
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
+  slot = bytes;
+  return bytes;
+}
+
 } // namespace
 
 struct TextFont::Face {
-  std::vector<uint8_t> bytes; // FreeType reads the face from here
+  std::shared_ptr<const std::vector<uint8_t>> bytes; // FreeType reads the face from here
   std::unique_ptr<FreeTypeFace> ft;
   std::string path;
 };
@@ -64,11 +85,10 @@ std::unique_ptr<TextFont> TextFont::Create(Device* device, int32_t height, int32
   for (const FontFaceFile& file : FindFaceChain(faceName)) {
     auto face = std::make_unique<Face>();
     face->path = file.path;
-    auto bytes = Os::ReadWholeFile(file.path);
-    if (!bytes || bytes->empty())
+    face->bytes = FaceFileBytes(file.path);
+    if (!face->bytes)
       continue;
-    face->bytes = std::move(*bytes);
-    face->ft = FreeTypeFace::FromMemory(face->bytes.data(), face->bytes.size(), file.index);
+    face->ft = FreeTypeFace::FromMemory(face->bytes->data(), face->bytes->size(), file.index);
     if (!face->ft || !face->ft->SetCellSize(uint32_t(width), uint32_t(cell)))
       continue;
     font->faces_.push_back(std::move(face));

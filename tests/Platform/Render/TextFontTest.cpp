@@ -23,6 +23,22 @@ Gfx::Rect Measure(Gfx::TextFont& font, const char* text, Gfx::Rect box, uint32_t
 
 } // namespace
 
+// Fonts of one face at several sizes read its file once between them; a font
+// outlives the others it shares it with, and a face read again after the last
+// one went measures as before.
+TEST(TextFontLayoutTest, FontsOfOneFaceShareItsFileAndOutliveEachOther) {
+  auto small = MakeFont(nullptr, 12), large = MakeFont(nullptr, 24);
+  ASSERT_TRUE(small && large);
+  const int32_t smallWidth = small->MeasureLine("中文字"), largeWidth = large->MeasureLine("中文字");
+  EXPECT_GT(largeWidth, smallWidth);
+  small.reset();
+  EXPECT_EQ(large->MeasureLine("中文字体"), largeWidth + large->MeasureLine("体"));
+  large.reset();
+  auto again = MakeFont(nullptr, 12);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->MeasureLine("中文字"), smallWidth);
+}
+
 TEST(TextFontLayoutTest, LinesAndWidths) {
   auto font = MakeFont(nullptr);
   ASSERT_TRUE(font);
