@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -114,9 +115,16 @@ private:
     static int made = 0;
     const std::filesystem::path own =
         std::filesystem::path(root) / (name.str() + ".part-" + std::to_string(getpid()) + "-" + std::to_string(made++));
-    GameTools::WriteShellFolder((own / "folder").string(), options);
-    std::ofstream(own / "key", std::ios::binary) << key;
     std::error_code ec;
+    try {
+      GameTools::WriteShellFolder((own / "folder").string(), options);
+    } catch (const std::exception&) {
+      // The run's folder went while this was written (a second run in the
+      // same build folder began): the process keeps its own.
+      std::filesystem::remove_all(own, ec);
+      return {};
+    }
+    std::ofstream(own / "key", std::ios::binary) << key;
     std::filesystem::rename(own, entry, ec);
     if (ec)
       std::filesystem::remove_all(own, ec); // another suite's came first
