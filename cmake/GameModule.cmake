@@ -155,8 +155,6 @@ function(game_library target)
   endif()
 endfunction()
 
-# One CTest entry of a suite: the program (with the launcher, if any) in
-# its folder, with its environment, labels and time limit.
 # The shell folders the suites write (tests/ShellFolderTemplate.h) are
 # shared by the suites of one CTest run through a folder that a setup test
 # empties before the run's first suite and a cleanup test removes after its
@@ -174,6 +172,8 @@ function(_game_shell_template_fixture)
   set_tests_properties(game_shell_templates_remove PROPERTIES FIXTURES_CLEANUP game_shell_templates)
 endfunction()
 
+# One CTest entry of a suite: the program (with the launcher, if any) in
+# its folder, with its environment, labels and time limit.
 function(_game_add_suite_test name program dir env labels timeout)
   _game_shell_template_fixture()
   list(APPEND env "GAME_SHELL_TEMPLATES=${GAME_SHELL_TEMPLATES_DIR}")

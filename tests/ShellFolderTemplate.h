@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "Platform/Os/SystemPath.h"
+#include "tests/TestFiles.h"
 #include "tools/ShellFolder.h"
 
 class ShellFolderTemplates {
@@ -91,11 +91,6 @@ private:
     return key.str();
   }
 
-  static std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
   // The run's shared folder for the options, written first when it is not
   // there; empty outside CTest or when it cannot be shared. Each entry is a
   // folder <hash>/ with the options' key and the game folder; it is written
@@ -109,7 +104,7 @@ private:
     std::ostringstream name;
     name << std::hex << std::hash<std::string>{}(key);
     const std::filesystem::path entry = std::filesystem::path(root) / name.str();
-    const auto finished = [&] { return ReadText(entry / "key") == key; };
+    const auto finished = [&] { return TestFiles::ReadText(entry / "key") == key; };
     if (finished())
       return entry / "folder";
     static int made = 0;

@@ -6,6 +6,7 @@
 
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolFrame.h"
+#include "Game/GameToServer/ProtocolRouter.h"
 #include "Platform/Os/TextCodec.h"
 #include "tools/CommandLine.h"
 
@@ -14,7 +15,6 @@ namespace GameTools {
 namespace {
 
 // The room the client's router encodes into.
-constexpr int kEncodeRoom = 0x100000;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9')
@@ -73,8 +73,9 @@ int MsgEncode(const std::vector<std::string>& args) {
   const auto record = ParseMessage(text, &error);
   if (!record)
     throw UsageError(args[1] + ": " + error);
-  std::vector<uint8_t> payload(kEncodeRoom);
-  const int length = EncodeModuleMessage(record->Module(), record->Data(), payload.data(), kEncodeRoom);
+  std::vector<uint8_t> payload(ProtocolRouter::kEncodeBufferSize);
+  const int length =
+      EncodeModuleMessage(record->Module(), record->Data(), payload.data(), ProtocolRouter::kEncodeBufferSize);
   if (length < 0)
     throw UsageError(args[1] + ": the record does not fit the 1 MiB the client encodes into");
   payload.resize(size_t(length));

@@ -9,13 +9,12 @@
 #include "Game/GameToServer/DecodeAreaSize.h"
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolFrame.h"
+#include "Game/GameToServer/ProtocolRouter.h"
 
 namespace GameTools {
 namespace {
 
 constexpr size_t kMaxBytes = 64u << 20;
-// The most a message encodes to, as the client allows.
-constexpr int kGateEncodeRoom = 0x100000;
 constexpr uint32_t kDefaultExpectMs = 10000;
 
 std::string_view Trim(std::string_view s) {
@@ -137,8 +136,9 @@ std::optional<std::vector<uint8_t>> EncodeSend(std::string_view text, std::strin
   // The encoder's room, kept per thread: the gates encode a message for most
   // frames they send, and a fresh mebibyte each time was most of their work.
   // Only the bytes it writes are read.
-  thread_local const std::unique_ptr<uint8_t[]> payload(new uint8_t[kGateEncodeRoom]);
-  const int length = EncodeModuleMessage(record->Module(), record->Data(), payload.get(), kGateEncodeRoom);
+  thread_local const std::unique_ptr<uint8_t[]> payload(new uint8_t[ProtocolRouter::kEncodeBufferSize]);
+  const int length =
+      EncodeModuleMessage(record->Module(), record->Data(), payload.get(), ProtocolRouter::kEncodeBufferSize);
   if (length < 0) {
     reason = "send: the record does not encode";
     return std::nullopt;
