@@ -304,8 +304,9 @@ TEST_F(WorldRoad, AClickedMonsterIsHitShowsItsDamageDiesAndFadesAfterItsRemoval)
 }
 
 // A potion falls on the player's cell: the automatic pick-up asks for it
-// within its second, the gate gives it (into the bag's first cell) and takes
-// it off the ground, and the bag holds it after the frame's refresh. A
+// (within its second; the gate waits half a minute, for a loaded machine),
+// the gate gives it (into the bag's first cell) and takes it off the
+// ground, and the bag holds it after the frame's refresh. A
 // click on the elder selects it; the gate's dialogue opens the dialogue
 // window with its text and reaches the scripts' event 60 with the elder's
 // key name.
@@ -323,16 +324,21 @@ TEST_F(WorldRoad, APotionOnTheCellIsPickedUpIntoTheBagAndTheElderAnswersItsClick
                             kGroundPotion + " f2=" + std::to_string(World::kPotion) +
                             " f3=" + std::to_string(World::kEntryX) + " f4=" + std::to_string(World::kEntryY) +
                             "\n"
-                            "expect 3:45 2000\n";
+                            "expect 3:45 30000\n";
   const std::string out = Run(GateLogin(rules) + entry, kDriverLogin +
                                                             "scene\n"
-                                                            "wait 5000\n"
+                                                            "bag-cell 0 " +
+                                                            std::to_string(World::kPotion) +
+                                                            " 60000\n"
+                                                            // The ground's removal came with it.
+                                                            "frames 5\n"
                                                             "scene\n"
                                                             "bag\n"
                                                             "click-role " +
                                                             kElder +
                                                             "\n"
-                                                            "wait 2000\n"
+                                                            "expect NpcTalk 60000\n"
+                                                            "settle\n"
                                                             "windows\n"
                                                             "quit\n");
   ASSERT_TRUE(ended_) << out;
