@@ -899,18 +899,24 @@ HResult Device::SetRenderTarget(const TexturePtr& target) {
 uint32_t Device::TargetWidth() const noexcept { return target_ ? target_->Width() : params_.backBufferWidth; }
 uint32_t Device::TargetHeight() const noexcept { return target_ ? target_->Height() : params_.backBufferHeight; }
 
+// The reads size the caller's buffer without clearing it first: the driver
+// writes every word, so a buffer kept from the last read is not filled with
+// zeros again (a whole screen is three megabytes).
 HResult Device::ReadPixels(const Rect& rect, std::vector<uint32_t>& argb) {
-  argb.clear();
-  if (!gl_)
+  if (!gl_ || rect.left < 0 || rect.top < 0 || rect.right > int32_t(TargetWidth()) ||
+      rect.bottom > int32_t(TargetHeight()) || rect.Width() <= 0 || rect.Height() <= 0) {
+    argb.clear();
     return kErrInvalidCall;
-  if (rect.left < 0 || rect.top < 0 || rect.right > int32_t(TargetWidth()) || rect.bottom > int32_t(TargetHeight()) ||
-      rect.Width() <= 0 || rect.Height() <= 0)
-    return kErrInvalidCall;
+  }
   gl_->BindTarget();
   argb.resize(size_t(rect.Width()) * size_t(rect.Height()));
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(rect.left, rect.top, rect.Width(), rect.Height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
-  return glGetError() == GL_NO_ERROR ? kOk : kErrDriverInternal;
+  if (glGetError() != GL_NO_ERROR) {
+    argb.clear();
+    return kErrDriverInternal;
+  }
+  return kOk;
 }
 
 void Device::WindowSize(int& width, int& height) const {
@@ -920,13 +926,13 @@ void Device::WindowSize(int& width, int& height) const {
 }
 
 HResult Device::ReadPresentedPixels(const Rect& rect, std::vector<uint32_t>& argb) {
-  argb.clear();
-  if (!gl_)
-    return kErrInvalidCall;
   int w = 0, h = 0;
   WindowSize(w, h);
-  if (rect.left < 0 || rect.top < 0 || rect.right > w || rect.bottom > h || rect.Width() <= 0 || rect.Height() <= 0)
+  if (!gl_ || rect.left < 0 || rect.top < 0 || rect.right > w || rect.bottom > h || rect.Width() <= 0 ||
+      rect.Height() <= 0) {
+    argb.clear();
     return kErrInvalidCall;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_FRONT);
   if (glGetError() != GL_NO_ERROR)

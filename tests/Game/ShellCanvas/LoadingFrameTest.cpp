@@ -25,7 +25,9 @@
 
 namespace {
 
-// Reads the back buffer after every loading frame and counts the game's.
+// Counts the loading frames and the game's; reads the back buffer of a
+// loading frame only when a test waits for one (the draw thread runs free,
+// and a read is a whole screen).
 class WatchedCanvas : public DXCanvasCL {
 public:
   using DXCanvasCL::DXCanvasCL;
@@ -36,20 +38,27 @@ public:
       ++gameFrames;
       return;
     }
-    std::vector<uint32_t> argb;
-    Gfx::Device* device = Device().GetDevice();
-    if (!device || Gfx::Failed(device->ReadPixels({0, 0, 1024, 768}, argb)))
-      argb.clear();
     std::lock_guard lock(mutex_);
-    last_ = std::move(argb);
     ++loadingFrames_;
+    if (!wanted_ || loadingFrames_ < wantedFrame_)
+      return;
+    Gfx::Device* device = Device().GetDevice();
+    if (!device || Gfx::Failed(device->ReadPixels({0, 0, 1024, 768}, last_)))
+      last_.clear();
+    wanted_ = false;
     changed_.notify_all();
   }
-  // The pixels of a loading frame drawn after the `count`th.
+  // The pixels of a loading frame drawn after the next one (which may be
+  // half drawn when this is called).
   std::vector<uint32_t> NextLoadingFrame() {
     std::unique_lock lock(mutex_);
-    const size_t want = loadingFrames_ + 2; // one may be half drawn
-    changed_.wait_for(lock, std::chrono::seconds(60), [&] { return loadingFrames_ >= want; });
+    wanted_ = true;
+    wantedFrame_ = loadingFrames_ + 2;
+    changed_.wait_for(lock, std::chrono::seconds(60), [&] { return !wanted_; });
+    if (wanted_) {
+      wanted_ = false;
+      return {};
+    }
     return last_;
   }
   std::atomic<int> gameFrames{0};
@@ -57,8 +66,10 @@ public:
 private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<uint32_t> last_;
+  std::vector<uint32_t> last_; // kept between reads
   size_t loadingFrames_ = 0;
+  size_t wantedFrame_ = 0;
+  bool wanted_ = false;
 };
 
 bool Near(uint32_t a, uint32_t b) {

@@ -67,8 +67,15 @@ TEST_F(RenderTest, ResetResizesTheBackBufferAndRestoresDefaults) {
   EXPECT_EQ(d.GetViewport(), (Gfx::Viewport{0, 0, 100, 30, 0, 1}));
   d.Clear(Gfx::kClearTarget, 0xFF123456);
   EXPECT_EQ(Pixel(99, 29), 0xFF123456u);
-  std::vector<uint32_t> px;
+  // A buffer kept from an earlier read, larger or smaller, comes back holding
+  // exactly the part read; a refused read leaves it empty.
+  std::vector<uint32_t> px(5000, 7);
+  ASSERT_EQ(d.ReadPixels({90, 20, 100, 30}, px), Gfx::kOk);
+  EXPECT_EQ(px, std::vector<uint32_t>(100, 0xFF123456u));
+  ASSERT_EQ(d.ReadPixels({0, 0, 100, 30}, px), Gfx::kOk);
+  EXPECT_EQ(px, std::vector<uint32_t>(3000, 0xFF123456u));
   EXPECT_EQ(d.ReadPixels({0, 0, 101, 30}, px), Gfx::kErrInvalidCall);
+  EXPECT_TRUE(px.empty());
   EXPECT_EQ(d.GetCounters().resets, 1u);
   // A zero size takes the window's.
   p.backBufferWidth = 0;
