@@ -1,5 +1,6 @@
 #include "tools/GameWindowLayouts.h"
 
+#include <algorithm>
 #include <map>
 
 #include "GUI/src/UIWndProperty.h"
@@ -139,6 +140,15 @@ Picture FramedPicture(uint16_t width, uint16_t height, uint32_t argb) {
       if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
         p.argb[size_t(y) * width + size_t(x)] = frame;
   return p;
+}
+
+uint32_t GameWindowImageFill(uint32_t id) {
+  // The first description of the id is the one drawn.
+  for (const WindowDescription& w : GameWindowDescriptions())
+    for (const WindowImageDescription& image : w.images)
+      if (id >= image.first && id - image.first < uint32_t(std::max(image.count, 0)))
+        return image.width > 2 && image.height > 2 ? ColourOfImage(id) : 0;
+  return 0;
 }
 
 std::vector<GuiImage> GameWindowImages() {

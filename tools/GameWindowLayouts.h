@@ -58,6 +58,10 @@ bool WriteGameWindowLayouts(const std::string& folder, const std::vector<std::st
 // The pictures of every described window, by id (an id two windows share
 // is drawn once).
 std::vector<GuiImage> GameWindowImages();
+// The colour inside the frame of that window picture, as GameWindowImages
+// draws it, without drawing any: 0 when no window has the id or its picture
+// has no inside.
+uint32_t GameWindowImageFill(uint32_t id);
 // A picture of one colour with a one-pixel frame of a darker shade.
 Picture FramedPicture(uint16_t width, uint16_t height, uint32_t argb);
 // Writes the windows' pictures into the pack folder (made when missing).

@@ -84,12 +84,16 @@ TEST_F(GameWindowCommands, EveryPictureIsAColourOfItsOwnInAFrame) {
     EXPECT_NE(p.At(0, 0), inside);
     EXPECT_EQ(p.At(p.width - 1, p.height / 2), p.At(0, 0));
     EXPECT_EQ(p.At(1, 1), inside);
+    EXPECT_EQ(GameTools::GameWindowImageFill(image.id), inside) << "the fill without the drawing";
     ids.insert(image.id);
     colours.insert(inside);
   }
   EXPECT_EQ(ids.size(), images.size()) << "each id once";
   EXPECT_EQ(colours.size(), images.size()) << "each its own colour";
   EXPECT_TRUE(ids.count(1990900004) && ids.count(1990900007)) << "a button's four states";
+  for (const uint32_t unknown : {0u, 1990900003u, 0xFFFFFFFFu})
+    if (!ids.count(unknown))
+      EXPECT_EQ(GameTools::GameWindowImageFill(unknown), 0u) << unknown;
   ASSERT_EQ(Run({"window-images", folder.System("resource2").string()}), 0) << errors;
   EXPECT_FALSE(std::filesystem::is_empty(folder.System("resource2")));
 }

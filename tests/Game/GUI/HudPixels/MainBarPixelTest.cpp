@@ -14,14 +14,6 @@ using gameprogram::Picture;
 using gameprogram::ProgramTest;
 using gameprogram::ReadAll;
 
-// The fill colour of a window picture, as the game folder has it.
-uint32_t BarPictureFill(uint32_t id) {
-  for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
-    if (image.id == id && image.picture.width > 2 && image.picture.height > 2)
-      return image.picture.argb[size_t(image.picture.width) + 1];
-  return 0;
-}
-
 struct BarPlace {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
@@ -70,10 +62,10 @@ TEST_F(MainBarPixels, StripButtonsAndTheLeavePanel) {
   ASSERT_TRUE(BarPlaceOf(out, "GameMainInterface\\GameMainBar\\Mail", mail)) << out;
   ASSERT_TRUE(BarPlaceOf(out, "CampaignLeft", panel)) << out;
   ASSERT_TRUE(BarPlaceOf(out, "CampaignLeft\\ExitGame", exit)) << out;
-  const uint32_t tile = BarPictureFill(1900300059);
-  const uint32_t button = BarPictureFill(1991000522);
-  const uint32_t frame = BarPictureFill(1991000550);
-  const uint32_t quit = BarPictureFill(1904700002);
+  const uint32_t tile = GameTools::GameWindowImageFill(1900300059);
+  const uint32_t button = GameTools::GameWindowImageFill(1991000522);
+  const uint32_t frame = GameTools::GameWindowImageFill(1991000550);
+  const uint32_t quit = GameTools::GameWindowImageFill(1904700002);
   ASSERT_TRUE(tile && button && frame && quit);
   // The strip right of the chat panel, to its thirtieth tile.
   for (const int32_t x : {269 + 16 * 26 + 8, 269 + 16 * 29 + 8})

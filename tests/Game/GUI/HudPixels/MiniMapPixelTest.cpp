@@ -111,10 +111,7 @@ TEST_F(MiniMapPixels, TheTownAroundThePlayerWithTwoPlayersAndTheWorldMap) {
   ASSERT_TRUE(MapPlaceOf(out, "WorldMapWnd", wx, wy)) << out;
   EXPECT_EQ(wx, WorldMapWnd::kX);
   EXPECT_EQ(wy, WorldMapWnd::kY);
-  uint32_t frame = 0;
-  for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
-    if (image.id == 1991000650u)
-      frame = image.picture.argb[size_t(image.picture.width) * 10 + 10];
+  const uint32_t frame = GameTools::GameWindowImageFill(1991000650u);
   ASSERT_NE(frame, 0u);
   EXPECT_TRUE(gameprogram::NearColour(world.At(uint32_t(wx + 300), uint32_t(wy + 300)), frame))
       << std::hex << world.At(uint32_t(wx + 300), uint32_t(wy + 300));

@@ -46,13 +46,6 @@ int BarCount(const Picture& picture, const BarArea& area, uint32_t colour, int t
   return n;
 }
 
-uint32_t FrameFill(uint32_t id) {
-  for (const GameTools::GuiImage& image : GameTools::GameWindowImages())
-    if (image.id == id && image.picture.width > 2 && image.picture.height > 2)
-      return image.picture.argb[size_t(image.picture.width) + 1];
-  return 0;
-}
-
 std::string BarGateScript() {
   const std::string potion = std::to_string(GameTools::ShellWorldIds::kPotion);
   const std::string strike = std::to_string(GameTools::ShellWorldIds::kPlainAttack);
@@ -112,7 +105,7 @@ TEST_F(SkillBarPixels, FrameCellsAndTheItemCount) {
   BarArea frame;
   ASSERT_TRUE(BarAreaOf(out, "GameMainInterface\\SkillBar\\GUI_2", frame)) << out;
   EXPECT_EQ(frame.w, 426);
-  const uint32_t fill = FrameFill(1991000050u);
+  const uint32_t fill = GameTools::GameWindowImageFill(1991000050u);
   ASSERT_NE(fill, 0u);
   // The frame shows around the labels and through the cells, which hold
   // no icon here.
