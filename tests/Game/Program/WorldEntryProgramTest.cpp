@@ -170,6 +170,14 @@ TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) 
                                                            "shot entering2\n"
                                                            "wait 400\n"
                                                            "shot entering3\n"
+                                                           "wait 400\n"
+                                                           "shot entering4\n"
+                                                           "wait 400\n"
+                                                           "shot entering5\n"
+                                                           "wait 400\n"
+                                                           "shot entering6\n"
+                                                           "wait 400\n"
+                                                           "shot entering7\n"
                                                            // The heads-up display comes with the scene.
                                                            "expect GameMainInterface 600000\n"
                                                            "settle 300000\n"
@@ -192,9 +200,10 @@ TEST_F(WorldEntryProgram, TheSceneWaitsForItsHeldPackThenShowsAndAKickLeavesIt) 
   // Entering: the map and the player are there, the window shows the
   // scene's loading screen (its text below an empty bar) and no ground. The
   // text pulses, and on a loaded machine a picture can catch a frame before
-  // its bar and text are drawn: one of four pictures shows the whole screen.
+  // its bar and text are drawn: one of eight pictures shows the whole screen
+  // (four were all caught so once, beside a full suite run on every core).
   int wholeScreens = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     const WorldShot shot = Shot("entering" + std::to_string(i));
     ASSERT_EQ(shot.width, 1024u) << output();
