@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <future>
 #include <set>
 
 namespace {
@@ -67,9 +68,13 @@ TEST_F(WebBoxMgrTest, NamesMoveTheirBoxAndIdsAreNeverReused) {
   }));
   EXPECT_EQ(Snap().size(), 1u);
   // Two requests while neither is taken in: two boxes; names act on the
-  // lower id.
-  ASSERT_EQ(NewBox("m", 0, 0, 200, 100, one), 1);
-  ASSERT_EQ(NewBox("m", 0, 0, 200, 100, one), 1);
+  // lower id. The web thread is held until both are made (an idle one could
+  // take the first in before the second came).
+  std::promise<void> hold;
+  ASSERT_TRUE(Boxes().OnWeb([held = hold.get_future().share()] { held.wait(); }));
+  EXPECT_EQ(NewBox("m", 0, 0, 200, 100, one), 1);
+  EXPECT_EQ(NewBox("m", 0, 0, 200, 100, one), 1);
+  hold.set_value();
   ASSERT_TRUE(PumpUntil([&] { return Snap().size() == 3; }));
   std::vector<int> ids;
   for (const auto& b : Snap())
