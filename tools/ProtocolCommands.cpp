@@ -14,8 +14,6 @@ namespace GameTools {
 
 namespace {
 
-// The room the client's router encodes into.
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9')
     return c - '0';
