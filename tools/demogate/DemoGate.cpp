@@ -1318,7 +1318,12 @@ void DemoGate::RunBots() {
       Broadcast(out, "3:15 f1=" + N(m.id));
       Broadcast(out, MonsterAppear(m));
     }
+    // Written without the lock: a player who stops reading fills its
+    // socket and blocks this write, and must not stop the other players'
+    // messages with it.
+    lock.unlock();
     Flush(out);
+    lock.lock();
   }
 }
 

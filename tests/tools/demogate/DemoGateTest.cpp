@@ -9,6 +9,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <poll.h>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -59,32 +60,14 @@ public:
   }
   void SendRaw(const std::vector<uint8_t>& bytes) { asio::write(socket_, asio::buffer(bytes)); }
   // The next message "<m>:<id>", the ones before it skipped (kept in
-  // `skipped`); "" when the connection ends first.
-  std::string Next(const std::string& which) {
-    for (;;) {
-      uint32_t length = 0;
-      boost::system::error_code ec;
-      asio::read(socket_, asio::buffer(&length, 4), ec);
-      if (ec || length < 8)
-        return "";
-      std::vector<uint8_t> payload(length - 4);
-      asio::read(socket_, asio::buffer(payload), ec);
-      if (ec)
-        return "";
-      const ProtocolModule* module = FindProtocolModule(uint16_t(payload[0] | payload[1] << 8));
-      EXPECT_NE(module, nullptr);
-      std::vector<std::max_align_t> area(kDecodeAreaSize / sizeof(std::max_align_t) + 1);
-      EXPECT_GE(DecodeModuleMessage(*module, payload.data(), int(payload.size()), area.data()), 0);
-      const std::string text = FormatMessage(*module, area.data()) + "\n";
-      if (text.rfind(which + " ", 0) == 0)
-        return text;
-      skipped.push_back(text);
-    }
-  }
+  // `skipped`); "" when the connection ends first or nothing of that kind
+  // comes within a minute (the bots' steps never let the line go quiet).
+  std::string Next(const std::string& which) { return Next(which, std::chrono::steady_clock::now() + kPatience); }
   // The next message "<m>:<id>" with that field (a line "f<n>=<value>").
   std::string NextWith(const std::string& which, const std::string& field) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
     for (;;) {
-      const std::string text = Next(which);
+      const std::string text = Next(which, end);
       if (text.empty() || text.find("\n" + field + "\n") != std::string::npos)
         return text;
     }
@@ -117,6 +100,41 @@ public:
   std::vector<std::string> skipped;
 
 private:
+  static constexpr std::chrono::seconds kPatience{60};
+
+  std::string Next(const std::string& which, std::chrono::steady_clock::time_point end) {
+    for (;;) {
+      if (!ReadableBefore(end))
+        return "";
+      uint32_t length = 0;
+      boost::system::error_code ec;
+      asio::read(socket_, asio::buffer(&length, 4), ec);
+      if (ec || length < 8)
+        return "";
+      std::vector<uint8_t> payload(length - 4);
+      asio::read(socket_, asio::buffer(payload), ec);
+      if (ec)
+        return "";
+      const ProtocolModule* module = FindProtocolModule(uint16_t(payload[0] | payload[1] << 8));
+      EXPECT_NE(module, nullptr);
+      std::vector<std::max_align_t> area(kDecodeAreaSize / sizeof(std::max_align_t) + 1);
+      EXPECT_GE(DecodeModuleMessage(*module, payload.data(), int(payload.size()), area.data()), 0);
+      const std::string text = FormatMessage(*module, area.data()) + "\n";
+      if (text.rfind(which + " ", 0) == 0)
+        return text;
+      skipped.push_back(text);
+    }
+  }
+  // False when nothing arrives before `end`.
+  bool ReadableBefore(std::chrono::steady_clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd waiting{socket_.native_handle(), POLLIN, 0};
+    const bool ready = left.count() > 0 && ::poll(&waiting, 1, int(left.count())) > 0;
+    if (!ready)
+      ADD_FAILURE() << "nothing more came within " << kPatience.count() << " s";
+    return ready;
+  }
+
   asio::io_context io_;
   tcp::socket socket_;
   std::string code_;
