@@ -1294,8 +1294,10 @@ void DemoGate::RunBots() {
       random_ = random_ * 6364136223846793005ull + 1442695040888963407ull;
       const int32_t dx = int32_t((random_ >> 33) % 3) - 1, dy = int32_t((random_ >> 45) % 3) - 1;
       const int32_t x = bot.x + dx, y = bot.y + dy;
-      // Bots stay near where players come in.
-      if ((dx == 0 && dy == 0) || !world_.Open(x, y) || Distance(x, y, world_.spawn.x, world_.spawn.y) > 8)
+      // Bots stay near where players come in, and off the cell the elder's
+      // road leads to: a walk there ends beside a role standing on it.
+      const bool roadEnd = x == DemoGateWorld::kRoadCell.x && y == DemoGateWorld::kRoadCell.y;
+      if ((dx == 0 && dy == 0) || roadEnd || !world_.Open(x, y) || Distance(x, y, world_.spawn.x, world_.spawn.y) > 8)
         continue;
       bot.x = x;
       bot.y = y;
