@@ -1320,12 +1320,10 @@ void DemoGate::RunBots() {
       Broadcast(out, "3:15 f1=" + N(m.id));
       Broadcast(out, MonsterAppear(m));
     }
-    // Written without the lock: a player who stops reading fills its
-    // socket and blocks this write, and must not stop the other players'
-    // messages with it.
-    lock.unlock();
+    // Written under the lock, as the handlers write theirs: each player gets
+    // the world's messages in the order they happened. A player who stops
+    // reading therefore stops the gate once its connection is full.
     Flush(out);
-    lock.lock();
   }
 }
 

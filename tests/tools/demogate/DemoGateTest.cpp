@@ -722,9 +722,14 @@ TEST(DemoGateTest, PlayersSeeEachOtherAndTheBotsWalk) {
   EXPECT_TRUE(Has(ann.Next("2:3"), "f2.f1=\"Cy\""));
   EXPECT_NE(ann.Next("3:18"), "");
   EXPECT_NE(cy.Next("3:18"), "");
-  // Cy walks a cell and runs two: Ann is told a walk (kind 1), then a run.
+  // Cy walks a cell and runs two: both steps are granted, and Ann is told a
+  // walk (kind 1), then a run. Cy reads its answers, as a game does: the
+  // bots' steps fill a connection nobody reads, and a gate writing to a
+  // full connection waits.
   cy.Send("3:17 f1=0 f2=11 f3=12 f4=1");
   cy.Send("3:17 f1=1 f2=13 f3=13 f4=2");
+  EXPECT_TRUE(Has(cy.Next("3:19"), "f1=0"));
+  EXPECT_TRUE(Has(cy.Next("3:19"), "f1=0"));
   EXPECT_TRUE(Has(ann.NextWith("3:18", "f1=" + cyId), "f2=1"));
   const std::string run = ann.NextWith("3:18", "f1=" + cyId);
   EXPECT_TRUE(Has(run, "f3=13") && !Has(run, "f2=1")) << run;
