@@ -117,24 +117,28 @@ private:
         return "";
       const ProtocolModule* module = FindProtocolModule(uint16_t(payload[0] | payload[1] << 8));
       EXPECT_NE(module, nullptr);
-      std::vector<std::max_align_t> area(kDecodeAreaSize / sizeof(std::max_align_t) + 1);
-      EXPECT_GE(DecodeModuleMessage(*module, payload.data(), int(payload.size()), area.data()), 0);
-      const std::string text = FormatMessage(*module, area.data()) + "\n";
+      EXPECT_GE(DecodeModuleMessage(*module, payload.data(), int(payload.size()), area_.data()), 0);
+      const std::string text = FormatMessage(*module, area_.data()) + "\n";
       if (text.rfind(which + " ", 0) == 0)
         return text;
       skipped.push_back(text);
     }
   }
-  // False when nothing arrives before `end`.
+  // False when `end` has passed, or nothing arrives before it.
   bool ReadableBefore(std::chrono::steady_clock::time_point end) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     pollfd waiting{socket_.native_handle(), POLLIN, 0};
     const bool ready = left.count() > 0 && ::poll(&waiting, 1, int(left.count())) > 0;
     if (!ready)
-      ADD_FAILURE() << "nothing more came within " << kPatience.count() << " s";
+      ADD_FAILURE() << "the message did not come within " << kPatience.count() << " s";
     return ready;
   }
 
+  // Kept and not cleared, as the game keeps its own: a decoder defines every
+  // field read. A mebibyte cleared for each of the bots' steps made a
+  // sanitized reader fall behind them on a loaded machine, until the gate
+  // waited on its full connection.
+  std::vector<std::max_align_t> area_ = std::vector<std::max_align_t>(kDecodeAreaSize / sizeof(std::max_align_t) + 1);
   asio::io_context io_;
   tcp::socket socket_;
   std::string code_;
