@@ -231,6 +231,14 @@ struct FramePicture : Picture {
     const uint32_t p = At(x, y);
     return (p >> 8 & 0xFF) > 0xA0 && (p >> 16 & 0xFF) < 0x60 && (p & 0xFF) < 0x80;
   }
+  // The download's text below the bar ("正 在 下 载 资 源", from x 437 to
+  // about 546). Until the frame first checks the packs, the same screen
+  // shows the packs' preparation instead: five characters ("合 并 资 源 包",
+  // "初 始 化 资 源") that end before x 532, over a bar at the preparation's
+  // progress, full once it is done.
+  bool ShowsDownloadText() const {
+    return MarkedIn(437, 721, 937, 768, 1000, 730) > 50 && MarkedIn(532, 721, 560, 768, 1000, 730) > 10;
+  }
 };
 
 // Two check packs the folder lacks, on a server that holds them back: the
@@ -257,13 +265,14 @@ TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows
   setenv("GAME_SHOT_DIR", shots.c_str(), 1);
   Os::ChildProcess game;
   // The screen stays while the server holds the second pack; its text comes
-  // with the download thread's first report, which a busy machine delays, so
-  // the picture is taken again a few times.
+  // with the download thread's first report, which a busy machine delays
+  // (and until the frame's first check of the packs, the screen shows their
+  // preparation), so the picture is taken again a few times.
   ASSERT_TRUE(Start(game,
                     "wait 1000\nshot loading0\nwait 2000\nshot loading1\nwait 4000\nshot loading2\n"
                     "wait 8000\nshot loading3\nwait 16000\nshot loading4\n",
                     "run"));
-  // The first picture that shows the text below the bar, once whole.
+  // The first picture that shows the download's text below the bar.
   FramePicture shot;
   for (int i = 0; i < 5; ++i) {
     const fs::path file = shots / ("loading" + std::to_string(i) + ".png");
@@ -272,17 +281,19 @@ TEST_F(GameProgramTest, PacksTheFolderLacksAreFetchedWhileTheDownloadScreenShows
     while (!shot.Load(file) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_FALSE(shot.argb.empty()) << ReadAll(Out("run")) << ReadAll(Err("run"));
-    if (shot.MarkedIn(437, 721, 937, 768, 1000, 730) > 50)
+    if (shot.ShowsDownloadText())
       break;
   }
   ASSERT_EQ(shot.width, 1024u);
   // The text below the bar; the bar (1000 pixels from x 12, its centre line
-  // at 0.9 x 768 - 10) green up to its middle only.
-  EXPECT_GT(shot.MarkedIn(437, 721, 937, 768, 1000, 730), 50);
-  EXPECT_TRUE(shot.Green(100, 681));
-  EXPECT_TRUE(shot.Green(450, 681));
-  EXPECT_FALSE(shot.Green(530, 681));
-  EXPECT_FALSE(shot.Green(900, 681));
+  // at 0.9 x 768 - 10) green up to its middle only. A failure shows the
+  // game's log, which tells how the packs' downloads went.
+  const std::string log = ReadAll(folder_ / "OALog.txt");
+  EXPECT_TRUE(shot.ShowsDownloadText()) << log;
+  EXPECT_TRUE(shot.Green(100, 681)) << log;
+  EXPECT_TRUE(shot.Green(450, 681)) << log;
+  EXPECT_FALSE(shot.Green(530, 681)) << log;
+  EXPECT_FALSE(shot.Green(900, 681)) << log;
   EXPECT_EQ(ReadAll(Out("run")).find(kServerSelectOpened), std::string::npos);
 
   http.Release();
