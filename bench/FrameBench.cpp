@@ -23,7 +23,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Log/RDLogCL.h"
-#include "Game/GlobalObjects.h"
+#include "Game/Shell/GlobalObjects.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/Tick.h"
 #include "Platform/Window/MessageBox.h"

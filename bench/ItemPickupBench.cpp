@@ -30,7 +30,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
-#include "Game/GUI/GameItemSetting.h"
+#include "Game/GUI/Settings/GameItemSetting.h"
 #include "Platform/Os/SystemPath.h"
 #include "data/DBManager/DBManager.h"
 #include "data/Setting/GameSettingMgr.h"

@@ -26,7 +26,7 @@
 #include "Core/Texture/TextureSupport.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
-#include "Game/GUI/GameMainBar.h"
+#include "Game/GUI/Hud/GameMainBar.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "MedianReporter.h"

@@ -24,7 +24,7 @@
 #include "Core/Canvas/IRDFont.h"
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "GUI/src/RDUIManagerCL.h"
-#include "Game/GUI/SysAnnWindow.h"
+#include "Game/GUI/Notices/SysAnnWindow.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Window/MainWindow.h"

@@ -17,7 +17,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Thread/WaitObject.h"
 #include "CurlBaseline.h"
-#include "Game/ResourceDownloadMgr.h"
+#include "Game/Downloads/ResourceDownloadMgr.h"
 #include "MedianReporter.h"
 #include "Platform/Os/SystemPath.h"
 #include "VeRiduvuv/HttpDownloadMgr.h"

@@ -14,7 +14,7 @@
 #include "BenchSmoke.h"
 #include "Game/Data/Stores/QuestData.h"
 #include "Game/Data/Stores/QuestDefinition.h"
-#include "Game/GUI/QuestDisplay.h"
+#include "Game/GUI/Quest/QuestDisplay.h"
 #include "MedianReporter.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include "Core/Util/LogicClock.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
-#include "Game/GameGUIDataBridgeCL.h"
 #include "Game/Lua/Api/InstallLuaInterface.h"
 #include "Game/Lua/CLuaScript.h"
 #include "Game/Lua/LuaScriptManager.h"
+#include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "MedianReporter.h"
 #include "Platform/Os/SystemPath.h"
 

@@ -14,8 +14,8 @@
 #include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Thread/WaitObject.h"
-#include "Game/GameMain.h"
-#include "Game/GameProgram.h"
+#include "Game/Shell/GameMain.h"
+#include "Game/Shell/GameProgram.h"
 
 // The longest a benchmark waits for a frame to be replayed: past it the run
 // ends with an error rather than waiting on.

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Game/HotKeySettingFile.h"
+#include "Game/Input/HotKeySettingFile.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "data/Setting/GameServerList.h"

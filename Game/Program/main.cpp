@@ -1,6 +1,6 @@
 // The game client. Takes no arguments. GAME_INPUT_SCRIPT=<file> plays a
 // script of input into the game after start-up and prints what the game
-// shows (Game/HeadlessDriver.h); GAME_SHOT_DIR=<folder> is where its
+// shows (Game/Headless/HeadlessDriver.h); GAME_SHOT_DIR=<folder> is where its
 // pictures go.
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +9,11 @@
 #include <string>
 
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
-#include "Game/GUI/GameWindowSeam.h"
-#include "Game/GameProgram.h"
-#include "Game/GlobalObjects.h"
-#include "Game/HeadlessDriver.h"
+#include "Game/GUI/Seams/GameWindowSeam.h"
+#include "Game/Headless/HeadlessDriver.h"
 #include "Game/Lua/Api/InstallLuaInterface.h"
+#include "Game/Shell/GameProgram.h"
+#include "Game/Shell/GlobalObjects.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Window/MainWindow.h"

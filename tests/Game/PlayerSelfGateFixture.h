@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Core/Env/ClientEnvCL.h"
-#include "Game/CPlayerSelfCL.h"
 #include "Game/GameToServer/CNetMgr.h"
+#include "Game/Player/CPlayerSelfCL.h"
 #include "GameBaseLib/Scene/PlayerSelf/PlayerSelfTestSupport.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"

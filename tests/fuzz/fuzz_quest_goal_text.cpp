@@ -12,7 +12,7 @@
 
 #include "Game/Data/Stores/QuestData.h"
 #include "Game/Data/Stores/QuestDefinition.h"
-#include "Game/GUI/QuestDisplay.h"
+#include "Game/GUI/Quest/QuestDisplay.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Game/Data/Items/ItemGUIDataCL.h"
+#include "Game/Input/MouseManagerCL.h"
 #include "Game/Lua/Api/LuaApiMethodTables.h"
 #include "Game/Lua/CLuaScript.h"
 #include "Game/Lua/LuaCatchAll.h"
@@ -15,7 +16,6 @@
 #include "Game/Lua/LuaNumbers.h"
 #include "Game/Lua/LuaScriptApi.h"
 #include "Game/Lua/LuaScriptManager.h"
-#include "Game/MouseManagerCL.h"
 
 namespace {
 

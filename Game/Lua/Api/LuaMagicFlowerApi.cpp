@@ -14,7 +14,7 @@
 #include "Game/Lua/LuaCatchAll.h"
 #include "Game/Lua/LuaHelp.h"
 #include "Game/Lua/LuaScriptApi.h"
-#include "Game/ScreenEffect.h"
+#include "Game/Shell/ScreenEffect.h"
 #include "GameBaseLib/Magic/CMagicManagerCL.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "GameBaseLib/Scene/RoleCL.h"

@@ -17,7 +17,7 @@
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "GUI/src/RDWnd2DPopupMenuCL.h"
 #include "GUI/src/UIWndProperty.h"
-#include "Game/GUI/RDWnd2DGuideImageCL.h"
+#include "Game/GUI/Notices/RDWnd2DGuideImageCL.h"
 #include "Game/Lua/Api/LuaApiMethodTables.h"
 #include "Game/Lua/Api/ScriptMenuKeeper.h"
 #include "Game/Lua/LuaCatchAll.h"

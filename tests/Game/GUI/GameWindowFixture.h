@@ -20,7 +20,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/Data/WndPosMgr.h"
-#include "Game/GUIFormManager.h"
+#include "Game/FormManager/GUIFormManager.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Window/InputMessage.h"
 #include "Platform/Window/WindowMessage.h"

@@ -15,7 +15,7 @@
 #include "GUI/src/RDWnd2DTreeCtrlCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Tools.h"
-#include "Game/GUI/DBLMessageBase.h"
+#include "Game/GUI/Items/DBLMessageBase.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Tools.h"
 #include "Game/Data/WindowPattern.h"
-#include "Game/GUI/DBLMessageBase.h"
-#include "Game/GUIFormManager.h"
+#include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Items/DBLMessageBase.h"
 
 class PatternWindow : public RDWnd2DBaseCL, public DBLMessageBase {
 public:

@@ -8,11 +8,11 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Env/ClientEnvCL.h"
-#include "Game/GameMain.h"
-#include "Game/HotKeyManager.h"
+#include "Game/Forwarders/StateForwarder.h"
+#include "Game/Input/HotKeyManager.h"
 #include "Game/Seams/SeamCall.h"
 #include "Game/Seams/WindowManagerSeam.h"
-#include "Game/StateForwarder.h"
+#include "Game/Shell/GameMain.h"
 #include "QuestTestSupport.h"
 
 namespace {

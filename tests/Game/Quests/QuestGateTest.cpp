@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "Game/Forwarders/StateForwarder.h"
 #include "Game/GameToServer/SessionFixture.h"
 #include "Game/Lua/LuaScriptManager.h"
-#include "Game/StateForwarder.h"
 #include "QuestTestSupport.h"
 
 namespace {

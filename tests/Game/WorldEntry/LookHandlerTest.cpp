@@ -2,8 +2,8 @@
 // item table, and the look notice dressing players.
 #include <gtest/gtest.h>
 
-#include "Game/CPlayerSelfCL.h"
 #include "Game/GameToServer/GameSence2Server.h"
+#include "Game/Player/CPlayerSelfCL.h"
 #include "GameBaseLib/CRoleProperty.h"
 #include "GameBaseLib/Scene/PlayerSelf/PlayerSelfTestSupport.h"
 #include "data/DBManager/DBManager.h"

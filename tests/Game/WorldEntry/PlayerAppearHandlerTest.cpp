@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Game/CPlayerSelfCL.h"
 #include "Game/GameToServer/GameSence2Server.h"
 #include "Game/Lua/CustomVarSet.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaScriptManager.h"
+#include "Game/Player/CPlayerSelfCL.h"
 #include "Game/Seams/SeamCall.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/CRoleProperty.h"

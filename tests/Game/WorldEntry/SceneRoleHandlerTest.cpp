@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Game/CPlayerSelfCL.h"
 #include "Game/GameToServer/GameSence2Server.h"
+#include "Game/Player/CPlayerSelfCL.h"
 #include "Game/Seams/SeamCall.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/RoleMoveTrack.h"

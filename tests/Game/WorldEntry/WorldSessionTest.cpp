@@ -15,13 +15,13 @@
 #include <thread>
 
 #include "Core/Env/ClientEnvCL.h"
-#include "Game/CPlayerSelfCL.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "Game/GameToServer/RoleNameMap.h"
 #include "Game/Lua/GameEventFlags.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaScriptManager.h"
+#include "Game/Player/CPlayerSelfCL.h"
 #include "Game/Seams/SeamCall.h"
 #include "GameBaseLib/Scene/PlayerSelf/PlayerSelfTestSupport.h"
 #include "Platform/Os/SystemPath.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "Game/Forwarders/StateForwarder.h"
 #include "Game/GameToServer/SessionFixture.h"
-#include "Game/StateForwarder.h"
 
 class StoreGateTest : public SessionTest {
 protected:

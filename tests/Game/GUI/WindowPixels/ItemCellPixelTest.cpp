@@ -11,11 +11,11 @@
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
-#include "Game/GUI/GameItemWindowSeam.h"
-#include "Game/GUI/RDItemCtrlCL.h"
+#include "Game/GUI/Items/RDItemCtrlCL.h"
+#include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
-#include "tests/Game/GUI/ItemWindows/ItemWindowFixture.h"
+#include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
-#include "Game/GUI/GameItemWindowSeam.h"
-#include "Game/GUI/NpcShop.h"
-#include "Game/GameGUIDataBridgeCL.h"
+#include "Game/GUI/Items/NpcShop.h"
+#include "Game/GUI/Seams/GameItemWindowSeam.h"
+#include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
-#include "tests/Game/GUI/ItemWindows/ItemWindowFixture.h"
+#include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace shoppixels {

@@ -6,7 +6,7 @@
 
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DPopupMenuCL.h"
-#include "Game/GUI/RDWnd2DGuideImageCL.h"
+#include "Game/GUI/Notices/RDWnd2DGuideImageCL.h"
 #include "Game/Lua/Api/LuaApiMethodTables.h"
 #include "Game/Lua/LuaScriptApiFamilies.h"
 

@@ -1,6 +1,6 @@
 // The state seam's lines of these stores as the handlers and leaving the
 // game call them.
-#include "Game/StateForwarder.h"
+#include "Game/Forwarders/StateForwarder.h"
 #include "RecordStoresFixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The stores behind the game's own handlers: received frames decoded by the
 // game's router, forwarded by the state seam's forwarder.
+#include "Game/Forwarders/StateForwarder.h"
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "Game/GameToServer/WireBytes.h"
-#include "Game/StateForwarder.h"
 #include "RecordStoresFixture.h"
 
 namespace {

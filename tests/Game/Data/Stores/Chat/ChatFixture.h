@@ -16,7 +16,7 @@
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/Data/Stores/CFamilyDataMgr.h"
 #include "Game/Data/Stores/StallSaleLog.h"
-#include "Game/StateForwarder.h"
+#include "Game/Forwarders/StateForwarder.h"
 #include "GameBaseLib/Scene/SceneTestSupport.h"
 #include "Platform/Os/TextCodec.h"
 

@@ -1,7 +1,7 @@
 // The window helpers' chat lines and the stall sale log.
 #include "ChatFixture.h"
-#include "Game/CPlayerSelfCL.h"
 #include "Game/Data/Tools.h"
+#include "Game/Player/CPlayerSelfCL.h"
 #include "data/Table/TableHolders.h"
 #include "tools/TableCommands.h"
 

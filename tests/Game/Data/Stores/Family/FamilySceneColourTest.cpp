@@ -1,9 +1,9 @@
 // The scene's name colours asked of the real family store through the state
 // seam's forwarder: a siege on the town map and a guild war.
 #include "Game/Data/Stores/CFamilyDataMgr.h"
-#include "Game/GameSenceCL.h"
+#include "Game/Forwarders/StateForwarder.h"
 #include "Game/GameToServer/CNetMgr.h"
-#include "Game/StateForwarder.h"
+#include "Game/Shell/GameSenceCL.h"
 #include "GameBaseLib/Scene/SceneTestSupport.h"
 #include "tests/Game/RecordingNetManager.h"
 

@@ -15,7 +15,7 @@
 
 #include "Game/Data/ProhibitWordFilter.h"
 #include "Game/Data/Stores/CFamilyDataMgr.h"
-#include "Game/GUI/ServerSelect/LoginRoadFixture.h"
+#include "Game/GUI/Login/ServerSelect/LoginRoadFixture.h"
 #include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolFrame.h"

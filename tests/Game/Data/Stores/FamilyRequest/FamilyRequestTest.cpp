@@ -5,7 +5,7 @@
 
 #include "Core/Log/BoundedFormat.h"
 #include "FamilyRequestFixture.h"
-#include "Game/StateForwarder.h"
+#include "Game/Forwarders/StateForwarder.h"
 
 namespace familyreq {
 namespace {

@@ -2,7 +2,7 @@
 // changes and member cells, inviting and removing with their refusals and
 // the allow-team box, and the invitations that wait in the request list
 // with their answer boxes.
-#include "Game/StateForwarder.h"
+#include "Game/Forwarders/StateForwarder.h"
 #include "TeamTradeFixture.h"
 
 namespace teamtrade {

@@ -24,7 +24,7 @@
 #include "Game/Data/Stores/CTeamDataMgr.h"
 #include "Game/Data/Stores/CTradeP2PDataMgr.h"
 #include "Game/Data/Stores/RequestMsgList.h"
-#include "Game/GUI/ServerSelect/LoginRoadFixture.h"
+#include "Game/GUI/Login/ServerSelect/LoginRoadFixture.h"
 #include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/MessageText.h"

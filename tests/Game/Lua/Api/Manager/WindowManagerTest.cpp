@@ -4,7 +4,7 @@
 // windows, the skill bar, the game's named windows and the test colour.
 #include "ManagerFixture.h"
 
-#include "Game/GUI/MessageBoxCL.h"
+#include "Game/GUI/Notices/MessageBoxCL.h"
 #include "Game/GUI/WindowPath.h"
 #include "Platform/Window/VirtualKey.h"
 #include "tools/GameWindowLayouts.h"

@@ -1,0 +1,90 @@
+#include "Game/GUI/Seams/GameItemWindowSeam.h"
+
+#include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Items/FixSellItemGUI.h"
+#include "Game/GUI/Items/NpcShop.h"
+#include "Game/GUI/Items/ObserverMgr.h"
+#include "Game/GUI/Items/Package.h"
+#include "Game/GUI/Items/RDItemCtrlCL.h"
+
+GameItemWindowSeam::~GameItemWindowSeam() { ObserverMgr::GetInstance()->ClearItemUseObservers(); }
+
+void GameItemWindowSeam::ObserverMgr_AddItemUseObserver(GameItemUseObserver* observer) {
+  ObserverMgr::GetInstance()->AddItemUseObserver(observer);
+}
+
+void GameItemWindowSeam::ObserverMgr_RemoveItemUseObserver(GameItemUseObserver* observer) {
+  ObserverMgr::GetInstance()->RemoveItemUseObserver(observer);
+}
+
+void GameItemWindowSeam::ObserverMgr_NotifySkillUsed(uint16_t skillId) {
+  ObserverMgr::GetInstance()->NotifySkillUsed(skillId);
+}
+
+RDWndBaseCL* GameItemWindowSeam::RDItemCtrlCL_RDItemCtrlCL(const std::string& name, RDWndBaseCL* parent,
+                                                           uint32_t imageId, uint32_t colour, int32_t x, int32_t y,
+                                                           uint32_t style) {
+  auto* parent2D = dynamic_cast<RDWnd2DBaseCL*>(parent);
+  if (parent2D == nullptr)
+    return nullptr;
+  return new RDItemCtrlCL(name, parent2D, imageId, static_cast<int32_t>(colour), x, y, style);
+}
+
+void GameItemWindowSeam::RDItemCtrlCL_SetItemDataAutoManager(RDWnd2DItemCtrl* cell, bool on) {
+  if (auto* gameCell = dynamic_cast<RDItemCtrlCL*>(cell))
+    gameCell->SetItemDataAutoManager(on);
+}
+
+void GameItemWindowSeam::ObserverMgr_NotifyRoleProperty() { ObserverMgr::GetInstance()->NotifyRoleProperty(); }
+
+namespace {
+
+// The window when the form manager holds it in that slot (a logging window
+// manager hands out tokens that are no window).
+template <class W>
+W* Held(W* window, W* held) {
+  return window != nullptr && window == held ? window : nullptr;
+}
+
+GUIFormManager* Forms() { return GUIFormManager::GetInstance(); }
+
+} // namespace
+
+void GameItemWindowSeam::Package_UpdateDataTOGUI(Package* window) {
+  if (Package* bag = Held(window, Forms()->GetPackage()))
+    bag->RefreshAll();
+}
+
+void GameItemWindowSeam::Package_OpenStallWindow(Package* window) {
+  if (Package* bag = Held(window, Forms()->GetPackage()))
+    bag->ShowStallBeside();
+}
+
+void GameItemWindowSeam::Package_ActivePage(Package* window, int32_t page) {
+  if (Package* bag = Held(window, Forms()->GetPackage()))
+    bag->ActivatePage(page);
+}
+
+void GameItemWindowSeam::FixSellItemGUI_PutItem(FixSellItemGUI* window, ItemGUIDataCL* record) {
+  if (FixSellItemGUI* dialog = Held(window, Forms()->GetFixSellItemGUI()))
+    dialog->PutItem(record);
+}
+
+uint64_t GameItemWindowSeam::FixSellItemGUI_GetCurItemId(FixSellItemGUI* window) {
+  FixSellItemGUI* dialog = Held(window, Forms()->GetFixSellItemGUI());
+  return dialog != nullptr ? dialog->GetItemData().ItemGUID : 0;
+}
+
+void GameItemWindowSeam::NpcShop_SetGoodsList(NpcShop* window, int32_t entryCount,
+                                              const std::vector<uint32_t>& prices) {
+  if (NpcShop* shop = Held(window, Forms()->GetNpcShop())) {
+    shop->LeaveInstancePage();
+    shop->SetGoodsCount(entryCount);
+    shop->SetPrices(prices.data(), prices.size());
+  }
+}
+
+void GameItemWindowSeam::NpcShop_ShowPage(NpcShop* window, uint16_t shopId) {
+  if (NpcShop* shop = Held(window, Forms()->GetNpcShop()))
+    shop->ShowPage(shopId);
+}

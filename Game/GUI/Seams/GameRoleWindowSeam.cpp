@@ -1,0 +1,76 @@
+#include "Game/GUI/Seams/GameRoleWindowSeam.h"
+
+#include "GUI/GUIStringParse.h"
+#include "Game/Data/Stores/QuestData.h"
+#include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Chat/HyperLinkHelper.h"
+#include "Game/GUI/Hud/CampaignLeft.h"
+#include "Game/GUI/Hud/GameMainInterface.h"
+#include "Game/GUI/Quest/NpcTalk.h"
+#include "Game/GUI/Quest/QuestDlg.h"
+#include "Game/GUI/Quest/TaskOperationDlg.h"
+#include "Game/GUI/Quest/TaskWindow.h"
+
+void GameRoleWindowSeam::HyperLinkHelper_RunPathLink(const std::string& link) {
+  GUIStringParse::ControlCode code;
+  if (GUIStringParse::ParseControlCode(link.c_str(), code) > 0)
+    HyperLinkHelper::GetInstance()->AutoPathToNpc(&code);
+}
+
+void GameRoleWindowSeam::HyperLinkHelper_OnLinkClick(RDWnd2DRichEditCL* edit, RDWndBaseCL* window) {
+  HyperLinkHelper::GetInstance()->OnLinkClick(edit, window);
+}
+
+void GameRoleWindowSeam::HyperLinkHelper_OnUILinkClick(const GUIStringParse::ControlCode& link) {
+  HyperLinkHelper::GetInstance()->OnUILinkClick(&link);
+}
+
+void GameRoleWindowSeam::QuestDlg_RebuildQuestList(QuestDlg* window) {
+  if (window != nullptr)
+    window->BuildAcceptedTree();
+}
+
+void GameRoleWindowSeam::QuestDlg_OnPageBtnClick(QuestDlg* window, const EventDataD& record) {
+  if (window != nullptr)
+    window->OnPageButton(record.sender);
+}
+
+void GameRoleWindowSeam::QuestDlg_RefreshAcceptablePage(QuestDlg* window) {
+  if (window != nullptr)
+    window->RefreshAcceptablePage();
+}
+
+void GameRoleWindowSeam::TaskOperationDlg_SetQuest(TaskOperationDlg* window, const QuestDefinition* quest,
+                                                   int32_t mode) {
+  if (window != nullptr && quest != nullptr)
+    window->SetQuest(*quest, mode);
+}
+
+void GameRoleWindowSeam::CampaignLeft_SetExitMode(CampaignLeft* window, int32_t mode) {
+  if (window != nullptr)
+    window->SetExitMode(mode);
+}
+
+void GameRoleWindowSeam::NpcTalk_SetTalkInfo(NpcTalk* window, uint16_t first, uint16_t second, uint32_t npcLow,
+                                             uint32_t npcHigh, const std::string& text,
+                                             const std::vector<NpcTalkOption>& options) {
+  if (window == nullptr)
+    return;
+  // The options of a talk are its quest rows: name, quest id and state.
+  std::vector<NpcTalkTaskRecord> rows;
+  rows.reserve(options.size());
+  for (const NpcTalkOption& option : options)
+    rows.push_back({option.text, option.value, option.kind});
+  window->SetTalkInfo(first, second, uint64_t(npcHigh) << 32 | npcLow, text, rows);
+}
+
+void GameRoleWindowSeam::NpcTalk_RefreshQuestEntries(NpcTalk* window) {
+  if (window != nullptr)
+    window->RefreshQuestEntries();
+}
+
+void GameRoleWindowSeam::QuestTrace_Rebuild() {
+  auto* hud = dynamic_cast<GameMainInterface*>(GUIFormManager::GetInstance()->Get(GUIFormWindow::GameMainInterface));
+  if (TaskWindow* trace = hud != nullptr ? hud->GetTaskWindow() : nullptr)
+    trace->UpdataQuestTrace(QuestData::GetInstance()->GetQuestTraceList());
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The role-window seam as far as the game windows are built: the quest
+// definitions of the shell's forwarder, the quest book and the quest accept
+// and finish dialog, the leave panel's exit mode, and the links of rich text
+// run by HyperLinkHelper (the quest walk's link text is read as one tag and
+// walked to as an NPC link), the NPC dialogue and the HUD's quest trace. Installed by GameWindows. Game thread only.
+#include <string>
+#include <vector>
+
+#include "Game/Forwarders/RoleWindowForwarder.h"
+
+class GameRoleWindowSeam : public RoleWindowForwarder {
+public:
+  void HyperLinkHelper_RunPathLink(const std::string& link) override;
+  void HyperLinkHelper_OnLinkClick(RDWnd2DRichEditCL* edit, RDWndBaseCL* window) override;
+  void HyperLinkHelper_OnUILinkClick(const GUIStringParse::ControlCode& link) override;
+  void CampaignLeft_SetExitMode(CampaignLeft* window, int32_t mode) override;
+  void QuestDlg_RebuildQuestList(QuestDlg* window) override;
+  void QuestDlg_OnPageBtnClick(QuestDlg* window, const EventDataD& record) override;
+  void QuestDlg_RefreshAcceptablePage(QuestDlg* window) override;
+  void NpcTalk_SetTalkInfo(NpcTalk* window, uint16_t first, uint16_t second, uint32_t npcLow, uint32_t npcHigh,
+                           const std::string& text, const std::vector<NpcTalkOption>& options) override;
+  void NpcTalk_RefreshQuestEntries(NpcTalk* window) override;
+  void QuestTrace_Rebuild() override;
+  void TaskOperationDlg_SetQuest(TaskOperationDlg* window, const QuestDefinition* quest, int32_t mode) override;
+};

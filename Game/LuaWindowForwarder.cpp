@@ -1,9 +1,0 @@
-#include "Game/LuaWindowForwarder.h"
-
-#include "Game/Lua/LuaUIManager.h"
-
-void LuaWindowForwarder::LuaUIManager_OnLoadLayOut(const std::string& path, RDWndBaseCL* root) {
-  LuaUIManager::Instance().OnLoadLayOut(path, root);
-}
-
-void LuaWindowForwarder::LuaUIManager_LayoutClearAll() { LuaUIManager::Instance().ClearAll(); }
