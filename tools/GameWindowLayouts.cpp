@@ -40,7 +40,22 @@ std::vector<WindowDescription> BuildWindowDescriptions() {
 #define WINDOW_BUTTON(id, w, h) picture(WindowImageDescription::Kind::Button, id, 4, w, h);
 #define WINDOW_ANIMATION(id, count, w, h) picture(WindowImageDescription::Kind::Animation, id, count, w, h);
 #define WINDOW_SLIDER(name, x, y, w, h, up, down, thumb) slider(name, x, y, w, h, up, down, thumb);
+#define WINDOW_TIP(text) windows.back().controls.back().hint = text;
+// What the demo draws into the pictures is the demo folder builder's.
+#define WINDOW_CAPTION(id, text)
+#define WINDOW_PICTOGRAM(id, kind)
+#define WINDOW_CODE_CAPTION(id)
+#define WINDOW_TEXT(id, text, x, y, w, h, size)
+#define WINDOW_TITLE(id, text, x, y, w, h, size)
+#define WINDOW_SHADE(id, alpha)
 #include "tools/windows/GameWindows.def"
+#undef WINDOW_TIP
+#undef WINDOW_CAPTION
+#undef WINDOW_PICTOGRAM
+#undef WINDOW_CODE_CAPTION
+#undef WINDOW_TEXT
+#undef WINDOW_TITLE
+#undef WINDOW_SHADE
 #undef GAME_WINDOW
 #undef WINDOW_CONTROL
 #undef WINDOW_FLAT
@@ -77,12 +92,14 @@ LayoutWriter LayoutOf(const WindowDescription& window) {
   };
   LayoutWriter writer(record(1, window.name, window.x, window.y, window.width, window.height, window.image));
   for (const WindowControlDescription& c : window.controls) {
+    UIWndProperty plain = record(c.type, c.name, c.x, c.y, c.width, c.height, c.image);
+    plain.UIHint = c.hint;
     if (c.barImages[2] == 0) {
-      writer.Add(record(c.type, c.name, c.x, c.y, c.width, c.height, c.image));
+      writer.Add(plain);
       continue;
     }
     ScrollBar_UIWndProperty bar;
-    static_cast<UIWndProperty&>(bar) = record(c.type, c.name, c.x, c.y, c.width, c.height, c.image);
+    static_cast<UIWndProperty&>(bar) = plain;
     bar.ImageUp = int32_t(c.barImages[0]);
     bar.ImageDown = int32_t(c.barImages[1]);
     bar.ImageThumb = int32_t(c.barImages[2]);

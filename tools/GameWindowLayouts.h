@@ -24,6 +24,7 @@ struct WindowControlDescription {
   // A scroll bar's arrow and thumb pictures (up, down, thumb); all 0: the
   // child is written as a plain record.
   uint32_t barImages[3] = {};
+  std::string hint; // GB2312; shown when the pointer rests on the control
 };
 
 struct WindowImageDescription {

@@ -751,7 +751,10 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       return Outcome::Wait;
     }
     switch (canvas->GetFrameShotState()) {
-    case DXCanvasCL::ShotState::Saved: return Outcome::Done;
+    case DXCanvasCL::ShotState::Saved:
+      // What a "windows" listing after this line shows is what the picture shows.
+      Print("shot " + line.words[0]);
+      return Outcome::Done;
     case DXCanvasCL::ShotState::Failed: return Fail(line, "the frame was not saved");
     default:
       if (GameMain::GetInstance()->GetFrameCount() - shotFrames_ > kShotFrameLimit ||

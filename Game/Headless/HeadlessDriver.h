@@ -46,7 +46,8 @@
 //   recv RECORD             a message of modules 1 to 3 in the same text form,
 //                           handled as if the gate had sent it
 //   shot NAME               the first frame the game draws after this line,
-//                           to GAME_SHOT_DIR/NAME.png
+//                           to GAME_SHOT_DIR/NAME.png; printed "shot NAME"
+//                           once saved
 //   clock hold | clock run  the world's clock stops (frames go on, each at
 //                           the same moment: a rising number or a fade
 //                           stays as it is for the pictures), or runs on

@@ -13,12 +13,6 @@ namespace Demo {
 
 namespace {
 
-// The notice's text: what the demo is and how a person plays it.
-constexpr std::u32string_view kNoticeText =
-    U"演示世界：一片草地、狼、野猪和村长。\n"
-    U"按住鼠标左键或右键行走，点击怪物攻击，\n"
-    U"F1至F8施放技能。勾选同意后点确定。";
-
 // A face of the installed CJK family and its bytes, read once: the
 // faces the game's Chinese font keys resolve to.
 struct CaptionFaces {
@@ -80,62 +74,57 @@ int32_t LineWidth(std::u32string_view line, int32_t size) {
 } // namespace
 
 const std::vector<DemoCaption>& DemoCaptions() {
-  static const std::vector<DemoCaption> captions = {
-      // The free-combat notice: the demo's text below the line the game
-      // writes, and the button (agreeing, or quitting once the box is
-      // cleared).
-      {1990902000, kNoticeText, false, 20, 52, 360, 96, 16},
-      {1900001124, U"确定", true},
-      {1900010028, U"退出", true},
-      // The server selection.
-      {1990901002, U"选择服务器", false, 0, 0, 240, 80, 24, true},
-      {1990901010, U"退出", true},
-      // The message box.
-      {1990903010, U"确定", true},
-      {1990903020, U"取消", true},
-      {0x7159A3D8, U"确定", true},
-      // The login window: its title, the fields' captions on its panel,
-      // its buttons.
-      {1076700001, U"演示世界", false, 0, 0, 400, 60, 28, true},
-      {1076700005, U"账号", false, 40, 29, 50, 20, 14},
-      {1076700005, U"密码", false, 40, 61, 50, 20, 14},
-      {1076700005, U"记住账号", false, 112, 93, 100, 20, 14},
-      {1076700010, U"登录", true},
-      {1076700020, U"返回", true},
-      {1076700030, U"注册", true},
-      {1076700040, U"修改密码", true},
-      // The role selection.
-      {1993000001, U"选择角色", false, 0, 0, 400, 80, 28, true},
-      {1993000010, U"创建角色", true},
-      {1993000020, U"进入游戏", true},
-      {1993000030, U"删除角色", true},
-      {1993000040, U"恢复角色", true},
-      {1993000050, U"返回", true},
-      {1993000060, U"退出", true},
-      // The role creation: the sex boxes' and the name's captions on the
-      // backdrop, the buttons.
-      {1993000302, U"男", false, 110, 399, 30, 20, 14},
-      {1993000302, U"女", false, 190, 399, 30, 20, 14},
-      {1993000302, U"角色名", false, 350, 541, 60, 20, 14},
-      {1993000320, U"<", true},
-      {1993000330, U">", true},
-      {1993000340, U"战士", true},
-      {1993000350, U"法师", true},
-      {1993000360, U"道士", true},
-      {1993000380, U"创建角色", true},
-      {1993000390, U"返回", true},
-      // The recovery list and the revive dialog.
-      {1993000110, U"恢复", true},
-      {1993000120, U"取消", true},
-      {1993000130, U"X", true},
-      {1991000204, U"回城复活", true},
-  };
+  using Kind = DemoCaption::Kind;
+  static const std::vector<DemoCaption> captions = [] {
+    std::vector<DemoCaption> c;
+    const auto panel = [&c](uint32_t id, std::u32string_view text, int32_t x, int32_t y, int32_t w, int32_t h,
+                            int32_t size, bool centred) {
+      c.push_back(DemoCaption{id, Kind::Panel, text, DemoPictogram::None, x, y, w, h, size, centred});
+    };
+    // The layouts' own lines are the layout writer's.
+#define GAME_WINDOW(name, x, y, w, h, image)
+#define WINDOW_CONTROL(type, name, x, y, w, h, image)
+#define WINDOW_FLAT(id, w, h)
+#define WINDOW_BUTTON(id, w, h)
+#define WINDOW_ANIMATION(id, count, w, h)
+#define WINDOW_SLIDER(name, x, y, w, h, up, down, thumb)
+#define WINDOW_TIP(text)
+#define WINDOW_CAPTION(id, text) c.push_back(DemoCaption{id, Kind::Button, U##text});
+#define WINDOW_PICTOGRAM(id, pictogram) c.push_back(DemoCaption{id, Kind::Button, U"", DemoPictogram::pictogram});
+#define WINDOW_CODE_CAPTION(id) c.push_back(DemoCaption{id, Kind::CodeButton});
+#define WINDOW_TEXT(id, text, x, y, w, h, size) panel(id, U##text, x, y, w, h, size, false);
+#define WINDOW_TITLE(id, text, x, y, w, h, size) panel(id, U##text, x, y, w, h, size, true);
+#define WINDOW_SHADE(id, alpha) \
+  c.push_back(DemoCaption{id, Kind::Shade, U"", DemoPictogram::None, 0, 0, 0, 0, 0, false, uint8_t(alpha)});
+#include "tools/windows/GameWindows.def"
+#undef GAME_WINDOW
+#undef WINDOW_CONTROL
+#undef WINDOW_FLAT
+#undef WINDOW_BUTTON
+#undef WINDOW_ANIMATION
+#undef WINDOW_SLIDER
+#undef WINDOW_TIP
+#undef WINDOW_CAPTION
+#undef WINDOW_PICTOGRAM
+#undef WINDOW_CODE_CAPTION
+#undef WINDOW_TEXT
+#undef WINDOW_TITLE
+#undef WINDOW_SHADE
+    return c;
+  }();
   return captions;
 }
 
 const DemoCaption* FindButtonCaption(uint32_t image) {
   for (const DemoCaption& c : DemoCaptions())
-    if (c.button && image >= c.image && image - c.image < 4)
+    if (c.kind != DemoCaption::Kind::Panel && image >= c.image && image - c.image < 4)
+      return &c;
+  return nullptr;
+}
+
+const DemoCaption* FindShade(uint32_t image) {
+  for (const DemoCaption& c : DemoCaptions())
+    if (c.kind == DemoCaption::Kind::Shade && c.image == image)
       return &c;
   return nullptr;
 }
@@ -143,12 +132,19 @@ const DemoCaption* FindButtonCaption(uint32_t image) {
 void DrawCaptionsOf(uint32_t image, Picture& picture) {
   DemoCanvas canvas(std::move(picture));
   for (const DemoCaption& c : DemoCaptions()) {
-    if (c.button && image >= c.image && image - c.image < 4) {
+    if (c.kind == DemoCaption::Kind::Button && image >= c.image && image - c.image < 4) {
       const int state = int(image - c.image), down = state == 2 ? 1 : 0;
-      const int32_t size = std::clamp(int32_t(canvas.Get().height) * 9 / 16, 10, 16);
-      DrawCaption(canvas, c.text, down, down, canvas.Get().width, canvas.Get().height, size, ButtonCaptionColour(state),
-                  true);
-    } else if (!c.button && c.image == image) {
+      const int32_t width = canvas.Get().width, height = canvas.Get().height;
+      if (c.pictogram != DemoPictogram::None) {
+        DrawPictogram(canvas, c.pictogram, down, down, width, height, ButtonCaptionColour(state));
+      } else {
+        // A lone character on a small plate fills it; a caption keeps to a
+        // size two or more fit at.
+        const int32_t size = c.text.size() == 1 ? std::clamp(std::min(width, height) * 3 / 4, 9, 16)
+                                                : std::clamp(height * 9 / 16, 10, 16);
+        DrawCaption(canvas, c.text, down, down, width, height, size, ButtonCaptionColour(state), true);
+      }
+    } else if (c.kind == DemoCaption::Kind::Panel && c.image == image) {
       DrawCaption(canvas, c.text, c.x, c.y, c.width, c.height, c.size, 0xFFF0E0B8, c.centred);
     }
   }

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -134,6 +136,81 @@ bool ShowsPicture(const DemoShot& shot, const GameTools::Picture& picture) {
         return true;
     }
   return false;
+}
+
+// The marks on a control's plate against the plate's own colour: inside
+// its one-pixel bevel, the pixels of each row far (by more than 48 in a
+// channel) from the row's most common colour. A blank plate, whatever its
+// gradient, has none; a caption or a pictogram has its strokes.
+int PlateMarks(const DemoShot& shot, const Rect& r) {
+  int marks = 0;
+  for (int32_t y = std::max(r.y + 1, 0); y < std::min(r.y + r.h - 1, int32_t(shot.height)); ++y) {
+    std::map<uint32_t, int> counts;
+    const int32_t left = std::max(r.x + 1, 0), right = std::min(r.x + r.w - 1, int32_t(shot.width));
+    for (int32_t x = left; x < right; ++x)
+      ++counts[shot.At(x, y) & 0xFFFFFF];
+    if (counts.empty())
+      continue;
+    const uint32_t plate = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                             return a.second < b.second;
+                           })->first;
+    for (int32_t x = left; x < right; ++x)
+      for (int shift : {0, 8, 16})
+        if (std::abs(int((shot.At(x, y) >> shift) & 0xFF) - int((plate >> shift) & 0xFF)) > 48) {
+          ++marks;
+          break;
+        }
+  }
+  return marks;
+}
+
+// A window whose buttons the demo's road shows with their captions: the
+// shot, the window's path (the layout named by its last part), and the
+// listing that follows the shot in the script ("shot NAME" then "windows").
+struct CaptionedWindow {
+  const char* shot;
+  const char* path;
+};
+
+// Every window the road shows, one line each (a new window adds its line
+// and a "windows" after its shot in demo/play.script).
+constexpr CaptionedWindow kCaptionedWindows[] = {
+    {"01-login", "LoginGUI"},
+};
+
+// Every button of the window's layout that the listing after the shot shows
+// carries marks on its plate: its caption or its pictogram.
+void ExpectButtonsMarked(const std::string& out, const fs::path& shots, const CaptionedWindow& window) {
+  SCOPED_TRACE(std::string(window.shot) + " " + window.path);
+  const std::string path = window.path;
+  const GameTools::WindowDescription* layout = GameTools::FindGameWindow(path.substr(path.rfind('\\') + 1));
+  ASSERT_NE(layout, nullptr) << "no layout of that name in tools/windows";
+  const size_t shotLine = out.find("\nshot " + std::string(window.shot) + "\n");
+  ASSERT_NE(shotLine, std::string::npos) << "no such shot";
+  const size_t nextShot = out.find("\nshot ", shotLine + 1);
+  const std::string listing =
+      out.substr(shotLine, nextShot == std::string::npos ? std::string::npos : nextShot - shotLine);
+  DemoShot shot;
+  ASSERT_TRUE(shot.Load(shots / (std::string(window.shot) + ".png")));
+  int measured = 0;
+  for (const GameTools::WindowControlDescription& control : layout->controls) {
+    if (control.type != 2 || control.image == 0)
+      continue;
+    const std::string line = "\nwindow " + path + "\\" + control.name + " ";
+    const size_t at = listing.find(line);
+    ASSERT_NE(at, std::string::npos) << "no window listing of " << control.name << " after the shot";
+    std::istringstream fields(listing.substr(at + line.size()));
+    Rect r;
+    int shown = 0;
+    ASSERT_TRUE(fields >> r.x >> r.y >> r.w >> r.h >> shown) << control.name;
+    if (shown == 0)
+      continue;
+    ++measured;
+    const int marks = PlateMarks(shot, r);
+    EXPECT_GE(marks, std::max(6, r.w * r.h / 60))
+        << control.name << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h << " is a blank plate";
+  }
+  EXPECT_GT(measured, 0) << "no button of the layout was shown";
 }
 
 // The "scene" lines the driver printed, in order.
@@ -376,6 +453,10 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_GT(glyph, 20);
     EXPECT_GT(shown, glyph * 8 / 10) << shown << " of " << glyph;
   }
+
+  // Every window on the road says what its buttons do.
+  for (const CaptionedWindow& window : kCaptionedWindows)
+    ExpectButtonsMarked(out, root_, window);
 
   // Every step reached the gate, in the text form: the login, the role
   // list, the entry, the walk (steps of one cell), the wolf struck until it
