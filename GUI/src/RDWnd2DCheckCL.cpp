@@ -34,20 +34,25 @@ bool RDWnd2DCheckCL::GetCheckM() { return checked_ != 0; }
 void RDWnd2DCheckCL::SetTitleM(const std::string& caption) {
   RD_TRY
   SetTextM(caption);
+  LayOutCaption();
+  Invalidate();
+  RD_CATCH("RDWnd2DCheckCL::SetTitleM")
+}
+
+void RDWnd2DCheckCL::LayOutCaption() {
   ICanvas* canvas = RDGetUICanvas();
   RDSmartPtr<ITexture> box =
       canvas != nullptr && boxImages_[0] != 0 ? canvas->GetTexture(boxImages_[0]) : RDSmartPtr<ITexture>();
-  if (box) {
-    SetSizeM(box->GetWidth(), box->GetHeight());
-    if (IRDFont* font = GetFontM(); font != nullptr && !caption.empty()) {
-      const int32_t fontHeight = font->GetHeight();
-      captionX_ = gap_ + width_;
-      y_ -= (fontHeight - height_) / 2;
-      SetSizeM(captionX_ + font->GetTextWidth(caption.c_str()), std::max(fontHeight, box->GetHeight()));
-    }
+  captionWaits_ = !text_.empty() && boxImages_[0] != 0 && (!box || box->GetWidth() == 0);
+  if (!box || captionWaits_)
+    return;
+  SetSizeM(box->GetWidth(), box->GetHeight());
+  if (IRDFont* font = GetFontM(); font != nullptr && !text_.empty()) {
+    const int32_t fontHeight = font->GetHeight();
+    captionX_ = gap_ + width_;
+    y_ -= (fontHeight - height_) / 2;
+    SetSizeM(captionX_ + font->GetTextWidth(text_.c_str()), std::max(fontHeight, box->GetHeight()));
   }
-  Invalidate();
-  RD_CATCH("RDWnd2DCheckCL::SetTitleM")
 }
 
 void RDWnd2DCheckCL::UpdateTitleM(const std::string&) {
@@ -99,6 +104,13 @@ bool RDWnd2DCheckCL::DrawM(ICanvas* canvas) {
   RD_TRY
   if (canvas == nullptr)
     return false;
+  // A box whose picture was still on its way when the caption came: the
+  // caption goes beside it once the picture is there, never over it.
+  if (captionWaits_) {
+    LayOutCaption();
+    if (captionWaits_)
+      return RDWnd2DBaseCL::DrawM(canvas);
+  }
   canvas->DrawImage(0, 0, checked_ == 1 ? boxImages_[1] : boxImages_[0], 0);
   canvas->DrawText(captionX_, kCaptionY, text_.c_str(), textColour_);
   return RDWnd2DBaseCL::DrawM(canvas);

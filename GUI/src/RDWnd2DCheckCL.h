@@ -7,7 +7,10 @@
 // given one.
 //
 // Only a checked value of exactly 1 is drawn checked; any non-zero value
-// reads as checked (GetCheckM).
+// reads as checked (GetCheckM). A caption given while the box's picture is
+// not yet loaded is laid out at the first draw that has the picture; until
+// then neither box nor caption is drawn (a caption over the box would hide
+// the tick).
 //
 // Operations that do not draw consult the UI manager's canvas; drawing uses
 // the canvas handed to DrawM. Game thread only. Failures: the toolkit's
@@ -55,7 +58,12 @@ public:
   int32_t GetCaptionX() const { return captionX_; }
 
 private:
+  // Places the caption right of the box (and sizes the window) when the
+  // box's picture is there; otherwise marks the caption as waiting for it.
+  void LayOutCaption();
+
   uint8_t checked_ = 0;
+  bool captionWaits_ = false;
   uint32_t boxImages_[2] = {};
   int32_t captionX_ = 0;
   int32_t gap_ = kCaptionGap;

@@ -37,6 +37,7 @@
 #include "tools/TableCommands.h"
 #include "tools/demo/DemoCaptions.h"
 #include "tools/demo/DemoFolderStamp.h"
+#include "tools/demo/DemoPictograms.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/webboxskin/WebBoxSkinWriter.h"
 
@@ -486,11 +487,18 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
 
 // The interface skin over the game windows' pictures, the same ids and
 // sizes: whole-screen backdrops become a landscape, buttons bevelled
-// buttons in their four states, the rest panels; captions drawn in.
+// buttons in their four states, check boxes a box with its tick, the rest
+// panels; captions drawn in.
 std::vector<GuiImage> SkinImages() {
   std::map<uint32_t, int> buttonState;                // id -> state of a button's run
   std::map<uint32_t, std::pair<int, int>> flameFrame; // id -> frame of a long animation, its count
-  for (const GameTools::WindowDescription& w : GameTools::GameWindowDescriptions())
+  std::map<uint32_t, bool> checkBox;                  // id -> the checked picture of a check box
+  for (const GameTools::WindowDescription& w : GameTools::GameWindowDescriptions()) {
+    for (const GameTools::WindowControlDescription& c : w.controls)
+      if (c.type == 3 && c.image != 0) {
+        checkBox[c.image] = false;
+        checkBox[c.image + 1] = true;
+      }
     for (const GameTools::WindowImageDescription& image : w.images)
       for (int32_t k = 0; k < image.count; ++k) {
         if (image.kind == GameTools::WindowImageDescription::Kind::Button)
@@ -500,13 +508,16 @@ std::vector<GuiImage> SkinImages() {
         if (image.kind == GameTools::WindowImageDescription::Kind::Animation && image.count >= 8)
           flameFrame[image.first + uint32_t(k)] = {k, image.count};
       }
+  }
   static const std::map<uint32_t, uint32_t> kGauges = {
       {Ids::kHpGauge, Ids::kHpColour}, {Ids::kMpGauge, Ids::kMpColour}, {Ids::kExpGauge, Ids::kExpColour}};
   std::vector<GuiImage> skin;
   for (GuiImage& image : GameTools::GameWindowImages()) {
     const uint16_t width = image.picture.width, height = image.picture.height;
     const uint32_t tint = 0xFF000000u | (0x203048u + (image.id % 7u) * 0x040204u);
-    if (const auto it = buttonState.find(image.id); it != buttonState.end()) {
+    if (const auto box = checkBox.find(image.id); box != checkBox.end()) {
+      image.picture = DemoCheckBox(width, height, box->second, false);
+    } else if (const auto it = buttonState.find(image.id); it != buttonState.end()) {
       image.picture = DemoButton(width, height, Ids::kButtonTint, it->second);
     } else if (const auto gauge = kGauges.find(image.id); gauge != kGauges.end()) {
       // Filled, lighter at the top.

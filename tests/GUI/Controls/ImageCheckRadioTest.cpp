@@ -288,6 +288,30 @@ TEST_F(CheckBox, AClickTogglesTheBoxAndRaises1200) {
   EXPECT_EQ(Desktop()->FindChildM("c"), nullptr);
 }
 
+TEST_F(CheckBox, ACaptionGivenBeforeTheBoxPictureArrivesStandsBesideItOnceItDoes) {
+  constexpr uint32_t kLateBox = 300000304; // 16 x 16 in a pack that arrives late
+  Open({{kLateBox, Plain(16, 16)}}, {GetResourceBucket(kLateBox)});
+  RDWnd2DCheckCL* c = Make(kLateBox, "abc");
+  // Neither box nor caption while the picture is missing: a caption drawn
+  // from the box's own corner would cover the tick.
+  canvas_->Clear();
+  c->RenderM(canvas_.get());
+  EXPECT_TRUE(canvas_->Records(kOpDrawText).empty());
+  EXPECT_EQ(c->GetCaptionX(), 0);
+  Arrive(GetResourceBucket(kLateBox));
+  canvas_->Clear();
+  c->RenderM(canvas_.get());
+  EXPECT_EQ(c->GetCaptionX(), 21);
+  EXPECT_EQ(c->GetSizeM(), (RDSize{39, 16}));
+  const std::vector<Record> texts = canvas_->Records(kOpDrawText);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Int(1), c->GetPosM().x + 21);
+  // Clicks on the caption now tick the box.
+  Watch(c, {kCheckToggle});
+  Click(130, 60);
+  EXPECT_TRUE(c->GetCheckM());
+}
+
 TEST_F(CheckBox, WithoutAutoCheckEveryClickRaises1200AndNothingChanges) {
   Open();
   RDWnd2DCheckCL* c = Make(ids::kCheckBox, "");
