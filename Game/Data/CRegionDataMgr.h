@@ -58,6 +58,12 @@ public:
 
   const std::map<std::string, RegionEntry>& GetRegions() const { return m_Regions; }
   bool IsLoaded() const { return m_bLoaded; }
+  // Forgets every entry, so that the next Load builds the store again. For
+  // tests.
+  void ResetForTest() {
+    m_Regions.clear();
+    m_bLoaded = false;
+  }
 
 private:
   void Insert(RegionEntry entry);

@@ -6,10 +6,12 @@
 #include "Game/GUI/Chat/HyperLinkHelper.h"
 #include "Game/GUI/Hud/CampaignLeft.h"
 #include "Game/GUI/Hud/GameMainInterface.h"
+#include "Game/GUI/Map/BigMapWindow.h"
 #include "Game/GUI/Quest/NpcTalk.h"
 #include "Game/GUI/Quest/QuestDlg.h"
 #include "Game/GUI/Quest/TaskOperationDlg.h"
 #include "Game/GUI/Quest/TaskWindow.h"
+#include "Game/Seams/BigMapRequest.h"
 
 void GameRoleWindowSeam::HyperLinkHelper_RunPathLink(const std::string& link) {
   GUIStringParse::ControlCode code;
@@ -73,4 +75,9 @@ void GameRoleWindowSeam::QuestTrace_Rebuild() {
   auto* hud = dynamic_cast<GameMainInterface*>(GUIFormManager::GetInstance()->Get(GUIFormWindow::GameMainInterface));
   if (TaskWindow* trace = hud != nullptr ? hud->GetTaskWindow() : nullptr)
     trace->UpdataQuestTrace(QuestData::GetInstance()->GetQuestTraceList());
+}
+
+void GameRoleWindowSeam::BigMapWindow_UpdateBigMapUI(BigMapWindow* window, const void* data, int32_t) {
+  if (window != nullptr)
+    window->UpdateBigMapUI(static_cast<const BigMapRequest*>(data));
 }

@@ -3,7 +3,8 @@
 // definitions of the shell's forwarder, the quest book and the quest accept
 // and finish dialog, the leave panel's exit mode, and the links of rich text
 // run by HyperLinkHelper (the quest walk's link text is read as one tag and
-// walked to as an NPC link), the NPC dialogue and the HUD's quest trace. Installed by GameWindows. Game thread only.
+// walked to as an NPC link), the NPC dialogue, the HUD's quest trace and the
+// big map's choice of map. Installed by GameWindows. Game thread only.
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 class GameRoleWindowSeam : public RoleWindowForwarder {
 public:
+  // `data` null: the current map; else the BigMapRequest of the map to show.
+  void BigMapWindow_UpdateBigMapUI(BigMapWindow* window, const void* data, int32_t value) override;
   void HyperLinkHelper_RunPathLink(const std::string& link) override;
   void HyperLinkHelper_OnLinkClick(RDWnd2DRichEditCL* edit, RDWndBaseCL* window) override;
   void HyperLinkHelper_OnUILinkClick(const GUIStringParse::ControlCode& link) override;

@@ -30,6 +30,7 @@
 #include "Game/GUI/Login/LoginGUI.h"
 #include "Game/GUI/Login/SelectRole.h"
 #include "Game/GUI/Login/ServerSelect.h"
+#include "Game/GUI/Map/BigMapWindow.h"
 #include "Game/GUI/Notices/ActAnnRollWindow.h"
 #include "Game/GUI/Notices/AnnReplayWnd.h"
 #include "Game/GUI/Notices/InputBoxCL.h"
@@ -549,6 +550,13 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::Package, SafeMaker<Package>());
   forms->RegisterCreator(GUIFormWindow::NpcShop, SafeMaker<NpcShop>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
+  GUIFormManager::Maker bigMap = SafeMaker<BigMapWindow>();
+  // Opened by its display name it shows the current map.
+  bigMap.shownByName = [](RDWnd2DBaseCL* wnd) {
+    if (auto* map = dynamic_cast<BigMapWindow*>(wnd))
+      map->UpdateBigMapUI(nullptr);
+  };
+  forms->RegisterCreator(GUIFormWindow::BigMapWindow, std::move(bigMap));
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

@@ -1,0 +1,229 @@
+// The big map on a real GL canvas: its view drawn off-screen and replayed
+// before the frame, as the draw thread replays it, read back from the
+// screen. The map's picture (here
+// the world map's frame picture, 600 x 420, over a map of 40 x 30 cells),
+// the walking path's dots and end mark, the safe and revive zones over it
+// and the own mark. The picture is saved beside the test program
+// (BigMap.png).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Core/Canvas/CommandBufferManager.h"
+#include "Core/CanvasSupport/InstallCanvasSupport.h"
+#include "Core/Util/LogicClock.h"
+#include "GUI/GlGuiSupport.h"
+#include "Game/Data/CRegionDataMgr.h"
+#include "Game/GUI/Map/BigMapWindow.h"
+#include "Game/Shell/GameGUIDataBridgeCL.h"
+#include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSence.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageFile.h"
+#include "data/Table/TableHolders.h"
+#include "data/Table/WorldPlaceRecords.h"
+#include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tools/GameWindowLayouts.h"
+#include "tools/MapDescription.h"
+
+namespace {
+
+// The suite's one screen size and picture set (whichever test opens the
+// screen first gives both); the map's picture is one of the set.
+constexpr int32_t kMapScreenW = 700, kMapScreenH = 500;
+constexpr uint32_t kMapPicture = 1991000650;
+
+std::vector<GameTools::GuiImage> MapPixelImages() {
+  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
+  images.push_back({1990300100, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
+  return images;
+}
+
+bool MapNear(uint32_t got, uint32_t want) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
+      return false;
+  return true;
+}
+
+// An overlay of alpha a (of 255) over a colour, per channel.
+uint32_t Over(uint32_t under, uint32_t overlay) {
+  const uint32_t a = overlay >> 24;
+  uint32_t out = 0;
+  for (int s = 0; s < 24; s += 8) {
+    const uint32_t u = (under >> s) & 0xFF, o = (overlay >> s) & 0xFF;
+    out |= ((o * a + u * (255 - a) + 127) / 255) << s;
+  }
+  return out;
+}
+
+template <size_t N>
+void PutMapText(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::strncpy(field, text, N - 1);
+}
+
+class BigMapPixels : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static const bool supported = [] {
+      InstallCanvasSupport();
+      return true;
+    }();
+    (void)supported;
+    RDUIManagerCL::ResetForTest();
+    ASSERT_TRUE(itemwnd::LoadTables());
+    InstallGlTestFont();
+    GlSuiteScreen* screen = GlSuiteScreen::Open("bigmap", kMapScreenW, kMapScreenH, MapPixelImages());
+    ASSERT_TRUE(screen);
+    gl_ = screen->Canvas();
+    RDSetGUIDataBridge(&bridge_);
+    ASSERT_TRUE(
+        GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"BigMapWindow"}, nullptr));
+    SetLogicClock(100000);
+    AddMapRows();
+    std::filesystem::create_directories(Os::ToSystemPath(Os::ExecutableDirectory() + "\\map"));
+    GameTools::WriteMapFile("size 40 30\n", Os::ExecutableDirectory() + "\\map\\pixfield.map");
+    CRegionDataMgr::GetInstance()->ResetForTest();
+    CRegionDataMgr::GetInstance()->Load();
+    GameSence* scene = GameSence::Instance();
+    scene->SetCanvas(gl_);
+    scene->LoadMap("pixfield");
+    ASSERT_NE(scene->GetTerrain(), nullptr);
+    self_ = RDSmartPtr<CPlayerSelf>(NewPooledRole<CPlayerSelf>(static_cast<ICanvas*>(gl_)));
+    scene->SetPlayerSelf(self_.get());
+    self_->SetCellPos(10, 8);
+  }
+  void TearDown() override {
+    RDUIManagerCL::ResetForTest();
+    GameSence::Instance()->SetPlayerSelf(nullptr);
+    GameSence::Instance()->ClearAll();
+    self_ = nullptr;
+    CRegionDataMgr::GetInstance()->ResetForTest();
+    DetachUiManagerFromGl();
+    RemoveGlTestFont();
+    RDSetGUIDataBridge(nullptr);
+  }
+  static void AddMapRows() {
+    DBTable* maps = CDBManager::Instance()->GetMapTable();
+    if (maps != nullptr && maps->FindByKeyName<MapRecord>("pixfield") != nullptr)
+      return;
+    const auto row = [](TableId id, size_t size, const auto& fill) {
+      auto bytes = std::make_unique<uint8_t[]>(size);
+      std::memset(bytes.get(), 0, size);
+      fill(bytes.get());
+      CreateTable(id);
+      GetTable(id)->Insert(std::move(bytes));
+    };
+    row(TableId::Map, sizeof(MapRecord), [](uint8_t* b) {
+      auto& m = *reinterpret_cast<MapRecord*>(b);
+      PutMapText(m.KeyName, "pixfield");
+      PutMapText(m.Logic, "pixfield");
+      PutMapText(m.Name, "Field");
+      m.MiniMap = int32_t(kMapPicture);
+    });
+    // A safe square and a revive strip.
+    for (const auto& [id, left, top] : {std::tuple{TableId::SafeRegion, 2, 2}, {TableId::ReliveRegion, 20, 20}})
+      row(id, sizeof(RegionRecord), [&](uint8_t* b) {
+        auto& r = *reinterpret_cast<RegionRecord*>(b);
+        PutMapText(r.KeyName, "pixfield");
+        r.left = left;
+        r.top = top;
+        r.width = 6;
+        r.height = 4;
+      });
+  }
+  std::vector<uint32_t> Present() {
+    RDGuiUpDatedataM();
+    gl_->BeginFrame(1, 0xFF000000u);
+    gl_->SpriteBegin();
+    RDGuiRender(gl_);
+    gl_->SpriteEnd();
+    gl_->EndFrame();
+    // This canvas has no draw thread: the render targets queued meanwhile
+    // are replayed here, before the frame, as that thread replays them.
+    CommandBufferManager* buffers = gl_->GetCommandBufferManager();
+    while (CommandBuffer* target = buffers->PopTarget()) {
+      gl_->ExecuteBuffer(target);
+      buffers->ReturnTarget(target);
+    }
+    gl_->CommandBufferFlush();
+    std::vector<uint32_t> px;
+    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kMapScreenW, kMapScreenH}, px), Gfx::kOk);
+    px.resize(size_t(kMapScreenW) * kMapScreenH);
+    return px;
+  }
+  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
+    return px[size_t(y) * kMapScreenW + x] & 0xFFFFFFu;
+  }
+  // Presents until every point shows its colour (pictures arrive from their
+  // packs on the loader's thread), 20 s at most.
+  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      std::vector<uint32_t> px = Present();
+      bool all = true;
+      for (const auto& [p, colour] : points)
+        all = all && MapNear(At(px, p.x, p.y), colour);
+      if (all || std::chrono::steady_clock::now() > deadline)
+        return px;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  DXCanvasCL* gl_ = nullptr;
+  GameGUIDataBridgeCL bridge_;
+  RDSmartPtr<CPlayerSelf> self_;
+};
+
+TEST_F(BigMapPixels, PictureZonesPathAndOwnMark) {
+  auto* map = new BigMapWindow("BigMapWindow");
+  map->SetPosM(0, 0);
+  map->UpdateBigMapUI(nullptr);
+  // The path from (10, 8) east to (16, 8), then down to (16, 12).
+  for (int32_t x = 11; x <= 16; ++x)
+    self_->GetPathRecord()->points.push_back({float(x), 8, 0});
+  for (int32_t y = 9; y <= 12; ++y)
+    self_->GetPathRecord()->points.push_back({16, float(y), 0});
+  for (const char* box : {"SafeCB", "ReliveCB"}) {
+    auto* check = dynamic_cast<RDWnd2DBaseCL*>(map->TryFindChildM(box));
+    ASSERT_NE(check, nullptr) << box;
+    check->RaiseEventM(1002, EventDataD(check, 0, 1, 1));
+  }
+  // Until the picture has loaded its size is unknown: frames first.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (map->GetZoomX() == 1.0f && std::chrono::steady_clock::now() < deadline) {
+    Present();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FLOAT_EQ(map->GetZoomX(), 608.0f / 600.0f);
+  ASSERT_FLOAT_EQ(map->GetScaleX(), 15.0f);
+
+  // Screen points: the view stands at (12, 101) of the window at (0, 0).
+  const auto screen = [map](int32_t cellX, int32_t cellY, int32_t dx, int32_t dy) {
+    const RDPoint p = map->LogicGridCoordToClientCoord(cellX, cellY);
+    return RDPoint{BigMapWindow::kViewX + p.x + dx, BigMapWindow::kViewY + p.y + dy};
+  };
+  const uint32_t picture = GameTools::GameWindowImageFill(kMapPicture);
+  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+      // The picture between the marks.
+      {screen(30, 5, 0, 0), picture},
+      // The zones over it, seen through.
+      {screen(4, 4, 0, 0), Over(picture, BigMapWindow::kSafeZoneColour)},
+      {screen(23, 22, 0, 0), Over(picture, BigMapWindow::kReliveZoneColour)},
+      // The own mark (9 x 9) centred on the player's cell, the end mark
+      // (11 x 11) from the last point down and right, a dot (3 x 3) on a
+      // point of the way.
+      {screen(10, 8, 0, 0), GameTools::GameWindowImageFill(BigMapWindow::kOwnMarkImage)},
+      {screen(16, 12, 5, 5), GameTools::GameWindowImageFill(BigMapWindow::kPathEndImage)},
+      {screen(13, 8, 0, 0), GameTools::GameWindowImageFill(BigMapWindow::kPathDotImage)},
+  };
+  std::vector<uint32_t> px = PresentUntil(points);
+  for (const auto& [p, colour] : points)
+    EXPECT_TRUE(MapNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\BigMap.png", kMapScreenW, kMapScreenH, px.data()));
+}
+
+} // namespace
