@@ -511,12 +511,27 @@ std::vector<GuiImage> SkinImages() {
   }
   static const std::map<uint32_t, uint32_t> kGauges = {
       {Ids::kHpGauge, Ids::kHpColour}, {Ids::kMpGauge, Ids::kMpColour}, {Ids::kExpGauge, Ids::kExpColour}};
+  // The big map's marks: discs in the picture's size (the path's end with a
+  // white eye).
+  static const std::map<uint32_t, std::pair<uint32_t, bool>> kMarks = {{Ids::kOwnMark, {Ids::kOwnMarkColour, false}},
+                                                                       {Ids::kTeamMark, {Ids::kTeamMarkColour, false}},
+                                                                       {Ids::kPathDot, {Ids::kPathDotColour, false}},
+                                                                       {Ids::kPathEnd, {Ids::kPathEndColour, true}}};
   std::vector<GuiImage> skin;
   for (GuiImage& image : GameTools::GameWindowImages()) {
     const uint16_t width = image.picture.width, height = image.picture.height;
     const uint32_t tint = 0xFF000000u | (0x203048u + (image.id % 7u) * 0x040204u);
     if (const auto box = checkBox.find(image.id); box != checkBox.end()) {
       image.picture = DemoCheckBox(width, height, box->second, false);
+    } else if (const auto mark = kMarks.find(image.id); mark != kMarks.end()) {
+      const double r = width / 2.0;
+      DemoCanvas c(width, height);
+      c.Ellipse(r, r, width > 4 ? r - 1 : r, width > 4 ? r - 1 : r, mark->second.first);
+      if (mark->second.second)
+        c.Ellipse(r, r, r / 3, r / 3, 0xFFFFFFFF);
+      if (width > 4)
+        c.Outline(0xFF201000);
+      image.picture = c.Take();
     } else if (const auto it = buttonState.find(image.id); it != buttonState.end()) {
       image.picture = DemoButton(width, height, Ids::kButtonTint, it->second);
     } else if (const auto gauge = kGauges.find(image.id); gauge != kGauges.end()) {

@@ -84,6 +84,13 @@ struct DemoFolderIds {
   static constexpr int32_t kMiniMapCell = 8;
   static constexpr uint32_t kWorldIcon = 1990280000;
   static constexpr int32_t kWorldIconSide = 48;
+  // The big map's marks, drawn as marks rather than panels: the own mark a
+  // yellow disc, a team member's a cyan one, the walking path's dots white
+  // and its end a red disc with a white eye.
+  static constexpr uint32_t kOwnMark = 1900500011, kTeamMark = 1900500082;
+  static constexpr uint32_t kPathEnd = 1900900041, kPathDot = 1900900042;
+  static constexpr uint32_t kOwnMarkColour = 0xFFFFE040, kTeamMarkColour = 0xFF40E0E0;
+  static constexpr uint32_t kPathDotColour = 0xFFF8F8F8, kPathEndColour = 0xFFE03020;
 };
 
 struct DemoFolderOptions {

@@ -664,6 +664,37 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(icons, 1u) << out;
   EXPECT_TRUE(fs::exists(root_ / "WorldMap.png"));
 
+  // The big map (its event heard by the scripts) on the meadow's picture
+  // (40 x 30 cells of 8 pixels drawn into the 608 x 373 view): the own mark
+  // at the view point of (17, 12), and the relive zone, its box ticked,
+  // over the grass of cell (11, 11) beside the spawn.
+  EXPECT_NE(out.find("lua-event 37"), std::string::npos) << out;
+  Rect view;
+  ASSERT_TRUE(WindowRect(out, "BigMapWindow\\BigMapCtrl", view)) << out;
+  EXPECT_EQ(std::pair(view.w, view.h), std::pair(608, 373));
+  DemoShot bigMap;
+  ASSERT_TRUE(bigMap.Load(root_ / "big-map.png"));
+  const auto viewPoint = [&view](int32_t cellX, int32_t cellY) {
+    return std::pair(view.x + int32_t(float(cellX * 8) * (608.0f / 320.0f)),
+                     view.y + int32_t(float(cellY * 8) * (373.0f / 240.0f)));
+  };
+  const auto near = [](uint32_t got, uint32_t want, int tolerance) {
+    for (int s = 0; s < 24; s += 8)
+      if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > tolerance)
+        return false;
+    return true;
+  };
+  const auto [ownX, ownY] = viewPoint(17, 12);
+  int own = 0;
+  for (int32_t y = ownY - 2; y <= ownY + 2; ++y)
+    for (int32_t x = ownX - 2; x <= ownX + 2; ++x)
+      own += near(bigMap.At(x, y), 0xFFE040, 8) ? 1 : 0;
+  EXPECT_GE(own, 20) << "the own mark at " << ownX << " " << ownY;
+  // Grass 0x407838 under the zone's yellow at alpha 100.
+  const auto [zoneX, zoneY] = viewPoint(11, 11);
+  EXPECT_TRUE(near(bigMap.At(zoneX + 7, zoneY + 6), 0x8BAD22, 12))
+      << std::hex << bigMap.At(zoneX + 7, zoneY + 6) << std::dec << " at " << zoneX + 7 << " " << zoneY + 6;
+
   // The chat lines drawn in the chat window's history (below the entry's
   // colour notice, which is its first line).
   DemoShot beforeChat, chat;
