@@ -176,6 +176,7 @@ struct CaptionedWindow {
 // and a "windows" after its shot in demo/play.script).
 constexpr CaptionedWindow kCaptionedWindows[] = {
     {"01-login", "LoginGUI"},
+    {"big-map", "BigMapWindow"},
 };
 
 // Every button of the window's layout that the listing after the shot shows
