@@ -59,6 +59,20 @@ bool ReadDecimal(std::string_view text, int64_t* value, size_t maxDigits) {
   return true;
 }
 
+bool ReadAmount64(std::string_view text, uint64_t& value) {
+  value = 0;
+  size_t digits = 0;
+  for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+    const uint64_t digit = uint64_t(text[digits] - '0');
+    if (value > (UINT64_MAX - digit) / 10) {
+      value = UINT64_MAX;
+      return false;
+    }
+    value = value * 10 + digit;
+  }
+  return digits != 0;
+}
+
 int32_t AtoiSaturated(const char* text) {
   if (!text)
     return 0;

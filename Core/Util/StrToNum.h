@@ -19,6 +19,12 @@ int32_t StrToNum(std::string text);
 // (value untouched) for anything else.
 bool ReadDecimal(std::string_view text, int64_t* value, size_t maxDigits = 18);
 
+// The decimal digits the text begins with (no blank, no sign) as an unsigned
+// 64-bit amount. False when it begins with no digit (value 0) or when the
+// digits do not fit 64 bits (value UINT64_MAX): money typed into a field
+// whose length a script sets can be any number of digits.
+bool ReadAmount64(std::string_view text, uint64_t& value);
+
 // atoi of the text with the result saturated to 32 bits: leading blanks, an
 // optional sign and the decimal digits that follow; 0 without digits. Text
 // from files may hold any number; plain atoi is undefined past the range.

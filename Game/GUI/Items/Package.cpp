@@ -18,6 +18,7 @@
 #include "Game/Data/WindowPattern.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Items/ItemCellTools.h"
+#include "Game/GUI/Items/ItemSplitDlg.h"
 #include "Game/GUI/Items/ItemWindowBase.h"
 #include "Game/GUI/Items/ObserverMgr.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
@@ -474,19 +475,8 @@ void Package::SplitAt(int32_t n) {
   if (n < 0 || n >= kCellsPerPage)
     return;
   ItemGUIDataCL& record = RecordAt(n);
-  if (!record.IsValid())
-    return;
-  const ItemEntity* item = GameItemData::GetInstance()->GetItemInfoByID(record.ItemGUID);
-  const ItemRecord* row = item != nullptr ? CDBManager::Instance()->FindItem(item->TemplateID) : nullptr;
-  if (row == nullptr)
-    return;
-  if (row->Stack < 2 || item->Count < 2) {
-    auto* box = new MessageBoxCL("MessageBox", 0, MessageBoxCL::kOkOnly);
-    box->SetMessageText("此物品不可拆分！");
-    SetCursor(kCursorNormal);
-    return;
-  }
-  Seams::ItemWindows().ItemSplitDlg_ItemSplitDlg(&record, kSplitDialogX, kSplitDialogY);
+  if (ItemSplitDlg::CheckSplittable(record))
+    Seams::ItemWindows().ItemSplitDlg_ItemSplitDlg(&record, kSplitDialogX, kSplitDialogY);
   RD_CATCH("Package::SplitAt")
 }
 

@@ -1,11 +1,15 @@
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Items/AdvWareHouse.h"
+#include "Game/GUI/Items/ExtPakageDlg.h"
 #include "Game/GUI/Items/FixSellItemGUI.h"
+#include "Game/GUI/Items/ItemSplitDlg.h"
 #include "Game/GUI/Items/NpcShop.h"
 #include "Game/GUI/Items/ObserverMgr.h"
 #include "Game/GUI/Items/Package.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
+#include "Game/GUI/Items/WareHouse.h"
 
 GameItemWindowSeam::~GameItemWindowSeam() { ObserverMgr::GetInstance()->ClearItemUseObservers(); }
 
@@ -87,4 +91,28 @@ void GameItemWindowSeam::NpcShop_SetGoodsList(NpcShop* window, int32_t entryCoun
 void GameItemWindowSeam::NpcShop_ShowPage(NpcShop* window, uint16_t shopId) {
   if (NpcShop* shop = Held(window, Forms()->GetNpcShop()))
     shop->ShowPage(shopId);
+}
+
+void GameItemWindowSeam::WareHouse_UpdateDataTOGUI(WareHouse* window) {
+  if (WareHouse* storage = Held(window, Forms()->GetWareHouse()))
+    storage->RefreshCells();
+}
+
+void GameItemWindowSeam::AdvWareHouse_UpdateDataTOGUI(AdvWareHouse* window) {
+  if (AdvWareHouse* storage = Held(window, Forms()->GetAdvWareHouse()))
+    storage->UpdateDataTOGUI();
+}
+
+void GameItemWindowSeam::ItemSplitDlg_ItemSplitDlg(ItemGUIDataCL* record, int32_t x, int32_t y) {
+  if (record != nullptr)
+    ItemSplitDlg::Open(*record, x, y);
+}
+
+void GameItemWindowSeam::ExtPakageDlg_ExtPakageDlg(Package* bag) {
+  Package* held = Held(bag, Forms()->GetPackage());
+  if (held == nullptr)
+    return;
+  if (RDWndBaseCL* open = held->TryFindChildM(ExtPakageDlg::kName); open != nullptr && open->IsAliveM())
+    return;
+  new ExtPakageDlg(held);
 }

@@ -3,8 +3,9 @@
 // item-use list, skill notice and role-property notice (ObserverMgr) and the
 // game's item cell (RDItemCtrlCL) for layout elements of control type 13
 // with its auto-managed record, the bag (Package), the sale and repair
-// dialog's bag hand-over (FixSellItemGUI) and the NPC shop (NpcShop). The
-// rest stays with the logging form.
+// dialog's bag hand-over (FixSellItemGUI), the NPC shop (NpcShop), both
+// storages and the bag's split and extension dialogs. The rest stays with
+// the logging form.
 //
 // The hub forgets the item-use observers it was given through this seam
 // when the seam goes: records unregister through whatever seam is
@@ -38,4 +39,13 @@ public:
   // manager no longer holds: nothing).
   void NpcShop_SetGoodsList(NpcShop* window, int32_t entryCount, const std::vector<uint32_t>& prices) override;
   void NpcShop_ShowPage(NpcShop* window, uint16_t shopId) override;
+  // The storages re-bind their cells after the item store's refresh (null
+  // or a window the form manager no longer holds: nothing).
+  void WareHouse_UpdateDataTOGUI(WareHouse* window) override;
+  void AdvWareHouse_UpdateDataTOGUI(AdvWareHouse* window) override;
+  // The split dialog for the record (the open one, or a new one) and the
+  // bag's extension panel (nothing for a bag the form manager does not
+  // hold or one that shows its panel already).
+  void ItemSplitDlg_ItemSplitDlg(ItemGUIDataCL* record, int32_t x, int32_t y) override;
+  void ExtPakageDlg_ExtPakageDlg(Package* bag) override;
 };

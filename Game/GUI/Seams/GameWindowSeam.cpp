@@ -22,9 +22,11 @@
 #include "Game/GUI/Hud/SkillBar.h"
 #include "Game/GUI/Hud/TeamMemberWindow.h"
 #include "Game/GUI/Hud/WorldMapWnd.h"
+#include "Game/GUI/Items/AdvWareHouse.h"
 #include "Game/GUI/Items/FixSellItemGUI.h"
 #include "Game/GUI/Items/NpcShop.h"
 #include "Game/GUI/Items/Package.h"
+#include "Game/GUI/Items/WareHouse.h"
 #include "Game/GUI/Login/CreateRole.h"
 #include "Game/GUI/Login/FangChenMiDlg.h"
 #include "Game/GUI/Login/LoginGUI.h"
@@ -549,6 +551,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::CampaignLeft, SafeMaker<CampaignLeft>());
   forms->RegisterCreator(GUIFormWindow::Package, SafeMaker<Package>());
   forms->RegisterCreator(GUIFormWindow::NpcShop, SafeMaker<NpcShop>());
+  forms->RegisterCreator(GUIFormWindow::WareHouse, SafeMaker<WareHouse>());
+  forms->RegisterCreator(GUIFormWindow::AdvWareHouse, SafeMaker<AdvWareHouse>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
   GUIFormManager::Maker bigMap = SafeMaker<BigMapWindow>();
   // Opened by its display name it shows the current map.

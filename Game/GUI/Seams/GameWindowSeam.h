@@ -10,7 +10,7 @@
 // of the form manager's windows built so far (ServerSelect, LoginGUI,
 // SelectRole, CreateRole, the heads-up display, the revive and settings
 // dialogs, the progress window, the play-time notice, the world map, the
-// big map and the target portrait) and, when it
+// big map, the target portrait and both storages) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>

@@ -101,6 +101,28 @@ TEST(ReadDecimal, DigitsOnlyWithinTheLimit) {
   }
 }
 
+TEST(ReadAmount64, LeadingDigitsUpToTheLargestAmount) {
+  const struct {
+    const char* text;
+    bool ok;
+    uint64_t value;
+  } cases[] = {
+      {"007", true, 7},
+      {"18446744073709551615", true, UINT64_MAX},
+      {"18446744073709551616", false, UINT64_MAX}, // one more
+      {"9999999999999999999999999", false, UINT64_MAX},
+      {"12ab", true, 12},
+      {"", false, 0},
+      {"-5", false, 0},
+      {" 5", false, 0},
+  };
+  for (const auto& c : cases) {
+    uint64_t value = 3;
+    EXPECT_EQ(ReadAmount64(c.text, value), c.ok) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+  }
+}
+
 TEST(StringHelpers, NoCaseComparesAsciiLettersOnly) {
   EXPECT_TRUE(EqualsNoCase("Content-Length", "content-LENGTH"));
   EXPECT_FALSE(EqualsNoCase("gzip", "gzip "));

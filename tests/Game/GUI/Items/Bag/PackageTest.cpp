@@ -3,6 +3,7 @@
 // pages and money, the stall placement and destruction.
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "Game/Data/WndPosMgr.h"
+#include "Game/GUI/Items/ItemSplitDlg.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "tests/Game/GUI/Items/Bag/BagFixture.h"
 
@@ -125,7 +126,11 @@ TEST_F(PackageTest, SplitMode) {
 
   Bag()->OnDivideItem(EventDataD());
   Click(1);
-  EXPECT_TRUE(Called("call ItemSplitDlg::ItemSplitDlg 300 300"));
+  auto* dialog = dynamic_cast<ItemSplitDlg*>(RDGetDeskTop()->FindChildM("ItemSplitDlg"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->GetPosM(), (RDPoint{300, 300}));
+  EXPECT_EQ(dialog->GetItemData().ItemGUID, kBoundArrows);
+  dialog->CloseM();
 
   // A full bag (80 items in 80 cells): the split button does nothing.
   mouse_->SetCursorType(0);
