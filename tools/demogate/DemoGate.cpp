@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/CClientDB.h"
@@ -34,6 +36,10 @@ constexpr uint8_t kRun = 0;
 // The gold coins among the currencies of a role attribute notice (0 is
 // experience).
 constexpr uint16_t kGoldCurrency = 4;
+// The stored silver among the extended attributes (and the currencies).
+constexpr uint16_t kStoredCurrency = 6;
+// Item sites: the bag and the plain storage.
+constexpr uint16_t kBagFirst = 22, kBagLast = 221, kStorageFirst = 222, kStorageLast = 261;
 // The leave request's kind that goes back to the role list.
 constexpr uint8_t kExitToRoleList = 2;
 // The experience among the currencies of a role attribute notice and among
@@ -470,6 +476,22 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
         if (static_cast<const CClientGS::ItemSortReq*>(record)->containerKind == 0)
           SortBag(out, connection, *role);
         break;
+      case 37: {
+        const auto* m = static_cast<const CClientGS::ItemSplitReq*>(record);
+        SplitItem(out, connection, *role, m->itemId, m->count);
+        break;
+      }
+      case 62: {
+        const auto* m = static_cast<const CClientGS::WarehouseOpenReq*>(record);
+        StorageContents(out, connection, *role, m->f1, m->f2);
+        break;
+      }
+      case 142:
+        MoveSilver(out, connection, *role, true, static_cast<const CClientGS::GsReq142*>(record)->goldAmount);
+        break;
+      case 143:
+        MoveSilver(out, connection, *role, false, static_cast<const CClientGS::GsReq143*>(record)->goldAmount);
+        break;
       case 135: {
         const auto* m = static_cast<const CClientGS::QuickBarSetReq*>(record);
         if (m->slotIndex < role->shortcuts.size())
@@ -669,6 +691,7 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
   }
   Send(out, c, bar);
   Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(r.gold));
+  Money(out, c, r);
   {
     // The gauges and the level of the main bar.
     const auto start = world_.starts.find(r.job);
@@ -883,6 +906,7 @@ void DemoGate::FinishQuest(Outbox& out, int c, Role& r, uint16_t questId, uint16
     if (done->gold != 0) {
       r.gold += done->gold;
       Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(done->gold));
+      Money(out, c, r);
     }
     if (done->exp != 0)
       GainExperience(out, c, r, done->exp);
@@ -1089,6 +1113,9 @@ void DemoGate::TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId) {
     text += " <@OpenShop#1 *01*Buy something>";
   if (npc.shopId != 0)
     text += " <@SellItem#1 *02*Sell something>";
+  // The shopkeeper keeps the storage too (3:133 "Storage#1").
+  if (npc.shopId != 0)
+    text += " <@Storage#1 *03*Storage>";
   if (!npc.road.empty())
     text += " " + npc.road;
   // The NPC's quests as the talk's rows: 1 to hand in, 2 to take, 3 in
@@ -1130,6 +1157,8 @@ void DemoGate::NpcCommand(Outbox& out, int c, uint64_t npcId, const std::string&
     Send(out, c, goods);
   } else if (command == "SellItem#1" && npc.shopId != 0) {
     Send(out, c, "3:30 f1=" + Quoted("卖出物品表单") + " f2=0");
+  } else if (command == "Storage#1" && npc.shopId != 0) {
+    Send(out, c, "3:30 f1=" + Quoted("仓库") + " f2=0");
   }
 }
 
@@ -1152,6 +1181,7 @@ void DemoGate::Buy(Outbox& out, int c, Role& r, const void* record) {
   }
   r.gold -= price;
   Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=-" + N(price));
+  Money(out, c, r);
   // The goods come after a progress of three seconds, which then closes.
   Send(out, c, "3:153 f1=" + N(r.id) + " f2=" + Quoted("Packing") + " f3=" + N(uint64_t(kPackingMs)));
   Outbox packed;
@@ -1186,6 +1216,7 @@ void DemoGate::Sell(Outbox& out, int c, Role& r, uint64_t itemId) {
   Send(out, c, "3:35 f1=" + N(itemId));
   r.gold += price;
   Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(price));
+  Money(out, c, r);
 }
 
 void DemoGate::PickUp(Outbox& out, int c, Role& r) {
@@ -1222,8 +1253,9 @@ void DemoGate::AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16
 
 void DemoGate::MoveItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t site) {
   const auto carried = r.items.find(itemId);
-  const bool bagSite = site >= 22 && site <= 221;
-  if (carried == r.items.end() || !(bagSite || (site >= 1 && site <= 17)) || carried->second.site == site)
+  // A stack merges inside the bag or the storage, never into equipment.
+  const bool stackSite = (site >= kBagFirst && site <= kBagLast) || (site >= kStorageFirst && site <= kStorageLast);
+  if (carried == r.items.end() || !(stackSite || (site >= 1 && site <= 17)) || carried->second.site == site)
     return;
   const auto target =
       std::find_if(r.items.begin(), r.items.end(), [site](const auto& e) { return e.second.site == site; });
@@ -1236,7 +1268,7 @@ void DemoGate::MoveItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t s
     moved(itemId, carried->second, site);
     return;
   }
-  if (target->second.templateId == carried->second.templateId && bagSite) {
+  if (target->second.templateId == carried->second.templateId && stackSite) {
     Role::BagItem& into = target->second;
     into.count = uint16_t(std::min<uint32_t>(uint32_t(into.count) + carried->second.count, 0xFFFF));
     bagRecords_[target->first] = BagFields(r, target->first, into);
@@ -1249,6 +1281,65 @@ void DemoGate::MoveItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t s
   const uint16_t from = carried->second.site;
   moved(target->first, target->second, from);
   moved(itemId, carried->second, site);
+}
+
+void DemoGate::Money(Outbox& out, int c, const Role& r) {
+  std::string ids, values;
+  for (const auto& [index, value] : {std::pair{kGoldCurrency, r.gold}, std::pair{kStoredCurrency, r.stored}}) {
+    ids += std::string{char(index & 0xFF), char(index >> 8)};
+    for (int i = 0; i < 8; ++i)
+      values += char(value >> (8 * i) & 0xFF);
+  }
+  Send(out, c, "3:28 f1=" + N(r.id) + " f2=2 f3=" + Hex(ids) + " f4=" + Hex(values));
+}
+
+void DemoGate::StorageContents(Outbox& out, int c, const Role& r, uint16_t first, uint16_t end) {
+  for (const auto& [id, item] : r.items)
+    if (item.site >= kStorageFirst && item.site >= first && item.site < end)
+      Send(out, c, "3:33 " + BagFields(r, id, item));
+}
+
+void DemoGate::SplitItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t pieces) {
+  const auto held = r.items.find(itemId);
+  if (held == r.items.end() || pieces == 0 || pieces >= held->second.count)
+    return;
+  const bool inStorage = held->second.site >= kStorageFirst && held->second.site <= kStorageLast;
+  const bool inBag = held->second.site >= kBagFirst && held->second.site <= kBagLast;
+  if (!inStorage && !inBag)
+    return;
+  // The new stack goes to the first free site of the same container.
+  std::set<uint16_t> taken;
+  for (const auto& [id, item] : r.items)
+    taken.insert(item.site);
+  uint16_t site = inStorage ? kStorageFirst : kBagFirst;
+  const uint16_t last = inStorage ? kStorageLast : kBagLast;
+  while (site <= last && taken.count(site) != 0)
+    ++site;
+  if (site > last)
+    return;
+  Role::BagItem& from = held->second;
+  from.count = uint16_t(from.count - pieces);
+  bagRecords_[itemId] = BagFields(r, itemId, from);
+  Send(out, c, "3:38 f1=" + N(itemId) + " f2=1 f3=" + N(from.count));
+  const uint64_t newId = kItemKind | nextItemId_++;
+  Role::BagItem part{from.templateId, site, pieces, from.name};
+  r.items[newId] = part;
+  const std::string fields = BagFields(r, newId, part);
+  bagRecords_[newId] = fields;
+  Send(out, c, "3:33 " + fields);
+}
+
+void DemoGate::MoveSilver(Outbox& out, int c, Role& r, bool store, uint64_t amount) {
+  uint64_t& from = store ? r.gold : r.stored;
+  uint64_t& to = store ? r.stored : r.gold;
+  if (amount == 0 || amount > from)
+    return;
+  from -= amount;
+  to += amount;
+  const std::string moved = N(amount);
+  Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + (store ? "-" : "") + moved);
+  Send(out, c, "3:145 f1=" + N(kStoredCurrency) + " f2=" + (store ? "" : "-") + moved);
+  Money(out, c, r);
 }
 
 void DemoGate::SortBag(Outbox& out, int c, Role& r) {

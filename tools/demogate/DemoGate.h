@@ -34,7 +34,8 @@
 //                        it comes back after a while
 //   chat (2:2)           2:3 with the speaker's name to every player within
 //                        kChatRange cells
-//   NPC (3:132)          3:134 with a "<@Shop ...>" link when it has a shop
+//   NPC (3:132)          3:134 with a "<@Shop ...>" link when it has a shop,
+//                        its sale and its storage ("仓库" opened by 3:30)
 //                        and, for a quest giver, a "#LINK<...>#" along the
 //                        road,
 //                        a greeting with a face in its talk bubble (3:152)
@@ -71,8 +72,13 @@
 //                        gate's table of GM commands (those it knows act)
 //   item query (3:48)    answered with the item's record (3:50) when the
 //                        gate put it into a bag; else left unanswered
+//   storage (3:62)       the role's stored items (3:33 at sites 222 on); its
+//                        silver moved by 3:142 and 3:143 (3:145, 3:28: the
+//                        gold and the stored silver, as on entering)
+//   split (3:37)         a bag or storage stack split (3:38, 3:33)
 //   bag (3:36, 3:44)     each role's items kept with their sites: a move
-//                        inside the bag or to an equipment site answered
+//                        inside the bag, the storage or to an equipment
+//                        site, or between bag and storage, answered
 //                        with position changes (3:38; a swap moves both),
 //                        a drop on a stack of the same template merges it
 //                        (3:38 count, 3:35 for the carried stack); a sort
@@ -165,6 +171,7 @@ private:
     uint8_t direction = 4;
     int connection = -1; // -1: a bot
     uint64_t gold = 0;
+    uint64_t stored = 0; // the silver in its storage
     uint64_t exp = 0;
     bool entered = false;                // once: the given quests are handed out
     int nextSlot = 22;                   // the first bag position
@@ -253,12 +260,25 @@ private:
   uint32_t SalePrice(uint16_t templateId) const;
   void PickUp(Outbox& out, int c, Role& r);
   void AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count);
-  // 3:36 inside the bag or to an equipment site: a move (3:38 kind 0), a
-  // swap (both moved) or, onto the same template, a merge (the count to the
+  // 3:36 inside the bag, the storage or to an equipment site (between bag
+  // and storage too): a move (3:38 kind 0), a swap (both moved) or, onto
+  // the same template in the bag or storage, a merge (the count to the
   // target, the carried stack destroyed, 3:35); anything else is ignored.
   void MoveItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t site);
   // 3:44 of the bag: its items packed from site 22 in id order.
   void SortBag(Outbox& out, int c, Role& r);
+  // The role's gold and stored silver as extended attributes (3:28).
+  void Money(Outbox& out, int c, const Role& r);
+  // 3:62: the role's items at storage sites from `first` up to `end`
+  // (3:33 each); the advanced storage holds nothing.
+  void StorageContents(Outbox& out, int c, const Role& r, uint16_t first, uint16_t end);
+  // 3:37: `pieces` taken off a bag or storage stack (3:38 with its count)
+  // into a new stack at the first free site of the same container (3:33);
+  // a count that leaves nothing behind, or no free site, changes nothing.
+  void SplitItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t pieces);
+  // 3:142 and 3:143: silver from the bag into the storage or back, within
+  // what the giving side holds (3:145 for both sides, then 3:28).
+  void MoveSilver(Outbox& out, int c, Role& r, bool store, uint64_t amount);
   // The record's fields of 3:33 and 3:50 for a role's item.
   static std::string BagFields(const Role& r, uint64_t itemId, const Role::BagItem& item);
   void GmCommand(Outbox& out, int c, Role& r, const std::string& command, const std::string& arguments);

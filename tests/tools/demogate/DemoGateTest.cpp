@@ -921,3 +921,71 @@ TEST(DemoGateTest, SecondPasswordFormsAreAnsweredByTheRolesDigest) {
 }
 
 } // namespace
+
+TEST(DemoGateTest, TheEldersStorageKeepsItemsAndSilverAndSplitsStacks) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  p.Send("3:0 f2=" +
+         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  // The gold (100) and the stored silver (0) on entering.
+  const std::string money = p.NextWith("3:28", "f2=2");
+  EXPECT_TRUE(Has(money, "f3=x04000600") && Has(money, "f4=x64000000000000000000000000000000")) << money;
+  const std::string npc = p.Next("3:14");
+  const std::string npcId = npc.substr(npc.find("f1=") + 3, npc.find('\n', npc.find("f1=")) - npc.find("f1=") - 3);
+
+  // The talk offers the storage; its command opens the storage form.
+  p.Send("3:132 f1=" + npcId);
+  const std::string talk = p.Next("3:134");
+  std::string text;
+  const std::string hex = talk.substr(talk.find("f5=x") + 4);
+  for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2)
+    text += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+  EXPECT_NE(text.find(" <@Storage#1 *03*Storage>"), std::string::npos) << text;
+  p.Send("3:133 f1=" + npcId + " f2=\"Storage#1\"");
+  EXPECT_TRUE(Has(p.Next("3:30"), "f1=\"\\xb2\\xd6\\xbf\\xe2\"")); // "仓库"
+
+  // Three potions bought into the bag; the empty storage sends nothing:
+  // the next 3:33 is the stored stack's.
+  p.Send("3:84 f1=4 f2=0 f3=3");
+  const std::string bought = p.Next("3:33");
+  const size_t idAt = bought.find("f1.f1=") + 6;
+  const std::string potion = bought.substr(idAt, bought.find_first_of(" \n", idAt) - idAt);
+  p.Send("3:62 f1=222 f2=262");
+  p.Send("3:36 f1=" + potion + " f2=225");
+  EXPECT_TRUE(Has(p.Next("3:38"), "f3=225"));
+  p.Send("3:62 f1=222 f2=262");
+  const std::string stored = p.Next("3:33");
+  EXPECT_TRUE(Has(stored, "f1.f1=" + potion) && Has(stored, "f1.f5=225") && Has(stored, "f1.f6=3")) << stored;
+  // The advanced storage's request finds none of it.
+  p.Send("3:62 f1=262 f2=406");
+
+  // A split that would leave nothing is refused; one piece off goes to the
+  // storage's first free site.
+  p.Send("3:37 f1=" + potion + " f2=3 f3=225");
+  p.Send("3:37 f1=" + potion + " f2=1 f3=225");
+  const std::string left = p.Next("3:38");
+  EXPECT_TRUE(Has(left, "f1=" + potion) && Has(left, "f2=1") && Has(left, "f3=2")) << left;
+  const std::string part = p.Next("3:33");
+  EXPECT_TRUE(Has(part, "f1.f5=222") && Has(part, "f1.f6=1") && !Has(part, "f1.f1=" + potion)) << part;
+  // Back into the bag's first cell.
+  p.Send("3:36 f1=" + potion + " f2=22");
+  EXPECT_TRUE(Has(p.Next("3:38"), "f3=22"));
+
+  // Silver: 30 stored of the 70 left; taking 31 is refused, 30 comes back.
+  p.Send("3:142 f1=30");
+  EXPECT_TRUE(Has(p.Next("3:145"), "f2=-30"));
+  const std::string storedSilver = p.Next("3:145");
+  EXPECT_TRUE(Has(storedSilver, "f1=6") && Has(storedSilver, "f2=30")) << storedSilver;
+  EXPECT_TRUE(Has(p.Next("3:28"), "f4=x28000000000000001e00000000000000"));
+  p.Send("3:143 f1=31");
+  p.Send("3:143 f1=30");
+  EXPECT_TRUE(Has(p.Next("3:145"), "f2=30"));
+  EXPECT_TRUE(Has(p.Next("3:145"), "f2=-30"));
+  EXPECT_TRUE(Has(p.Next("3:28"), "f4=x46000000000000000000000000000000"));
+  gate.Stop();
+}
