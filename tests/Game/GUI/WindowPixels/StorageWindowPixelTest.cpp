@@ -1,0 +1,170 @@
+// The storage on a real GL canvas with the game's window pictures, the bag
+// it opened beside itself: the storage's frame and buttons, a potion in its
+// first cell, a closed cell, and the bag's frame right of the storage (cut
+// by the screen's edge). The
+// picture is saved beside the test program (WareHouse.png).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Core/CanvasSupport/InstallCanvasSupport.h"
+#include "Core/Util/LogicClock.h"
+#include "GUI/GlGuiSupport.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Items/Package.h"
+#include "Game/GUI/Items/RDItemCtrlCL.h"
+#include "Game/GUI/Items/WareHouse.h"
+#include "Game/GUI/Seams/GameItemWindowSeam.h"
+#include "Game/Shell/GameGUIDataBridgeCL.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageFile.h"
+#include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tools/GameWindowLayouts.h"
+
+namespace storagepixels {
+
+// The suite's one window is as large as its first test made it.
+constexpr int32_t kStorageScreenW = 700, kStorageScreenH = 500;
+constexpr uint32_t kStoragePotionIcon = 1990300100;
+
+bool StorageNear(uint32_t got, uint32_t want) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
+      return false;
+  return true;
+}
+
+std::vector<GameTools::GuiImage> StorageImages() {
+  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
+  images.push_back({kStoragePotionIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
+  return images;
+}
+
+uint32_t StorageCentreOf(uint32_t id) {
+  static const std::vector<GameTools::GuiImage> images = StorageImages();
+  for (const GameTools::GuiImage& image : images)
+    if (image.id == id)
+      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
+  return 0;
+}
+
+// The storage without its nearness close: no local player talks to an NPC
+// here.
+class StandingStorage : public WareHouse {
+public:
+  using WareHouse::WareHouse;
+  void UpDatedataM() override { RDWnd2DBaseCL::UpDatedataM(); }
+};
+
+class StoragePixels : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static const bool supported = [] {
+      InstallCanvasSupport();
+      return true;
+    }();
+    (void)supported;
+    RDUIManagerCL::ResetForTest();
+    ASSERT_TRUE(itemwnd::LoadTables());
+    InstallGlTestFont();
+    GlSuiteScreen* screen = GlSuiteScreen::Open("storage", kStorageScreenW, kStorageScreenH, StorageImages());
+    ASSERT_TRUE(screen);
+    gl_ = screen->Canvas();
+    RDSetGUIDataBridge(&bridge_);
+    Seams::InstallItemWindows(&seam_);
+    ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"WareHouse", "Package"},
+                                                  nullptr));
+    GUIFormManager::GetInstance()->ResetForTest();
+    GUIFormManager::GetInstance()->RegisterWindow<Package>(GUIFormWindow::Package);
+    SetLogicClock(100000);
+  }
+  void TearDown() override {
+    GUIFormManager::GetInstance()->ResetForTest();
+    RDUIManagerCL::ResetForTest();
+    ItemGUIDataStore::GetInstance()->ResetAll(true);
+    DetachUiManagerFromGl();
+    RemoveGlTestFont();
+    Seams::InstallItemWindows(nullptr);
+    RDSetGUIDataBridge(nullptr);
+  }
+  std::vector<uint32_t> Present() {
+    RDGuiUpDatedataM();
+    gl_->BeginFrame(1, 0xFF000000u);
+    gl_->SpriteBegin();
+    RDGuiRender(gl_);
+    gl_->SpriteEnd();
+    gl_->EndFrame();
+    gl_->CommandBufferFlush();
+    std::vector<uint32_t> px;
+    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kStorageScreenW, kStorageScreenH}, px), Gfx::kOk);
+    px.resize(size_t(kStorageScreenW) * kStorageScreenH);
+    return px;
+  }
+  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
+    return px[size_t(y) * kStorageScreenW + x] & 0xFFFFFFu;
+  }
+  // Presents until every point shows its colour (pictures arrive from their
+  // packs on the loader's thread), 20 s at most.
+  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      std::vector<uint32_t> px = Present();
+      bool all = true;
+      for (const auto& [p, colour] : points)
+        all = all && StorageNear(At(px, p.x, p.y), colour);
+      if (all || std::chrono::steady_clock::now() > deadline)
+        return px;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  // Windows and controls drawn straight, not through their cached images
+  // (style 0x40), which this offscreen canvas leaves blank.
+  static void DrawStraight(RDWndBaseCL* window) {
+    window->SetStyleM(window->GetStyleM() & ~0x40u);
+    for (RDWndBaseCL* child : window->GetChildListM())
+      DrawStraight(child);
+  }
+
+  DXCanvasCL* gl_ = nullptr;
+  GameGUIDataBridgeCL bridge_;
+  GameItemWindowSeam seam_;
+};
+
+TEST_F(StoragePixels, TheStorageBesideTheBagItOpened) {
+  auto* storage = new StandingStorage("WareHouse");
+  ItemGUIDataCL& potion = ItemGUIDataStore::GetInstance()->GetWareHouseSlots()[0];
+  potion.Open = 1;
+  potion.ItemGUID = 0x4000000000000001ull;
+  potion.ObjID = 11; // the potion with the packs' icon
+  potion.IconID = kStoragePotionIcon;
+  potion.Count = 1;
+  storage->GetCell(0)->SetItem(&potion);
+  Package* bag = GUIFormManager::GetInstance()->GetPackage();
+  ASSERT_NE(bag, nullptr);
+  Present(); // both join the desktop
+  DrawStraight(storage);
+  DrawStraight(bag);
+
+  const RDPoint at = storage->GetPosM();
+  const RDPoint bagAt = bag->GetPosM();
+  EXPECT_EQ(bagAt.x, at.x + storage->GetSizeM().width);
+  EXPECT_EQ(bagAt.y, at.y);
+  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+      {{at.x + 8, at.y + 240}, StorageCentreOf(1991110000)},
+      {{at.x + 20 + 16, at.y + 36 + 16}, StorageCentreOf(kStoragePotionIcon)},
+      {{at.x + 102 + 38, at.y + 272 + 12}, StorageCentreOf(1991110012)},
+      {{bagAt.x + 8, bagAt.y + 300}, StorageCentreOf(1991070100)}};
+  std::vector<uint32_t> px = PresentUntil(points);
+  for (const auto& [p, colour] : points)
+    EXPECT_TRUE(StorageNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+  // A cell the player has not opened shows the closed picture, not the
+  // frame.
+  const RDPoint closed{at.x + 20 + 40 * 7 + 16, at.y + 36 + 40 * 4 + 16};
+  EXPECT_FALSE(StorageNear(At(px, closed.x, closed.y), StorageCentreOf(1991110000)));
+  EXPECT_TRUE(
+      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\WareHouse.png", kStorageScreenW, kStorageScreenH, px.data()));
+}
+
+} // namespace storagepixels
