@@ -670,8 +670,9 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
   Send(out, c, "3:1 f1=0 f2=" + N(r.id) + " f4=0");
   Send(out, c, "3:6 f2=" + Quoted(world_.mapKey) + " f3=" + N(uint64_t(r.x)) + " f4=" + N(uint64_t(r.y)));
   Send(out, c, PlayerAppear(r));
-  // Two bag pages of 40 cells (attributes 74 and 75).
-  Send(out, c, "3:27 f1=" + N(r.id) + " f2=2 f3=x4a004b00 f4=x2800000028000000");
+  // Two bag pages of 40 cells (attributes 74 and 75), the 40 cells of the
+  // storage and 20 positions of the advanced storage (79 and 80).
+  Send(out, c, "3:27 f1=" + N(r.id) + " f2=4 f3=x4a004b004f005000 f4=x28000000280000002800000014000000");
   std::string skills = "3:64 f1=2 f2[0].f1=" + N(world_.attackSkill) + " f2[1].f1=" + N(world_.effectSkill);
   Send(out, c, skills);
   if (!chosen->shortcutsSet) {

@@ -19,7 +19,8 @@
 //   entry (3:0)          3:1, the map (3:6), the player's own appear, its
 //                        skills, attributes (3:27: level, job, hit points
 //                        and mana of its job's start, two bag pages of
-//                        40 cells) and experience (3:28), the world's
+//                        40 cells, 40 storage cells and 20 advanced
+//                        ones) and experience (3:28), the world's
 //                        minimum for running and walking automatically
 //                        (3:202 "HpCantRun"), the jerkin it wears worn down (1,000 of 8,000),
 //                        the roles, monsters, NPCs and ground items of the

@@ -177,6 +177,8 @@ struct CaptionedWindow {
 constexpr CaptionedWindow kCaptionedWindows[] = {
     {"01-login", "LoginGUI"},
     {"big-map", "BigMapWindow"},
+    {"storage", "WareHouse"},
+    {"storage", "WareHouseMoney"},
 };
 
 // Every button of the window's layout that the listing after the shot shows
@@ -955,6 +957,35 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
         same += (shot.At(ok.x + x, ok.y + y) & 0xFFFFFF) == (button.At(x, y) & 0xFFFFFF) ? 1 : 0;
     EXPECT_GT(same, (ok.w - 4) * (ok.h - 4) * 8 / 10);
     EXPECT_EQ(bags.back().find("=1x"), std::string::npos) << bags.back();
+  }
+  // The elder's storage from his talk: its contents asked for, the bought
+  // potion stored in its first cell and 10 silver with it, the potion back
+  // in the bag; the storage with the bag it opened on its right.
+  {
+    EXPECT_NE(log.find(" 3:133 NpcTalkReq f1=3458764513820540929 f2=\"Storage#1\""), std::string::npos) << log;
+    EXPECT_NE(log.find(" 3:62 WarehouseOpenReq f1=222 f2=262\n"), std::string::npos) << log;
+    bool stored = false;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+      stored = stored || (line.find(" 3:36 ItemMoveReq f1=") != std::string::npos && line.size() >= 7 &&
+                          line.compare(line.size() - 7, 7, " f2=222") == 0);
+    EXPECT_TRUE(stored) << log;
+    EXPECT_NE(log.find(" 3:142 GsReq142 f1=10\n"), std::string::npos) << log;
+    // The listing after the storage's shot: the bag's line nearest to the
+    // storage's is of the same listing.
+    Rect storage, bag;
+    const size_t listed = out.find("window WareHouse ");
+    ASSERT_NE(listed, std::string::npos) << out;
+    const size_t before = out.rfind("window Package ", listed), after = out.find("window Package ", listed);
+    const size_t nearest =
+        before == std::string::npos || (after != std::string::npos && after - listed < listed - before) ? after
+                                                                                                        : before;
+    ASSERT_NE(nearest, std::string::npos) << out;
+    ASSERT_TRUE(WindowRect(out.substr(listed), "WareHouse", storage)) << out;
+    ASSERT_TRUE(WindowRect(out.substr(nearest), "Package", bag)) << out;
+    EXPECT_EQ(bag.x, storage.x + storage.w);
+    EXPECT_EQ(bag.y, storage.y);
+    EXPECT_TRUE(fs::exists(root_ / "storage.png"));
   }
   // The server's boxes answered: the second button's position, the typed text.
   EXPECT_NE(log.find("3:199 MessageBoxReq f1=501 f2=1"), std::string::npos) << log;

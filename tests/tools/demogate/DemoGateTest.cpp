@@ -932,7 +932,10 @@ TEST(DemoGateTest, TheEldersStorageKeepsItemsAndSilverAndSplitsStacks) {
   const std::string list = p.Next("1:10");
   p.Send("3:0 f2=" +
          list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
-  // The gold (100) and the stored silver (0) on entering.
+  // The storage's 40 cells and the advanced storage's 20 beside the bag's
+  // two pages; the gold (100) and the stored silver (0).
+  const std::string cells = p.NextWith("3:27", "f2=4");
+  EXPECT_TRUE(Has(cells, "f3=x4a004b004f005000") && Has(cells, "f4=x28000000280000002800000014000000")) << cells;
   const std::string money = p.NextWith("3:28", "f2=2");
   EXPECT_TRUE(Has(money, "f3=x04000600") && Has(money, "f4=x64000000000000000000000000000000")) << money;
   const std::string npc = p.Next("3:14");
