@@ -26,4 +26,8 @@ public:
   void NpcTalk_RefreshQuestEntries(NpcTalk* window) override;
   void QuestTrace_Rebuild() override;
   void TaskOperationDlg_SetQuest(TaskOperationDlg* window, const QuestDefinition* quest, int32_t mode) override;
+  // The equipment page shows the item store's equipment records again
+  // (GameWindowSeamRole.cpp; a page the form manager no longer holds:
+  // nothing).
+  void RoleEquiment_UpdateDataTOGUI(RoleEquiment* window) override;
 };

@@ -47,6 +47,7 @@
 #include "Game/GUI/Quest/QuestDlg.h"
 #include "Game/GUI/Quest/TaskOperationDlg.h"
 #include "Game/GUI/Quest/TaskWindow.h"
+#include "Game/GUI/Role/RoleEquiment.h"
 #include "Game/GUI/Seams/GameRoleWindowSeam.h"
 #include "Game/GUI/Settings/AudioSet.h"
 #include "Game/GUI/Settings/GameBattleSetting.h"
@@ -553,6 +554,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::NpcShop, SafeMaker<NpcShop>());
   forms->RegisterCreator(GUIFormWindow::WareHouse, SafeMaker<WareHouse>());
   forms->RegisterCreator(GUIFormWindow::AdvWareHouse, SafeMaker<AdvWareHouse>());
+  forms->RegisterCreator(GUIFormWindow::RoleEquiment, SafeMaker<RoleEquiment>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
   GUIFormManager::Maker bigMap = SafeMaker<BigMapWindow>();
   // Opened by its display name it shows the current map.

@@ -152,6 +152,9 @@ public:
   void NpcShop_SetGoods(NpcShop* window, const void* entries, int32_t count, int32_t total, int32_t first,
                         int32_t pages) override;
   void NpcShop_SetBuyBackCount(NpcShop* window, int32_t slot, int32_t count) override;
+  // The character pages (GameWindowSeamRole.cpp; a page the form manager no
+  // longer holds: nothing): the equipment page redraws its role lines.
+  void RoleEquiment_NotifyRoleProperty(RoleEquiment* window) override;
 };
 
 // The login road's windows: the door of the login window, the role

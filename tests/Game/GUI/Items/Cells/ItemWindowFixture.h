@@ -78,9 +78,16 @@ inline const char* kSkillRows = R"([
   {"Id": 33, "CD": 0, "Chain": 9, "ChainCD": 0, "Icon": 2033},
   {"Id": 34, "CD": 0, "Chain": 0, "ChainCD": 0, "Icon": 2034, "Type": 2}])";
 
-// A refine row and the elder, for the item windows of the equipment
-// services and the NPC shops.
-inline const char* kItemRefineRows = R"([{"Level": 1, "Att1": 1, "AttValue1": 10, "Icon": 1096000100}])";
+// Refine rows and the elder, for the item windows of the equipment
+// services, the equipment page's medal and the NPC shops: level 4 with its
+// medal picture and its ten attributes (the last value above 2^31), level 5
+// without a picture.
+inline const char* kItemRefineRows = R"([{"Level": 1, "Att1": 1, "AttValue1": 10, "Icon": 1096000100},
+  {"Level": 4, "Att1": 11, "AttValue1": 101, "Att2": 12, "AttValue2": 102, "Att3": 13, "AttValue3": 103,
+   "Att4": 14, "AttValue4": 104, "Att5": 15, "AttValue5": 105, "Att6": 16, "AttValue6": 106, "Att7": 17,
+   "AttValue7": 107, "Att8": 18, "AttValue8": 108, "Att9": 19, "AttValue9": 109, "Att10": 20,
+   "AttValue10": -1, "Icon": 1990402004},
+  {"Level": 5, "Att1": 11, "AttValue1": 50, "Icon": 0}])";
 inline const char* kNpcRows = R"([{"Id": 1, "Name": "Elder", "KeyName": "elder"}])";
 // Two rows of shop 7 (the second one's icon is its title) and one of shop 8.
 inline const char* kShopRows = R"([

@@ -1,0 +1,25 @@
+// GameWindowSeam and GameRoleWindowSeam: the character pages as the item
+// store's refresh and the player handlers reach them (a window the form
+// manager no longer holds, or another pointer: nothing).
+#include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Role/RoleEquiment.h"
+#include "Game/GUI/Seams/GameRoleWindowSeam.h"
+#include "Game/GUI/Seams/GameWindowSeam.h"
+
+namespace {
+
+RoleEquiment* EquimentHeld(RoleEquiment* window) {
+  return window != nullptr && window == GUIFormManager::GetInstance()->GetRoleEquiment() ? window : nullptr;
+}
+
+} // namespace
+
+void GameWindowSeam::RoleEquiment_NotifyRoleProperty(RoleEquiment* window) {
+  if (RoleEquiment* page = EquimentHeld(window))
+    page->UpdataRoleProperty();
+}
+
+void GameRoleWindowSeam::RoleEquiment_UpdateDataTOGUI(RoleEquiment* window) {
+  if (RoleEquiment* page = EquimentHeld(window))
+    page->UpdateDataTOGUI();
+}
