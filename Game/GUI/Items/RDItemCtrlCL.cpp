@@ -195,6 +195,8 @@ bool RDItemCtrlCL::DrawM(ICanvas* canvas) {
     if (overlayImage_ != 0) {
       const int32_t ox = overlayX_ - x_, oy = overlayY_ - y_;
       canvas->DrawImage(ox, oy, uint32_t(overlayImage_), 0);
+      // Drawn now: a later control's blend state must not reach it.
+      canvas->SpriteFlush();
       DrawWearWarning(canvas, uint32_t(overlayImage_), ox, oy);
     }
     return RDWnd2DImageCL::DrawM(canvas);

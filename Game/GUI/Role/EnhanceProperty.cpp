@@ -139,8 +139,7 @@ void EnhanceProperty::OK_OnLButtonUp(EventDataD) {
     return;
   uint8_t added[kAttributeCount];
   for (int32_t i = 0; i < kAttributeCount; ++i)
-    added[i] = uint8_t(std::clamp<int64_t>(int64_t(working_[size_t(i)]) - a[kFirstAttribute + i], 0,
-                                           kMostAddedPoints));
+    added[i] = uint8_t(std::clamp<int64_t>(int64_t(working_[size_t(i)]) - a[kFirstAttribute + i], 0, kMostAddedPoints));
   CClientGS::EnhancePropertyReq request{};
   request.points1 = added[0];
   request.points2 = added[1];

@@ -193,8 +193,8 @@ void RoleEquiment::ShapeCells() {
   if (RDItemCtrlCL* body = GetCell(14)) {
     RDSmartPtr<CPlayerSelf> self = EquipmentOwner();
     if (CRoleProperty* property = self ? self->GetProperty() : nullptr)
-      body->SetOverlayImageID(int32_t(property->GetProp().attributes[kSexAttribute] == 1 ? kMaleFigure
-                                                                                          : kFemaleFigure));
+      body->SetOverlayImageID(
+          int32_t(property->GetProp().attributes[kSexAttribute] == 1 ? kMaleFigure : kFemaleFigure));
   }
   if (RDItemCtrlCL* wings = GetCell(17))
     wings->SetMsgEnableM(0);

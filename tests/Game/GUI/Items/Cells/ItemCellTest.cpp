@@ -143,7 +143,8 @@ TEST_F(ItemCell, GrayHoverMarkAndOverlay) {
   cell->SetMarkImageID(0);
 
   // Overlay mode: the big icon alone, at the overlay place in the parent's
-  // coordinates (the cell stands at (4, 6) in its panel).
+  // coordinates (the cell stands at (4, 6) in its panel), drawn at once so
+  // that a later control's blend state cannot reach it.
   cell->SetPosM(4, 6);
   cell->SetOverlayMode(2);
   cell->SetOverlayPos(50, 60);
@@ -154,11 +155,11 @@ TEST_F(ItemCell, GrayHoverMarkAndOverlay) {
   cell->SetItem(&weapon);
   cell->UpDatedataM();
   lines = Draw(cell);
-  EXPECT_EQ(lines, std::vector<std::string>{"image 3002 46 54 FFFFFFFF"});
+  EXPECT_EQ(lines, (std::vector<std::string>{"image 3002 46 54 FFFFFFFF", "flush"}));
   // An empty slot shows the default overlay.
   weapon.ObjID = 0;
   cell->UpDatedataM();
-  EXPECT_EQ(Draw(cell), std::vector<std::string>{"image 1900000001 46 54 FFFFFFFF"});
+  EXPECT_EQ(Draw(cell), (std::vector<std::string>{"image 1900000001 46 54 FFFFFFFF", "flush"}));
   cell->MouseOutM(0, nullptr);
 }
 

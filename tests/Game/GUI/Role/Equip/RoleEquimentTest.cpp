@@ -51,16 +51,12 @@ protected:
   }
   static ::RoleEquiment* Page() { return GUIFormManager::GetInstance()->GetRoleEquiment(); }
   static RDItemCtrlCL* Cell(int32_t k) { return Page() != nullptr ? Page()->GetCell(k) : nullptr; }
-  static void RightPress(int32_t k) {
-    Cell(k)->RaiseEventM(GuiEvent::kRButtonDown, EventDataD(Cell(k), 0, 1, 1));
-  }
+  static void RightPress(int32_t k) { Cell(k)->RaiseEventM(GuiEvent::kRButtonDown, EventDataD(Cell(k), 0, 1, 1)); }
   static void RightRelease(int32_t k, int32_t x = 1) {
     Cell(k)->RaiseEventM(GuiEvent::kRButtonUp, EventDataD(Cell(k), 0, x, 1));
   }
   static void Click(int32_t k) { Cell(k)->RaiseEventM(GuiEvent::kLButtonUp, EventDataD(Cell(k), 0, 1, 1)); }
-  static RDWnd2DImageCL* Image(const char* name) {
-    return dynamic_cast<RDWnd2DImageCL*>(Page()->FindChildM(name));
-  }
+  static RDWnd2DImageCL* Image(const char* name) { return dynamic_cast<RDWnd2DImageCL*>(Page()->FindChildM(name)); }
   static std::string FamilyLine() {
     auto* family = dynamic_cast<RDWnd2DRichEditCL*>(Page()->FindChildM("FamilyNameEdit"));
     std::string text;
@@ -70,17 +66,7 @@ protected:
   }
   // The 3:121 answer about a player.
   static WireBytes Query(uint64_t id, const std::string& family, const std::string& title) {
-    return WireBytes()
-        .header(3, 121)
-        .u64(id)
-        .str("Hero")
-        .u8(0)
-        .u8(0)
-        .u32(12)
-        .str(family)
-        .str(title)
-        .str("")
-        .u16(0);
+    return WireBytes().header(3, 121).u64(id).str("Hero").u8(0).u8(0).u32(12).str(family).str(title).str("").u16(0);
   }
 };
 
@@ -116,7 +102,8 @@ TEST_F(RoleEquiment, OpensOnTheEquipmentWithTheHeaderAndAsksAboutThePlayer) {
   struct Shape {
     int32_t k, x, y, width, height, mode;
   };
-  for (const Shape& s : {Shape{0, 120, 135, 34, 34, 3}, Shape{13, 55, 75, 50, 240, 1}, Shape{14, 95, 170, 80, 170, 2}}) {
+  for (const Shape& s :
+       {Shape{0, 120, 135, 34, 34, 3}, Shape{13, 55, 75, 50, 240, 1}, Shape{14, 95, 170, 80, 170, 2}}) {
     EXPECT_EQ(Cell(s.k)->GetPosM().x, s.x) << s.k;
     EXPECT_EQ(Cell(s.k)->GetPosM().y, s.y) << s.k;
     EXPECT_EQ(Cell(s.k)->GetSizeM().width, s.width) << s.k;
@@ -241,10 +228,10 @@ TEST_F(RoleEquiment, AFullBagRefusesTheRightClick) {
     std::vector<std::string> sent;
   };
   const Case cases[] = {
-      {true, 3, 3, {}},                        // the bag count reaches the usable cells
-      {false, 0, 40, {}},                      // 40 without a local player
-      {false, 0, 39, {"36 900101 61"}},        // one free cell left
-      {true, 40, 39, {"36 900101 61"}},        // the player's one page
+      {true, 3, 3, {}},                 // the bag count reaches the usable cells
+      {false, 0, 40, {}},               // 40 without a local player
+      {false, 0, 39, {"36 900101 61"}}, // one free cell left
+      {true, 40, 39, {"36 900101 61"}}, // the player's one page
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.items);
@@ -261,8 +248,8 @@ TEST_F(RoleEquiment, AFullBagRefusesTheRightClick) {
     RightPress(13);
     RightRelease(13);
     EXPECT_EQ(Sent(), c.sent);
-    EXPECT_EQ(ChatLines(), c.sent.empty() ? std::vector<std::string>{Os::Utf8FromGbk("包裹空间不足")}
-                                          : std::vector<std::string>{});
+    EXPECT_EQ(ChatLines(),
+              c.sent.empty() ? std::vector<std::string>{Os::Utf8FromGbk("包裹空间不足")} : std::vector<std::string>{});
     GameSence::Instance()->SetPlayerSelf(me_.get());
   }
 }
