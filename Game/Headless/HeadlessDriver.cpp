@@ -155,7 +155,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "shot",   "open",       "quit",      "cast",       "click-cell", "click-role", "scene",      "walk-cell",
       "bag",    "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web", "close-web",
       "settle", "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",     "hurt",
-      "fading", "left",       "fallen",    "clock",      "bag-cell",   "frames"};
+      "fading", "left",       "fallen",    "clock",      "bag-cell",   "frames",     "worn"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -803,7 +803,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     return Outcome::Quit;
   if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag" ||
       verb == "dead" || verb == "fallen" || verb == "hurt" || verb == "fading" || verb == "left" || verb == "quests" ||
-      verb == "at-cell" || verb == "traced" || verb == "bag-cell")
+      verb == "at-cell" || verb == "traced" || verb == "bag-cell" || verb == "worn")
     return RunWorld(line, window);
   return Fail(line, "unknown command " + verb);
 }
@@ -826,8 +826,12 @@ void HeadlessDriver::PrintWindows() {
         w = size.width;
         h = size.height;
       }
+      // A rich edit shows its items, not a text of its own.
+      std::string text = child->GetTextM();
+      if (auto* rich = dynamic_cast<RDWnd2DRichEditCL*>(child))
+        rich->GetAllText(text);
       Print("window " + path + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
-            std::to_string(h) + " " + (IsShown(child) ? "1" : "0") + " " + Quote(Os::Utf8FromGbk(child->GetTextM())) +
+            std::to_string(h) + " " + (IsShown(child) ? "1" : "0") + " " + Quote(Os::Utf8FromGbk(text)) +
             (IsCheckedBox(child) ? " checked" : ""));
       walk(child, path + "\\");
     }

@@ -40,7 +40,8 @@
 //                           up to MS (60000)
 //   windows                 one line per window of the tree:
 //                           window PATH x y w h visible "text" [checked]
-//                           ("checked" ends a checked box's line)
+//                           ("checked" ends a checked box's line; a rich
+//                           edit's text is what its items show)
 //   send RECORD             a message in the protocol's text form, one line,
 //                           sent with CNetMgr::SendPkg
 //   recv RECORD             a message of modules 1 to 3 in the same text form,
@@ -98,6 +99,10 @@
 //                           wait up to MS (10000) until the bag's cell (from
 //                           0) holds an item of that template, as "bag"
 //                           sees it (TEMPLATE 0: until it holds nothing)
+//   worn SLOT TEMPLATE [MS] wait up to MS (10000) until the item store holds
+//                           an own item of that template at equipment slot
+//                           SLOT (1-16), as the server placed it (TEMPLATE 0:
+//                           until none)
 //   quests                  the quest trace as the quest data keeps it:
 //                           "quests <n>", then per traced quest
 //                           quest <id> "<name>" ready=<0|1> and its goals,

@@ -8,6 +8,7 @@
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Util/LogicClock.h"
+#include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataCL.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/Data/Stores/QuestData.h"
@@ -39,8 +40,8 @@ constexpr uint32_t kWalkStallMs = 1500;
 // How long "dead", "fallen", "hurt", "fading" and "left" wait without a limit of their
 // own.
 constexpr int64_t kDefaultDeadMs = 5000;
-// How long "at-cell", "traced" and "bag-cell" wait without a limit of their
-// own.
+// How long "at-cell", "traced", "bag-cell" and "worn" wait without a limit
+// of their own.
 constexpr int64_t kDefaultAtCellMs = 30000;
 constexpr int64_t kDefaultTracedMs = 10000;
 constexpr int64_t kDefaultBagCellMs = 10000;
@@ -292,6 +293,24 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     if (holds == item)
       return Outcome::Done;
     return waited >= uint32_t(limit) ? Fail(line, "bag cell " + line.words[0] + " holds " + std::to_string(holds))
+                                     : Outcome::Wait;
+  }
+  if (line.verb == "worn") {
+    int64_t site = 0, item = 0, limit = kDefaultBagCellMs;
+    if (line.words.size() < 2 || line.words.size() > 3 || !ReadWorldNumber(line.words[0], site) || site < 1 ||
+        site > ItemGUIDataStore::kEquipCount || !ReadWorldNumber(line.words[1], item) || item < 0 ||
+        item > UINT16_MAX || (line.words.size() == 3 && (!ReadWorldNumber(line.words[2], limit) || limit < 0)))
+      return Fail(line, "expected SLOT TEMPLATE [MS]");
+    const uint32_t waited = WaitedMs();
+    // As the server placed it: the item store's own items, not the cells a
+    // window may have filled ahead of the answer.
+    int64_t holds = 0;
+    for (const ItemEntity& entity : GameItemData::GetInstance()->GetItemList())
+      if (entity.Pos == site)
+        holds = entity.TemplateID;
+    if (holds == item)
+      return Outcome::Done;
+    return waited >= uint32_t(limit) ? Fail(line, "slot " + line.words[0] + " holds " + std::to_string(holds))
                                      : Outcome::Wait;
   }
   if (!line.words.empty())

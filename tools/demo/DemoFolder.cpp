@@ -81,6 +81,10 @@ std::string XmlText(const std::string& utf8) {
 // (the last one needs none).
 constexpr int32_t kRoleLevels = 20;
 constexpr int32_t kExpPerLevel = 20;
+// The attributes a refine medal's level adds (the role's physical attack
+// and defence, upper bounds).
+constexpr int32_t kRefineAttackAttribute = 10;
+constexpr int32_t kRefineDefenceAttribute = 6;
 
 std::string TablesJson(const DemoWorld& w) {
   Json::Value t(Json::objectValue);
@@ -177,6 +181,19 @@ std::string TablesJson(const DemoWorld& w) {
         row["MP"] = role->mp;
         t["Role"].append(row);
       }
+  // The equipment page's refine medal: a row per level of the worn
+  // equipment's base refine, with the medal picture of its level and what
+  // the level adds (physical attack and defence).
+  for (int32_t level = 1; level <= int32_t(Ids::kRefineMedals); ++level) {
+    Json::Value row;
+    row["Level"] = level;
+    row["Att1"] = kRefineAttackAttribute;
+    row["AttValue1"] = 2 * level;
+    row["Att2"] = kRefineDefenceAttribute;
+    row["AttValue2"] = level;
+    row["Icon"] = Ids::kRefineMedal + uint32_t(level);
+    t["ItemRefine"].append(row);
+  }
   // Each quest is given and taken back by its NPC.
   for (const DemoQuest& q : w.quests) {
     Json::Value binding;
@@ -193,7 +210,8 @@ std::string TablesJson(const DemoWorld& w) {
     row["KeyName"] = i.key;
     row["Type"] = i.type;
     row["Icon"] = Ids::kItemIcon + i.id;
-    row["BigIcon"] = Ids::kItemIcon + i.id;
+    // A weapon or a piece of armour shows over the equipment page's figure.
+    row["BigIcon"] = i.type == 1 || i.type == 2 ? Ids::kItemBigPicture + i.id : Ids::kItemIcon + i.id;
     row["TipsIcon"] = Ids::kItemIcon + i.id;
     row["DropIcon"] = Ids::kItemDropIcon + i.id;
     row["BuyPrice"] = i.price;
@@ -463,6 +481,8 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
   for (const DemoItem& i : w.items) {
     images.push_back({Ids::kItemIcon + i.id, DemoItemIcon(i.type)});
     images.push_back({Ids::kItemDropIcon + i.id, DemoItemIcon(i.type)});
+    if (i.type == 1 || i.type == 2)
+      images.push_back({Ids::kItemBigPicture + i.id, DemoEquipPicture(i.type)});
   }
   // The plates and the numbers over a hit.
   using Scene = GameTools::SceneFixtureIds;
@@ -538,6 +558,17 @@ std::vector<GuiImage> SkinImages() {
       // Filled, lighter at the top.
       DemoCanvas c(width, height, gauge->second);
       c.Rect(0, 0, width, std::max(1, height / 8), 0x60FFFFFF);
+      image.picture = c.Take();
+    } else if (image.id == Ids::kMaleFigure || image.id == Ids::kFemaleFigure) {
+      image.picture = DemoEquipFigure(image.id == Ids::kMaleFigure ? 1 : 2);
+    } else if (image.id - Ids::kRefineMedal - 1 < Ids::kRefineMedals) {
+      // A gold badge with its level.
+      DemoCanvas c(width, height);
+      c.Ellipse(width / 2.0 - 0.5, height / 2.0 - 0.5, width / 2.0 - 1, height / 2.0 - 1, 0xFFC89020);
+      c.Ellipse(width / 2.0 - 0.5, height / 2.0 - 0.5, width / 2.0 - 3, height / 2.0 - 3, 0xFFF0C850);
+      c.Outline(0xFF503010);
+      const char32_t digit[] = {char32_t(U'0' + (image.id - Ids::kRefineMedal)), 0};
+      DrawCaption(c, digit, 0, 0, width, height, height * 2 / 3, 0xFF402008, true);
       image.picture = c.Take();
     } else if (image.id - Ids::kTextFrameFirst < Ids::kTextFramePieces) {
       image.picture = DemoCanvas(width, height, tint).Take();
@@ -829,6 +860,22 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
       "  if pos >= 1 and pos <= 16 then lines[#lines + 1] = 'Equipped: compare' end\n"
       "  return DemoTipText(lines)\n"
       "end\n"
+      "-- The equipment page's medal: one refine level for each piece worn (the\n"
+      "-- demo's equipment is not refined), and its tip.\n"
+      "function GetEquipedBaseRefineLevel(own)\n"
+      "  if not own or not UI:Lua_GetPlayerSelfEquipData() then return 0 end\n"
+      "  local worn = 0\n"
+      "  for _, id in ipairs(LuaRet) do if id ~= '0' then worn = worn + 1 end end\n"
+      "  return math.min(worn, 9)\n"
+      "end\n"
+      "function tipLayoutFunctionMedal()\n"
+      "  local lines = {'Refine level ' .. (TipParam.LEVEL or 0)}\n"
+      "  if TipParam.ATT1 then\n"
+      "    lines[#lines + 1] = 'Attack +' .. TipParam.ATTVALUE1\n"
+      "    lines[#lines + 1] = 'Defence +' .. TipParam.ATTVALUE2\n"
+      "  end\n"
+      "  return DemoTipText(lines)\n"
+      "end\n"
       "function tipLayoutFunctionSkill()\n"
       "  local id = tonumber(TipParam.SKILLID) or 0\n"
       "  local state = TipParam.ENABLE == '0' and 'Not learnt' or 'Ready'\n"
@@ -977,6 +1024,12 @@ void WriteDefaultSettings(const DemoWorld& w, const fs::path& root) {
   protect.m_DelayTime.assign(GameProtectSettingData::kProtectEntryCount, 1100);
   protect.m_CheckData.assign(GameProtectSettingData::kProtectEntryCount, false);
   SaveDemoSetting(protect.m_ClassInfo, root / "db" / "GameProtectSetting.xml");
+  // Where windows first stand, in hundredths of the main window: the
+  // equipment page to the left of the bag (both would open at 35 % across).
+  WriteFile(root / "Setting" / "WndPosMgr.xml",
+            std::string(kXmlHead) + "<root desc=\"窗口位置列表\">\n" +
+                "  <wnd name=\"RoleEquiment\" x=\"9\" y=\"20\" defx=\"35\" defy=\"20\" postype=\"1\" "
+                "userdata=\"none\" desc=\"\" />\n</root>\n");
 }
 
 namespace {

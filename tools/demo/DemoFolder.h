@@ -59,6 +59,14 @@ struct DemoFolderIds {
   static constexpr int32_t kFlareFrames = 8;
   // Icons: an item's in the bag and on the ground, a skill's.
   static constexpr uint32_t kItemIcon = 1990210000, kItemDropIcon = 1990220000, kSkillIcon = 1990230000;
+  // The equipment page's refine medals, level n at kRefineMedal + n (the
+  // window's own pictures), and a weapon's or an armour's big picture over
+  // the page's figure.
+  static constexpr uint32_t kRefineMedal = 1990402000;
+  static constexpr uint32_t kRefineMedals = 9;
+  // The page's figures of a man and of a woman (the window's own pictures).
+  static constexpr uint32_t kMaleFigure = 1990401001, kFemaleFigure = 1990401002;
+  static constexpr uint32_t kItemBigPicture = 1990290000;
   // The greeting banner the server selection's script shows.
   static constexpr uint32_t kGreeting = 1990250000;
   static constexpr int32_t kGreetingWidth = 260, kGreetingHeight = 40;

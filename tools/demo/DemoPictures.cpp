@@ -312,6 +312,55 @@ Picture DemoItemIcon(int type) {
   return c.Take();
 }
 
+namespace {
+
+// The figure of the equipment page: a person at four times its size in
+// the world, its feet near the picture's foot.
+constexpr double kEquipScale = 4.0;
+constexpr int kEquipFootY = 284;
+
+// The part of a square figure picture that the page shows.
+Picture EquipCrop(const Picture& square) {
+  DemoCanvas c(kDemoEquipWidth, kDemoEquipHeight);
+  const int left = square.width / 2 - kDemoEquipWidth / 2, top = square.height / 2 - kEquipFootY;
+  for (int y = 0; y < kDemoEquipHeight; ++y)
+    for (int x = 0; x < kDemoEquipWidth; ++x) {
+      const int sx = x + left, sy = y + top;
+      if (sx >= 0 && sy >= 0 && sx < square.width && sy < square.height)
+        c.Blend(x, y, square.At(sx, sy));
+    }
+  return c.Take();
+}
+
+} // namespace
+
+Picture DemoEquipFigure(int sex) {
+  DemoLook look;
+  look.scale = kEquipScale;
+  look.body = sex == 2 ? 0xFFB06080 : 0xFF5070A0;
+  look.hair = sex == 2 ? 0xFF603018 : 0xFF302010;
+  return EquipCrop(DemoFigure(look, 0, 4, 0, 1, 2 * kEquipFootY + 8));
+}
+
+Picture DemoEquipPicture(int type) {
+  DemoCanvas c(kDemoEquipWidth, kDemoEquipHeight);
+  const double s = kEquipScale, cx = kDemoEquipWidth / 2.0, foot = kEquipFootY;
+  if (type == 1) { // a sword held upright at the figure's right hand
+    const double hx = cx - 13 * s, hy = foot - 22 * s;
+    c.Line(hx, hy - 6 * s, hx, hy - 48 * s, 3 * s, 0xFFD8D8E0);
+    c.Line(hx - 1 * s, hy - 8 * s, hx - 1 * s, hy - 44 * s, 1 * s, 0xFFFFFFFF);
+    c.Line(hx - 6 * s, hy - 6 * s, hx + 6 * s, hy - 6 * s, 2.5 * s, 0xFFC0A040);
+    c.Line(hx, hy - 5 * s, hx, hy + 3 * s, 2.5 * s, 0xFF604020);
+  } else if (type == 2) { // a leather jerkin over the chest and belly
+    const double top = foot - 44 * s, bottom = foot - 18 * s;
+    c.Ellipse(cx, (top + bottom) / 2, 12 * s, (bottom - top) / 2, 0xFF8A5A30);
+    c.Rect(int(cx - 1 * s), int(top + 2 * s), int(cx + 1 * s), int(bottom - 2 * s), 0xFF5A3A18);
+    c.Rect(int(cx - 11 * s), int(bottom - 5 * s), int(cx + 11 * s), int(bottom - 3 * s), 0xFF5A3A18);
+  }
+  c.Outline(0xC0201810);
+  return c.Take();
+}
+
 Picture DemoSkillIcon(uint32_t colour, bool bolt) {
   DemoCanvas c(32, 32, Shade(colour, 0.3));
   if (bolt) {

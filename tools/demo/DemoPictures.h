@@ -55,6 +55,13 @@ Picture DemoFigure(const DemoLook& look, int action, int direction, int frame, i
 Picture DemoFlare(int frame, int frames, uint32_t core, uint32_t rim, int width = 96, int height = 96);
 // Item icons: 0 potion, 1 sword, 2 armour; 32 x 32.
 Picture DemoItemIcon(int type);
+// The equipment page's figure and what is worn over it, each
+// kDemoEquipWidth x kDemoEquipHeight: the figure of a sex (1 a man, 2 a
+// woman), standing and facing the viewer; a weapon (type 1) in its right
+// hand or a piece of armour (type 2) over its body, clear elsewhere.
+constexpr int kDemoEquipWidth = 260, kDemoEquipHeight = 300;
+Picture DemoEquipFigure(int sex);
+Picture DemoEquipPicture(int type);
 // A skill's icon: 32 x 32 in the colour.
 Picture DemoSkillIcon(uint32_t colour, bool bolt);
 // A chat face, kDemoFaceSide square: 0 a smile, 1 a grin. Opaque inside

@@ -72,6 +72,13 @@ constexpr const char* kNoticeColours = "f1=1 f2=4";
 constexpr const char* kEntryNotice = "Wolves roam the meadow: travel in pairs.";
 // How long a purchase's goods are packed (the progress window shows it).
 constexpr uint64_t kPackingMs = 3000;
+// Every player of the meadow belongs to one family; the inquiry about
+// oneself (3:119) answers its title there.
+constexpr const char* kFamilyName = "Meadow Guard";
+constexpr const char* kFamilyTitle = "Scout";
+// The free attribute points (26) and the seven attributes they go to
+// (27-33).
+constexpr uint16_t kAttrFreePoints = 26, kAttrFirstPoint = 27;
 
 uint64_t NowMs() {
   return uint64_t(
@@ -446,6 +453,20 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
         }
         break;
       }
+      case 117: {
+        const auto* m = static_cast<const CClientGS::EnhancePropertyReq*>(record);
+        SpendPoints(out, connection, *role,
+                    {m->points1, m->points2, m->points3, m->points4, m->points5, m->points6, m->points7});
+        break;
+      }
+      case 119: {
+        const auto* m = static_cast<const CClientGS::PlayerQueryReq*>(record);
+        if (Field(m->playerName, sizeof m->playerName) == role->name)
+          Send(out, connection,
+               "3:121 f1=" + N(role->id) + " f2=" + Quoted(role->name) + " f5=" + N(uint64_t(LevelOf(*role))) +
+                   " f6=" + Quoted(kFamilyName) + " f7=" + Quoted(kFamilyTitle));
+        break;
+      }
       case 115: {
         // The mode goes into the role's properties as a role attribute.
         const uint8_t mode = static_cast<const CClientGS::AttackModeReq*>(record)->attackMode;
@@ -637,7 +658,40 @@ std::string DemoGate::PlayerAppear(const Role& r) const {
   text(r.lockDigest.empty() ? "" : "1");
   return "3:11 f1=" + N(r.id) + " f2=" + Quoted(r.name) + " f3=" + N(r.gender) + " f8=" + N(uint64_t(r.x)) +
          " f9=" + N(uint64_t(r.y)) + " f10=" + N(r.direction) + " f13=" + N(r.body) +
-         " f25=440 f37.f1=" + N(vars.size()) + " f37.f2=" + Hex(vars);
+         " f25=440 f33=" + Quoted(kFamilyName) + " f37.f1=" + N(vars.size()) + " f37.f2=" + Hex(vars);
+}
+
+int32_t DemoGate::LevelOf(const Role& r) const {
+  const auto start = world_.starts.find(r.job);
+  return start == world_.starts.end() ? 1 : start->second.level;
+}
+
+void DemoGate::Points(Outbox& out, int c, const Role& r) {
+  std::string ids, values;
+  for (uint16_t i = 0; i <= Role::kPointAttributes; ++i) {
+    const uint16_t id = uint16_t(kAttrFreePoints + i);
+    const uint32_t value = i == 0 ? r.freePoints : r.points[i - 1];
+    ids += std::string{char(id & 0xFF), char(id >> 8)};
+    for (int b = 0; b < 4; ++b)
+      values += char(value >> (8 * b) & 0xFF);
+  }
+  Send(out, c,
+       "3:27 f1=" + N(r.id) + " f2=" + N(uint64_t(Role::kPointAttributes + 1)) + " f3=" + Hex(ids) +
+           " f4=" + Hex(values));
+}
+
+void DemoGate::SpendPoints(Outbox& out, int c, Role& r, const std::array<uint8_t, Role::kPointAttributes>& added) {
+  uint32_t total = 0;
+  for (const uint8_t points : added)
+    total += points;
+  if (total == 0 || total > r.freePoints) {
+    Log("points refused: " + N(total) + " of " + N(r.freePoints));
+    return;
+  }
+  r.freePoints -= total;
+  for (size_t i = 0; i < added.size(); ++i)
+    r.points[i] += added[i];
+  Points(out, c, r);
 }
 
 std::string DemoGate::MonsterAppear(const Monster& m) const {
@@ -713,6 +767,7 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
     }
     Send(out, c, "3:27 f1=" + N(r.id) + " f2=" + N(attributes.size()) + " f3=" + Hex(ids) + " f4=" + Hex(values));
   }
+  Points(out, c, r);
   Experience(out, c, r);
   // The world's minimum ("HpCantRun"): the hit points to run and the level
   // to walk automatically; the demo's roles start below the client's own 9.

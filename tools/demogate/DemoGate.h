@@ -89,6 +89,15 @@
 //                        effect skill in 1, the first potion in 2); each
 //                        slot the client sends (3:135) kept for the next
 //                        entry
+//   self inquiry (3:119) about the role's own name answered with its
+//                        family and title (3:121: every player is of the
+//                        family "Meadow Guard", shown in its appear, with
+//                        the title "Scout"); about another name left
+//                        unanswered
+//   attribute points     on entry the free points and the seven attributes
+//                        (3:27, 26 to 33: 5 free, 10 each); points spent
+//                        (3:117) move from the free points when the role
+//                        has them all (3:27 again), else are refused
 //   team (2:5)           an invitation of a bot answered with the team
 //                        record (2:12): the role leading, itself and the
 //                        bots it invited; an invitation of anyone else is
@@ -197,6 +206,10 @@ private:
     };
     std::map<uint64_t, BagItem> items; // by item id
     uint32_t casterBuffStack = 0;      // the fire bolt's buff on the role, 0: none
+    // The free attribute points and the seven attributes they are spent on.
+    static constexpr int kPointAttributes = 7;
+    uint32_t freePoints = 5;
+    std::array<uint32_t, kPointAttributes> points{10, 10, 10, 10, 10, 10, 10};
   };
   struct Monster {
     uint64_t id = 0;
@@ -301,6 +314,12 @@ private:
   // at the chosen position); either way the takeable list again.
   void AbandonQuest(Outbox& out, int c, Role& r, uint16_t questId);
   void FinishQuest(Outbox& out, int c, Role& r, uint16_t questId, uint16_t choice);
+  // The role's free points and the seven attributes they go to (3:27, 26 to
+  // 33); points spent (3:117) are moved when the role has them all, and
+  // sent again.
+  void Points(Outbox& out, int c, const Role& r);
+  void SpendPoints(Outbox& out, int c, Role& r, const std::array<uint8_t, Role::kPointAttributes>& added);
+  int32_t LevelOf(const Role& r) const;
   // The role's experience (3:28), and a gain of it (3:145, then 3:28).
   void Experience(Outbox& out, int c, const Role& r);
   void GainExperience(Outbox& out, int c, Role& r, uint32_t exp);

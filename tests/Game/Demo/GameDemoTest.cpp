@@ -614,6 +614,26 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_NE(log.find(" 3:36 "), std::string::npos) << log;
   EXPECT_NE(log.find(" 3:44 "), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(root_ / "bag-open.png"));
+  // The equipment page: the sword put on the weapon's slot (1), then taken
+  // off into the bag's first cell (22); the page asked about the player,
+  // whose family and title its family line shows.
+  {
+    std::vector<std::pair<std::string, std::string>> moves; // item, site
+    const std::string move = " 3:36 ItemMoveReq f1=";
+    for (size_t at = log.find(move); at != std::string::npos; at = log.find(move, at + 1)) {
+      std::istringstream fields(log.substr(at + move.size(), log.find('\n', at) - at - move.size()));
+      std::string item, site;
+      fields >> item >> site;
+      moves.emplace_back(item, site);
+    }
+    const auto on = std::find_if(moves.begin(), moves.end(), [](const auto& m) { return m.second == "f2=1"; });
+    ASSERT_NE(on, moves.end()) << log;
+    EXPECT_NE(std::find(on, moves.end(), std::pair{on->first, std::string("f2=22")}), moves.end()) << log;
+  }
+  EXPECT_NE(log.find(" 3:119 PlayerQueryReq f1=\"Demo\""), std::string::npos) << log;
+  EXPECT_EQ(WindowText(out, "RoleEquiment\\FamilyNameEdit", 0), reinterpret_cast<const char*>(u8"Meadow Guard→Scout"))
+      << out;
+  EXPECT_TRUE(fs::exists(root_ / "equipped.png"));
   // The sword linked from the bag into the chat: sent as its link on the
   // channel, echoed by the gate into the chat history, where the pointer
   // over the link showed the sword's tip.

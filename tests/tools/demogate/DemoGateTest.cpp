@@ -634,6 +634,45 @@ TEST(DemoGateTest, EnteringGivesTheAttributesAndWornJerkinAndTheChatAsksTheServe
   gate.Stop();
 }
 
+TEST(DemoGateTest, TheOwnInquiryGivesTheFamilyAndSpentPointsMoveIntoTheAttributes) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  const size_t at = list.find("f5[0].f1=") + 9;
+  const std::string roleId = list.substr(at, list.find('\n', at) - at);
+  const size_t nameAt = list.find("f5[0].f2=") + 9;
+  const std::string name = list.substr(nameAt, list.find('\n', nameAt) - nameAt);
+  p.Send("3:0 f2=" + roleId);
+  // The player's family in its appear; 5 free points and 10 in each of the
+  // seven attributes (26 to 33).
+  EXPECT_TRUE(Has(p.Next("3:11"), "f33=\"Meadow Guard\""));
+  const std::string points = p.NextWith("3:27", "f3=x1a001b001c001d001e001f0020002100");
+  EXPECT_TRUE(Has(points, "f4=x050000000a0000000a0000000a0000000a0000000a0000000a0000000a000000")) << points;
+
+  // About itself: the family and its title; about another name: nothing
+  // (the points' answer comes first).
+  p.Send("3:119 f1=" + name);
+  const std::string self = p.Next("3:121");
+  EXPECT_TRUE(Has(self, "f1=" + roleId) && Has(self, "f2=" + name) && Has(self, "f5=4") &&
+              Has(self, "f6=\"Meadow Guard\"") && Has(self, "f7=\"Scout\""))
+      << self;
+  p.Send("3:119 f1=\"Bot9\"");
+  // Points within the free ones move; more than there are do not.
+  p.Send("3:117 f1=2 f2=1");
+  EXPECT_TRUE(Has(p.Next("3:27"), "f4=x020000000c0000000b0000000a0000000a0000000a0000000a0000000a000000"));
+  p.Send("3:117 f1=3");
+  p.Send("3:117 f7=2");
+  const std::string second = p.Next("3:27");
+  EXPECT_TRUE(Has(second, "f4=x000000000c0000000b0000000a0000000a0000000a0000000a0000000c000000")) << second;
+  for (const std::string& skipped : p.skipped)
+    EXPECT_EQ(skipped.rfind("3:121", 0), std::string::npos) << skipped;
+  gate.Stop();
+}
+
 TEST(DemoGateTest, WrongPasswordsAndUnknownAccountsAreRefusedAlike) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
