@@ -179,6 +179,7 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"big-map", "BigMapWindow"},
     {"storage", "WareHouse"},
     {"storage", "WareHouseMoney"},
+    {"equipped", "RoleEquiment"},
 };
 
 // Every button of the window's layout that the listing after the shot shows
