@@ -174,6 +174,7 @@ struct CaptionedWindow {
 
 // Every window the road shows, one line each (a new window adds its line
 // and a "windows" after its shot in demo/play.script).
+// clang-format off
 constexpr CaptionedWindow kCaptionedWindows[] = {
     {"01-login", "LoginGUI"},
     {"big-map", "BigMapWindow"},
@@ -181,6 +182,7 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"storage", "WareHouseMoney"},
     {"equipped", "RoleEquiment"},
 };
+// clang-format on
 
 // Every button of the window's layout that the listing after the shot shows
 // carries marks on its plate: its caption or its pictogram.
