@@ -44,7 +44,8 @@ struct FriendDetailRecord {
   bool InTeam = false;
   uint8_t TeamSize = 0;
 
-  uint32_t HeadPicture() const { return uint32_t(Face) + (Sex == 1 ? 1989900000u : 1989905000u); }
+  uint32_t HeadPicture() const { return HeadPictureOf(Face, Sex); }
+  static uint32_t HeadPictureOf(uint32_t face, uint32_t sex) { return face + (sex == 1 ? 1989900000u : 1989905000u); }
 };
 
 class SocialWindowSeam {

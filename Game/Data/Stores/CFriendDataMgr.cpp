@@ -26,9 +26,11 @@ constexpr uint32_t kNoticeColour2 = 0xFFD10108;
 constexpr int kEventRelationAdded = 22;
 constexpr int kEventRelationRemoved = 23;
 
+// A name or text of a record: up to its NUL, at most N - 1 bytes cut at a
+// whole character (a field the centre filled to its end holds no NUL).
 template <size_t N>
 std::string FriendField(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
+  return std::string(field, SafeCutLength(field, strnlen(field, N - 1)));
 }
 
 WindowManagerSeam& FriendScreens() { return Seams::WindowManager(); }
@@ -136,7 +138,7 @@ FriendChatWnd* CFriendDataMgr::FindChatWindow(const std::string& name) const {
 }
 
 FriendChatWnd* CFriendDataMgr::OpenChatWindow(const std::string& name) {
-  FriendChatWnd* window = FriendWindows().FriendChatWnd_FriendChatWnd(name, name, RDGetDeskTop());
+  FriendChatWnd* window = FriendWindows().FriendChatWnd_FriendChatWnd(name, "FriendChatWnd_" + name, RDGetDeskTop());
   if (window)
     chatWindows_[name] = window;
   return window;

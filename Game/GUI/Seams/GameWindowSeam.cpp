@@ -49,10 +49,12 @@
 #include "Game/GUI/Quest/TaskWindow.h"
 #include "Game/GUI/Role/RoleEquiment.h"
 #include "Game/GUI/Seams/GameRoleWindowSeam.h"
+#include "Game/GUI/Seams/GameSocialWindowSeam.h"
 #include "Game/GUI/Settings/AudioSet.h"
 #include "Game/GUI/Settings/GameBattleSetting.h"
 #include "Game/GUI/Settings/GameSettingDlg.h"
 #include "Game/GUI/Settings/VedioSet.h"
+#include "Game/GUI/Social/FriendWindow.h"
 #include "Game/GameToServer/ToolsRequests.h"
 
 namespace {
@@ -563,6 +565,7 @@ void GameWindows::RegisterWindows() {
       map->UpdateBigMapUI(nullptr);
   };
   forms->RegisterCreator(GUIFormWindow::BigMapWindow, std::move(bigMap));
+  forms->RegisterCreator(GUIFormWindow::FriendWindow, SafeMaker<FriendWindow>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;
@@ -589,18 +592,23 @@ GameWindows::GameWindows()
       loginSeam_(std::make_unique<GameLoginWindowSeam>()),
       roleSeam_(std::make_unique<GameRoleWindowSeam>()),
       itemSeam_(std::make_unique<GameItemWindowSeam>()),
+      socialSeam_(std::make_unique<GameSocialWindowSeam>()),
       previous_(&Seams::WindowManager()),
       previousLogin_(&Seams::LoginWindows()),
       previousRole_(&Seams::RoleWindows()),
-      previousItems_(&Seams::ItemWindows()) {
+      previousItems_(&Seams::ItemWindows()),
+      previousSocial_(&Seams::SocialWindows()) {
   RegisterWindows();
   Seams::InstallWindowManager(seam_.get());
   Seams::InstallLoginWindows(loginSeam_.get());
   Seams::InstallRoleWindows(roleSeam_.get());
   Seams::InstallItemWindows(itemSeam_.get());
+  Seams::InstallSocialWindows(socialSeam_.get());
 }
 
 GameWindows::~GameWindows() {
+  if (&Seams::SocialWindows() == socialSeam_.get())
+    Seams::InstallSocialWindows(previousSocial_);
   if (&Seams::ItemWindows() == itemSeam_.get())
     Seams::InstallItemWindows(previousItems_);
   if (&Seams::RoleWindows() == roleSeam_.get())

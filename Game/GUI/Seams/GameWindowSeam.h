@@ -4,13 +4,14 @@
 // boxes (MessageBoxCL) and the window helpers (Tools). What is not built yet
 // stays with the logging form.
 //
-// GameWindows installs it (and the role windows' GameRoleWindowSeam and the
-// item windows' GameItemWindowSeam) for the life of the object, registers
+// GameWindows installs it (and the role windows' GameRoleWindowSeam, the
+// item windows' GameItemWindowSeam and the social windows'
+// GameSocialWindowSeam) for the life of the object, registers
 // the makers
 // of the form manager's windows built so far (ServerSelect, LoginGUI,
 // SelectRole, CreateRole, the heads-up display, the revive and settings
 // dialogs, the progress window, the play-time notice, the world map, the
-// big map, the target portrait and both storages) and, when it
+// big map, the target portrait, both storages and the friend panel) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>
@@ -23,6 +24,7 @@
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Game/Seams/LoginWindowSeam.h"
 #include "Game/Seams/RoleWindowSeam.h"
+#include "Game/Seams/SocialWindowSeam.h"
 
 class GameWindowSeam : public WindowManagerForwarder {
 public:
@@ -195,8 +197,10 @@ private:
   std::unique_ptr<GameLoginWindowSeam> loginSeam_;
   std::unique_ptr<RoleWindowSeam> roleSeam_;
   std::unique_ptr<GameItemWindowSeam> itemSeam_;
+  std::unique_ptr<SocialWindowSeam> socialSeam_;
   WindowManagerSeam* previous_ = nullptr;
   LoginWindowSeam* previousLogin_ = nullptr;
   RoleWindowSeam* previousRole_ = nullptr;
   ItemWindowSeam* previousItems_ = nullptr;
+  SocialWindowSeam* previousSocial_ = nullptr;
 };

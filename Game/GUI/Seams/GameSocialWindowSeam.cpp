@@ -1,0 +1,81 @@
+#include "Game/GUI/Seams/GameSocialWindowSeam.h"
+
+#include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Social/FriendChatWnd.h"
+#include "Game/GUI/Social/FriendWindow.h"
+
+namespace {
+
+FriendChatWnd* LiveChat(FriendChatWnd* window) { return FriendChatWnd::IsLive(window) ? window : nullptr; }
+
+// The friend panel the form manager holds, when it is the one handed in.
+FriendWindow* HeldFriendWindow(FriendWindow* window) {
+  return window != nullptr && GUIFormManager::GetInstance()->GetFriendWindow() == window ? window : nullptr;
+}
+
+} // namespace
+
+FriendChatWnd* GameSocialWindowSeam::FriendChatWnd_FriendChatWnd(const std::string& friendName,
+                                                                 const std::string& windowName, RDWndBaseCL* parent) {
+  FriendChatWnd* window = nullptr;
+  try {
+    window = new FriendChatWnd(windowName, friendName, parent);
+  } catch (...) {
+    // The layout is missing: the toolkit has said so already.
+    return nullptr;
+  }
+  // A window of that name is open: the new one was refused its place and
+  // is its maker's to free.
+  if (!window->IsAliveM()) {
+    delete window;
+    return nullptr;
+  }
+  return window;
+}
+
+std::string GameSocialWindowSeam::FriendChatWnd_GetFriendName(FriendChatWnd* window) {
+  FriendChatWnd* chat = LiveChat(window);
+  return chat != nullptr ? chat->GetFriendName() : std::string();
+}
+
+void GameSocialWindowSeam::FriendChatWnd_CloseM(FriendChatWnd* window) {
+  if (FriendChatWnd* chat = LiveChat(window))
+    chat->CloseM();
+}
+
+void GameSocialWindowSeam::FriendChatWnd_ShowFriendDetail(FriendChatWnd* window, const FriendDetailRecord& detail) {
+  if (FriendChatWnd* chat = LiveChat(window))
+    chat->SetFriendInfo(detail);
+}
+
+void GameSocialWindowSeam::FriendChatWnd_AppendChat(FriendChatWnd* window, const std::string& sender,
+                                                    const std::string& receiver, const std::string& text) {
+  if (FriendChatWnd* chat = LiveChat(window))
+    chat->AddChatLine(sender, receiver, text);
+}
+
+void GameSocialWindowSeam::FriendWindow_UpdateFriendList(FriendWindow* window) {
+  if (FriendWindow* panel = HeldFriendWindow(window))
+    panel->UpdateFriendList();
+}
+
+void GameSocialWindowSeam::FriendWindow_UpdateRecentList(FriendWindow* window) {
+  if (FriendWindow* panel = HeldFriendWindow(window))
+    panel->UpdateRecentContacts();
+}
+
+void GameSocialWindowSeam::FriendWindow_RemoveName(FriendWindow* window, bool send, const std::string& name,
+                                                   int32_t relation) {
+  if (FriendWindow* panel = HeldFriendWindow(window))
+    panel->DeleteFriend(send, name, uint8_t(relation));
+}
+
+void GameSocialWindowSeam::FriendWindow_ShowFriendDetail(FriendWindow* window, const FriendDetailRecord& detail) {
+  if (FriendWindow* panel = HeldFriendWindow(window))
+    panel->ShowFriendInfo(detail);
+}
+
+void GameSocialWindowSeam::FriendWindow_ShowOwnHeader(FriendWindow* window) {
+  if (FriendWindow* panel = HeldFriendWindow(window))
+    panel->ShowSelfInfo();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The social windows' seam as far as they are built: the friend panel's
+// refreshes and the private chat windows (made, named, closed, their
+// header and lines). The other lines stay with the logging form.
+// Installed by GameWindows. A window handed back that has gone since is
+// ignored (a name: empty). Game thread only.
+#include <string>
+
+#include "Game/Seams/SocialWindowSeam.h"
+
+class GameSocialWindowSeam : public SocialWindowForm {
+public:
+  FriendChatWnd* FriendChatWnd_FriendChatWnd(const std::string& friendName, const std::string& windowName,
+                                             RDWndBaseCL* parent) override;
+  std::string FriendChatWnd_GetFriendName(FriendChatWnd* window) override;
+  void FriendChatWnd_CloseM(FriendChatWnd* window) override;
+  void FriendChatWnd_ShowFriendDetail(FriendChatWnd* window, const FriendDetailRecord& detail) override;
+  void FriendChatWnd_AppendChat(FriendChatWnd* window, const std::string& sender, const std::string& receiver,
+                                const std::string& text) override;
+  void FriendWindow_UpdateFriendList(FriendWindow* window) override;
+  void FriendWindow_UpdateRecentList(FriendWindow* window) override;
+  void FriendWindow_RemoveName(FriendWindow* window, bool send, const std::string& name, int32_t relation) override;
+  void FriendWindow_ShowFriendDetail(FriendWindow* window, const FriendDetailRecord& detail) override;
+  void FriendWindow_ShowOwnHeader(FriendWindow* window) override;
+};
