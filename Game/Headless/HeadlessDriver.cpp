@@ -150,12 +150,13 @@ HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {
-      "wait",   "move",       "click",     "rclick",     "dblclick",   "down",       "up",         "wheel",
-      "key",    "keydown",    "keyup",     "type",       "expect",     "gone",       "windows",    "send",
-      "shot",   "open",       "quit",      "cast",       "click-cell", "click-role", "scene",      "walk-cell",
-      "bag",    "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web", "close-web",
-      "settle", "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",     "hurt",
-      "fading", "left",       "fallen",    "clock",      "bag-cell",   "frames",     "worn"};
+      "wait",       "move",     "click",      "rclick",    "dblclick", "down",         "up",
+      "wheel",      "key",      "keydown",    "keyup",     "type",     "expect",       "gone",
+      "windows",    "send",     "shot",       "open",      "quit",     "cast",         "click-cell",
+      "click-role", "scene",    "walk-cell",  "bag",       "dead",     "quests",       "chat",
+      "recv",       "webboxes", "expect-web", "close-web", "settle",   "click-text",   "click-row",
+      "hover-link", "webshot",  "at-cell",    "traced",    "hurt",     "fading",       "left",
+      "fallen",     "clock",    "bag-cell",   "frames",    "worn",     "dblclick-row", "view"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -241,6 +242,33 @@ void HeadlessDriver::PrintChatLines() {
     std::replace(all.begin(), all.end(), '\n', ' ');
     Print("chat-view " + Os::Utf8FromGbk(all));
   }
+}
+
+bool HeadlessDriver::PrintView(const std::string& path) {
+  RDWndBaseCL* wnd = FindWindowByPath(path);
+  std::string text;
+  if (auto* edit = dynamic_cast<RDWnd2DRichEditCL*>(wnd)) {
+    // The pieces in order, a line's end between lines.
+    std::string piece;
+    for (int32_t i = 0; i < edit->GetTextItemCount(); ++i) {
+      const RDWnd2DRichEditCL::RenderItem* item = edit->GetItem(i);
+      if (i > 0 && item->GetLine() != edit->GetItem(i - 1)->GetLine())
+        text += " | ";
+      item->GetText(piece);
+      text += piece;
+    }
+  } else if (auto* list = dynamic_cast<RDWnd2DListBoxCL*>(wnd)) {
+    for (int32_t row = 0; row < list->GetRowCountM(); ++row) {
+      if (row > 0)
+        text += " | ";
+      for (int32_t column = 0; column < list->GetColumnCount(); ++column)
+        text += (column > 0 ? "\t" : "") + list->GetItemTextM(row, column);
+    }
+  } else {
+    return false;
+  }
+  Print("view " + path + " " + Os::Utf8FromGbk(text));
+  return true;
 }
 
 void HeadlessDriver::PrintWebBoxes() {
@@ -473,7 +501,7 @@ bool HeadlessDriver::ClickInside(Wnd::MainWindow& window, const Line& line, std:
     const int32_t height = list->GetRowHeightM();
     at = list->GetPosInScreenM(list->GetSizeM().width / 2, int32_t(row - list->GetTopRowM()) * height + height / 2);
   }
-  return ClickAt(window, at.x, at.y, false, 1, reason);
+  return ClickAt(window, at.x, at.y, false, line.verb == "dblclick-row" ? 2 : 1, reason);
 }
 
 bool HeadlessDriver::ClickAt(Wnd::MainWindow& window, int32_t x, int32_t y, bool right, int times,
@@ -537,7 +565,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       return Fail(line, reason);
     return Outcome::Done;
   }
-  if (verb == "click-text" || verb == "click-row") {
+  if (verb == "click-text" || verb == "click-row" || verb == "dblclick-row") {
     if (!ClickInside(window, line, reason))
       return Fail(line, reason);
     return Outcome::Done;
@@ -659,6 +687,11 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   if (verb == "chat") {
     PrintChatLines();
     return Outcome::Done;
+  }
+  if (verb == "view") {
+    if (line.rest.empty())
+      return Fail(line, "expected PATH");
+    return PrintView(line.rest) ? Outcome::Done : Fail(line, "no rich edit or list " + line.rest);
   }
   if (verb == "webboxes") {
     PrintWebBoxes();

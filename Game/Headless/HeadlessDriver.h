@@ -17,6 +17,7 @@
 //                           rich edit at PATH that shows TEXT (UTF-8)
 //   click-row PATH N        a left click on row N (from 0) of the list at
 //                           PATH, scrolled into view
+//   dblclick-row PATH N     the same, a double click
 //   down X Y, up X Y        the left button pressed or released at the point
 //                           (a drag: down, move, up)
 //   wheel N                 N notches (positive away from the user)
@@ -109,6 +110,10 @@
 //                           <kind>=<current>/<required> for counted ones
 //                           (hunting, group-hunting, huntlevel, item,
 //                           group-item, apply-item), npc=<state> per NPC
+//   view PATH               what the rich edit or list at PATH shows, one
+//                           line: view PATH TEXT (a rich edit's lines, or a
+//                           list's rows with their cells joined by a tab,
+//                           joined by " | ")
 //   chat                    the chat store's last 10 lines, oldest first:
 //                           chat <channel> <name>: <text> (the text alone
 //                           for a line without a speaker)
@@ -204,6 +209,8 @@ private:
   void PrintQuests();
   // The chat store's last lines (`chat`).
   void PrintChatLines();
+  // `view`: false when the path names no rich edit or list.
+  bool PrintView(const std::string& path);
   void PrintWebBoxes();
   // "hover-link" (HeadlessDriverLinks.cpp).
   Outcome HoverLink(const Line& line, Wnd::MainWindow& window);

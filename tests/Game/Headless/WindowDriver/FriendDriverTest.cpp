@@ -1,0 +1,117 @@
+// The friend panel and a private chat through the headless driver: the
+// centre's friend list and a private line handled as if the gate had sent
+// them, a row double-clicked by its number, and what a list and a rich edit
+// show printed by "view"; the two verbs refusing what is not there.
+#include <string>
+
+#include "Core/Canvas/CanvasFontSupport.h"
+#include "Core/Canvas/ICanvas.h"
+#include "GUI/CanvasTestSupport.h"
+#include "GUI/src/RDUIManagerCL.h"
+#include "Game/Data/Stores/CFriendDataMgr.h"
+#include "Game/GUI/Seams/GameSocialWindowSeam.h"
+#include "Game/GUI/Social/FriendWindow.h"
+#include "Game/Shell/GameMain.h"
+#include "Game/Shell/Start/DrivenShellTest.h"
+#include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSence.h"
+
+namespace {
+
+class FriendDriverTest : public DrivenShellTest {
+protected:
+  void SetUp() override {
+    DrivenShellTest::SetUp();
+    Write();
+    ASSERT_TRUE(StartClient());
+    GUIFormManager::GetInstance()->RegisterWindow<FriendWindow>(GUIFormWindow::FriendWindow);
+    previous_ = &Seams::SocialWindows();
+    Seams::InstallSocialWindows(&social_);
+    CFriendDataMgr::GetInstance()->Clear();
+    // A local player: private lines show only in the world.
+    GameSence* scene = GameSence::Instance();
+    self_ = RDSmartPtr<CPlayerSelf>(scene->NewPlayerSelf());
+    self_->SetRoleName("Me");
+    scene->SetPlayerSelf(self_.get());
+    AttachDriver();
+    // Lines are laid out as they arrive: the fonts first (the folder has
+    // none; the fixed test face).
+    SetCanvasFontLoader([](DXCanvas&, std::vector<RDSmartPtr<IRDFont>>& fonts) {
+      fonts.push_back(RDSmartPtr<IRDFont>(new TestFont()));
+    });
+    GameMain::GetInstance()->GetCanvas()->LoadFonts();
+    ASSERT_TRUE(RunUntil([] {
+      ICanvas* canvas = RDGetUICanvas();
+      return canvas != nullptr && canvas->FindFont("system") != nullptr;
+    }));
+  }
+  void TearDown() override {
+    CFriendDataMgr::GetInstance()->Clear();
+    GameSence::Instance()->SetPlayerSelf(nullptr);
+    self_ = nullptr;
+    Seams::InstallSocialWindows(previous_);
+    DrivenShellTest::TearDown();
+    SetCanvasFontLoader(nullptr);
+  }
+  std::string All() const {
+    std::string all;
+    for (const std::string& line : printed)
+      all += line + "\n";
+    return all;
+  }
+  bool PrintedLine(const std::string& line) const {
+    for (const std::string& p : printed)
+      if (p == line)
+        return true;
+    return false;
+  }
+
+  GameSocialWindowSeam social_;
+  SocialWindowSeam* previous_ = nullptr;
+  RDSmartPtr<CPlayerSelf> self_;
+};
+
+// One start of the client for every case.
+TEST_F(FriendDriverTest, DoubleClickARowAndViewListsAndRichEdits) {
+  const std::string script =
+      "wait 2000\n"
+      "open FriendWindow\n"
+      "recv 2:16 f1.f1=7 f1.f2=2 f1.f3[0].f1=8 f1.f3[0].f2=\"Ann\" f1.f3[0].f3=1"
+      " f1.f3[1].f1=9 f1.f3[1].f2=\"Bob\" f1.f3[1].f3=0\n"
+      "expect FriendWindow\\FriendLB 5000\n"
+      // The window "open" made joins the desktop at the interface's next step.
+      "wait 200\n"
+      "view FriendWindow\\FriendLB\n"
+      "dblclick-row FriendWindow\\FriendLB 0\n"
+      "expect FriendChatWnd_Ann 5000\n"
+      "recv 2:1 f1=5 f2.f1=\"Ann\" f2.f2=\"hello there\"\n"
+      "view FriendChatWnd_Ann\\ContentRE\n";
+  ASSERT_EQ(Play(script), HeadlessDriver::Status::Finished) << All();
+  EXPECT_TRUE(PrintedLine("view FriendWindow\\FriendLB Ann | Bob")) << All();
+  bool chatShown = false;
+  for (const std::string& p : printed)
+    chatShown = chatShown ||
+                (p.rfind("view FriendChatWnd_Ann\\ContentRE Ann ", 0) == 0 && p.find(" | hello there") != p.npos);
+  EXPECT_TRUE(chatShown) << All();
+
+  struct Case {
+    const char* script;
+    const char* failure;
+  } cases[] = {
+      {"view Nothing\\Here\n", "line 1 failed: no rich edit or list Nothing\\Here"},
+      {"view FriendWindow\\AddFriendBtn\n", "line 1 failed: no rich edit or list FriendWindow\\AddFriendBtn"},
+      {"view\n", "line 1 failed: expected PATH"},
+      {"dblclick-row FriendWindow\\FriendLB 2\n", "line 1 failed: no row 2"},
+      {"dblclick-row FriendWindow\\AddFriendBtn 0\n", "line 1 failed: expected PATH N of a list"},
+      {"dblclick-row FriendWindow\\FriendLB\n", "line 1 failed: expected PATH N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    printed.clear();
+    EXPECT_EQ(Play(c.script), HeadlessDriver::Status::Failed);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), c.failure);
+  }
+}
+
+} // namespace
