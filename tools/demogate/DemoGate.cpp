@@ -65,6 +65,7 @@ constexpr uint64_t kAskId = 502;
 // The chat channel of private lines between friends, and of private lines
 // to any role by name.
 constexpr uint8_t kFriendChannel = 5;
+constexpr uint16_t kBlackListGroup = 0xFFFF;
 constexpr uint8_t kPrivateChannel = 6;
 // The colour keys of the entry's colour notice: yellow on blue.
 constexpr const char* kNoticeColours = "f1=1 f2=4";
@@ -543,6 +544,12 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
   } else if (moduleId == CClientCS::kModuleId && id == 13 && role) {
     const auto* m = static_cast<const CClientCS::FriendAddReq*>(record);
     AddFriend(out, connection, *role, Field(m->name, sizeof m->name));
+  } else if (moduleId == CClientCS::kModuleId && id == 17 && role) {
+    const auto* m = static_cast<const CClientCS::FriendRelationReq*>(record);
+    ChangeRelation(out, connection, *role, Field(m->name, sizeof m->name), m->kind);
+  } else if (moduleId == CClientCS::kModuleId && id == 19 && role) {
+    const auto* m = static_cast<const CClientCS::FriendInfoReq*>(record);
+    FriendDetails(out, connection, *role, Field(m->name, sizeof m->name));
   } else if (moduleId == CClientCS::kModuleId && id == 5 && role) {
     const auto* m = static_cast<const CClientCS::TeamInviteReq*>(record);
     InviteToTeam(out, connection, *role, Field(m->name, sizeof m->name));
@@ -823,27 +830,84 @@ void DemoGate::AddFriend(Outbox& out, int c, Role& r, const std::string& name) {
     Send(out, c, "2:15 f1=" + Quoted(name) + " f2=3");
     return;
   }
+  std::erase(r.blacklist, name);
   if (std::find(r.friends.begin(), r.friends.end(), name) == r.friends.end())
     r.friends.push_back(name);
-  Send(out, c, "2:18 f1=1 f2.f1=" + N(other->id) + " f2.f2=" + Quoted(name) + " f2.f3=1 f2.f4=0");
+  Send(out, c, RelationResult(1, name, 0));
+  if (other->connection >= 0)
+    Send(out, other->connection, "2:14 f1=" + Quoted(r.name));
+}
+
+std::string DemoGate::RelationResult(uint8_t kind, const std::string& name, uint16_t group) const {
+  uint64_t id = 0;
+  for (const auto& [roleId, role] : roles_)
+    if (role.name == name)
+      id = roleId;
+  return "2:18 f1=" + N(kind) + " f2.f1=" + N(id) + " f2.f2=" + Quoted(name) +
+         " f2.f3=" + N(uint64_t(id != 0 ? 1 : 0)) + " f2.f4=" + N(group);
+}
+
+void DemoGate::ChangeRelation(Outbox& out, int c, Role& r, const std::string& name, uint8_t kind) {
+  const bool friendHeld = std::find(r.friends.begin(), r.friends.end(), name) != r.friends.end();
+  const bool blackHeld = std::find(r.blacklist.begin(), r.blacklist.end(), name) != r.blacklist.end();
+  if (kind == 0) {
+    if (!friendHeld && !blackHeld) {
+      Log("removal of \"" + name + "\" not held, not answered");
+      return;
+    }
+    std::erase(r.friends, name);
+    std::erase(r.blacklist, name);
+    Send(out, c, RelationResult(2, name, blackHeld ? kBlackListGroup : 0));
+    return;
+  }
+  if (name.empty() || name == r.name || blackHeld)
+    return;
+  std::erase(r.friends, name);
+  r.blacklist.push_back(name);
+  // A friend moves to the blacklist; anyone else is added to it.
+  Send(out, c, RelationResult(friendHeld ? 3 : 1, name, kBlackListGroup));
 }
 
 void DemoGate::FriendList(Outbox& out, int c, const Role& r) {
-  if (r.friends.empty())
+  if (r.friends.empty() && r.blacklist.empty())
     return;
-  std::string list = "2:16 f1.f1=" + N(r.id) + " f1.f2=" + N(r.friends.size());
-  for (size_t i = 0; i < r.friends.size(); ++i) {
+  std::vector<std::pair<std::string, uint16_t>> names;
+  for (const std::string& name : r.friends)
+    names.emplace_back(name, 0);
+  for (const std::string& name : r.blacklist)
+    names.emplace_back(name, kBlackListGroup);
+  std::string list = "2:16 f1.f1=" + N(r.id) + " f1.f2=" + N(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
     uint64_t id = 0;
     bool online = false;
     for (const auto& [roleId, role] : roles_)
-      if (role.name == r.friends[i]) {
+      if (role.name == names[i].first) {
         id = roleId;
         online = true;
       }
     const std::string p = " f1.f3[" + N(i) + "].";
-    list += p + "f1=" + N(id) + p + "f2=" + Quoted(r.friends[i]) + p + "f3=" + N(uint64_t(online ? 1 : 0)) + p + "f4=0";
+    list += p + "f1=" + N(id) + p + "f2=" + Quoted(names[i].first) + p + "f3=" + N(uint64_t(online ? 1 : 0)) + p +
+            "f4=" + N(names[i].second);
   }
   Send(out, c, list);
+}
+
+void DemoGate::FriendDetails(Outbox& out, int c, const Role& r, const std::string& name) {
+  const Role* other = nullptr;
+  for (const auto& [id, role] : roles_)
+    if (role.name == name)
+      other = &role;
+  const bool black = std::find(r.blacklist.begin(), r.blacklist.end(), name) != r.blacklist.end();
+  std::string detail = "2:20 f1.f2=" + Quoted(name) + " f1.f10=" + N(black ? kBlackListGroup : 0);
+  if (other != nullptr) {
+    const auto start = world_.starts.find(other->job);
+    const int32_t level = start == world_.starts.end() ? 1 : start->second.level;
+    const size_t team = other->team.empty() ? 0 : other->team.size() + 1;
+    detail += " f1.f1=" + N(other->id) + " f1.f5=" + Quoted(world_.mapKey) + " f1.f6=" + N(other->id % 4) +
+              " f1.f7=" + N(other->job) + " f1.f8=" + N(other->gender) + " f1.f9=" + N(uint64_t(level)) +
+              " f1.f11=" + N(uint64_t(team != 0 ? 1 : 0)) + " f1.f12=" + N(uint64_t(team)) + " f1.f13=1";
+  }
+  Send(out, c, detail);
 }
 
 void DemoGate::InviteToTeam(Outbox& out, int c, Role& r, const std::string& name) {

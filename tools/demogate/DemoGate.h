@@ -45,10 +45,16 @@
 //                        (3:145); refused without enough gold
 //   pick-up (3:45)       the item on the player's cell into the bag (3:33),
 //                        gone from the ground (3:15)
-//   friends              each role keeps a friend list: an add (2:13) of a
-//                        role in the world answered with the relation
-//                        result (2:18 kind 1), of anyone else refused
-//                        (2:15 result 3); the list sent on entry (2:16)
+//   friends              each role keeps a friend list and a blacklist: an
+//                        add (2:13) of a role in the world answered with
+//                        the relation result (2:18 kind 1) and told to the
+//                        added player (2:14), of anyone else refused (2:15
+//                        result 3); a removal (2:17 kind 0) answered 2:18
+//                        kind 2, a blacklisting (2:17 kind 1) 2:18 kind 3
+//                        for a friend moved there, kind 1 for anyone else;
+//                        both lists sent on entry (2:16); a player's
+//                        details (2:19) answered 2:20: the role in the
+//                        world, online, or any other name, offline
 //   private line (2:1    to a player in the world passed on to it; to a bot
 //   channel 5)           answered by the bot ("<bot>: heard \"<text>\"")
 //   quests               on a role's first entry the world's given quests
@@ -188,6 +194,7 @@ private:
     std::map<uint16_t, uint16_t> quests; // accepted: quest id -> kills
     std::set<uint16_t> questsDone;       // handed in, never offered again
     std::vector<std::string> friends;    // names, in the order added
+    std::vector<std::string> blacklist;  // likewise
     std::vector<uint64_t> team;          // the bots invited, in order
     std::string lockDigest;              // the second password's, empty: none
     bool unlocked = false;               // this session
@@ -299,6 +306,12 @@ private:
   void ItemQuery(Outbox& out, int c, uint64_t itemId);
   void AddFriend(Outbox& out, int c, Role& r, const std::string& name);
   void FriendList(Outbox& out, int c, const Role& r);
+  // 2:17: kind 0 takes the name off either list, kind 1 puts it on the
+  // blacklist (off the friends).
+  void ChangeRelation(Outbox& out, int c, Role& r, const std::string& name, uint8_t kind);
+  // The relation result (2:18) of the kind for a name and group.
+  std::string RelationResult(uint8_t kind, const std::string& name, uint16_t group) const;
+  void FriendDetails(Outbox& out, int c, const Role& r, const std::string& name);
   void InviteToTeam(Outbox& out, int c, Role& r, const std::string& name);
   void SecondPasswordForm(Outbox& out, int c, Role& r, const void* record);
   // A private line (friend or private kind) to the named role; a bot

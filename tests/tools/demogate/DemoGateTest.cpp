@@ -849,6 +849,31 @@ TEST(DemoGateTest, FriendsAreKeptPerRoleBotsAnswerPrivateLinesAndLoudspeakersRea
     ann.Send("2:13 f1=\"Cy\"");
     const std::string added = ann.Next("2:18");
     EXPECT_TRUE(Has(added, "f1=1") && Has(added, "f2.f2=\"Cy\"") && Has(added, "f2.f3=1")) << added;
+    // The added player hears who added it.
+    EXPECT_TRUE(Has(cy.Next("2:14"), "f1=\"Ann\""));
+    // Its details: online, on the world's map, its job, sex and level.
+    ann.Send("2:19 f1=\"Cy\"");
+    const std::string details = ann.Next("2:20");
+    EXPECT_TRUE(Has(details, "f1.f2=\"Cy\"") && Has(details, "f1.f13=1") && Has(details, "f1.f5=\"town\"") &&
+                Has(details, "f1.f10=0"))
+        << details;
+    ann.Send("2:19 f1=\"Nobody\"");
+    const std::string away = ann.Next("2:20");
+    EXPECT_TRUE(Has(away, "f1.f2=\"Nobody\"") && Has(away, "f1.f13=0")) << away;
+    // A friend moved to the blacklist (kind 3), a stranger added to it
+    // (kind 1), both with group -1; a removal (kind 2) of either.
+    ann.Send("2:17 f1=\"Cy\" f2=1");
+    const std::string moved = ann.Next("2:18");
+    EXPECT_TRUE(Has(moved, "f1=3") && Has(moved, "f2.f2=\"Cy\"") && Has(moved, "f2.f4=65535")) << moved;
+    ann.Send("2:17 f1=\"Zed\" f2=1");
+    const std::string blocked = ann.Next("2:18");
+    EXPECT_TRUE(Has(blocked, "f1=1") && Has(blocked, "f2.f2=\"Zed\"") && Has(blocked, "f2.f4=65535")) << blocked;
+    ann.Send("2:17 f1=\"Zed\" f2=0");
+    const std::string removed = ann.Next("2:18");
+    EXPECT_TRUE(Has(removed, "f1=2") && Has(removed, "f2.f2=\"Zed\"")) << removed;
+    // Cy back among the friends.
+    ann.Send("2:13 f1=\"Cy\"");
+    EXPECT_TRUE(Has(ann.Next("2:18"), "f1=1"));
     ann.Send("2:13 f1=\"Bot1\"");
     EXPECT_TRUE(Has(ann.Next("2:18"), "f2.f2=\"Bot1\""));
     // A bot answers; a player hears the line itself.
