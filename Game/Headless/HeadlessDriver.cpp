@@ -488,7 +488,7 @@ bool HeadlessDriver::ClickInside(Wnd::MainWindow& window, const Line& line, std:
   } else {
     auto* list = dynamic_cast<RDWnd2DListBoxCL*>(wnd);
     int64_t row = 0;
-    if (list == nullptr || line.words.size() != 2 || !ReadNumber(line.words[1], row)) {
+    if (list == nullptr || line.words.size() > 3 || !ReadNumber(line.words[1], row)) {
       reason = "expected PATH N of a list";
       return false;
     }
@@ -566,6 +566,16 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     return Outcome::Done;
   }
   if (verb == "click-text" || verb == "click-row" || verb == "dblclick-row") {
+    // A row's click may wait for the row to come.
+    if (verb != "click-text" && line.words.size() == 3) {
+      int64_t row = 0, ms = 0;
+      if (!ReadNumber(line.words[1], row) || !ReadNumber(line.words[2], ms) || ms < 0)
+        return Fail(line, "expected PATH N [MS]");
+      auto* list = dynamic_cast<RDWnd2DListBoxCL*>(FindWindowByPath(line.words[0]));
+      const bool there = list != nullptr && IsShown(list) && row >= 0 && row < list->GetRowCountM();
+      if (!there && WaitedMs() < uint32_t(ms))
+        return Outcome::Wait;
+    }
     if (!ClickInside(window, line, reason))
       return Fail(line, reason);
     return Outcome::Done;

@@ -15,9 +15,10 @@
 //   dblclick X Y
 //   click-text PATH TEXT    a left click on the first clickable item of the
 //                           rich edit at PATH that shows TEXT (UTF-8)
-//   click-row PATH N        a left click on row N (from 0) of the list at
-//                           PATH, scrolled into view
-//   dblclick-row PATH N     the same, a double click
+//   click-row PATH N [MS]   a left click on row N (from 0) of the list at
+//                           PATH, scrolled into view; with MS, once the
+//                           list shows the row, waiting up to MS for it
+//   dblclick-row PATH N [MS]  the same, a double click
 //   down X Y, up X Y        the left button pressed or released at the point
 //                           (a drag: down, move, up)
 //   wheel N                 N notches (positive away from the user)

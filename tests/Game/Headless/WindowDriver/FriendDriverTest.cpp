@@ -90,8 +90,8 @@ TEST_F(FriendDriverTest, DoubleClickARowAndViewListsAndRichEdits) {
   EXPECT_TRUE(PrintedLine("view FriendWindow\\FriendLB Ann | Bob")) << All();
   bool chatShown = false;
   for (const std::string& p : printed)
-    chatShown = chatShown ||
-                (p.rfind("view FriendChatWnd_Ann\\ContentRE Ann ", 0) == 0 && p.find(" | hello there") != p.npos);
+    chatShown =
+        chatShown || (p.rfind("view FriendChatWnd_Ann\\ContentRE Ann ", 0) == 0 && p.find(" | hello there") != p.npos);
   EXPECT_TRUE(chatShown) << All();
 
   struct Case {
@@ -104,6 +104,9 @@ TEST_F(FriendDriverTest, DoubleClickARowAndViewListsAndRichEdits) {
       {"dblclick-row FriendWindow\\FriendLB 2\n", "line 1 failed: no row 2"},
       {"dblclick-row FriendWindow\\AddFriendBtn 0\n", "line 1 failed: expected PATH N of a list"},
       {"dblclick-row FriendWindow\\FriendLB\n", "line 1 failed: expected PATH N"},
+      // Waiting for a row that does not come, or for a time not a number.
+      {"dblclick-row FriendWindow\\FriendLB 2 300\n", "line 1 failed: no row 2"},
+      {"click-row FriendWindow\\FriendLB 0 soon\n", "line 1 failed: expected PATH N [MS]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
