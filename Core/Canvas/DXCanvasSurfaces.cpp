@@ -3,6 +3,7 @@
 // device reset, and the record of a render-target image's draw.
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "Core/Canvas/CanvasSurfaceSupport.h"
@@ -73,11 +74,18 @@ void DXCanvas::SceneImageReset(uint32_t width, uint32_t height) {
 }
 
 void DXCanvas::DrawTargetImage(uint32_t id, int32_t x, int32_t y, uint32_t colour) {
-  // The scale transform of image draws, without the origin.
+  // The scale transform of image draws, without the origin. A scale near 0
+  // (a window's opening effect at its start) sends the point far off: it
+  // stays at the ends of the int range, off the screen.
+  const auto whole = [](float v) -> int32_t {
+    if (!(v > -2147483648.0f))
+      return v != v ? 0 : INT32_MIN;
+    return v >= 2147483520.0f ? INT32_MAX : int32_t(std::trunc(v));
+  };
   if (scaleEnabled_ && (rotation_ != 0.0f || scaleX_ != 1.0f || scaleY_ != 1.0f)) {
     const Gfx::Vec3 p = Gfx::TransformCoord(Gfx::Vec3{float(x), float(y), 0.0f}, inverseTransform_);
-    x = int32_t(std::trunc(p.x));
-    y = int32_t(std::trunc(p.y));
+    x = whole(p.x);
+    y = whole(p.y);
   }
   DrawRecords::DrawImage(Current(), id, float(x), float(y), colour);
   ++drawCount_;

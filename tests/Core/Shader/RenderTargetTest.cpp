@@ -78,6 +78,17 @@ TEST(RenderTargetRecording, IdsRecordsAndDrawPosition) {
   EXPECT_EQ(r[0].Word(4), 0xFFABCDEFu);
   EXPECT_EQ(r[1].op, uint32_t(kOpSpriteFlush));
 
+  // A scale near 0 (an opening effect's first frame) sends the picture to
+  // the ends of the int range, off the screen, rather than past them.
+  canvas.SetScale(1e-9f, 1e-9f);
+  b->Reset();
+  a.Draw(100, -60, 0xFFABCDEF);
+  r = Records(*b);
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(ReadF32(r[0].payload.data() + 4), float(INT32_MAX));
+  EXPECT_EQ(ReadF32(r[0].payload.data() + 8), float(INT32_MIN));
+  canvas.SetScale(2.0f, 2.0f);
+
   // Made again under a new id, the image lets its old surface go.
   const uint32_t old = c.GetId();
   ASSERT_TRUE(canvas.FindOffScreenSurface(old));
