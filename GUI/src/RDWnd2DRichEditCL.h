@@ -217,6 +217,7 @@ public:
   // Where every line starts; 0 when negative or wider than the layout.
   void SetTextLeftBorder(int32_t border);
   void SetMaxLines(int32_t lines) { maxLines_ = lines; }
+  int32_t GetMaxLines() const { return maxLines_; }
   void SetLineLimitPerAdd(int32_t lines) { lineLimitPerAdd_ = lines; }
   void SetCurFont(const std::string& name);
   void ResetCurFont();

@@ -157,15 +157,31 @@ void CFriendChatRecordMgr::NoteWrite(bool ok) {
   writeFailed_ = !ok;
 }
 
+namespace {
+
+// Whether a record's text field holds exactly the name (a field filled to
+// its end holds no NUL). The first byte first: most records name another.
+template <size_t N>
+bool FieldIs(const char (&field)[N], const std::string& name) {
+  const size_t n = name.size();
+  return n <= N && field[0] == name[0] && (n == N || field[n] == '\0') && std::memcmp(field, name.data(), n) == 0;
+}
+
+} // namespace
+
+bool CFriendChatRecordMgr::ConversationNames(const std::string& nameA, const std::string& nameB) {
+  return !nameA.empty() && !nameB.empty() && nameA.find('\0') == std::string::npos &&
+         nameB.find('\0') == std::string::npos;
+}
+
+bool CFriendChatRecordMgr::InConversation(const FriendChatRecord& record, const std::string& nameA,
+                                          const std::string& nameB) {
+  return (FieldIs(record.from, nameA) && FieldIs(record.to, nameB)) ||
+         (FieldIs(record.from, nameB) && FieldIs(record.to, nameA));
+}
+
 void CFriendChatRecordMgr::GetConversation(std::vector<FriendChatRecord>& out, const std::string& nameA,
                                            const std::string& nameB) const {
   out.clear();
-  if (nameA.empty() || nameB.empty())
-    return;
-  for (const FriendChatRecord& record : records_) {
-    const std::string from = record.From();
-    const std::string to = record.To();
-    if ((from == nameA && to == nameB) || (from == nameB && to == nameA))
-      out.push_back(record);
-  }
+  ForEachInConversation(nameA, nameB, [&out](const FriendChatRecord& record) { out.push_back(record); });
 }

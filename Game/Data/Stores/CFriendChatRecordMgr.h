@@ -48,6 +48,15 @@ public:
   // Replaces `out` with the records from A to B and from B to A, in order;
   // empty when either name is empty.
   void GetConversation(std::vector<FriendChatRecord>& out, const std::string& nameA, const std::string& nameB) const;
+  // The same records handed to `visit` in order, without copies.
+  template <class Visit>
+  void ForEachInConversation(const std::string& nameA, const std::string& nameB, Visit&& visit) const {
+    if (!ConversationNames(nameA, nameB))
+      return;
+    for (const FriendChatRecord& record : records_)
+      if (InConversation(record, nameA, nameB))
+        visit(record);
+  }
   // The save at exit: all records of the current role.
   void SaveAtExit() { SaveRecords(-1); }
 
@@ -64,6 +73,10 @@ public:
   static void ParseRecords(const uint8_t* bytes, size_t length, std::vector<FriendChatRecord>& out);
 
 private:
+  // Both names can name records: not empty, no NUL.
+  static bool ConversationNames(const std::string& nameA, const std::string& nameB);
+  // From A to B or from B to A (compared in place).
+  static bool InConversation(const FriendChatRecord& record, const std::string& nameA, const std::string& nameB);
   // Switches to the role when it is not the one held; false when the new
   // role has no file.
   bool SwitchRole(uint64_t roleId);

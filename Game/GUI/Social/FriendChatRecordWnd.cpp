@@ -59,17 +59,20 @@ void FriendChatRecordWnd::LoadRecords() {
   RDSmartPtr<CPlayerSelf> self = scene != nullptr ? scene->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>();
   if (!self)
     return;
-  std::vector<FriendChatRecord> records;
-  CFriendChatRecordMgr::GetInstance()->GetConversation(records, self->GetRoleName(), friendName_);
+  const std::string own = self->GetRoleName();
+  std::vector<const FriendChatRecord*> records;
+  CFriendChatRecordMgr::GetInstance()->ForEachInConversation(
+      own, friendName_, [&records](const FriendChatRecord& record) { records.push_back(&record); });
   // Both texts bounded as one line of the record's size each, cut at a
   // whole character; the stored text unfiltered.
   char header[kLineBytes];
   char text[kLineBytes];
-  for (const FriendChatRecord& record : records) {
+  for (size_t i = FriendChatWnd::FirstKept(records.size(), *view_); i < records.size(); ++i) {
+    const FriendChatRecord& record = *records[i];
     const std::string from = record.From();
     FormatBounded(header, sizeof header, "%s %s", from.c_str(), Tools::TimeToString(record.time).c_str());
     FormatBounded(text, sizeof text, "%s", FriendChatWnd::ShownText(record).c_str());
-    FriendChatWnd::AppendMessage(*view_, header, text, FriendChatWnd::HeaderColour(from));
+    FriendChatWnd::AppendMessage(*view_, header, text, FriendChatWnd::HeaderColour(from, own));
   }
   Tools::SetRichEditScrollBarPos(view_, nullptr, true);
   RD_CATCH("FriendChatRecordWnd::LoadRecords")

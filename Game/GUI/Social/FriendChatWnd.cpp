@@ -128,6 +128,19 @@ void FriendChatWnd::CloseM() {
   RD_CATCH("FriendChatWnd::CloseM")
 }
 
+void FriendChatWnd::UpDatedataM() {
+  RD_TRY
+  if (!raised_ && GetParentM() != nullptr) {
+    const auto& siblings = GetParentM()->GetChildListM();
+    if (std::find(siblings.begin(), siblings.end(), this) != siblings.end()) {
+      raised_ = true;
+      SetUpdateFlagM();
+    }
+  }
+  RDWnd2DBaseCL::UpDatedataM();
+  RD_CATCH("FriendChatWnd::UpDatedataM")
+}
+
 bool FriendChatWnd::IsLive(const FriendChatWnd* window) {
   return window != nullptr && LiveChatWindows().count(window) != 0;
 }
@@ -137,9 +150,15 @@ std::string FriendChatWnd::ShownText(const FriendChatRecord& record) {
   return text.substr(0, SafeCutLength(text.data(), std::min<size_t>(text.size(), sizeof record.text - 1)));
 }
 
-uint32_t FriendChatWnd::HeaderColour(const std::string& sender) {
-  std::string self;
-  return ChatSelfName(self) && sender == self ? kOwnColour : kPartnerColour;
+size_t FriendChatWnd::FirstKept(size_t count, const RDWnd2DRichEditCL& view) {
+  // Each message closes two lines at least; two more messages than fill the
+  // view's lines leave the same lines kept as all of them would.
+  const size_t keep = size_t(std::max(view.GetMaxLines(), 0)) / 2 + 2;
+  return count > keep ? count - keep : 0;
+}
+
+uint32_t FriendChatWnd::HeaderColour(const std::string& sender, const std::string& self) {
+  return !self.empty() && sender == self ? kOwnColour : kPartnerColour;
 }
 
 void FriendChatWnd::AppendMessage(RDWnd2DRichEditCL& view, const std::string& header, const std::string& text,
@@ -155,12 +174,13 @@ void FriendChatWnd::AppendMessage(RDWnd2DRichEditCL& view, const std::string& he
   Tools::SetRichEditScrollBarPos(&view, nullptr, true);
 }
 
-void FriendChatWnd::AppendRecordLine(const std::string& sender, int64_t time, const std::string& text) {
+void FriendChatWnd::AppendRecordLine(const std::string& sender, int64_t time, const std::string& text,
+                                     const std::string& self) {
   if (content_ == nullptr)
     return;
   std::string shown = text;
   Tools::RichEditLinkFilter(shown, Tools::kLinkItemLink, -1);
-  AppendMessage(*content_, sender + " " + Tools::TimeToString(time), shown, HeaderColour(sender));
+  AppendMessage(*content_, sender + " " + Tools::TimeToString(time), shown, HeaderColour(sender, self));
 }
 
 void FriendChatWnd::AddChatLine(const std::string& sender, const std::string&, const std::string& text) {
@@ -168,7 +188,7 @@ void FriendChatWnd::AddChatLine(const std::string& sender, const std::string&, c
   std::string self;
   if (!ChatSelfName(self))
     return;
-  AppendRecordLine(sender, Os::Time(), text);
+  AppendRecordLine(sender, Os::Time(), text, self);
   RD_CATCH("FriendChatWnd::AddChatLine")
 }
 
@@ -196,10 +216,15 @@ void FriendChatWnd::LoadRecords() {
   std::string self;
   if (!ChatSelfName(self))
     return;
-  std::vector<FriendChatRecord> records;
-  CFriendChatRecordMgr::GetInstance()->GetConversation(records, self, friendName_);
-  for (const FriendChatRecord& record : records)
-    AppendRecordLine(record.From(), record.time, ShownText(record));
+  // The role's history (read once; a chat may open before the friend panel
+  // ever did).
+  CFriendChatRecordMgr* history = CFriendChatRecordMgr::GetInstance();
+  history->LoadRecords();
+  std::vector<const FriendChatRecord*> records;
+  history->ForEachInConversation(self, friendName_,
+                                 [&records](const FriendChatRecord& record) { records.push_back(&record); });
+  for (size_t i = FirstKept(records.size(), *content_); i < records.size(); ++i)
+    AppendRecordLine(records[i]->From(), records[i]->time, ShownText(*records[i]), self);
   RD_CATCH("FriendChatWnd::LoadRecords")
 }
 

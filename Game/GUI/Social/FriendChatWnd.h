@@ -66,6 +66,9 @@ public:
   // Out of the friend store first (a line arriving meanwhile goes to the
   // bar), then the base's close.
   void CloseM() override;
+  // The first step it stands among its siblings, it asks to come to the
+  // top: a chat opens over the window it was opened from.
+  void UpDatedataM() override;
 
   const std::string& GetFriendName() const { return friendName_; }
   // One live line (the receiver is not used).
@@ -99,10 +102,15 @@ public:
   // bar too, when paired).
   static void AppendMessage(RDWnd2DRichEditCL& view, const std::string& header, const std::string& text,
                             uint32_t headerColour);
-  static uint32_t HeaderColour(const std::string& sender);
+  // Light blue for the player's own name (`self`), else orange.
+  static uint32_t HeaderColour(const std::string& sender, const std::string& self);
+  // The first of `count` messages to append to the view: those before it
+  // would leave its kept lines (it keeps its last lines only) before the
+  // last one is in.
+  static size_t FirstKept(size_t count, const RDWnd2DRichEditCL& view);
 
 private:
-  void AppendRecordLine(const std::string& sender, int64_t time, const std::string& text);
+  void AppendRecordLine(const std::string& sender, int64_t time, const std::string& text, const std::string& self);
 
   std::string friendName_;
   RDWnd2DImageCL* avatar_ = nullptr;
@@ -113,4 +121,5 @@ private:
   RDWnd2DScrollBarVCL* bar_ = nullptr;
   RDWnd2DEditCL* input_ = nullptr;
   uint32_t recordHandle_ = 0;
+  bool raised_ = false;
 };

@@ -9,6 +9,7 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "GUI/src/RDWnd2DImageCL.h"
+#include "Game/Data/Tools.h"
 #include "Game/GUI/Social/FriendChatRecordWnd.h"
 #include "Game/GUI/Social/FriendInfoWnd.h"
 #include "Game/Seams/StateSeam.h"
@@ -110,7 +111,7 @@ TEST_F(FriendWindowTest, SendingIsRefusedToBlockedAndOfflinePartnersAndSkippedWi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CFriendDataMgr::GetInstance()->Clear();
-    CFriendChatRecordMgr::GetInstance()->ResetForTest();
+    ForgetHistory();
     Settle();
     if (!c.friends.empty())
       FriendList(c.friends);
@@ -190,8 +191,8 @@ TEST_F(FriendWindowTest, OneWindowAPartnerMinimisedOntoTheBarAndBroughtBackFromI
     if (bar->GetSlot(i)->IsVisibleM() && bar->GetSlot(i)->GetTextM() == "Bob")
       bobSlot = bar->GetSlot(i);
   ASSERT_NE(bobSlot, nullptr);
-  // A release inside the button, as its picture takes it.
-  bobSlot->RaiseEventM(GuiEvent::kLButtonUp, EventDataD(bobSlot, 0, 1, 1));
+  // A click on its name (the strip lies over the main bar's top).
+  Click(bobSlot);
   Settle();
   FriendChatWnd* bob = Chat("Bob");
   ASSERT_NE(bob, nullptr);
@@ -238,6 +239,33 @@ TEST_F(FriendWindowTest, TheRecordPanelTogglesBesideTheChatWithThatPartnersLines
   EXPECT_EQ(chat->GetRecordPanel(), nullptr);
   Press(chat, "ChatRecordBtn");
   EXPECT_NE(chat->GetRecordPanel(), nullptr);
+}
+
+TEST_F(FriendWindowTest, ALongConversationShowsTheLinesAllOfItWouldLeave) {
+  // More records than the view keeps lines, some wrapping over several
+  // lines, both ways, among another partner's.
+  CFriendChatRecordMgr* history = CFriendChatRecordMgr::GetInstance();
+  std::vector<FriendChatRecord> conversation;
+  for (int i = 0; i < 130; ++i) {
+    const bool mine = i % 3 == 0;
+    const std::string text = "line " + std::to_string(i) + std::string(size_t(i % 5 == 0 ? 120 : i % 7), 'w');
+    FriendChatRecord r = Record(mine ? "Me" : "Ann", mine ? "Ann" : "Me", text, 1797242400 + i);
+    history->AddRecord(r, false);
+    history->AddRecord(Record("Cy", "Me", "other", 1797242400 + i), false);
+    conversation.push_back(r);
+  }
+  CFriendDataMgr::GetInstance()->EnsureChatWindow("Ann");
+  FriendChatWnd* chat = Chat("Ann");
+  ASSERT_NE(chat, nullptr);
+  RDWnd2DRichEditCL* view = chat->GetContent();
+  RDWnd2DRichEditCL all("all", nullptr, 0, 0, view->GetSizeM().width, view->GetSizeM().height, 0, 0);
+  all.SetStyleM(view->GetStyleM());
+  for (const FriendChatRecord& r : conversation)
+    FriendChatWnd::AppendMessage(all, r.From() + " " + Tools::TimeToString(r.time), r.Text(),
+                                 r.From() == "Me" ? kOwn : kPartner);
+  EXPECT_EQ(Lines(view), Lines(&all));
+  EXPECT_GT(Lines(view).size(), 90u);
+  EXPECT_EQ(Lines(view).back().text, conversation.back().Text());
 }
 
 TEST_F(FriendWindowTest, AStoredTextFillingItsFieldShowsWithinItsField) {

@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Core/Base/FileHelpers.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
@@ -42,6 +44,7 @@
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Os/CrtTime.h"
+#include "Platform/Os/SystemPath.h"
 #include "Platform/Window/VirtualKey.h"
 #include "data/Table/TableHolders.h"
 #include "tests/Core/Font/SilentFont.h"
@@ -83,7 +86,7 @@ protected:
     Os::SetTimeSource(&FriendWallClock);
     canvas->fallbackFont = &font_;
     CFriendDataMgr::GetInstance()->Clear();
-    CFriendChatRecordMgr::GetInstance()->ResetForTest();
+    ForgetHistory();
     CChatDataMgr::GetInstance()->ClearLines();
     CNetMgr::GetInstance()->SetNetManagerForTest(&net_);
     const std::string folder = Folder().System("db").string();
@@ -356,6 +359,12 @@ protected:
   static std::string Text(RDWndBaseCL* parent, const std::string& child) {
     RDWndBaseCL* wnd = parent != nullptr ? parent->TryFindChildM(child) : nullptr;
     return wnd != nullptr ? wnd->GetTextM() : "<none>";
+  }
+  // The history emptied, its file too.
+  static void ForgetHistory() {
+    CFriendChatRecordMgr::GetInstance()->ResetForTest();
+    std::error_code ec;
+    std::filesystem::remove(Os::ToSystemPath(CFriendChatRecordMgr::HistoryPath(GetUserPath(), kSelfId)), ec);
   }
   static FriendChatRecord Record(const std::string& from, const std::string& to, const std::string& text,
                                  int64_t time) {
