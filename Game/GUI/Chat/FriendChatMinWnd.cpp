@@ -93,8 +93,12 @@ void FriendChatMinWnd::AddMinimizedChat(const std::string& name) {
     names_.push_back(name);
     RefreshStrip();
   }
-  if (!names_.empty())
+  if (!names_.empty()) {
     SetVisibleM(true);
+    // Its lowest names reach down over the main bar, made after it: the
+    // strip comes to the top so that they take their clicks.
+    Tools::MoveCtrlToParentTop(this);
+  }
   RD_CATCH("FriendChatMinWnd::AddMinimizedChat")
 }
 
