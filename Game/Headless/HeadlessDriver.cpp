@@ -97,12 +97,32 @@ RDWndBaseCL* FindWindowByPath(const std::string& utf8Path) {
   }
 }
 
-// Shown: alive and visible, and so is every window above it.
+// Shown: alive and visible, and so is every window above it, each in its
+// parent's list (a window made this step joins it at the interface's next
+// step: until then it is neither drawn nor given input).
 bool IsShown(RDWndBaseCL* wnd) {
-  for (RDWndBaseCL* w = wnd; w; w = w->GetParentM())
+  for (RDWndBaseCL* w = wnd; w; w = w->GetParentM()) {
     if (!w->IsAliveM() || !w->IsVisibleM())
       return false;
+    if (RDWndBaseCL* parent = w->GetParentM()) {
+      const auto& siblings = parent->GetChildListM();
+      if (std::find(siblings.begin(), siblings.end(), w) == siblings.end())
+        return false;
+    }
+  }
   return wnd != nullptr;
+}
+
+// Closed, and still in its parent's list (released at the interface's
+// next step).
+bool IsClosedButListed(RDWndBaseCL* wnd) {
+  if (wnd == nullptr || wnd->IsAliveM())
+    return false;
+  RDWndBaseCL* parent = wnd->GetParentM();
+  if (parent == nullptr)
+    return false;
+  const auto& siblings = parent->GetChildListM();
+  return std::find(siblings.begin(), siblings.end(), wnd) != siblings.end();
 }
 
 // True while a shown window below `parent` fades in or out.
@@ -655,7 +675,10 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     }
     const std::string& path = line.words[0];
     const uint32_t waited = WaitedMs();
-    const bool shown = IsShown(FindWindowByPath(path));
+    RDWndBaseCL* wnd = FindWindowByPath(path);
+    // A closed window is gone once its parent let it go: until then it
+    // still lies over what is below it.
+    const bool shown = IsShown(wnd) || (verb == "gone" && IsClosedButListed(wnd));
     if (shown == (verb == "expect"))
       return Outcome::Done;
     if (waited >= limit)

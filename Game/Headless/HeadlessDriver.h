@@ -31,7 +31,8 @@
 //                           key held)
 //   type TEXT               UTF-8 text, typed
 //   expect PATH [MS]        wait up to MS (5000) until the window is shown
-//   gone PATH [MS]          wait up to MS (5000) until it is not
+//   gone PATH [MS]          wait up to MS (5000) until it is not (a closed
+//                           window: once its parent has let it go)
 //   settle [MS]             wait up to MS (60000) until every pack download
 //                           and picture load the game asked for is done and
 //                           no shown window fades in or out, it stays so for

@@ -79,8 +79,6 @@ TEST_F(FriendDriverTest, DoubleClickARowAndViewListsAndRichEdits) {
       "recv 2:16 f1.f1=7 f1.f2=2 f1.f3[0].f1=8 f1.f3[0].f2=\"Ann\" f1.f3[0].f3=1"
       " f1.f3[1].f1=9 f1.f3[1].f2=\"Bob\" f1.f3[1].f3=0\n"
       "expect FriendWindow\\FriendLB 5000\n"
-      // The window "open" made joins the desktop at the interface's next step.
-      "wait 200\n"
       "view FriendWindow\\FriendLB\n"
       "dblclick-row FriendWindow\\FriendLB 0\n"
       "expect FriendChatWnd_Ann 5000\n"
