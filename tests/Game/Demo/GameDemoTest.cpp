@@ -27,12 +27,12 @@
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Render/ImageDecode.h"
-#include "ThreadStacks.h"
 #include "data/Setting/GameAudioSetting.h"
 #include "data/Setting/GameBasicSetting.h"
 #include "data/Setting/GameItemSettingData.h"
 #include "data/Setting/GameProtectSettingData.h"
 #include "data/Setting/GameStartSetting.h"
+#include "tests/Game/Demo/GameDemoFixture.h"
 #include "tools/GameWindowLayouts.h"
 #include "tools/demo/DemoCaptions.h"
 #include "tools/demo/DemoFolder.h"
@@ -44,23 +44,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadDemoFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct DemoShot {
-  std::vector<uint32_t> argb;
-  uint32_t width = 0, height = 0;
-  bool Load(const fs::path& png) {
-    const std::string bytes = ReadDemoFile(png);
-    return Gfx::DecodeImage(bytes.data(), bytes.size(), argb, width, height);
-  }
-  uint32_t At(int32_t x, int32_t y) const { return argb[size_t(y) * width + size_t(x)]; }
-};
+using gamedemo::DemoShot;
+using gamedemo::GameDemo;
+using gamedemo::IntoTheWorld;
+using gamedemo::ReadDemoFile;
 
 struct Rect {
   int32_t x = 0, y = 0, w = 0, h = 0;
@@ -165,11 +152,13 @@ int PlateMarks(const DemoShot& shot, const Rect& r) {
 }
 
 // A window whose buttons the demo's road shows with their captions: the
-// shot, the window's path (the layout named by its last part), and the
-// listing that follows the shot in the script ("shot NAME" then "windows").
+// shot, the window's path (the layout named by its last part, unless a
+// layout is given), and the listing that follows the shot in the script
+// ("shot NAME" then "windows").
 struct CaptionedWindow {
   const char* shot;
   const char* path;
+  const char* layout = nullptr;
 };
 
 // Every window the road shows, one line each (a new window adds its line
@@ -181,6 +170,8 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"storage", "WareHouse"},
     {"storage", "WareHouseMoney"},
     {"equipped", "RoleEquiment"},
+    {"friend-chat", "FriendChatWnd_Bot1", "FriendChatWnd"},
+    {"friends", "FriendWindow"},
 };
 // clang-format on
 
@@ -189,7 +180,8 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
 void ExpectButtonsMarked(const std::string& out, const fs::path& shots, const CaptionedWindow& window) {
   SCOPED_TRACE(std::string(window.shot) + " " + window.path);
   const std::string path = window.path;
-  const GameTools::WindowDescription* layout = GameTools::FindGameWindow(path.substr(path.rfind('\\') + 1));
+  const GameTools::WindowDescription* layout =
+      GameTools::FindGameWindow(window.layout != nullptr ? window.layout : path.substr(path.rfind('\\') + 1));
   ASSERT_NE(layout, nullptr) << "no layout of that name in tools/windows";
   const size_t shotLine = out.find("\nshot " + std::string(window.shot) + "\n");
   ASSERT_NE(shotLine, std::string::npos) << "no such shot";
@@ -235,138 +227,6 @@ std::string SceneField(const std::string& line, const std::string& name) {
     return "";
   const size_t start = at + name.size() + 2;
   return line.substr(start, line.find(' ', start) - start);
-}
-
-class GameDemo : public ::testing::Test {
-protected:
-  // The folder is laid out once for the suite (drawing its pictures is the
-  // longest part of a start under the sanitizers); each test plays a copy
-  // of its own, pointed at its own gate.
-  static void SetUpTestSuite() {
-    const char* tmp = std::getenv("TMPDIR");
-    master_ = fs::path(tmp && *tmp ? tmp : DEMO_WORK_FOLDER) / ("game-demo-folder-" + std::to_string(getpid()));
-    std::error_code ec;
-    fs::remove_all(master_, ec);
-    world_ = Demo::ReadDemoWorld(DEMO_FOLDER);
-    Demo::WriteDemoFolder(world_, master_.string(), Demo::DemoFolderOptions{});
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(master_, ec);
-  }
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // Below TMPDIR when set, else below the suite's build folder: runs of
-    // other builds never share these folders.
-    const char* tmp = std::getenv("TMPDIR");
-    root_ = fs::path(tmp && *tmp ? tmp : DEMO_WORK_FOLDER) / ("game-demo-" + std::string(info->name()));
-    std::error_code ec;
-    fs::permissions(root_ / "game", fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-    fs::create_directories(root_);
-    folder_ = root_ / "game";
-    setenv("GAME_USER_DIR", (root_ / "user").c_str(), 1);
-    setenv("GAME_SHOT_DIR", root_.c_str(), 1);
-    GameTools::DemoGate::Options options;
-    options.bots = 3;
-    gate_ = std::make_unique<GameTools::DemoGate>(GameTools::GateWorldOf(world_), options);
-    ASSERT_TRUE(gate_->Start());
-    Demo::DemoFolderOptions folderOptions;
-    folderOptions.port = gate_->Port();
-    folderOptions.webPort = gate_->WebPort();
-    folderOptions.game = GAME_PROGRAM_PATH;
-    fs::copy(master_, folder_, fs::copy_options::recursive);
-    Demo::RetargetDemoFolder(folder_.string(), folderOptions);
-  }
-  void TearDown() override {
-    gate_.reset();
-    std::error_code ec;
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (const char* name : {"GAME_INPUT_SCRIPT", "GAME_SHOT_DIR", "GAME_USER_DIR", "GAME_OFFSCREEN_SCREEN"})
-      unsetenv(name);
-  }
-  bool Start(Os::ChildProcess& game, const std::string& script, const std::string& tag) {
-    const fs::path path = root_ / (tag + ".script");
-    std::ofstream(path, std::ios::binary) << script;
-    setenv("GAME_INPUT_SCRIPT", path.c_str(), 1);
-    return game.Start({(folder_ / "Game").string()}, (root_ / (tag + ".out")).string(),
-                      (root_ / (tag + ".err")).string());
-  }
-  // Waits for the run to end by itself: its output. `watch` runs every
-  // 100 ms meanwhile.
-  std::string Finish(Os::ChildProcess& game, const std::string& tag, int& exitCode,
-                     const std::function<void()>& watch = {}) {
-    bool ended = false;
-    for (int waited = 0; !ended && waited < 600000; waited += 100) {
-      ended = game.Wait(100);
-      if (!ended && watch)
-        watch();
-    }
-    if (!ended) {
-      ADD_FAILURE() << "the game had not ended after 600 s; its threads:\n"
-                    << TestStacks::Of(game.Id()) << "the end of its errors:\n"
-                    << ReadDemoFile(root_ / (tag + ".err"));
-      game.Stop(10000);
-    }
-    exitCode = ended ? game.ExitCode() : -1;
-    return ReadDemoFile(root_ / (tag + ".out"));
-  }
-  std::string GateLog() const {
-    std::string log;
-    for (const auto& line : gate_->Lines())
-      log += line + "\n";
-    return log;
-  }
-  bool WaitForPlayers(int n, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (gate_->Players() < n) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-  }
-
-  static inline fs::path master_;
-  static inline Demo::DemoWorld world_; // read once for the suite
-  fs::path root_, folder_;
-  std::unique_ptr<GameTools::DemoGate> gate_;
-};
-
-// The login, the role and the map as a person plays them, for the runs
-// that only need to be in the world.
-std::string IntoTheWorld(const std::string& account) {
-  return "expect PKNotic 30000\n"
-         "click PKNotic\\Btn\n"
-         "gone PKNotic\n"
-         "wait 100\n"
-         "expect ServerSelect\\Greeting\n"
-         "click ServerSelect\\ServerBtn0\n"
-         "gone ServerSelect 30000\n"
-         "expect LoginGUI\\LoginName 30000\n"
-         "settle\n"
-         // The name the last run left in the field (a shared user folder)
-         // goes first.
-         "click LoginGUI\\LoginName\n"
-         "key END\n"
-         "key BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\n"
-         "type " +
-         account +
-         "\n"
-         "click LoginGUI\\LoginPassWord\n"
-         "type " +
-         account +
-         "\n"
-         "key ENTER\n"
-         "gone LoginGUI 30000\n"
-         "expect SelectRole 30000\n"
-         "gone SelectRole\\ProgressBarBox 60000\n"
-         "settle\n"
-         "click SelectRole\\EnterGame\n"
-         "gone SelectRole 60000\n"
-         "expect GameMainInterface 60000\n"
-         "settle\n"
-         "scene\n";
 }
 
 TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
@@ -747,6 +607,17 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   }
   EXPECT_NE(chatHistory.find("Bot1|Demo|Bot1: heard \"hello friend\"|"), std::string::npos) << chatHistory;
   EXPECT_NE(chatHistory.find("Bot1|Demo|Bot1: heard \"see you\"|"), std::string::npos) << chatHistory;
+  // They went through the windows, not stand-ins: the chat window shows the
+  // bot's answer, and the road sends no friend request or friend line of
+  // its own.
+  const size_t chatView = out.find("\nview FriendChatWnd_Bot1\\ContentRE ");
+  ASSERT_NE(chatView, std::string::npos) << out;
+  EXPECT_NE(out.substr(chatView, out.find('\n', chatView + 1) - chatView).find("Bot1: heard \"see you\""),
+            std::string::npos)
+      << out.substr(chatView, 400);
+  const std::string road = ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script");
+  EXPECT_EQ(road.find("send 2:13 "), std::string::npos);
+  EXPECT_EQ(road.find("send 2:1 f1=5 "), std::string::npos);
   // The bot invited into a team: the gate's team record announced it on
   // the team channel.
   EXPECT_NE(log.find("2:5 TeamInviteReq f1=\"Bot1\""), std::string::npos) << log;

@@ -1,0 +1,96 @@
+// Two players in the demo world, each a built Game on one demo gate playing
+// its own script: the social windows played between them. They take turns
+// by private lines: the one done with its step writes the other a line;
+// the other waits for the name on its bar of minimised chats, opens that
+// chat from it, and goes on.
+#include <tuple>
+
+#include "tests/Game/Demo/GameDemoFixture.h"
+
+namespace {
+
+using gamedemo::GameDemo;
+using gamedemo::IntoTheWorld;
+using gamedemo::ReadDemoFile;
+namespace fs = std::filesystem;
+
+// The text of the first "view PATH ..." line of a run's output.
+std::string ViewLine(const std::string& out, const std::string& path) {
+  const size_t at = out.find("\nview " + path + " ");
+  return at == std::string::npos ? std::string() : out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+}
+
+TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
+  // Guest: the line Demo writes arrives while no chat with Demo is open, so
+  // Demo's name comes onto the bar; its chat opened from there shows it,
+  // and Guest answers.
+  const std::string guest = IntoTheWorld("guest") +
+                            "expect GameMainInterface\\FriendChatMinWnd\\Btn_0 600000\n"
+                            "click GameMainInterface\\FriendChatMinWnd\\Btn_0\n"
+                            "expect FriendChatWnd_Demo\n"
+                            // Read first, as a person does: Demo has closed its
+                            // chat by then and hears the answer on its bar.
+                            "wait 1000\n"
+                            "view FriendChatWnd_Demo\\ContentRE\n"
+                            "type hi demo\n"
+                            "key ENTER\n"
+                            "wait 500\n"
+                            "shot pair-guest\n"
+                            "click FriendChatWnd_Demo\\ChatCloseBtn\n"
+                            "gone FriendChatWnd_Demo\n"
+                            "wait 2000\n"
+                            "quit\n";
+  // Demo: Guest made a friend through the friend panel, its row
+  // double-clicked, "hi" written; both windows closed, Guest's answer
+  // awaited on the bar.
+  const std::string demo = IntoTheWorld("demo") +
+                           "click GameMainInterface\\GameMainBar\\Contact\n"
+                           "expect FriendWindow\n"
+                           "click FriendWindow\\AddFriendBtn\n"
+                           "expect InputBox\n"
+                           "type Guest\n"
+                           "click InputBox\\ConfirmBtn\n"
+                           "gone InputBox\n"
+                           "dblclick-row FriendWindow\\FriendLB 0 30000\n"
+                           "expect FriendChatWnd_Guest\n"
+                           "type hi\n"
+                           "key ENTER\n"
+                           // The line handled before the window closes.
+                           "frames 2\n"
+                           "click FriendChatWnd_Guest\\ChatCloseBtn\n"
+                           "gone FriendChatWnd_Guest\n"
+                           "click FriendWindow\\CloseBtn\n"
+                           "gone FriendWindow\n"
+                           "expect GameMainInterface\\FriendChatMinWnd\\Btn_0 600000\n"
+                           "click GameMainInterface\\FriendChatMinWnd\\Btn_0\n"
+                           "expect FriendChatWnd_Guest\n"
+                           "wait 500\n"
+                           "shot pair-demo\n"
+                           "view FriendChatWnd_Guest\\ContentRE\n"
+                           "click FriendChatWnd_Guest\\ChatCloseBtn\n"
+                           "gone FriendChatWnd_Guest\n"
+                           "quit\n";
+  Os::ChildProcess guestGame, demoGame;
+  ASSERT_TRUE(Start(guestGame, guest, "guest"));
+  ASSERT_TRUE(WaitForPlayers(1, 300)) << ReadDemoFile(root_ / "guest.out") << GateLog();
+  ASSERT_TRUE(Start(demoGame, demo, "demo"));
+  int guestExit = 0, demoExit = 0;
+  const std::string demoOut = Finish(demoGame, "demo", demoExit);
+  const std::string guestOut = Finish(guestGame, "guest", guestExit);
+  for (const auto& [out, code, tag] : {std::tuple{demoOut, demoExit, "demo"}, {guestOut, guestExit, "guest"}}) {
+    SCOPED_TRACE(tag);
+    EXPECT_EQ(code, 0) << out << ReadDemoFile(root_ / (std::string(tag) + ".err"));
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  }
+  const std::string log = GateLog();
+  EXPECT_NE(log.find("2:13 FriendAddReq f1=\"Guest\""), std::string::npos) << log;
+  EXPECT_NE(log.find("2:1 PrivateChat f1=5 f2.f1=\"Guest\" f2.f2=\"hi\""), std::string::npos) << log;
+  EXPECT_NE(log.find("2:1 PrivateChat f1=5 f2.f1=\"Demo\" f2.f2=\"hi demo\""), std::string::npos) << log;
+  // Each read the other's line in its chat window.
+  EXPECT_NE(ViewLine(guestOut, "FriendChatWnd_Demo\\ContentRE").find(" | hi"), std::string::npos) << guestOut;
+  EXPECT_NE(ViewLine(demoOut, "FriendChatWnd_Guest\\ContentRE").find(" | hi demo"), std::string::npos) << demoOut;
+  EXPECT_TRUE(fs::exists(root_ / "pair-guest.png"));
+  EXPECT_TRUE(fs::exists(root_ / "pair-demo.png"));
+}
+
+} // namespace
