@@ -1,5 +1,6 @@
 // The big map's view of one frame (its picture, a 200-point walking path,
-// 20 zones, 10 team marks and the own mark) on the game's canvas (the game
+// 50 NPC marks, 20 zones, 10 team marks, the own mark and 20 exit labels)
+// on the game's canvas (the game
 // started in the shell's game folder, the current map a 512 x 512-cell map
 // whose picture is a 2048 x 2048 image), against the same calls issued
 // straight into a render target of the view's size (taken from the view's
@@ -36,6 +37,7 @@
 #include "Core/Shader/RenderTargetImage.h"
 #include "Core/Texture/InfoTexture.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "Game/Data/CMonsterNPCDataMgr.h"
 #include "Game/Data/CRegionDataMgr.h"
 #include "Game/Data/Stores/CTeamDataMgr.h"
 #include "Game/GUI/Map/BigMapWindow.h"
@@ -48,6 +50,7 @@
 #include "Platform/Window/MessageBox.h"
 #include "ShellBenchSupport.h"
 #include "data/DBManager/DBManager.h"
+#include "data/Table/RoleRecords.h"
 #include "data/Table/TableHolders.h"
 #include "data/Table/WorldPlaceRecords.h"
 #include "tools/MapDescription.h"
@@ -127,6 +130,7 @@ struct BigMapCall {
   int32_t a = 0, b = 0, c = 0, d = 0;
   float fx = 0, fy = 0;
   std::vector<uint16_t> units;
+  std::string text;
 };
 
 struct BigMapRun {
@@ -137,6 +141,7 @@ struct BigMapRun {
   RDSmartPtr<CPlayerSelf> self;
   std::vector<BigMapCall> calls;
   std::unique_ptr<RenderTargetImage> target;
+  std::unique_ptr<CMonsterNPCDataMgr> placements;
 };
 
 template <size_t N>
@@ -175,6 +180,30 @@ void AddWideMap() {
     });
   CRegionDataMgr::GetInstance()->ResetForTest();
   CRegionDataMgr::GetInstance()->Load();
+  // 50 NPCs standing on it and 20 exit labels.
+  for (int32_t i = 0; i < 50; ++i) {
+    const std::string key = "benchnpc" + std::to_string(i);
+    AddBenchRow<NpcRecord>(TableId::Npc, [&](NpcRecord& n) {
+      n.Id = uint16_t(700 + i);
+      PutBenchText(n.Name, ("N" + std::to_string(i)).c_str());
+      PutBenchText(n.Subname, ("S" + std::to_string(i)).c_str());
+      PutBenchText(n.KeyName, key.c_str());
+    });
+    AddBenchRow<NpcGenRecord>(TableId::NpcGen, [&](NpcGenRecord& g) {
+      PutBenchText(g.KeyName, key.c_str());
+      PutBenchText(g.map_name, "wide");
+      g.x = 10 * i;
+      g.y = 500 - 9 * i;
+      g.AddToMap = 1;
+    });
+  }
+  for (int32_t i = 0; i < 20; ++i)
+    AddBenchRow<MapiconRecord>(TableId::Mapicon, [i](MapiconRecord& m) {
+      PutBenchText(m.KeyName, "wide");
+      PutBenchText(m.JumpName, ("Road" + std::to_string(i)).c_str());
+      m.MapX = 25 * i;
+      m.MapY = 20 + 22 * i;
+    });
 }
 
 void GiveWideTeam(uint64_t selfId) {
@@ -234,6 +263,11 @@ bool CaptureBigMapCalls(BigMapRun& b) {
       } else if (op == kOpSetTransform) {
         call.fx = real(0);
         call.fy = real(5);
+      } else if (op == kOpDrawText) {
+        call.a = int32_t(word(1));
+        call.b = int32_t(word(2));
+        call.colour = word(8);
+        call.text.assign(reinterpret_cast<const char*>(p + 36), word(0));
       } else if (op == kOpDrawTextWide) {
         call.a = int32_t(word(1));
         call.b = int32_t(word(2));
@@ -287,6 +321,9 @@ BigMapRun& TheBigMapRun() {
     }
     MainWindowGlobals().sleep = [](uint32_t ms) { g_bigMapTick += ms; };
     AddWideMap();
+    b.placements = std::make_unique<CMonsterNPCDataMgr>();
+    b.placements->Load();
+    BigMapWindow::SetPlacementStore(b.placements.get());
     GameSence& scene = *GameSence::Instance();
     scene.LoadMap("wide");
     b.self = RDSmartPtr<CPlayerSelf>(scene.NewPlayerSelf());
@@ -348,6 +385,7 @@ void BM_StraightViewDraw(benchmark::State& state) {
       case kOpFillRect: canvas->FillRect(c.a, c.b, c.c, c.d, c.colour); break;
       case kOpSetSpriteCenter: canvas->SetSpriteCenter(c.fx, c.fy, 0.0f); break;
       case kOpSetTransform: canvas->SetScale(c.fx, c.fy); break;
+      case kOpDrawText: canvas->DrawText(c.a, c.b, c.text.c_str(), c.colour); break;
       case kOpDrawTextWide:
         canvas->DrawTextWide(int32_t(c.units.size() * 2), int32_t(c.units.size() - 1), c.a, c.b, c.units.data(),
                              c.colour);

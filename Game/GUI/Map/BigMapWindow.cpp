@@ -12,12 +12,14 @@
 #include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
+#include "GUI/src/RDWnd2DListBoxCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/CRegionDataMgr.h"
 #include "Game/Data/Stores/CTeamDataMgr.h"
 #include "Game/Data/Tools.h"
 #include "Game/Data/WindowPattern.h"
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Hud/OtherRoleHeadInfo.h"
 #include "Game/Seams/BigMapRequest.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
@@ -62,6 +64,9 @@ BigMapWindow::BigMapWindow(const std::string& name) : RDWnd2DBaseCL(name, RDGetD
   PrepareCheck("SafeCB", "安全区", &BigMapWindow::SafeCB_OnLButtonUp);
   BindButton("CloseBtn", &BigMapWindow::CloseBtn_OnLButtonUp);
   BindButton("WorldMapBtn", &BigMapWindow::WorldMapBtn_OnLButtonUp);
+  BindButton("NPCFilterBtn", &BigMapWindow::NPCFilterBtn_OnLButtonUp);
+  BindButton("NearbyPlayerFilterBtn", &BigMapWindow::NearbyPlayerFilterBtn_OnLButtonUp);
+  SetTabPushed();
   mapNameEdit_ = dynamic_cast<RDWnd2DEditCL*>(TryFindChildM("MapNameEdit"));
   if (mapNameEdit_ != nullptr) {
     mapNameEdit_->SetTextColor(kMapNameColour);
@@ -79,12 +84,24 @@ BigMapWindow::BigMapWindow(const std::string& name) : RDWnd2DBaseCL(name, RDGetD
     mapCtrl_->AddLButtonUpCB(WndEventCB(this, &BigMapWindow::BigMapCtrl_OnLButtonUp));
     mapCtrl_->SetEventHandler1009(WndEventCB(this, &BigMapWindow::BigMapCtrl_OnMouseMove));
   }
+  list_ = dynamic_cast<RDWnd2DListBoxCL*>(TryFindChildM("MonsNPCNearbyPlayerLB"));
+  if (list_ != nullptr) {
+    list_->AddLButtonDblClkCB(WndEventCB(this, &BigMapWindow::NPCListBox_OnLButtonDbClick));
+    list_->AddRButtonUpCB(WndEventCB(this, &BigMapWindow::MonsNPCListBox_OnRButtonUP));
+  }
+  // The name menu: no parent, the window's own.
+  menu_ = new OtherHeaderMenu("OtherHeaderMenu");
+  menu_->SetVisibleM(false);
+  menuHandle_ = menu_->GetHandle();
   SetShowEffect(true);
   RD_CATCH("BigMapWindow::BigMapWindow")
 }
 
 BigMapWindow::~BigMapWindow() {
   RD_TRY
+  if (OtherHeaderMenu* menu = GetMenu())
+    menu->ReleaseWhenIdle();
+  menu_ = nullptr;
   WindowPattern::PlayCloseSound();
   view_.reset();
   GUIFormManager::GetInstance()->ReleaseBigMapWindow(this);
@@ -135,6 +152,7 @@ void BigMapWindow::UpdateBigMapUI(const BigMapRequest* selection) {
   currentMap_ = shownMap_ == scene->GetCurMapName();
   if (mapNameEdit_ != nullptr)
     mapNameEdit_->SetTextM(std::string(RecordFieldText(row->Name)));
+  RebuildContent();
   // Another map, or the first: drawn with the next frame.
   frame_ = 0;
   RD_CATCH("BigMapWindow::UpdateBigMapUI")
@@ -279,7 +297,8 @@ void BigMapWindow::WorldMapBtn_OnLButtonUp(EventDataD event) {
 uint32_t BigMapWindow::CellColour(int32_t x, int32_t y) const {
   GameSence* scene = GameSence::Instance();
   TerrainCL* terrain = scene != nullptr ? scene->GetTerrain() : nullptr;
-  return currentMap_ && terrain != nullptr && terrain->IsBlock(x, y) != 0 ? kBlockedColour : kWhite;
+  // The map's own walls and water, not the roles standing on a cell.
+  return currentMap_ && terrain != nullptr && terrain->IsStaticBlock(x, y) != 0 ? kBlockedColour : kWhite;
 }
 
 void BigMapWindow::BigMapCtrl_OnMouseMove(EventDataD event) {
@@ -411,10 +430,6 @@ void BigMapWindow::RenderTrack() {
   canvas_->SpriteFlush();
   RD_CATCH("BigMapWindow::RenderTrack")
 }
-
-void BigMapWindow::RenderNPC() {}
-
-void BigMapWindow::RenderJumpName() {}
 
 void BigMapWindow::RenderRegion() {
   RD_TRY

@@ -6,7 +6,17 @@
 // revive zones whose boxes are checked. The mouse over the view ("BigMapCtrl")
 // shows the cell under it; a click there walks the player to that cell on the
 // next frame. Beside the view: the map's name, the mouse's cell, the player's
-// cell.
+// cell, and a list of the map's exits and NPCs or of the players nearby.
+//
+// The shown map's content (BigMapWindowLists.cpp), rebuilt with each choice
+// of map: its exits (one per destination name, the first in the Jump table's
+// order) and its NPCs (once each, with their first placement in the
+// placement store's key order, unless kept off the big map), both sorted by
+// name as GB2312 bytes; NPC marks (their names under the mouse), the exit
+// labels of the Mapicon table and the monster-area icons of the MonsInfo
+// table (children of "BigMapCtrl" with their texts as tips). A double click
+// on a listed exit or NPC walks there (current map only); a right click on a
+// listed player shows the name menu, which the window owns.
 //
 // Three frames of coordinates: cells of the map; picture pixels of the
 // big-map picture (scale: picture pixels per cell); view pixels of the view
@@ -23,17 +33,24 @@
 // Made by the form manager ("BigMapWindow"); its destructor frees the slot
 // while it still holds this window. Game thread only. Failures: the
 // catch-all convention ("BigMapWindow::<operation>", int 0 thrown on).
-#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Core/Canvas/CanvasRect.h"
 #include "GUI/src/RDPoint.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
+#include "Game/Data/CMonsterNPCDataMgr.h"
+#include "data/Table/RoleRecords.h"
+#include "data/Table/WorldPlaceRecords.h"
 
 class ICanvas;
+class OtherHeaderMenu;
 class RDWnd2DEditCL;
+class RDWnd2DListBoxCL;
 class RDWnd2DImageCL;
 class RenderTargetImage;
 class RoleCL;
@@ -76,6 +93,22 @@ public:
   static constexpr int32_t kLabelCharWidth = 6;
   static constexpr int32_t kLabelHeight = 12;
 
+  // The list's two tabs.
+  static constexpr int32_t kExitsAndNpcs = 0;
+  static constexpr int32_t kNearbyPlayers = 2;
+  static constexpr size_t kMaxNearbyPlayers = 31;
+  static constexpr uint32_t kExitRowColour = 0xFF00FFFFu;
+  static constexpr uint32_t kNpcMarkColour = 0xFF79FF35u;
+  static constexpr uint32_t kLabelColour = 0xFFFFF000u;
+  static constexpr const char* kExitLabelFont = "SIMLI18";
+  // What an exit's row ends in.
+  static constexpr std::string_view kExitSuffix = "跳转点";
+
+  // The placement store the big maps read (null: the process's own); the
+  // caller keeps it alive while a big map may read it.
+  static void SetPlacementStore(const CMonsterNPCDataMgr* store);
+  static const CMonsterNPCDataMgr& Placements();
+
   explicit BigMapWindow(const std::string& name);
   ~BigMapWindow() override;
 
@@ -98,6 +131,16 @@ public:
   void RenderPlayer(RoleCL* role);
   void RenderPlayerInTeam();
   void RenderJumpName();
+  void RenderNPCItem(const MapMarker& placement);
+
+  // ---- the shown map's content ----
+  // The exits, the NPCs, the list and the monster-area icons of the shown
+  // map (the end of UpdateBigMapUI).
+  void RebuildContent();
+  void SortListByName();
+  void DoNPCFilterBtn_OnLButtonUp();
+  void UpdateMonsInfo();
+  bool LBDbClick_IsJumpPoint(const std::string& text) const;
 
   // ---- coordinates ----
   RDPoint LogicGridCoordToMapCoord(int32_t x, int32_t y) const;
@@ -133,6 +176,12 @@ public:
   PendingWalk GetPendingWalk() const { return pending_; }
   uint32_t GetRegionFilter() const { return regionFilter_; }
   RenderTargetImage* GetViewImage() const { return view_.get(); }
+  const std::vector<JumpRecord>& GetExits() const { return exits_; }
+  const std::vector<NpcRecord>& GetNpcs() const { return npcs_; }
+  const std::map<std::string, MapMarker>& GetNpcPlacements() const { return placements_; }
+  int32_t GetListTab() const { return listTab_; }
+  // The name menu, null once it is gone.
+  OtherHeaderMenu* GetMenu() const;
 
 protected:
   void ReleaseCanvasImagesM() override;
@@ -148,6 +197,15 @@ private:
   void WorldMapBtn_OnLButtonUp(EventDataD event);
   void BigMapCtrl_OnMouseMove(EventDataD event);
   void BigMapCtrl_OnLButtonUp(EventDataD event);
+  void NPCFilterBtn_OnLButtonUp(EventDataD event);
+  void NearbyPlayerFilterBtn_OnLButtonUp(EventDataD event);
+  void NPCListBox_OnLButtonDbClick(EventDataD event);
+  void MonsNPCListBox_OnRButtonUP(EventDataD event);
+  // The tab buttons' pressed look follows the list's tab.
+  void SetTabPushed();
+  // An NPC's square at its cell's view point, its name while the mouse is
+  // over the square.
+  void DrawNpcMark(int64_t cellX, int64_t cellY, const std::string& name);
   void FlipRegion(const EventDataD& event, int32_t kind);
   // The colour of a cell's label: blocked cells of the current map red.
   uint32_t CellColour(int32_t x, int32_t y) const;
@@ -162,11 +220,24 @@ private:
   RDWnd2DEditCL* mousePosEdit_ = nullptr;
   RDWnd2DEditCL* rolePosEdit_ = nullptr;
   RDWnd2DImageCL* mapCtrl_ = nullptr;
+  RDWnd2DListBoxCL* list_ = nullptr;
+  std::vector<JumpRecord> exits_;
+  std::vector<NpcRecord> npcs_;
+  std::map<std::string, MapMarker> placements_;
+  // What the view draws of them, settled at the rebuild: each placement's
+  // cell and its NPC's name in key order, and the exit labels of the map.
+  struct Label {
+    int64_t x = 0, y = 0; // cells
+    std::string text;
+  };
+  std::vector<Label> npcMarks_;
+  std::vector<Label> exitLabels_;
   std::unique_ptr<RenderTargetImage> view_;
   uint32_t frame_ = 0;
   float zoomX_ = 1.0f;
   float zoomY_ = 1.0f;
   uint32_t regionFilter_ = 0;
+  int32_t listTab_ = kExitsAndNpcs;
   bool currentMap_ = true;
   float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;
@@ -184,4 +255,6 @@ private:
   // What "RolePosEdit" shows: set again only when the cell changes.
   RDPoint rolePos_{-1, -1};
   bool rolePosShown_ = false;
+  OtherHeaderMenu* menu_ = nullptr;
+  uint32_t menuHandle_ = 0;
 };

@@ -3,8 +3,9 @@
 // screen. The map's picture (here
 // the world map's frame picture, 600 x 420, over a map of 40 x 30 cells),
 // the walking path's dots and end mark, the safe and revive zones over it
-// and the own mark. The picture is saved beside the test program
-// (BigMap.png).
+// and the own mark; then the map's content: an NPC's mark, an exit label
+// and a monster-area icon. The pictures are saved beside the test program
+// (BigMap.png, BigMapLists.png).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
+#include "Game/Data/CMonsterNPCDataMgr.h"
 #include "Game/Data/CRegionDataMgr.h"
 #include "Game/GUI/Map/BigMapWindow.h"
 #include "Game/Shell/GameGUIDataBridgeCL.h"
@@ -34,6 +36,8 @@ namespace {
 // screen first gives both); the map's picture is one of the set.
 constexpr int32_t kMapScreenW = 700, kMapScreenH = 500;
 constexpr uint32_t kMapPicture = 1991000650;
+// The monster area's icon: the suite's potion icon (64 x 64).
+constexpr uint32_t kMapAreaIcon = 1990300100;
 
 std::vector<GameTools::GuiImage> MapPixelImages() {
   std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
@@ -88,6 +92,8 @@ protected:
     GameTools::WriteMapFile("size 40 30\n", Os::ExecutableDirectory() + "\\map\\pixfield.map");
     CRegionDataMgr::GetInstance()->ResetForTest();
     CRegionDataMgr::GetInstance()->Load();
+    placements_.Load();
+    BigMapWindow::SetPlacementStore(&placements_);
     GameSence* scene = GameSence::Instance();
     scene->SetCanvas(gl_);
     scene->LoadMap("pixfield");
@@ -98,6 +104,7 @@ protected:
   }
   void TearDown() override {
     RDUIManagerCL::ResetForTest();
+    BigMapWindow::SetPlacementStore(nullptr);
     GameSence::Instance()->SetPlayerSelf(nullptr);
     GameSence::Instance()->ClearAll();
     self_ = nullptr;
@@ -123,6 +130,31 @@ protected:
       PutMapText(m.Logic, "pixfield");
       PutMapText(m.Name, "Field");
       m.MiniMap = int32_t(kMapPicture);
+    });
+    // The elder stands on it; an exit label and a monster area.
+    row(TableId::NpcGen, sizeof(NpcGenRecord), [](uint8_t* b) {
+      auto& g = *reinterpret_cast<NpcGenRecord*>(b);
+      PutMapText(g.KeyName, "elder");
+      PutMapText(g.map_name, "pixfield");
+      g.x = 25;
+      g.y = 12;
+      g.AddToMap = 1;
+    });
+    row(TableId::Mapicon, sizeof(MapiconRecord), [](uint8_t* b) {
+      auto& m = *reinterpret_cast<MapiconRecord*>(b);
+      PutMapText(m.KeyName, "pixfield");
+      PutMapText(m.JumpName, "东路");
+      m.MapX = 30;
+      m.MapY = 24;
+    });
+    row(TableId::MonsInfo, sizeof(MonsInfoRecord), [](uint8_t* b) {
+      auto& m = *reinterpret_cast<MonsInfoRecord*>(b);
+      PutMapText(m.map_name, "pixfield");
+      PutMapText(m.KeyName, "wolf");
+      PutMapText(m.Text, "Wolves");
+      m.image = int32_t(kMapAreaIcon);
+      m.x = 520;
+      m.y = 300;
     });
     // A safe square and a revive strip.
     for (const auto& [id, left, top] : {std::tuple{TableId::SafeRegion, 2, 2}, {TableId::ReliveRegion, 20, 20}})
@@ -174,8 +206,18 @@ protected:
   }
 
   DXCanvasCL* gl_ = nullptr;
+  // Until the picture has loaded its size is unknown: frames first.
+  void PresentUntilMeasured(BigMapWindow* map) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (map->GetZoomX() == 1.0f && std::chrono::steady_clock::now() < deadline) {
+      Present();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
   GameGUIDataBridgeCL bridge_;
   RDSmartPtr<CPlayerSelf> self_;
+  CMonsterNPCDataMgr placements_;
 };
 
 TEST_F(BigMapPixels, PictureZonesPathAndOwnMark) {
@@ -192,12 +234,7 @@ TEST_F(BigMapPixels, PictureZonesPathAndOwnMark) {
     ASSERT_NE(check, nullptr) << box;
     check->RaiseEventM(1002, EventDataD(check, 0, 1, 1));
   }
-  // Until the picture has loaded its size is unknown: frames first.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (map->GetZoomX() == 1.0f && std::chrono::steady_clock::now() < deadline) {
-    Present();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  PresentUntilMeasured(map);
   ASSERT_FLOAT_EQ(map->GetZoomX(), 608.0f / 600.0f);
   ASSERT_FLOAT_EQ(map->GetScaleX(), 15.0f);
 
@@ -224,6 +261,41 @@ TEST_F(BigMapPixels, PictureZonesPathAndOwnMark) {
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(MapNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
   EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\BigMap.png", kMapScreenW, kMapScreenH, px.data()));
+}
+
+TEST_F(BigMapPixels, NpcMarkExitLabelAndMonsterIcon) {
+  auto* map = new BigMapWindow("BigMapWindow");
+  map->SetPosM(0, 0);
+  map->UpdateBigMapUI(nullptr);
+  PresentUntilMeasured(map);
+  ASSERT_FLOAT_EQ(map->GetScaleX(), 15.0f);
+  const auto screen = [map](int32_t cellX, int32_t cellY) {
+    const RDPoint p = map->LogicGridCoordToClientCoord(cellX, cellY);
+    return RDPoint{BigMapWindow::kViewX + p.x, BigMapWindow::kViewY + p.y};
+  };
+  const uint32_t picture = GameTools::GameWindowImageFill(kMapPicture);
+  const RDPoint elder = screen(25, 12);
+  const RDPoint icon{BigMapWindow::kViewX + 520 + 32, BigMapWindow::kViewY + 300 + 32};
+  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+      {elder, BigMapWindow::kNpcMarkColour & 0xFFFFFFu},
+      {{elder.x + 3, elder.y}, picture},
+      {icon, GameTools::FramedPicture(64, 64, 0xFF2080E0u).At(32, 32) & 0xFFFFFFu},
+  };
+  std::vector<uint32_t> px = PresentUntil(points);
+  for (const auto& [p, colour] : points)
+    EXPECT_TRUE(MapNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+  // The exit label: its yellow glyphs (smoothed at their edges) right and
+  // below the view point of its cell.
+  const RDPoint label = screen(30, 24);
+  int yellow = 0;
+  for (int y = label.y; y < label.y + 16; ++y)
+    for (int x = label.x; x < label.x + 30; ++x)
+      yellow +=
+          ((At(px, x, y) >> 16) & 0xFF) > 0xC0 && ((At(px, x, y) >> 8) & 0xFF) > 0xC0 && (At(px, x, y) & 0xFF) < 0x60
+              ? 1
+              : 0;
+  EXPECT_GT(yellow, 10);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\BigMapLists.png", kMapScreenW, kMapScreenH, px.data()));
 }
 
 } // namespace

@@ -190,8 +190,9 @@ TEST_F(BigMapView, MouseCellTextAndLabel) {
   };
   const Case cases[] = {
       {100, 100, "6, 8", "text 112 166 FFFFFFFF 6 8"},
-      // Cell (5, 5) is blocked: red.
+      // Cell (5, 5) is blocked: red. The player's own cell is not.
       {77, 63, "5, 5", "text 89 129 FFF04140 5 5"},
+      {155, 100, "10, 8", "text 167 166 FFFFFFFF 10 8"},
       // Near the left and the top edges the label moves in.
       {20, 10, "1, 0", "text 52 111 FFFFFFFF 1 0"},
       // At the right edge it stays inside: five characters of 6 pixels.
