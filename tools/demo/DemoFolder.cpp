@@ -116,6 +116,40 @@ std::string TablesJson(const DemoWorld& w) {
     relive["width"] = 5;
     relive["height"] = 3;
     t["ReliveRegion"].append(relive);
+    // The big map's label of the way east: at the east end of the road
+    // through the spawn, a row above it.
+    int32_t east = m.spawn.x;
+    while (m.Ground(east + 1, m.spawn.y) == ',')
+      ++east;
+    Json::Value label;
+    label["Id"] = m.id;
+    label["KeyName"] = m.key;
+    label["JumpName"] = reinterpret_cast<const char*>(u8"东路"); // rows are UTF-8 here
+    label["MapX"] = std::max(0, east - 2);
+    label["MapY"] = std::max(0, m.spawn.y - 1);
+    t["Mapicon"].append(label);
+  }
+  // The big map's icon of each monster kind's area, centred over its cells
+  // (view pixels of the big map's 608 x 373 view), with the kind as its tip.
+  for (const DemoMonster& monster : w.monsters) {
+    const DemoMap* map = w.FindMap(monster.map);
+    if (map == nullptr || monster.cells.empty() || map->width <= 0 || map->height <= 0)
+      continue;
+    double cx = 0, cy = 0;
+    for (const DemoCell& c : monster.cells) {
+      cx += c.x + 0.5;
+      cy += c.y + 0.5;
+    }
+    cx /= double(monster.cells.size());
+    cy /= double(monster.cells.size());
+    Json::Value area;
+    area["map_name"] = map->key;
+    area["KeyName"] = monster.key;
+    area["image"] = Ids::kMonsterAreaIcon;
+    area["x"] = int32_t(cx * 608.0 / map->width) - Ids::kMonsterAreaIconSide / 2;
+    area["y"] = int32_t(cy * 373.0 / map->height) - Ids::kMonsterAreaIconSide / 2;
+    area["#text"] = reinterpret_cast<const char*>(u8"出没: ") + monster.name;
+    t["MonsInfo"].append(area);
   }
   for (const DemoMonster& m : w.monsters) {
     Json::Value row;
@@ -143,6 +177,7 @@ std::string TablesJson(const DemoWorld& w) {
     row["Id"] = n.templateId;
     row["Name"] = n.name;
     row["KeyName"] = n.key;
+    row["Subname"] = n.name; // the big map lists NPCs by it
     row["Model"] = n.model;
     row["HasRandomAction"] = 1;
     t["Npc"].append(row);
@@ -470,6 +505,14 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
   emblem.Ellipse(23.5, 23.5, 14, 14, 0xFF60A050);
   emblem.Outline(0xFFF0E0A0);
   images.push_back({Ids::kWorldIcon, emblem.Take()});
+  // A monster area on the big map: a red paw.
+  DemoCanvas paw(Ids::kMonsterAreaIconSide, Ids::kMonsterAreaIconSide);
+  const double side = Ids::kMonsterAreaIconSide;
+  paw.Ellipse(side / 2, side * 0.65, side * 0.28, side * 0.22, 0xFFD03020);
+  for (const auto& [tx, ty] : {std::pair{0.22, 0.35}, {0.42, 0.2}, {0.62, 0.2}, {0.8, 0.35}})
+    paw.Ellipse(side * tx, side * ty, side * 0.1, side * 0.12, 0xFFD03020);
+  paw.Outline(0xFFFFF0D0);
+  images.push_back({Ids::kMonsterAreaIcon, paw.Take()});
   AppendImages(images, FigureImages(w, parts));
   for (const DemoSkill& s : w.skills) {
     images.push_back({Ids::kSkillIcon + uint32_t(s.id), DemoSkillIcon(s.magic ? 0xFFF06020 : 0xFFC0C0C0, s.magic)});

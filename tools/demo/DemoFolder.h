@@ -92,6 +92,9 @@ struct DemoFolderIds {
   static constexpr int32_t kMiniMapCell = 8;
   static constexpr uint32_t kWorldIcon = 1990280000;
   static constexpr int32_t kWorldIconSide = 48;
+  // The big map's icon of a monster kind's area.
+  static constexpr uint32_t kMonsterAreaIcon = 1990290000;
+  static constexpr int32_t kMonsterAreaIconSide = 20;
   // The big map's marks, drawn as marks rather than panels: the own mark a
   // yellow disc, a team member's a cyan one, the walking path's dots white
   // and its end a red disc with a white eye.

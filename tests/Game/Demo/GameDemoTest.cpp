@@ -580,6 +580,24 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   const auto [zoneX, zoneY] = viewPoint(11, 11);
   EXPECT_TRUE(near(bigMap.At(zoneX + 7, zoneY + 6), 0x8BAD22, 12))
       << std::hex << bigMap.At(zoneX + 7, zoneY + 6) << std::dec << " at " << zoneX + 7 << " " << zoneY + 6;
+  // The elder's mark (a 4 x 4 square in 0x79FF35) at the view point of his
+  // cell (8, 11); the list beside the view changed to the nearby players'
+  // names; the elder's row walked to him and his talk came (two selections
+  // of the elder before the visit was handed in: the walk's and the road's).
+  const auto [elderX, elderY] = viewPoint(8, 11);
+  EXPECT_TRUE(near(bigMap.At(elderX, elderY), 0x79FF35, 8)) << std::hex << bigMap.At(elderX, elderY);
+  DemoShot players;
+  ASSERT_TRUE(players.Load(root_ / "big-map-players.png"));
+  Rect list;
+  ASSERT_TRUE(WindowRect(out, "BigMapWindow\\MonsNPCNearbyPlayerLB", list)) << out;
+  EXPECT_GT(Changed(bigMap, players, list), 30);
+  const size_t handedIn = log.find("3:170 ");
+  ASSERT_NE(handedIn, std::string::npos) << log;
+  int elderSelections = 0;
+  for (size_t at = log.find("3:132 NpcSelectReq f1=3458764513820540929"); at < handedIn;
+       at = log.find("3:132 NpcSelectReq f1=3458764513820540929", at + 1))
+    ++elderSelections;
+  EXPECT_EQ(elderSelections, 2) << log.substr(0, handedIn);
 
   // The chat lines drawn in the chat window's history (below the entry's
   // colour notice, which is its first line).
