@@ -67,10 +67,10 @@ protected:
     jump("field", "cave", 0, 10);
     jump("field", "ghost", 5, 5); // not in the Map table: left out
     jump("field", "town2", 20, 28);
-    jump("cave", "field", 2, 2);                   // another map's
-    jump("field", std::string(100, 'x'), 9, 9);    // unterminated, unknown
-    jump(std::string(100, 'f'), "hall", 9, 9);     // unterminated source
-    jump("field", "hall", INT32_MAX, INT32_MAX);   // a later way to the hall
+    jump("cave", "field", 2, 2);                 // another map's
+    jump("field", std::string(100, 'x'), 9, 9);  // unterminated, unknown
+    jump(std::string(100, 'f'), "hall", 9, 9);   // unterminated source
+    jump("field", "hall", INT32_MAX, INT32_MAX); // a later way to the hall
     const auto npc = [](uint16_t id, const char* name, const char* sub, const char* key) {
       Row<NpcRecord>(TableId::Npc, [&](NpcRecord& n) {
         n.Id = id;
@@ -134,9 +134,7 @@ protected:
       out.push_back(list->GetRowTextM(r));
     return out;
   }
-  static RDWnd2DListBoxCL* List(BigMapWindow* map) {
-    return Child<RDWnd2DListBoxCL>(map, "MonsNPCNearbyPlayerLB");
-  }
+  static RDWnd2DListBoxCL* List(BigMapWindow* map) { return Child<RDWnd2DListBoxCL>(map, "MonsNPCNearbyPlayerLB"); }
   // A double click on the row (selected first, as the click before it does).
   static void DoubleClick(BigMapWindow* map, int32_t row) {
     RDWnd2DListBoxCL* list = List(map);
@@ -197,11 +195,11 @@ TEST_F(BigMapLists, DoubleClickWalksToTheExitOrTheNpc) {
     const char* walk; // the SetAutoMove of the next frame, "" for none
   };
   const Case cases[] = {
-      {1, "hook SetAutoMove -1 37 22"},   // the hall's exit: its middle cell
-      {2, "hook SetAutoMove -1 21 30"},   // the town's
-      {4, "hook SetAutoMove 21 30 3"},    // the smith: his first placement
-      {5, "hook SetAutoMove 22 12 6"},    // the guard
-      {-1, ""},                           // no row
+      {1, "hook SetAutoMove -1 37 22"}, // the hall's exit: its middle cell
+      {2, "hook SetAutoMove -1 21 30"}, // the town's
+      {4, "hook SetAutoMove 21 30 3"},  // the smith: his first placement
+      {5, "hook SetAutoMove 22 12 6"},  // the guard
+      {-1, ""},                         // no row
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
