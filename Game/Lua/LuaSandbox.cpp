@@ -50,9 +50,18 @@ void KeepOnly(lua_State* L, const char* name, std::initializer_list<const char*>
   lua_settop(L, full - 1);
 }
 
-int LoadBytes(lua_State* L, const std::vector<uint8_t>& bytes, const std::string& chunkName) {
+bool IsPrecompiled(const char* data, size_t size) { return size > 0 && data[0] == LUA_SIGNATURE[0]; }
+
+// Lua 5.1 runs precompiled chunks without checking them, so a crafted one
+// runs whatever it likes: files, like text, load only as source. `name` is
+// the file as the message names it.
+int LoadBytes(lua_State* L, const std::vector<uint8_t>& bytes, const std::string& chunkName, const char* name) {
   const char* data = reinterpret_cast<const char*>(bytes.data());
   size_t size = bytes.size();
+  if (IsPrecompiled(data, size)) {
+    lua_pushfstring(L, "%s: precompiled chunks are not accepted", name);
+    return LUA_ERRSYNTAX;
+  }
   std::string text;
   if (size > 0 && data[0] == '#') {
     // A first line for the system's program loader: skipped, its line break
@@ -66,8 +75,6 @@ int LoadBytes(lua_State* L, const std::vector<uint8_t>& bytes, const std::string
   }
   return luaL_loadbuffer(L, data, size, chunkName.c_str());
 }
-
-bool IsPrecompiled(const char* data, size_t size) { return size > 0 && data[0] == LUA_SIGNATURE[0]; }
 
 // Like the standard loaders: the chunk, or nil and the message.
 int LoadResult(lua_State* L, int status) {
@@ -171,7 +178,7 @@ int SearchModule(lua_State* L) {
     for (char& c : chunk)
       if (c == '.')
         c = '/';
-    if (LoadBytes(L, *bytes, "@" + chunk + ".lua") != 0)
+    if (LoadBytes(L, *bytes, "@" + chunk + ".lua", name) != 0)
       return luaL_error(L, "error loading module '%s':\n\t%s", name, lua_tostring(L, -1));
     return 1;
   }
@@ -315,7 +322,7 @@ int LoadScriptFile(lua_State* L, const std::string& programPath, const std::stri
     lua_pushfstring(L, "cannot open %s", programPath.c_str());
     return LUA_ERRFILE;
   }
-  return LoadBytes(L, *bytes, "@" + chunkName);
+  return LoadBytes(L, *bytes, "@" + chunkName, programPath.c_str());
 }
 
 bool FindInScriptFolders(const std::vector<std::string>& folders, const std::string& name, std::string& path) {

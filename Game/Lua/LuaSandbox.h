@@ -13,8 +13,9 @@
 // its errors. string.find, match, gmatch and gsub refuse patterns of more
 // than 512 items (the matcher recurses per item). dofile and loadfile take names inside the
 // script folders only: absolute paths and ".." leaving a folder are
-// refused. loadstring and load refuse precompiled chunks; script files may
-// be precompiled.
+// refused. Nothing loads precompiled chunks (Lua 5.1 does not check them):
+// loadstring, load, dofile, loadfile, require and the game's own script
+// loads take source only.
 //
 // Game thread only, like the state.
 #include <string>
@@ -34,7 +35,8 @@ int OpenSandboxLibraries(lua_State* L);
 // "@<chunkName>"; a first line starting with '#' is skipped (its line break
 // kept, so line numbers stay right). 0 with the chunk pushed, or a Lua
 // status with the message pushed: LUA_ERRFILE ("cannot open <path>") when
-// the file cannot be read.
+// the file cannot be read, LUA_ERRSYNTAX ("<path>: precompiled chunks are
+// not accepted") for a precompiled chunk.
 int LoadScriptFile(lua_State* L, const std::string& programPath, const std::string& chunkName);
 
 // The first existing file of that relative name inside the folders, in

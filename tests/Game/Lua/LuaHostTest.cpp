@@ -472,7 +472,7 @@ TEST_F(LuaSandbox, DofileAndLoadfileStayInsideTheScriptFolders) {
   EXPECT_EQ(Eval("pcall(dofile)"), "false") << "no reading from standard input";
 }
 
-TEST_F(LuaSandbox, PrecompiledChunksAreRefusedFromTextButNotFromFiles) {
+TEST_F(LuaSandbox, PrecompiledChunksAreRefusedFromTextAndFromFiles) {
   ASSERT_EQ(Run("dumped = string.dump(function() return 'ran' end)"), "");
   EXPECT_EQ(Eval("loadstring(dumped)"), "nil");
   EXPECT_EQ(Eval("select(2, loadstring(dumped))"), "'precompiled chunks are not accepted'");
@@ -494,9 +494,28 @@ TEST_F(LuaSandbox, PrecompiledChunksAreRefusedFromTextButNotFromFiles) {
   EXPECT_EQ(Blocks(report), 1u);
   EXPECT_NE(report.find("precompiled chunks are not accepted"), std::string::npos);
 
+  // A file in a script folder may have come with a download: it loads as
+  // source only, and the refusal names it.
   Write("guiscript/compiled.lua", chunk);
-  EXPECT_EQ(Eval("dofile('compiled.lua')"), "'ran'");
-  EXPECT_TRUE(Script().DoFile((game_.Path() + "\\guiscript\\compiled.lua").c_str()));
+  Write("guiscript/source.lua", "return 'source'");
+  ASSERT_EQ(Run("ran = nil"), "");
+  EXPECT_EQ(Eval("select(2, pcall(dofile, 'compiled.lua')):match('compiled%.lua: precompiled chunks are not accepted') "
+                 "~= nil"),
+            "true");
+  EXPECT_EQ(
+      Eval("select(2, loadfile('compiled.lua')):match('compiled%.lua: precompiled chunks are not accepted') ~= nil"),
+      "true");
+  EXPECT_EQ(Eval("dofile('source.lua')"), "'source'");
+  Out();
+  EXPECT_FALSE(Script().DoFile((game_.Path() + "\\guiscript\\compiled.lua").c_str()));
+  const std::string fileReport = Out();
+  EXPECT_EQ(Blocks(fileReport), 1u);
+  EXPECT_NE(fileReport.find("compiled.lua: precompiled chunks are not accepted"), std::string::npos) << fileReport;
+  // The game's own loads by name, and a module through require.
+  EXPECT_FALSE(Manager()->LoadFile("compiled", true));
+  Write("guiscript/compiledmod.lua", chunk);
+  EXPECT_EQ(Eval("pcall(require, 'compiledmod')"), "false");
+  EXPECT_TRUE(Manager()->LoadFile("source", true));
 }
 
 } // namespace
