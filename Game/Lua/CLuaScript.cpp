@@ -2,10 +2,12 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "Core/Base/FileHelpers.h"
+#include "Core/Log/RDLogCL.h"
 #include "Game/Lua/LuaCallPath.h"
 #include "Game/Lua/LuaNumbers.h"
 #include "Game/Lua/LuaSandbox.h"
@@ -40,6 +42,27 @@ int Panic(lua_State* L) {
   const char* message = lua_tostring(L, -1);
   LuaTrace("[LuaErr] 错误码:(%d),错误信息,%s", 255, message ? message : "(null)");
   return 0;
+}
+
+// One step of RunHostStep: the step, its data and how many results it
+// leaves.
+struct HostStepCall {
+  CLuaScript::HostStep step;
+  void* data;
+  int results;
+};
+
+// The frame a host step runs in: its last argument is the HostStepCall.
+int HostStepFrame(lua_State* L) {
+  const auto* call = static_cast<const HostStepCall*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  call->step(L, call->data);
+  return call->results;
+}
+
+void PushTextStep(lua_State* L, void* data) {
+  const auto* text = static_cast<const std::string*>(data);
+  lua_pushlstring(L, text->data(), text->size());
 }
 
 // container, key -> container[key], honouring metamethods.
@@ -125,7 +148,8 @@ CLuaScript::CLuaScript()
       handlerRef_(LUA_NOREF),
       indexRef_(LUA_NOREF),
       resolvedKeyRef_(LUA_NOREF),
-      luaRetKeyRef_(LUA_NOREF) {
+      luaRetKeyRef_(LUA_NOREF),
+      stepRef_(LUA_NOREF) {
   Open();
 }
 
@@ -201,7 +225,9 @@ void CLuaScript::Close() {
   indexRef_ = LUA_NOREF;
   resolvedKeyRef_ = LUA_NOREF;
   luaRetKeyRef_ = LUA_NOREF;
+  stepRef_ = LUA_NOREF;
   scriptFolders_.clear();
+  libraryNames_.clear();
 }
 
 void CLuaScript::Open() {
@@ -224,6 +250,17 @@ void CLuaScript::Open() {
   const int status = lua_cpcall(L, OpenSandboxLibraries, this);
   ReportError(status);
   lua_checkstack(L, kFreeStackSlots);
+  // What the libraries put in the global table, before any script runs.
+  lua_pushnil(L);
+  while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+    lua_pop(L, 1);
+    if (lua_type(L, -1) == LUA_TSTRING) {
+      size_t size = 0;
+      const char* key = lua_tolstring(L, -1, &size);
+      libraryNames_.emplace_back(key, size);
+    }
+  }
+  std::sort(libraryNames_.begin(), libraryNames_.end());
   lua_pushlightuserdata(L, this);
   SetGlobalRaw(L, "CLuaScriptPtr");
   lua_pushlightuserdata(L, this);
@@ -235,7 +272,36 @@ void CLuaScript::Open() {
   resolvedKeyRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pushliteral(L, "LuaRet");
   luaRetKeyRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pushcfunction(L, HostStepFrame);
+  stepRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_settop(L, 0);
+}
+
+bool CLuaScript::IsLibraryName(std::string_view name) const {
+  return std::binary_search(libraryNames_.begin(), libraryNames_.end(), name,
+                            [](std::string_view a, std::string_view b) { return a < b; });
+}
+
+bool CLuaScript::RunHostStep(HostStep step, void* data, int argCount, int resultCount, const char* what) {
+  if (!L_)
+    return false;
+  HostStepCall call{step, data, resultCount};
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, stepRef_);
+  lua_insert(L_, -(argCount + 1));
+  lua_pushlightuserdata(L_, &call);
+  ++callDepth_;
+  const int status = lua_pcall(L_, argCount + 1, resultCount, 0);
+  --callDepth_;
+  if (status != 0) {
+    const char* message = lua_tostring(L_, -1);
+    RDLogCL::Instance()->LogF("Lua: %s failed: %s", what, message ? message : "(no message)");
+    lua_pop(L_, 1);
+    for (int i = 0; i < resultCount; ++i)
+      lua_pushnil(L_);
+  }
+  if (callDepth_ == 0 && hook_)
+    hook_(hookContext_);
+  return status == 0;
 }
 
 int CLuaScript::CallProtected(lua_State* L, int argCount, int resultCount) {
@@ -248,6 +314,8 @@ int CLuaScript::CallProtected(lua_State* L, int argCount, int resultCount) {
   ++callDepth_;
   const int status = lua_pcall(L, argCount, resultCount, handled ? base : 0);
   --callDepth_;
+  if (status == LUA_ERRMEM)
+    RDLogCL::Instance()->LogF("Lua: a call ran out of memory (%zu bytes in use)", memoryUsed_);
   if (handled)
     lua_remove(L, base);
   else if (status != 0)
@@ -393,34 +461,64 @@ void CLuaScript::WalkPath(const char* name) {
   resolving_ = nullptr;
 }
 
-int CLuaScript::BeginCallFunc(const char* name) {
+namespace {
+// What BeginCallFuncAfter's step resolves.
+struct ResolveRequest {
+  CLuaScript* script;
+  CLuaScript::HostStep prelude;
+  void* data;
+  const char* name;
+  enum class Form { None, Path, Expression } form;
+};
+} // namespace
+
+void CLuaScript::ResolveStep(lua_State* L, void* data) {
+  const auto* request = static_cast<const ResolveRequest*>(data);
+  CLuaScript& self = *request->script;
+  if (request->prelude)
+    request->prelude(L, request->data);
+  switch (request->form) {
+  case ResolveRequest::Form::None: lua_pushnil(L); break;
+  case ResolveRequest::Form::Path: self.WalkPath(request->name); break;
+  case ResolveRequest::Form::Expression:
+    // Any other expression (local content only) is evaluated by Lua, after
+    // the previous function is forgotten.
+    self.functionName_ = request->name;
+    lua_pushnil(L);
+    SetGlobalRaw(L, "BeginCallFunc");
+    self.DoString(("BeginCallFunc = " + self.functionName_).c_str());
+    lua_pushliteral(L, "BeginCallFunc");
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    break;
+  }
+  // Scripts see what the call resolved (the key is kept interned).
+  lua_rawgeti(L, LUA_REGISTRYINDEX, self.resolvedKeyRef_);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
+int CLuaScript::BeginCallFunc(const char* name) { return BeginCallFuncAfter(name, nullptr, nullptr); }
+
+int CLuaScript::BeginCallFuncAfter(const char* name, HostStep prelude, void* data) {
   if (!L_)
     return 0;
   const int top = lua_gettop(L_);
   argCount_ = 0;
+  callRefused_ = false;
   const std::string_view text = name ? std::string_view(name) : std::string_view();
+  ResolveRequest request{this, prelude, data, name, ResolveRequest::Form::Expression};
   if (text.empty()) {
-    lua_pushnil(L_);
+    request.form = ResolveRequest::Form::None;
   } else if (IsPlainName(text)) {
     // A global name, the common case (every game event): one look-up.
     pathKeys_.assign(1, text);
-    WalkPath(name);
+    request.form = ResolveRequest::Form::Path;
   } else if (ParseCallPath(text, pathKeys_)) {
-    WalkPath(name);
-  } else {
-    // Any other expression (local content only) is evaluated by Lua, after
-    // the previous function is forgotten.
-    functionName_ = name;
-    lua_pushnil(L_);
-    SetGlobalRaw(L_, "BeginCallFunc");
-    DoString(("BeginCallFunc = " + functionName_).c_str());
-    lua_pushliteral(L_, "BeginCallFunc");
-    lua_rawget(L_, LUA_GLOBALSINDEX);
+    request.form = ResolveRequest::Form::Path;
   }
-  // Scripts see what the call resolved (the key is kept interned).
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, resolvedKeyRef_);
-  lua_pushvalue(L_, -2);
-  lua_rawset(L_, LUA_GLOBALSINDEX);
+  if (!RunHostStep(&CLuaScript::ResolveStep, &request, 0, 1, "preparing a call"))
+    callRefused_ = true;
+  resolving_ = nullptr;
   chunkName_.clear();
   functionName_.clear();
   return top;
@@ -443,18 +541,28 @@ void CLuaScript::PushBool(bool value) {
 void CLuaScript::PushString(const std::string& value) {
   if (!L_)
     return;
-  lua_pushlstring(L_, value.data(), value.size());
+  // A refused call is not made: its further texts are not worth a line.
+  if (callRefused_)
+    lua_pushnil(L_);
+  else if (!RunHostStep(&PushTextStep, const_cast<std::string*>(&value), 0, 1, "pushing a call's text"))
+    callRefused_ = true;
   ++argCount_;
 }
 
+bool CLuaScript::TakeRefusal() noexcept {
+  const bool refused = callRefused_;
+  callRefused_ = false;
+  return refused;
+}
+
 bool CLuaScript::EndCallFunc() {
-  if (!L_)
+  if (!L_ || TakeRefusal())
     return false;
   return CallProtected(L_, argCount_, 0) == 0;
 }
 
 bool CLuaScript::EndCallFunc(int& out) {
-  if (!L_ || CallProtected(L_, argCount_, 1) != 0)
+  if (!L_ || TakeRefusal() || CallProtected(L_, argCount_, 1) != 0)
     return false;
   CLuaParam result;
   PopResult(result, CLuaParam::kNumber);
@@ -463,7 +571,7 @@ bool CLuaScript::EndCallFunc(int& out) {
 }
 
 bool CLuaScript::EndCallFunc(bool& out) {
-  if (!L_ || CallProtected(L_, argCount_, 1) != 0)
+  if (!L_ || TakeRefusal() || CallProtected(L_, argCount_, 1) != 0)
     return false;
   CLuaParam result;
   PopResult(result, CLuaParam::kBoolean);
@@ -472,7 +580,7 @@ bool CLuaScript::EndCallFunc(bool& out) {
 }
 
 bool CLuaScript::EndCallFunc(std::string& out) {
-  if (!L_ || CallProtected(L_, argCount_, 1) != 0)
+  if (!L_ || TakeRefusal() || CallProtected(L_, argCount_, 1) != 0)
     return false;
   CLuaParam result;
   PopResult(result, CLuaParam::kString);
@@ -481,7 +589,7 @@ bool CLuaScript::EndCallFunc(std::string& out) {
 }
 
 bool CLuaScript::EndCallFunc(LuaObject& out) {
-  if (!L_ || CallProtected(L_, argCount_, 1) != 0)
+  if (!L_ || TakeRefusal() || CallProtected(L_, argCount_, 1) != 0)
     return false;
   out = LuaObject(life_, -1);
   return true;

@@ -65,18 +65,32 @@ public:
   // the resolved value, nil when the name denotes nothing (never the
   // previous call's function), and the value is pushed. Returns the stack
   // top as it was before, which the caller restores after EndCallFunc.
+  //
+  // The look-up (which may make strings of the name) and the publishing run
+  // inside a protected call (RunHostStep); when that fails, nil is pushed
+  // and the call is refused: EndCallFunc gives false without calling.
   int BeginCallFunc(const char* name);
+  // The same, with `prelude` run first inside the same protected call (the
+  // globals a call reads, such as a game event's "LuaParam"); the prelude
+  // leaves the stack as it found it.
+  using HostStep = void (*)(lua_State* L, void* data);
+  int BeginCallFuncAfter(const char* name, HostStep prelude, void* data);
   // One argument each; numbers of 2^31 and above stay positive, strings keep
-  // their length (zero bytes included).
+  // their length (zero bytes included). A string is made inside a protected
+  // call: when that fails, nil stands in and the call is refused.
   void PushNumber(unsigned int value);
   void PushBool(bool value);
   void PushString(const std::string& value);
+  // Whether the call being prepared may still be made (no step of its
+  // preparation failed).
+  bool IsCallReady() const noexcept { return !callRefused_; }
   // Calls the prepared function with the pushed arguments; true when the
   // call succeeded. The forms with a result convert it: int (a number cut
   // toward zero, else 0), bool (true only for true), string (else empty),
   // object (whatever it is, left at the top of the stack). A result of the
   // wrong type gives one mismatch report and the neutral value, and still
-  // counts as success. On failure the out-parameter is unchanged.
+  // counts as success. On failure the out-parameter is unchanged; a refused
+  // call (see above) fails without running anything.
   bool EndCallFunc();
   bool EndCallFunc(int& out);
   bool EndCallFunc(bool& out);
@@ -84,8 +98,24 @@ public:
   bool EndCallFunc(LuaObject& out);
 
   // The protected call under the message handler, for the function and
-  // `argCount` arguments at the top of the stack. Returns the Lua status.
+  // `argCount` arguments at the top of the stack. Returns the Lua status. A
+  // call that runs out of memory (no handler runs for that) writes one log
+  // line.
   int CallProtected(lua_State* L, int argCount, int resultCount);
+
+  // Work of the host on the state (a table filled, text from outside made
+  // into strings) inside a protected call: Lua ends the process for an
+  // error outside any protected call, and any allocation may fail once the
+  // state is at its memory ceiling. The step gets the `argCount` values at
+  // the top of the stack as its arguments and leaves exactly `resultCount`
+  // values, its results, at its top. On failure the arguments are gone,
+  // `resultCount` nils stand in for the results, one log line names `what`
+  // and the answer is false.
+  bool RunHostStep(HostStep step, void* data, int argCount, int resultCount, const char* what);
+
+  // Whether the name is a global of the libraries the state opens with
+  // (base functions, "string", "table", ...): never a script's own.
+  bool IsLibraryName(std::string_view name) const;
 
   // The folders given to AddSearchPath, in order (program form, no trailing
   // backslash): where dofile and loadfile look.
@@ -128,6 +158,10 @@ private:
   // Pushes the value pathKeys_ lead to from the global table (nil when they
   // lead nowhere).
   void WalkPath(const char* name);
+  // BeginCallFuncAfter's protected step.
+  static void ResolveStep(lua_State* L, void* data);
+  // Whether the call being prepared was refused; clears the mark.
+  bool TakeRefusal() noexcept;
 
   // Always LuaErrorHandler; kept in the registry as a closure over this
   // object, so the handler never trusts a global a script can overwrite.
@@ -136,6 +170,9 @@ private:
   int indexRef_;
   int resolvedKeyRef_; // the string "BeginCallFunc"
   int luaRetKeyRef_;   // the string "LuaRet"
+  int stepRef_;        // the frame RunHostStep calls its steps in
+  bool callRefused_ = false;
+  std::vector<std::string> libraryNames_; // sorted
   int callDepth_ = 0;
   void (*hook_)(void*) = nullptr;
   void* hookContext_ = nullptr;

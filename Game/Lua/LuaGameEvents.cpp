@@ -34,6 +34,25 @@ void PushValue(lua_State* L, const LuaEventValue& value) {
 
 namespace {
 
+struct EventValues {
+  const LuaEventValue* values;
+  int count;
+};
+
+// A new table each time: a handler may keep the one it was given. Made
+// inside the call's protected preparation: its texts may come from the
+// servers, and the state may be at its memory ceiling.
+void FillLuaParam(lua_State* L, void* data) {
+  const auto* event = static_cast<const EventValues*>(data);
+  lua_pushliteral(L, "LuaParam");
+  lua_createtable(L, event->count, 0);
+  for (int k = 0; event->values && k < event->count; ++k) {
+    PushValue(L, event->values[k]);
+    lua_rawseti(L, -2, k + 1);
+  }
+  lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
 void CallWithValues(std::string_view function, int event, const LuaEventValue* values, int count) {
   Script::CLuaScript* script = LuaScriptManager::GetInstance()->GetScript();
   lua_State* L = script ? script->GetLuaState() : nullptr;
@@ -45,16 +64,9 @@ void CallWithValues(std::string_view function, int event, const LuaEventValue* v
     count = 0;
   if (EventObserver())
     EventObserver()(event, values, values ? count : 0);
-  // A new table each time: a handler may keep the one it was given.
-  lua_pushliteral(L, "LuaParam");
-  lua_createtable(L, count, 0);
-  for (int k = 0; values && k < count; ++k) {
-    PushValue(L, values[k]);
-    lua_rawseti(L, -2, k + 1);
-  }
-  lua_rawset(L, LUA_GLOBALSINDEX);
+  EventValues fill{values, values ? count : 0};
   const std::string name(function);
-  const int top = script->BeginCallFunc(name.c_str());
+  const int top = script->BeginCallFuncAfter(name.c_str(), &FillLuaParam, &fill);
   script->PushNumber(static_cast<unsigned int>(event));
   script->EndCallFunc();
   lua_settop(L, top);

@@ -9,6 +9,8 @@
 //
 // Nothing a script does reaches the firing code: a missing "OnGameLuaEvent"
 // or a Lua error is one report to the debugger output and the game goes on.
+// The table is filled inside a protected call: when the state cannot take
+// it (at its memory ceiling), the event is dropped with one log line.
 // Before the script manager has a state, events are dropped.
 // Game thread only.
 #include <array>

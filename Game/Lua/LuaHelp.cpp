@@ -114,13 +114,21 @@ void WriteLuaLog(const std::string& text) {
   WriteLogFile(&path, 0, true, true, "%s\r\n", text.c_str());
 }
 
-void SetTemporary(uint32_t handle) {
+bool SetTemporary(uint32_t handle) {
   RD_TRY
-  if (lua_State* L = CurrentState()) {
-    lua_pushnumber(L, static_cast<lua_Number>(handle));
-    SetGlobal(L, "Temporary");
-  }
-  LUA_CATCH_RETURN_VOID("LuaHelp::SetTemporary")
+  // Inside a protected call: a new global's key may not fit a state at its
+  // memory ceiling, and Lua ends the process for an error outside one.
+  Script::CLuaScript* script = OpenScript();
+  if (!script)
+    return false;
+  auto value = static_cast<lua_Number>(handle);
+  return script->RunHostStep(
+      [](lua_State* L, void* data) {
+        lua_pushnumber(L, *static_cast<lua_Number*>(data));
+        SetGlobal(L, "Temporary");
+      },
+      &value, 0, 0, "setting the current window");
+  LUA_CATCH_RETURN("LuaHelp::SetTemporary", false)
 }
 
 uint32_t GetValue(const std::string& name, uint32_t defaultValue) {
@@ -143,17 +151,22 @@ uint32_t GetTemporary() {
 RDWndBaseCL* GetTemporaryWnd() { return RDWndBaseCL::FromHandle(GetTemporary()); }
 
 void SetCurTipPtr(uint32_t handle) {
-  lua_State* L = CurrentState();
-  if (!L)
+  Script::CLuaScript* script = OpenScript();
+  if (!script)
     return;
-  lua_pushliteral(L, "LuaGlobal");
-  lua_rawget(L, LUA_GLOBALSINDEX);
-  if (lua_istable(L, -1)) {
-    lua_pushliteral(L, "CurTipPointer");
-    lua_pushnumber(L, static_cast<lua_Number>(handle));
-    lua_rawset(L, -3);
-  }
-  lua_pop(L, 1);
+  auto value = static_cast<lua_Number>(handle);
+  script->RunHostStep(
+      [](lua_State* L, void* data) {
+        lua_pushliteral(L, "LuaGlobal");
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        if (lua_istable(L, -1)) {
+          lua_pushliteral(L, "CurTipPointer");
+          lua_pushnumber(L, *static_cast<lua_Number*>(data));
+          lua_rawset(L, -3);
+        }
+        lua_pop(L, 1);
+      },
+      &value, 0, 0, "setting the current tooltip");
 }
 
 uint32_t GetCurTipPtr() {

@@ -33,8 +33,10 @@ namespace LuaHelp {
 // when missing, never emptied); a text over 1023 bytes is cut there.
 void WriteLuaLog(const std::string& text);
 
-// Temporary := the handle, as a whole non-negative number.
-void SetTemporary(uint32_t handle);
+// Temporary := the handle, as a whole non-negative number. False (with one
+// log line) when the state could not take it: a handler must not run then,
+// it would act on the window named before.
+bool SetTemporary(uint32_t handle);
 // Temporary's value (GetValue, default 0).
 uint32_t GetTemporary();
 // The current window: the window Temporary names, or null when it names

@@ -207,13 +207,27 @@ bool LuaScriptManager::RunServerLuaCall(const std::string& scriptName, const std
   Script::CLuaScript* script = GetScript();
   if (!script)
     return false;
+  // Only the scripts' own functions: never a library's (collectgarbage,
+  // setfenv, rawset, load*, dofile, require, string.rep, ...), whatever
+  // table a script keeps it in.
+  const std::string root = function.substr(0, function.find('.'));
+  if (script->IsLibraryName(root)) {
+    RDLogCL::Instance()->LogF("Refused a server Lua call: \"%s\" belongs to a library", function.c_str());
+    return false;
+  }
+  lua_State* L = script->GetLuaState();
+  const int top = script->BeginCallFunc(function.c_str());
+  if (script->IsCallReady() && (lua_type(L, -1) != LUA_TFUNCTION || lua_iscfunction(L, -1))) {
+    RDLogCL::Instance()->LogF("Refused a server Lua call: \"%s\" is no function of the scripts", function.c_str());
+    lua_settop(L, top);
+    return false;
+  }
   std::vector<std::string> values;
   if (!arguments.empty())
     SplitByChar(arguments, &values, '#');
-  const int top = script->BeginCallFunc(function.c_str());
   for (const std::string& value : values)
     script->PushString(value);
   const bool ok = script->EndCallFunc();
-  lua_settop(script->GetLuaState(), top);
+  lua_settop(L, top);
   return ok;
 }

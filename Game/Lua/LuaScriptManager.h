@@ -71,10 +71,13 @@ public:
 
   // The server's request to run a script function, checked: the script name
   // must be a bare file name (no "/", "\", ":" or ".."), the function a
-  // dotted path of names; the script is loaded by force, then the function
-  // is called with each '#'-separated part of `arguments` pushed as a string
-  // (none for an empty text). Anything refused leaves a log line and gives
-  // false; an empty function name does nothing (false).
+  // dotted path of names that starts at none of the libraries' globals and
+  // leads to a function the scripts wrote (never one of the host's or a
+  // library's); the script is loaded by force, then the function is called
+  // with each '#'-separated part of `arguments` pushed as a string (none for
+  // an empty text). Anything refused leaves a log line and gives false; an
+  // empty function name does nothing (false). A state that cannot take the
+  // arguments (at its memory ceiling) fails the call with one log line.
   // The load and the call run within kServerCallInstructions Lua
   // instructions (CLuaScript::SetInstructionBudget).
   static constexpr int64_t kServerCallInstructions = 10'000'000;

@@ -41,7 +41,8 @@ std::string GameGUIDataBridgeCL::GetLayoutPath() { return ClientEnvCL::Instance(
 
 void GameGUIDataBridgeCL::CallUIEventLuaFunc(const std::string& function, const EventDataD& event) {
   RD_TRY
-  LuaHelp::SetTemporary(HandleOf(event.sender));
+  if (!LuaHelp::SetTemporary(HandleOf(event.sender)))
+    return;
   // Handlers are nearly always a name or a dotted path, and timers call them
   // on every step: those are called directly, with the values the statement
   // would have carried. Anything else is compiled as the statement.
@@ -63,7 +64,8 @@ void GameGUIDataBridgeCL::CallUIEventLuaFunc(const std::string& function, const 
 
 void GameGUIDataBridgeCL::CallLuaFunc(const std::string& function, uint32_t a, uint32_t b) {
   RD_TRY
-  LuaHelp::SetTemporary(a);
+  if (!LuaHelp::SetTemporary(a))
+    return;
   Script::CLuaScript* script = LuaScriptManager::GetInstance()->GetScript();
   if (!script)
     return;
@@ -77,7 +79,8 @@ void GameGUIDataBridgeCL::CallLuaFunc(const std::string& function, uint32_t a, u
 
 void GameGUIDataBridgeCL::OnLuaEvent(int32_t event, const std::string& text, uint32_t value) {
   RD_TRY
-  LuaHelp::SetTemporary(value);
+  if (!LuaHelp::SetTemporary(value))
+    return;
   const LuaEventValue values[] = {LuaEventValue::Text(text), LuaEventValue::Handle(value)};
   FireLuaEventValues(event, values, 2);
   RD_CATCH("GameGUIDataBridgeCL::OnLuaEvent")
@@ -87,7 +90,9 @@ void GameGUIDataBridgeCL::OnLoadLayOut(const std::string& path, RDWndBaseCL* roo
   RD_TRY
   const uint32_t kept = LuaHelp::GetTemporary();
   const uint32_t handle = HandleOf(root);
-  LuaHelp::SetTemporary(handle);
+  // The layout's script acts on the window Temporary names.
+  if (!LuaHelp::SetTemporary(handle))
+    return;
   Seams::LuaWindows().LuaUIManager_OnLoadLayOut(std::string(path), root);
   const LuaEventValue values[] = {LuaEventValue::Text(path), LuaEventValue::Handle(handle)};
   FireLuaEventValues(LuaEvent::kLayoutLoaded, values, 2);
@@ -118,6 +123,22 @@ void GameGUIDataBridgeCL::ParseTipString(const std::string& description, std::li
   RD_CATCH("GameGUIDataBridgeCL::ParseTipString")
 }
 
+namespace {
+// "TipParam" := a new table of the parameters (their texts describe items
+// and roles the servers named).
+void FillTipParam(lua_State* L, void* data) {
+  const auto* params = static_cast<const std::map<std::string, std::string>*>(data);
+  lua_pushliteral(L, "TipParam");
+  lua_createtable(L, 0, static_cast<int>(params->size()));
+  for (const auto& [key, value] : *params) {
+    lua_pushlstring(L, key.data(), key.size());
+    lua_pushlstring(L, value.data(), value.size());
+    lua_rawset(L, -3);
+  }
+  lua_rawset(L, LUA_GLOBALSINDEX);
+}
+} // namespace
+
 void GameGUIDataBridgeCL::SetTipParam(const std::map<std::string, std::string>& params) {
   RD_TRY
   Script::CLuaScript* script = LuaScriptManager::GetInstance()->GetScript();
@@ -125,14 +146,8 @@ void GameGUIDataBridgeCL::SetTipParam(const std::map<std::string, std::string>& 
   if (!L)
     return;
   const int top = lua_gettop(L);
-  lua_pushliteral(L, "TipParam");
-  lua_createtable(L, 0, static_cast<int>(params.size()));
-  for (const auto& [key, value] : params) {
-    lua_pushlstring(L, key.data(), key.size());
-    lua_pushlstring(L, value.data(), value.size());
-    lua_rawset(L, -3);
-  }
-  lua_rawset(L, LUA_GLOBALSINDEX);
+  script->RunHostStep(&FillTipParam, const_cast<std::map<std::string, std::string>*>(&params), 0, 0,
+                      "setting a tooltip's parameters");
   lua_settop(L, top);
   RD_CATCH("GameGUIDataBridgeCL::SetTipParam")
 }

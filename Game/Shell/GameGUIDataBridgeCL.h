@@ -46,7 +46,9 @@ public:
   std::string CallTipsLayoutFunc(const std::string& function) override;
   // ReadTipDescription; its complaints go to the Lua log and the client log.
   void ParseTipString(const std::string& description, std::list<TipElement>& elements) override;
-  // "TipParam" := a new table of the parameters, text to text.
+  // "TipParam" := a new table of the parameters, text to text; made inside a
+  // protected call (a state at its memory ceiling keeps the old table, with
+  // one log line).
   void SetTipParam(const std::map<std::string, std::string>& params) override;
   void SetCurTipPtr(GUITip* tip) override;
 };

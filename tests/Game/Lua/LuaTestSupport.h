@@ -111,6 +111,25 @@ inline std::string Run(lua_State* L, const std::string& text) {
   return error.empty() ? std::string() : error;
 }
 
+// Brings the script object's state to its memory ceiling (lowered to
+// `ceiling` bytes) with the collector stopped, in steps of a kilobyte and
+// then of a few bytes, so that no host allocation fits any more. The
+// state's own errors on the way are expected.
+inline void FillToCeiling(Script::CLuaScript& script, size_t ceiling) {
+  script.SetMemoryCeiling(ceiling);
+  lua_State* L = script.GetLuaState();
+  for (const char* fill : {"collectgarbage('stop')",
+                           "local n = 0 while pcall(function() Hoard = {Hoard, string.rep('x', 1000) .. n} end) do "
+                           "n = n + 1 end",
+                           "local n = 0 while pcall(function() Hoard = {Hoard, n} end) do n = n + 1 end",
+                           "while pcall(function() Hoard = {Hoard} end) do end"}) {
+    const int top = lua_gettop(L);
+    if (luaL_loadstring(L, fill) == 0)
+      lua_pcall(L, 0, 0, 0);
+    lua_settop(L, top);
+  }
+}
+
 // A class bound into the state as the global "T": every kind of parameter,
 // results in "LuaRet", a throwing body under the catch-all, handles, events
 // and a reload from inside a call.

@@ -161,7 +161,10 @@ TEST_F(ScriptManager, AReloadAskedInsideACallWaitsForTheOutermostCallToEnd) {
 TEST_F(ScriptManager, TheServersCallIsCheckedAndItsArgumentsArePushedAsValues) {
   Write("guiscript/srv.lua",
         "loads = (loads or 0) + 1\n"
-        "Srv = {Run = function(...) got = table.concat({...}, '|') count = select('#', ...) end}");
+        "Srv = {Run = function(...) got = table.concat({...}, '|') count = select('#', ...) end,\n"
+        "       Rep = string.rep, Stop = collectgarbage, Host = UI, Text = 'text'}\n"
+        "string.mine = function() got = 'mine' end\n"
+        "print = function() got = 'print' end");
   // The log's lines go to "OALog.txt" until its first error line, to the
   // exception log after it.
   const auto logLines = [] {
@@ -192,6 +195,23 @@ TEST_F(ScriptManager, TheServersCallIsCheckedAndItsArgumentsArePushedAsValues) {
       {"srv", "Srv['Run']", "", false, true, ""},
       {"srv", "", "", false, false, ""},
       {"missing", "Srv.Run", "", false, false, ""},
+      // Only functions the scripts wrote, never a library's or the host's,
+      // whatever table holds them.
+      {"", "collectgarbage", "stop", false, true, ""},
+      {"", "string.rep", "x#100", false, true, ""},
+      {"", "setfenv", "", false, true, ""},
+      {"", "rawset", "", false, true, ""},
+      {"", "loadstring", "got = 1", false, true, ""},
+      {"", "dofile", "srv.lua", false, true, ""},
+      {"", "require", "srv", false, true, ""},
+      {"", "_G.Srv.Run", "a", false, true, ""},
+      {"", "string.mine", "", false, true, ""},
+      {"", "print", "", false, true, ""},
+      {"", "Srv.Rep", "x#100", false, true, ""},
+      {"", "Srv.Stop", "stop", false, true, ""},
+      {"", "Srv.Host", "", false, true, ""},
+      {"", "Srv.Text", "", false, true, ""},
+      {"", "Srv.Missing", "", false, true, ""},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Run("got = nil"), "");
@@ -202,6 +222,41 @@ TEST_F(ScriptManager, TheServersCallIsCheckedAndItsArgumentsArePushedAsValues) {
   }
   EXPECT_EQ(Eval("loads"), "2") << "the script is loaded by force each time it is named";
   EXPECT_EQ(Eval("type(os)"), "'table'");
+  EXPECT_EQ(Eval("collectgarbage('count') > 0 and collectgarbage('step') ~= nil"), "true")
+      << "the collector still runs";
+}
+
+// Lua ends the process for an error outside a protected call: at its
+// memory ceiling the state must refuse what the host hands it (the
+// server's arguments, a game event's texts), one log line each, and the
+// game goes on.
+TEST_F(ScriptManager, AStateAtItsCeilingRefusesTheHostsTextsAndTheGameGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto logText = [] {
+    const std::string except = RDLogCL::Instance()->GetExceptLogPath();
+    return luatest::ReadFile(std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "OALog.txt") +
+           (except.empty() ? std::string() : luatest::ReadFile(Os::ToSystemPath(except)));
+  };
+  Write("guiscript/full.lua",
+        "Srv = {Run = function(text) got = #text end}\n"
+        "function OnGameLuaEvent(e) events = (events or 0) + 1 end");
+  const auto atTheCeiling = [&] {
+    ASSERT_TRUE(Manager()->LoadFile("full", true));
+    luatest::FillToCeiling(Script(), 8u << 20);
+    const std::string big(64 * 1024, 'a');
+    const size_t before = Count(logText(), "Lua: ");
+    const bool called = Manager()->RunServerLuaCall("", "Srv.Run", big + "#" + big);
+    const size_t afterCall = Count(logText(), "Lua: ");
+    const LuaEventValue values[] = {LuaEventValue::Text(big), LuaEventValue::Int(1)};
+    FireLuaEventValues(LuaEvent::kNpcTalkAnswered, values, 2);
+    const size_t afterEvent = Count(logText(), "Lua: ");
+    Script().SetMemoryCeiling(Script::CLuaScript::kDefaultMemoryCeiling);
+    const bool goesOn = Manager()->RunServerLuaCall("", "Srv.Run", "abc") && Eval("got") == "3";
+    FireLuaEvent(LuaEvent::kNewMail);
+    const bool heard = Eval("events") == "1";
+    std::exit(!called && afterCall == before + 1 && afterEvent == afterCall + 1 && goesOn && heard ? 0 : 3);
+  };
+  EXPECT_EXIT(atTheCeiling(), ::testing::ExitedWithCode(0), "");
 }
 
 // A script the server calls runs on the game thread: it gets an instruction

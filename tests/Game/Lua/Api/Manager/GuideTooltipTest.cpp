@@ -192,5 +192,37 @@ TEST_F(TooltipLayout, ItemsAreAddedInOrderAndEmptyOnesSkipped) {
   delete tip;
 }
 
+// Every tooltip hands its parameters to the scripts, and the GUI bridge a
+// layout's event text: with the state at its memory ceiling each is refused
+// with one log line, the tip keeps the parameters it had, and the game goes
+// on.
+TEST_F(TooltipLayout, AStateAtItsCeilingRefusesTheTipsParametersAndTheGameGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto logLines = [] {
+    const std::string except = RDLogCL::Instance()->GetExceptLogPath();
+    return luatest::Count(
+        luatest::ReadFile(std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "OALog.txt") +
+            (except.empty() ? std::string() : luatest::ReadFile(Os::ToSystemPath(except))),
+        "Lua: ");
+  };
+  ASSERT_EQ(Run("function OnGameLuaEvent(e) heard = LuaParam[1] end"), "");
+  const auto atTheCeiling = [&] {
+    bridge_.SetTipParam({{"name", "sword"}});
+    luatest::FillToCeiling(Script(), 8u << 20);
+    const std::string big(64 * 1024, 'a');
+    const size_t before = logLines();
+    bridge_.SetTipParam({{"name", big}, {"level", big}});
+    const size_t afterTip = logLines();
+    bridge_.OnLuaEvent(LuaEvent::kServiceForm, big, 0);
+    const size_t afterEvent = logLines();
+    Script().SetMemoryCeiling(Script::CLuaScript::kDefaultMemoryCeiling);
+    const bool kept = Eval("TipParam.name") == "'sword'" && Eval("heard") == "nil";
+    bridge_.OnLuaEvent(LuaEvent::kServiceForm, "form", 0);
+    const bool goesOn = Eval("heard") == "'form'";
+    std::exit(afterTip == before + 1 && afterEvent == afterTip + 1 && kept && goesOn ? 0 : 3);
+  };
+  EXPECT_EXIT(atTheCeiling(), ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
 } // namespace luamanager
