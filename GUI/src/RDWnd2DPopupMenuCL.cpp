@@ -7,6 +7,7 @@
 
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
+#include "Core/Log/RDLogCL.h"
 #include "GUI/src/GuiColours.h"
 #include "GUI/src/GuiTextures.h"
 #include "GUI/src/RDUIManagerCL.h"
@@ -143,6 +144,13 @@ void RDWnd2DPopupMenuCL::SetMenuImages(int32_t top, int32_t item, int32_t bottom
   bottomImage_ = bottom;
 }
 
+int32_t RDWnd2DPopupMenuCL::GetMenuLevel() const {
+  int32_t level = 0;
+  for (const RDWnd2DPopupMenuCL* menu = parentMenu_; menu != nullptr; menu = menu->parentMenu_)
+    ++level;
+  return level;
+}
+
 RDWnd2DPopupMenuCL* RDWnd2DPopupMenuCL::GetTopMenu() {
   RDWnd2DPopupMenuCL* menu = this;
   while (menu->parentMenu_ != nullptr)
@@ -179,11 +187,21 @@ void RDWnd2DPopupMenuCL::AddItem(int32_t id, const std::string& text, int32_t ic
   MenuItem* parentItem = nullptr;
   if (RDWnd2DPopupMenuCL* owner = FindOwner(parentId, &parentItem)) {
     if (parentItem->subMenu == nullptr) {
+      if (owner->GetMenuLevel() + 1 >= kMaxLevels) {
+        RDLogCL::Instance()->LogF("Menu item %d refused: menus nest at most %d levels", static_cast<int>(id),
+                                  static_cast<int>(kMaxLevels));
+        return;
+      }
       // The sub-menu belongs to the menu that holds its item, so it lies
       // beside that item.
       char name[32];
       std::snprintf(name, sizeof name, "menu_%d", parentId);
       auto* sub = new RDWnd2DPopupMenuCL(name, owner);
+      if (!sub->IsAliveM()) {
+        // Refused by the tree (too deep below a parent window): it is ours.
+        sub->Release();
+        return;
+      }
       sub->SetMenuImages(0, 0, 0);
       parentItem->subMenu = sub;
     }

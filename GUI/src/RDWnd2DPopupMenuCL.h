@@ -84,8 +84,13 @@ public:
   // Top and bottom images (image mode), then the window base.
   void DrawPostM(ICanvas* canvas) override;
 
+  // Menus nest at most this many levels, the top menu included.
+  static constexpr int32_t kMaxLevels = 64;
+
   // Under the item parentId when there is one (anywhere below this menu, in
-  // its own sub-menu), else in this menu; then lays the menu out.
+  // its own sub-menu), else in this menu; then lays the menu out. An item
+  // whose sub-menu would be a level past kMaxLevels is refused with one log
+  // line.
   void AddItem(int32_t id, const std::string& text, int32_t icon, int32_t parentId, int32_t stateImage);
   // Every item with that id, here and in the sub-menus, with its button
   // and sub-menu; then lays the menu out.
@@ -108,6 +113,8 @@ public:
   const std::vector<MenuItem>& GetItems() const { return items_; }
   RDWnd2DPopupMenuCL* GetParentMenu() const { return parentMenu_; }
   RDWnd2DPopupMenuCL* GetTopMenu();
+  // 0 for a top menu, else the levels above it.
+  int32_t GetMenuLevel() const;
   int32_t GetItemHeight() const { return itemHeight_; }
   void SetMenuImages(int32_t top, int32_t item, int32_t bottom);
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Core/Log/CatchAll.h"
+#include "Core/Log/RDLogCL.h"
 #include "Core/Util/LogicClock.h"
 #include "Core/Util/StringHelpers.h"
 #include "GUI/src/GameGUIDataBridge.h"
@@ -20,6 +21,12 @@ namespace {
 // a call knows that no window went, itself included, without asking the
 // handle registry.
 uint32_t g_windowsDestroyed = 0;
+
+// Releasing a tree: destructors running inside one another, and, below
+// kMaxDepth of them, the children they leave to the destructor at that
+// depth, which releases them one after another (game thread only).
+int32_t g_releaseDepth = 0;
+std::vector<RDWndBaseCL*>* g_releaseLater = nullptr;
 
 } // namespace
 
@@ -35,6 +42,12 @@ RDWndBaseCL::RDWndBaseCL(const std::string& name, RDWndBaseCL* parent, uint32_t 
 }
 
 void RDWndBaseCL::JoinParent() {
+  if (parent_->GetDepthM() >= kMaxDepth) {
+    RDLogCL::Instance()->LogF("Window %s refused: windows nest at most %d deep", name_.c_str(),
+                              static_cast<int>(kMaxDepth));
+    RDWndBaseCL::CloseM();
+    return; // dead when made, in neither list: it belongs to its creator
+  }
   if (RDWndBaseCL* found = parent_->GetChildM(name_)) {
     // The handle makes the name unique among the siblings; it fits "%d".
     const std::string unique = name_ + "_" + IntToString(static_cast<int32_t>(GetHandle()));
@@ -55,9 +68,35 @@ RDWndBaseCL::~RDWndBaseCL() {
   if (RDUIManagerCL* manager = RDGetUIManager())
     manager->ForgetWindowM(this);
   // Both lists are released: a child still pending when its parent goes has
-  // nobody else to release it.
-  ReleaseAll(children_);
-  ReleaseAll(pending_);
+  // nobody else to release it. Children are released inside this destructor
+  // (before it returns, as their owners expect) down to kMaxDepth nested
+  // destructors; deeper ones hand their children to that one, which releases
+  // them in turn, so no tree's depth reaches the stack.
+  ++g_releaseDepth;
+  if (g_releaseDepth > kMaxDepth && g_releaseLater != nullptr) {
+    for (std::vector<RDWndBaseCL*>* list : {&children_, &pending_}) {
+      for (RDWndBaseCL* wnd : *list)
+        if (wnd != nullptr)
+          g_releaseLater->push_back(wnd);
+      list->clear();
+    }
+  } else if (g_releaseDepth == kMaxDepth) {
+    std::vector<RDWndBaseCL*> later;
+    std::vector<RDWndBaseCL*>* outer = g_releaseLater;
+    g_releaseLater = &later;
+    ReleaseAll(children_);
+    ReleaseAll(pending_);
+    while (!later.empty()) {
+      RDWndBaseCL* wnd = later.back();
+      later.pop_back();
+      wnd->Release();
+    }
+    g_releaseLater = outer;
+  } else {
+    ReleaseAll(children_);
+    ReleaseAll(pending_);
+  }
+  --g_releaseDepth;
   // The parent may be gone already (a window refused for a clashing name
   // keeps its parent pointer but is in neither list); ask the registry.
   if (parent_ != nullptr && FromHandle(parentHandle_) == parent_)
@@ -100,9 +139,45 @@ void RDWndBaseCL::DestroyM() {
   RD_CATCH("RDWndBaseCL::DestroyM")
 }
 
+int32_t RDWndBaseCL::GetDepthM() const noexcept {
+  int32_t depth = 0;
+  // The chain stops at a parent that is gone (a refused window keeps the
+  // pointer); a deeper chain than may be made is not walked to its end.
+  for (const RDWndBaseCL* w = this; w->parent_ != nullptr && depth <= kMaxDepth; w = w->parent_) {
+    if (FromHandle(w->parentHandle_) != w->parent_)
+      break;
+    ++depth;
+  }
+  return depth;
+}
+
+bool RDWndBaseCL::FitsBelow(RDWndBaseCL* wnd) {
+  // The levels below `wnd`, breadth first, no further than could fit.
+  const int32_t room = kMaxDepth - GetDepthM() - 1;
+  int32_t below = 0;
+  std::vector<RDWndBaseCL*> level{wnd}, next;
+  while (below <= room) {
+    next.clear();
+    for (RDWndBaseCL* w : level)
+      for (const auto* list : {&w->children_, &w->pending_})
+        for (RDWndBaseCL* c : *list)
+          if (c != nullptr)
+            next.push_back(c);
+    if (next.empty())
+      break;
+    ++below;
+    level.swap(next);
+  }
+  if (below <= room)
+    return true;
+  RDLogCL::Instance()->LogF("Window %s refused: windows nest at most %d deep", wnd->name_.c_str(),
+                            static_cast<int>(kMaxDepth));
+  return false;
+}
+
 bool RDWndBaseCL::AddChildM(RDWndBaseCL* wnd) {
   RD_TRY
-  if (wnd == nullptr || TryFindChildM(wnd->GetNameM()) != nullptr)
+  if (wnd == nullptr || TryFindChildM(wnd->GetNameM()) != nullptr || !FitsBelow(wnd))
     return false;
   if (CanAddChildM(wnd)) {
     pending_.push_back(wnd);

@@ -18,6 +18,12 @@
 // the address. Names are unique among siblings only, so the tree, the UI
 // manager and the destructor work by identity, never by name.
 //
+// Depth: a window has at most kMaxDepth ancestors. A window made or added
+// deeper is refused (one log line): scripts and layouts are content, and
+// the tree's walks go down a level at a time. Releasing a tree does not
+// recurse past that depth, however the tree came to be deeper: the windows
+// below are released one after another.
+//
 // Threads: game thread only; nothing is locked. Handlers may add children,
 // close windows, add or remove timers and (re)register events while the tree
 // is walked; a handler that deletes the window it runs on ends that window's
@@ -57,11 +63,16 @@ public:
   static constexpr uint32_t kStyleCached = 0x40;    // drawn from its background image
   static constexpr uint32_t kStyleBringTop = 0x100; // raised to the top when it becomes active
 
+  // The most ancestors a window may have.
+  static constexpr int32_t kMaxDepth = 64;
+
   // Alive, visible, enabled, render-enabled and inactive. With a parent, the
   // window joins it: when the parent already has a child (or pending child)
   // of this name, a live one makes this window dead at once, named
   // "<name>_<handle>" and in neither list (it belongs to its creator); a
   // dead one takes that name itself and this window joins under its own.
+  // Below a parent of kMaxDepth ancestors the window is dead at once too, in
+  // neither list, with one log line.
   RDWndBaseCL(const std::string& name, RDWndBaseCL* parent, uint32_t style);
   RDWndBaseCL(const RDWndBaseCL&) = delete;
   RDWndBaseCL& operator=(const RDWndBaseCL&) = delete;
@@ -72,8 +83,9 @@ public:
 
   // Tree.
   virtual void DestroyM(); // releases the child list (not the pending one)
-  // Appends to the pending list; false for null and when a child or pending
-  // child already has the window's name.
+  // Appends to the pending list; false for null, when a child or pending
+  // child already has the window's name, and (with one log line) when the
+  // window's deepest descendant would have more than kMaxDepth ancestors.
   virtual bool AddChildM(RDWndBaseCL* wnd);
   // Releases the first child of that name; false when none (pending
   // children are not searched).
@@ -95,6 +107,8 @@ public:
   virtual bool IsHaveChildM(RDWndBaseCL* wnd);
   // The parent or an ancestor.
   virtual bool IsHaveFatherM(RDWndBaseCL* wnd);
+  // The number of ancestors, as far as the parent chain's windows live.
+  int32_t GetDepthM() const noexcept;
 
   // Timers, read against the logic clock. Adding fails for an empty function
   // or callback and for an id the window already has.
@@ -326,6 +340,9 @@ protected:
 
 private:
   void JoinParent();
+  // Whether `wnd` and its descendants fit below this window (kMaxDepth);
+  // logs the refusal when not.
+  bool FitsBelow(RDWndBaseCL* wnd);
   void TickTimers();
   // Takes the window out of both lists by identity, unless this window is
   // being destroyed (its own release walk must not be disturbed).

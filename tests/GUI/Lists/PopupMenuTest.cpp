@@ -77,6 +77,29 @@ TEST_F(PopupMenu, ItemsGoUnderTheirParentItemWhereverItLies) {
   menu->Release();
 }
 
+// An item whose parent id is its own id opens a sub-menu a level deeper
+// each time (a script may ask for that without end): levels stop at the
+// limit, each item refused there, and the menu still goes in one piece.
+TEST_F(PopupMenu, SubMenusNestAtMostTheLimitOfLevels) {
+  OpenMenus(false);
+  auto* menu = new RDWnd2DPopupMenuCL("menu", nullptr);
+  menu->AddItem(5, "x", 0, 0, 0);
+  for (int i = 0; i < RDWnd2DPopupMenuCL::kMaxLevels + 10; ++i)
+    menu->AddItem(5, "x", 0, 5, 0);
+  int32_t deepest = 0;
+  for (RDWnd2DPopupMenuCL* level = menu; level != nullptr;) {
+    deepest = level->GetMenuLevel();
+    RDWnd2DPopupMenuCL* next = nullptr;
+    for (const MenuItem& item : level->GetItems())
+      if (item.subMenu != nullptr)
+        next = item.subMenu;
+    level = next;
+  }
+  EXPECT_EQ(deepest, RDWnd2DPopupMenuCL::kMaxLevels - 1);
+  EXPECT_NE(menu->FindItem(5), nullptr);
+  menu->Release();
+}
+
 TEST_F(PopupMenu, WidthsInColourModeFollowTheLongestTextIconsAndSubMenus) {
   OpenMenus(false);
   TestFont::Widths()['w'] = 10;

@@ -332,6 +332,59 @@ TEST_F(Tree, ARefusedWindowOutlivingItsParentGoesQuietly) {
   EXPECT_TRUE(Destroyed(name));
 }
 
+// Scripts and layouts are content: a window below 64 ancestors is refused
+// (dead, in neither list, its maker's to release), and so is a tree added
+// under a window where its deepest window would be.
+TEST_F(Tree, WindowsNestAtMostSixtyFourDeep) {
+  RDWndBaseCL* parent = Desktop();
+  std::vector<ProbeWnd*> chain;
+  for (int i = 0; i < RDWndBaseCL::kMaxDepth; ++i) {
+    chain.push_back(new ProbeWnd("level", parent));
+    ASSERT_TRUE(chain.back()->IsAliveM()) << i;
+    parent = chain.back();
+  }
+  EXPECT_EQ(chain.back()->GetDepthM(), RDWndBaseCL::kMaxDepth);
+  auto* tooDeep = new ProbeWnd("level", chain.back());
+  EXPECT_FALSE(tooDeep->IsAliveM());
+  EXPECT_EQ(chain.back()->GetChildCountM(), 0);
+  tooDeep->Release();
+
+  // A loose tree of three levels fits where its deepest window is the 64th.
+  auto* loose = new ProbeWnd("loose", nullptr);
+  new ProbeWnd("middle", new ProbeWnd("top", loose));
+  RDWndBaseCL* fits = chain[RDWndBaseCL::kMaxDepth - 4];
+  RDWndBaseCL* tooLow = chain[RDWndBaseCL::kMaxDepth - 3];
+  EXPECT_FALSE(tooLow->AddChildM(loose));
+  EXPECT_EQ(tooLow->GetChildCountM(), 1);
+  EXPECT_TRUE(fits->AddChildM(loose));
+  loose->SetParentM(fits);
+  chain.front()->Release();
+  EXPECT_TRUE(Destroyed("middle"));
+  EXPECT_EQ(ProbeWnd::Destroyed().size(), size_t(RDWndBaseCL::kMaxDepth) + 4);
+}
+
+// However a tree came to be deeper (its lists are open to their owners),
+// releasing it takes no stack per level: the game goes on.
+TEST_F(Tree, ReleasingATreeFarDeeperThanWindowsNestEndsNormally) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto releaseDeepTree = [] {
+    constexpr int kLevels = 100000;
+    auto* top = new ProbeWnd("top", Desktop());
+    RDWndBaseCL* parent = top;
+    for (int i = 0; i < kLevels; ++i) {
+      auto* wnd = new ProbeWnd("w", nullptr);
+      parent->GetChildListM().push_back(wnd);
+      wnd->SetParentM(parent);
+      parent = wnd;
+    }
+    const uint32_t deepest = parent->GetHandle();
+    top->Release();
+    const bool all = ProbeWnd::Destroyed().size() == size_t(kLevels) + 1 && !RDWndBaseCL::FromHandle(deepest);
+    std::exit(all && Desktop()->GetChildCountM() == 0 ? 0 : 3);
+  };
+  EXPECT_EXIT(releaseDeepTree(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Tree, DestroyReleasesTheChildrenAndLeavesTheWindowUsable) {
   auto* parent = new ProbeWnd("parent", Desktop());
   for (const char* name : {"a", "b", "c"})

@@ -68,6 +68,28 @@ TEST_F(WindowPaths, CreateWndMakesAChildOfTheParentOrTheDesktop) {
   EXPECT_EQ(RDGetDeskTop()->FindChildM("W"), w);
 }
 
+// A script nesting each new window in the last one: the 65th level is
+// refused (one log line, nothing handed out), and releasing the top takes
+// the rest with it while the game goes on.
+TEST_F(WindowPaths, CreateWndNestsAtMostSixtyFourDeep) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto nest = [&] {
+    ASSERT_TRUE(
+        Do("made, refusedRet = 0, nil\n"
+           "local parent = 0\n"
+           "for i = 1, 100000 do\n"
+           "  if not UI:Lua_CreateWnd('W', parent) then refusedRet = LuaRet break end\n"
+           "  parent = LuaRet made = made + 1\n"
+           "end"));
+    RDWndBaseCL* top = RDGetDeskTop()->FindChildM("W");
+    const bool capped = Eval("made") == std::to_string(RDWndBaseCL::kMaxDepth) && Eval("refusedRet") == "0" && top;
+    if (top)
+      top->Release();
+    std::exit(capped && RDGetDeskTop()->FindChildM("W") == nullptr ? 0 : 3);
+  };
+  EXPECT_EXIT(nest(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(WindowPaths, ItemWindowsKeepTheMostRecentFirst) {
   EXPECT_EQ(Call("Lua_WndGetCurItemWindow()"), "true 0");
   EXPECT_EQ(Result("Lua_WndOpenItemWindow(3, 'Bag')"), "true");
