@@ -12,9 +12,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +23,32 @@ namespace Browser {
 namespace {
 // The toolkit binds itself to the thread that started it, once per process.
 std::atomic<bool> g_webThreadStarted{false};
+
+bool StartDialogToolkitOnX11() {
+  // Boxes are kept over an X11 game window: only the X11 back end serves.
+  gdk_set_allowed_backends("x11");
+  if (!Dialog::StartDialogToolkit())
+    return false;
+  MeasureScrollBars();
+  return true;
+}
+
+// Between Start and the new thread while the toolkit starts; shared, so
+// that a thread given up on still has it when its start returns.
+struct StartHandshake {
+  enum class Stage { Starting, Claimed, Ready, Failed, GivenUp };
+  std::mutex lock;
+  std::condition_variable changed;
+  Stage stage = Stage::Starting;
+
+  void Set(Stage next) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      stage = next;
+    }
+    changed.notify_all();
+  }
+};
 } // namespace
 
 struct WebThread::State {
@@ -51,14 +77,11 @@ struct WebThread::State {
     return G_SOURCE_CONTINUE;
   }
 
-  void Run(std::promise<bool>& ready) {
-    // Boxes are kept over an X11 game window: only the X11 back end serves.
-    gdk_set_allowed_backends("x11");
-    if (!Dialog::StartDialogToolkit()) {
-      ready.set_value(false);
-      return;
-    }
-    MeasureScrollBars();
+  ToolkitStart start;
+  std::chrono::milliseconds bound;
+
+  // After the toolkit started and the thread claimed the start.
+  void Run(StartHandshake& handshake) {
     loop = g_main_loop_new(nullptr, FALSE);
     GSource* source = g_unix_fd_source_new(wakeFd, G_IO_IN);
     g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&RunPosted)), this,
@@ -68,7 +91,7 @@ struct WebThread::State {
       std::lock_guard<std::mutex> guard(lock);
       accepting = true;
     }
-    ready.set_value(true);
+    handshake.Set(StartHandshake::Stage::Ready);
     g_main_loop_run(loop);
     g_source_destroy(source);
     g_source_unref(source);
@@ -84,22 +107,59 @@ struct WebThread::State {
   }
 };
 
-WebThread::WebThread() : state_(std::make_unique<State>()) {}
+WebThread::WebThread(ToolkitStart start, std::chrono::milliseconds bound) : state_(std::make_unique<State>()) {
+  state_->start = std::move(start);
+  state_->bound = bound;
+}
 
 WebThread::~WebThread() { Stop(); }
 
 bool WebThread::Start() {
-  if (state_->running.load() || g_webThreadStarted.exchange(true))
+  if (state_->running.load())
+    return false;
+  const bool ownToolkit = !state_->start;
+  if (ownToolkit && g_webThreadStarted.exchange(true))
     return false;
   state_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (state_->wakeFd < 0)
     return false;
-  std::promise<bool> ready;
-  std::future<bool> started = ready.get_future();
+  auto handshake = std::make_shared<StartHandshake>();
+  ToolkitStart start = ownToolkit ? ToolkitStart(&StartDialogToolkitOnX11) : state_->start;
   State* state = state_.get();
-  state_->thread = std::thread([state, &ready] { state->Run(ready); });
+  state_->thread = std::thread([state, handshake, start = std::move(start)] {
+    const bool started = start();
+    {
+      std::lock_guard<std::mutex> guard(handshake->lock);
+      // Given up on: the State may be gone; nothing of it is touched.
+      if (handshake->stage == StartHandshake::Stage::GivenUp)
+        return;
+      handshake->stage = started ? StartHandshake::Stage::Claimed : StartHandshake::Stage::Failed;
+    }
+    handshake->changed.notify_all();
+    if (started)
+      state->Run(*handshake);
+  });
   state_->id = state_->thread.get_id();
-  if (!started.get()) {
+  std::unique_lock<std::mutex> waiting(handshake->lock);
+  const bool answered = handshake->changed.wait_for(
+      waiting, state_->bound, [&] { return handshake->stage != StartHandshake::Stage::Starting; });
+  if (!answered) {
+    // The toolkit's start hangs: the game goes on without web boxes. The
+    // thread keeps the handshake and ends by itself if the start returns.
+    handshake->stage = StartHandshake::Stage::GivenUp;
+    waiting.unlock();
+    state_->thread.detach();
+    ::close(state_->wakeFd);
+    state_->wakeFd = -1;
+    return false;
+  }
+  // Once claimed, the rest of the thread's start takes no time worth a bound.
+  handshake->changed.wait(waiting, [&] {
+    return handshake->stage == StartHandshake::Stage::Ready || handshake->stage == StartHandshake::Stage::Failed;
+  });
+  const bool ready = handshake->stage == StartHandshake::Stage::Ready;
+  waiting.unlock();
+  if (!ready) {
     state_->thread.join();
     ::close(state_->wakeFd);
     state_->wakeFd = -1;

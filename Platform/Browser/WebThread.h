@@ -10,7 +10,11 @@
 // toolkit cannot be started twice.
 //
 // Without an X11 display (or when the toolkit cannot start) Start answers
-// false and no thread is left running.
+// false and no thread is left running. The caller waits for the toolkit's
+// start at most a bound (it runs on the game thread, mid-game): a start
+// that does not finish by then is given up, Start answers false, and the
+// thread, should the start ever return, ends without touching anything.
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -18,13 +22,20 @@ namespace Browser {
 
 class WebThread {
 public:
-  WebThread();
+  // The toolkit's start on the new thread: true when it started.
+  using ToolkitStart = std::function<bool()>;
+  static constexpr std::chrono::milliseconds kStartBound{10000};
+
+  // `start`: how the toolkit starts (empty: the dialog toolkit on X11, once
+  // per process); `bound`: how long Start waits for it.
+  explicit WebThread(ToolkitStart start = {}, std::chrono::milliseconds bound = kStartBound);
   ~WebThread(); // Stop
   WebThread(const WebThread&) = delete;
   WebThread& operator=(const WebThread&) = delete;
 
   // Starts the thread and waits until it is ready for work. False when there
-  // is no display to use or a web thread was started in this process before.
+  // is no display to use, a web thread was started in this process before,
+  // or the toolkit's start did not finish within the bound.
   bool Start();
   bool IsRunning() const noexcept;
   // Whether the caller is the web thread.
