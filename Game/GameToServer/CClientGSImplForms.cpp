@@ -292,9 +292,9 @@ void CClientGSImpl::OnRecv_WebBoxNtf(const WebBoxNtf* m) {
   if (!IsWebBoxAddress(address))
     return;
   // The server names no callback of the client's: only the client's own
-  // callers may.
-  web.GWebBoxMgr_NewWebBox(name, 0, 0, kWebBoxSize, kWebBoxSize, address, WebBoxCallbacks::WithoutCallback(m->f2),
-                           nullptr);
+  // callers may. Its boxes are counted apart.
+  web.GWebBoxMgr_NewServerWebBox(name, 0, 0, kWebBoxSize, kWebBoxSize, address,
+                                 WebBoxCallbacks::WithoutCallback(m->f2));
 }
 
 void CClientGSImpl::OnRecv_OpenUrlNtf(const OpenUrlNtf* m) {

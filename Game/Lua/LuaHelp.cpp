@@ -2,8 +2,11 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <charconv>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "Core/Base/FileHelpers.h"
@@ -17,6 +20,7 @@
 #include "Game/Lua/LuaScriptApi.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Platform/Desktop/OpenAddress.h"
+#include "Platform/Os/Tick.h"
 #include "data/Setting/GameServerList.h"
 #include "data/Setting/GameSettingMgr.h"
 
@@ -234,15 +238,65 @@ bool GetLuaGlobal<bool>(const std::string& name, bool defaultValue) {
   LUA_CATCH_RETURN("LuaHelp::GetLuaGlobal", defaultValue)
 }
 
-void OpenUrl(const std::string& address) {
+namespace {
+// The browser's starts, from any thread.
+struct BrowserStarts {
+  std::mutex lock;
+  bool started = false;   // a start was begun once
+  uint32_t lastStart = 0; // when (Os::GetTickCount)
+  std::shared_ptr<std::atomic<bool>> underWay;
+  bool refusalLogged = false; // since the last start
+};
+BrowserStarts& Starts() {
+  static BrowserStarts starts;
+  return starts;
+}
+} // namespace
+
+void ResetBrowserStartsForTest() {
+  BrowserStarts& starts = Starts();
+  std::lock_guard<std::mutex> guard(starts.lock);
+  starts.started = false;
+  starts.underWay.reset();
+  starts.refusalLogged = false;
+}
+
+bool OpenUrl(const std::string& address, bool playerAsked) {
   // Refused addresses are refused here, before a thread is started for them.
   if (address.empty() || !Desktop::IsOpenableAddress(address))
-    return;
-  try {
-    std::thread([copy = address] { Desktop::OpenAddress(copy); }).detach();
-  } catch (const std::system_error&) {
-    RDLogCL::Instance()->LogF("LuaHelp::OpenUrl: no thread for the address");
+    return false;
+  BrowserStarts& starts = Starts();
+  std::shared_ptr<std::atomic<bool>> underWay;
+  {
+    std::lock_guard<std::mutex> guard(starts.lock);
+    const uint32_t now = Os::GetTickCount();
+    const char* refusal = !playerAsked                                 ? "no click of the player asked for it"
+                          : starts.underWay && starts.underWay->load() ? "the last start is still under way"
+                          : starts.started && now - starts.lastStart < kOpenUrlSpacingMs ? "one start a second"
+                                                                                         : nullptr;
+    if (refusal) {
+      if (!starts.refusalLogged)
+        RDLogCL::Instance()->LogF("LuaHelp::OpenUrl: the browser is not started for %s (%s)", address.c_str(), refusal);
+      starts.refusalLogged = true;
+      return false;
+    }
+    starts.started = true;
+    starts.lastStart = now;
+    starts.refusalLogged = false;
+    underWay = std::make_shared<std::atomic<bool>>(true);
+    starts.underWay = underWay;
   }
+  try {
+    std::thread([copy = address, underWay] {
+      Desktop::OpenAddress(copy);
+      underWay->store(false);
+    }).detach();
+  } catch (const std::system_error&) {
+    underWay->store(false);
+    RDLogCL::Instance()->LogF("LuaHelp::OpenUrl: no thread for the address");
+    return false;
+  }
+  return true;
 }
 
 std::string UrlOfType(int kind) {

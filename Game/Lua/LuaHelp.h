@@ -148,7 +148,18 @@ void GetGUIDListByLuaFunc(const std::string& function, std::vector<uint64_t>& li
 // its own (which owns its copy), so that a slow browser start never holds
 // the game. Only http and https addresses go anywhere (Desktop::OpenAddress):
 // anything else, and an empty text, starts no thread.
-void OpenUrl(const std::string& address);
+//
+// Whoever asks (scripts, the server, pages), the browser is started at most
+// once a second (Os::GetTickCount) and never while the last start is still
+// under way; `playerAsked` false (a page that had no click of the player)
+// starts nothing. A refused address writes one log line, the first refusal
+// after each start (a page calling in a loop writes one). True when a start
+// was begun. Any thread.
+bool OpenUrl(const std::string& address, bool playerAsked = true);
+// How far apart two starts of the browser are, at least.
+inline constexpr uint32_t kOpenUrlSpacingMs = 1000;
+// Forgets the starts so far (none under way is waited for). Tests only.
+void ResetBrowserStartsForTest();
 // The server list's address of the kind: 1 m_RegisterUrl, 2 m_ChgePswdUrl,
 // 3 m_PayMoneyUrl, opened as OpenUrl does; any other kind, a missing list
 // or an empty setting opens nothing.

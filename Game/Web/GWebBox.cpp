@@ -14,9 +14,12 @@
 #include "Platform/Dialog/SkinImage.h"
 #include "Platform/Dialog/SkinSurface.h"
 #include "Platform/Dialog/SkinWindow.h"
+#include "Platform/Os/Tick.h"
+#include "Platform/Window/VirtualKey.h"
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -101,6 +104,9 @@ GWebBox::~GWebBox() {
 }
 
 void GWebBox::ParseParam() {
+  // A page is outside input: it may not take the box from the player (no
+  // fixed place, no hidden buttons, another frame) nor call the client.
+  const bool byPage = param_.source == WebBoxSource::Page;
   std::vector<std::string> words;
   SplitString(param_.options, &words, '|', false);
   std::string rest;
@@ -109,7 +115,8 @@ void GWebBox::ParseParam() {
     for (const OptionWord& option : kOptionWords)
       if (EqualsNoCase(word, option.word)) {
         browserFlags_ |= option.browserFlag;
-        boxFlags_ |= option.boxFlag;
+        if (!byPage)
+          boxFlags_ |= option.boxFlag;
         taken = true;
         break;
       }
@@ -118,9 +125,11 @@ void GWebBox::ParseParam() {
     if (StartsWithNoCase(word, WebBoxCallbacks::kOptionWord)) {
       // Only a token the client registered names a callback: a number is no
       // code address here.
-      callback_ = WebBoxCallbacks::Find(std::string_view(word).substr(WebBoxCallbacks::kOptionWord.size()));
+      if (!byPage)
+        callback_ = WebBoxCallbacks::Find(std::string_view(word).substr(WebBoxCallbacks::kOptionWord.size()));
     } else if (StartsWithNoCase(word, kUITypeWord)) {
-      SetUIType(StrToNum(word.substr(kUITypeWord.size())));
+      if (!byPage)
+        SetUIType(StrToNum(word.substr(kUITypeWord.size())));
     } else {
       rest += word;
       rest += '|';
@@ -162,6 +171,8 @@ bool GWebBox::CreateWebBox(const Surroundings& around, Listener listener) {
   listener_ = std::move(listener);
   param_.width = KeptWidth(param_.width);
   param_.height = KeptHeight(param_.height);
+  param_.x = KeptX(param_.x, param_.width);
+  param_.y = KeptY(param_.y, param_.height);
   auto window = std::make_unique<Dialog::SkinWindow>();
   Dialog::SkinWindow::Handlers handlers;
   handlers.paint = [this](Dialog::SkinSurface& screen) {
@@ -185,9 +196,20 @@ bool GWebBox::CreateWebBox(const Surroundings& around, Listener listener) {
   };
   handlers.mouseLeave = [this] { OnMouseLeave(); };
   handlers.anyPress = [this] {
+    pressed_ = true;
+    lastPress_ = Os::GetTickCount();
     if (listener_.clicked)
       listener_.clicked(*this);
   };
+  if (param_.source == WebBoxSource::Page) {
+    // Before the page: a page may keep every key it sees.
+    handlers.keyFirst = [this](uint32_t symbol) {
+      if (Browser::VirtualKeyOfSymbol(symbol) != Wnd::kVkEscape || !listener_.escape)
+        return false;
+      listener_.escape(*this);
+      return true;
+    };
+  }
   handlers.anyKey = [this](bool down, uint32_t symbol) {
     const uint32_t vk = Browser::VirtualKeyOfSymbol(symbol);
     if (vk != 0 && listener_.key)
@@ -201,9 +223,7 @@ bool GWebBox::CreateWebBox(const Surroundings& around, Listener listener) {
   };
   Dialog::SkinWindowStyle style;
   style.taskbar = false;
-  const Dialog::SkinRect rect{around_.originX + param_.x, around_.originY + param_.y,
-                              around_.originX + param_.x + param_.width, around_.originY + param_.y + param_.height};
-  if (!window->Create(param_.name, rect, nullptr, style, std::move(handlers))) {
+  if (!window->Create(param_.name, ScreenPlace(), nullptr, style, std::move(handlers))) {
     // Whoever waits for the box hears that it came and went.
     ParseParam();
     Report(0, 0, "");
@@ -277,7 +297,7 @@ int GWebBox::CreateWebBrowser() {
       param.width = param.height = 300;
       param.owner = this;
       if (listener_.newBox)
-        listener_.newBox(std::move(param));
+        listener_.newBox(*this, std::move(param));
     };
     sink.close = [this] {
       if (listener_.closeBox)
@@ -291,11 +311,11 @@ int GWebBox::CreateWebBrowser() {
     };
     external.newBox = [this](WebBoxParam param) {
       if (listener_.newBox)
-        listener_.newBox(std::move(param));
+        listener_.newBox(*this, std::move(param));
     };
     external.openUrl = [this](const std::string& url) {
       if (listener_.openAddress)
-        listener_.openAddress(url);
+        listener_.openAddress(*this, url);
     };
     auto container = std::make_unique<CWebContainer>(*window_, std::move(sink), std::move(external), this);
     container->SetFlags(browserFlags_);
@@ -364,6 +384,36 @@ int32_t GWebBox::KeptHeight(int64_t height) const noexcept {
   if (most > 0)
     height = std::min(height, std::max(most, least));
   return static_cast<int32_t>(std::max(height, least));
+}
+
+int32_t GWebBox::KeptX(int64_t x, int32_t width) const noexcept {
+  const int64_t room = around_.clientWidth > 0 ? around_.clientWidth : around_.canvasWidth;
+  if (room > 0)
+    x = std::clamp<int64_t>(x, 0, std::max<int64_t>(0, room - width));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(x, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int32_t GWebBox::KeptY(int64_t y, int32_t height) const noexcept {
+  const int64_t room = around_.clientHeight > 0 ? around_.clientHeight : around_.canvasHeight;
+  if (room > 0)
+    y = std::clamp<int64_t>(y, 0, std::max<int64_t>(0, room - height));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(y, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+Dialog::SkinRect GWebBox::ScreenPlace() const noexcept {
+  const auto kept = [](int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  };
+  const int64_t left = int64_t(around_.originX) + param_.x, top = int64_t(around_.originY) + param_.y;
+  return {kept(left), kept(top), kept(left + param_.width), kept(top + param_.height)};
+}
+
+bool GWebBox::PressedWithin(uint32_t ms) const noexcept {
+  // The tick wraps: the difference is taken in its own arithmetic.
+  return pressed_ && Os::GetTickCount() - lastPress_ <= ms;
 }
 
 int GWebBox::MoveWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -515,18 +565,17 @@ void GWebBox::Close() {
 }
 
 void GWebBox::PlaceHost(int32_t x, int32_t y, int32_t width, int32_t height) {
-  param_.x = x;
-  param_.y = y;
   param_.width = width;
   param_.height = height;
+  param_.x = KeptX(x, width);
+  param_.y = KeptY(y, height);
   PlaceOnScreen();
 }
 
 void GWebBox::PlaceOnScreen() {
   if (!Exists())
     return;
-  const int32_t left = around_.originX + param_.x, top = around_.originY + param_.y;
-  window_->Place({left, top, left + param_.width, top + param_.height});
+  window_->Place(ScreenPlace());
   OnSize(param_.width, param_.height);
 }
 

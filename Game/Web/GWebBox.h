@@ -30,6 +30,16 @@
 // answers as client area (HitTestClient). Keys the page does not take reach
 // the manager (Listener::key), which hands them to the game's hot keys.
 //
+// A box a page asked for (WebBoxSource::Page) takes none of the options
+// that take control from the player ("WebBoxNoMove", "WebBoxNoMini",
+// "WebBoxNoClose", "UIType=") nor a callback: it can always be moved,
+// minimised and closed, and Escape, seen before its page can keep it, asks
+// the manager to close the top page box (Listener::escape).
+//
+// Places: a box is kept inside the game window's client area (its size
+// never exceeds it); positions from anyone are clamped there, in 64-bit
+// arithmetic.
+//
 // Threads: a box's windows, view and mouse belong to the web thread. A box
 // without windows (made, copied, its options parsed) may be used on any one
 // thread. The manager (GWebBoxMgr) owns every box.
@@ -111,8 +121,10 @@ public:
     // window.close).
     std::function<void(GWebBox& box)> closeBox;
     std::function<void(GWebBox& box, int32_t x, int32_t y, int32_t width, int32_t height)> moveBox;
-    std::function<void(WebBoxParam param)> newBox;
-    std::function<void(const std::string& url)> openAddress;
+    std::function<void(GWebBox& box, WebBoxParam param)> newBox;
+    std::function<void(GWebBox& box, const std::string& url)> openAddress;
+    // Escape was pressed in a box a page asked for.
+    std::function<void(GWebBox& box)> escape;
   };
   // Where boxes are made: the game window and the box's surroundings.
   struct Surroundings {
@@ -142,6 +154,10 @@ public:
 
   int Id() const noexcept { return id_; }
   const std::string& Name() const noexcept { return param_.name; }
+  WebBoxSource Source() const noexcept { return param_.source; }
+  // Whether the player pressed a mouse button in the box within the last
+  // `ms` milliseconds (Os::GetTickCount).
+  bool PressedWithin(uint32_t ms) const noexcept;
   // The options; once parsed, only the words no option took, joined by "|".
   const std::string& Options() const noexcept { return param_.options; }
   uint32_t BrowserFlags() const noexcept { return browserFlags_; }
@@ -167,7 +183,9 @@ public:
   bool IsActive() const noexcept { return active_; }
   void SetActive(bool active);
 
-  // Options to flags, callback and UI type; the options keep the rest.
+  // Options to flags, callback and UI type; the options keep the rest. A
+  // page's box drops the words that take control from the player and those
+  // that name a callback.
   void ParseParam();
   // Frame metrics of the UI type: 1 only when its skin is loaded, any other
   // value (or a type without its skin) gives 0.
@@ -190,7 +208,8 @@ public:
   // Reports event 2.
   int Navigate(const std::string& address);
   // Moves and sizes the host (the size kept between the minimum and the
-  // canvas; negative counts as the minimum); 1. Nothing without a host.
+  // canvas, negative counting as the minimum; the place kept inside the game
+  // window's client area); 1. Nothing without a host.
   int MoveWindow(int32_t x, int32_t y, int32_t width, int32_t height);
   // Centres the host on the game window's client area; 1.
   int CenterWindow();
@@ -270,6 +289,13 @@ private:
   // size plus the insets may pass 2^31).
   int32_t KeptWidth(int64_t width) const noexcept;
   int32_t KeptHeight(int64_t height) const noexcept;
+  // A position kept so that a box of that size lies inside the game
+  // window's client area (0 .. client - size); as it is when the area is
+  // not known.
+  int32_t KeptX(int64_t x, int32_t width) const noexcept;
+  int32_t KeptY(int64_t y, int32_t height) const noexcept;
+  // The host's place on the screen, in 64 bits kept to the int32 range.
+  Dialog::SkinRect ScreenPlace() const noexcept;
   void PlaceHost(int32_t x, int32_t y, int32_t width, int32_t height);
   void PlaceButtons();
   void InitButtons();
@@ -307,6 +333,8 @@ private:
   bool active_ = false;
   bool loadedOnce_ = false;
   bool hiddenWithGame_ = false; // hidden while the game window is minimised
+  bool pressed_ = false;        // a mouse button went down in the box once
+  uint32_t lastPress_ = 0;      // when (Os::GetTickCount)
   Surroundings around_;
   Listener listener_;
   std::unique_ptr<Dialog::SkinWindow> window_;

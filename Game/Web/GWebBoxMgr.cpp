@@ -25,9 +25,6 @@
 namespace {
 GWebBoxMgr* g_webBoxMgr = nullptr;
 
-// Boxes that pages may have open at a time (each is a browser of its own).
-constexpr int kMaxPageBoxes = 16;
-
 // How often the web thread looks where the game window is.
 constexpr unsigned kFollowMs = 40;
 
@@ -54,7 +51,7 @@ void GWebBoxMgr::Shutdown() {
   g_webBoxMgr = nullptr;
 }
 
-GWebBoxMgr::GWebBoxMgr(Wnd::MainWindow* gameWindow) {
+GWebBoxMgr::GWebBoxMgr(Wnd::MainWindow* gameWindow, std::unique_ptr<Browser::WebThread> webThread) {
   RD_TRY
   programFolder_ = GetExePath();
   // The pointer over a box: the first picture of the game's normal cursor,
@@ -80,8 +77,10 @@ GWebBoxMgr::GWebBoxMgr(Wnd::MainWindow* gameWindow) {
   GWebBox::SetSkinLoadedQuery([](int uiType) { return CImageResMgr::GetInstance()->IsLoaded(uiType); });
   // Boxes are kept over an X11 game window; without one there are none.
   if (gameWindow && gameWindow->X11Id() != 0) {
-    auto thread = std::make_unique<Browser::WebThread>();
-    if (thread->Start()) {
+    auto thread = webThread ? std::move(webThread) : std::make_unique<Browser::WebThread>();
+    if (!thread->Start()) {
+      RDLogCL::Instance()->LogF("GWebBoxMgr: no web thread (the toolkit did not start); web boxes are off");
+    } else {
       gameWindow_ = gameWindow;
       keepOver_ = gameWindow->X11Id();
       thread_ = std::move(thread);
@@ -113,28 +112,8 @@ int GWebBoxMgr::IsMsgThreadReady() const { return thread_ && thread_->IsRunning(
 
 int GWebBoxMgr::NewWebBox(WebBoxParam param) {
   RD_TRY
-  if (OnWebThread()) {
-    // A page's request.
-    if (GWebBox* box = GetWebBox(param.name)) {
-      MoveAndNavigate(*box, param);
-      return 1;
-    }
-    if (WebBoxAddress::ToLoad(param.url.empty() ? std::string("about:blank") : param.url, false).empty())
-      return 0;
-    int pageBoxes = pagePending_;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      for (const auto& [id, entry] : boxes_)
-        pageBoxes += entry.byPage ? 1 : 0;
-    }
-    if (pageBoxes >= kMaxPageBoxes) {
-      RDLogCL::Instance()->LogF("GWebBoxMgr::NewWebBox: %d boxes opened by pages, no more", pageBoxes);
-      return 0;
-    }
-    ++pagePending_;
-    auto request = std::make_shared<WebBoxParam>(std::move(param));
-    return thread_->Post([this, request] { TakeIn(std::move(*request), false); }) ? 1 : 0;
-  }
+  if (param.source == WebBoxSource::Page)
+    return OnWebThread() ? NewPageBox(std::move(param)) : 0;
   if (const int id = LowestId(param.name)) {
     auto request = std::make_shared<WebBoxParam>(std::move(param));
     OnWeb([this, id, request] {
@@ -145,8 +124,23 @@ int GWebBoxMgr::NewWebBox(WebBoxParam param) {
   }
   const WebBoxCallbacks::Callback callback = WebBoxCallbacks::Named(param.options);
   const std::string name = param.name;
-  if (WebBoxAddress::ToLoad(param.url.empty() ? std::string("about:blank") : param.url, true).empty()) {
-    // An address no box may show makes no box.
+  bool refused = WebBoxAddress::ToLoad(param.url.empty() ? std::string("about:blank") : param.url, true).empty();
+  // Each box is a browser process: the server's are counted.
+  const bool byServer = param.source == WebBoxSource::Server;
+  if (!refused && byServer && thread_) {
+    std::lock_guard<std::mutex> guard(lock_);
+    int open = serverPending_;
+    for (const auto& [id, entry] : boxes_)
+      open += entry.source == WebBoxSource::Server ? 1 : 0;
+    if (open >= kMaxServerBoxes) {
+      RDLogCL::Instance()->LogF("GWebBoxMgr::NewWebBox: %d boxes opened by the server, %s refused", open, name.c_str());
+      refused = true;
+    } else {
+      ++serverPending_;
+    }
+  }
+  if (refused) {
+    // No box: whoever waits for one hears so.
     RaiseEvent(callback, 0, 0, name, "");
     RaiseEvent(callback, 1, 0, name, "");
     return 0;
@@ -154,13 +148,55 @@ int GWebBoxMgr::NewWebBox(WebBoxParam param) {
   param.width = std::max(param.width, minWidth_);
   param.height = std::max(param.height, minHeight_);
   auto request = std::make_shared<WebBoxParam>(std::move(param));
-  if (thread_ && thread_->Post([this, request] { TakeIn(std::move(*request), true); }))
+  if (thread_ && thread_->Post([this, request] { TakeIn(std::move(*request)); }))
     return 1;
+  if (byServer && thread_) {
+    std::lock_guard<std::mutex> guard(lock_);
+    --serverPending_;
+  }
   // No box will ever come: whoever waits for one hears so.
   RaiseEvent(callback, 0, 0, name, "");
   RaiseEvent(callback, 1, 0, name, "");
   return 0;
   RD_CATCH("GWebBoxMgr::NewWebBox")
+}
+
+int GWebBoxMgr::NewPageBox(WebBoxParam param) {
+  const int asker = param.owner ? param.owner->Id() : 0;
+  int found = 0;
+  bool mine = false;
+  int pageBoxes = pagePending_;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const auto& [id, entry] : boxes_) {
+      pageBoxes += entry.source == WebBoxSource::Page ? 1 : 0;
+      if (found == 0 && entry.info.name == param.name) {
+        found = id;
+        mine = asker != 0 && entry.source == WebBoxSource::Page && entry.ownerId == asker;
+      }
+    }
+  }
+  if (found != 0) {
+    // The client's boxes, the server's and other pages' are out of reach;
+    // a second box of the name would leave name look-ups to chance.
+    if (!mine) {
+      RDLogCL::Instance()->LogF("GWebBoxMgr::NewWebBox: a page asked for the box %s it did not open, refused",
+                                param.name.c_str());
+      return 0;
+    }
+    if (GWebBox* box = GetWebBox(found))
+      MoveAndNavigate(*box, param);
+    return 1;
+  }
+  if (WebBoxAddress::ToLoad(param.url.empty() ? std::string("about:blank") : param.url, false).empty())
+    return 0;
+  if (pageBoxes >= kMaxPageBoxes) {
+    RDLogCL::Instance()->LogF("GWebBoxMgr::NewWebBox: %d boxes opened by pages, no more", pageBoxes);
+    return 0;
+  }
+  ++pagePending_;
+  auto request = std::make_shared<WebBoxParam>(std::move(param));
+  return thread_->Post([this, request] { TakeIn(std::move(*request)); }) ? 1 : 0;
 }
 
 void GWebBoxMgr::MoveAndNavigate(GWebBox& box, const WebBoxParam& request) {
@@ -172,17 +208,24 @@ void GWebBoxMgr::MoveAndNavigate(GWebBox& box, const WebBoxParam& request) {
   Refresh(box);
 }
 
-void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {
+void GWebBoxMgr::TakeIn(WebBoxParam param) {
   RD_TRY
   const int id = nextId_.fetch_add(1);
-  auto box = std::make_unique<GWebBox>(id, std::move(param), own);
+  const WebBoxSource source = param.source;
+  const int ownerId = source == WebBoxSource::Page && param.owner ? param.owner->Id() : 0;
+  // The box's owner may be gone by now: only its id is kept.
+  param.owner = nullptr;
+  auto box = std::make_unique<GWebBox>(id, std::move(param), source != WebBoxSource::Page);
   GWebBox* raw = box.get();
   {
     std::lock_guard<std::mutex> guard(lock_);
     Entry& entry = boxes_[id];
-    entry.byPage = !own;
-    if (!own)
+    entry.source = source;
+    entry.ownerId = ownerId;
+    if (source == WebBoxSource::Page)
       --pagePending_;
+    else if (source == WebBoxSource::Server)
+      --serverPending_;
     entry.info.id = id;
     entry.info.name = raw->Name();
     entry.box = std::move(box);
@@ -211,12 +254,20 @@ void GWebBoxMgr::TakeIn(WebBoxParam param, bool own) {
   // The page's load shows and sizes the box.
   listener.loaded = [this](GWebBox& loaded, bool) { Refresh(loaded); };
   listener.changed = [this](GWebBox& changed) { Refresh(changed); };
-  listener.closeBox = [this](GWebBox& closing) { CloseWebBox(closing.Name()); };
+  listener.closeBox = [this](GWebBox& closing) { CloseBox(closing.Id()); };
   listener.moveBox = [this](GWebBox& moving, int32_t x, int32_t y, int32_t width, int32_t height) {
-    MoveWebBox(moving.Name(), x, y, width, height);
+    MoveBox(moving.Id(), x, y, width, height);
   };
-  listener.newBox = [this](WebBoxParam request) { NewWebBox(std::move(request)); };
-  listener.openAddress = [this](const std::string& url) { OpenUrlUseIE(url); };
+  listener.newBox = [this](GWebBox& asking, WebBoxParam request) {
+    request.source = WebBoxSource::Page;
+    request.owner = &asking;
+    NewWebBox(std::move(request));
+  };
+  listener.openAddress = [](GWebBox& asking, const std::string& url) {
+    // Only the player's click opens the browser, never a page by itself.
+    LuaHelp::OpenUrl(url, asking.PressedWithin(kClickMs));
+  };
+  listener.escape = [this](GWebBox&) { CloseTopPageBox(); };
   listener.clicked = [this](GWebBox& clicked) { SetActive(&clicked); };
   listener.key = [this](bool down, uint32_t vk) {
     if (gameWindow_)
@@ -350,27 +401,44 @@ void GWebBoxMgr::SetWebBoxVisible(const std::string& name, bool show) {
 
 int GWebBoxMgr::CloseWebBox(const std::string& name) {
   RD_TRY
-  int id = 0;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (auto& [boxId, entry] : boxes_)
-      if (entry.info.name == name) {
-        id = boxId;
-        entry.info.shown = false; // hidden at once for every reader
-        entry.closing = true;
-        break;
-      }
-  }
+  const int id = LowestId(name);
   if (id == 0)
     return 0;
+  CloseBox(id);
+  return 1;
+  RD_CATCH("GWebBoxMgr::CloseWebBox")
+}
+
+void GWebBoxMgr::CloseBox(int id) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = boxes_.find(id);
+    if (it == boxes_.end())
+      return;
+    it->second.info.shown = false; // hidden at once for every reader
+    it->second.closing = true;
+  }
   OnWeb([this, id] {
     if (GWebBox* box = GetWebBox(id)) {
       box->Hide();
       box->Close();
     }
   });
-  return 1;
-  RD_CATCH("GWebBoxMgr::CloseWebBox")
+}
+
+void GWebBoxMgr::CloseTopPageBox() {
+  for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+    bool page = false;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      auto found = boxes_.find(*it);
+      page = found != boxes_.end() && found->second.source == WebBoxSource::Page && !found->second.closing;
+    }
+    if (page) {
+      CloseBox(*it);
+      return;
+    }
+  }
 }
 
 int GWebBoxMgr::ClearWebBox() {
@@ -401,14 +469,18 @@ int GWebBoxMgr::MoveWebBox(const std::string& name, int32_t x, int32_t y, int32_
   const int id = LowestId(name);
   if (id == 0)
     return 0;
+  MoveBox(id, x, y, width, height);
+  return 1;
+  RD_CATCH("GWebBoxMgr::MoveWebBox")
+}
+
+void GWebBoxMgr::MoveBox(int id, int32_t x, int32_t y, int32_t width, int32_t height) {
   OnWeb([this, id, x, y, width, height] {
     if (GWebBox* box = GetWebBox(id)) {
       box->MoveWindow(x, y, width, height);
       Refresh(*box);
     }
   });
-  return 1;
-  RD_CATCH("GWebBoxMgr::MoveWebBox")
 }
 
 int GWebBoxMgr::ResizeWebBox(const std::string& name, int32_t width, int32_t height) {

@@ -12,8 +12,18 @@
 // (kMsgWebBoxKey, kMsgWebBoxEvents) and run on the game thread
 // (DeliverEvents).
 //
-// Without an X11 game window or display no web thread starts: NewWebBox
-// gives 0 and a callback the options name hears 0, then 1.
+// Without an X11 game window or display no web thread starts, nor when the
+// toolkit's start does not finish in time (Browser::WebThread's bound):
+// NewWebBox gives 0 and a callback the options name hears 0, then 1.
+//
+// Who may do what (WebBoxSource): the client's own boxes are not counted;
+// the server may have kMaxServerBoxes open at once and pages
+// kMaxPageBoxes (each box is a browser process), the rest refused with one
+// log line each. A page reaches by name only the boxes it opened itself
+// (another's name is refused) and moves and closes its own box by identity;
+// it opens an address in the user's browser only within a second of a click
+// in its box (LuaHelp::OpenUrl keeps the starts themselves apart). Escape in
+// a page's box closes the top box a page opened.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -62,16 +72,26 @@ public:
   // the web thread. Game thread.
   static void Shutdown();
 
-  // For the game window `gameWindow` (null: none; no thread then). The
+  // Boxes open at once, by who asked for them.
+  static constexpr int kMaxPageBoxes = 16;
+  static constexpr int kMaxServerBoxes = 8;
+  // How long after a click in its box a page may open the user's browser.
+  static constexpr uint32_t kClickMs = 1000;
+
+  // For the game window `gameWindow` (null: none; no thread then), with the
+  // web thread `thread` (null: one starting the dialog toolkit). The
   // program's one manager comes from GetInstance.
-  explicit GWebBoxMgr(Wnd::MainWindow* gameWindow);
+  explicit GWebBoxMgr(Wnd::MainWindow* gameWindow, std::unique_ptr<Browser::WebThread> thread = nullptr);
   ~GWebBoxMgr(); // closes the boxes, joins the thread
   GWebBoxMgr(const GWebBoxMgr&) = delete;
   GWebBoxMgr& operator=(const GWebBoxMgr&) = delete;
 
-  // Any thread. A box of that name: moved to the request's place and size
-  // and navigated (1). Else a new box (at least the minimum size, centred)
-  // is handed to the web thread (1), or 0 without one.
+  // Any thread (a page's request, WebBoxSource::Page, on the web thread
+  // only). A box of that name: moved to the request's place and size and
+  // navigated (1; a page's request only for a box that page opened, else
+  // 0). Else a new box (at least the minimum size, centred) is handed to
+  // the web thread (1), or 0 without one or past the server's or the pages'
+  // count.
   int NewWebBox(WebBoxParam param);
 
   // Game thread: reads of the snapshot. Name operations act on the box
@@ -92,7 +112,8 @@ public:
   int ClearWebBox();
   int MoveWebBox(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height);
   int ResizeWebBox(const std::string& name, int32_t width, int32_t height);
-  // Opens a web address in the user's browser (others start nothing); 1.
+  // Opens a web address in the user's browser as the client asks it
+  // (LuaHelp::OpenUrl: others start nothing, starts kept apart); 1.
   int OpenUrlUseIE(const std::string& url);
   // 1 when the web thread runs (it is ready before the constructor returns).
   int IsMsgThreadReady() const;
@@ -135,7 +156,8 @@ private:
     BoxInfo info;
     std::unique_ptr<GWebBox> box; // web thread only
     bool closing = false;         // asked to close: reads as hidden from then on
-    bool byPage = false;          // a page asked for it
+    WebBoxSource source = WebBoxSource::Client;
+    int ownerId = 0; // a page's box: the box whose page asked for it
   };
 
   struct Event {
@@ -145,7 +167,14 @@ private:
   };
 
   bool OnWebThread() const;
-  void TakeIn(WebBoxParam param, bool own);
+  // A page's request (web thread).
+  int NewPageBox(WebBoxParam param);
+  void TakeIn(WebBoxParam param);
+  // The page's own box, by identity (a name may be another's).
+  void MoveBox(int id, int32_t x, int32_t y, int32_t width, int32_t height);
+  void CloseBox(int id);
+  // Closes the box a page asked for that is on top (web thread).
+  void CloseTopPageBox();
   // A box asked for again by name: moved to the request's place and size,
   // then navigated.
   void MoveAndNavigate(GWebBox& box, const WebBoxParam& request);
@@ -164,7 +193,8 @@ private:
   int32_t cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
   std::unique_ptr<Browser::WebThread> thread_;
   std::atomic<int> nextId_{1};
-  int pagePending_ = 0; // web thread: boxes pages asked for, not yet taken in
+  int pagePending_ = 0;   // web thread: boxes pages asked for, not yet taken in
+  int serverPending_ = 0; // under lock_: boxes the server asked for, not yet taken in
 
   mutable std::mutex lock_;
   std::map<int, Entry> boxes_;                                      // under lock_

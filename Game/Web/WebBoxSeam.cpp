@@ -2,8 +2,9 @@
 
 #include "Game/Web/GWebBoxMgr.h"
 
-bool WebBoxSeam::GWebBoxMgr_NewWebBox(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height,
-                                      const std::string& address, const std::string& options, RDWndBaseCL*) {
+namespace {
+bool NewBoxFor(WebBoxSource source, const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height,
+               const std::string& address, const std::string& options) {
   WebBoxParam param;
   param.name = name;
   param.x = x;
@@ -12,7 +13,19 @@ bool WebBoxSeam::GWebBoxMgr_NewWebBox(const std::string& name, int32_t x, int32_
   param.height = height;
   param.url = address;
   param.options = options;
+  param.source = source;
   return GWebBoxMgr::GetInstance()->NewWebBox(std::move(param)) != 0;
+}
+} // namespace
+
+bool WebBoxSeam::GWebBoxMgr_NewWebBox(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height,
+                                      const std::string& address, const std::string& options, RDWndBaseCL*) {
+  return NewBoxFor(WebBoxSource::Client, name, x, y, width, height, address, options);
+}
+
+bool WebBoxSeam::GWebBoxMgr_NewServerWebBox(const std::string& name, int32_t x, int32_t y, int32_t width,
+                                            int32_t height, const std::string& address, const std::string& options) {
+  return NewBoxFor(WebBoxSource::Server, name, x, y, width, height, address, options);
 }
 
 bool WebBoxSeam::GWebBoxMgr_FindWebBox(const std::string& name) {

@@ -8,6 +8,8 @@ class WebBoxSeam : public WebViewForm {
 public:
   bool GWebBoxMgr_NewWebBox(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height,
                             const std::string& address, const std::string& options, RDWndBaseCL* owner) override;
+  bool GWebBoxMgr_NewServerWebBox(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height,
+                                  const std::string& address, const std::string& options) override;
   bool GWebBoxMgr_FindWebBox(const std::string& name) override;
   bool GWebBoxMgr_IsWebBoxShow(const std::string& name) override;
   void GWebBoxMgr_ShowWebBox(const std::string& name) override;

@@ -183,6 +183,11 @@ struct SkinWindow::Signals {
     return TRUE;
   }
 
+  static gboolean OnKeyFirst(GtkWidget*, GdkEventKey* event, gpointer selfPtr) {
+    auto* self = static_cast<SkinWindow*>(selfPtr);
+    return self->handlers_.keyFirst && self->handlers_.keyFirst(event->keyval) ? TRUE : FALSE;
+  }
+
   static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer selfPtr) {
     auto* self = static_cast<SkinWindow*>(selfPtr);
     if (self->handlers_.key) {
@@ -301,6 +306,9 @@ bool SkinWindow::Create(std::string_view title, const SkinRect& rect, const Skin
   g_signal_connect(window_, "button-press-event", G_CALLBACK(&Signals::OnAnyPressOfWindow), this);
   g_signal_connect(window_, "button-press-event", G_CALLBACK(&Signals::OnButton), this);
   g_signal_connect(window_, "button-release-event", G_CALLBACK(&Signals::OnButton), this);
+  // Before the window's own handling, which hands the key to the focused
+  // child.
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(&Signals::OnKeyFirst), this);
   // After the focused child: keys it takes never reach the dialog.
   g_signal_connect_after(window_, "key-press-event", G_CALLBACK(&Signals::OnKey), this);
   g_signal_connect(window_, "key-release-event", G_CALLBACK(&Signals::OnKeyRelease), this);

@@ -70,6 +70,9 @@ public:
     // A mouse button went down anywhere in the window, over a child too
     // (which still gets the press).
     std::function<void()> anyPress;
+    // Every key press before any child sees it, as the toolkit's key
+    // symbol; true keeps it from the children and the handlers above.
+    std::function<bool(uint32_t keySymbol)> keyFirst;
   };
 
   SkinWindow();

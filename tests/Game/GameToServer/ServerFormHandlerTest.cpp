@@ -16,6 +16,7 @@
 #include "Game/GameToServer/CClientGSImpl.h"
 #include "Game/Lua/CLuaScript.h"
 #include "Game/Lua/LuaGameEvents.h"
+#include "Game/Lua/LuaHelp.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/Seams/WebBoxCallbacks.h"
 #include "Game/Seams/WebViewSeam.h"
@@ -168,9 +169,9 @@ TEST_F(ServerFormHandlerTest, WebBoxesShowOnlyWebAddresses) {
     return w;
   };
   EXPECT_EQ(CallsOf(box("https://example.org/a")),
-            Lines{"call GWebBoxMgr::NewWebBox \"news\" 0 0 400 400 \"https://example.org/a\" \"opt\" null"});
+            Lines{"call GWebBoxMgr::NewServerWebBox \"news\" 0 0 400 400 \"https://example.org/a\" \"opt\""});
   EXPECT_EQ(CallsOf(box("about:blank")),
-            Lines{"call GWebBoxMgr::NewWebBox \"news\" 0 0 400 400 \"about:blank\" \"opt\" null"});
+            Lines{"call GWebBoxMgr::NewServerWebBox \"news\" 0 0 400 400 \"about:blank\" \"opt\""});
   for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "", "HTTP://"})
     EXPECT_EQ(CallsOf(box(refused)), Lines{}) << refused;
 }
@@ -192,7 +193,7 @@ TEST_F(ServerFormHandlerTest, TheServerNamesNoCallbackOfTheClients) {
     w.u8(uint8_t(c));
   EXPECT_EQ(
       CallsOf(w),
-      Lines{"call GWebBoxMgr::NewWebBox \"news\" 0 0 400 400 \"https://example.org/b\" \"NoCtxMenu|UIType=1\" null"});
+      Lines{"call GWebBoxMgr::NewServerWebBox \"news\" 0 0 400 400 \"https://example.org/b\" \"NoCtxMenu|UIType=1\""});
   EXPECT_EQ(g_serverBoxEvents, 0);
 }
 
@@ -205,6 +206,7 @@ TEST_F(ServerFormHandlerTest, OnlyWebAddressesReachTheBrowser) {
   std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  LuaHelp::ResetBrowserStartsForTest(); // another test's start may be less than a second old
   const auto open = [](const std::string& address) {
     WireBytes w = WireBytes().header(3, 208).u16(address.size());
     for (char c : address)

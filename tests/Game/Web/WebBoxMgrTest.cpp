@@ -4,7 +4,10 @@
 // addresses (and the client's own test pages) ever load.
 #include "WebBoxFixture.h"
 
+#include "Game/Lua/LuaHelp.h"
 #include "Game/Seams/WebBoxCallbacks.h"
+#include "Game/Web/WebBoxSeam.h"
+#include "Platform/Browser/WebThread.h"
 
 #include <X11/keysym.h>
 
@@ -284,6 +287,7 @@ TEST_F(WebBoxMgrTest, OnlyWebAddressesGoToTheUsersBrowser) {
   std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+  LuaHelp::ResetBrowserStartsForTest(); // another test's start may be less than a second old
   const std::string plain = "http://127.0.0.1:" + std::to_string(nginx_->Port()) + "/x";
   EXPECT_EQ(Boxes().OpenUrlUseIE("file:///etc/passwd"), 1);
   EXPECT_EQ(Boxes().OpenUrlUseIE("/usr/bin/xterm"), 1);
@@ -300,6 +304,61 @@ TEST_F(WebBoxMgrTest, OnlyWebAddressesGoToTheUsersBrowser) {
   // One argument, the address; nothing else was started.
   EXPECT_EQ(text, "1|" + plain + "\n");
   ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+// Each box is a browser process: the server may keep eight open, the
+// client's own are not counted, and a closed one makes room.
+TEST_F(WebBoxMgrTest, TheServerOpensAtMostEightBoxes) {
+  const std::string page = Page("srv.html", "<html><body>s</body></html>");
+  WebBoxSeam seam;
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(seam.GWebBoxMgr_NewServerWebBox("srv" + std::to_string(i), 0, 0, 400, 400, page, ""), i < 8) << i;
+  ASSERT_TRUE(PumpUntil([&] { return Snap().size() == 8u; }));
+  EXPECT_EQ(NewBox("mine", 0, 0, 200, 100, page), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Snap().size() == 9u; }));
+  PumpFor(500);
+  EXPECT_FALSE(Boxes().FindWebBox("srv8"));
+  EXPECT_FALSE(Boxes().FindWebBox("srv9"));
+  // The server names a box it has: that box is moved and navigated, not
+  // counted again.
+  EXPECT_TRUE(seam.GWebBoxMgr_NewServerWebBox("srv0", 0, 0, 400, 400, page, ""));
+  ASSERT_EQ(Boxes().CloseWebBox("srv3"), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !Boxes().FindWebBox("srv3"); }));
+  EXPECT_TRUE(seam.GWebBoxMgr_NewServerWebBox("srv8", 0, 0, 400, 400, page, ""));
+  EXPECT_FALSE(seam.GWebBoxMgr_NewServerWebBox("srv9", 0, 0, 400, 400, page, ""));
+  EXPECT_TRUE(PumpUntil([&] { return Boxes().FindWebBox("srv8"); }));
+}
+
+// The first web request comes mid-game, on the game thread: a toolkit
+// whose start hangs costs the bound, then the game goes on without boxes,
+// their requesters told so.
+TEST_F(WebBoxMgrTest, AToolkitStartThatHangsLeavesTheGameWithoutBoxes) {
+  g_events.clear();
+  std::promise<void> release;
+  auto hanging = std::make_unique<Browser::WebThread>(
+      [released = release.get_future().share()] {
+        released.wait();
+        return true;
+      },
+      std::chrono::milliseconds(300));
+  const auto before = std::chrono::steady_clock::now();
+  {
+    GWebBoxMgr boxes(World::Get().window.get(), std::move(hanging));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+    EXPECT_EQ(boxes.IsMsgThreadReady(), 0);
+    WebBoxParam p;
+    p.name = "late";
+    p.url = Page("late.html", "<html><body>late</body></html>");
+    p.options = "EventCallBack=" + WebBoxCallbacks::Register(&RecordEvent);
+    EXPECT_EQ(boxes.NewWebBox(p), 0);
+    EXPECT_EQ(g_events, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(boxes.Snapshot().empty());
+  }
+  // Should the start ever return, its thread ends by itself.
+  release.set_value();
+  // A start that fails answers at once.
+  GWebBoxMgr failed(World::Get().window.get(), std::make_unique<Browser::WebThread>([] { return false; }));
+  EXPECT_EQ(failed.IsMsgThreadReady(), 0);
 }
 
 TEST(WebBoxNoDisplay, NoThreadNoBoxAndTheRequesterHearsSo) {

@@ -200,23 +200,27 @@ TEST_F(WebBoxWindow, PlacementKeepsSizesBetweenTheMinimumAndTheCanvas) {
   EXPECT_EQ(rect, (Dialog::SkinRect{8, 44, 392, 292}));
   const int32_t minW = std::max(Boxes().MinWidth(), 1), minH = std::max(Boxes().MinHeight(), 1);
   struct Case {
-    int32_t width, height, keptWidth, keptHeight;
+    int32_t x, y, width, height;
+    int32_t keptX, keptY, keptWidth, keptHeight;
   };
   // No canvas in this suite: the game window's client area (800 x 600) is
-  // the limit.
+  // the limit, of the size and of the place.
   const std::vector<Case> cases = {
-      {50, 50, std::max(50, minW), std::max(50, minH)},
-      {5000, 5000, 800, 600},
-      {-20, -1, minW, minH},
-      {INT_MAX, INT_MIN, 800, minH},
-      {301, 201, 301, 201},
+      {7, 9, 50, 50, 7, 9, std::max(50, minW), std::max(50, minH)},
+      {7, 9, 5000, 5000, 0, 0, 800, 600},
+      {7, 9, -20, -1, 7, 9, minW, minH},
+      {7, 9, INT_MAX, INT_MIN, 0, 9, 800, minH},
+      {7, 9, 301, 201, 7, 9, 301, 201},
+      {INT_MAX, INT_MAX, 300, 200, 500, 400, 300, 200},
+      {INT_MIN, -1, 300, 200, 0, 0, 300, 200},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-    ASSERT_EQ(Boxes().MoveWebBox("p", 7, 9, c.width, c.height), 1);
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + ": " + std::to_string(c.width) + " x " +
+                 std::to_string(c.height));
+    ASSERT_EQ(Boxes().MoveWebBox("p", c.x, c.y, c.width, c.height), 1);
     ASSERT_TRUE(PumpUntil([&] {
       const auto b = Info(id);
-      return b.x == 7 && b.y == 9 && b.width == c.keptWidth && b.height == c.keptHeight;
+      return b.x == c.keptX && b.y == c.keptY && b.width == c.keptWidth && b.height == c.keptHeight;
     }));
     EXPECT_TRUE(Settled(id));
   }

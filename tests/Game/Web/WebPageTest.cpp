@@ -3,6 +3,7 @@
 // view's switches, local files and downloads kept from pages.
 #include "WebBoxFixture.h"
 
+#include "Game/Lua/LuaHelp.h"
 #include "Game/Seams/WebBoxCallbacks.h"
 #include "Game/Web/GWebBox.h"
 #include "Platform/Browser/ScrollBarSize.h"
@@ -297,6 +298,7 @@ TEST_F(PageExternal, OpenUrlUseIEStartsOnlyWebAddresses) {
   std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+  LuaHelp::ResetBrowserStartsForTest(); // another test's start may be less than a second old
   const std::string plain = "http://127.0.0.1:" + std::to_string(nginx_->Port()) + "/x";
   int id = 0;
   RunClickPage("ie",
@@ -450,6 +452,185 @@ TEST_F(PageSwitches, LocalFilesAndDownloadsStayOutOfReach) {
       EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home) / file));
     }
   }
+}
+
+// What a page may do to the player and the client: pages are outside input.
+class PageReach : public PageFixture {
+protected:
+  // A stand-in browser first in PATH notes each start; PATH comes back
+  // with the test's end.
+  std::filesystem::path FakeBrowser() {
+    const std::filesystem::path bin = World::Get().program / "reachbin";
+    const std::filesystem::path record = World::Get().program / "reach-opened.txt";
+    std::filesystem::remove(record);
+    WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.string() + "'\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + oldPath_).c_str(), 1);
+    LuaHelp::ResetBrowserStartsForTest();
+    return record;
+  }
+  void TearDown() override {
+    if (!oldPath_.empty())
+      ::setenv("PATH", oldPath_.c_str(), 1);
+    PageFixture::TearDown();
+  }
+  static std::string Text(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string oldPath_;
+};
+
+TEST_F(PageReach, TheBrowserStartsOnlyOnAClickAndOnceASecond) {
+  const std::filesystem::path record = FakeBrowser();
+  const std::string plain = "http://127.0.0.1:" + std::to_string(nginx_->Port()) + "/x";
+  // By itself (on load, and again and again) a page starts nothing.
+  ASSERT_EQ(NewBox("unasked", 0, 0, 300, 200,
+                   Page("unasked.html",
+                        "<html><body style='margin:0;overflow:hidden'>"
+                        "<div style='width:200px;height:100px'></div><script>"
+                        "setInterval(function () { window.external.OpenUrlUseIE('" +
+                            plain + "?unasked'); }, 100);</script></body></html>")),
+            1);
+  ASSERT_NE(WaitShown("unasked"), 0);
+  PumpFor(1500);
+  EXPECT_EQ(Text(record), "");
+  Boxes().CloseWebBox("unasked");
+  // One click, forty calls: one start.
+  int id = 0;
+  RunClickPage(
+      "looping",
+      ClickPage("looping.html", "for (var i = 0; i < 40; ++i) window.external.OpenUrlUseIE('" + plain + "?' + i);"),
+      id);
+  EXPECT_TRUE(PumpUntil([&] { return !Text(record).empty(); }));
+  PumpFor(1500);
+  EXPECT_EQ(Text(record), plain + "?0\n");
+}
+
+TEST_F(PageReach, APagesBoxTakesNoControlFromThePlayerAndEscapeClosesIt) {
+  const std::string target = SizedPage("captive.html", 200, 100,
+                                       "<script>document.addEventListener('keydown', function (e) {"
+                                       " e.preventDefault(); e.stopPropagation(); }, true);</script>");
+  int opener = 0;
+  RunClickPage("captor",
+               ClickPage("captor.html", "window.external.NewWindowWithRect('" + target +
+                                            "', 0, 0, 800, 600, 'WebBoxNoClose|WebBoxNoMini|WebBoxNoMove|"
+                                            "UIType=1|NoCtxMenu')"),
+               opener);
+  const int made = WaitShown(target);
+  ASSERT_NE(made, 0);
+  uint32_t boxFlags = 99, browserFlags = 0;
+  int uiType = -1;
+  std::string rest = "?";
+  WithBox(made, [&](GWebBox& box) {
+    boxFlags = box.BoxFlags();
+    browserFlags = box.BrowserFlags();
+    uiType = box.UIType();
+    rest = box.Options();
+  });
+  EXPECT_EQ(boxFlags, 0u);
+  EXPECT_EQ(uiType, 0);
+  EXPECT_EQ(rest, "");
+  EXPECT_NE(browserFlags & GWebBox::kNoCtxMenu, 0u) << "the page's own switches stay";
+  // Escape closes it, though its page keeps every key it sees.
+  Display* d = World::Get().display;
+  Window frame = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (frame = WindowNamed(d, target)) != 0; }));
+  bool closed = false;
+  for (int i = 0; i < 10 && !closed; ++i) {
+    XSetInputFocus(d, frame, RevertToParent, CurrentTime);
+    XFlush(d);
+    PumpFor(200);
+    Type(XK_Escape);
+    closed = PumpUntil([&] { return !Find(Snap(), made); }, 3);
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(Find(Snap(), opener)) << "the page that opened it stays";
+}
+
+std::vector<int> g_reachEvents;
+void RecordReachEvent(int event, int, const std::string&, const std::string&) { g_reachEvents.push_back(event); }
+
+TEST_F(PageReach, APageReachesOnlyTheBoxesItOpened) {
+  g_reachEvents.clear();
+  const std::string token = WebBoxCallbacks::Register(&RecordReachEvent);
+  ASSERT_EQ(NewBox("owned", 0, 0, 300, 200, SizedPage("owned.html", 284, 148), "ResizeOnce|EventCallBack=" + token), 1);
+  const int owned = WaitShown("owned");
+  WebBoxParam server;
+  server.name = "news";
+  server.width = server.height = 300;
+  server.url = SizedPage("news.html", 284, 148);
+  server.source = WebBoxSource::Server;
+  ASSERT_EQ(Boxes().NewWebBox(server), 1);
+  const int news = WaitShown("news");
+  ASSERT_TRUE(owned && news);
+  ASSERT_TRUE(PumpUntil([&] { return g_reachEvents == std::vector<int>{0, 2}; }));
+  const auto ownedBefore = Info(owned), newsBefore = Info(news);
+  // A page names the client's box, the server's and its own new one.
+  const std::string target = SizedPage("reached.html", 150, 100);
+  int reacher = 0;
+  RunClickPage("reacher",
+               ClickPage("reacher.html",
+                         "window.external.NewWindowWithRect('owned', 3, 4, 1, 1, '');"
+                         "window.external.NewWindowWithRect('news', 3, 4, 1, 1, '');"
+                         "window.external.NewWindow('" +
+                             target + "', '');"),
+               reacher);
+  const int made = WaitShown(target);
+  ASSERT_NE(made, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Info(made).width == 166; }));
+  const auto madeBefore = Info(made);
+  // Another page names the first one's box.
+  int other = 0;
+  RunClickPage("other", ClickPage("other.html", "window.external.NewWindowWithRect('" + target + "', 3, 4, 1, 1, '');"),
+               other);
+  PumpFor(1500);
+  for (const auto& [before, after] :
+       {std::pair{ownedBefore, Info(owned)}, std::pair{newsBefore, Info(news)}, std::pair{madeBefore, Info(made)}}) {
+    SCOPED_TRACE(before.name);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.address, before.address);
+  }
+  EXPECT_EQ(g_reachEvents, (std::vector<int>{0, 2})) << "the box's requester heard nothing of the pages";
+  EXPECT_EQ(Snap().size(), 5u) << "no second box of a name";
+}
+
+TEST_F(PageReach, PlacesFromAPageStayInTheGameWindow) {
+  struct Case {
+    std::string call;
+    int32_t x, y; // where the box of 300 x 200 ends up
+  };
+  const std::vector<Case> cases = {
+      {"MoveWindow(2147483647, 2147483647, 300, 200)", 500, 400},
+      {"MoveWindow(-2147483647 - 1, -2147483647 - 1, 300, 200)", 0, 0},
+      {"MoveWindow(700, -5, 300, 200)", 500, 0},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.call);
+    const std::string name = "place" + std::to_string(i);
+    int id = 0;
+    RunClickPage(name, ClickPage(name + ".html", "window.external." + c.call), id);
+    EXPECT_TRUE(PumpUntil([&] {
+      const auto b = Info(id);
+      return b.x == c.x && b.y == c.y && b.width == 300 && b.height == 200;
+    }));
+    ASSERT_EQ(Boxes().CloseWebBox(name), 1);
+    ASSERT_TRUE(WaitGone(id));
+  }
+  // A new box asked for far outside is made all the same, centred.
+  const std::string target = SizedPage("far.html", 150, 100);
+  int id = 0;
+  RunClickPage("far",
+               ClickPage("farpage.html",
+                         "window.external.NewWindowWithRect('" + target + "', 2147483647, 2147483647, 300, 300, '')"),
+               id);
+  const int made = WaitShown(target);
+  ASSERT_NE(made, 0);
+  EXPECT_TRUE(PumpUntil([&] { return Info(made).x == 400 - 83 && Info(made).y == 300 - 76; }));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Login/LoginGUI.h"
+#include "Game/Lua/LuaHelp.h"
 #include "TestFiles.h"
 
 namespace loginroad {
@@ -40,18 +41,24 @@ TEST_F(LoginBrowser, WithoutAnInGamePageRegisterAndChangePasswordGoToTheBrowser)
   GUIFormManager::GetInstance()->ShowLoginGUI();
   ::LoginGUI* login = GUIFormManager::GetInstance()->GetLoginGUI();
   ASSERT_NE(login, nullptr);
-  login->OnRegister(EventDataD());
-  login->OnChangePassWord(EventDataD());
+  LuaHelp::ResetBrowserStartsForTest(); // another test's start may be less than a second old
   std::string opened;
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-       opened.size() < 2 * 30 && std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    opened = TestFiles::TryReadText(record).value_or("");
-  }
+  const auto waitFor = [&](const std::string& text) {
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         opened != text && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      opened = TestFiles::TryReadText(record).value_or("");
+    }
+  };
+  login->OnRegister(EventDataD());
+  waitFor("https://example.test/register\n");
+  // The browser starts at most once a second: the player's second click
+  // comes a second later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(LuaHelp::kOpenUrlSpacingMs + 50));
+  login->OnChangePassWord(EventDataD());
+  waitFor("https://example.test/register\nhttps://example.test/password\n");
   ::setenv("PATH", oldPath.c_str(), 1);
-  // Either may start first.
-  EXPECT_NE(opened.find("https://example.test/register\n"), std::string::npos) << opened;
-  EXPECT_NE(opened.find("https://example.test/password\n"), std::string::npos) << opened;
+  EXPECT_EQ(opened, "https://example.test/register\nhttps://example.test/password\n");
   EXPECT_TRUE(Manager()->GetPopUpDialogList().empty());
 }
 

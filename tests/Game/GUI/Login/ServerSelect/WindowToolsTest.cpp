@@ -242,6 +242,7 @@ TEST_F(WindowTools, WebLinksGoOnlyToTheBrowserOpenerAsOneArgument) {
   ::chmod((bin + "/xdg-open").c_str(), 0755);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  LuaHelp::ResetBrowserStartsForTest(); // another test's start may be less than a second old
   GameServerList* list = CGameSettingMgr::Instance()->GetServerList();
   list->m_RegisterUrl = "https://example.test/reg?a=1&b=$(id)";
   list->m_ChgePswdUrl = "file:///etc/passwd";

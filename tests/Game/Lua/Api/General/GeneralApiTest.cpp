@@ -3,6 +3,10 @@
 // form request and game-master command on the wire, and text measures.
 #include "GeneralFixture.h"
 
+#include <functional>
+
+#include "Platform/Os/Tick.h"
+
 namespace {
 
 using luageneral::GeneralFixture;
@@ -198,6 +202,7 @@ TEST_F(GeneralApi, OnlyWebAddressesReachTheBrowser) {
   std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  LuaHelp::ResetBrowserStartsForTest(); // another test's start may be less than a second old
   for (const char* refused : {"file:///etc/passwd", "/usr/bin/xterm", "calc", ""})
     EXPECT_EQ(Eval(std::string("UI:Lua_OpenUrlUseIE('") + refused + "')"), "true") << refused;
   // Kind 4 names no setting, and the settings of the others are empty here.
@@ -214,6 +219,58 @@ TEST_F(GeneralApi, OnlyWebAddressesReachTheBrowser) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ::setenv("PATH", oldPath.c_str(), 1);
   EXPECT_EQ(luatest::ReadFile(record), "1|https://a.example/p\n");
+}
+
+uint32_t g_browserNow = 0;
+
+// Scripts, the server and pages all start the user's browser through one
+// door: at most once a second by the game's tick, never for a page the
+// player did not click, and a run of refusals writes one log line.
+TEST_F(GeneralApi, TheBrowserStartsAtMostOnceASecond) {
+  const std::string bin = game_.System("bin").string();
+  const std::string record = game_.System("opened.txt").string();
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record << "'\n";
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  const auto refusals = [] {
+    const std::string except = RDLogCL::Instance()->GetExceptLogPath();
+    return luatest::Count(
+        luatest::ReadFile(std::filesystem::path(Os::ToSystemPath(Os::ExecutableDirectory())) / "OALog.txt") +
+            (except.empty() ? std::string() : luatest::ReadFile(Os::ToSystemPath(except))),
+        "the browser is not started");
+  };
+  const auto waitFor = [](const std::function<bool()>& done) {
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !done() && std::chrono::steady_clock::now() < end;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+  };
+  g_browserNow = 50000;
+  Os::SetTickSource([] { return g_browserNow; });
+  LuaHelp::ResetBrowserStartsForTest();
+  const size_t before = refusals();
+  EXPECT_TRUE(LuaHelp::OpenUrl("https://a.example/1"));
+  EXPECT_TRUE(waitFor([&] { return luatest::ReadFile(record) == "https://a.example/1\n"; }));
+  g_browserNow += 999;
+  EXPECT_FALSE(LuaHelp::OpenUrl("https://a.example/2"));
+  EXPECT_EQ(Eval("UI:Lua_OpenUrlUseIE('https://a.example/3')"), "true");
+  EXPECT_FALSE(LuaHelp::OpenUrl("https://a.example/4"));
+  EXPECT_EQ(refusals(), before + 1);
+  g_browserNow += 1;
+  EXPECT_FALSE(LuaHelp::OpenUrl("https://a.example/5", false)) << "no player asked";
+  // The first start's thread may still be ending: asked again until it has.
+  bool sixth = false;
+  EXPECT_TRUE(waitFor([&] { return sixth = sixth || LuaHelp::OpenUrl("https://a.example/6"); }));
+  EXPECT_TRUE(waitFor([&] { return luatest::ReadFile(record) == "https://a.example/1\nhttps://a.example/6\n"; }));
+  g_browserNow += 10;
+  EXPECT_FALSE(LuaHelp::OpenUrl("https://a.example/7"));
+  EXPECT_EQ(refusals(), before + 2) << "one line for each run of refusals";
+  Os::SetTickSource(nullptr);
+  ::setenv("PATH", oldPath.c_str(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(luatest::ReadFile(record), "https://a.example/1\nhttps://a.example/6\n");
 }
 
 } // namespace
