@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -55,6 +56,11 @@ TEST_F(GameWindowCommands, LayoutsBuildTheDescribedWindows) {
                                (c.type == 13 && dynamic_cast<RDWnd2DItemCtrl*>(child) != nullptr) ||
                                (c.type != 1 && c.type != 2 && c.type != 13);
       EXPECT_TRUE(kindMatches) << c.name << " type " << c.type;
+      // A described tip is written as the control's hint (shown on hover).
+      if (!c.hint.empty())
+        EXPECT_NE(GameTools::GameWindowLayoutText(d).find("UIID=\"" + c.name + "\" UIHint=\"" + c.hint + "\""),
+                  std::string::npos)
+            << c.name;
     }
   }
   const GameTools::WindowDescription* pattern = GameTools::FindGameWindow("PatternWindow");
@@ -89,6 +95,16 @@ TEST_F(GameWindowCommands, EveryPictureIsAColourOfItsOwnInAFrame) {
     colours.insert(inside);
   }
   EXPECT_EQ(ids.size(), images.size()) << "each id once";
+  // An id two windows name is one picture: both must want it at one size
+  // (else one window would show the other's picture).
+  std::map<uint32_t, std::pair<int, int>> sizes;
+  for (const GameTools::WindowDescription& w : GameTools::GameWindowDescriptions())
+    for (const GameTools::WindowImageDescription& image : w.images)
+      for (int32_t k = 0; k < image.count; ++k) {
+        const auto [at, fresh] = sizes.try_emplace(image.first + uint32_t(k), image.width, image.height);
+        EXPECT_EQ(at->second, (std::pair<int, int>(image.width, image.height)))
+            << w.name << " names picture " << at->first << " at another size";
+      }
   EXPECT_EQ(colours.size(), images.size()) << "each its own colour";
   EXPECT_TRUE(ids.count(1990900004) && ids.count(1990900007)) << "a button's four states";
   for (const uint32_t unknown : {0u, 1990900003u, 0xFFFFFFFFu})

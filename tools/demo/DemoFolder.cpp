@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "Game/GUI/Login/HairPalette.h"
 #include "GameBaseLib/Magic/MagicTemplateCL.h"
 #include "GameBaseLib/Magic/SkillTemplateCL.h"
 #include "GameBaseLib/Scene/RoleHurtImages.h"
@@ -548,20 +549,141 @@ std::vector<GuiImage> WorldImages(const DemoWorld& w, std::string& parts) {
   return images;
 }
 
+// The roles' large pictures of the role list and the role creation, by
+// job (1 to 3) and sex (1 male, 2 female): the still one (grey in the list
+// for a role not chosen), the chosen one, its job's action and the glow at
+// its feet, in the pictures' sizes (a job's figure wears the job's
+// colours); and the faces of the portraits and the creation's previews.
+// The role creation's palette picture (its layout's "HairColor").
+constexpr uint32_t kHairPaletteImage = 1900000006;
+
+std::map<uint32_t, Picture> RolePictures(const DemoWorld& w) {
+  struct JobImages {
+    uint32_t still[2], action[2], actionEx[2], effect[2];
+    uint32_t body[2], trim, glow;
+    int move; // the job's action: 6 a strike, 9 a cast
+  };
+  static const JobImages kJobs[3] = {
+      {{1900010010, 1900010011},
+       {1920100000, 1920300000},
+       {1920200000, 1920400000},
+       {1077000000, 1077100000},
+       {0, 0},
+       0xFFE0B040,
+       0xFFFFC040,
+       6},
+      {{1900010012, 1900010013},
+       {1920500000, 1920700000},
+       {1920600000, 1920800000},
+       {1077200000, 1077300000},
+       {0xFF5038A0, 0xFF8A3CA0},
+       0xFF80C0FF,
+       0xFF60A0FF,
+       9},
+      {{1900010014, 1900010015},
+       {1920900000, 1921100000},
+       {1921000000, 1921200000},
+       {1077400000, 1077500000},
+       {0xFF2E7A5A, 0xFF4C9A70},
+       0xFFF0F0E0,
+       0xFF80FFB0,
+       9},
+  };
+  std::map<uint32_t, Picture> pictures;
+  const auto sizeOf = [](uint32_t id) {
+    for (const GameTools::WindowDescription& window : GameTools::GameWindowDescriptions())
+      for (const GameTools::WindowImageDescription& image : window.images)
+        if (id >= image.first && id - image.first < uint32_t(std::max(image.count, 0)))
+          return std::pair{image.width, image.height};
+    return std::pair<uint16_t, uint16_t>{0, 0};
+  };
+  for (int job = 1; job <= 3; ++job)
+    for (int sex = 1; sex <= 2; ++sex) {
+      const JobImages& ids = kJobs[job - 1];
+      const DemoRole* role = w.FindRole(job, sex);
+      DemoLook look = LookOfModel(role != nullptr ? role->body : (sex == 1 ? 8100 : 8150), 0);
+      if (ids.body[sex - 1] != 0)
+        look.body = ids.body[sex - 1];
+      look.trim = ids.trim;
+      if (const auto [width, height] = sizeOf(ids.still[sex - 1]); width != 0)
+        pictures[ids.still[sex - 1]] = DemoRolePicture(look, 0, 0, 1, width, height);
+      for (const auto& [first, action] : {std::pair{ids.action[sex - 1], 0}, {ids.actionEx[sex - 1], ids.move}})
+        for (uint32_t frame = 0; frame < 4; ++frame)
+          if (const auto [width, height] = sizeOf(first + frame); width != 0)
+            pictures[first + frame] = DemoRolePicture(look, action, int(frame), 4, width, height);
+      // The glow, drawn added over the figure: a pool of light at its feet
+      // that widens and fades.
+      for (uint32_t frame = 0; frame < 4; ++frame)
+        if (const auto [width, height] = sizeOf(ids.effect[sex - 1] + frame); width != 0) {
+          DemoCanvas glow(width, height);
+          const double r = width * (0.2 + 0.07 * frame);
+          const uint32_t alpha = 160 - 30 * frame;
+          glow.Ellipse(width / 2.0, height * 0.95, r, r * 0.3, alpha << 24 | (ids.glow & 0xFFFFFFu));
+          pictures[ids.effect[sex - 1] + frame] = glow.Take();
+        }
+    }
+  // The hair colour palette: its cells in the colours a click on them gives.
+  if (const auto [width, height] = sizeOf(kHairPaletteImage); width != 0) {
+    DemoCanvas palette(width, height, 0xFF101010);
+    const int32_t cw = width / kHairPaletteColumns, ch = height / kHairPaletteRows;
+    for (int32_t i = 0; i < int32_t(kHairPalette.size()); ++i) {
+      const int32_t x = i % kHairPaletteColumns * cw, y = i / kHairPaletteColumns * ch;
+      palette.Rect(x + 1, y + 1, x + cw - 1, y + ch - 1, kHairPalette[size_t(i)]);
+    }
+    pictures[kHairPaletteImage] = palette.Take();
+  }
+  // The faces (four of each sex) and the hair previews (the bare head and
+  // five styles of each sex).
+  for (int sex = 0; sex < 2; ++sex) {
+    for (uint32_t k = 0; k < 4; ++k) {
+      const uint32_t id = (sex == 0 ? 1989900000u : 1989905000u) + k;
+      if (const auto [width, height] = sizeOf(id); width != 0)
+        pictures[id] = DemoFace(int(k), sex == 1, width, height);
+    }
+    for (uint32_t k = 0; k < 6; ++k) {
+      const uint32_t id = (sex == 0 ? 1924000000u : 1924007050u) + k;
+      if (const auto [width, height] = sizeOf(id); width != 0)
+        pictures[id] = DemoHair(int(k), sex == 1, width, height);
+    }
+  }
+  return pictures;
+}
+
 // The interface skin over the game windows' pictures, the same ids and
 // sizes: whole-screen backdrops become a landscape, buttons bevelled
-// buttons in their four states, check boxes a box with its tick, the rest
-// panels; captions drawn in.
-std::vector<GuiImage> SkinImages() {
+// buttons in their four states, check boxes a box with its tick, the roles'
+// pictures their figures, the rest panels; captions drawn in.
+std::vector<GuiImage> SkinImages(const DemoWorld& world) {
+  const std::map<uint32_t, Picture> roles = RolePictures(world);
   std::map<uint32_t, int> buttonState;                // id -> state of a button's run
   std::map<uint32_t, std::pair<int, int>> flameFrame; // id -> frame of a long animation, its count
   std::map<uint32_t, bool> checkBox;                  // id -> the checked picture of a check box
+  // An item cell without a picture of its own draws nothing while empty:
+  // its well is sunk into the picture it lies on (the top-most one that
+  // holds it whole, drawn at the size the layout gives it), so that a grid
+  // shows its cells.
+  struct CellWell {
+    int32_t x, y, width, height; // in the picture
+    int32_t onWidth, onHeight;   // the size the picture is shown at
+  };
+  std::map<uint32_t, std::vector<CellWell>> wells; // picture -> its cells
   for (const GameTools::WindowDescription& w : GameTools::GameWindowDescriptions()) {
-    for (const GameTools::WindowControlDescription& c : w.controls)
+    for (const GameTools::WindowControlDescription& c : w.controls) {
       if (c.type == 3 && c.image != 0) {
         checkBox[c.image] = false;
         checkBox[c.image + 1] = true;
       }
+      if (c.type != 13 || c.image != 0)
+        continue;
+      const GameTools::WindowControlDescription* under = nullptr;
+      for (const GameTools::WindowControlDescription& b : w.controls)
+        if (b.type == 1 && b.image != 0 && c.x >= b.x && c.y >= b.y && c.x + c.width <= b.x + b.width &&
+            c.y + c.height <= b.y + b.height)
+          under = &b;
+      if (under != nullptr)
+        wells[under->image].push_back(
+            CellWell{c.x - under->x, c.y - under->y, c.width, c.height, under->width, under->height});
+    }
     for (const GameTools::WindowImageDescription& image : w.images)
       for (int32_t k = 0; k < image.count; ++k) {
         if (image.kind == GameTools::WindowImageDescription::Kind::Button)
@@ -584,7 +706,11 @@ std::vector<GuiImage> SkinImages() {
   for (GuiImage& image : GameTools::GameWindowImages()) {
     const uint16_t width = image.picture.width, height = image.picture.height;
     const uint32_t tint = 0xFF000000u | (0x203048u + (image.id % 7u) * 0x040204u);
-    if (const auto box = checkBox.find(image.id); box != checkBox.end()) {
+    if (const auto role = roles.find(image.id); role != roles.end()) {
+      image.picture = role->second;
+    } else if (const DemoCaption* shade = FindShade(image.id)) {
+      image.picture = DemoCanvas(width, height, uint32_t(shade->alpha) << 24 | 0x101418u).Take();
+    } else if (const auto box = checkBox.find(image.id); box != checkBox.end()) {
       image.picture = DemoCheckBox(width, height, box->second, false);
     } else if (const auto mark = kMarks.find(image.id); mark != kMarks.end()) {
       const double r = width / 2.0;
@@ -634,6 +760,19 @@ std::vector<GuiImage> SkinImages() {
       image.picture = c.Get();
     } else {
       image.picture = DemoPanel(width, height, tint);
+    }
+    if (const auto cells = wells.find(image.id); cells != wells.end()) {
+      DemoCanvas c(std::move(image.picture));
+      for (const CellWell& well : cells->second)
+        if (well.onWidth == width && well.onHeight == height) {
+          const int32_t l = well.x - 1, t = well.y - 1, r = well.x + well.width + 1, b = well.y + well.height + 1;
+          c.Rect(l, t, r, b, 0xC0080A0E);
+          c.Rect(l, t, r, t + 1, 0xFF04060A);
+          c.Rect(l, t, l + 1, b, 0xFF04060A);
+          c.Rect(l, b - 1, r, b, 0xFF7A6A48);
+          c.Rect(r - 1, t, r, b, 0xFF7A6A48);
+        }
+      image.picture = c.Take();
     }
     DrawCaptionsOf(image.id, image.picture);
     skin.push_back(std::move(image));
@@ -1110,7 +1249,7 @@ void WriteDemoFolder(const DemoWorld& world, const std::string& systemFolder, co
   // skin's and the world's pictures side by side.
   std::string parts = std::string(kXmlHead) + "<AvatarParts>\n";
   std::vector<GuiImage> images = GameTools::GuiFixedImages();
-  AppendImages(images, SkinImages());
+  AppendImages(images, SkinImages(world));
   AppendImages(images, WorldImages(world, parts));
   AppendImages(images, ChatFaceImages());
   parts += "</AvatarParts>\n";

@@ -118,9 +118,10 @@ bool Covers(DemoPictogram kind, UnitPoint p, double t) {
   case DemoPictogram::Leave:
     return OnFrame(p, -0.75, -0.75, 0.0, 0.75, t) || OnSegment(p, -0.35, 0, 0.5, 0, t) ||
            InTriangle(p, 0.4, -0.35, 0.4, 0.35, 0.85, 0);
-  case DemoPictogram::Mall:
-    return InTriangle(p, -0.75, -0.2, 0.75, -0.2, 0, 0.8) || InBox(p, -0.45, -0.6, 0.45, -0.2) ||
-           InTriangle(p, -0.75, -0.2, -0.45, -0.6, -0.45, -0.2) || InTriangle(p, 0.75, -0.2, 0.45, -0.6, 0.45, -0.2);
+  case DemoPictogram::Mall: // a shopping cart
+    return InTriangle(p, -0.65, -0.45, 0.75, -0.45, 0.55, 0.25) ||
+           InTriangle(p, -0.65, -0.45, 0.55, 0.25, -0.45, 0.25) || OnSegment(p, -0.95, -0.75, -0.65, -0.45, t) ||
+           InDisc(p, -0.3, 0.6, 0.17) || InDisc(p, 0.4, 0.6, 0.17);
   case DemoPictogram::Quests:
     return OnFrame(p, -0.65, -0.75, 0.65, 0.75, t) || OnSegment(p, -0.38, -0.75, -0.38, 0.75, t) ||
            OnSegment(p, -0.12, -0.35, 0.42, -0.35, t * 0.8) || OnSegment(p, -0.12, 0, 0.42, 0, t * 0.8) ||

@@ -30,7 +30,7 @@ enum class DemoPictogram : uint8_t {
   Mail,         // an envelope
   Quit,         // the power sign
   Leave,        // a door and an arrow out of it
-  Mall,         // a gem
+  Mall,         // a shopping cart
   Quests,       // a book
   Shown,        // an eye
   Hidden,       // an eye struck through

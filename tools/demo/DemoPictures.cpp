@@ -274,6 +274,100 @@ Picture DemoFigure(const DemoLook& look, int action, int direction, int frame, i
   return c.Take();
 }
 
+Picture DemoRolePicture(const DemoLook& look, int action, int frame, int frames, uint16_t width, uint16_t height) {
+  // The figure stands some 64 of its units tall and some 40 wide: scaled
+  // to fill the picture, then cut out around its feet.
+  DemoLook big = look;
+  big.scale = look.scale * std::min(height * 0.85 / 64.0, width / 64.0);
+  const int side = int(std::ceil(std::max<double>(width, height) * 2 + 2));
+  const Picture figure = DemoFigure(big, action, 4, frame, frames, side);
+  DemoCanvas c(width, height);
+  const int footX = width / 2, footY = height - height / 20;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int fx = x - footX + side / 2, fy = y - footY + side / 2;
+      if (fx >= 0 && fy >= 0 && fx < side && fy < side)
+        c.Blend(x, y, figure.At(fx, fy));
+    }
+  return c.Take();
+}
+
+namespace {
+
+// The bare head of the portraits: ears, the face's oval and its features
+// (none for variant -1), on a canvas of the picture's size.
+void DrawHead(DemoCanvas& c, int variant, double w, double h) {
+  const uint32_t skin = 0xFFE8C8A0, dark = 0xFF3A2418;
+  const double cx = w / 2, cy = h * 0.42, rx = w * 0.24, ry = h * 0.3;
+  c.Ellipse(cx - rx, cy + ry * 0.05, rx * 0.18, ry * 0.2, skin);
+  c.Ellipse(cx + rx, cy + ry * 0.05, rx * 0.18, ry * 0.2, skin);
+  c.Ellipse(cx, cy, rx, ry, skin);
+  if (variant < 0)
+    return;
+  const double eyeY = cy + ry * (0.05 + 0.05 * (variant % 2)), eyeX = rx * (0.38 + 0.04 * (variant / 2));
+  for (const double side : {-1.0, 1.0}) {
+    c.Ellipse(cx + side * eyeX, eyeY, rx * 0.13, ry * 0.09, 0xFFFFFFFF);
+    c.Ellipse(cx + side * eyeX, eyeY, rx * 0.08, ry * 0.08, variant == 2 ? 0xFF306030 : 0xFF2A1A10);
+    const double tilt = (variant == 3 ? 0.08 : -0.04) * ry;
+    c.Line(cx + side * eyeX * 0.6, eyeY - ry * 0.2 + tilt, cx + side * eyeX * 1.4, eyeY - ry * 0.22 - tilt,
+           std::max(1.0, w / 40), dark);
+  }
+  c.Line(cx, eyeY + ry * 0.12, cx - rx * 0.06, eyeY + ry * 0.35, std::max(1.0, w / 60), 0xFFC09070);
+  const double mouthY = cy + ry * 0.62, smile = variant % 2 == 0 ? ry * 0.08 : 0;
+  c.Line(cx - rx * 0.3, mouthY, cx, mouthY + smile, std::max(1.0, w / 45), 0xFFA04040);
+  c.Line(cx, mouthY + smile, cx + rx * 0.3, mouthY, std::max(1.0, w / 45), 0xFFA04040);
+}
+
+// A hair style over the head of DrawHead, in `colour`: style 1-5.
+void DrawHairStyle(DemoCanvas& c, int style, bool female, double w, double h, uint32_t colour) {
+  const double cx = w / 2, cy = h * 0.42, rx = w * 0.24, ry = h * 0.3;
+  c.Ellipse(cx, cy - ry * 0.55, rx * 1.08, ry * 0.55, colour); // the crown
+  switch (style) {
+  case 1: break; // cropped
+  case 2:        // a fringe
+    c.Rect(int(cx - rx), int(cy - ry * 0.55), int(cx + rx), int(cy - ry * 0.3), colour);
+    break;
+  case 3: // locks over the ears
+    c.Ellipse(cx - rx * 0.95, cy + ry * 0.1, rx * 0.25, ry * 0.55, colour);
+    c.Ellipse(cx + rx * 0.95, cy + ry * 0.1, rx * 0.25, ry * 0.55, colour);
+    break;
+  case 4: // a topknot
+    c.Ellipse(cx, cy - ry * 1.15, rx * 0.35, ry * 0.3, colour);
+    break;
+  default: // long, down the back
+    c.Ellipse(cx - rx * 0.95, cy + ry * 0.55, rx * 0.3, ry * 0.95, colour);
+    c.Ellipse(cx + rx * 0.95, cy + ry * 0.55, rx * 0.3, ry * 0.95, colour);
+    break;
+  }
+  if (female) {
+    c.Ellipse(cx - rx * 0.9, cy + ry * 0.4, rx * 0.28, ry * 0.8, colour);
+    c.Ellipse(cx + rx * 0.9, cy + ry * 0.4, rx * 0.28, ry * 0.8, colour);
+  }
+}
+
+} // namespace
+
+Picture DemoFace(int variant, bool female, uint16_t width, uint16_t height) {
+  DemoCanvas c(width, height, 0xFF28303C);
+  const double w = width, h = height;
+  // The shoulders in the clothes of the body's colour, the neck, the head.
+  c.Ellipse(w / 2, h * 1.02, w * 0.46, h * 0.3, female ? 0xFFB03048 : 0xFF3060C0);
+  c.Rect(int(w * 0.44), int(h * 0.6), int(w * 0.56), int(h * 0.76), 0xFFD8B890);
+  DrawHead(c, variant % 4, w, h);
+  DrawHairStyle(c, female ? 5 : 1 + variant % 2, female, w, h, female ? 0xFF6A3010 : 0xFF402010);
+  c.Outline(0xC0201810);
+  return c.Take();
+}
+
+Picture DemoHair(int style, bool female, uint16_t width, uint16_t height) {
+  DemoCanvas c(width, height);
+  if (style <= 0)
+    DrawHead(c, 0, width, height);
+  else
+    DrawHairStyle(c, style, female, width, height, 0xFFF0F0F0);
+  return c.Take();
+}
+
 Picture DemoFlare(int frame, int frames, uint32_t core, uint32_t rim, int width, int height) {
   DemoCanvas c(width, height);
   const double t = frames > 1 ? double(frame) / (frames - 1) : 1;

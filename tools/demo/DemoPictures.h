@@ -51,6 +51,20 @@ struct DemoLook {
 // centre.
 Picture DemoFigure(const DemoLook& look, int action, int direction, int frame, int frames, int side);
 
+// A role's large picture in the role list and the role creation: the
+// figure facing the viewer, standing (action 0) or in its job's action
+// (6 a strike, 9 a cast; frame f of `frames`), its feet near the bottom,
+// as tall as the picture allows; width x height.
+Picture DemoRolePicture(const DemoLook& look, int action, int frame, int frames, uint16_t width, uint16_t height);
+
+// A role's face in the portraits and the role creation: head and
+// shoulders facing the viewer, one of four looks (`variant` 0-3: the eyes,
+// brows and mouth), a woman's or a man's hair and clothes; width x height.
+Picture DemoFace(int variant, bool female, uint16_t width, uint16_t height);
+// The role creation's hair preview: 0 the bare head, 1-5 a hair style in
+// white over a clear ground (the window tints it with the chosen colour).
+Picture DemoHair(int style, bool female, uint16_t width, uint16_t height);
+
 // A flare (a spell's, a fire's): frame f of `frames`, width x height.
 Picture DemoFlare(int frame, int frames, uint32_t core, uint32_t rim, int width = 96, int height = 96);
 // Item icons: 0 potion, 1 sword, 2 armour; 32 x 32.

@@ -15,20 +15,21 @@
 #include <string>
 
 #include "GUI/src/RDWnd2DBaseCL.h"
+#include "Game/GUI/Login/HairPalette.h"
 
 class RDWnd2DImageCL;
 
 class CreateRole : public RDWnd2DBaseCL {
 public:
   static constexpr uint32_t kPaletteImage = 1900000006;
-  static constexpr int32_t kPaletteColumns = 7;
-  static constexpr int32_t kPaletteRows = 4;
+  static constexpr int32_t kPaletteColumns = kHairPaletteColumns;
+  static constexpr int32_t kPaletteRows = kHairPaletteRows;
   static constexpr uint32_t kMaleFace = 1989900000;
   static constexpr uint32_t kFemaleFace = 1989905000;
   static constexpr uint32_t kMaleHair = 1924000000;
   static constexpr uint32_t kFemaleHair = 1924007050;
   static constexpr const char* kBadName = "名字为空或含有非法字符，请重新输入";
-  static const std::array<uint32_t, 28> kHairColours;
+  static constexpr const std::array<uint32_t, 28>& kHairColours = kHairPalette;
 
   explicit CreateRole(const std::string& name);
   ~CreateRole() override;

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int32_t kSaleScreenW = 700, kSaleScreenH = 500;
 constexpr uint32_t kSalePotionIcon = 1990300100;
-constexpr uint32_t kSaleFrame = 1901000010, kSaleButton = 1901000110;
+constexpr uint32_t kSaleFrame = 1901000100, kSaleButton = 1901000110, kSaleClose = 1901000114;
 
 bool SaleNear(uint32_t got, uint32_t want) {
   for (int s = 0; s < 24; s += 8)
@@ -154,7 +154,7 @@ TEST_F(FixSellItemGUIPixels, APotionPricedUnderTheDialogue) {
       {{10 + 120, 40 + 100}, SaleCentreOf(kSaleFrame)},
       {{10 + 16 + 16, 40 + 16 + 16}, SaleCentreOf(kSalePotionIcon)},
       {{10 + 70, 40 + 82}, SaleCentreOf(kSaleButton)},
-      {{10 + 170, 40 + 82}, SaleCentreOf(kSaleButton)}};
+      {{10 + 170, 40 + 82}, SaleCentreOf(kSaleClose)}};
   std::vector<uint32_t> px = PresentUntil(points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(SaleNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);

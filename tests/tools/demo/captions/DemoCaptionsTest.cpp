@@ -34,7 +34,45 @@ int FarPixels(const Picture& a, const Picture& b) {
   return n;
 }
 
+// The described picture of that id: its size; {0, 0} when none.
+std::pair<int, int> DescribedSize(uint32_t id) {
+  for (const GameTools::WindowDescription& w : GameTools::GameWindowDescriptions())
+    for (const GameTools::WindowImageDescription& image : w.images)
+      if (id >= image.first && id - image.first < uint32_t(std::max(image.count, 0)))
+        return {image.width, image.height};
+  return {0, 0};
+}
+
 } // namespace
+
+TEST(DemoCaptionsTest, EveryButtonOfEveryDescribedWindowSaysWhatItDoes) {
+  std::vector<std::string> blank;
+  for (const GameTools::WindowDescription& w : GameTools::GameWindowDescriptions())
+    for (const GameTools::WindowControlDescription& c : w.controls)
+      if (c.type == 2 && c.image != 0 && Demo::FindButtonCaption(c.image) == nullptr)
+        blank.push_back(w.name + "\\" + c.name + " (" + std::to_string(c.image) + ")");
+  EXPECT_TRUE(blank.empty()) << "buttons without WINDOW_CAPTION, WINDOW_PICTOGRAM or WINDOW_CODE_CAPTION: "
+                             << ::testing::PrintToString(blank);
+  // Each caption names a described picture (a typo would caption nothing),
+  // a button's a button's run, a panel's box within its picture; a
+  // pictogram stands on a small plate and says what it does on hover.
+  for (const Demo::DemoCaption& c : Demo::DemoCaptions()) {
+    SCOPED_TRACE(c.image);
+    const auto [width, height] = DescribedSize(c.image);
+    ASSERT_GT(width, 0) << "not a described picture";
+    if (c.kind == Demo::DemoCaption::Kind::Panel) {
+      EXPECT_LE(c.x + c.width, width);
+      EXPECT_LE(c.y + c.height, height);
+    } else if (c.kind == Demo::DemoCaption::Kind::Button) {
+      EXPECT_TRUE(c.pictogram != DemoPictogram::None || !c.text.empty());
+    }
+  }
+  for (const GameTools::WindowDescription& w : GameTools::GameWindowDescriptions())
+    for (const GameTools::WindowControlDescription& c : w.controls)
+      if (const Demo::DemoCaption* caption = c.type == 2 ? Demo::FindButtonCaption(c.image) : nullptr;
+          caption != nullptr && caption->pictogram != DemoPictogram::None)
+        EXPECT_FALSE(c.hint.empty()) << w.name << "\\" << c.name << ": a pictogram without a tip";
+}
 
 TEST(DemoCaptionsTest, EachPictogramIsAMarkOfItsOwnOnASmallPlate) {
   std::map<int, Picture> drawn;

@@ -82,7 +82,7 @@ TEST_F(PickupVideoAudioPixels, PickupPageAndVolumeThumb) {
   ASSERT_TRUE(PagePlaceOf(out, "AudioSet\\RangeBGMVol\\thumbButton", thumb)) << out;
   EXPECT_EQ(out.find("AudioSet\\RangeBGMVol\\upButton"), std::string::npos) << out;
   EXPECT_EQ(thumb.x - bar.x, (150 - thumb.w) / 2) << out;
-  const uint32_t thumbFill = gameprogram::WindowPictureFill(1991000370);
+  const uint32_t thumbFill = gameprogram::WindowPictureFill(1991000444);
   const uint32_t frame = gameprogram::WindowPictureFill(1991000361);
   ASSERT_TRUE(thumbFill && frame);
   EXPECT_TRUE(gameprogram::NearColour(audio.At(thumb.x + thumb.w / 2, thumb.y + thumb.h / 2), thumbFill))
