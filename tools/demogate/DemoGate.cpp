@@ -35,7 +35,7 @@ constexpr uint8_t kWalk = 1;
 constexpr uint8_t kRun = 0;
 // The gold coins among the currencies of a role attribute notice (0 is
 // experience).
-constexpr uint16_t kGoldCurrency = 4;
+constexpr uint16_t kGoldCurrency = 4, kBindGoldCurrency = 5;
 // The stored silver among the extended attributes (and the currencies).
 constexpr uint16_t kStoredCurrency = 6;
 // Item sites: the bag and the plain storage.
@@ -595,11 +595,16 @@ void DemoGate::Login(Outbox& out, int c, Session& s, const void* record) {
     r.name[0] = char(std::toupper(static_cast<unsigned char>(r.name[0])));
     r.gender = 1;
     r.body = world_.maleBody;
-    r.gold = world_.startGold;
+    r.gold = r.bindGold = r.yuanBao = r.bindYuanBao = world_.startGold;
     list.push_back(r);
   }
   Log("login of \"" + name + "\" accepted");
   Send(out, c, "1:1 f1=" + N(s.userId) + " f2=0");
+}
+
+uint32_t DemoGate::StartLevel(uint8_t job) const {
+  const auto start = world_.starts.find(job);
+  return start == world_.starts.end() ? 1 : uint32_t(start->second.level);
 }
 
 void DemoGate::RoleList(Outbox& out, int c, Session& s) {
@@ -612,8 +617,8 @@ void DemoGate::RoleList(Outbox& out, int c, Session& s) {
   std::string text = "1:10 f1=0 f3=" + N(count) + " f4=" + N(count ? list[0].id : 0);
   for (size_t i = 0; i < count; ++i) {
     const std::string p = " f5[" + N(i) + "].";
-    text += p + "f1=" + N(list[i].id) + p + "f2=" + Quoted(list[i].name) + p + "f4=1" + p + "f6=" + N(list[i].job) + p +
-            "f9=" + N(list[i].gender);
+    text += p + "f1=" + N(list[i].id) + p + "f2=" + Quoted(list[i].name) + p + "f4=" + N(StartLevel(list[i].job)) + p +
+            "f6=" + N(list[i].job) + p + "f9=" + N(list[i].gender);
   }
   Send(out, c, text);
 }
@@ -637,11 +642,11 @@ void DemoGate::CreateRole(Outbox& out, int c, Session& s, const void* record) {
   r.gender = m->role.f9 == 2 ? 2 : 1;
   r.job = m->role.f6 >= 1 && m->role.f6 <= 3 ? uint8_t(m->role.f6) : 1;
   r.body = r.gender == 2 ? world_.femaleBody : world_.maleBody;
-  r.gold = world_.startGold;
+  r.gold = r.bindGold = r.yuanBao = r.bindYuanBao = world_.startGold;
   accountRoles_[s.account].push_back(r);
   Send(out, c,
-       "1:4 f1=0 f3.f1=" + N(r.id) + " f3.f2=" + Quoted(r.name) + " f3.f4=1 f3.f6=" + N(r.job) +
-           " f3.f9=" + N(r.gender));
+       "1:4 f1=0 f3.f1=" + N(r.id) + " f3.f2=" + Quoted(r.name) + " f3.f4=" + N(StartLevel(r.job)) +
+           " f3.f6=" + N(r.job) + " f3.f9=" + N(r.gender));
 }
 
 std::string DemoGate::PlayerAppear(const Role& r) const {
@@ -1126,63 +1131,12 @@ void DemoGate::Spell(Outbox& out, int c, Role& r, uint16_t skill, int32_t x, int
 void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
   const auto* m = static_cast<const CClientCS::ChannelChatReq*>(record);
   const std::string text = Field(m->text, sizeof m->text);
-  if (text == "@web" && web_) {
-    // Asks for the gate's welcome page in a web box.
-    const std::string page = web_->Url("/");
-    if (r.connection >= 0)
-      Send(out, r.connection,
-           "3:200 f1=" + Quoted("欢迎") + " f2=" + Quoted("") + " f3=" + N(page.size()) + " f4=" + Hex(page));
+  // A chat line "@<command>" the gate knows is taken as that GM command, as
+  // the client's own GM command (3:25) is.
+  if (text.size() > 1 && text[0] == '@' && r.connection >= 0 &&
+      GmCommand(out, r.connection, r, text.substr(1, text.find(' ') - 1),
+                text.find(' ') == std::string::npos ? std::string() : text.substr(text.find(' ') + 1)))
     return;
-  }
-  if (text == "@safe") {
-    // Opens the second-password hub.
-    if (r.connection >= 0)
-      Send(out, r.connection, "3:30 f1=" + Quoted("帐号安全") + " f2=0");
-    return;
-  }
-  if (text == "@fcm") {
-    // Asks for the play-time notice instead of saying anything.
-    if (r.connection >= 0)
-      Send(out, r.connection, "3:30 f1=" + Quoted("防沉迷表单") + " f2=0");
-    return;
-  }
-  if (text == "@notice") {
-    // Asks for the scrolling notice again: the one sent on entry may come
-    // before the client has put up the strip that shows it.
-    if (r.connection >= 0)
-      Send(out, r.connection, std::string("7:9 f1=0 f2=0 f3=2 f4=") + Quoted(kEntryNotice));
-    return;
-  }
-  if (text == "@team") {
-    // Two bots join the player's team, as their invitations would have
-    // them: each answer carries the team record.
-    if (r.connection < 0)
-      return;
-    std::vector<std::string> bots;
-    for (const auto& [id, other] : roles_)
-      if (other.connection < 0 && bots.size() < 2)
-        bots.push_back(other.name);
-    for (const std::string& bot : bots)
-      InviteToTeam(out, r.connection, r, bot);
-    return;
-  }
-  if (text == "@box" || text == "@ask") {
-    // The server's question box (two buttons) or input box; the answer
-    // (3:199 or 3:197) is logged as it arrives.
-    if (r.connection < 0)
-      return;
-    if (text == "@box") {
-      const std::string question = "Go hunting?#BUTTON1#Yes#BUTTONEND##BUTTON2#No#BUTTONEND#";
-      Send(out, r.connection, "3:198 f1=" + N(kQuestionId) + " f3=" + N(question.size()) + " f4=" + Hex(question));
-    } else {
-      const std::string prompt = "Your hunting ground:";
-      Send(out, r.connection, "3:196 f1=" + N(kAskId) + " f3=20 f4=" + N(prompt.size()) + " f5=" + Hex(prompt));
-      // And the notices of the hour, shown meanwhile.
-      Send(out, r.connection, "7:8 f1=" + Quoted("The hunt starts at the old well."));
-      Send(out, r.connection, "7:10 f1=0 f2=0 f3=" + Quoted("The wolf hunt begins."));
-    }
-    return;
-  }
   const std::string line = "2:3 f1=" + N(m->channel) + " f2.f1=" + Quoted(r.name) + " f2.f2=" + Quoted(text);
   const auto frame = Frame(line);
   for (const auto& [id, other] : roles_)
@@ -1295,12 +1249,14 @@ void DemoGate::Buy(Outbox& out, int c, Role& r, const void* record) {
   }
   const auto& goods = shop->goods[m->goodsIndex];
   const uint64_t price = uint64_t(goods.price) * count;
-  if (price > r.gold) {
-    Send(out, c, "3:130 f1=1 f3=" + Quoted("not enough gold"));
+  const bool bound = m->value != 0;
+  uint64_t& purse = bound ? r.bindGold : r.gold;
+  if (price > purse) {
+    Send(out, c, "3:130 f1=1 f3=" + Quoted(bound ? "not enough bound gold" : "not enough gold"));
     return;
   }
-  r.gold -= price;
-  Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=-" + N(price));
+  purse -= price;
+  Send(out, c, "3:145 f1=" + N(bound ? kBindGoldCurrency : kGoldCurrency) + " f2=-" + N(price));
   Money(out, c, r);
   // The goods come after a progress of three seconds, which then closes.
   Send(out, c, "3:153 f1=" + N(r.id) + " f2=" + Quoted("Packing") + " f3=" + N(uint64_t(kPackingMs)));
@@ -1404,13 +1360,21 @@ void DemoGate::MoveItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t s
 }
 
 void DemoGate::Money(Outbox& out, int c, const Role& r) {
+  // Extended attributes 1 yuanbao, 2 bound yuanbao, 4 gold, 5 bound gold,
+  // 6 the stored silver.
+  const std::pair<uint16_t, uint64_t> money[] = {{1, r.yuanBao},
+                                                 {2, r.bindYuanBao},
+                                                 {kGoldCurrency, r.gold},
+                                                 {kBindGoldCurrency, r.bindGold},
+                                                 {kStoredCurrency, r.stored}};
   std::string ids, values;
-  for (const auto& [index, value] : {std::pair{kGoldCurrency, r.gold}, std::pair{kStoredCurrency, r.stored}}) {
+  for (const auto& [index, value] : money) {
     ids += std::string{char(index & 0xFF), char(index >> 8)};
     for (int i = 0; i < 8; ++i)
       values += char(value >> (8 * i) & 0xFF);
   }
-  Send(out, c, "3:28 f1=" + N(r.id) + " f2=2 f3=" + Hex(ids) + " f4=" + Hex(values));
+  Send(out, c,
+       "3:28 f1=" + N(r.id) + " f2=" + N(uint64_t(std::size(money))) + " f3=" + Hex(ids) + " f4=" + Hex(values));
 }
 
 void DemoGate::StorageContents(Outbox& out, int c, const Role& r, uint16_t first, uint16_t end) {
@@ -1476,14 +1440,47 @@ void DemoGate::SortBag(Outbox& out, int c, Role& r) {
   }
 }
 
-void DemoGate::GmCommand(Outbox& out, int c, Role& r, const std::string& command, const std::string& arguments) {
-  // The commands the gate acts on (none yet: each is logged); later ones
-  // join this table.
-  using Handler = void (DemoGate::*)(Outbox&, int, Role&, const std::string&);
-  static const std::map<std::string, Handler> kCommands;
+bool DemoGate::GmCommand(Outbox& out, int c, Role& r, const std::string& command, const std::string& arguments) {
   Log("gm " + command + " " + arguments);
-  if (const auto found = kCommands.find(command); found != kCommands.end())
-    (this->*found->second)(out, c, r, arguments);
+  if (command == "web" && web_) {
+    // Asks for the gate's welcome page in a web box.
+    const std::string page = web_->Url("/");
+    Send(out, c, "3:200 f1=" + Quoted("欢迎") + " f2=" + Quoted("") + " f3=" + N(page.size()) + " f4=" + Hex(page));
+  } else if (command == "safe") {
+    // Opens the second-password hub.
+    Send(out, c, "3:30 f1=" + Quoted("帐号安全") + " f2=0");
+  } else if (command == "fcm") {
+    // The play-time notice.
+    Send(out, c, "3:30 f1=" + Quoted("防沉迷表单") + " f2=0");
+  } else if (command == "notice") {
+    // The scrolling notice again: the one sent on entry may come before the
+    // client has put up the strip that shows it.
+    Send(out, c, std::string("7:9 f1=0 f2=0 f3=2 f4=") + Quoted(kEntryNotice));
+  } else if (command == "team") {
+    // Two bots join the player's team, as their invitations would have
+    // them: each answer carries the team record.
+    std::vector<std::string> bots;
+    for (const auto& [id, other] : roles_)
+      if (other.connection < 0 && bots.size() < 2)
+        bots.push_back(other.name);
+    for (const std::string& bot : bots)
+      InviteToTeam(out, c, r, bot);
+  } else if (command == "box") {
+    // The server's question box (two buttons); the answer (3:199) is logged
+    // as it arrives.
+    const std::string question = "Go hunting?#BUTTON1#Yes#BUTTONEND##BUTTON2#No#BUTTONEND#";
+    Send(out, c, "3:198 f1=" + N(kQuestionId) + " f3=" + N(question.size()) + " f4=" + Hex(question));
+  } else if (command == "ask") {
+    // The server's input box (its answer, 3:197, is logged), and the
+    // notices of the hour, shown meanwhile.
+    const std::string prompt = "Your hunting ground:";
+    Send(out, c, "3:196 f1=" + N(kAskId) + " f3=20 f4=" + N(prompt.size()) + " f5=" + Hex(prompt));
+    Send(out, c, "7:8 f1=" + Quoted("The hunt starts at the old well."));
+    Send(out, c, "7:10 f1=0 f2=0 f3=" + Quoted("The wolf hunt begins."));
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void DemoGate::ItemQuery(Outbox& out, int c, uint64_t itemId) {

@@ -41,8 +41,9 @@
 //                        road,
 //                        a greeting with a face in its talk bubble (3:152)
 //                        and the goods (3:88)
-//   purchase (3:84)      the goods into the bag (3:33), the gold taken
-//                        (3:145); refused without enough gold
+//   purchase (3:84)      the goods into the bag (3:33), the gold (or,
+//                        asked for, the bound gold) taken (3:145 and the
+//                        money attributes 3:28); refused without enough
 //   pick-up (3:45)       the item on the player's cell into the bag (3:33),
 //                        gone from the ground (3:15)
 //   friends              each role keeps a friend list and a blacklist: an
@@ -70,13 +71,18 @@
 //   second password      each role keeps the digest of its second password
 //                        (none at first): the appear carries "_lock_pwd"
 //                        (set or not) and "set_lock_pwd" (1 once
-//                        unlocked); the chat line "@safe" opens the hub
+//                        unlocked); the GM command "safe" opens the hub
 //                        (3:30 "帐号安全"); each form (3:31 "设置密码",
 //                        "解锁", "修改密码", "取消密码保护") is answered
 //                        with 3:242: an empty text when the digest matches
 //                        (a set needs none yet), else "二级密码错误"
-//   GM command (3:25)    logged as "gm <command> <arguments>" through the
-//                        gate's table of GM commands (those it knows act)
+//   GM command (3:25)    logged as "gm <command> <arguments>"; "web" the
+//                        welcome page's web box (3:200), "safe" the second
+//                        password's hub, "fcm" the play-time notice (3:30),
+//                        "notice" the scrolling notice (7:9), "team" two
+//                        bots into the team, "box" and "ask" the server's
+//                        question and input boxes (3:198, 3:196); a chat
+//                        line "@<command>" acts the same
 //   item query (3:48)    answered with the item's record (3:50) when the
 //                        gate put it into a bag; else left unanswered
 //   storage (3:62)       the role's stored items (3:33 at sites 222 on); its
@@ -186,8 +192,10 @@ private:
     int32_t x = 0, y = 0;
     uint8_t direction = 4;
     int connection = -1; // -1: a bot
-    uint64_t gold = 0;
-    uint64_t stored = 0; // the silver in its storage
+    // The four currencies of the local player's extended attributes, and
+    // the silver in its storage.
+    uint64_t gold = 0, bindGold = 0, yuanBao = 0, bindYuanBao = 0;
+    uint64_t stored = 0;
     uint64_t exp = 0;
     bool entered = false;                // once: the given quests are handed out
     int nextSlot = 22;                   // the first bag position
@@ -262,6 +270,8 @@ private:
   // Handlers, under the lock.
   void Login(Outbox& out, int c, Session& s, const void* record);
   void RoleList(Outbox& out, int c, Session& s);
+  // The level a role of the job plays at (the role list shows it too).
+  uint32_t StartLevel(uint8_t job) const;
   void CreateRole(Outbox& out, int c, Session& s, const void* record);
   void Enter(Outbox& out, int c, Session& s, const void* record);
   void Move(Outbox& out, int c, Role& r, const void* record);
@@ -288,7 +298,8 @@ private:
   void MoveItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t site);
   // 3:44 of the bag: its items packed from site 22 in id order.
   void SortBag(Outbox& out, int c, Role& r);
-  // The role's gold and stored silver as extended attributes (3:28).
+  // The role's currencies and stored silver as extended attributes (3:28),
+  // which the bag, the shop and the storage show.
   void Money(Outbox& out, int c, const Role& r);
   // 3:62: the role's items at storage sites from `first` up to `end`
   // (3:33 each); the advanced storage holds nothing.
@@ -302,7 +313,10 @@ private:
   void MoveSilver(Outbox& out, int c, Role& r, bool store, uint64_t amount);
   // The record's fields of 3:33 and 3:50 for a role's item.
   static std::string BagFields(const Role& r, uint64_t itemId, const Role::BagItem& item);
-  void GmCommand(Outbox& out, int c, Role& r, const std::string& command, const std::string& arguments);
+  // A GM command (3:25, or a chat line "@<command> <arguments>"): logged;
+  // "web", "safe", "fcm", "notice", "team", "box" and "ask" act. False for
+  // any other command.
+  bool GmCommand(Outbox& out, int c, Role& r, const std::string& command, const std::string& arguments);
   void ItemQuery(Outbox& out, int c, uint64_t itemId);
   void AddFriend(Outbox& out, int c, Role& r, const std::string& name);
   void FriendList(Outbox& out, int c, const Role& r);

@@ -87,7 +87,7 @@ struct DemoGateWorld {
   int32_t attackRange = 1, effectRange = 6;
   uint16_t maleBody = 0, femaleBody = 0; // looks of created roles
   std::map<uint8_t, Start> starts;       // job -> its start
-  uint64_t startGold = 1000;
+  uint64_t startGold = 500;              // of each currency: gold, bound gold, yuanbao, bound yuanbao
   std::vector<Demo::DemoAccount> accounts;
 
   bool Open(int32_t x, int32_t y) const {

@@ -314,6 +314,13 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   p.Send("3:84 f1=4 f2=0 f3=3");
   const std::string paid = p.Next("3:145");
   EXPECT_TRUE(Has(paid, "f1=4") && Has(paid, "f2=-30")) << paid; // gold coins
+  // The purse the bag and the shop show, after the purchase: yuanbao,
+  // bound yuanbao, gold, bound gold and the stored silver (extended
+  // attributes 1, 2, 4, 5 and 6).
+  const std::string purse = p.Next("3:28");
+  EXPECT_TRUE(Has(purse, "f2=5") && Has(purse, "f3=x01000200040005000600") &&
+              Has(purse, "f4=x64000000000000006400000000000000460000000000000064000000000000000000000000000000"))
+      << purse;
   // The goods come after a progress of three seconds, which then closes.
   const std::string packing = p.Next("3:153");
   EXPECT_TRUE(Has(packing, "f3=3000")) << packing;
@@ -322,6 +329,9 @@ TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   EXPECT_TRUE(Has(bought, "f1.f2=1") && Has(bought, "f1.f6=3") && Has(bought, "f1.f5=22")) << bought;
   p.Send("3:84 f1=4 f2=1 f3=1");
   EXPECT_TRUE(Has(p.Next("3:130"), "f3=\"not enough gold\""));
+  // Asked to pay with bound gold, the bound gold must suffice.
+  p.Send("3:84 f1=4 f2=1 f3=1 f4=1");
+  EXPECT_TRUE(Has(p.Next("3:130"), "f3=\"not enough bound gold\""));
 
   // Pick-up: nothing where the player stands; on the item's cell, it goes
   // into the bag and off the ground.
@@ -609,7 +619,9 @@ TEST(DemoGateTest, EnteringGivesTheAttributesAndWornJerkinAndTheChatAsksTheServe
   EXPECT_TRUE(Has(p.Next("7:8"), "f1=\"The meadow's gate is open.\""));
   EXPECT_NE(p.Next("7:10").find("\nf3=\"Tonight"), std::string::npos);
 
-  p.Send("2:2 f1=1 f2=\"@box\"");
+  // The boxes asked for by GM command, as the client sends one typed
+  // "@box", or by the chat line itself.
+  p.Send("3:25 f1=\"box\" f2=\"\"");
   const std::string box = p.Next("3:198");
   EXPECT_TRUE(Has(box, "f1=501") && Has(box, "f3=56")) << box;
   p.Send("3:199 f1=501 f2=1");
@@ -997,11 +1009,13 @@ TEST(DemoGateTest, TheEldersStorageKeepsItemsAndSilverAndSplitsStacks) {
   p.Send("3:0 f2=" +
          list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
   // The storage's 40 cells and the advanced storage's 20 beside the bag's
-  // two pages; the gold (100) and the stored silver (0).
+  // two pages; the currencies (100 each) and the stored silver (0).
   const std::string cells = p.NextWith("3:27", "f2=4");
   EXPECT_TRUE(Has(cells, "f3=x4a004b004f005000") && Has(cells, "f4=x28000000280000002800000014000000")) << cells;
-  const std::string money = p.NextWith("3:28", "f2=2");
-  EXPECT_TRUE(Has(money, "f3=x04000600") && Has(money, "f4=x64000000000000000000000000000000")) << money;
+  const std::string money = p.NextWith("3:28", "f2=5");
+  EXPECT_TRUE(Has(money, "f3=x01000200040005000600") &&
+              Has(money, "f4=x64000000000000006400000000000000640000000000000064000000000000000000000000000000"))
+      << money;
   const std::string npc = p.Next("3:14");
   const std::string npcId = npc.substr(npc.find("f1=") + 3, npc.find('\n', npc.find("f1=")) - npc.find("f1=") - 3);
 
@@ -1048,11 +1062,13 @@ TEST(DemoGateTest, TheEldersStorageKeepsItemsAndSilverAndSplitsStacks) {
   EXPECT_TRUE(Has(p.Next("3:145"), "f2=-30"));
   const std::string storedSilver = p.Next("3:145");
   EXPECT_TRUE(Has(storedSilver, "f1=6") && Has(storedSilver, "f2=30")) << storedSilver;
-  EXPECT_TRUE(Has(p.Next("3:28"), "f4=x28000000000000001e00000000000000"));
+  EXPECT_TRUE(
+      Has(p.Next("3:28"), "f4=x64000000000000006400000000000000280000000000000064000000000000001e00000000000000"));
   p.Send("3:143 f1=31");
   p.Send("3:143 f1=30");
   EXPECT_TRUE(Has(p.Next("3:145"), "f2=30"));
   EXPECT_TRUE(Has(p.Next("3:145"), "f2=-30"));
-  EXPECT_TRUE(Has(p.Next("3:28"), "f4=x46000000000000000000000000000000"));
+  EXPECT_TRUE(
+      Has(p.Next("3:28"), "f4=x64000000000000006400000000000000460000000000000064000000000000000000000000000000"));
   gate.Stop();
 }
