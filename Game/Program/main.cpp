@@ -16,6 +16,7 @@
 #include "Game/Shell/GlobalObjects.h"
 #include "Platform/Os/FileSystem.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Sound/QuietLibraries.h"
 #include "Platform/Window/MainWindow.h"
 
 namespace {
@@ -37,6 +38,9 @@ void PrintLine(const std::string& line) {
 } // namespace
 
 int main() {
+  // Before any thread starts: the sound libraries' own complaints stay off
+  // the terminal (the game says in one line when it plays silent).
+  Sound::QuietSoundLibraries();
   InstallCanvasSupport();
   GlobalObjects globals;
   // The game windows built so far take their share of the window manager.

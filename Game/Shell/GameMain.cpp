@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Core/Base/DirectoryWalk.h"
 #include "Core/Base/FileHelpers.h"
@@ -35,6 +36,7 @@
 #include "Game/Shell/ImagePackRule.h"
 #include "Game/Shell/ScreenEffect.h"
 #include "GameBaseLib/Audio/GameSound.h"
+#include "GameBaseLib/Audio/SoundManagerCL.h"
 #include "GameBaseLib/AvatarCL.h"
 #include "GameBaseLib/AvatarDrawOrder.h"
 #include "GameBaseLib/AvatarServices.h"
@@ -331,6 +333,11 @@ bool GameMain::Init(Wnd::MainWindow* hwnd, int width, int height, int markFileOk
     float x = 0.0f, y = 0.0f;
     LocalPlayerPosition(x, y);
     InitGameSound(x, y, *audio);
+  }
+  if (CSoundManagerCL::Instance()->HasNoOutputDevice()) {
+    // One line for whoever started the game; the log has the reason.
+    std::fputs("Game: no sound device can be opened; the game plays silent\n", stderr);
+    std::fflush(stderr);
   }
   log->LogF("InitSound END");
 

@@ -57,8 +57,14 @@ void CSoundManagerCL::Init(const std::string& mediaFolder, const std::string& pr
   std::string folder = mediaFolder;
   if (folder.size() > 1 && folder.back() != '\\')
     folder += '\\';
-  if (Sound::EventSystem::Create(output_, &m_pEventSystem) != Sound::kOk ||
-      m_pEventSystem->Init(kVoices) != Sound::kOk || m_pEventSystem->SetMediaPath(folder) != Sound::kOk ||
+  m_bNoOutputDevice = false;
+  if (Sound::EventSystem::Create(output_, &m_pEventSystem) != Sound::kOk)
+    return;
+  if (const int opened = m_pEventSystem->Init(kVoices); opened != Sound::kOk) {
+    m_bNoOutputDevice = opened == Sound::kErrDevice;
+    return;
+  }
+  if (m_pEventSystem->SetMediaPath(folder) != Sound::kOk ||
       m_pEventSystem->Load(projectFile, &m_Project) != Sound::kOk ||
       m_pEventSystem->GetCategory("master", &m_Master) != Sound::kOk)
     return;

@@ -120,6 +120,8 @@ public:
   // loopback output through it.
   Sound::EventSystem* GetEventSystem() const { return m_pEventSystem.get(); }
   bool IsInitialised() const { return m_bInitialised; }
+  // The last Init found no output device: the game plays silent.
+  bool HasNoOutputDevice() const { return m_bNoOutputDevice; }
   // The record of a playing sound, or null.
   const PlayingSound* GetPlayingSound(uint16_t handle) const;
   // Called with every play request and its kind as DoPlaySound receives
@@ -147,6 +149,7 @@ private:
   void FreeCachedGroups();
 
   bool m_bInitialised = false;
+  bool m_bNoOutputDevice = false;
   std::unique_ptr<Sound::EventSystem> m_pEventSystem;
   Sound::ProjectHandle m_Project;
   Sound::CategoryHandle m_Master;
