@@ -173,7 +173,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "wait",       "move",     "click",      "rclick",    "dblclick", "down",         "up",
       "wheel",      "key",      "keydown",    "keyup",     "type",     "expect",       "gone",
       "windows",    "send",     "shot",       "open",      "quit",     "cast",         "click-cell",
-      "click-role", "scene",    "walk-cell",  "bag",       "dead",     "quests",       "chat",
+      "click-role", "point-role", "scene",    "walk-cell",  "bag",       "dead",     "quests",       "chat",
       "recv",       "webboxes", "expect-web", "close-web", "settle",   "click-text",   "click-row",
       "hover-link", "webshot",  "at-cell",    "traced",    "hurt",     "fading",       "left",
       "fallen",     "clock",    "bag-cell",   "frames",    "worn",     "dblclick-row", "view"};
@@ -867,9 +867,9 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   }
   if (verb == "quit")
     return Outcome::Quit;
-  if (verb == "click-cell" || verb == "click-role" || verb == "scene" || verb == "walk-cell" || verb == "bag" ||
-      verb == "dead" || verb == "fallen" || verb == "hurt" || verb == "fading" || verb == "left" || verb == "quests" ||
-      verb == "at-cell" || verb == "traced" || verb == "bag-cell" || verb == "worn")
+  if (verb == "click-cell" || verb == "click-role" || verb == "point-role" || verb == "scene" || verb == "walk-cell" ||
+      verb == "bag" || verb == "dead" || verb == "fallen" || verb == "hurt" || verb == "fading" || verb == "left" ||
+      verb == "quests" || verb == "at-cell" || verb == "traced" || verb == "bag-cell" || verb == "worn")
     return RunWorld(line, window);
   return Fail(line, "unknown command " + verb);
 }

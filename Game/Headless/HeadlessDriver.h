@@ -73,6 +73,9 @@
 //   click-role ID           the mouse onto the role of that id (decimal) and,
 //                           once the game has it and drew a frame (the
 //                           scene picks the role as it draws), a left click
+//   point-role ID           the same without the click: the pointer rests on
+//                           the role (for a hot key that acts on the role
+//                           under the pointer)
 //   dead ID [MS]            wait up to MS (5000) until the role of that id
 //                           lies dead or has left the scene
 //   fallen ID [MS]          wait up to MS (5000) until the role of that id

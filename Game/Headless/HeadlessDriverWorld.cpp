@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "Core/Canvas/ClientStateCL.h"
 #include "Core/Canvas/CoreGlobal.h"
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Util/LogicClock.h"
@@ -159,7 +160,7 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
     shotFrames_ = game->GetFrameCount();
     return Outcome::Wait;
   }
-  if (line.verb == "click-role") {
+  if (line.verb == "click-role" || line.verb == "point-role") {
     uint64_t id = 0;
     if (line.words.size() != 1 || !ReadWorldId(line.words[0], id))
       return Fail(line, "expected ID");
@@ -183,6 +184,17 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       role->GetMoveTrack()->GetCurPos(fx, fy);
       const BodyPoint& at = kBodyPoints[aimTry_ % std::size(kBodyPoints)];
       MapToScreen(int32_t(fx) + at.dx, int32_t(fy) - at.lift, pointX_, pointY_);
+      // A role beyond the screen's edge may walk into view: aimed at again
+      // until the aim's limit.
+      const ClientStateCL& state = ClientStateCL::Instance();
+      if (pointX_ < 0 || pointY_ < 0 || pointX_ >= state.logicWidth || pointY_ >= state.logicHeight) {
+        if (now - aimStart_ > kAimLimitMs) {
+          aiming_ = false;
+          return Fail(line, "role " + line.words[0] + " is not on the screen");
+        }
+        ++aimTry_;
+        return Outcome::Wait;
+      }
     }
     if (const Outcome pointer = PointerOnto(line, window, pointX_, pointY_); pointer != Outcome::Done) {
       aiming_ = pointer == Outcome::Wait;
@@ -198,6 +210,8 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
       return Outcome::Wait;
     }
     aiming_ = false;
+    if (line.verb == "point-role")
+      return Outcome::Done;
     return ClickAt(window, pointX_, pointY_, false, 1, reason) ? Outcome::Done : Fail(line, reason);
   }
   if (line.verb == "dead" || line.verb == "fallen" || line.verb == "hurt" || line.verb == "fading" ||

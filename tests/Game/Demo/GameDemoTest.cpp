@@ -87,6 +87,13 @@ std::string WindowText(const std::string& out, const std::string& path, int nth)
   return close == std::string::npos ? "" : out.substr(open + 1, close - open - 1);
 }
 
+// What the driver printed after the shot NAME was saved (the listings
+// that follow it in the script); empty when there was no such shot.
+std::string AfterShot(const std::string& out, const std::string& name) {
+  const size_t at = out.find("\nshot " + name + "\n");
+  return at == std::string::npos ? std::string() : out.substr(at);
+}
+
 // The pixels of a rectangle that differ between two pictures.
 int Changed(const DemoShot& a, const DemoShot& b, const Rect& r) {
   int n = 0;
@@ -165,13 +172,47 @@ struct CaptionedWindow {
 // and a "windows" after its shot in demo/play.script).
 // clang-format off
 constexpr CaptionedWindow kCaptionedWindows[] = {
+    {"notice", "PKNotic"},
+    {"notice-cleared", "PKNotic"},
+    {"servers", "ServerSelect"},
     {"01-login", "LoginGUI"},
     {"big-map", "BigMapWindow"},
     {"storage", "WareHouse"},
     {"storage", "WareHouseMoney"},
+    {"03-role", "SelectRole"},
+    {"04-map", "GameMainInterface\\GameMainBar"},
+    {"04-map", "GameMainInterface\\LittleMap"},
+    {"04-map", "GameMainInterface\\ChatWindow"},
+    {"04-map", "GameMainInterface\\PlayerHeaderInfo"},
+    {"04-map", "GameMainInterface\\DefendIcon"},
+    {"04-map", "GameMainInterface\\TaskWindow"},
+    {"WorldMap", "WorldMapWnd"},
+    {"quest-hand-in", "TaskOperationDlg"},
+    {"quest-book", "QuestDlg"},
+    {"attack-mode", "GameMainInterface\\PlayerHeaderInfo\\AttackMode"},
+    {"team-switch", "MessageBox"},
+    {"bag-open", "Package"},
     {"equipped", "RoleEquiment"},
     {"friend-chat", "FriendChatWnd_Bot1", "FriendChatWnd"},
     {"friends", "FriendWindow"},
+    {"talk", "NpcTalk"},
+    {"shop", "NpcShop"},
+    {"sale", "FixSellItemGUI"},
+    {"sale-confirm", "MessageBox"},
+    {"play-time", "FangChenMiDlg"},
+    {"server-box", "SeverReqMessageBox"},
+    {"server-input", "InputBox"},
+    {"settings-basic", "GameSettingDlg"},
+    {"Settings", "GameSettingDlg"},
+    {"hotkeys", "GameSettingDlg\\HotKeySet"},
+    {"ChatSimple", "GameMainInterface\\LittleGameMainBar"},
+    {"audio-window", "AudioSet"},
+    {"video-window", "VedioSet"},
+    {"ScriptKeyBox", "DemoKeyBox", "MessageBox"},
+    {"password", "DefendSetpsd"},
+    {"DefendPanel", "DefendPanel"},
+    {"quit-box", "CampaignLeft"},
+    {"leave-box", "CampaignLeft"},
 };
 // clang-format on
 
@@ -201,7 +242,9 @@ void ExpectButtonsMarked(const std::string& out, const fs::path& shots, const Ca
     Rect r;
     int shown = 0;
     ASSERT_TRUE(fields >> r.x >> r.y >> r.w >> r.h >> shown) << control.name;
-    if (shown == 0)
+    // Hidden, or put outside the picture by its window (off the screen's
+    // edge): nothing to read.
+    if (shown == 0 || r.x < 0 || r.y < 0 || r.x + r.w > int32_t(shot.width) || r.y + r.h > int32_t(shot.height))
       continue;
     ++measured;
     const int marks = PlateMarks(shot, r);
@@ -323,6 +366,66 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // Every window on the road says what its buttons do.
   for (const CaptionedWindow& window : kCaptionedWindows)
     ExpectButtonsMarked(out, root_, window);
+  // The notice opens with its box ticked, the tick shown; cleared, the box
+  // shows none and the button turns to quitting; ticked again, it agrees.
+  // The caption stands right of the box, not over it.
+  {
+    DemoShot ticked, cleared;
+    ASSERT_TRUE(ticked.Load(root_ / "notice.png"));
+    ASSERT_TRUE(cleared.Load(root_ / "notice-cleared.png"));
+    Rect check;
+    ASSERT_TRUE(WindowRect(out, "PKNotic\\CheckBox", check)) << out;
+    EXPECT_GT(check.w, 16 + 5 + 20) << "the caption laid out beside the box";
+    const std::string first = out.substr(out.find("window PKNotic\\CheckBox "));
+    EXPECT_NE(first.substr(0, first.find('\n')).find(" checked"), std::string::npos) << first;
+    const Rect box{check.x, check.y + (check.h - 16) / 2, 16, 16};
+    EXPECT_GT(Changed(ticked, cleared, box), 20) << "the tick";
+    EXPECT_GT(PlateMarks(ticked, {check.x + 16 + 3, check.y, check.w - 19, check.h}), 20) << "the caption";
+    EXPECT_EQ(WindowText(out, "PKNotic\\CheckBox", 1), reinterpret_cast<const char*>(u8"同意自由对战")) << out;
+  }
+  // The role list shows the role's figure where its slot's picture stands:
+  // the skin and the warrior's clothes, not a plain plate.
+  {
+    DemoShot roles;
+    ASSERT_TRUE(roles.Load(root_ / "03-role.png"));
+    Rect figure;
+    ASSERT_TRUE(WindowRect(out, "SelectRole\\RoleImage0", figure, 0)) << out;
+    int skin = 0;
+    for (int32_t y = figure.y; y < figure.y + figure.h; ++y)
+      for (int32_t x = figure.x; x < figure.x + figure.w; ++x) {
+        const uint32_t p = roles.At(x, y);
+        skin += std::abs(int(p >> 16 & 0xFF) - 0xE8) < 24 && std::abs(int(p >> 8 & 0xFF) - 0xC8) < 24 &&
+                std::abs(int(p & 0xFF) - 0xA0) < 24;
+      }
+    EXPECT_GT(skin, 300) << "the figure's face and hands";
+  }
+  // The leave box asks its question above its buttons, in both modes: the
+  // main bar's quit button asks before the game ends, its leave button
+  // before the role list; the exit button says which.
+  for (const char* leave : {"quit-box", "leave-box"}) {
+    SCOPED_TRACE(leave);
+    DemoShot box;
+    ASSERT_TRUE(box.Load(root_ / (std::string(leave) + ".png")));
+    const size_t at = out.find("\nshot " + std::string(leave) + "\n");
+    ASSERT_NE(at, std::string::npos);
+    Rect panel, exit;
+    ASSERT_TRUE(WindowRect(out.substr(at), "CampaignLeft", panel)) << out.substr(at);
+    ASSERT_TRUE(WindowRect(out.substr(at), "CampaignLeft\\ExitGame", exit)) << out.substr(at);
+    EXPECT_GT(PlateMarks(box, {panel.x + 10, panel.y + 30, panel.w - 20, 60}), 100) << "the question";
+    // The exit button's caption: quitting, or the role list.
+    GameTools::Picture plate =
+        Demo::DemoButton(uint16_t(exit.w), uint16_t(exit.h), Demo::DemoFolderIds::kButtonTint, 0);
+    GameTools::Picture quit = plate, roles = plate;
+    Demo::DrawCaptionsOf(1904700002, quit);
+    Demo::DrawCaptionsOf(1904700010, roles);
+    const GameTools::Picture& expected = std::string(leave) == "quit-box" ? quit : roles;
+    int same = 0;
+    for (int32_t y = 0; y < exit.h; ++y)
+      for (int32_t x = 0; x < exit.w; ++x)
+        same += (box.At(exit.x + x, exit.y + y) & 0xFFFFFF) == (expected.At(x, y) & 0xFFFFFF);
+    EXPECT_GT(same, exit.w * exit.h * 9 / 10);
+  }
+  EXPECT_EQ(log.find(" 3:2 ExitGSReq f1=1"), std::string::npos) << "the quit box was left by its stay button";
 
   // Every step reached the gate, in the text form: the login, the role
   // list, the entry, the walk (steps of one cell), the wolf struck until it
@@ -534,10 +637,11 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
 
   // The mini map after the walk: the map's name and the confirmed cell (the
   // display's second listing), and its picture moved with the player.
-  EXPECT_EQ(WindowText(out, "GameMainInterface\\LittleMap\\MapInfoEdit", 1), "Green Meadow") << out;
-  EXPECT_EQ(WindowText(out, "GameMainInterface\\LittleMap\\PlayerPos", 1), "17 12") << out;
+  const std::string walkedMap = AfterShot(out, "MiniMap");
+  EXPECT_EQ(WindowText(walkedMap, "GameMainInterface\\LittleMap\\MapInfoEdit", 0), "Green Meadow") << out;
+  EXPECT_EQ(WindowText(walkedMap, "GameMainInterface\\LittleMap\\PlayerPos", 0), "17 12") << out;
   Rect miniMap;
-  ASSERT_TRUE(WindowRect(out, "GameMainInterface\\LittleMap", miniMap, 1)) << out;
+  ASSERT_TRUE(WindowRect(walkedMap, "GameMainInterface\\LittleMap", miniMap)) << out;
   DemoShot miniMapShot;
   ASSERT_TRUE(miniMapShot.Load(root_ / "MiniMap.png"));
   EXPECT_GT(Changed(entered, miniMapShot, {miniMap.x + 62, miniMap.y + 28, 147, 127}), 200);
@@ -654,7 +758,12 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // sent.
   EXPECT_NE(log.find("2:1 PrivateChat f1=6 f2.f1=\"Bot1\" f2.f2=\"hi\""), std::string::npos) << log;
   EXPECT_EQ(log.find("@help"), std::string::npos) << log;
-  EXPECT_EQ(log.find("3:25"), std::string::npos) << log;
+  EXPECT_EQ(log.find("3:25 GMCommandReq f1=\"@help\""), std::string::npos) << log;
+  // The GM commands typed into the chat input went as GM commands.
+  for (const char* command : {"notice", "fcm", "box", "ask", "team", "safe"})
+    EXPECT_NE(log.find("3:25 GMCommandReq f1=\"" + std::string(command) + "\" f2=\"\""), std::string::npos)
+        << command << "\n"
+        << log;
   EXPECT_NE(chatLog.find("]: =>Bot1: hi\r\n"), std::string::npos) << chatLog;
   EXPECT_NE(chatLog.find("]: <=Bot1: Bot1: heard \"hi\"\r\n"), std::string::npos) << chatLog;
   EXPECT_NE(chatLog.find("Commands: @@help"), std::string::npos) << chatLog;
@@ -720,6 +829,16 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     ASSERT_TRUE(shown.Load(root_ / "shop.png"));
     EXPECT_GT(Changed(talk, shown, shop), shop.w * shop.h / 2);
     EXPECT_EQ(WindowText(out, "NpcShop\\PageEdit", 0), "1 / 1") << out;
+    // Paid with the role's own gold (500 to start with, and the quests'
+    // rewards): the red potion's 10 less once bought.
+    const std::string before = WindowText(out, "NpcShop\\GlodEdit", 0);
+    const size_t bought = out.find("\nshot 10-bought\n");
+    ASSERT_NE(bought, std::string::npos);
+    const std::string after = WindowText(out.substr(bought), "NpcShop\\GlodEdit", 0);
+    ASSERT_FALSE(before.empty() || after.empty()) << out;
+    EXPECT_GE(std::stoll(before), 500) << before;
+    EXPECT_EQ(std::stoll(after), std::stoll(before) - 10) << before << " then " << after;
+    EXPECT_EQ(log.find("not enough gold"), std::string::npos) << log;
     EXPECT_EQ(ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script").find("send 3:84"), std::string::npos);
     ASSERT_GE(bags.size(), 4u) << out;
     EXPECT_NE(bags[3].find("=1x1"), std::string::npos) << bags[3];
@@ -778,7 +897,6 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_GT(Changed(strip1, strip2, strip), 20);
   EXPECT_TRUE(fs::exists(root_ / "Announcement.png"));
   EXPECT_TRUE(fs::exists(root_ / "Progress.png"));
-  EXPECT_NE(log.find("2:2 ChannelChatReq f1=1 f2=\"@fcm\""), std::string::npos) << log;
   EXPECT_NE(out.find("window FangChenMiDlg\\Close "), std::string::npos) << out;
   // The second password: one set request carrying only the digest, the
   // success line in the chat, the hub showing the password set, and the
@@ -858,11 +976,12 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_EQ(sale.x, talk.x);
     EXPECT_EQ(sale.y, talk.y + talk.h);
     EXPECT_EQ(WindowText(out, "FixSellItemGUI\\Edit", 0), reinterpret_cast<const char*>(u8"售出价格：5")) << out;
-    // The shot shows the dialog's OK button as the folder draws it.
+    // The shot shows the dialog's OK button as the folder draws it, with
+    // its caption.
     DemoShot shot;
     ASSERT_TRUE(shot.Load(root_ / "sale.png"));
-    const GameTools::Picture button =
-        Demo::DemoButton(uint16_t(ok.w), uint16_t(ok.h), Demo::DemoFolderIds::kButtonTint, 0);
+    GameTools::Picture button = Demo::DemoButton(uint16_t(ok.w), uint16_t(ok.h), Demo::DemoFolderIds::kButtonTint, 0);
+    Demo::DrawCaptionsOf(1901000110, button);
     int same = 0;
     for (int32_t y = 2; y < ok.h - 2; ++y)
       for (int32_t x = 2; x < ok.w - 2; ++x)
@@ -944,17 +1063,20 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // The hot-key page: "锁定聊天窗口" at the grid's end took CTRL + L and
   // OK saved it to the user folder; the guide opened on its "基本操作"
   // texts, drawn in its text box.
-  EXPECT_EQ(WindowText(out, "GameSettingDlg\\HotKeySet\\12HotKeyName", 1),
+  const std::string saved = AfterShot(out, "hotkeys");
+  EXPECT_EQ(WindowText(saved, "GameSettingDlg\\HotKeySet\\12HotKeyName", 0),
             reinterpret_cast<const char*>(u8"锁定聊天窗口"))
       << out;
-  EXPECT_EQ(WindowText(out, "GameSettingDlg\\HotKeySet\\12HotKeyStr", 1), "CTRL+L") << out;
+  EXPECT_EQ(WindowText(saved, "GameSettingDlg\\HotKeySet\\12HotKeyStr", 0), "CTRL+L") << out;
   const std::string keys = ReadDemoFile(root_ / "user" / "Setting" / "HotKeySetting.xml");
   EXPECT_NE(keys.find("name=\"锁定聊天窗口\" defhotkey=\"ALT + ~\" hotkey=\"CTRL + L\""), std::string::npos) << keys;
-  EXPECT_EQ(WindowText(out, "GameSettingDlg\\GameUserGuide\\ItemName", 2), reinterpret_cast<const char*>(u8"基本操作"));
+  const std::string guide = AfterShot(out, "Guide");
+  EXPECT_EQ(WindowText(guide, "GameSettingDlg\\GameUserGuide\\ItemName", 0),
+            reinterpret_cast<const char*>(u8"基本操作"));
   DemoShot guideShot;
   ASSERT_TRUE(guideShot.Load(root_ / "Guide.png"));
   Rect desc;
-  ASSERT_TRUE(WindowRect(out, "GameSettingDlg\\GameUserGuide\\ItemDesc", desc, 2)) << out;
+  ASSERT_TRUE(WindowRect(guide, "GameSettingDlg\\GameUserGuide\\ItemDesc", desc)) << out;
   int inked = 0;
   for (int32_t y = desc.y; y < desc.y + 60; ++y)
     for (int32_t x = desc.x; x < desc.x + desc.w; ++x)

@@ -152,6 +152,11 @@ TEST_F(WorldDriverTest, TheSceneLineTellsWhatStandsThereAndACellClickLandsOnTheC
     EXPECT_EQ(Play(wrong), HeadlessDriver::Status::Failed) << wrong;
     EXPECT_EQ(printed.back(), "line 1 failed: expected N [MS]") << wrong;
   }
+
+  // "point-role" aims as "click-role" does (the demo road rests the pointer
+  // on a bot for the team key), without the click.
+  EXPECT_EQ(Play("point-role 77\n"), HeadlessDriver::Status::Failed);
+  EXPECT_EQ(printed.back(), "line 1 failed: no role 77");
 }
 
 } // namespace
