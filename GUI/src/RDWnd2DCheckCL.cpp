@@ -43,14 +43,24 @@ void RDWnd2DCheckCL::LayOutCaption() {
   ICanvas* canvas = RDGetUICanvas();
   RDSmartPtr<ITexture> box =
       canvas != nullptr && boxImages_[0] != 0 ? canvas->GetTexture(boxImages_[0]) : RDSmartPtr<ITexture>();
-  captionWaits_ = !text_.empty() && boxImages_[0] != 0 && (!box || box->GetWidth() == 0);
-  if (!box || captionWaits_)
+  // Fonts load as pictures do: a caption without its font yet would have no
+  // width and be drawn from the box's corner, over the tick.
+  IRDFont* font = text_.empty() ? nullptr : GetFontM();
+  boxWaits_ = boxImages_[0] != 0 && (!box || box->GetWidth() == 0);
+  captionWaits_ = !text_.empty() && (boxWaits_ || font == nullptr);
+  if (!box || (boxWaits_ && !text_.empty()))
     return;
+  // The box moves by half of what the font is higher than it, once however
+  // often the caption is laid out.
+  y_ += captionShift_;
+  captionShift_ = 0;
+  captionX_ = 0;
   SetSizeM(box->GetWidth(), box->GetHeight());
-  if (IRDFont* font = GetFontM(); font != nullptr && !text_.empty()) {
+  if (font != nullptr) {
     const int32_t fontHeight = font->GetHeight();
     captionX_ = gap_ + width_;
-    y_ -= (fontHeight - height_) / 2;
+    captionShift_ = (fontHeight - height_) / 2;
+    y_ -= captionShift_;
     SetSizeM(captionX_ + font->GetTextWidth(text_.c_str()), std::max(fontHeight, box->GetHeight()));
   }
 }
@@ -106,13 +116,14 @@ bool RDWnd2DCheckCL::DrawM(ICanvas* canvas) {
     return false;
   // A box whose picture was still on its way when the caption came: the
   // caption goes beside it once the picture is there, never over it.
-  if (captionWaits_) {
+  // A box whose font is still on its way shows the box alone.
+  if (captionWaits_)
     LayOutCaption();
-    if (captionWaits_)
-      return RDWnd2DBaseCL::DrawM(canvas);
-  }
+  if (boxWaits_ && captionWaits_)
+    return RDWnd2DBaseCL::DrawM(canvas);
   canvas->DrawImage(0, 0, checked_ == 1 ? boxImages_[1] : boxImages_[0], 0);
-  canvas->DrawText(captionX_, kCaptionY, text_.c_str(), textColour_);
+  if (!captionWaits_)
+    canvas->DrawText(captionX_, kCaptionY, text_.c_str(), textColour_);
   return RDWnd2DBaseCL::DrawM(canvas);
   RD_CATCH("RDWnd2DCheckCL::DrawM")
 }

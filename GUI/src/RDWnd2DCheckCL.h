@@ -7,10 +7,10 @@
 // given one.
 //
 // Only a checked value of exactly 1 is drawn checked; any non-zero value
-// reads as checked (GetCheckM). A caption given while the box's picture is
-// not yet loaded is laid out at the first draw that has the picture; until
-// then neither box nor caption is drawn (a caption over the box would hide
-// the tick).
+// reads as checked (GetCheckM). A caption given while the box's picture or
+// the font is not yet loaded is laid out at the first draw that has both;
+// until then the caption is not drawn (over the box it would hide the
+// tick), nor the box while its picture is missing.
 //
 // Operations that do not draw consult the UI manager's canvas; drawing uses
 // the canvas handed to DrawM. Game thread only. Failures: the toolkit's
@@ -64,8 +64,10 @@ private:
 
   uint8_t checked_ = 0;
   bool captionWaits_ = false;
+  bool boxWaits_ = false;
   uint32_t boxImages_[2] = {};
   int32_t captionX_ = 0;
+  int32_t captionShift_ = 0;
   int32_t gap_ = kCaptionGap;
   int32_t autoCheck_ = 1;
 };

@@ -11,12 +11,18 @@
 
 class RecordingCanvas : public DXCanvasCL {
 public:
-  RecordingCanvas(int32_t width, int32_t height) : DXCanvasCL(nullptr, 0, width, height, 0, 0) {
+  // Without `withFont` the canvas has no font until LoadTestFont, as a game
+  // canvas has none while its draw thread still loads them.
+  RecordingCanvas(int32_t width, int32_t height, bool withFont = true) : DXCanvasCL(nullptr, 0, width, height, 0, 0) {
+    Init(0);
+    SetCullEnabled(0); // there is no screen to cull against
+    if (withFont)
+      LoadTestFont();
+  }
+  void LoadTestFont() {
     SetCanvasFontLoader([](DXCanvas&, std::vector<RDSmartPtr<IRDFont>>& fonts) {
       fonts.push_back(RDSmartPtr<IRDFont>(new TestFont()));
     });
-    Init(0);
-    SetCullEnabled(0); // there is no screen to cull against
     LoadFonts();
     SetCanvasFontLoader(nullptr);
   }

@@ -136,7 +136,7 @@ protected:
   // Reads the pack folder as it is and makes the canvas.
   void OpenCanvas(const std::set<uint32_t>& heldBack = {}) {
     OpenPacks();
-    canvas_ = std::make_unique<RecordingCanvas>(kDeskWidth, kDeskHeight);
+    canvas_ = std::make_unique<RecordingCanvas>(kDeskWidth, kDeskHeight, !fontLate_);
     InstallBuckets(*canvas_, heldBack);
     Manager()->SetCanvas(canvas_.get());
     Post(Wnd::kMsgSize, 0, Wnd::MakePointParam(kDeskWidth, kDeskHeight));
@@ -220,6 +220,8 @@ protected:
   std::unique_ptr<ResourceLoaderManagerCL> loader_;
   std::shared_ptr<PackBucketView> view_;
   std::unique_ptr<RecordingCanvas> canvas_;
+  // The canvas opens without its font (canvas_->LoadTestFont brings it).
+  bool fontLate_ = false;
   RecordingBridge bridge_;
   std::vector<std::string> events_;
   std::vector<EventDataD> eventData_;

@@ -312,6 +312,32 @@ TEST_F(CheckBox, ACaptionGivenBeforeTheBoxPictureArrivesStandsBesideItOnceItDoes
   EXPECT_TRUE(c->GetCheckM());
 }
 
+TEST_F(CheckBox, ACaptionGivenBeforeTheFontLoadsStandsBesideTheBoxOnceItDoes) {
+  fontLate_ = true;
+  Open();
+  RDWnd2DCheckCL* c = Make(ids::kCheckBox, "abc");
+  c->SetCheckM(1);
+  // The ticked box alone while the font is missing.
+  canvas_->Clear();
+  c->RenderM(canvas_.get());
+  EXPECT_TRUE(canvas_->Records(kOpDrawText).empty());
+  EXPECT_EQ(Texts(PiecesOf(canvas_->Records())), (std::vector<std::string>{At(ids::kCheckBox + 1, 100, 50)}));
+  canvas_->LoadTestFont();
+  canvas_->Clear();
+  c->RenderM(canvas_.get());
+  EXPECT_EQ(c->GetCaptionX(), 21);
+  EXPECT_EQ(c->GetSizeM(), (RDSize{39, 16}));
+  const std::vector<Record> texts = canvas_->Records(kOpDrawText);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Int(1), 121);
+  EXPECT_EQ(c->GetPosM(), (RDPoint{100, 52}));
+  // Laid out again, the box keeps its place.
+  c->SetTitleM("abcd");
+  c->UpdateTitleM("");
+  EXPECT_EQ(c->GetPosM(), (RDPoint{100, 52}));
+  EXPECT_EQ(c->GetSizeM(), (RDSize{45, 16}));
+}
+
 TEST_F(CheckBox, WithoutAutoCheckEveryClickRaises1200AndNothingChanges) {
   Open();
   RDWnd2DCheckCL* c = Make(ids::kCheckBox, "");
