@@ -170,13 +170,13 @@ HeadlessDriver::~HeadlessDriver() { End(); }
 
 bool HeadlessDriver::Load(const std::string& script, std::string* error) {
   static const char* const kVerbs[] = {
-      "wait",       "move",     "click",      "rclick",    "dblclick", "down",         "up",
-      "wheel",      "key",      "keydown",    "keyup",     "type",     "expect",       "gone",
-      "windows",    "send",     "shot",       "open",      "quit",     "cast",         "click-cell",
-      "click-role", "point-role", "scene",    "walk-cell",  "bag",       "dead",     "quests",       "chat",
-      "recv",       "webboxes", "expect-web", "close-web", "settle",   "click-text",   "click-row",
-      "hover-link", "webshot",  "at-cell",    "traced",    "hurt",     "fading",       "left",
-      "fallen",     "clock",    "bag-cell",   "frames",    "worn",     "dblclick-row", "view"};
+      "wait",         "move",    "click",      "rclick",    "dblclick",   "down",       "up",         "wheel",
+      "key",          "keydown", "keyup",      "type",      "expect",     "gone",       "windows",    "send",
+      "shot",         "open",    "quit",       "cast",      "click-cell", "click-role", "point-role", "scene",
+      "walk-cell",    "bag",     "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web",
+      "close-web",    "settle",  "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",
+      "hurt",         "fading",  "left",       "fallen",    "clock",      "bag-cell",   "frames",     "worn",
+      "dblclick-row", "view"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
