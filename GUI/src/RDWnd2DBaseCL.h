@@ -195,6 +195,8 @@ public:
   bool IsShowEffect() const { return showEffect_ != 0; }
   // Fading out after CloseM (still alive until the fade ends).
   bool IsClosingM() const { return closing_ != 0; }
+  // The opening fade has run its course (at once without the effect).
+  bool IsOpenEffectDone() const { return showEffect_ == 0 || (opening_ != 0 && effectDone_ != 0); }
   int32_t GetDragMode() const { return dragMode_; }
   RDPoint GetLeftAnchor() const { return leftAnchor_; }
   RDPoint GetRightAnchor() const { return rightAnchor_; }

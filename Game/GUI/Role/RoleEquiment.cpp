@@ -20,6 +20,7 @@
 #include "Game/GUI/Items/ObserverMgr.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Role/EnhanceProperty.h"
+#include "Game/GUI/Role/RoleGUI.h"
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Input/MouseManagerCL.h"
@@ -252,7 +253,25 @@ void RoleEquiment::UpdataRoleProperty() {
   RD_CATCH("RoleEquiment::UpdataRoleProperty")
 }
 
-RDWnd2DBaseCL* RoleEquiment::GetRoleGUI() { return dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM("RoleGUI")); }
+RoleGUI* RoleEquiment::GetRoleGUI() { return dynamic_cast<RoleGUI*>(TryFindChildM("RoleGUI")); }
+
+void RoleEquiment::MakeRoleGUI() {
+  try {
+    PlaceChild(new RoleGUI("RoleGUI", this));
+  } catch (...) {
+    // Not again every frame: the window cannot be made (its layout).
+    showRoleGui_ = 0;
+    throw;
+  }
+}
+
+void RoleEquiment::UpDatedataM() {
+  RD_TRY
+  if (IsOpenEffectDone() && !IsClosingM() && showRoleGui_ == 1 && TryFindChildM("RoleGUI") == nullptr)
+    MakeRoleGUI();
+  RD_CATCH("RoleEquiment::UpDatedataM")
+  RDWnd2DBaseCL::UpDatedataM();
+}
 
 void RoleEquiment::PlaceChild(RDWnd2DBaseCL* child) {
   if (child != nullptr)
@@ -283,8 +302,11 @@ void RoleEquiment::Close_OnLButtonUp(EventDataD event) {
 
 void RoleEquiment::ShowRoleGUI_OnLButtonUp(EventDataD event) {
   RD_TRY
-  if (ReleasedInsideSender(event))
-    showRoleGui_ = 1;
+  if (!ReleasedInsideSender(event))
+    return;
+  showRoleGui_ = 1;
+  if (TryFindChildM("RoleGUI") == nullptr)
+    MakeRoleGUI();
   RD_CATCH("RoleEquiment::ShowRoleGUI_OnLButtonUp")
 }
 

@@ -31,6 +31,7 @@
 #include "Game/GUI/Items/RolePropertyObsever.h"
 
 class RDItemCtrlCL;
+class RoleGUI;
 
 class RoleEquiment : public RDWnd2DBaseCL, public RolePropertyObsever {
 public:
@@ -56,14 +57,17 @@ public:
 
   bool DrawM(ICanvas* canvas) override;
   void DrawPostM(ICanvas* canvas) override;
+  // Opens the role window beside the page once the page has faded in,
+  // while the page wants it.
+  void UpDatedataM() override;
   void OnRolePropertyChange() override { UpdataRoleProperty(); }
 
   // The sixteen equipment records in the cells and the refine medal.
   void UpdateDataTOGUI();
   // Level, name and family line from the local player (nothing without one).
   void UpdataRoleProperty();
-  // The child "RoleGUI", null when none.
-  RDWnd2DBaseCL* GetRoleGUI();
+  // The child "RoleGUI" (the role window), null when none.
+  RoleGUI* GetRoleGUI();
   // The cell "Equiment<k>" (k 0 to 15, 17), null when the layout lacks it.
   RDItemCtrlCL* GetCell(int32_t k);
   // The equipment record's slot number (1 to 16) a cell shows, 0 for none.
@@ -92,6 +96,7 @@ private:
   static int32_t MedalLevel();
   void ShapeCells();
   void PlaceChild(RDWnd2DBaseCL* child);
+  void MakeRoleGUI();
 
   int32_t rightPressed_ = -1;
   int32_t showRoleGui_ = 0;

@@ -157,6 +157,10 @@ public:
   // The character pages (GameWindowSeamRole.cpp; a page the form manager no
   // longer holds: nothing): the equipment page redraws its role lines.
   void RoleEquiment_NotifyRoleProperty(RoleEquiment* window) override;
+  // The title page of the page's role window (null when there is none), and
+  // its list rebuilt.
+  PlayerTitle* RoleEquiment_GetPlayerTitle(RoleEquiment* window) override;
+  void PlayerTitle_TitleDataUpdata(PlayerTitle* page) override;
 };
 
 // The login road's windows: the door of the login window, the role

@@ -2,7 +2,9 @@
 // store's refresh and the player handlers reach them (a window the form
 // manager no longer holds, or another pointer: nothing).
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Role/PlayerTitle.h"
 #include "Game/GUI/Role/RoleEquiment.h"
+#include "Game/GUI/Role/RoleGUI.h"
 #include "Game/GUI/Seams/GameRoleWindowSeam.h"
 #include "Game/GUI/Seams/GameWindowSeam.h"
 
@@ -17,6 +19,18 @@ RoleEquiment* EquimentHeld(RoleEquiment* window) {
 void GameWindowSeam::RoleEquiment_NotifyRoleProperty(RoleEquiment* window) {
   if (RoleEquiment* page = EquimentHeld(window))
     page->UpdataRoleProperty();
+}
+
+PlayerTitle* GameWindowSeam::RoleEquiment_GetPlayerTitle(RoleEquiment* window) {
+  RoleEquiment* page = EquimentHeld(window);
+  RoleGUI* role = page != nullptr ? page->GetRoleGUI() : nullptr;
+  return role != nullptr ? role->GetPlayerTitle() : nullptr;
+}
+
+void GameWindowSeam::PlayerTitle_TitleDataUpdata(PlayerTitle* page) {
+  // Only the title page of the held equipment page's role window.
+  if (page != nullptr && page == RoleEquiment_GetPlayerTitle(GUIFormManager::GetInstance()->GetRoleEquiment()))
+    page->TitleDataUpdata();
 }
 
 void GameRoleWindowSeam::RoleEquiment_UpdateDataTOGUI(RoleEquiment* window) {

@@ -8,6 +8,7 @@
 // the frames sent read back as "<id> <fields>".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -54,7 +55,7 @@ protected:
     mouse_ = std::make_unique<MouseManagerCL>();
     GUIFormManager::GetInstance()->ResetForTest();
     windows_ = std::make_unique<GameWindows>();
-    ItemGUIDataStore::GetInstance()->ResetAll(true);
+    ClearStore();
     me_ = RDSmartPtr<RoleSelf>(NewPooledRole<RoleSelf>(static_cast<ICanvas*>(&canvas_)));
     me_->SetID(host_.playerId);
     me_->SetRoleName("Hero");
@@ -74,7 +75,7 @@ protected:
     SetSeamCallSink(nullptr);
     GUIFormManager::GetInstance()->ResetForTest();
     RDUIManagerCL::ResetForTest();
-    ItemGUIDataStore::GetInstance()->ResetAll(true);
+    ClearStore();
     GameSence::Instance()->SetPlayerSelf(nullptr);
     GameSence::Instance()->SetPlayerSelfID(0);
     me_ = nullptr;
@@ -83,6 +84,14 @@ protected:
     ItemWindowTest::TearDown();
   }
 
+  // The slot store emptied, the title ids and shortcut keys too (which
+  // the store's own reset keeps).
+  static void ClearStore() {
+    ItemGUIDataStore* store = ItemGUIDataStore::GetInstance();
+    store->ResetAll(true);
+    store->GetTitleIdList().clear();
+    std::fill_n(store->GetShortcutData(), ItemGUIDataStore::kShortcutCount, uint16_t(0));
+  }
   SRoleProp& Prop() { return me_->GetProperty()->GetProp(); }
   int32_t& Attr(int id) { return Prop().attributes[id]; }
 

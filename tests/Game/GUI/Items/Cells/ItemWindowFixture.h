@@ -9,7 +9,7 @@
 // the real session manager, the game windows' layouts in the game folder
 // and stub tip scripts that note their parameters in "TipLog". ItemRefine
 // and Npc rows are there for the item windows that read them, Shop rows for
-// the NPC shop's title.
+// the NPC shop's title, Role and Title rows for the role window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -98,16 +98,39 @@ inline const char* kShopRows = R"([
   {"Id": 7, "Index": 1, "Icon": 1991085020},
   {"Id": 8, "Index": 0, "Icon": 1991085003}])";
 
+// Role rows of levels 1 to 3 of each job for the role window (each needs
+// 20000 experience, but level 3 of the Taoist, which has no recoveries and
+// needs none) and of level 2 of a job 9, and Title rows: 1 and 3 listed only once
+// owned, 2 and 3 listed for everyone.
+inline std::string RoleRowsJson() {
+  std::string rows = "[";
+  for (int job = 1; job <= 3; ++job)
+    for (int level = 1; level <= 3; ++level) {
+      const bool empty = job == 3 && level == 3;
+      rows += std::string(rows.size() > 1 ? "," : "") + "{\"Level\": " + std::to_string(level) +
+              ", \"Job\": " + std::to_string(job) + ", \"UpgradeExp\": " + (empty ? "0" : "20000") +
+              ", \"HPRec\": " + (empty ? "0" : "100") + ", \"MPRec\": " + (empty ? "0" : "80") +
+              ", \"Poison\": " + (empty ? "0" : "40") + "}";
+    }
+  // A job without a name of its own.
+  return rows + R"(,{"Level": 2, "Job": 9, "UpgradeExp": 20000, "HPRec": 100, "MPRec": 80, "Poison": 40}])";
+}
+inline const char* kTitleRows = R"([
+  {"Id": 1, "Name": "Newcomer", "Tips": "Welcome", "TipsSource": "Enter the world", "TetelShow": 0},
+  {"Id": 2, "Name": "Wolfbane", "Tips": "Wolves fear you", "TipsSource": "Slay a hundred wolves", "TetelShow": 1},
+  {"Id": 3, "Name": "Hero", "Tips": "A hero", "TipsSource": "Save the meadow", "TetelShow": 1},
+  {"Id": 4, "Name": "Hidden", "Tips": "Secret", "TipsSource": "Unknown", "TetelShow": 0}])";
+
 inline std::string TableFolder() { return Os::ExecutableDirectory() + "\\game-item-cells\\db"; }
 
 inline bool LoadTables() {
   static const bool written = [] {
     const std::filesystem::path folder(Os::ToSystemPath(TableFolder()));
-    const std::pair<TableId, const char*> tables[] = {{TableId::Item, kItemRows},
-                                                      {TableId::Skill, kSkillRows},
-                                                      {TableId::ItemRefine, kItemRefineRows},
-                                                      {TableId::Npc, kNpcRows},
-                                                      {TableId::Shop, kShopRows}};
+    static const std::string roleRows = RoleRowsJson();
+    const std::pair<TableId, const char*> tables[] = {
+        {TableId::Item, kItemRows},  {TableId::Skill, kSkillRows}, {TableId::ItemRefine, kItemRefineRows},
+        {TableId::Npc, kNpcRows},    {TableId::Shop, kShopRows},   {TableId::Role, roleRows.c_str()},
+        {TableId::Title, kTitleRows}};
     for (const auto& [id, json] : tables)
       GameTools::WriteTableXmlFile(folder, GetTableSpec(id), json);
     return true;
