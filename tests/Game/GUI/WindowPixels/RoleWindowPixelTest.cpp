@@ -1,7 +1,10 @@
 // The character pages on a real GL canvas with the game's window pictures.
 // The equipment page: the armour's and the weapon's big pictures over the
-// figure and the refine medal centred on its frame. Each picture is saved
-// beside the test program (RoleEquiment.png).
+// figure and the refine medal centred on its frame. The role window: the
+// property page's bars as shares of their pictures, the status page on its
+// own picture, the title page's owned and greyed rows. Each picture is
+// saved beside the test program (RoleEquiment.png, RoleProperty.png,
+// RoleStatus.png, PlayerTitle.png).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +15,17 @@
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
+#include "GUI/src/RDWnd2DListBoxCL.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/GUI/Role/PlayerTitle.h"
 #include "Game/GUI/Role/RoleEquiment.h"
+#include "Game/GUI/Role/RoleGUI.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/Shell/GameGUIDataBridgeCL.h"
+#include "GameBaseLib/CRoleProperty.h"
+#include "GameBaseLib/Scene/CPlayerSelf.h"
+#include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
@@ -85,7 +94,10 @@ protected:
   }
   void TearDown() override {
     RDUIManagerCL::ResetForTest();
+    GameSence::Instance()->SetPlayerSelf(nullptr);
+    self_ = nullptr;
     ItemGUIDataStore::GetInstance()->ResetAll(true);
+    ItemGUIDataStore::GetInstance()->GetTitleIdList().clear();
     LuaScriptManager::ResetForTest();
     DetachUiManagerFromGl();
     RemoveGlTestFont();
@@ -129,7 +141,16 @@ protected:
     EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + file, kRoleScreenW, kRoleScreenH, px.data()));
   }
 
+  // The local player, whose properties the role window shows.
+  SRoleProp& LocalPlayer() {
+    self_ = RDSmartPtr<CPlayerSelf>(NewPooledRole<CPlayerSelf>(static_cast<ICanvas*>(gl_)));
+    GameSence::Instance()->SetPlayerSelf(self_.get());
+    self_->SetRoleName("Hero");
+    return self_->GetProperty()->GetProp();
+  }
+
   DXCanvasCL* gl_ = nullptr;
+  RDSmartPtr<CPlayerSelf> self_;
   GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
@@ -162,6 +183,88 @@ TEST_F(RolePixels, EquipmentWithWeaponArmourAndMedal) {
          {{at.x + 12, at.y + 302}, RoleAdded(RoleCentreOf(1990400040), RoleCentreOf(1990400000))},
          {{at.x + 130, at.y + 395}, RoleCentreOf(1990400000)}},
         "RoleEquiment.png");
+}
+
+// How many pixels of a band of rows show the colour (text strokes).
+int RoleCountNear(const std::vector<uint32_t>& px, int32_t width, RDPoint from, RDPoint to, uint32_t colour) {
+  int count = 0;
+  for (int32_t y = from.y; y < to.y; ++y)
+    for (int32_t x = from.x; x < to.x; ++x)
+      count += RoleNear(px[size_t(y) * width + x] & 0xFFFFFFu, colour) ? 1 : 0;
+  return count;
+}
+
+TEST_F(RolePixels, RoleWindowPages) {
+  SRoleProp& prop = LocalPlayer();
+  // A level-2 warrior at a quarter of its hit points and half its mana; the
+  // Role row of level 2 needs 20000 experience, of which it has 5000.
+  prop.attributes[0] = 2;
+  prop.attributes[1] = 1;
+  prop.attributes[2] = 50;
+  prop.attributes[3] = 200;
+  prop.attributes[4] = 30;
+  prop.attributes[5] = 60;
+  prop.attributes[187] = 1;
+  prop.extAttributes[0] = 5000;
+  ItemGUIDataStore::GetInstance()->GetTitleIdList() = {1};
+  auto* role = new RoleGUI("RoleGUI", RDGetDeskTop());
+  role->SetShowEffect(false);
+  role->SetPosM(10, 20);
+  const RDPoint page = {role->GetPosM().x, role->GetPosM().y + RoleGUI::kPageTop};
+  const uint32_t propertyBack = RoleCentreOf(1990410001);
+  struct Case {
+    const char* shot;
+    int32_t tab;
+    std::vector<std::pair<RDPoint, uint32_t>> points;
+  };
+  const Case cases[] = {
+      // The bars of hit points and mana (100 wide at x 190) and experience
+      // (206 wide at x 84) up to their shares; the page's ground beyond.
+      {"RoleProperty",
+       RoleGUI::kPropertyPage,
+       {{{page.x + 190 + 20, page.y + 17}, RoleCentreOf(1990410040)},
+        {{page.x + 190 + 30, page.y + 17}, propertyBack},
+        {{page.x + 190 + 45, page.y + 41}, RoleCentreOf(1990410041)},
+        {{page.x + 190 + 55, page.y + 41}, propertyBack},
+        {{page.x + 84 + 45, page.y + 353}, RoleCentreOf(1990410044)},
+        {{page.x + 84 + 60, page.y + 353}, propertyBack},
+        // The marked tab in its pressed picture.
+        {{role->GetPosM().x + 80 + 35, role->GetPosM().y + 22 + 11}, RoleCentreOf(1990410024 + 2)}}},
+      // The page's own picture under its edits, the other tabs unmarked.
+      {"RoleStatus",
+       RoleGUI::kStatusPage,
+       {{{page.x + 100, page.y + 366}, RoleCentreOf(1990410100)},
+        {{role->GetPosM().x + 8 + 35, role->GetPosM().y + 22 + 11}, RoleCentreOf(1990410020 + 2)},
+        {{role->GetPosM().x + 80 + 35, role->GetPosM().y + 22 + 11}, RoleCentreOf(1990410024)}}},
+      {"PlayerTitle",
+       RoleGUI::kTitlePage,
+       {{{page.x + 40 + 50, page.y + 326 + 13}, RoleCentreOf(1990410050)},
+        {{page.x + 5, page.y + 5}, RoleCentreOf(1990410002)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    const char* tabs[] = {"RoleStatusPage", "RolePropertyPage", "RoleTitlePage", "RoleOtherPage"};
+    RDWndBaseCL* tab = role->FindChildM(tabs[c.tab]);
+    ASSERT_NE(tab, nullptr);
+    tab->RaiseEventM(GuiEvent::kLButtonUp, EventDataD(tab, 0, 1, 1));
+    Check(c.points, (std::string(c.shot) + ".png").c_str());
+  }
+  // The title page's rows: the owned title in white, the greyed one in
+  // 0xFF626262.
+  std::vector<uint32_t> px = Present();
+  auto* list = dynamic_cast<RDWnd2DListBoxCL*>(role->GetPlayerTitle()->FindChildM("TitlesLB"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(list->GetRowCountM(), 2);
+  const int32_t rowHeight = list->GetRowHeightM();
+  const RDPoint listAt = {page.x + 10, page.y + 10};
+  const auto count = [&](int32_t row, uint32_t colour) {
+    return RoleCountNear(px, kRoleScreenW, {listAt.x, listAt.y + row * rowHeight},
+                         {listAt.x + 200, listAt.y + (row + 1) * rowHeight}, colour);
+  };
+  EXPECT_GT(count(0, 0xFFFFFF), 5);
+  EXPECT_EQ(count(0, 0x626262), 0);
+  EXPECT_GT(count(1, 0x626262), 5);
+  EXPECT_EQ(count(1, 0xFFFFFF), 0);
 }
 
 } // namespace rolepixels

@@ -136,10 +136,10 @@ TEST_F(RoleWindowPages, CloseKeepsItClosedUntilShowRoleGUI) {
 
 TEST_F(RoleWindowPages, ThePropertyPageShowsTheAttributesAndBars) {
   FadeIn();
-  const std::vector<std::pair<int, int32_t>> values = {
-      {2, 50}, {3, 200}, {4, 30}, {5, 60},  {20, 7},  {21, 70},  {24, 3},  {25, 9},  {16, 11}, {17, 12},
-      {49, 13}, {7, 5}, {6, 8},   {11, 10}, {10, 20}, {13, 21},  {12, 22}, {15, 31}, {14, 32}, {9, 41},
-      {8, 42},  {50, 6}, {22, 1}, {23, 4}};
+  const std::vector<std::pair<int, int32_t>> values = {{2, 50},  {3, 200}, {4, 30},  {5, 60},  {20, 7},  {21, 70},
+                                                       {24, 3},  {25, 9},  {16, 11}, {17, 12}, {49, 13}, {7, 5},
+                                                       {6, 8},   {11, 10}, {10, 20}, {13, 21}, {12, 22}, {15, 31},
+                                                       {14, 32}, {9, 41},  {8, 42},  {50, 6},  {22, 1},  {23, 4}};
   for (const auto& [id, value] : values)
     Attr(id) = value;
   Prop().extAttributes[0] = 5000;
@@ -149,11 +149,11 @@ TEST_F(RoleWindowPages, ThePropertyPageShowsTheAttributesAndBars) {
     const char* edit;
     const char* text;
   };
-  for (const Case& c : {Case{"HPEdit", "50/200"}, Case{"MPEdit", "30/60"}, Case{"WeightEdit", "7/70"},
-                        Case{"HandPowerEdit", "3/9"}, Case{"HitEdit", "11"}, Case{"MissEdit", "12"},
-                        Case{"ExtremAtcEdit", "13"}, Case{"PhyDefEdit", "5-8"}, Case{"PhyAttacEdit", "10-20"},
-                        Case{"MagicAttacEdit", "21-22"}, Case{"DaoAttacEdit", "31-32"},
-                        Case{"MagicDefineEdit", "41-42"}, Case{"RoleLucky", "6"}})
+  for (const Case& c :
+       {Case{"HPEdit", "50/200"}, Case{"MPEdit", "30/60"}, Case{"WeightEdit", "7/70"}, Case{"HandPowerEdit", "3/9"},
+        Case{"HitEdit", "11"}, Case{"MissEdit", "12"}, Case{"ExtremAtcEdit", "13"}, Case{"PhyDefEdit", "5-8"},
+        Case{"PhyAttacEdit", "10-20"}, Case{"MagicAttacEdit", "21-22"}, Case{"DaoAttacEdit", "31-32"},
+        Case{"MagicDefineEdit", "41-42"}, Case{"RoleLucky", "6"}})
     EXPECT_EQ(PageText(1, c.edit), c.text) << c.edit;
   EXPECT_FALSE(In(1, "HPEdit")->IsEnableM());
   struct Bar {
@@ -197,9 +197,9 @@ TEST_F(RoleWindowPages, TheStatusPageShowsBonusesPercentsAndExperience) {
   };
   // The level's row: HPRec 100, UpgradeExp 20000 (job 9 has one too, with
   // no name of its own: the job's text stays).
-  for (const Case& c : {Case{100, 1, -7, "+0%", "战士", "-7%"}, Case{50, 2, 0, "-50%", "法师", "+0%"},
-                        Case{150, 3, 12, "+50%", "道士", "+12%"},
-                        Case{149, 9, -2147483647 - 1, "+49%", "道士", "-2147483648%"}}) {
+  for (const Case& c :
+       {Case{100, 1, -7, "+0%", "战士", "-7%"}, Case{50, 2, 0, "-50%", "法师", "+0%"},
+        Case{150, 3, 12, "+50%", "道士", "+12%"}, Case{149, 9, -2147483647 - 1, "+49%", "道士", "-2147483648%"}}) {
     SCOPED_TRACE(c.hp);
     Attr(44) = c.hp;
     Attr(1) = c.job;
@@ -296,8 +296,9 @@ TEST_F(RoleWindowPages, TheTitlePageListsOwnedThenListedTitlesAndAsksToShowThem)
   const auto rows = [list] {
     std::vector<std::string> out;
     for (int32_t r = 0; r < list->GetRowCountM(); ++r)
-      out.push_back(list->GetItemTextM(r, 0) + (list->GetCellColor(r, 0) == PlayerTitle::kNotOwnedColour ? " grey" : "") +
-                    " " + std::to_string(list->GetCellData(r, 0)));
+      out.push_back(list->GetItemTextM(r, 0) +
+                    (list->GetCellColor(r, 0) == PlayerTitle::kNotOwnedColour ? " grey" : "") + " " +
+                    std::to_string(list->GetCellData(r, 0)));
     return out;
   };
   EXPECT_EQ(rows(), (std::vector<std::string>{"Hero 3", "Newcomer 1", "Wolfbane grey 2"}));
