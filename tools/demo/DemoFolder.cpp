@@ -204,8 +204,8 @@ std::string TablesJson(const DemoWorld& w) {
     }
   }
   // What each level of a job needs to rise (the main bar's experience
-  // gauge) and its hit points and mana, the world's first of the job at
-  // every level.
+  // gauge), its hit points and mana, the world's first of the job at every
+  // level, and its recoveries (the status page's measure).
   for (int32_t job = 1; job <= 3; ++job)
     if (const DemoRole* role = w.FindRole(job, 1))
       for (int32_t level = 1; level <= kRoleLevels; ++level) {
@@ -215,8 +215,23 @@ std::string TablesJson(const DemoWorld& w) {
         row["UpgradeExp"] = level < kRoleLevels ? kExpPerLevel * level : 0;
         row["HP"] = role->hp;
         row["MP"] = role->mp;
+        row["HPRec"] = Demo::kDemoRoleRecovery;
+        row["MPRec"] = Demo::kDemoRoleRecovery;
+        row["Poison"] = Demo::kDemoRoleRecovery;
         t["Role"].append(row);
       }
+  // The titles, each listed greyed to those who lack it when the world says
+  // so.
+  for (const DemoTitle& title : w.titles) {
+    Json::Value row;
+    row["Id"] = title.id;
+    row["Name"] = title.name;
+    row["KeyName"] = "title" + std::to_string(title.id);
+    row["Tips"] = title.tips;
+    row["TipsSource"] = title.source;
+    row["TetelShow"] = title.listed ? 1 : 0;
+    t["Title"].append(row);
+  }
   // The equipment page's refine medal: a row per level of the worn
   // equipment's base refine, with the medal picture of its level and what
   // the level adds (physical attack and defence).

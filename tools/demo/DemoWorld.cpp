@@ -268,6 +268,13 @@ const DemoQuest* DemoWorld::FindQuest(uint16_t id) const {
   return nullptr;
 }
 
+const DemoTitle* DemoWorld::FindTitle(uint16_t id) const {
+  for (const DemoTitle& t : titles)
+    if (t.id == id)
+      return &t;
+  return nullptr;
+}
+
 DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
   DemoWorld w;
   std::map<const void*, std::string> where; // filled after the vectors stop growing
@@ -438,6 +445,21 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
         f.Fail("skill " + std::to_string(s.id) + " or " + s.key + " given twice");
       w.skills.push_back(std::move(s));
       remember(at, w.skills);
+    } else if (kind == "title") {
+      DemoTitle t;
+      t.id = uint16_t(f.Number("id", 1, 65535));
+      t.name = f.Name("name");
+      // The Title table keeps a name in 20 bytes with its end.
+      if (t.name.size() > 19)
+        f.Fail("title name " + t.name + " is longer than 19 bytes");
+      t.tips = f.Text("tips");
+      t.source = f.Text("source");
+      t.given = f.NumberOr("given", 0, 0, 1) == 1;
+      t.listed = f.NumberOr("listed", 0, 0, 1) == 1;
+      if (w.FindTitle(t.id) != nullptr)
+        f.Fail("title " + std::to_string(t.id) + " given twice");
+      w.titles.push_back(std::move(t));
+      remember(at, w.titles);
     } else if (kind == "chatword") {
       std::string word = f.Name("word");
       if (std::find(w.chatWords.begin(), w.chatWords.end(), word) != w.chatWords.end())

@@ -1,8 +1,8 @@
 #pragma once
 // The demo world as `demo/world.txt` describes it (the file's opening
 // comment is the format): maps with their cells, role templates, items and
-// ground drops, monsters, NPCs with their shops, skills, quests and demo
-// accounts.
+// ground drops, monsters, NPCs with their shops, skills, quests, titles
+// and demo accounts.
 // The folder builder (tools/demo) and the demo gate read it through this
 // one reader, so the two never disagree about an id or a cell.
 //
@@ -117,6 +117,21 @@ struct DemoQuest {
   bool given = false;              // given to every new role on its first entry
 };
 
+// A title a role can show above its head: its descriptions for those who
+// own it and for those who do not yet, whether every new role is given it
+// on its first entry, and whether the title page lists it for those who
+// lack it.
+struct DemoTitle {
+  uint16_t id = 0;
+  std::string name, tips, source; // source: how it is earned
+  bool given = false;
+  bool listed = false;
+};
+
+// Every level's Role row recovers this much hit points, mana and poison;
+// the gate gives a role its own against it (the status page's bonuses).
+inline constexpr int32_t kDemoRoleRecovery = 10;
+
 struct DemoAccount {
   std::string name;               // lower case
   std::array<uint8_t, 16> digest; // MD5(name + password)
@@ -132,6 +147,7 @@ struct DemoWorld {
   std::vector<DemoNpc> npcs;
   std::vector<DemoSkill> skills;
   std::vector<DemoQuest> quests;
+  std::vector<DemoTitle> titles;
   // The chat words the word filter masks (UTF-8).
   std::vector<std::string> chatWords;
 
@@ -144,6 +160,7 @@ struct DemoWorld {
   const DemoNpc* FindNpc(uint32_t id) const;
   const DemoAccount* FindAccount(const std::string& name) const;
   const DemoQuest* FindQuest(uint16_t id) const;
+  const DemoTitle* FindTitle(uint16_t id) const;
 };
 
 // The world of a description text; `source` names it in errors.

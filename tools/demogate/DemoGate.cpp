@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -50,6 +51,11 @@ constexpr uint16_t kExpCurrency = 0;
 constexpr uint16_t kAttrLevel = 0, kAttrJob = 1, kAttrHp = 2, kAttrMaxHp = 3, kAttrMp = 4, kAttrMaxMp = 5,
                    kAttrWeight = 20, kAttrMaxWeight = 21;
 constexpr uint32_t kWeightLimit = 100;
+// The recoveries of hit points, mana and poison, and the title a role shows.
+constexpr uint16_t kAttrHpRecovery = 44, kAttrMpRecovery = 45, kAttrPoisonRecovery = 46, kAttrShownTitle = 187;
+// A role recovers hit points a fifth faster than its level's row, mana and
+// poison as fast.
+constexpr uint32_t kHpRecovery = Demo::kDemoRoleRecovery * 6 / 5;
 // The jerkin every role wears, worn down to a critical wear notice.
 constexpr uint16_t kJerkinTemplate = 3;
 constexpr uint16_t kJerkinPos = 2;
@@ -141,6 +147,17 @@ std::string IdBlock(uint64_t id) {
     out += kDigits[b & 15];
   }
   return out;
+}
+
+// A role attribute notice (3:27) of the role: the ids, then their values.
+std::string AttributeNotice(uint64_t roleId, std::initializer_list<std::pair<uint16_t, uint32_t>> attributes) {
+  std::string ids, values;
+  for (const auto& [attr, value] : attributes) {
+    ids += std::string{char(attr & 0xFF), char(attr >> 8)};
+    for (int i = 0; i < 4; ++i)
+      values += char(value >> (8 * i) & 0xFF);
+  }
+  return "3:27 f1=" + N(roleId) + " f2=" + N(attributes.size()) + " f3=" + Hex(ids) + " f4=" + Hex(values);
 }
 
 } // namespace
@@ -460,6 +477,26 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
                     {m->points1, m->points2, m->points3, m->points4, m->points5, m->points6, m->points7});
         break;
       }
+      case 127: ShowTitle(out, connection, *role, static_cast<const CClientGS::TitleShowReq*>(record)->titleId); break;
+      case 206: {
+        // The role's custom variables: intimacy and the arena's honour, two
+        // ints and no texts.
+        std::string vars;
+        const auto u16 = [&](uint32_t v) { vars += {char(v & 0xFF), char(v >> 8 & 0xFF)}; };
+        const auto u32 = [&](uint32_t v) {
+          u16(v & 0xFFFF);
+          u16(v >> 16);
+        };
+        u16(2);
+        for (const char* name : {"intimacy", "jyjjc_rongyao"}) {
+          u32(uint32_t(std::strlen(name)));
+          vars += name;
+          u32(0);
+        }
+        u16(0);
+        Send(out, connection, "3:207 f1.f1=" + N(vars.size()) + " f1.f2=" + Hex(vars));
+        break;
+      }
       case 119: {
         const auto* m = static_cast<const CClientGS::PlayerQueryReq*>(record);
         if (Field(m->playerName, sizeof m->playerName) == role->name)
@@ -692,6 +729,16 @@ void DemoGate::Points(Outbox& out, int c, const Role& r) {
            " f4=" + Hex(values));
 }
 
+void DemoGate::ShowTitle(Outbox& out, int c, Role& r, uint16_t title) {
+  // Only an owned title is shown; 0 shows none.
+  if (title != 0 && std::find(r.titles.begin(), r.titles.end(), title) == r.titles.end()) {
+    Log("title refused: " + N(title));
+    return;
+  }
+  r.shownTitle = title;
+  Send(out, c, AttributeNotice(r.id, {{kAttrShownTitle, title}}));
+}
+
 void DemoGate::SpendPoints(Outbox& out, int c, Role& r, const std::array<uint8_t, Role::kPointAttributes>& added) {
   uint32_t total = 0;
   for (const uint8_t points : added)
@@ -779,6 +826,13 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
     }
     Send(out, c, "3:27 f1=" + N(r.id) + " f2=" + N(attributes.size()) + " f3=" + Hex(ids) + " f4=" + Hex(values));
   }
+  // The recoveries the role window's status page measures against its
+  // level's, and the title the role shows.
+  Send(out, c,
+       AttributeNotice(r.id, {{kAttrHpRecovery, kHpRecovery},
+                              {kAttrMpRecovery, Demo::kDemoRoleRecovery},
+                              {kAttrPoisonRecovery, Demo::kDemoRoleRecovery},
+                              {kAttrShownTitle, r.shownTitle}}));
   Points(out, c, r);
   Experience(out, c, r);
   // The world's minimum ("HpCantRun"): the hit points to run and the level
@@ -812,6 +866,16 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
     for (const auto& quest : world_.quests)
       if (quest.given && r.quests.count(quest.id) == 0 && r.questsDone.count(quest.id) == 0)
         GiveQuest(out, c, r, quest);
+    for (const uint16_t title : world_.givenTitles)
+      if (std::find(r.titles.begin(), r.titles.end(), title) == r.titles.end())
+        r.titles.push_back(title);
+  }
+  // The titles it owns, which the client lists afresh on each entry.
+  if (!r.titles.empty()) {
+    std::string titles = "3:128 f1=" + N(uint64_t(r.titles.size()));
+    for (size_t i = 0; i < r.titles.size(); ++i)
+      titles += " f2[" + N(uint64_t(i)) + "].f1=" + N(r.titles[i]);
+    Send(out, c, titles);
   }
   AcceptableQuests(out, c, r);
   FriendList(out, c, r);

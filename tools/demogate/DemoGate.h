@@ -225,6 +225,8 @@ private:
     static constexpr int kPointAttributes = 7;
     uint32_t freePoints = 5;
     std::array<uint32_t, kPointAttributes> points{10, 10, 10, 10, 10, 10, 10};
+    std::vector<uint16_t> titles; // owned, in the order given
+    uint16_t shownTitle = 0;      // 0: none
   };
   struct Monster {
     uint64_t id = 0;
@@ -341,6 +343,8 @@ private:
   // at the chosen position); either way the takeable list again.
   void AbandonQuest(Outbox& out, int c, Role& r, uint16_t questId);
   void FinishQuest(Outbox& out, int c, Role& r, uint16_t questId, uint16_t choice);
+  // Shows an owned title (0: none) as the role attribute the client reads.
+  void ShowTitle(Outbox& out, int c, Role& r, uint16_t title);
   // The role's free points and the seven attributes they go to (3:27, 26 to
   // 33); points spent (3:117) are moved when the role has them all, and
   // sent again.

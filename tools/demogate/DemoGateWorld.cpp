@@ -51,6 +51,11 @@ DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
     w.quests.push_back({quest.id, Os::GbkFromUtf8(quest.name), world.FindNpc(quest.npc)->templateId, quest.monster,
                         quest.count, quest.gold, exp, quest.optionals, quest.given});
   }
+  for (const Demo::DemoTitle& title : world.titles) {
+    w.titles.insert(title.id);
+    if (title.given)
+      w.givenTitles.push_back(title.id);
+  }
   for (const Demo::DemoRole& role : world.roles)
     if (w.starts.count(uint8_t(role.job)) == 0)
       w.starts[uint8_t(role.job)] = {role.level, role.hp, role.mp};

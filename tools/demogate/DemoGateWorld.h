@@ -79,6 +79,8 @@ struct DemoGateWorld {
   std::vector<Monster> monsters;
   std::vector<GroundItem> groundItems;
   std::vector<Quest> quests;
+  std::set<uint16_t> titles;                 // every title of the world
+  std::vector<uint16_t> givenTitles;         // to every new role on its first entry
   std::map<uint16_t, std::string> itemNames; // template -> name
   uint16_t attackSkill = 0;                  // the plain attack
   uint16_t effectSkill = 0;                  // the skill that casts an effect

@@ -213,6 +213,8 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"DefendPanel", "DefendPanel"},
     {"quit-box", "CampaignLeft"},
     {"leave-box", "CampaignLeft"},
+    {"titles", "RoleEquiment\\RoleGUI"},
+    {"titles", "RoleEquiment\\RoleGUI\\PlayerTitle"},
 };
 // clang-format on
 
@@ -600,6 +602,16 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(WindowText(out, "RoleEquiment\\FamilyNameEdit", 0), reinterpret_cast<const char*>(u8"Meadow Guard→Scout"))
       << out;
   EXPECT_TRUE(fs::exists(root_ / "equipped.png"));
+  // The role window: the title the gate gave on entering listed first on its
+  // title page, shown (3:127), and the gate's answer (attribute 187) in the
+  // page's current title.
+  EXPECT_NE(log.find(" 3:127 TitleShowReq f1=1"), std::string::npos) << log;
+  {
+    const size_t titles = out.find("\nshot titles\n");
+    ASSERT_NE(titles, std::string::npos);
+    EXPECT_EQ(WindowText(out.substr(titles), "RoleEquiment\\RoleGUI\\PlayerTitle\\CurTitleEdit", 0), "Newcomer");
+  }
+  EXPECT_TRUE(fs::exists(root_ / "role-window.png"));
   // The sword linked from the bag into the chat: sent as its link on the
   // channel, echoed by the gate into the chat history, where the pointer
   // over the link showed the sword's tip.

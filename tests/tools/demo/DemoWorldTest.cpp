@@ -53,6 +53,16 @@ TEST(DemoWorldTest, TheTreesWorldReadsAndItsAccountsKeepTheDocumentedPasswords) 
   for (const Demo::DemoSkill& s : w.skills)
     casts = casts || s.magic != 0;
   EXPECT_TRUE(casts);
+  // The title every new role is given, and the one the title page lists
+  // greyed until it is earned.
+  ASSERT_NE(w.FindTitle(1), nullptr);
+  EXPECT_EQ(w.FindTitle(1)->name, "Newcomer");
+  EXPECT_TRUE(w.FindTitle(1)->given);
+  EXPECT_FALSE(w.FindTitle(1)->listed);
+  ASSERT_NE(w.FindTitle(2), nullptr);
+  EXPECT_EQ(w.FindTitle(2)->name, "Wolfbane");
+  EXPECT_FALSE(w.FindTitle(2)->given);
+  EXPECT_TRUE(w.FindTitle(2)->listed);
   // The chat word the demo's second chat line holds.
   EXPECT_EQ(w.chatWords, std::vector<std::string>{"darn"});
   // The README's accounts; the login window lower-cases the name.
@@ -118,6 +128,11 @@ TEST(DemoWorldTest, FaultsAreNamedWithTheirLine) {
       {SmallWorld("account name=bob digest=g514c91e4ed341f263e458d44b3bb0a7\n"), "digest is not 32 hex digits"},
       {SmallWorld("account name=demo digest=c514c91e4ed341f263e458d44b3bb0a7\n"), "account demo given twice"},
       {SmallWorld("chatword word=darn\nchatword word=darn\n"), "w:16: chat word darn given twice"},
+      {SmallWorld("title id=1 name=A tips=a source=b\ntitle id=1 name=B tips=a source=b\n"),
+       "w:16: title 1 given twice"},
+      {SmallWorld("title id=1 name=Slayer_of_the_meadow tips=a source=b\n"), "is longer than 19 bytes"},
+      {SmallWorld("title id=1 name=A tips=a\n"), "w:15: missing field source"},
+      {SmallWorld("title id=0 name=A tips=a source=b\n"), "id 0 is outside 1..65535"},
       {replaced("skills=25\nrole job=1 sex=2", "skills=26\nrole job=1 sex=2"), "w:7: no skill 26"},
       {replaced("role job=3 sex=2 name=P body=8150 hp=10 mp=0 skills=25\n", ""), "no role for job 3 and sex 2"},
       {replaced("spawn=0,1", "spawn=2,1"), "w:2: spawn cell is blocked"},

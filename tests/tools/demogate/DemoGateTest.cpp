@@ -187,7 +187,9 @@ DemoGateWorld SmallWorld() {
       "skill id=25 key=strike name=Strike magic=0 range=1 damage=10 mp=0 cooldown=800\n"
       "skill id=31 key=bolt name=Bolt magic=1 range=6 damage=15 mp=1 cooldown=100\n"
       "quest id=5 name=\"Wolf hunt\" npc=4 monster=1 count=1 gold=20 exp=30 optional=1;2\n"
-      "quest id=6 name=Greeting npc=4 gold=7 exp=9 next=5 given=1\n";
+      "quest id=6 name=Greeting npc=4 gold=7 exp=9 next=5 given=1\n"
+      "title id=7 name=Newcomer tips=New source=Enter given=1\n"
+      "title id=8 name=Wolfbane tips=Feared source=Hunt listed=1\n";
   DemoGateWorld w = GameTools::GateWorldOf(Demo::ParseDemoWorld(text));
   w.startGold = 100;
   return w;
@@ -682,6 +684,40 @@ TEST(DemoGateTest, TheOwnInquiryGivesTheFamilyAndSpentPointsMoveIntoTheAttribute
   EXPECT_TRUE(Has(second, "f4=x000000000c0000000b0000000a0000000a0000000a0000000a0000000c000000")) << second;
   for (const std::string& skipped : p.skipped)
     EXPECT_EQ(skipped.rfind("3:121", 0), std::string::npos) << skipped;
+  gate.Stop();
+}
+
+TEST(DemoGateTest, TitlesAreGivenOnEnteringAndOnlyOwnedOnesAreShown) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  const size_t at = list.find("f5[0].f1=") + 9;
+  p.Send("3:0 f2=" + list.substr(at, list.find('\n', at) - at));
+  // The recoveries (44 to 46: 12, 10, 10) against the rows' 10 and no title
+  // shown (187); the given title owned.
+  const std::string recoveries = p.NextWith("3:27", "f3=x2c002d002e00bb00");
+  EXPECT_TRUE(Has(recoveries, "f4=x0c0000000a0000000a00000000000000")) << recoveries;
+  const std::string titles = p.Next("3:128");
+  EXPECT_TRUE(Has(titles, "f1=1") && Has(titles, "f2[0].f1=7")) << titles;
+
+  // A title not owned is refused (nothing comes); an owned one and none are
+  // shown as attribute 187.
+  p.Send("3:127 f1=8");
+  p.Send("3:127 f1=7");
+  const std::string shown = p.Next("3:27");
+  EXPECT_TRUE(Has(shown, "f3=xbb00") && Has(shown, "f4=x07000000")) << shown;
+  p.Send("3:127 f1=0");
+  EXPECT_TRUE(Has(p.Next("3:27"), "f4=x00000000"));
+
+  // The custom variables: intimacy and honour, both 0.
+  p.Send("3:206");
+  const std::string vars = p.Next("3:207");
+  EXPECT_NE(vars.find("696e74696d61637900000000"), std::string::npos) << vars; // "intimacy", 0
+  EXPECT_NE(vars.find("6a796a6a635f726f6e6779616f00000000"), std::string::npos) << vars;
   gate.Stop();
 }
 
