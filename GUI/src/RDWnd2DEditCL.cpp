@@ -88,7 +88,7 @@ void RDWnd2DEditCL::SetTextM(const std::string& text) {
   const int32_t canEdit = canEdit_;
   enabled_ = true;
   canEdit_ = 1;
-  OnCharM(text, false);
+  OnCharM(std::string(FittingPrefix(text.c_str())), false);
   enabled_ = enabled;
   canEdit_ = canEdit;
   RD_CATCH("RDWnd2DEditCL::SetTextM")
@@ -158,6 +158,31 @@ bool RDWnd2DEditCL::OnCharM(const std::string& text, bool raiseEvent) {
     RaiseEventM(GuiEvent::kEditChange);
   return false;
   RD_CATCH("RDWnd2DEditCL::OnCharM")
+}
+
+std::string_view RDWnd2DEditCL::FittingPrefix(std::string_view text) {
+  text = WholeCharacters(text);
+  // Character boundaries up to the maximum.
+  std::vector<size_t> ends = {0};
+  for (size_t i = 0; i < text.size();) {
+    i += CharLengthAt(text, i);
+    if (maxCharNum_ > 0 && int64_t(i) > maxCharNum_)
+      break;
+    ends.push_back(i);
+  }
+  if (isMultiLine_ == 0 || FitsWith(std::string(text.substr(0, ends.back())), 0))
+    return text.substr(0, ends.back());
+  // The most characters that still fit the lines: a fit only ends going
+  // from fewer characters to more.
+  size_t lo = 0, hi = ends.size() - 1;
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (FitsWith(std::string(text.substr(0, ends[mid])), 0))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return text.substr(0, ends[lo]);
 }
 
 bool RDWnd2DEditCL::FitsWith(const std::string& text, int32_t pos) {

@@ -78,7 +78,9 @@ public:
   // The text (the edit keeps its own in place of the window's).
   std::string GetTextM() override;
   // Replaces the text (pushing the old one into the history first); the
-  // digits, fit and size rules apply; no event.
+  // digits rule applies, and a text over the maximum size (or, multi-line,
+  // more than the lines hold) is cut after its last whole character that
+  // fits; no event.
   void SetTextM(const std::string& text) override;
   // The number the text begins with (blanks and a sign first); 0 without
   // one; a number beyond the 32-bit range gives the nearest end of it.
@@ -148,6 +150,9 @@ private:
   std::vector<int32_t> PrefixWidths();
   int32_t FontHeight();
   bool FitsWith(const std::string& text, int32_t pos);
+  // The longest start of the text, in whole characters, within the maximum
+  // size and (multi-line) the lines, the edit being empty.
+  std::string_view FittingPrefix(std::string_view text);
   bool HasSelection() const { return selAnchor_ != caretPos_; }
   // The Shift rule: without Shift the anchor follows the caret.
   void FollowShift();

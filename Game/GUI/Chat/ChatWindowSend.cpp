@@ -284,6 +284,16 @@ void ChatWindow::AddItemLinkToChatWindow(uint64_t itemId) {
   char link[512];
   FormatBounded(link, sizeof link, "#ITEMLINK<STR:%s,OWERGUID:%llu,ITEMGUID:%llu>#", name.c_str(),
                 static_cast<unsigned long long>(Tools::GetPlayerSelfGUID()), static_cast<unsigned long long>(itemId));
+  std::string input = m_pInput ? m_pInput->GetTextM() : std::string();
+  if (input.empty())
+    input = GetChannelMarkString(m_CurChannel, m_PrivateTarget);
+  input += "&" + name + "&";
+  // A marker the input cannot hold whole is refused: the input stays as it
+  // was and no link waits for a marker that is not there.
+  if (m_pInput && m_pInput->GetMaxCharNum() > 0 && int64_t(input.size()) > m_pInput->GetMaxCharNum()) {
+    Tools::AddTempSystemInfo("输入内容过长，无法加入物品", 0xFFFFFFFF, 0xFFD10108);
+    return;
+  }
   bool replaced = false;
   for (auto& [entryName, entryLink] : m_ItemLinks)
     if (entryName == name) {
@@ -292,10 +302,6 @@ void ChatWindow::AddItemLinkToChatWindow(uint64_t itemId) {
     }
   if (!replaced)
     m_ItemLinks.emplace_back(name, link);
-  std::string input = m_pInput ? m_pInput->GetTextM() : std::string();
-  if (input.empty())
-    input = GetChannelMarkString(m_CurChannel, m_PrivateTarget);
-  input += "&" + name + "&";
   if (m_pInput)
     m_pInput->SetTextM(input);
   RD_CATCH("ChatWindow::AddItemLinkToChatWindow")

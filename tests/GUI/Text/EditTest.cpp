@@ -97,6 +97,37 @@ TEST_F(EditTest, TheMaximumCountsBytes) {
   EXPECT_EQ(edit->GetTextM().size(), 129u);
 }
 
+// A text set over the maximum keeps what fits, cut after a whole
+// character, rather than nothing at all.
+TEST_F(EditTest, ASetTextOverTheMaximumIsCutOnAWholeCharacter) {
+  RDWnd2DEditCL* edit = Make();
+  struct Case {
+    int32_t maximum;
+    std::string text, kept;
+  };
+  const Case cases[] = {
+      {128, std::string(200, 'x'), std::string(128, 'x')},
+      {128, std::string(127, 'x') + kZhong, std::string(127, 'x')},
+      {5, "ab" + kZhong + kZhong, "ab" + kZhong},
+      {4, "ab" + kZhong + kZhong, "ab" + kZhong},
+      {1, kZhong, ""},
+      {0, std::string(300, 'y'), std::string(300, 'y')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maximum);
+    edit->SetMaxCharNum(c.maximum);
+    edit->SetTextM(c.text);
+    EXPECT_EQ(edit->GetTextM(), c.kept);
+    EXPECT_EQ(edit->GetCaretPos(), edit->GetRDString().GetLength());
+  }
+  // A multi-line edit keeps the characters its lines hold.
+  RDWnd2DEditCL* lines = Make(60, 40, "lines"); // ten characters a line, three lines
+  lines->SetMultiLine(true);
+  lines->SetMaxCharNum(0);
+  lines->SetTextM(std::string(45, 'a'));
+  EXPECT_EQ(lines->GetTextM(), std::string(30, 'a'));
+}
+
 TEST_F(EditTest, DigitsOnly) {
   RDWnd2DEditCL* edit = Make();
   edit->SetBNumber(1);

@@ -427,6 +427,25 @@ TEST_F(ChatSendTest, ItemLinksLeaveAsMarkupOnlyForThePendingItem) {
   EXPECT_TRUE(chat_->GetPendingLinks().empty());
 }
 
+// A link whose marker the input cannot hold is refused with a line: the
+// input stays as typed and no link waits, so the next item still goes in
+// once there is room.
+TEST_F(ChatSendTest, ALinkThatDoesNotFitTheInputIsRefusedAndLeavesItAsItWas) {
+  Bag(9001, 6, "Blade");
+  chat_->SetCurSelChannel(1, false);
+  ASSERT_EQ(input_->GetMaxCharNum(), 200);
+  const std::string typed(196, 'x');
+  Type(typed);
+  chat_->AddItemLinkToChatWindow(9001);
+  EXPECT_EQ(input_->GetTextM(), typed);
+  EXPECT_TRUE(chat_->GetPendingLinks().empty());
+  EXPECT_NE(ViewText().find("输入内容过长，无法加入物品"), std::string::npos) << ViewText();
+  Type(std::string(10, 'x'));
+  chat_->AddItemLinkToChatWindow(9001);
+  EXPECT_EQ(input_->GetTextM(), std::string(10, 'x') + "&Blade&");
+  EXPECT_EQ(chat_->GetPendingLinks().size(), 1u);
+}
+
 TEST_F(ChatSendTest, ACutNeverSplitsALink) {
   Bag(9001, 6, "Blade");
   Long(1, std::string(230, 'x'));

@@ -54,7 +54,7 @@ TEST_F(Controls, EditsTakeTextByTheirOwnRules) {
       {"UI:Lua_EditSetInt(-25)", "-25", "-25"},
       {"UI:Lua_EditSetBNumber(true); UI:Lua_EditSetInt(-25)", "", "0"},
       {"UI:Lua_EditSetBNumber(true); UI:Lua_EditSetTextM('0042')", "0042", "42"},
-      {"UI:Lua_EditSetMaxCharNum(4); UI:Lua_EditSetTextM('abcdef')", "", "0"},
+      {"UI:Lua_EditSetMaxCharNum(4); UI:Lua_EditSetTextM('abcdef')", "abcd", "0"},
       {"UI:Lua_EditSetMaxCharNum(4); UI:Lua_EditSetTextM('12ab')", "12ab", "12"},
       {"UI:Lua_EditSetMaxCharNum(0); UI:Lua_EditSetTextM('a long text past 128? no: no limit')",
        "a long text past 128? no: no limit", "0"},
