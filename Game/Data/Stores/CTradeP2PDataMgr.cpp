@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Core/Log/RDLogCL.h"
 #include "Game/Data/Stores/RequestMsgList.h"
 #include "Game/Data/Tools.h"
 #include "Game/GameToServer/CNetMgr.h"
@@ -116,7 +117,9 @@ bool CTradeP2PDataMgr::ShowTradeRequest(void* record) {
   void* copy = ::operator new(sizeof(CClientGS::TradeP2PRequestNtf));
   std::memcpy(copy, request, sizeof(CClientGS::TradeP2PRequestNtf));
   screens.MessageBoxCL_SetUserData(box, copy);
-  screens.MessageBoxCL_SetMessageText(box, "玩家 " + TradeText(request->requesterName) + " 请求与你交易, 是否同意?");
+  // The box draws its text with markup read: the name brings none.
+  screens.MessageBoxCL_SetMessageText(
+      box, "玩家 " + Tools::PlainMarkupName(TradeText(request->requesterName)) + " 请求与你交易, 是否同意?");
   RequestMsgList::GetInstance()->RemoveByName(kRequestKey, std::to_string(request->requesterId));
   return true;
 }
@@ -173,6 +176,14 @@ void CTradeP2PDataMgr::OnTradeGold(const CClientGS::TradeP2PGoldNtf& record) {
     CancelTrade();
 }
 
+bool CTradeP2PDataMgr::FromTradeSide(uint64_t playerId, const char* what) const {
+  if (playerId == Tools::GetPlayerSelfGUID() || (playerId == partnerId_ && partnerId_ != 0))
+    return true;
+  RDLogCL::Instance()->LogF("trade %s of %llu, who is neither side of the trade, dropped", what,
+                            static_cast<unsigned long long>(playerId));
+  return false;
+}
+
 void CTradeP2PDataMgr::OnTradeLock(const CClientGS::TradeP2PLockNtf& record) {
   WindowManagerSeam& screens = TradeScreens();
   ItemExchange* window = screens.GUIFormManager_GetItemExchange();
@@ -180,6 +191,8 @@ void CTradeP2PDataMgr::OnTradeLock(const CClientGS::TradeP2PLockNtf& record) {
     CancelTrade();
     return;
   }
+  if (!FromTradeSide(record.playerId, "lock"))
+    return;
   const bool locked = record.lockState != 0;
   TradeWindows().ItemExchange_SetLockMark(window, record.playerId, locked);
   // Unlocking a side takes back that side's confirmation.
@@ -202,6 +215,8 @@ void CTradeP2PDataMgr::OnTradeConfirm(const CClientGS::TradeP2PConfirmeNtf& reco
     CancelTrade();
     return;
   }
+  if (!FromTradeSide(record.playerId, "confirmation"))
+    return;
   if (record.playerId == Tools::GetPlayerSelfGUID())
     selfConfirmed_ = true;
   else

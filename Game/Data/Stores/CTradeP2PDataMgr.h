@@ -8,7 +8,10 @@
 // items and money placed, the locks, the confirmations and the end.
 //
 // Every notice that finds no trade window cancels the trade (game-server
-// 101) and closes what was half built, so no trade stays half open.
+// 101) and closes what was half built, so no trade stays half open. A lock
+// or confirmation counts only for the local player and the partner the
+// window was opened with; one of any other id is logged and dropped, so
+// no stray notice can complete a trade.
 //
 // One instance for the process (GetInstance). Game thread only; no locks.
 #include <cstdint>
@@ -51,6 +54,10 @@ public:
   uint64_t PartnerId() const { return partnerId_; }
 
 private:
+  // Whether the id is the local player's or the partner's; else logs the
+  // notice (`what`) as dropped.
+  bool FromTradeSide(uint64_t playerId, const char* what) const;
+
   bool selfConfirmed_ = false;
   bool partnerConfirmed_ = false;
   bool selfLocked_ = false;

@@ -140,6 +140,15 @@ TEST_F(TradeP2PDataMgr, TheAnswerBoxChecksTheRequesterAgainOnAccepting) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// The box reads its text's markup: a requester's name brings none.
+TEST_F(TradeP2PDataMgr, ARequestersNameReachesTheBoxWithoutItsMarkup) {
+  Store().OnTradeRequest(Request(2, "#COLORFF0000#Bo#UILINK<WND:x,STR:y>#"));
+  Clear();
+  ASSERT_TRUE(RequestMsgList::GetInstance()->ShowNext(CTradeP2PDataMgr::kRequestKey));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"玩家 Bo 请求与你交易, 是否同意?"});
+  ClickCancel(TopBox());
+}
+
 TEST_F(TradeP2PDataMgr, NoticesWithoutATradeWindowCancelTheTrade) {
   const std::function<void()> notices[] = {
       [] { Store().OnTradeArrange(CClientGS::TradeP2PArrangeNtf{}); },
@@ -198,6 +207,23 @@ TEST_F(TradeP2PDataMgr, TheWindowFollowsTheLocksAndConfirmations) {
   EXPECT_EQ(Events(), "26");
   EXPECT_TRUE(seam.messages.empty());
   EXPECT_FALSE(WindowOpen());
+}
+
+// A lock or confirmation of a third id (a stray or forged notice) is not
+// the partner's: dropped, it neither marks the window nor completes the
+// trade.
+TEST_F(TradeP2PDataMgr, NoticesOfAnIdThatIsNeitherSideAreDropped) {
+  Open(2, "Bo");
+  Lock(kSelfId, 1);
+  Confirm(kSelfId);
+  Clear();
+  Lock(7, 1);
+  Confirm(7);
+  EXPECT_TRUE(trade.calls.empty());
+  EXPECT_FALSE(Store().PartnerLocked() || Store().PartnerConfirmed());
+  Store().OnTradeClose();
+  EXPECT_EQ(Events(), "");
+  EXPECT_EQ(seam.messages, std::vector<int32_t>{100064});
 }
 
 TEST_F(TradeP2PDataMgr, ThePartnerIsTheSideThatIsNotTheLocalPlayer) {
