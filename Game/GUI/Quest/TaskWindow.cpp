@@ -357,7 +357,8 @@ void TaskWindow::RichEdit_OnLButtonDown(EventDataD) {
       FireLuaEvent(LuaEvent::kQuestTraceNpcLinkClicked, key->second);
     } else if (const auto id = data.data.find("NPCID"); id != data.data.end()) {
       DBTable* npcs = CDBManager::Instance() != nullptr ? CDBManager::Instance()->GetNpcTable() : nullptr;
-      if (const NpcRecord* npc = npcs != nullptr ? npcs->FindByKey<NpcRecord>(std::atoi(id->second.c_str())) : nullptr)
+      if (const NpcRecord* npc =
+              npcs != nullptr ? npcs->FindByKey<NpcRecord>(HyperLinkHelper::ReadLinkNumber(id->second)) : nullptr)
         FireLuaEvent(LuaEvent::kQuestTraceNpcLinkClicked, std::string(RecordFieldText(npc->KeyName)));
     }
   }

@@ -6,6 +6,7 @@
 
 #include "Game/Data/WndPosMgr.h"
 #include "Game/GUI/Quest/QuestDlg.h"
+#include "data/Table/RoleRecords.h"
 #include "tests/Game/GUI/Quest/NpcTalk/NpcTalkFixture.h"
 
 namespace npctalk {
@@ -132,6 +133,35 @@ TEST_F(QuestTrace, TitleClickOpensTheBookAndLinksTellTheScripts) {
   EXPECT_EQ(events[0].texts, std::vector<std::string>{"town"});
   EXPECT_EQ(events[1].event, LuaEvent::kQuestTraceNpcLinkClicked);
   EXPECT_EQ(events[1].texts, std::vector<std::string>{"elder"});
+}
+
+// An NPC link by id names the NPC of that whole number, or none: a number
+// past 32 bits does not wrap onto a small id.
+TEST_F(QuestTrace, NpcLinkByIdTellsTheScriptsOnlyOfThatNpc) {
+  Row<NpcRecord>(TableId::Npc, [](NpcRecord& npc) {
+    npc.Id = 1;
+    SetText(npc.KeyName, "first");
+  });
+  struct Case {
+    const char* id;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {{"1", {"first"}}, {"4294967297", {}}, {"-4294967295", {}}, {"1x", {"first"}}, {"2", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Def(kWolves).progressingText = std::string("#NPCLINK<STR:Someone,NPCID:") + c.id + ">#";
+    QuestData::GetInstance()->ResetForTest();
+    Trace(kWolves, "Wolf hunt", {});
+    TaskWindow* trace = Panel();
+    events.clear();
+    ASSERT_NE(Press(trace->GetTextView(), "Someone"), nullptr) << AllText(trace->GetTextView());
+    trace->RichEdit_OnLButtonDown(EventDataD(trace->GetTextView(), 0, 0, 0));
+    std::vector<std::string> told;
+    for (const auto& event : events)
+      if (event.event == LuaEvent::kQuestTraceNpcLinkClicked)
+        told.insert(told.end(), event.texts.begin(), event.texts.end());
+    EXPECT_EQ(told, c.told);
+  }
 }
 
 TEST_F(QuestTrace, FoldingIsStoredAndTheNextPanelStartsFolded) {
