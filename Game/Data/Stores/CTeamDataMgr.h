@@ -37,6 +37,8 @@ struct TeamMemberEntry {
 class CTeamDataMgr : public T_Singleton {
 public:
   static CTeamDataMgr* GetInstance();
+  // The members a team record has room for, the local player among them.
+  static constexpr uint32_t kTeamRoom = 100;
   static constexpr const char* kRequestKey = "组队请求消息";
   static constexpr size_t kMaxPending = 5;
 

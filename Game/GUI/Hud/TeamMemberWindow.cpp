@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int32_t kTeamPages = 2;
+constexpr int32_t kMaxTeamRows = int32_t(CTeamDataMgr::kTeamRoom) - 1;
 
 void ShowTeamPart(RDWndBaseCL* wnd, bool visible) {
   // Only a change: a show raises its event every time.
@@ -29,7 +30,9 @@ TeamMemberWindow::TeamMemberWindow(const std::string& name, RDWnd2DBaseCL* paren
   RD_TRY
   hidden_ = ClientEnvCL::Instance().teamPanelShown == 0 ? 1 : 0;
   cols_ = LuaHelp::GetLuaGlobal<int>("TeamMemberWindowCols", 2);
-  rows_ = std::max(1, LuaHelp::GetLuaGlobal<int>("TeamMemberWindowRows", 5));
+  // A script's row count is kept to what a team can fill: one row at
+  // least, and no more rows than a team has other members.
+  rows_ = std::clamp(LuaHelp::GetLuaGlobal<int>("TeamMemberWindowRows", 5), 1, kMaxTeamRows);
   if (cols_ != kTeamPages) {
     static bool told = false;
     if (!told) {

@@ -3,7 +3,8 @@
 // made by GameMainInterface with itself as parent. It has no layout: its
 // controls are made in code. It shows while the player has a team: one
 // portrait (TeamRoleHeadInfo) for each other member, in a column of up to
-// "TeamMemberWindowRows" rows (the script table "LuaGlobal"), with a second
+// "TeamMemberWindowRows" rows (the script table "LuaGlobal"; 1 to the 99
+// other members a team holds), with a second
 // page for the rest and page buttons below the column. HideBtn slides the
 // column out to the left, ShowBtn slides it back; which of them shows is the
 // client environment's team-panel flag, so it survives a rebuilt display.

@@ -289,6 +289,16 @@ TEST_F(TeamPanelTest, ScriptRowsSizeTheColumnAndMembersStayBounded) {
   ASSERT_TRUE(LuaScriptManager::GetInstance()->DoString("LuaGlobal.TeamMemberWindowRows = 0"));
   Reopen();
   EXPECT_EQ(Panel()->GetRows(), 1) << "at least one row";
+
+  // A huge count (doubled, it would pass 2^31) makes no more rows than a
+  // team has other members.
+  for (const char* rows : {"2147483647", "1000000000"}) {
+    ASSERT_TRUE(LuaScriptManager::GetInstance()->DoString(std::string("LuaGlobal.TeamMemberWindowRows = ") + rows));
+    Reopen();
+    EXPECT_EQ(Panel()->GetRows(), 99) << rows;
+    EXPECT_NE(Panel()->GetPortrait(197), nullptr);
+    EXPECT_EQ(Panel()->GetPortrait(198), nullptr);
+  }
 }
 
 TEST_F(TeamPanelTest, HideAndShowSlideTheColumnAndTheFlagSurvivesARebuild) {
