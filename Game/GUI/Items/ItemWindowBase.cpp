@@ -59,9 +59,11 @@ int32_t ItemWindowBase::PutItem(ItemGUIDataCL* record) {
   if (slot == -1)
     return 0;
   CNetMgr* net = CNetMgr::GetInstance();
+  // An empty cell has nothing to hand over: the server would be asked to
+  // move item 0.
+  if ((kind_ == kStorage || kind_ == kAdvStorage || kind_ == kTrade) && !record->IsValid())
+    return 0;
   if (kind_ == kStorage || kind_ == kAdvStorage) {
-    if (kind_ == kAdvStorage && !record->IsValid())
-      return 0;
     CClientGS::ItemMoveReq request{};
     request.itemId = record->ItemGUID;
     request.slot = uint16_t(slot + (kind_ == kStorage ? kStorageFirstSite : kAdvStorageFirstSite));

@@ -13,9 +13,9 @@
 // PutItem's default sends what the server needs and changes nothing
 // locally (the server's item notices refresh the stores):
 //   1 storage: 3:36 {item, free cell + 222};
-//   2 advanced storage: an empty record is refused; else 3:36 {item, free
-//     position + 262};
+//   2 advanced storage: 3:36 {item, free position + 262};
 //   5 trade: 3:93 {0, item};
+//   (1, 2 and 5 refuse an empty record with 0: there is nothing to move);
 //   7-14: a copy of the record, its second slot index set to the receiving
 //     window's category, goes to that window's put operation when it is
 //     open and the Item table holds the template; 1 either way;

@@ -60,15 +60,19 @@ TEST_F(ItemWindowBaseTest, RefusalsAndTheOtherKinds) {
   record.Kind = 1;
   storage.emptySlot = -1;
   EXPECT_EQ(storage.PutItem(&record), 0);
-  // The plain storage sends whatever id the record holds.
+  // An empty record hands nothing over: the server would be asked to move
+  // item 0.
   storage.emptySlot = 39;
   record.ItemGUID = 0;
-  EXPECT_EQ(storage.PutItem(&record), 1);
+  EXPECT_EQ(storage.PutItem(&record), 0);
   for (const int32_t kind : {0, 3, 4, 6, 101}) {
     TakerWindow::NextKind() = kind;
     EXPECT_EQ((new TakerWindow("Other" + std::to_string(kind)))->PutItem(&record), 1) << kind;
   }
-  EXPECT_EQ(Sent(), std::vector<std::string>{Move(0, 261)});
+  EXPECT_TRUE(Sent().empty());
+  record.ItemGUID = kSword;
+  EXPECT_EQ(storage.PutItem(&record), 1);
+  EXPECT_EQ(Sent(), std::vector<std::string>{Move(kSword, 261)});
 }
 
 TEST_F(ItemWindowBaseTest, MoveBackToTheBag) {

@@ -190,10 +190,12 @@ TEST_F(PackageTest, RightClickGoesToTheItemWindowInFront) {
   const Case cases[] = {
       {1, 4, false, 0, {Move(kSword, 226)}},
       {1, -1, false, 0, {}}, // storage full
+      {1, 4, false, 5, {}},  // an empty record hands over nothing
       {1, 4, true, 0, {}},   // a skill record
       {2, 7, false, 0, {Move(kSword, 269)}},
       {2, 7, false, 5, {}}, // an empty record
       {5, 0, false, 0, {"93 0 " + sword}},
+      {5, 0, false, 5, {}},
       {6, 0, false, 0, {}},
       {15, 0, false, 0, {}},
   };
