@@ -66,6 +66,14 @@ RDWnd2DPopupMenuCL* ScriptMenuKeeper::Create(RDWndBaseCL* owner, const std::stri
   if (!owner || !owner->IsAliveM())
     return nullptr;
   std::shared_ptr<Held> held = HeldOf(owner, true);
+  // A script that makes a menu at every click keeps the newest few: menus
+  // freed elsewhere are forgotten, and the oldest beyond the cap freed.
+  std::erase_if(held->menus, [](uint32_t handle) { return RDWndBaseCL::FromHandle(handle) == nullptr; });
+  while (held->menus.size() >= kMenusPerOwner) {
+    const uint32_t oldest = held->menus.front();
+    held->menus.erase(held->menus.begin());
+    FreeScriptMenu(oldest);
+  }
   auto* menu = new RDWnd2DPopupMenuCL(name, nullptr);
   held->menus.push_back(menu->GetHandle());
   owner->AddProperty(kMenuProperty, std::to_string(menu->GetHandle()));

@@ -9,8 +9,10 @@
 // An owner's menus are freed when the owner closes or goes (they are held
 // by a program callback of the owner under kHoldEvent, an id no window
 // raises, and the toolkit drops a window's callbacks then), on Delete, and
-// all of them at exit. A menu is taken off the UI manager's pop-up before
-// it is freed.
+// all of them at exit; an owner keeps its newest kMenusPerOwner menus, a
+// new one beyond freeing the oldest. A menu is taken off the UI manager's
+// pop-up before it is freed (one whose choice is running goes when the
+// choice returns).
 //
 // Game thread only.
 #include <cstddef>
@@ -28,6 +30,7 @@ class ScriptMenuKeeper {
 public:
   static constexpr int32_t kHoldEvent = std::numeric_limits<int32_t>::min();
   static constexpr const char* kMenuProperty = "WndMenu";
+  static constexpr size_t kMenusPerOwner = 16;
 
   static ScriptMenuKeeper& Instance();
   ~ScriptMenuKeeper();

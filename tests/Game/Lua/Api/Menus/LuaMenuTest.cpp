@@ -167,11 +167,16 @@ TEST_F(ComboBox, RowsSelectionTextAndLayout) {
   EXPECT_EQ(box->GetList()->GetSizeM().width, 120);
   ASSERT_EQ(Call("Lua_ComboBoxSetScrollBarImage(1, 2, 3, 4)"), "true");
   ASSERT_EQ(Call("Lua_ComboBoxSetListFillImage(0)"), "true");
-  // A new drop button image rebuilds the children.
-  const RDWnd2DButtonCL* oldButton = box->GetButton();
-  ASSERT_EQ(Call("Lua_ComboBoxSetImageID(1900000300)"), "true");
-  EXPECT_NE(box->GetButton(), nullptr);
-  EXPECT_NE(box->GetButton(), oldButton);
+  // A new drop button image rebuilds the children: the old button is gone
+  // (its handle names nothing; its address may be reused) and the new one
+  // shows the image.
+  ASSERT_NE(box->GetButton(), nullptr);
+  ASSERT_EQ(box->GetButton()->GetImageID(), MenuCanvas::kDropButton);
+  const uint32_t oldButton = box->GetButton()->GetHandle();
+  ASSERT_EQ(Call("Lua_ComboBoxSetImageID(" + std::to_string(MenuCanvas::kPicture) + ")"), "true");
+  ASSERT_NE(box->GetButton(), nullptr);
+  EXPECT_EQ(RDWndBaseCL::FromHandle(oldButton), nullptr);
+  EXPECT_EQ(box->GetButton()->GetImageID(), MenuCanvas::kPicture);
 }
 
 TEST_F(ScriptMenus, CreateFindAndFillAMenu) {
@@ -320,6 +325,23 @@ TEST_F(ScriptMenus, DeletingMenus) {
   EXPECT_TRUE(Gone(first));
   EXPECT_TRUE(Gone(second));
   EXPECT_EQ(ScriptMenuKeeper::Instance().Count(), 0u);
+}
+
+// A script making a menu at every click: the owner keeps its newest menus,
+// the oldest are freed, and "WndMenu" names the newest.
+TEST_F(ScriptMenus, AnOwnerKeepsItsNewestMenus) {
+  std::vector<uint32_t> made;
+  for (int i = 0; i < 40; ++i) {
+    RDWnd2DPopupMenuCL* menu = CreateMenu();
+    ASSERT_NE(menu, nullptr);
+    made.push_back(menu->GetHandle());
+  }
+  Step();
+  EXPECT_EQ(ScriptMenuKeeper::Instance().Count(), ScriptMenuKeeper::kMenusPerOwner);
+  for (size_t i = 0; i < made.size(); ++i)
+    EXPECT_EQ(Gone(made[i]), i + ScriptMenuKeeper::kMenusPerOwner < made.size()) << i;
+  EXPECT_EQ(root_->GetProperty("WndMenu"), std::to_string(made.back()));
+  ScriptMenuKeeper::Instance().FreeAll();
 }
 
 // Handlers that delete or empty the menu whose button is being pressed: the
