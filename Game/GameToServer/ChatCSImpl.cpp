@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Data/Tools.h"
 #include "Game/GameToServer/ResultCodeText.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/SocialWindowSeam.h"
@@ -73,7 +74,8 @@ void ChatCSImpl::OnRecv_TeamInfoNtf(const TeamInfoNtf* m) { Stores().CTeamDataMg
 void ChatCSImpl::OnRecv_FriendAddedNtf(const FriendAddedNtf* m) { Stores().CFriendDataMgr_OnAddedByOther(m->name); }
 
 void ChatCSImpl::OnRecv_FriendAddAck(const FriendAddAck* m) {
-  const std::string text = FriendAddText(m->name, m->result);
+  // The line is drawn with its markup read: the name brings none.
+  const std::string text = FriendAddText(Tools::PlainMarkupName(m->name), m->result);
   if (!text.empty())
     Seams::WindowManager().Tools_AddTempSystemInfo(text, kAlertColour, kAlertColour2);
 }

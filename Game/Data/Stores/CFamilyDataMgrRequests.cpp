@@ -97,10 +97,10 @@ void CloseOpenFamilyWindow() {
 }
 
 // A server name inside a box text: at most the box's bytes, whole
-// characters.
+// characters, and no markup of its own (the box reads the text's).
 std::string BoxText(const char* format, std::string_view name) {
   char field[kBoxTextBytes];
-  CopyTextField(field, sizeof field, name);
+  CopyTextField(field, sizeof field, Tools::PlainMarkupName(std::string(name)));
   char text[kBoxTextBytes];
   FormatBounded(text, sizeof text, format, field);
   return text;

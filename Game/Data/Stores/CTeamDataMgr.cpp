@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kTeamRoom = 100;
+constexpr uint32_t kTeamRoom = CTeamDataMgr::kTeamRoom;
 constexpr uint32_t kTeamChannel = 2;
 constexpr int32_t kMsgInviteSelf = 100138;
 constexpr int32_t kMsgNotLeader = 100139;
@@ -182,7 +182,8 @@ bool CTeamDataMgr::ShowTeamInvitation(void* record) {
   static_cast<CClientCS::TeamInviteNtf*>(copy)->header = MsgHeader{2, 6};
   screens.MessageBoxCL_SetUserData(box, copy);
   const std::string inviter(TeamText(invitation->inviterName));
-  screens.MessageBoxCL_SetMessageText(box, "玩家 " + inviter + " 请求与你组队, 是否同意?");
+  // The box draws its text with markup read: the name brings none.
+  screens.MessageBoxCL_SetMessageText(box, "玩家 " + Tools::PlainMarkupName(inviter) + " 请求与你组队, 是否同意?");
   RequestMsgList::GetInstance()->RemoveByName(kRequestKey, inviter);
   return true;
 }
@@ -238,7 +239,8 @@ void CTeamDataMgr::OnTeamInfo(const TeamInfo& record) {
       line.channel = kTeamChannel;
       line.kind = 0;
       char text[sizeof line.text];
-      FormatBounded(text, sizeof text, "玩家 %s 加入你的队伍!", std::string(TeamText(member.name)).c_str());
+      FormatBounded(text, sizeof text, "玩家 %s 加入你的队伍!",
+                    Tools::PlainMarkupName(std::string(TeamText(member.name))).c_str());
       CopyTextField(line.text, sizeof line.text, text);
       CChatDataMgr::GetInstance()->AddChatLine(line, 1, 0);
     }

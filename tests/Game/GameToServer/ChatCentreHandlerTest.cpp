@@ -45,6 +45,10 @@ TEST_F(ChatCentreHandlerTest, AFriendAddResultIsItsLineAndAnUnknownOneNothing) {
                        : ChatLines{"call Tools::AddTempSystemInfo \"" + Utf8(c.text) + "\" 4294967295 4291887368"};
     EXPECT_EQ(CallsOf(WireBytes().header(2, 15).str("阿三").u8(c.result)), expected) << c.result;
   }
+  // A name's own markup never reaches the line (it would colour it, or
+  // become a link).
+  EXPECT_EQ(CallsOf(WireBytes().header(2, 15).str("#COLORFF0000#Ann#UILINK<x>#").u8(1)),
+            ChatLines{"call Tools::AddTempSystemInfo \"" + Utf8("Ann 不同意添加好友。") + "\" 4294967295 4291887368"});
 }
 
 TEST_F(ChatCentreHandlerTest, PrivateChatGoesByKind) {

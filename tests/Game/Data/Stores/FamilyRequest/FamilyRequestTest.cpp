@@ -250,6 +250,10 @@ TEST_F(FamilyPrompts, AnInvitationIsAnsweredByItsButtonsWithItsOwnId) {
   TopBox()->CloseM();
   EXPECT_EQ(Sent().size(), 2u);
   EXPECT_TRUE(OpenBoxes().empty());
+  // A family's name brings no markup into the box.
+  store->OnInvitation(10, "#COLORFF0000#Oak#UILINK<WND:x,STR:y>#");
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Oak 行会邀请您加入, 是否同意?"});
+  TopBox()->CloseM();
 }
 
 TEST_F(FamilyPrompts, AnAllianceRequestIsAnsweredWithTheAskingFamilysName) {

@@ -278,6 +278,15 @@ TEST_F(TeamInvitations, AShownInvitationIsAnsweredByItsButtons) {
   }
 }
 
+// The box reads its text's markup: an inviter's name brings none.
+TEST_F(TeamInvitations, AnInvitersNameReachesTheBoxWithoutItsMarkup) {
+  Store().OnTeamInvitation(*Invitation("#COLORFF0000#Ann#UILINK<WND:x,STR:y>#"));
+  ASSERT_TRUE(RequestMsgList::GetInstance()->ShowNext(CTeamDataMgr::kRequestKey));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"玩家 Ann 请求与你组队, 是否同意?"});
+  ClickCancel(TopBox());
+  RequestMsgList::GetInstance()->ClearAll();
+}
+
 TEST_F(TeamInvitations, ShowingRemovesTheInvitersWaitingEntriesAndEveryCopyIsFreedOnce) {
   EXPECT_FALSE(CTeamDataMgr::ShowTeamInvitation(nullptr));
   EXPECT_TRUE(OpenBoxes().empty());
