@@ -50,6 +50,8 @@ void CAnnPlayDataMgr::AddAnnouncement(const std::string& title, const std::strin
   for (const std::string& line : lines)
     joined += line + "\n";
   TrimRight(joined, "\n");
+  if (queue_.size() >= kMaxQueued)
+    queue_.pop_front();
   queue_.push_back(AnnRecord{title, joined, durationMs, AnnRecord::kNone});
 }
 

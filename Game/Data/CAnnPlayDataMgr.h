@@ -11,6 +11,9 @@
 // manager's canvas, or without a "system" font, nothing is queued and
 // nothing is said.
 //
+// At most kMaxQueued records wait: a new one beyond pushes the oldest
+// waiting one out (the one playing is held apart, as `current`).
+//
 // One instance for the process (GetInstance), never deleted. Game thread
 // only.
 #include <cstdint>
@@ -33,6 +36,7 @@ class CAnnPlayDataMgr : public T_Singleton {
 public:
   static constexpr int kMaxLines = 4;
   static constexpr int kLineChars = 30;
+  static constexpr size_t kMaxQueued = 64;
 
   CAnnPlayDataMgr();
   ~CAnnPlayDataMgr() override;

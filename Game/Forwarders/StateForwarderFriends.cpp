@@ -46,7 +46,11 @@ void StateForwarder::CFriendDataMgr_AddFriend(const std::string& name) { Friends
 void StateForwarder::CFriendDataMgr_Clear() { Friends().Clear(); }
 
 void StateForwarder::RequestMsgList_Push(const std::string& name) {
-  RequestMsgList::GetInstance()->Push(name, RequestMsg(name, nullptr, nullptr, nullptr));
+  // A reminder (new mail, a new campaign) says only that there is news: one
+  // entry holds it, however many notices come.
+  RequestMsgList* list = RequestMsgList::GetInstance();
+  if (list->CountByName(name, name) == 0)
+    list->Push(name, RequestMsg(name, nullptr, nullptr, nullptr));
 }
 
 void StateForwarder::RequestMsgList_Clear() { RequestMsgList::GetInstance()->ClearAll(); }

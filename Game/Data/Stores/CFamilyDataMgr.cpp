@@ -57,6 +57,7 @@ void CFamilyDataMgr::SetNotice(std::string_view text) {
 
 void CFamilyDataMgr::SetEventLog(std::string_view text) {
   eventLog_ = UpToNul(text);
+  eventLogLines_ = size_t(std::count(eventLog_.begin(), eventLog_.end(), '\n'));
   if (FamilyWnd* window = FamilyWindows().GUIFormManager_GetFamilyWnd())
     FamilyPages().FamilyWnd_RefreshInfo(window);
 }
@@ -64,6 +65,13 @@ void CFamilyDataMgr::SetEventLog(std::string_view text) {
 void CFamilyDataMgr::AppendEventLog(const std::string& text) {
   eventLog_ += text;
   eventLog_ += "\n";
+  eventLogLines_ += size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+  // The oldest lines go.
+  size_t cut = 0;
+  for (; eventLogLines_ > kMaxEventLogLines; --eventLogLines_)
+    cut = eventLog_.find('\n', cut) + 1;
+  if (cut != 0)
+    eventLog_.erase(0, cut);
   if (FamilyWnd* window = FamilyWindows().GUIFormManager_GetFamilyWnd())
     FamilyPages().FamilyWnd_RefreshInfo(window);
 }
@@ -287,6 +295,7 @@ void CFamilyDataMgr::ResetData(bool all) {
   memberTotal_ = 0;
   notice_.clear();
   eventLog_.clear();
+  eventLogLines_ = 0;
   titles_.clear();
   members_.clear();
   allies_.clear();

@@ -31,6 +31,7 @@ class MessageBoxCL;
 
 class CFamilyDataMgr : public T_Singleton {
 public:
+  static constexpr size_t kMaxEventLogLines = 100;
   static CFamilyDataMgr* GetInstance();
 
   // The argument block of a family command.
@@ -86,7 +87,8 @@ public:
   const FamilyApplicantPage& GetApplicantPage() const { return applicants_; }
   std::string GetNotice() const { return notice_; }
   std::string GetEventLog() const { return eventLog_; }
-  // Adds the text and "\n"; the open family window shows it.
+  // Adds the text and "\n"; the open family window shows it. The log keeps
+  // its newest kMaxEventLogLines lines, as the chat keeps its newest lines.
   void AppendEventLog(const std::string& text);
   // The smallest id of that exact name; 255 when none.
   uint8_t GetTitleIdByName(const std::string& name) const;
@@ -154,7 +156,8 @@ public:
   void OnCastleWarList(const CClientGS::FamilyInfoNtf& record);
   // Alliance pairs (205): mode 1 adds every pair both ways; another mode
   // with exactly one pair removes it both ways; the castles' partner camps
-  // are rebuilt in every case.
+  // are rebuilt in every case. A family left without partners is
+  // forgotten.
   void OnAlliances(const CClientGS::GsNtf205& record);
   void AddAlliance(const std::string& family, const std::string& partner);
   void RemoveAlliance(const std::string& family, const std::string& partner);
@@ -192,6 +195,7 @@ private:
   int32_t memberTotal_ = 0;
   std::string notice_;
   std::string eventLog_;
+  size_t eventLogLines_ = 0; // line breaks in eventLog_
   FamilyInfo info_;
   FamilyApplicantPage applicants_;
   FamilyListPage listPage_;

@@ -108,8 +108,13 @@ void CFamilyDataMgr::RemoveAlliance(const std::string& family, const std::string
   if (family.empty() || partner.empty())
     return;
   const auto it = alliances_.find(family);
-  if (it != alliances_.end())
-    it->second.erase(partner);
+  if (it == alliances_.end())
+    return;
+  it->second.erase(partner);
+  // A family without partners leaves the map: removals keep it no larger
+  // than the alliances there are.
+  if (it->second.empty())
+    alliances_.erase(it);
 }
 
 void CFamilyDataMgr::OnAlliances(const CClientGS::GsNtf205& record) {

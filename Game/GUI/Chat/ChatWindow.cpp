@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Core/Base/FileHelpers.h"
+#include "Core/Base/SafeSave.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
@@ -27,6 +28,7 @@
 #include "Game/GUI/LogicalScreen.h"
 #include "Game/Seams/RoleWindowSeam.h"
 #include "GameBaseLib/Scene/GameSence.h"
+#include "Platform/Os/FileSystem.h"
 #include "Platform/Os/Tick.h"
 
 namespace {
@@ -518,8 +520,25 @@ bool ChatWindow::LogChatToFile(const std::string& prefix, const std::string& tex
     m_LogFailed = true;
     return false;
   }
+  if (newLine)
+    KeepNewestLogLines();
   return true;
   RD_CATCH("ChatWindow::LogChatToFile")
+}
+
+void ChatWindow::KeepNewestLogLines() {
+  if (Os::QueryPath(m_LogPath).size <= kLogMostBytes)
+    return;
+  const std::optional<std::vector<uint8_t>> bytes = Os::ReadWholeFile(m_LogPath);
+  if (!bytes)
+    return;
+  const std::string_view all(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  // From the first line that starts within the last kLogKeptBytes.
+  const size_t from = all.size() - size_t(kLogKeptBytes);
+  const size_t lineEnd = all.find("\r\n", from > 0 ? from - 1 : 0);
+  const size_t start = lineEnd == std::string_view::npos ? all.size() : lineEnd + 2;
+  if (!WriteFileReplacing(m_LogPath, all.substr(start)))
+    RDLogCL::Instance()->LogF("chat log not cut: %s", m_LogPath.c_str());
 }
 
 // ---- channels and the input ----

@@ -7,7 +7,8 @@
 // "<user folder>\data\[<account>]\[<role>]\chat_log.txt" (a name that is
 // not one safe folder name has its separators, "..", ':' and control bytes
 // turned into '_'; a log that cannot be written is left, the chat kept,
-// and one log line says so).
+// and one log line says so). The log keeps its newest lines, as the chat
+// does: past 1 MiB it keeps the whole lines of its last 512 KiB.
 //
 // Channels: 1 nearby, 2 team, 3 family, 4 shout, 5 loudspeaker, 7 private
 // (6 is never selected). The filter buttons hide new lines of a channel
@@ -35,6 +36,10 @@ class RDWnd2DScrollBarVCL;
 class ChatWindow : public RDWnd2DBaseCL {
 public:
   static constexpr int kChannelCount = 8;
+  // The chat log keeps its newest lines: past kLogMostBytes it is written
+  // again with the lines of its last kLogKeptBytes.
+  static constexpr uint64_t kLogMostBytes = 1u << 20;
+  static constexpr uint64_t kLogKeptBytes = kLogMostBytes / 2;
   static constexpr uint32_t kClearTempInfoTimer = 3000;
 
   ChatWindow(const std::string& name, RDWnd2DBaseCL* parent);
@@ -72,10 +77,13 @@ public:
   bool IsLocked() const;
 
   // The prefix, text and suffix appended to the log, the line's time first
-  // when a new line begins (at most 1024 bytes, cut at a whole character).
-  // False when the log could not be written (one log line says so, once).
+  // when a new line begins (at most 1024 bytes, cut at a whole character);
+  // a log grown past kLogMostBytes is cut to its newest lines. False when
+  // the log could not be written (one log line says so, once).
   bool LogChatToFile(const std::string& prefix, const std::string& text, std::string suffix, bool newLine);
   const std::string& GetLogPath() const { return m_LogPath; }
+  // The log cut to its newest lines once it passed kLogMostBytes.
+  void KeepNewestLogLines();
 
   // Channels and the input.
   void SetCurSelChannel(int channel, bool resetInput);

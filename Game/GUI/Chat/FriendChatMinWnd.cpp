@@ -90,6 +90,11 @@ void FriendChatMinWnd::RefreshStrip() {
 void FriendChatMinWnd::AddMinimizedChat(const std::string& name) {
   RD_TRY
   if (!HasChatName(names_, name)) {
+    // The newest names are kept: the oldest goes, with its unread mark.
+    if (names_.size() >= kMaxNames) {
+      std::erase(unread_, names_.front());
+      names_.erase(names_.begin());
+    }
     names_.push_back(name);
     RefreshStrip();
   }

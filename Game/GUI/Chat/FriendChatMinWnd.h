@@ -5,7 +5,8 @@
 // and two scroll buttons shown once there are more than five names (the
 // newest then lowest). A name with unread messages blinks every 500 ms; a
 // click on a name brings its chat window back through the friend store.
-// The friend store adds and removes the names.
+// The friend store adds and removes the names; each name is kept once, and
+// at most kMaxNames (a new name beyond pushes the oldest out).
 // Game thread only.
 #include <array>
 #include <cstdint>
@@ -19,6 +20,7 @@ class RDWnd2DButtonCL;
 class FriendChatMinWnd : public BubbleImageWindow {
 public:
   static constexpr int32_t kSlots = 5;
+  static constexpr size_t kMaxNames = 100;
   static constexpr int32_t kBlinkMs = 500;
   static constexpr uint32_t kUpImage = 0x71538986;
   static constexpr uint32_t kDownImage = 0x7153898A;

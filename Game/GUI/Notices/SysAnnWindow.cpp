@@ -22,7 +22,19 @@ SysAnnWindow::~SysAnnWindow() = default;
 void SysAnnWindow::AddNotice(const std::string& text, uint8_t passes) {
   if (text.empty())
     return;
+  // The front scrolls once a step has taken it: it stays, and the oldest
+  // waiting behind it goes.
+  const bool scrolling = x_ != 0 || textWidth_ != 0;
+  if (queue_.size() >= kMaxQueued)
+    queue_.erase(queue_.begin() + (scrolling ? 1 : 0));
   queue_.push_back(Notice{text, passes == 0 ? uint8_t(1) : passes});
+}
+
+std::vector<std::string> SysAnnWindow::GetQueuedTexts() const {
+  std::vector<std::string> texts;
+  for (const Notice& notice : queue_)
+    texts.push_back(notice.text);
+  return texts;
 }
 
 RenderTargetImage* SysAnnWindow::Image() {

@@ -7,11 +7,14 @@
 // the canvas lacks it), red; with nothing queued the image is cleared and
 // the strip is not drawn; the image goes with its canvas and is made
 // again on the next. An empty text is dropped on arrival: it could
-// never leave the strip. Game thread only.
+// never leave the strip. At most kMaxQueued notices wait: a new one beyond
+// pushes the oldest waiting one out (never the one scrolling), so a flood
+// of notices keeps the newest. Game thread only.
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GUI/src/RDWnd2DBaseCL.h"
 
@@ -22,6 +25,7 @@ public:
   static constexpr int32_t kStripWidth = 497;
   static constexpr int32_t kStripHeight = 28;
   static constexpr int32_t kTickInterval = 30;
+  static constexpr size_t kMaxQueued = 64;
   static constexpr uint32_t kTimerId = 1;
   static constexpr uint32_t kTextColour = 0xFFF04140;
   static constexpr const char* kFont = "SIMLI18";
@@ -44,7 +48,10 @@ public:
   int32_t GetX() const { return x_; }
   int32_t GetTextWidth() const { return textWidth_; }
   const std::string& GetText() const { return current_.text; }
+  // The notices queued, the one scrolling among them.
   size_t GetQueuedCount() const { return queue_.size(); }
+  // The queued texts in order (the one scrolling first).
+  std::vector<std::string> GetQueuedTexts() const;
   RenderTargetImage* GetStripImage() const { return strip_.get(); }
 
 protected:

@@ -1,5 +1,6 @@
 // The stores behind the game's own handlers: received frames decoded by the
 // game's router, forwarded by the state seam's forwarder.
+#include "Game/Data/Stores/RequestMsgList.h"
 #include "Game/Forwarders/StateForwarder.h"
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "Game/GameToServer/WireBytes.h"
@@ -50,6 +51,23 @@ TEST_F(RecordStoresRoad, MailPagesAndAttachmentsFromTheChatCentre) {
   // A failed operation is the handler's to show: the flags stay.
   Receive(WireBytes().header(2, 57).u64(11).u8(3).u32(5));
   EXPECT_EQ(store->FindMail(11)->flags, 0x9u);
+}
+
+// Reminders say only that there is news: a thousand new-mail notices (and
+// campaign notices) keep one entry each, and the scripts hear every one.
+TEST_F(RecordStoresRoad, RemindersKeepOneEntryHoweverManyNoticesCome) {
+  RequestMsgList* list = RequestMsgList::GetInstance();
+  list->ClearAll();
+  for (int i = 0; i < 1000; ++i) {
+    Receive(WireBytes().header(2, 64));
+    Receive(WireBytes().header(3, 226).u32(4));
+  }
+  EXPECT_EQ(list->Count("新邮件提醒"), 1u);
+  EXPECT_EQ(list->Count("新活动提醒"), 1u);
+  list->ClearAll();
+  Receive(WireBytes().header(2, 64));
+  EXPECT_EQ(list->Count("新邮件提醒"), 1u);
+  list->ClearAll();
 }
 
 TEST_F(RecordStoresRoad, RankListsFromTheChatCentre) {

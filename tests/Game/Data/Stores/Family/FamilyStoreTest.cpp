@@ -309,6 +309,16 @@ TEST_F(FamilyStore, TextsEndAtTheirFirstNulAndTheEventLogGrows) {
   EXPECT_EQ(Called("FamilyWnd::RefreshInfo"), 1u);
   store->SetNotice("new");
   EXPECT_EQ(Called("FamilyWnd::RefreshNotice"), 1u);
+
+  // A flood keeps the newest hundred lines, a text of two lines counting
+  // as two.
+  for (int i = 0; i < 150; ++i)
+    store->AppendEventLog("e" + std::to_string(i));
+  store->AppendEventLog("a\nb");
+  std::string expected;
+  for (int i = 52; i < 150; ++i)
+    expected += "e" + std::to_string(i) + "\n";
+  EXPECT_EQ(store->GetEventLog(), expected + "a\nb\n");
 }
 
 TEST_F(FamilyStore, ChangeBitsAskForWhatChanged) {

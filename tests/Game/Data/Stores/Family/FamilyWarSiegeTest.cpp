@@ -83,9 +83,10 @@ TEST_F(FamilyWarSiege, AlliancePairsAreAddedAndRemovedBothWays) {
     EXPECT_EQ(store->HasAlliance("B", "A"), s.ba);
     EXPECT_EQ(store->HasAlliance("D", "C"), s.cd);
   }
-  // An emptied partner set stays.
-  ASSERT_NE(store->GetPartners("A"), nullptr);
-  EXPECT_TRUE(store->GetPartners("A")->empty());
+  // An emptied partner set goes: adding and removing pairs leaves nothing.
+  EXPECT_EQ(store->GetPartners("A"), nullptr);
+  EXPECT_EQ(store->GetPartners("B"), nullptr);
+  ASSERT_NE(store->GetPartners("C"), nullptr);
   EXPECT_EQ(store->GetPartners(""), nullptr);
   EXPECT_EQ(store->GetPartners("Z"), nullptr);
   // A count past the 20 pairs is walked as 20.

@@ -243,6 +243,28 @@ TEST_F(ChatTest, LongLogLinesAreCutAtAWholeCharacter) {
   EXPECT_EQ((log.size() - 2 - std::string("[09:05:07]: ").size()) % 2, 0u);
 }
 
+// A log that passed its bound keeps its newest whole lines: a long session
+// never fills the disk.
+TEST_F(ChatTest, ALongLogKeepsItsNewestLines) {
+  Receive(1, "A", "first");
+  std::string old;
+  for (int i = 0; old.size() <= ChatWindow::kLogMostBytes; ++i)
+    old += "[09:00:00]: old " + std::to_string(i) + "\r\n";
+  std::ofstream(Folder().System("data/[acct]/[Me]/chat_log.txt"), std::ios::binary | std::ios::app) << old;
+  Receive(1, "B", "newest");
+  const std::string log = Log();
+  EXPECT_LE(log.size(), ChatWindow::kLogKeptBytes);
+  EXPECT_GT(log.size(), ChatWindow::kLogKeptBytes - 64);
+  EXPECT_EQ(log.rfind("[09:00:00]: old ", 0), 0u) << log.substr(0, 64);
+  const std::string newest = "[09:05:07]: B: newest\r\n";
+  ASSERT_GE(log.size(), newest.size());
+  EXPECT_EQ(log.substr(log.size() - newest.size()), newest);
+  EXPECT_EQ(log.find("first"), std::string::npos);
+  // Below the bound nothing is cut.
+  Receive(1, "C", "more");
+  EXPECT_EQ(Log(), log + "[09:05:07]: C: more\r\n");
+}
+
 TEST_F(ChatTest, FilterHidesNewLinesUntilARebuild) {
   RDWnd2DBaseCL* team = Child(chat_, "ChatTeam");
   ASSERT_NE(team, nullptr);

@@ -101,6 +101,14 @@ TEST_F(AnnPlayDataMgrTest, RecordsQueueInOrderAndNothingWithoutACanvas) {
   EXPECT_EQ(Store()->GetQueue().size(), 2u);
 }
 
+TEST_F(AnnPlayDataMgrTest, AFloodKeepsTheNewestRecords) {
+  for (int i = 0; i < 100; ++i)
+    Store()->AddAnnouncement("t" + std::to_string(i), "x", 1000);
+  ASSERT_EQ(Store()->GetQueue().size(), CAnnPlayDataMgr::kMaxQueued);
+  EXPECT_EQ(Store()->GetQueue().front().title, "t36");
+  EXPECT_EQ(Store()->GetQueue().back().title, "t99");
+}
+
 TEST_F(AnnPlayDataMgrTest, ANewAnnouncementHidesTheReplayButtonUnlessOnePlays) {
   int hidden = 0;
   Store()->SetReplayHider([&hidden] { ++hidden; });

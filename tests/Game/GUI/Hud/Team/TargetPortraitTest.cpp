@@ -292,5 +292,22 @@ TEST_F(MinimisedChatsTest, UnreadNamesBlinkAndAClickBringsTheChatBack) {
   EXPECT_FALSE(Strip()->GetSlot(1)->GetIsActivePageBtn());
 }
 
+// Waiting chats from a flood of senders: the newest hundred names stay,
+// each once; an unread name pushed out takes its mark with it.
+TEST_F(MinimisedChatsTest, AFloodOfSendersKeepsTheNewestNames) {
+  for (int i = 0; i < 250; ++i)
+    Seams::WindowManager().FriendChatMinWnd_AddWaiting(Strip(), "s" + std::to_string(i));
+  Seams::WindowManager().FriendChatMinWnd_AddWaiting(Strip(), "s249");
+  const std::vector<std::string>& names = Strip()->GetNames();
+  ASSERT_EQ(names.size(), FriendChatMinWnd::kMaxNames);
+  EXPECT_EQ(names.front(), "s150");
+  EXPECT_EQ(names.back(), "s249");
+  EXPECT_EQ(Strip()->GetUnread().size(), FriendChatMinWnd::kMaxNames);
+  EXPECT_EQ(Strip()->GetUnread().front(), "s150");
+  EXPECT_EQ(Slots().front(), "s249");
+  for (const std::string& name : std::vector<std::string>(names))
+    Seams::WindowManager().FriendChatMinWnd_RemoveName(Strip(), name);
+}
+
 } // namespace
 } // namespace hudteam

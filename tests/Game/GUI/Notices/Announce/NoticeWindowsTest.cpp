@@ -94,6 +94,28 @@ TEST_F(SysAnnWindowTest, NoticesScrollTheirPassesThenTheNextStarts) {
   EXPECT_FALSE(strip->IsShowing());
 }
 
+// A flood of notices keeps the newest 64 waiting; the one scrolling stays
+// until it has left the strip.
+TEST_F(SysAnnWindowTest, AFloodKeepsTheNewestNoticesAndTheOneScrolling) {
+  SysAnnWindow* strip = Strip();
+  ASSERT_NE(strip, nullptr);
+  for (int i = 0; i < 100; ++i)
+    strip->AddNotice("n" + std::to_string(i), 255);
+  std::vector<std::string> texts = strip->GetQueuedTexts();
+  ASSERT_EQ(texts.size(), SysAnnWindow::kMaxQueued);
+  EXPECT_EQ(texts.front(), "n36");
+  EXPECT_EQ(texts.back(), "n99");
+  strip->OnTimer(SysAnnWindow::kTimerId);
+  EXPECT_EQ(strip->GetText(), "n36");
+  strip->AddNotice("late", 1);
+  texts = strip->GetQueuedTexts();
+  ASSERT_EQ(texts.size(), SysAnnWindow::kMaxQueued);
+  EXPECT_EQ(texts[0], "n36") << "the scrolling one stays";
+  EXPECT_EQ(texts[1], "n38");
+  EXPECT_EQ(texts.back(), "late");
+  EXPECT_EQ(strip->GetText(), "n36");
+}
+
 // Each step goes to the strip's own buffer, which the draw thread replays
 // whatever frames it drops on a busy machine; none of it is in the frame.
 TEST_F(SysAnnWindowTest, EachStepIsDrawnIntoTheStripsOwnBuffer) {
