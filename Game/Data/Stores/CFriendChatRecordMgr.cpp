@@ -2,6 +2,8 @@
 
 #include <cinttypes>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Base/SafeSave.h"
@@ -22,6 +24,20 @@ void RecordToBytes(const FriendChatRecord& record, uint8_t* out) {
   const uint64_t time = uint64_t(record.time);
   for (int i = 0; i < 8; ++i)
     out[768 + i] = uint8_t(time >> (8 * i));
+}
+
+// The two names of a record's conversation, in byte order: A to B and B to
+// A are one conversation.
+std::pair<std::string, std::string> ConversationOf(const FriendChatRecord& record) {
+  std::string from = record.From(), to = record.To();
+  if (to < from)
+    std::swap(from, to);
+  return {std::move(from), std::move(to)};
+}
+
+bool SameConversation(const FriendChatRecord& a, const FriendChatRecord& b) {
+  const auto same = [](const char(&x)[256], const char(&y)[256]) { return std::strncmp(x, y, sizeof x) == 0; };
+  return (same(a.from, b.from) && same(a.to, b.to)) || (same(a.from, b.to) && same(a.to, b.from));
 }
 
 std::string RecordsToBytes(const FriendChatRecord* records, size_t count) {
@@ -63,12 +79,29 @@ void CFriendChatRecordMgr::ParseRecords(const uint8_t* bytes, size_t length, std
   }
 }
 
+size_t CFriendChatRecordMgr::KeepNewestPerConversation(std::vector<FriendChatRecord>& records) {
+  // Counted from the newest back: a record is kept while its conversation
+  // has room left.
+  std::map<std::pair<std::string, std::string>, size_t> seen;
+  std::vector<bool> keep(records.size(), false);
+  for (size_t i = records.size(); i-- > 0;)
+    keep[i] = ++seen[ConversationOf(records[i])] <= kRecordsPerConversation;
+  size_t next = 0;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (keep[i])
+      records[next++] = records[i];
+  const size_t dropped = records.size() - next;
+  records.resize(next);
+  return dropped;
+}
+
 void CFriendChatRecordMgr::ResetForTest() {
   filePath_.clear();
   records_.clear();
   roleId_ = 0;
   loaded_ = false;
   inFile_ = 0;
+  fileInStep_ = false;
   writeFailed_ = false;
 }
 
@@ -81,13 +114,14 @@ bool CFriendChatRecordMgr::LoadRecordsOf(uint64_t roleId) {
 }
 
 bool CFriendChatRecordMgr::SwitchRole(uint64_t roleId) {
-  if (loaded_ && inFile_ < records_.size())
+  if (loaded_ && !fileInStep_ && !records_.empty())
     SaveRecords(-1);
   roleId_ = roleId;
   loaded_ = true;
   filePath_ = HistoryPath(GetUserPath(), roleId);
   records_.clear();
   inFile_ = 0;
+  fileInStep_ = false;
   std::optional<std::vector<uint8_t>> bytes = Os::ReadWholeFile(filePath_);
   bool fromUserFolder = bytes.has_value();
   if (!bytes)
@@ -95,10 +129,31 @@ bool CFriendChatRecordMgr::SwitchRole(uint64_t roleId) {
   if (!bytes)
     return false;
   ParseRecords(bytes->data(), bytes->size(), records_);
-  // The user folder's file holds what was read only when nothing was
+  // The user folder's file can be appended to only when nothing was
   // skipped; otherwise the next append writes the whole history.
-  inFile_ = fromUserFolder && bytes->size() == records_.size() * kRecordBytes ? records_.size() : 0;
+  if (fromUserFolder && bytes->size() == records_.size() * kRecordBytes) {
+    inFile_ = records_.size();
+    fileInStep_ = true;
+  }
+  KeepNewestPerConversation(records_);
+  // A file of older runs may hold far more than is kept: written again.
+  if (fileInStep_ && inFile_ > records_.size() + kRecordsPerConversation)
+    SaveRecords(-1);
   return true;
+}
+
+void CFriendChatRecordMgr::DropOldestOfConversationBeyondBound() {
+  if (records_.empty())
+    return;
+  const FriendChatRecord& newest = records_.back();
+  size_t count = 0, oldest = records_.size();
+  for (size_t i = records_.size(); i-- > 0;)
+    if (SameConversation(records_[i], newest)) {
+      ++count;
+      oldest = i;
+    }
+  if (count > kRecordsPerConversation)
+    records_.erase(records_.begin() + ptrdiff_t(oldest));
 }
 
 void CFriendChatRecordMgr::AddRecord(const FriendChatRecord& record, bool save) {
@@ -106,11 +161,19 @@ void CFriendChatRecordMgr::AddRecord(const FriendChatRecord& record, bool save) 
   if (!loaded_ || roleId != roleId_)
     SwitchRole(roleId);
   records_.push_back(record);
-  if (!save)
+  // Memory drops what a read of the file would: appending keeps them in
+  // step.
+  DropOldestOfConversationBeyondBound();
+  if (!save) {
+    fileInStep_ = false;
     return;
-  if (inFile_ + 1 == records_.size() && AppendToFile(record)) {
-    inFile_ = records_.size();
+  }
+  if (fileInStep_ && AppendToFile(record)) {
+    ++inFile_;
     NoteWrite(true);
+    // The file's records memory let go are written away once they are many.
+    if (inFile_ > records_.size() + kRecordsPerConversation)
+      SaveRecords(-1);
     return;
   }
   SaveRecords(-1);
@@ -145,8 +208,10 @@ bool CFriendChatRecordMgr::SaveRecords(int keepLast) {
     return false;
   const std::string bytes = RecordsToBytes(records_.data() + first, count - first);
   const bool ok = EnsureUserFolder() && CreateDirectories(filePath_, true) && WriteFileReplacing(filePath_, bytes);
-  if (ok)
-    inFile_ = first == 0 ? count : 0;
+  if (ok) {
+    inFile_ = count - first;
+    fileInStep_ = first == 0;
+  }
   NoteWrite(ok);
   return ok;
 }

@@ -13,6 +13,12 @@
 // write leaves the old file. A folder or file that cannot be written keeps
 // the records in memory, with one log line until a write works again.
 //
+// Bounds: each conversation (the two names, either way) keeps its newest
+// kRecordsPerConversation records; an older one goes from memory as a new
+// one comes, and a file read keeps the same newest records. The file is
+// appended to, so it may hold records memory has let go; once it holds
+// kRecordsPerConversation more than memory it is written again whole.
+//
 // Reading keeps a record whose three texts are not empty after zero
 // filling (a cut last record too, when its texts survive); others are
 // skipped. One instance for the process (GetInstance), which saves
@@ -27,6 +33,7 @@
 class CFriendChatRecordMgr : public T_Singleton {
 public:
   static constexpr int kKeepWhileRunning = 20;
+  static constexpr size_t kRecordsPerConversation = 200;
 
   static CFriendChatRecordMgr* GetInstance();
 
@@ -69,8 +76,12 @@ public:
 
   // The history file of a role below a folder (program form).
   static std::string HistoryPath(const std::string& folder, uint64_t roleId);
-  // The records of a file's bytes as the loader keeps them.
+  // The records of a file's bytes as the loader keeps them (every record
+  // whose texts are not empty; no conversation bound).
   static void ParseRecords(const uint8_t* bytes, size_t length, std::vector<FriendChatRecord>& out);
+  // Keeps the newest kRecordsPerConversation records of each conversation,
+  // in order; how many went.
+  static size_t KeepNewestPerConversation(std::vector<FriendChatRecord>& records);
 
 private:
   // Both names can name records: not empty, no NUL.
@@ -82,12 +93,17 @@ private:
   bool SwitchRole(uint64_t roleId);
   bool AppendToFile(const FriendChatRecord& record);
   void NoteWrite(bool ok);
+  // The oldest record of the newest one's conversation goes when that
+  // conversation has more than its bound.
+  void DropOldestOfConversationBeyondBound();
 
   std::string filePath_;
   std::vector<FriendChatRecord> records_;
   uint64_t roleId_ = 0;
   bool loaded_ = false;
-  // How many of the records (from the front) the file holds.
+  // The records the file holds, and whether memory is what a read of it
+  // would keep (so a new record may be appended).
   size_t inFile_ = 0;
+  bool fileInStep_ = false;
   bool writeFailed_ = false;
 };

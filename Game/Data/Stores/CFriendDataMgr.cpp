@@ -8,6 +8,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/Data/Stores/CFriendChatRecordMgr.h"
+#include "Game/Data/Tools.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/WindowManagerSeam.h"
@@ -222,7 +223,7 @@ FriendDetailRecord CFriendDataMgr::FillFriendDetail(const FriendDetail& wire) {
 
 void CFriendDataMgr::OnAddedAsFriend(const std::string& name) {
   char text[256];
-  FormatBounded(text, sizeof text, "玩家 %s 添加您为好友", name.c_str());
+  FormatBounded(text, sizeof text, "玩家 %s 添加您为好友", Tools::PlainMarkupName(name).c_str());
   WindowManagerSeam& screens = FriendScreens();
   if (GameMainInterface* hud = screens.GUIFormManager_GetGameMainInterface())
     if (SysMsgWindow* list = screens.GameMainInterface_GetSysMsgWindow(hud))
@@ -237,15 +238,17 @@ void CFriendDataMgr::SetFriendList(const std::vector<FriendRecord>& records) {
 
 void CFriendDataMgr::OnRelationResult(uint8_t kind, const FriendInfo& info) {
   const FriendRecord record = FillFriendRecord(info);
+  // The name as the lines show it: no markup of its own reaches them.
+  const std::string shown = Tools::PlainMarkupName(record.Name);
   std::string text;
   switch (kind) {
   case kRelationAdded:
-    text = record.Group == kBlackListGroup ? record.Name + " 加入黑名单成功。" : "好友 " + record.Name + " 添加成功。";
+    text = record.Group == kBlackListGroup ? shown + " 加入黑名单成功。" : "好友 " + shown + " 添加成功。";
     AddOrReplaceFriend(record);
     FireLuaEvent(kEventRelationAdded);
     break;
   case kRelationRemoved: {
-    text = IsInBlackList(record.Name) ? record.Name + " 从黑名单移除成功。" : "好友 " + record.Name + " 删除成功。";
+    text = IsInBlackList(record.Name) ? shown + " 从黑名单移除成功。" : "好友 " + shown + " 删除成功。";
     friends_.erase(record.Name);
     if (FriendWindow* window = FriendScreens().GUIFormManager_GetFriendWindow())
       FriendWindows().FriendWindow_RemoveName(window, false, record.Name, 0);
@@ -255,7 +258,7 @@ void CFriendDataMgr::OnRelationResult(uint8_t kind, const FriendInfo& info) {
   case kRelationChanged: {
     const FriendRecord* held = FindFriend(record.Name);
     if (held && held->Online == record.Online && held->Group != record.Group)
-      text = record.Name + " 移动到黑名单成功。";
+      text = shown + " 移动到黑名单成功。";
     UpdateFriend(record);
     break;
   }
@@ -288,6 +291,10 @@ void CFriendDataMgr::OnFriendDetail(const FriendDetailRecord& detail) {
 }
 
 void CFriendDataMgr::OnPrivateChat(const std::string& sender, const std::string& text) {
+  // A sender the player blocked is dropped without a trace, as the chat
+  // store drops its lines: no window, no waiting name, no history.
+  if (IsInBlackList(sender) || FriendScreens().ChatBlockListMgr_IsBlocked(sender))
+    return;
   if (FriendChatWnd* window = FindChatWindow(sender))
     FriendWindows().FriendChatWnd_AppendChat(window, sender, std::string(), text);
   else if (FriendChatMinWnd* bar = ChatBar())

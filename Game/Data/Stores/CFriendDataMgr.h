@@ -9,10 +9,12 @@
 // name (2:17 kind 1) and to fetch a player's details (2:19); names that do
 // not fit the messages' 32-byte field are refused with a log line, one's own
 // name with messages 100132 and 100133. It applies the centre's answers
-// (relation results, list pages, details, private lines) and tells the
+// (relation results, list pages, details, private lines: those of a
+// blacklisted or blocked sender are dropped) and tells the
 // friend window, the chat windows, the minimised-chat bar, the HUD's system
 // list, the chat history and the scripts (events 22 and 23). A part that is
-// absent is skipped; the store still changes.
+// absent is skipped; the store still changes. A name enters the lines it
+// writes without markup of its own (Tools::PlainMarkupName).
 //
 // A chat window is forgotten before it is closed, so a window whose
 // teardown calls CloseChatWindow with its own name closes nothing twice;

@@ -149,6 +149,41 @@ TEST_F(FriendChatRecordMgrTest, TheProgramFoldersFileIsReadWhenTheUserFolderHasN
   EXPECT_TRUE(history->GetRecords().empty());
 }
 
+// A friend who writes without end: each conversation keeps its newest 200
+// records in memory, the file is written again once it holds 200 records
+// more than memory, and a read (an old, longer file too) keeps the same.
+TEST_F(FriendChatRecordMgrTest, EachConversationKeepsItsNewestRecords) {
+  constexpr size_t kKept = CFriendChatRecordMgr::kRecordsPerConversation;
+  std::vector<FriendChatRecord> old;
+  for (int i = 0; i < 500; ++i)
+    old.push_back(Record(i % 2 ? "Ann" : "Me", i % 2 ? "Me" : "Ann", "old" + std::to_string(i), i));
+  old.push_back(Record("Bob", "Me", "bob", 1000));
+  WriteFile(UserHistory(8), Bytes(old));
+  EnterAs("Me", 8);
+  EXPECT_TRUE(history->LoadRecords());
+  ASSERT_EQ(history->GetRecords().size(), kKept + 1);
+  EXPECT_EQ(history->GetRecords().front().Text(), "old300");
+  EXPECT_EQ(history->GetRecords().back().Text(), "bob");
+  // The old file held far more than is kept: written again at once.
+  EXPECT_EQ(FileRecords(UserHistory(8)).size(), kKept + 1);
+
+  for (int i = 0; i < 1000; ++i)
+    history->AddRecord(Record("Ann", "Me", "m" + std::to_string(i), 2000 + i), true);
+  const auto& records = history->GetRecords();
+  ASSERT_EQ(records.size(), kKept + 1);
+  EXPECT_EQ(records.front().Text(), "bob");
+  EXPECT_EQ(records[1].Text(), "m800");
+  EXPECT_EQ(records.back().Text(), "m999");
+  const size_t onDisk = FileRecords(UserHistory(8)).size();
+  EXPECT_GE(onDisk, kKept + 1);
+  EXPECT_LE(onDisk, 2 * kKept + 1);
+  // A read keeps what memory keeps.
+  const std::vector<std::string> kept = Texts(records);
+  history->ResetForTest();
+  EXPECT_TRUE(history->LoadRecordsOf(8));
+  EXPECT_EQ(Texts(history->GetRecords()), kept);
+}
+
 TEST_F(FriendChatRecordMgrTest, AFolderThatCannotBeWrittenKeepsTheMessagesInMemory) {
   // A file where the history's folder should be.
   WriteFile(folder / "user" / "data" / "friend" / "chat", "not a folder");

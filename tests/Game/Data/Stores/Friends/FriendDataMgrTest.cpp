@@ -266,6 +266,37 @@ TEST_F(FriendDataMgrTest, PrivateLinesReachTheWindowOrTheBarTheHistoryAndTheRece
   EXPECT_EQ(Calls("FriendChatMinWnd::AddWaiting").back(), "FriendChatMinWnd::AddWaiting obj \"Cy\"");
 }
 
+// Names come from outside: their own markup (a colour, a link) never
+// reaches the lines the panel draws with markup read.
+TEST_F(FriendDataMgrTest, NamesReachTheLinesWithoutTheirMarkup) {
+  const std::string marked = "#COLORFF0000#Ann#UILINK<x>#";
+  store->OnRelationResult(1, Info(marked, 0, 1, 5));
+  EXPECT_EQ(Calls("Tools::AddTempSystemInfo"),
+            std::vector<std::string>{"Tools::AddTempSystemInfo \"好友 Ann 添加成功。\" 4294967295 4291887368"});
+  store->OnAddedAsFriend(marked);
+  EXPECT_EQ(Calls("SysMsgWindow::AddMsg"),
+            std::vector<std::string>{"SysMsgWindow::AddMsg obj \"玩家 Ann 添加您为好友\""});
+  // The store keeps the name as the centre gave it.
+  EXPECT_NE(store->FindFriend(marked), nullptr);
+}
+
+// A sender the player blacklisted or blocked is dropped as the chat drops
+// it: no window line, no waiting name, no history.
+TEST_F(FriendDataMgrTest, LinesOfBlacklistedOrBlockedSendersAreDropped) {
+  EnterAs("Me", 43);
+  store->AddOrReplaceFriend(Entry("Eve", 0xFFFF, 1));
+  screens.blocked.insert("Mal");
+  calls.clear();
+  store->OnPrivateChat("Eve", "spam");
+  store->OnPrivateChat("Mal", "spam");
+  EXPECT_TRUE(Calls("FriendChatMinWnd::AddWaiting").empty());
+  EXPECT_TRUE(history->GetRecords().empty());
+  EXPECT_TRUE(store->GetRecentList().empty());
+  store->OnPrivateChat("Ann", "hi");
+  EXPECT_EQ(history->GetRecords().size(), 1u);
+  screens.blocked.clear();
+}
+
 TEST_F(FriendDataMgrTest, NoticesAndDetailsReachTheHudAndTheWindows) {
   store->OnAddedAsFriend("Ann");
   EXPECT_EQ(Calls("SysMsgWindow::AddMsg"),

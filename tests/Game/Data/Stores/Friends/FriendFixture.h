@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,13 @@ public:
     return bar ? reinterpret_cast<FriendChatMinWnd*>(&token) : nullptr;
   }
   std::string Tools_GetPlayerSelfName() override { return selfName; }
+  bool ChatBlockListMgr_IsBlocked(const std::string& name) override {
+    WindowManagerForm::ChatBlockListMgr_IsBlocked(name);
+    return blocked.count(name) != 0;
+  }
 
   bool hud = true, sysList = true, bar = true;
+  std::set<std::string> blocked;
   std::string selfName = "Me";
   int token = 0;
 };
