@@ -8,6 +8,7 @@
 #include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/RDWnd2DScrollBarVCL.h"
 #include "GUI/src/WindowEventBinding.h"
+#include "Game/GUI/Settings/SettingSaveNotice.h"
 #include "GameBaseLib/Audio/SoundManagerCL.h"
 #include "data/Setting/GameSettingMgr.h"
 
@@ -229,7 +230,9 @@ void AudioSet::OnSEVolume(EventDataD event) {
 void AudioSet::OnOK(EventDataD event) {
   if (!ReleasedInsideSender(event))
     return;
-  CGameSettingMgr::Instance()->SaveAudioSetting(&working_);
+  // Not written: the window stays with the values the player chose.
+  if (!SettingSaveNotice::Check(CGameSettingMgr::Instance()->SaveAudioSetting(&working_), "GameAudioSetting.xml"))
+    return;
   kept_ = true;
   CloseM();
 }
@@ -247,7 +250,7 @@ void AudioSet::OnReset(EventDataD event) {
     return;
   const GameAudioSetting defaults;
   CGameSettingMgr* store = CGameSettingMgr::Instance();
-  store->SaveAudioSetting(&defaults);
+  SettingSaveNotice::Check(store->SaveAudioSetting(&defaults), "GameAudioSetting.xml");
   // The working copy follows, so an OK after the reset keeps the defaults.
   CopyAudioValues(working_, defaults);
   RestoreStored();

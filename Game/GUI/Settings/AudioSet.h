@@ -7,7 +7,8 @@
 // with the parent) give the sound manager the stored settings back;
 // "Reset" stores, writes and applies the defaults (50, 80, unmuted,
 // mute while minimised) and takes them into the working copy and the
-// controls, so an "OK" after it keeps them.
+// controls, so an "OK" after it keeps them. A write that fails says so in
+// a system line; after a failed "OK" the window stays open with its values.
 //
 // A child of the desktop (or of the system menu), made by name. Game
 // thread only.

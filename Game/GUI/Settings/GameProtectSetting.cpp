@@ -11,6 +11,7 @@
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
 #include "GUI/src/WindowEventBinding.h"
+#include "Game/GUI/Settings/SettingSaveNotice.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "data/DBManager/DBManager.h"
@@ -149,5 +150,6 @@ void GameProtectSetting::Apply() {
     else
       self->SetProtectEntry(i, 0, 0, 0, 0);
   }
+  SettingSaveNotice::Check(CGameSettingMgr::Instance()->SaveProtectSetting(), "GameProtectSetting.xml");
   RD_CATCH("GameProtectSetting::Apply")
 }

@@ -8,8 +8,9 @@
 // Each change applies all ten rows at once to the role's protection
 // settings and to the local player's automatic-use table (kind by row, the
 // interval at least 1100 ms there, while the settings keep what was
-// typed). The settings reach their file only when the page goes with the
-// dialog.
+// typed) and writes them to the role's file at once, as the other pages
+// do: a game that ends while the dialog is open (or fading out) loses
+// nothing. A write that fails says so in a system line.
 //
 // A combo row offers the item of one position of the row's item list; the
 // list's last entry keeps the position chosen. An id the Item table does
@@ -35,8 +36,8 @@ public:
   ~GameProtectSetting() override;
 
   // Reads the ten rows into the settings and the local player's
-  // automatic-use table; nothing without a player or settings. Writes no
-  // file.
+  // automatic-use table, and writes the settings' file; nothing without a
+  // player or settings.
   void Apply();
   void OnChange(EventDataD event) { Apply(); }
 };

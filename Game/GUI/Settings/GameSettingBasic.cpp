@@ -5,6 +5,7 @@
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/WindowEventBinding.h"
+#include "Game/GUI/Settings/SettingSaveNotice.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "data/Setting/GameSettingMgr.h"
@@ -59,6 +60,6 @@ void GameSettingBasic::OnCheck(EventDataD event) {
     if (GameSence* scene = GameSence::Instance())
       if (RDSmartPtr<CPlayerSelf> self = scene->GetPlayerSelf())
         self->SetNeedShiftForPlayers(on ? 0 : 1);
-  store->SaveBasicSetting(nullptr);
+  SettingSaveNotice::Check(store->SaveBasicSetting(nullptr), "GameBasicSetting.xml");
   RD_CATCH("GameSettingBasic::OnCheck")
 }

@@ -4,7 +4,8 @@
 // to "GameBasicSetting.xml" of the user folder at every click (a double
 // toggle writes twice). The options act where they are read; option 4
 // ("免Shift") is also pushed into the local player's Shift flag at once,
-// as its inverse. Without a local player only the setting is stored.
+// as its inverse. Without a local player only the setting is stored. A
+// write that fails says so in a system line; the box keeps its tick.
 //
 // Game thread only.
 #include <cstdint>

@@ -20,6 +20,18 @@
 
 namespace {
 
+// The dialog whose hot-key page paused the game's keys (its handle; 0:
+// none): only it resumes them, so an old dialog fading out never resumes
+// the keys a newer one's page is taking.
+uint32_t g_keysPausedBy = 0;
+
+void ResumeKeysPausedBy(uint32_t dialog) {
+  if (dialog == 0 || g_keysPausedBy != dialog)
+    return;
+  g_keysPausedBy = 0;
+  ClientEnvCL::Instance().hotKeysOff = 0;
+}
+
 constexpr RDPoint kPagePlaces[GameSettingDlg::kPageCount] = {{11, 77}, {10, 77}, {10, 77},
                                                              {10, 77}, {10, 77}, {10, 77}};
 RDWnd2DButtonCL* SettingTab(RDWndBaseCL* dialog, int32_t page) {
@@ -74,8 +86,9 @@ GameSettingDlg::~GameSettingDlg() {
   RD_TRY
   WindowPattern::StorePlace(this);
   WindowPattern::PlayCloseSound();
-  // The hot-key page goes with the dialog: the game's keys act again.
-  ClientEnvCL::Instance().hotKeysOff = 0;
+  // The hot-key page goes with the dialog: the game's keys act again,
+  // when this dialog paused them.
+  ResumeKeysPausedBy(GetHandle());
   GUIFormManager::GetInstance()->ReleaseGameSettingDlg(this);
   RD_CATCH_IN_DESTRUCTOR("GameSettingDlg::~GameSettingDlg")
 }
@@ -88,12 +101,13 @@ void GameSettingDlg::ShowPage(int32_t page) {
   for (RDWnd2DBaseCL* each : pages_)
     if (each != nullptr)
       each->SetVisibleM(false);
-  ClientEnvCL& env = ClientEnvCL::Instance();
-  env.hotKeysOff = 0;
+  ResumeKeysPausedBy(GetHandle());
   if (RDWnd2DBaseCL* shown = GetPage(page)) {
     shown->SetVisibleM(true);
-    if (page == kHotKeyPage)
-      env.hotKeysOff = 1;
+    if (page == kHotKeyPage) {
+      ClientEnvCL::Instance().hotKeysOff = 1;
+      g_keysPausedBy = GetHandle();
+    }
   }
 }
 

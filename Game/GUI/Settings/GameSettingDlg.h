@@ -2,17 +2,19 @@
 // The game settings dialog: six tab buttons ("Page0" to "Page5") over six
 // pages, one shown at a time: 0 basic, 1 protection, 2 battle, 3 item
 // pickup, 4 operation guide, 5 hot keys. It has no OK or Cancel: each page
-// stores its own settings when they change (the protection page when the
-// dialog goes), and the dialog only switches pages and closes.
+// stores its own settings when they change, and the dialog only switches
+// pages and closes.
 //
 // Made by the form manager ("GameSettingDlg", one at a time) on the
 // desktop: draggable, closed by ESC or its "Close" button, placed where it
 // was last left (else at 30 % and 20 % of the screen), with the open and
 // close sounds. Every new dialog opens on the basic page. While the
 // hot-key page shows, the client's hot keys are paused (ClientEnvCL's
-// hotKeysOff); any other page, and the dialog's end, lets them act again.
-// Its destructor stores its place and frees the form manager's slot, also
-// when ESC closed it.
+// hotKeysOff); any other page, and the dialog's end, lets them act again,
+// when this dialog paused them (an old dialog fading out leaves a newer
+// one's pause alone). Its destructor stores its place and frees the form
+// manager's slot, also when ESC closed it; the game's orderly end destroys
+// the windows, so an open dialog's place is stored then too.
 //
 // A missing layout (of the dialog or a page) throws from the constructor
 // (int 0). Game thread only.

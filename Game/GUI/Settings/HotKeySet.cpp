@@ -13,6 +13,7 @@
 #include "GUI/src/RDWnd2DScrollBarVCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Tools.h"
+#include "Game/GUI/Settings/SettingSaveNotice.h"
 #include "Game/Input/HotKeyManager.h"
 #include "Platform/Window/InputMessage.h"
 
@@ -134,12 +135,10 @@ HotKeySet::HotKeySet(const std::string& name, RDWndBaseCL* parent) : RDWnd2DBase
   RD_CATCH("HotKeySet::HotKeySet")
 }
 
-HotKeySet::~HotKeySet() {
-  RD_TRY
-  // The game's keys act again once the page is gone.
-  ClientEnvCL::Instance().hotKeysOff = 0;
-  RD_CATCH_IN_DESTRUCTOR("HotKeySet::~HotKeySet")
-}
+// The game's keys are paused and resumed by the dialog that showed this
+// page, and by nobody else: a page going with an old dialog must not
+// resume the keys a newer dialog's page is taking.
+HotKeySet::~HotKeySet() = default;
 
 RDWnd2DImageCL* HotKeySet::CellBackground(int32_t cell) {
   return dynamic_cast<RDWnd2DImageCL*>(TryFindChildM(CellWindowName(cell, "HotKeyStrBK")));
@@ -366,16 +365,24 @@ void HotKeySet::ActiveHotKeyItem(int32_t cell) {
   RD_CATCH("HotKeySet::ActiveHotKeyItem")
 }
 
-void HotKeySet::SaveAndApply() { HotKeyManager::GetInstance()->Save(working_, true); }
+bool HotKeySet::SaveAndApply() {
+  // Nothing to write is no failure: the page then has no keys at all.
+  if (working_.empty())
+    return true;
+  return SettingSaveNotice::Check(HotKeyManager::GetInstance()->Save(working_, true), HotKeyManager::UserSettingPath());
+}
 
 void HotKeySet::OK_OnLButtonUp(EventDataD event) {
   RD_TRY
   if (!ReleasedInsideSender(event))
     return;
-  saved_ = working_;
-  SaveAndApply();
+  // A failed save keeps the last saved list: Cancel still goes back to it.
+  const bool saved = SaveAndApply();
+  if (saved)
+    saved_ = working_;
   ActiveHotKeyItem(-1);
-  Tell("已经保存快捷键配置。");
+  if (saved)
+    Tell("已经保存快捷键配置。");
   RD_CATCH("HotKeySet::OK_OnLButtonUp")
 }
 
@@ -384,10 +391,11 @@ void HotKeySet::Cancel_OnLButtonUp(EventDataD event) {
   if (!ReleasedInsideSender(event))
     return;
   working_ = saved_;
-  SaveAndApply();
+  const bool saved = SaveAndApply();
   Refresh(firstRow_);
   ActiveHotKeyItem(-1);
-  Tell("已经恢复至上次保存的快捷键配置。");
+  if (saved)
+    Tell("已经恢复至上次保存的快捷键配置。");
   RD_CATCH("HotKeySet::Cancel_OnLButtonUp")
 }
 
@@ -397,11 +405,13 @@ void HotKeySet::Reset_OnLButtonUp(EventDataD event) {
     return;
   for (HotKeyRecord& record : working_)
     record.keyText = record.defaultKeyText;
-  saved_ = working_;
-  SaveAndApply();
+  const bool saved = SaveAndApply();
+  if (saved)
+    saved_ = working_;
   Refresh(firstRow_);
   ActiveHotKeyItem(-1);
-  Tell("已经恢复默认的快捷键配置！");
+  if (saved)
+    Tell("已经恢复默认的快捷键配置！");
   RD_CATCH("HotKeySet::Reset_OnLButtonUp")
 }
 

@@ -7,7 +7,8 @@
 // stay on a working list until OK (save and apply), Cancel (back to the
 // last saved list, saved and applied again) or Reset (the defaults, saved
 // and applied); closing the dialog keeps the manager and the file as they
-// were.
+// were. A save that cannot be written says so in a system line naming the
+// file instead of its success line, and keeps the last saved list.
 //
 // An action's edit mode is its binding's group: 0 or 1 rebindable, 2 fixed
 // (nobody else may take its chord), any other not editable; an action
@@ -82,7 +83,9 @@ private:
   static bool Rebindable(int32_t mode) { return mode == 0 || mode == 1; }
   // The record shown in the cell, null when none.
   HotKeyRecord* RecordOfCell(int32_t cell);
-  void SaveAndApply();
+  // The working list saved and applied; false (and said) when the file
+  // could not be written.
+  bool SaveAndApply();
   static void Tell(const std::string& text);
 
   std::vector<HotKeyRecord> working_;

@@ -11,6 +11,7 @@
 #include "GUI/src/RDWnd2DComboBoxCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/WindowEventBinding.h"
+#include "Game/GUI/Settings/SettingSaveNotice.h"
 #include "Game/Shell/MainWindowSizing.h"
 #include "Platform/Window/MainWindow.h"
 #include "data/Setting/GameSettingMgr.h"
@@ -97,11 +98,11 @@ VedioSet::VedioSet(const std::string& name, RDWndBaseCL* parent) : RDWnd2DBaseCL
 
 VedioSet::~VedioSet() = default;
 
-void VedioSet::Apply() {
+bool VedioSet::Apply() {
   RD_TRY
   RDWnd2DComboBoxCL* sizes = SizeList(this);
   if (sizes == nullptr)
-    return;
+    return true;
   RDWnd2DCheckCL* box = FullScreenBox(this);
   const bool full = box != nullptr && box->GetCheckM();
   int32_t index = sizes->GetCurSelect();
@@ -113,7 +114,7 @@ void VedioSet::Apply() {
   ClientStateCL& state = ClientStateCL::Instance();
   if (canvas != nullptr && width == canvas->GetLogicWidth() && height == canvas->GetLogicHeight() &&
       full == (state.fullScreen.load() != 0))
-    return;
+    return true;
   if (width == 0 || height == 0) {
     const RDSize screen = ScreenSize();
     width = screen.width;
@@ -132,7 +133,7 @@ void VedioSet::Apply() {
   GameStartSetting* start = store->GetStartSetting();
   start->m_IsFullScreen = full;
   start->m_ScreenSizeIndex = index;
-  store->SaveStartSetting(nullptr);
+  return SettingSaveNotice::Check(store->SaveStartSetting(nullptr), "GameStartSetting.xml");
   RD_CATCH("VedioSet::Apply")
 }
 
@@ -146,8 +147,9 @@ void VedioSet::Reset() {
 void VedioSet::OnOK(EventDataD event) {
   if (!ReleasedInsideSender(event))
     return;
-  Apply();
-  CloseM();
+  // Not written: the window stays with the choice, for another try.
+  if (Apply())
+    CloseM();
 }
 
 void VedioSet::OnCancle(EventDataD event) {

@@ -4,7 +4,8 @@
 // and full screen ("WindowStyle"). "OK" changes the display device at
 // once when size or mode differ from those in use, updates the run state
 // and writes both choices into the start settings, which the next start
-// makes its window from; "Reset" only chooses 1024 x 768 windowed again;
+// makes its window from (a write that fails says so and leaves the window
+// open); "Reset" only chooses 1024 x 768 windowed again;
 // "Cancle" and "Close" (and ESC) close it unchanged.
 //
 // A child of the desktop (or of the system menu), made by name. Game
@@ -26,8 +27,9 @@ public:
   ~VedioSet() override;
 
   // The chosen size and mode into the device, the run state and the start
-  // settings; nothing when they are those in use.
-  void Apply();
+  // settings; nothing when they are those in use. False (and said in a
+  // system line) when the start settings could not be written.
+  bool Apply();
   // Row 0 and windowed, neither applied nor saved.
   void Reset();
 

@@ -364,8 +364,25 @@ TEST_F(KeysTest, OkSavesAndAppliesCancelRestoresResetGoesToTheDefaults) {
   EXPECT_EQ(BindingKey("组队"), "CTRL + D");
   EXPECT_EQ(chat.told, std::vector<std::string>{"已经恢复默认的快捷键配置！"});
 
+  // A file that cannot be written (a folder stands in its place): OK says
+  // so and nothing else, the grid keeps its chord, and Cancel still goes
+  // back to the list saved last.
+  fs::remove(UserKeyFile());
+  fs::create_directories(UserKeyFile());
+  Click(page->CellKey(4));
+  Press({Wnd::kVkControl, 'K'});
+  chat.told.clear();
+  Click(dynamic_cast<RDWnd2DBaseCL*>(page->TryFindChildM("OK")));
+  EXPECT_EQ(chat.told, std::vector<std::string>{"设置未能保存到 " + HotKeyManager::UserSettingPath()});
+  EXPECT_EQ(KeyTexts(page)[4], "CTRL+K");
+  EXPECT_EQ(page->GetSavedList(), defaults);
+  fs::remove_all(UserKeyFile());
+  Click(dynamic_cast<RDWnd2DBaseCL*>(page->TryFindChildM("Cancel")));
+  EXPECT_EQ(KeyTexts(page)[4], "CTRL+D");
+  EXPECT_EQ(ReadFile(UserKeyFile()), FormatHotKeySettingFile(defaults));
+
   // The page's end lets the game's keys act again.
-  ClientEnvCL::Instance().hotKeysOff = 1;
+  EXPECT_EQ(ClientEnvCL::Instance().hotKeysOff, 1);
   Forms()->CloseGameSettingDlg();
   Steps();
   EXPECT_EQ(ClientEnvCL::Instance().hotKeysOff, 0);

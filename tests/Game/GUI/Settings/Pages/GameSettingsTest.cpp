@@ -14,6 +14,7 @@
 #include "GUI/src/RDWnd2DComboBoxCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
+#include "Game/Forwarders/StateForwarder.h"
 #include "Game/GUI/Hud/Panels/HudFixture.h"
 #include "Game/GUI/Settings/GameBattleSetting.h"
 #include "Game/GUI/Settings/GameProtectSetting.h"
@@ -185,6 +186,13 @@ protected:
   std::vector<std::string> sounds;
 };
 
+// The chat's temporary lines, as the pages tell them.
+class SettingsChat : public StateForwarder {
+public:
+  void CChatDataMgr_AddLocalMsg(const std::string& text, uint32_t, uint32_t, int32_t) override { told.push_back(text); }
+  std::vector<std::string> told;
+};
+
 std::vector<bool> Only(int32_t page) {
   std::vector<bool> out(GameSettingDlg::kPageCount, false);
   out[size_t(page)] = true;
@@ -226,6 +234,36 @@ TEST_F(SettingsTest, TabsShowOnePageAndTheHotKeyPagePausesTheKeys) {
   // An index outside the pages hides them all.
   dialog->ShowPage(6);
   EXPECT_EQ(Shown(dialog), std::vector<bool>(6, false));
+}
+
+// Only the dialog that paused the game's keys resumes them: a dialog that
+// never paused them (one made while another stands, and let go at once)
+// and an old one fading out after a newer one took the keys leave the
+// pause alone as they go.
+TEST_F(SettingsTest, OnlyTheDialogThatPausedTheKeysResumesThem) {
+  ClientEnvCL& env = ClientEnvCL::Instance();
+  GameSettingDlg* old = OpenDialog();
+  ASSERT_NE(old, nullptr);
+  old->ShowPage(GameSettingDlg::kHotKeyPage);
+  ASSERT_EQ(env.hotKeysOff, 1);
+  (new GameSettingDlg("OtherSettings"))->Release();
+  EXPECT_EQ(env.hotKeysOff, 1) << "a dialog that never paused the keys";
+
+  const uint32_t oldHandle = old->GetHandle();
+  auto* fresh = new GameSettingDlg("OtherSettings");
+  const uint32_t freshHandle = fresh->GetHandle();
+  fresh->ShowPage(GameSettingDlg::kHotKeyPage);
+  Forms()->CloseGameSettingDlg();
+  for (int i = 0; i < 200 && RDWndBaseCL::FromHandle(oldHandle) != nullptr; ++i) {
+    RDGetUIManager()->RenderM(GameMain::GetInstance()->GetCanvas());
+    RDGuiUpDatedataM();
+  }
+  ASSERT_EQ(RDWndBaseCL::FromHandle(oldHandle), nullptr);
+  EXPECT_EQ(env.hotKeysOff, 1) << "the old one faded out after the new one took the keys";
+  ASSERT_EQ(RDWndBaseCL::FromHandle(freshHandle), fresh);
+  fresh->ShowPage(GameSettingDlg::kBasicPage);
+  EXPECT_EQ(env.hotKeysOff, 0);
+  fresh->Release();
 }
 
 TEST_F(SettingsTest, ItOpensWhereItWasLeftWithItsSoundsAndEscForgetsIt) {
@@ -386,6 +424,46 @@ TEST_F(SettingsTest, EveryBasicClickIsWrittenAndNoShiftReachesThePlayer) {
   }
 }
 
+// A file that cannot be written (a folder stands in its place) is said in
+// a line naming it; the box and the row keep what the player chose, and
+// the next change that can be written is.
+TEST_F(SettingsTest, AFileThatCannotBeWrittenIsSaidAndTheChoiceStays) {
+  SettingsChat chat;
+  struct Restore {
+    StateSeam* seam;
+    ~Restore() { Seams::InstallState(seam); }
+  } restore{&Seams::State()};
+  Seams::InstallState(&chat);
+  EnterWorld();
+  GameSettingDlg* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  const std::string basic = UserFile("GameBasicSetting.xml");
+  const std::string protect = RoleFile("GameProtectSetting.xml");
+  fs::remove(basic);
+  fs::create_directories(basic);
+  RDWnd2DCheckCL* box = Find<RDWnd2DCheckCL>(dialog->GetBasicPage(), "Check%d", 4);
+  Click(box);
+  EXPECT_EQ(chat.told, std::vector<std::string>{"设置未能保存到 GameBasicSetting.xml"});
+  EXPECT_TRUE(box->GetCheckM());
+  EXPECT_TRUE(CGameSettingMgr::Instance()->GetBasicSetting()->m_BasicSettingData.at(4));
+
+  chat.told.clear();
+  fs::remove(protect);
+  fs::create_directories(protect);
+  dialog->ShowPage(GameSettingDlg::kProtectPage);
+  Find<RDWnd2DEditCL>(dialog->GetProtectPage(), "HPEdit%d", 2)->SetTextM("77");
+  dialog->GetProtectPage()->Apply();
+  EXPECT_EQ(chat.told, std::vector<std::string>{"设置未能保存到 GameProtectSetting.xml"});
+  EXPECT_EQ(CGameSettingMgr::Instance()->GetProtectSetting()->m_HPData.at(2), 77);
+  fs::remove_all(protect);
+  chat.told.clear();
+  dialog->GetProtectPage()->Apply();
+  EXPECT_TRUE(chat.told.empty());
+  EXPECT_EQ(Read<GameProtectSettingData>(protect).m_HPData.at(2), 77);
+  fs::remove_all(basic);
+  CloseDialog();
+}
+
 // ---- the protection page ----
 
 class ProtectTest : public SettingsTest {
@@ -456,18 +534,17 @@ TEST_F(ProtectTest, RowsBecomeAutoUseEntries) {
   EXPECT_EQ(me->GetProtectEntries()[0].threshold, 5007u);
 }
 
-TEST_F(ProtectTest, TheFileIsWrittenWhenTheDialogGoesWithEachChoice) {
+// Each change reaches the role's file at once, with the dialog still open:
+// a game that ends then (its process ends without destructors) loses none.
+TEST_F(ProtectTest, EachChangeIsWrittenAtOnceWithEachChoice) {
   GameProtectSetting* page = OpenPage();
   ASSERT_NE(page, nullptr);
   const std::string file = RoleFile("GameProtectSetting.xml");
-  const GameProtectSettingData before = Read<GameProtectSettingData>(file);
   Find<RDWnd2DComboBoxCL>(page, "Combox%d", 0)->SetCurSelect(0); // red, the list's first
   Find<RDWnd2DComboBoxCL>(page, "Combox%d", 9)->SetCurSelect(0); // great
   Find<RDWnd2DCheckCL>(page, "Check%d", 4)->SetCheckM(1);
   Find<RDWnd2DEditCL>(page, "HPEdit%d", 4)->SetTextM("90");
   page->Apply();
-  EXPECT_EQ(Read<GameProtectSettingData>(file).ItemList(0), before.ItemList(0)) << "nothing written yet";
-  CloseDialog();
   const GameProtectSettingData after = Read<GameProtectSettingData>(file);
   EXPECT_EQ(after.ItemList(0), (std::vector<int32_t>{kRedPotion, kUnknownItem, kBluePotion, 0}));
   EXPECT_EQ(after.ItemList(9), (std::vector<int32_t>{kGreatPotion, kRedPotion, 0}));
@@ -476,7 +553,11 @@ TEST_F(ProtectTest, TheFileIsWrittenWhenTheDialogGoesWithEachChoice) {
   EXPECT_EQ(after.m_HPData.at(4), 90);
   EXPECT_EQ(after.m_DelayTime.size(), 10u); // padded before use, and saved so
   EXPECT_TRUE(after.m_CheckData.at(4));
+  // A typed digit is written too.
+  Type(Find<RDWnd2DEditCL>(page, "HPEdit%d", 4), "5");
+  EXPECT_EQ(Read<GameProtectSettingData>(file).m_HPData.at(4), 905);
   // Reopened, the choice shows again through the list positions.
+  CloseDialog();
   GameSettingDlg* dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
   auto* combo0 = Find<RDWnd2DComboBoxCL>(dialog->GetProtectPage(), "Combox%d", 0);

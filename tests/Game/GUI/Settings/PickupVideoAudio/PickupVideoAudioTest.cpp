@@ -17,6 +17,7 @@
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
 #include "GUI/src/RDWnd2DScrollBarVCL.h"
+#include "Game/Forwarders/StateForwarder.h"
 #include "Game/GUI/Hud/Panels/HudFixture.h"
 #include "Game/GUI/Settings/AudioSet.h"
 #include "Game/GUI/Settings/GameItemSetting.h"
@@ -63,11 +64,20 @@ const char8_t* const kPickupItems =
 const std::vector<std::string> kStoredChecks = {"0|1|1", "1|1|0", "0|0|1", "0|0|0", "0|0|0", "0|0|0",
                                                 "0|0|0", "0|0|0", "1",     "x|1",   "",      "0|0|0"};
 
+// The chat's temporary lines, as the windows tell them.
+class WindowChat : public StateForwarder {
+public:
+  void CChatDataMgr_AddLocalMsg(const std::string& text, uint32_t, uint32_t, int32_t) override { told.push_back(text); }
+  std::vector<std::string> told;
+};
+
 class PickupVideoAudioTest : public hud::HudTest {
 protected:
   void SetUp() override {
     user_ = std::make_unique<TestUserFolder>();
     HudTest::SetUp();
+    before_ = &Seams::State();
+    Seams::InstallState(&chat);
     LoadItems();
     CGameSettingMgr::ResetForTest();
     ClientEnvCL& env = ClientEnvCL::Instance();
@@ -93,6 +103,7 @@ protected:
     sound->m_fBGMVol = sound->m_fSEVol = 0.5f;
     sound->m_fUIVol = 0.8f;
     DestroyTable(TableId::Item);
+    Seams::InstallState(before_);
     HudTest::TearDown();
     user_.reset();
   }
@@ -184,6 +195,8 @@ protected:
   }
 
   std::unique_ptr<TestUserFolder> user_;
+  StateSeam* before_ = nullptr;
+  WindowChat chat;
 };
 
 // ---- the item pickup page ----
@@ -482,6 +495,29 @@ TEST_F(VideoTest, OkAsksTheDeviceAndSavesTheChoice) {
   }
 }
 
+// A start settings file that cannot be written (a folder stands in its
+// place): OK says so naming it and the window stays with the choice; the
+// next OK that can write closes it.
+TEST_F(VideoTest, AFailedSaveIsSaidAndTheWindowStays) {
+  fs::create_directories(Os::ToSystemPath(UserSetting("GameStartSetting.xml")));
+  VedioSet* window = Open();
+  ASSERT_NE(window, nullptr);
+  Sizes(window)->SetCurSelect(1);
+  Click(Button(window, "OK"));
+  Steps();
+  EXPECT_EQ(chat.told, std::vector<std::string>{"设置未能保存到 GameStartSetting.xml"});
+  EXPECT_FALSE(Gone("VedioSet"));
+  EXPECT_EQ(Sizes(window)->GetCurSelect(), 1);
+  fs::remove_all(Os::ToSystemPath(UserSetting("GameStartSetting.xml")));
+  chat.told.clear();
+  Sizes(window)->SetCurSelect(2);
+  Click(Button(window, "OK"));
+  Steps();
+  EXPECT_TRUE(chat.told.empty());
+  EXPECT_TRUE(Gone("VedioSet"));
+  EXPECT_EQ(Read<GameStartSetting>(UserSetting("GameStartSetting.xml")).m_ScreenSizeIndex, 2);
+}
+
 // ---- the audio window ----
 
 class AudioTest : public PickupVideoAudioTest {
@@ -593,6 +629,29 @@ TEST_F(AudioTest, OkSavesAndResetSavesTheDefaultsThatOkThenKeeps) {
   EXPECT_EQ(saved.m_nBGMVol, 50);
   EXPECT_EQ(saved.m_nSEVol, 80);
   EXPECT_FALSE(saved.m_bSEMute);
+}
+
+// An audio file that cannot be written (a folder stands in its place): OK
+// says so naming it, and the window stays open with the values chosen.
+TEST_F(AudioTest, AFailedSaveIsSaidAndTheWindowKeepsItsValues) {
+  fs::create_directories(Os::ToSystemPath(File()));
+  AudioSet* window = Open();
+  ASSERT_NE(window, nullptr);
+  Slider(window, "RangeBGMVol")->MoveTo(30);
+  Click(Button(window, "OK"));
+  Steps();
+  EXPECT_EQ(chat.told, std::vector<std::string>{"设置未能保存到 GameAudioSetting.xml"});
+  EXPECT_FALSE(Gone("AudioSet"));
+  EXPECT_FALSE(window->IsKept());
+  EXPECT_EQ(Slider(window, "RangeBGMVol")->GetPos(), 30);
+  EXPECT_FLOAT_EQ(Sound()->m_fBGMVol, 0.3f);
+  fs::remove_all(Os::ToSystemPath(File()));
+  chat.told.clear();
+  Click(Button(window, "OK"));
+  Steps();
+  EXPECT_TRUE(chat.told.empty());
+  EXPECT_TRUE(Gone("AudioSet"));
+  EXPECT_EQ(Read<GameAudioSetting>(File()).m_nBGMVol, 30);
 }
 
 // On real output: the music that plays takes the window's volume at once,
