@@ -60,6 +60,7 @@ void DownloadThread::RunTask(const DownloadTask& task) {
 void DownloadThread::Run() {
   try {
     while (!StopFlag()) {
+      manager_.CountWakeup();
       if (manager_.EnterWork()) {
         // Counted idle again however the loop is left.
         struct LeaveWork {
@@ -70,7 +71,8 @@ void DownloadThread::Run() {
         while (!StopFlag() && manager_.GetTask(&task))
           RunTask(task);
       }
-      WaitStopEvent(1);
+      // Until a task is queued (the manager wakes every worker) or the stop.
+      WaitStopEvent(kWaitInfinite);
     }
   } catch (...) {
     DL_CATCH_LINE("DownloadThread::Run");

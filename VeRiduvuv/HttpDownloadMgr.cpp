@@ -9,6 +9,7 @@
 #include "VeRiduvuv/DownloaderLog.h"
 #include "VeRiduvuv/HttpClient.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -107,6 +108,7 @@ int32_t HttpDownloadMgr::AddTask(DownloadTask task, std::shared_ptr<WaitObjectEx
 }
 
 void HttpDownloadMgr::PushTask(DownloadTask task) {
+  bool queued = false;
   {
     AutoLock lock(&queueLock_);
     // Checked under the queue's lock: nothing slips in behind the stop's
@@ -116,10 +118,22 @@ void HttpDownloadMgr::PushTask(DownloadTask task) {
       if (task.taskId == 0)
         task.taskId = nextTaskId_++;
       tasks_.push_back(std::move(task));
-      return;
+      queued = true;
     }
   }
-  FinishDropped(task, 19);
+  if (queued)
+    WakeWorkers(); // an idle worker takes it, or the manager starts one
+  else
+    FinishDropped(task, 19);
+}
+
+void HttpDownloadMgr::WakeWorkers() {
+  {
+    AutoLock lock(&workerLock_);
+    for (const auto& worker : workers_)
+      worker->Wake();
+  }
+  Wake();
 }
 
 bool HttpDownloadMgr::GetTask(DownloadTask* out) {
@@ -169,8 +183,11 @@ size_t HttpDownloadMgr::RemoveTasks(int32_t taskId, int32_t* ranges) {
 }
 
 void HttpDownloadMgr::PushEvent(const DownloadEventData& event) {
-  AutoLock lock(&eventLock_);
-  events_.push_back(event);
+  {
+    AutoLock lock(&eventLock_);
+    events_.push_back(event);
+  }
+  Wake();
 }
 
 bool HttpDownloadMgr::PopEvent(DownloadEventData* out) {
@@ -210,8 +227,11 @@ bool HttpDownloadMgr::EnterWork() {
 }
 
 void HttpDownloadMgr::LeaveWork() {
-  AutoLock lock(&queueLock_);
-  --busy_;
+  {
+    AutoLock lock(&queueLock_);
+    --busy_;
+  }
+  Wake(); // the worker's idle time starts now
 }
 
 void HttpDownloadMgr::StartWorker() {
@@ -283,14 +303,39 @@ void HttpDownloadMgr::ThreadNumMgr() {
   }
 }
 
+uint32_t HttpDownloadMgr::IdleWaitMs() {
+  constexpr uint32_t kWhileRunningMs = 100;
+  constexpr uint32_t kWhileEndingMs = 20;
+  if (stopping_.load())
+    return 1; // the stop's last events and joins come quickly
+  {
+    AutoLock lock(&workerLock_);
+    if (!retired_.empty())
+      return kWhileEndingMs; // their threads are about to end and be joined
+  }
+  const int32_t busy = busy_.load(), started = started_.load();
+  if (started == 0)
+    return kWaitInfinite; // a task, an event or the stop wakes it
+  if (busy >= started)    // looked in on to keep the start of the idle time exact
+    return kWhileRunningMs;
+  const uint32_t idle = static_cast<uint32_t>(clock_() - lastFullLoad_);
+  if (idle > kIdleRetireMs)
+    return 0;
+  // The clock may be another than the tick: never sleep long on its word.
+  return std::min<uint32_t>(kIdleRetireMs - idle + 1, 500);
+}
+
 bool HttpDownloadMgr::Pass(bool sleepWhenIdle) {
   DownloadEventData event;
   if (PopEvent(&event)) {
     EventHandler(event);
   } else {
     ThreadNumMgr();
-    if (sleepWhenIdle)
-      Os::SleepMs(1);
+    if (sleepWhenIdle) {
+      const uint32_t wait = IdleWaitMs();
+      if (wait != 0)
+        WaitStopEvent(wait);
+    }
   }
   if (!stopping_.load() || started_.load() != 0)
     return true;
@@ -307,7 +352,9 @@ bool HttpDownloadMgr::Pass(bool sleepWhenIdle) {
 
 void HttpDownloadMgr::Run() {
   try {
-    while (Pass(true)) {}
+    do
+      CountWakeup();
+    while (Pass(true));
   } catch (...) {
     DL_CATCH_LINE("HttpDownloadMgr::Run");
   }

@@ -11,7 +11,10 @@
 // The manager thread handles the clients' events one by one and, between
 // them, starts a worker whenever tasks wait and every started worker is
 // busy (up to maxWorkers), and retires one idle worker per pass once workers
-// have been idle for more than 2 s. Stop (StopDownloads) drops what is
+// have been idle for more than 2 s. It sleeps between passes until an event,
+// a task, a worker's change or the next retirement is due, so an idle
+// manager costs no wake-ups (while workers run it looks in every 100 ms to
+// keep their idle time exact). Stop (StopDownloads) drops what is
 // queued, interrupts what runs, joins every thread and signals every request
 // it ends with 19; afterwards requests are answered at once with 19.
 //
@@ -111,8 +114,8 @@ public:
   void Stop();
 
   // One pass of the manager thread: one event handled, or else the workers
-  // managed (and, when asked, a sleep of 1 ms). False once the manager has
-  // stopped and nothing is left to do.
+  // managed (and, when asked, a sleep until there is something to do). False
+  // once the manager has stopped and nothing is left to do.
   bool Pass(bool sleepWhenIdle);
 
   // The events, the range bookkeeping and the completion of a request.
@@ -129,6 +132,10 @@ public:
   int32_t WorkersEverStarted() const { return nextWorkerIndex_.load() - 1; }
   size_t RetiredWorkers();
   size_t OutstandingRequests();
+  // Rounds of the manager's and the workers' loops so far (each is one
+  // wake-up of a thread).
+  uint64_t Wakeups() const { return wakeups_.load(std::memory_order_relaxed); }
+  void CountWakeup() { wakeups_.fetch_add(1, std::memory_order_relaxed); }
 
 protected:
   void Run() override;
@@ -140,6 +147,10 @@ private:
   std::shared_ptr<DownloadThread> PopWorker();
   void PurgeRetired();
   void StopWorkers();
+  // Wakes every worker (a task came) and the manager thread.
+  void WakeWorkers();
+  // How long the manager thread may sleep after a pass with nothing to do.
+  uint32_t IdleWaitMs();
   // A request that ends without a client to finish it (dropped at the stop
   // or by a failed range): its ranges are taken off and, when nothing of it
   // runs any more, its waiter is signalled with `code`.
@@ -167,6 +178,7 @@ private:
   std::atomic<bool> accepting_{true};
   std::atomic<bool> taskPolled_{false};
   std::atomic<bool> stopped_{false}; // Stop has run to its end
+  std::atomic<uint64_t> wakeups_{0};
   ConnectPool* pool_;
   std::function<uint32_t()> clock_;
   uint32_t stageTimeoutMs_;

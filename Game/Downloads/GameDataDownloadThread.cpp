@@ -57,7 +57,9 @@ bool GameDataDownloadThread::RunOnce() {
 }
 
 void GameDataDownloadThread::Run() {
-  while (!StopFlag())
-    if (!RunOnce())
-      WaitStopEvent(1);
+  while (!StopFlag()) {
+    rounds_.fetch_add(1, std::memory_order_relaxed);
+    if (!RunOnce()) // sleeps until QueueGameData wakes it, or the stop
+      WaitStopEvent(kWaitInfinite);
+  }
 }

@@ -9,6 +9,7 @@
 //
 // Threads: Run is the thread's body; the manager locks the request list and
 // keeps the busy flag atomic.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -35,9 +36,13 @@ public:
   // kMoveFailed when the move onto the target failed.
   static int32_t Fetch(const DownloadRequest& request, const std::string& downloadFolder);
 
+  // Rounds of the thread's loop so far.
+  uint64_t Rounds() const { return rounds_.load(std::memory_order_relaxed); }
+
 protected:
   void Run() override;
 
 private:
   ResourceDownloadMgr* manager_;
+  std::atomic<uint64_t> rounds_{0};
 };

@@ -94,7 +94,11 @@ bool ResourceDownLoadThread::RunOnce() {
 }
 
 void ResourceDownLoadThread::Run() {
-  while (!StopFlag())
-    if (!RunOnce())
-      WaitStopEvent(1);
+  while (!StopFlag()) {
+    rounds_.fetch_add(1, std::memory_order_relaxed);
+    // An expired request is no fetch either: only an empty queue sleeps,
+    // until the next request (QueueDownload wakes it) or the stop.
+    if (!RunOnce() && manager_->GetQueuedCount() == 0)
+      WaitStopEvent(kWaitInfinite);
+  }
 }

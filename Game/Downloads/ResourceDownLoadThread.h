@@ -12,6 +12,7 @@
 // Threads: Run is the thread's body; the manager locks what it shares with
 // the game thread. The random numbers come from a generator this thread
 // owns (the game's generator belongs to the game thread).
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -43,10 +44,14 @@ public:
   static std::string PackUrl(const std::string& base, uint32_t pack, int32_t random);
   static std::string PackTarget(const std::string& folder, uint32_t pack);
 
+  // Rounds of the thread's loop so far.
+  uint64_t Rounds() const { return rounds_.load(std::memory_order_relaxed); }
+
 protected:
   void Run() override;
 
 private:
   ResourceDownloadMgr* manager_;
+  std::atomic<uint64_t> rounds_{0};
   GameRandom random_;
 };

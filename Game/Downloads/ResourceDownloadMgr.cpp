@@ -23,7 +23,12 @@ ResourceDownloadMgr* ResourceDownloadMgr::Instance() {
   return manager;
 }
 
-ResourceDownloadMgr::ResourceDownloadMgr() : baseUrl_(kDefaultBaseUrl) {}
+// The threads are made here, not started: the queues wake them from any
+// thread without a race on the pointers.
+ResourceDownloadMgr::ResourceDownloadMgr()
+    : baseUrl_(kDefaultBaseUrl),
+      packThread_(std::make_unique<ResourceDownLoadThread>(this)),
+      dataThread_(std::make_unique<GameDataDownloadThread>(this)) {}
 
 ResourceDownloadMgr::~ResourceDownloadMgr() { StopThreads(); }
 
@@ -72,20 +77,16 @@ std::string ResourceDownloadMgr::JoinUrl(const std::string& base, const std::str
 }
 
 void ResourceDownloadMgr::StartThreads() {
-  if (!packThread_)
-    packThread_ = std::make_unique<ResourceDownLoadThread>(this);
-  if (!dataThread_)
-    dataThread_ = std::make_unique<GameDataDownloadThread>(this);
   packThread_->Start();
   dataThread_->Start();
 }
 
 void ResourceDownloadMgr::StopThreads() {
-  if (packThread_)
-    packThread_->Stop(kWaitInfinite);
-  if (dataThread_)
-    dataThread_->Stop(kWaitInfinite);
+  packThread_->Stop(kWaitInfinite);
+  dataThread_->Stop(kWaitInfinite);
 }
+
+uint64_t ResourceDownloadMgr::ThreadRounds() const { return packThread_->Rounds() + dataThread_->Rounds(); }
 
 void ResourceDownloadMgr::SetDownloadDir(const std::string& folder) {
   AutoLock lock(&textLock_);
@@ -118,8 +119,11 @@ bool ResourceDownloadMgr::QueueDownload(uint32_t pack) {
   ring.entries[ring.write] = {pack, Os::GetTickCount()};
   ring.write = (ring.write + 1) % kRingSize;
   ++ring.count;
-  AutoLock states(&stateLock_);
-  states_[pack] = kQueued;
+  {
+    AutoLock states(&stateLock_);
+    states_[pack] = kQueued;
+  }
+  packThread_->Wake();
   return true;
 }
 
@@ -230,8 +234,11 @@ void ResourceDownloadMgr::TakeFinished(std::vector<uint32_t>& out) {
 }
 
 void ResourceDownloadMgr::QueueGameData(const DownloadRequest& request) {
-  AutoLock lock(&gameDataLock_);
-  gameData_.push_back(request);
+  {
+    AutoLock lock(&gameDataLock_);
+    gameData_.push_back(request);
+  }
+  dataThread_->Wake();
 }
 
 bool ResourceDownloadMgr::TakeGameData(DownloadRequest& out) {

@@ -79,6 +79,9 @@ public:
   // program's end and tests; a fetch in flight is waited for).
   void StartThreads();
   void StopThreads();
+  // Rounds of both threads' loops so far: each is one wake-up. A thread
+  // sleeps while its queue is empty, until a request or the stop wakes it.
+  uint64_t ThreadRounds() const;
 
   static int QueueOf(uint32_t pack);
   // Appends {pack, now} to the pack's queue and sets state 1; false (logged,
@@ -158,9 +161,9 @@ private:
   SyncObject textLock_; // base address and download folder
   std::string baseUrl_;
   std::string downloadDir_;
-  // Game thread.
-  std::unique_ptr<ResourceDownLoadThread> packThread_;
-  std::unique_ptr<GameDataDownloadThread> dataThread_;
+  // Made with the manager and never replaced.
+  const std::unique_ptr<ResourceDownLoadThread> packThread_;
+  const std::unique_ptr<GameDataDownloadThread> dataThread_;
   // Signalled by the start-up's two list fetches. They live as long as the
   // manager: a fetch that outlasts the 3 s wait still signals its object.
   WaitObject listDone_[2] = {WaitObject(true), WaitObject(true)};

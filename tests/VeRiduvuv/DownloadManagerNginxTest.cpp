@@ -177,6 +177,38 @@ TEST_F(DownloadManagerNginx, IdleWorkersRetireAfterTwoSecondsOnePerPass) {
   EXPECT_EQ(0u, manager->RetiredWorkers());
 }
 
+// The manager and its workers sleep while there is nothing to do: an idle
+// second costs a few wake-ups, with idle workers waiting for retirement and
+// after it, and a request queued to a sleeping worker is still taken.
+TEST_F(DownloadManagerNginx, AnIdleManagerSleepsUntilWorkOrRetirementIsDue) {
+  StartNginx();
+  WriteFile(nginx_->Root() / "s.mpk", std::string(1000, 's'));
+  std::atomic<uint32_t> now{100000};
+  HttpDownloadMgr::Options options;
+  options.clock = [&now] { return now.load(); };
+  download::Manager manager(HttpClientSetting(), 5000, options);
+  const auto wakeupsInASecond = [&] {
+    const uint64_t before = manager->Wakeups();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return manager->Wakeups() - before;
+  };
+  EXPECT_LE(wakeupsInASecond(), 2u) << "nothing started yet";
+  for (const char* target : {"s\\1.mpk", "s\\2.mpk"}) {
+    EXPECT_EQ(0, manager.Get(nginx_->Url("/s.mpk"), Target(target)));
+    ASSERT_TRUE(manager.WorkersIdle());
+    ASSERT_GE(manager->StartedWorkers(), 1);
+    // The second request reaches a worker that sleeps without a deadline.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_LE(wakeupsInASecond(), 5u) << "idle workers, retirement not yet due";
+  now += 2001;
+  for (int i = 0; i < 400 && (manager->StartedWorkers() > 0 || manager->RetiredWorkers() > 0); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(0, manager->StartedWorkers());
+  EXPECT_EQ(0u, manager->RetiredWorkers());
+  EXPECT_LE(wakeupsInASecond(), 2u) << "every worker retired";
+}
+
 // Answers every name with 127.0.0.1 and counts the look-ups.
 class LoopbackResolver : public NameResolver {
 public:

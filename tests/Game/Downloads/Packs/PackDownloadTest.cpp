@@ -222,3 +222,41 @@ TEST_F(DownloadTest, AMissingImageQueuesThePackOfItsRuleOnce) {
 }
 
 } // namespace
+
+// Idle, the download threads and the downloader under them sleep on their
+// queues: an idle second costs a few wake-ups, not one a millisecond, and
+// work queued afterwards is still taken at once.
+TEST_F(DownloadTest, AnIdleDownloaderSleepsUntilWorkComes) {
+  ServePack(2001, 3000);
+  std::ofstream(nginx->Root() / "resource" / "Idle.xml", std::ios::binary) << "idle";
+  HttpDownloadMgr& downloader = HttpDownloadMgr::Instance();
+  manager.StartThreads();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100)); // both threads reach their wait
+  const auto idleSecond = [&](uint64_t& threads, uint64_t& downloads) {
+    const uint64_t t0 = manager.ThreadRounds(), d0 = downloader.Wakeups();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    threads = manager.ThreadRounds() - t0;
+    downloads = downloader.Wakeups() - d0;
+  };
+  uint64_t threads = 0, downloads = 0;
+  idleSecond(threads, downloads);
+  EXPECT_LE(threads, 2u);
+  EXPECT_LE(downloads, 4u);
+
+  WaitObject done(true);
+  manager.QueueGameData({nginx->Url("/resource/Idle.xml"), folder.Path() + "\\Idle.xml", &done});
+  manager.QueueDownload(2001);
+  std::vector<uint32_t> finished;
+  ASSERT_TRUE(WaitFor([&] {
+    manager.TakeFinished(finished);
+    return !finished.empty() && done.Wait(0);
+  }));
+  EXPECT_EQ(done.Result(), 0);
+  EXPECT_EQ(Downloaded("02001.mpk").size(), 3000u);
+
+  // After the work: the game's threads sleep again at once; the downloader
+  // looks in on its idle workers only until it retires them.
+  idleSecond(threads, downloads);
+  EXPECT_LE(threads, 2u);
+  EXPECT_LE(downloads, 10u);
+}
