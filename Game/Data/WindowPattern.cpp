@@ -4,6 +4,8 @@
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/Data/WndPosMgr.h"
 
+#include <vector>
+
 namespace WindowPattern {
 
 void PlayOpenSound() { RDGetGUIDataBridge()->PlayUISound(kOpenSound, kUISoundKind); }
@@ -27,6 +29,24 @@ void StorePlace(RDWnd2DBaseCL* wnd) {
   const RDPoint at = wnd->GetPosM();
   const RDSize size = wnd->GetSizeM();
   WndPosMgr::GetInstance()->SetWndPos(wnd->GetNameM(), at.x, at.y, size.width, size.height);
+}
+
+void StoreOpenPlaces(RDWnd2DBaseCL* root) {
+  if (root == nullptr)
+    return;
+  WndPosMgr* store = WndPosMgr::GetInstance();
+  std::vector<RDWndBaseCL*> open(root->GetChildListM());
+  const std::vector<RDWndBaseCL*>& pending = root->GetPendingChildList();
+  open.insert(open.end(), pending.begin(), pending.end());
+  for (RDWndBaseCL* child : open) {
+    auto* window = dynamic_cast<RDWnd2DBaseCL*>(child);
+    if (window == nullptr)
+      continue;
+    // Only the windows that asked the store for a place have an entry.
+    if (store->FindEntry(window->GetNameM()) != nullptr)
+      StorePlace(window);
+    StoreOpenPlaces(window);
+  }
 }
 
 } // namespace WindowPattern

@@ -37,5 +37,9 @@ void PlayCloseSound();
 void PlaceFromStore(RDWnd2DBaseCL* wnd, int32_t defx, int32_t defy, int32_t postype);
 // Stores the window's place and size under its name.
 void StorePlace(RDWnd2DBaseCL* wnd);
+// Stores the place of every window below `root` that the store keeps a
+// place for, as its destructor would: the game's orderly end ends the
+// process without destroying the windows still open or fading out.
+void StoreOpenPlaces(RDWnd2DBaseCL* root);
 
 } // namespace WindowPattern

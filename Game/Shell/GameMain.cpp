@@ -21,6 +21,7 @@
 #include "Core/Texture/TextureSupport.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "Game/Data/GameNameTables.h"
+#include "Game/Data/WindowPattern.h"
 #include "Game/Downloads/PackInstallQueue.h"
 #include "Game/Downloads/ResourceDownloadMgr.h"
 #include "Game/GameToServer/CNetMgr.h"
@@ -456,7 +457,9 @@ bool GameMain::CheckResourceData() {
 }
 
 void GameMain::Shutdown() {
-  // The process ends with _Exit: no destructor saves what is pending.
+  // The process ends with _Exit: no destructor saves what is pending, so
+  // the places of the windows still open (or fading out) are stored here.
+  WindowPattern::StoreOpenPlaces(RDGetDeskTop());
   LuaHelp::SaveGameEventFlags();
   StopDownloads();
   ResourceLoaderManagerCL::Instance()->Stop();

@@ -13,8 +13,8 @@
 // hotKeysOff); any other page, and the dialog's end, lets them act again,
 // when this dialog paused them (an old dialog fading out leaves a newer
 // one's pause alone). Its destructor stores its place and frees the form
-// manager's slot, also when ESC closed it; the game's orderly end destroys
-// the windows, so an open dialog's place is stored then too.
+// manager's slot, also when ESC closed it; the game's orderly end stores
+// the places of the windows still open, so an open dialog's is kept too.
 //
 // A missing layout (of the dialog or a page) throws from the constructor
 // (int 0). Game thread only.

@@ -1212,6 +1212,63 @@ TEST_F(GameDemo, SigtermOnTheMapEndsTheGameAtOnceAlsoWithTheGateGone) {
   ended(second, "second");
 }
 
+// Quitting by the main bar with the settings dialog still open, after a
+// protection box was ticked and the dialog dragged: the next start finds
+// the box ticked in the role's settings and opens the dialog where it was
+// left.
+TEST_F(GameDemo, SettingsAndTheDialogsPlaceSurviveQuittingByTheMainBar) {
+  Os::ChildProcess game;
+  ASSERT_TRUE(Start(game,
+                    IntoTheWorld("demo") + "open GameSettingDlg\n"
+                                           "expect GameSettingDlg\n"
+                                           "wait 1000\n"
+                                           "windows\n"
+                                           "click GameSettingDlg\\Page1\n"
+                                           "expect GameSettingDlg\\GameProtectSetting\\Check0\n"
+                                           "click GameSettingDlg\\GameProtectSetting\\Check0\n"
+                                           "down 360 160\n"
+                                           "move 400 200\n"
+                                           "move 420 220\n"
+                                           "up 420 220\n"
+                                           "wait 500\n"
+                                           "windows\n"
+                                           "click GameMainInterface\\GameMainBar\\Quite\n"
+                                           "expect CampaignLeft 30000\n"
+                                           "wait 3000\n"
+                                           "click CampaignLeft\\ExitGame\n"
+                                           "wait 600000\n",
+                    "quit"));
+  int exitCode = 0;
+  const std::string out = Finish(game, "quit", exitCode);
+  EXPECT_EQ(exitCode, 0) << out << ReadDemoFile(root_ / "quit.err");
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  Rect opened, moved;
+  ASSERT_TRUE(WindowRect(out, "GameSettingDlg", opened, 0)) << out;
+  ASSERT_TRUE(WindowRect(out, "GameSettingDlg", moved, 1)) << out;
+  ASSERT_EQ(std::pair(moved.x - opened.x, moved.y - opened.y), std::pair(60, 60)) << out;
+
+  fs::path protectFile;
+  for (const auto& entry : fs::recursive_directory_iterator(root_ / "user"))
+    if (entry.path().filename() == "GameProtectSetting.xml" &&
+        entry.path().parent_path().parent_path().filename() == "Config")
+      protectFile = entry.path();
+  ASSERT_FALSE(protectFile.empty()) << "no role folder with protection settings";
+  GameProtectSettingData protect;
+  ASSERT_TRUE(protect.m_ClassInfo.LoadValue(Os::FromSystemPath(protectFile.string()), 1));
+  ASSERT_FALSE(protect.m_CheckData.empty());
+  EXPECT_TRUE(protect.m_CheckData[0]);
+
+  Os::ChildProcess again;
+  ASSERT_TRUE(Start(again, "open GameSettingDlg\nexpect GameSettingDlg\nwait 1000\nwindows\nquit\n", "again"));
+  const std::string second = Finish(again, "again", exitCode);
+  EXPECT_EQ(exitCode, 0) << second << ReadDemoFile(root_ / "again.err");
+  Rect reopened;
+  ASSERT_TRUE(WindowRect(second, "GameSettingDlg", reopened, 0)) << second;
+  // The store keeps the place in whole percents of the screen (1024 x 768).
+  EXPECT_NEAR(reopened.x, moved.x, 11) << second;
+  EXPECT_NEAR(reopened.y, moved.y, 8) << second;
+}
+
 // The link lost, the gate refuses the re-login: one box says so, and the
 // game stops reconnecting until the player answers it.
 TEST_F(GameDemo, ARefusedReloginShowsOneBoxAndStopsReconnecting) {

@@ -6,6 +6,7 @@
 // layout and pictures) plus a sound project with the two interface sounds.
 #include "Game/Shell/Start/DrivenShellTest.h"
 
+#include "Game/Data/WndPosMgr.h"
 #include "Game/GUI/PatternWindow.h"
 #include "tools/SoundCommands.h"
 
@@ -93,6 +94,27 @@ TEST_F(GameWindowPattern, ItDragsClosesOnEscAndReopensWhereItWasWithItsSounds) {
   std::sort(sounds.begin(), sounds.end());
   EXPECT_EQ(sounds,
             (std::vector<std::string>{"Sound/UI/guanbi 5", "Sound/UI/mianbantanchu 5", "Sound/UI/mianbantanchu 5"}));
+}
+
+// The game's orderly end does not destroy its windows: what it runs first
+// stores the place of one still open (and only of windows the store keeps
+// places for).
+TEST_F(GameWindowPattern, TheGamesEndStoresThePlaceOfAWindowStillOpen) {
+  RunUntil([] { return RDGetDeskTop()->GetSizeM() == RDSize{1024, 768}; }, 50);
+  ASSERT_EQ(Play("open SystemSet\n"
+                 "wait 50\n"
+                 "down 500 400\n"
+                 "move 540 450\n"
+                 "up 540 450\n"),
+            HeadlessDriver::Status::Finished);
+  const WndPosEntry* entry = WndPosMgr::GetInstance()->FindEntry("PatternWindow");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(std::pair(entry->x, entry->y), std::pair(312, 234)) << "not stored before the end";
+  const size_t entries = WndPosMgr::GetInstance()->GetEntryCount();
+  WindowPattern::StoreOpenPlaces(RDGetDeskTop());
+  EXPECT_EQ(std::pair(entry->x, entry->y), std::pair(352, 284));
+  EXPECT_EQ(WndPosMgr::GetInstance()->GetEntryCount(), entries);
+  ASSERT_NE(RDGetDeskTop()->TryFindChildM("PatternWindow"), nullptr) << "still open";
 }
 
 TEST_F(GameWindowPattern, TheCloseButtonActsOnlyOnAReleaseInsideIt) {
