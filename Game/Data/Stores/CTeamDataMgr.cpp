@@ -225,6 +225,19 @@ void CTeamDataMgr::OnTeamInfo(const TeamInfo& record) {
       if (record.members[i].playerId != self)
         PutMember(record.members[i]);
   } else {
+    // The record is the whole team: a member who left in the same change
+    // (one went, two came) goes from the map.
+    for (auto it = members_.begin(); it != members_.end();) {
+      bool kept = false;
+      for (uint32_t i = 0; i < count && !kept; ++i)
+        kept = record.members[i].playerId == it->first;
+      if (kept) {
+        ++it;
+      } else {
+        it = members_.erase(it);
+        ++membersRevision_;
+      }
+    }
     for (uint32_t i = 0; i < count; ++i) {
       const TeamMemberInfo& member = record.members[i];
       if (member.playerId == self)

@@ -57,7 +57,7 @@ public:
   TeamMemberEntry* FindMemberByGUID(uint64_t playerId);
   bool IsMember(const std::string& name) const;
   const std::map<uint64_t, TeamMemberEntry>& Members() const { return members_; }
-  // Changes whenever an entry is added or the map emptied: an entry pointer
+  // Changes whenever an entry is added or removed or the map emptied: an entry pointer
   // (or a look-up that found none) taken at the same revision still holds.
   uint32_t MembersRevision() const { return membersRevision_; }
 

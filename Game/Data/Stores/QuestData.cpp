@@ -63,6 +63,10 @@ void QuestData::ClearData() {
   acceptable_.clear();
   trace_.clear();
   accepted_.clear();
+  // Leaving the world calls it: the next role inherits no ready quest and
+  // no walk to another's quest.
+  ready_.clear();
+  autoMove_ = AutoMoveData();
   RD_CATCH("QuestData::ClearData")
 }
 

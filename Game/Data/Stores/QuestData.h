@@ -93,8 +93,8 @@ public:
   bool IsQuestAcceptable(uint16_t questId);
   void AddReadyQuest(uint16_t questId);
   bool IsQuestReady(uint16_t questId);
-  // Empties the acceptable quests, the trace and the accepted quests; the
-  // ready quests and the auto-move target stay.
+  // Empties the acceptable quests, the trace, the accepted quests, the
+  // ready quests and the auto-move target (leaving the world).
   void ClearData();
   const std::vector<QuestDefinition>& GetAcceptedQuests() const { return accepted_; }
   const std::vector<int32_t>& GetAcceptableQuests() const { return acceptable_; }

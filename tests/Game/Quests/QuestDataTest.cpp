@@ -164,7 +164,9 @@ TEST_F(QuestData, RemovalGoesByTheServersIdEvenWhenTheDefinitionIsGone) {
   EXPECT_FALSE(data().IsQuestReady(2));
 }
 
-TEST_F(QuestData, AcceptableAndReadyQuestsAndWhatClearDataKeeps) {
+// Leaving the world clears them all: the next role inherits neither the
+// ready quests nor the walk to the last one's quest.
+TEST_F(QuestData, AcceptableAndReadyQuestsAndClearDataEmptiesThemAll) {
   DefineTwo();
   // 3:179 with an id listed twice, as the handler adds them.
   stores.QuestData_ClearAcceptableQuests();
@@ -193,12 +195,11 @@ TEST_F(QuestData, AcceptableAndReadyQuestsAndWhatClearDataKeeps) {
   EXPECT_TRUE(data().GetAcceptableQuests().empty());
   EXPECT_TRUE(data().GetAcceptedQuests().empty());
   EXPECT_TRUE(data().GetQuestTraceList().empty());
-  EXPECT_TRUE(data().IsQuestReady(1));
+  EXPECT_FALSE(data().IsQuestReady(1));
   int32_t kind = -1;
   uint16_t questId = 0;
   std::string link;
-  ASSERT_TRUE(stores.QuestData_GetNextAutoMoveData(kind, questId, link));
-  EXPECT_EQ(std::tie(kind, questId, link), std::tuple(0, uint16_t(2), std::string("<walk>")));
+  EXPECT_FALSE(stores.QuestData_GetNextAutoMoveData(kind, questId, link));
 }
 
 TEST_F(QuestData, TheAutoMoveTargetStartsEmptyAndClearingKeepsItsLink) {

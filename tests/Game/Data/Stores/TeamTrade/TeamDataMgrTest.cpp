@@ -67,6 +67,15 @@ TEST_F(TeamDataMgr, ATeamRecordRebuildsOrExtendsTheMapAndAnnouncesNewMembers) {
       {"a fresh team of four", {}, kFour, {2, 3, 4}, {}, "24", {true}},
       {"one fewer", kThree, {{kSelfId, "Me"}, {3, "Cy"}}, {3}, {}, "", {false}},
       {"one more in a team of three", kThree, kFour, {2, 3, 4}, {"玩家 Di 加入你的队伍!"}, "", {false}},
+      // The record is the team: a member gone in the same change goes from
+      // the map too.
+      {"one gone and two come",
+       kThree,
+       {{kSelfId, "Me"}, {3, "Cy"}, {5, "Ed"}, {6, "Fa"}},
+       {3, 5, 6},
+       {"玩家 Ed 加入你的队伍!", "玩家 Fa 加入你的队伍!"},
+       "",
+       {false}},
   };
   for (const Case& c : cases) {
     Store().ClearTeam();
@@ -87,7 +96,10 @@ TEST_F(TeamDataMgr, ATeamRecordRebuildsOrExtendsTheMapAndAnnouncesNewMembers) {
     EXPECT_EQ(seam.portraitRefreshes, 1) << c.what;
     EXPECT_EQ(Store().GetTeamData().memberCount, uint32_t(c.after.size())) << c.what;
   }
-  // The member map's entries carry the record's cells (the last case's).
+  EXPECT_EQ(Store().FindMemberByGUID(2), nullptr) << "the member who left";
+  // The member map's entries carry the record's cells.
+  Store().OnTeamInfo(*Team(kSelfId, kThree));
+  Store().OnTeamInfo(*Team(kSelfId, kFour));
   const TeamMemberEntry* di = Store().FindMemberByGUID(4);
   ASSERT_NE(di, nullptr);
   EXPECT_EQ(std::string(di->info.name), "Di");
