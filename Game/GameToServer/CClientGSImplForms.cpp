@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Core/Env/ClientEnvCL.h"
 #include "Core/Util/StringHelpers.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
@@ -252,8 +253,17 @@ void CClientGSImpl::OnRecv_FormResultNtf(const FormResultNtf* m) {
                         : name == "解锁"         ? "DefendUnlock"
                         : name == "取消密码保护" ? "DefendRemovepsd"
                                                  : "DefendModifypsd";
+    // The protection state is the client's, not the panel's: an answer
+    // that comes after its panel closed still changes it, and the hub and
+    // the icon show it.
+    if (result.empty() && name == "设置密码")
+      ClientEnvCL::Instance().propertyLock = 1;
+    else if (result.empty() && name == "取消密码保护")
+      ClientEnvCL::Instance().propertyLock = 0;
     if (RDWndBaseCL* panel = DesktopChild(child))
       w.DefendPanel_OnFormResult(panel, result);
+    else if (result.empty())
+      w.DefendPanel_ShowProtectionState();
   } else {
     FireLuaEventWithParams(LuaEvent::kServiceForm, LuaEventValue::Text(name), LuaEventValue::Text(result));
   }

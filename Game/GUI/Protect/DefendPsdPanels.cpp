@@ -187,6 +187,13 @@ bool DefendPsdPanel::CloseIconWhenUnlocked() {
 
 void DefendPsdPanel::ShowSuccess(const char* text) { Tools::ShowTypeMessage(1, text, 0); }
 
+void DefendPsdPanel::ShowProtectionState() {
+  // Without a password the icon still leads to setting one.
+  if (ClientEnvCL::Instance().propertyLock != 0)
+    CloseIconWhenUnlocked();
+  DefendPanel::RefreshDefendPanel();
+}
+
 DefendSetpsd::DefendSetpsd(const std::string& name)
     : DefendPsdPanel(name, "EditPassword",
                      {{"Desc",
@@ -219,7 +226,6 @@ void DefendSetpsd::Submit() {
 }
 
 void DefendSetpsd::OnSuccess() {
-  ClientEnvCL::Instance().propertyLock = 1;
   CloseM();
   ShowSuccess("设置二级密码成功");
   CloseIconWhenUnlocked();
@@ -312,7 +318,6 @@ void DefendRemovepsd::Submit() {
 }
 
 void DefendRemovepsd::OnSuccess() {
-  ClientEnvCL::Instance().propertyLock = 0;
   CloseM();
   ShowSuccess("取消密码保护成功");
   DefendPanel::RefreshDefendPanel();

@@ -35,6 +35,9 @@ public:
   void OnFormResult(const std::string& result);
   void UpDatedataM() override;
   bool IsFocusSet() const { return m_bFocusSet; }
+  // The protection state as the store holds it, shown: the icon closed
+  // when nothing is left to do, the hub refreshed.
+  static void ShowProtectionState();
 
 protected:
   struct Label {

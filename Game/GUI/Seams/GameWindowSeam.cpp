@@ -234,6 +234,8 @@ void GameWindowSeam::DefendPanel_OnFormResult(RDWndBaseCL* panel, const std::str
     input->OnFormResult(result);
 }
 
+void GameWindowSeam::DefendPanel_ShowProtectionState() { DefendPsdPanel::ShowProtectionState(); }
+
 RDWndBaseCL* GameWindowSeam::LoginGUI_FindChild(LoginGUI* login, const std::string& name) {
   return login != nullptr ? login->TryFindChildM(name) : nullptr;
 }

@@ -143,6 +143,7 @@ public:
   void DefendPanel_DefendPanel(const std::string& name) override;
   void DefendUnlock_DefendUnlock(const std::string& name) override;
   void DefendPanel_OnFormResult(RDWndBaseCL* panel, const std::string& result) override;
+  void DefendPanel_ShowProtectionState() override;
   // The NPC shop as the handlers of its pages and counts reach it
   // (GameWindowSeamShop.cpp; null or a shop the form manager no longer
   // holds: nothing, 0 or false).

@@ -371,6 +371,39 @@ TEST_F(DefendPanels, SuccessUpdatesTheStateClosesThePanelAndTellsThePlayer) {
   }
 }
 
+// The answer that comes after the player closed the panel still changes
+// the state: the hub and the icon show it at once, not at the next login.
+TEST_F(DefendPanels, AnAnswerAfterItsPanelClosedStillUpdatesTheHubAndTheIcon) {
+  struct Case {
+    const char* form;
+    bool hasPassword;
+    bool hasPasswordAfter;
+    bool iconClosed;
+  } cases[] = {
+      {"设置密码", false, true, true},
+      {"取消密码保护", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    Flags(c.hasPassword, false);
+    SetPlayer();
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(Hud()->GetDefendIcon(), nullptr);
+    auto* hub = new ::DefendPanel(::DefendPanel::kName);
+    Answer(c.form, "");
+    Settle();
+    EXPECT_EQ(ClientEnvCL::Instance().propertyLock != 0, c.hasPasswordAfter);
+    EXPECT_EQ(Button(hub, "BtnSet")->GetTextM(), c.hasPasswordAfter ? "修改二级密码" : "设置密码保护");
+    EXPECT_EQ(Hud()->GetDefendIcon() == nullptr, c.iconClosed);
+    EXPECT_EQ(ChatTexts(), Strings{}) << "the panel that would say so is gone";
+    hub->CloseM();
+    CloseHud();
+    Settle();
+    GameSence::Instance()->SetPlayerSelf(nullptr);
+    self_ = {};
+  }
+}
+
 TEST_F(DefendPanels, AnswersReachOnlyTheirOwnPanel) {
   auto* set = Make<DefendSetpsd>();
   auto* remove = Make<DefendRemovepsd>();
