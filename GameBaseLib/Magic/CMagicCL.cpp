@@ -87,6 +87,7 @@ bool CMagicCL::Setup(MagicRequest& request) {
   m_LifeCycle = request.m_LifeCycle;
   m_IsSelf = request.m_IsSelf;
   m_Budget = request.m_Budget;
+  m_BudgetHold = request.m_Hold;
   m_Generation = CreatingGeneration();
   CMagicManagerCL& manager = CMagicManagerCL::GetManager();
 

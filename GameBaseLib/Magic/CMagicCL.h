@@ -260,6 +260,8 @@ private:
   // How many sub-magics and successors lie between the effect and a caller.
   int32_t m_Generation = 0;
   std::shared_ptr<MagicBudget> m_Budget;
+  // Its count on the budget, given back when the effect is gone.
+  std::shared_ptr<MagicBudgetHold> m_BudgetHold;
   RoleMoveTrack m_Track;
 
   // Set up once, or read now and then.

@@ -53,7 +53,7 @@ int32_t CMagicManagerCL::StartDelay(const CMagicTemplateCL& tpl, bool isSelf) {
   return isSelf ? tpl.m_SelfTimeDelay : tpl.m_NotSelfTimeDelay;
 }
 
-bool CMagicManagerCL::Admit(const MagicRequest& request) {
+bool CMagicManagerCL::Admit(MagicRequest& request) {
   if (m_LiveMagics.size() + m_DelayQueue.size() >= kMaxMagics) {
     if (!m_CapReported) {
       m_CapReported = true;
@@ -65,11 +65,12 @@ bool CMagicManagerCL::Admit(const MagicRequest& request) {
   MagicBudget& budget = *request.m_Budget;
   if (budget.left <= 0) {
     if (m_SpentReported.insert(budget.magicId).second)
-      RDLogCL::Instance()->LogF("magic %d: one request led to %d effects; no more are made", budget.magicId,
-                                kRequestBudget);
+      RDLogCL::Instance()->LogF("magic %d: one request has %d effects at once; none more until some end",
+                                budget.magicId, kRequestBudget);
     return false;
   }
-  --budget.left;
+  // A queued request that now makes its effect gives its own count back.
+  request.m_Hold = std::make_shared<MagicBudgetHold>(request.m_Budget);
   return true;
 }
 
@@ -140,6 +141,7 @@ int32_t CMagicManagerCL::CreateMagic(MagicRequest& request) {
       request.m_Delay = delay;
       request.m_Magic = nullptr;
       m_DelayQueue.push_back(request);
+      request.m_Hold.reset(); // the queued copy holds the count
       return request.m_GroupID;
     }
   }
@@ -162,7 +164,10 @@ int32_t CMagicManagerCL::CreateMagic(MagicRequest& request) {
     request.m_Magic->SetTemplate(id);
   else
     request.m_Magic = NewMagic(id);
-  if (!request.m_Magic || !request.m_Magic->Setup(request))
+  const bool made = request.m_Magic && request.m_Magic->Setup(request);
+  // The effect holds the count now; one that could not be set up gives it back.
+  request.m_Hold.reset();
+  if (!made)
     return 0;
   return request.m_Magic->GetInstanceID();
 }
@@ -275,6 +280,9 @@ int32_t CMagicManagerCL::Update() {
     }
     MagicRequest request = std::move(*it);
     it = m_DelayQueue.erase(it);
+    // Out of the queue: its count goes back before the effects it makes
+    // take theirs.
+    request.m_Hold.reset();
     request.m_NoDelay = true;
     request.m_Direct = false;
     request.m_Magic = NewMagic(0);

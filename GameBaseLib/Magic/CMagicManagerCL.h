@@ -26,8 +26,9 @@
 // Bounds: templates come from outside, and one can name itself. Everything
 // one outside request leads to (its style's effects, what waits out a start
 // delay, the sub-magics, periodic ones included, and successors of all of
-// them) draws on one budget of kRequestBudget effects and queued requests;
-// and at most kMaxMagics effects are live or waiting at once. A creation
+// them) draws on one budget of kRequestBudget effects and queued requests
+// live or waiting at once (each gives its count back when it ends); and at
+// most kMaxMagics effects are live or waiting at once. A creation
 // beyond either is refused (result 0); each kind of refusal is logged once
 // (the budget once per template of an outside request, the cap once until
 // Clear).
@@ -164,9 +165,10 @@ private:
   void DrawPass(size_t pass);
   // The start delay the request waits for with this template.
   static int32_t StartDelay(const CMagicTemplateCL& tpl, bool isSelf);
-  // Whether the request may make one more effect or queued request; takes
-  // it from the request's budget when so. Refusals are logged once.
-  bool Admit(const MagicRequest& request);
+  // Whether the request may make one more effect or queued request; when
+  // so, the request holds its count on the budget (m_Hold) until what it
+  // made is gone. Refusals are logged once.
+  bool Admit(MagicRequest& request);
   void WriteStatistics(std::string& path, const char* title, const std::map<int32_t, int32_t>& counts);
 
   struct DrawnCell {

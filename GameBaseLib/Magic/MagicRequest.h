@@ -4,6 +4,7 @@
 // is made. Built on the caller's stack; a queued request is a copy.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Core/Thread/RDSmartPtr.h"
@@ -19,13 +20,25 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
-// What one request from outside the magic system may lead to. Everything it
-// makes, by its create style, after its start delay, and through the
-// sub-magics (periodic ones included) and successors of what it made, draws
-// on this one budget: the request's effects and queued requests carry it.
+// What one request from outside the magic system may have at once.
+// Everything it makes, by its create style, after its start delay, and
+// through the sub-magics (periodic ones included) and successors of what it
+// made, draws on this one budget while it lives or waits: the request's
+// effects and queued requests carry it, and each gives its count back when
+// it ends, so an effect that makes itself anew for ever never runs dry.
 struct MagicBudget {
   int32_t magicId = 0; // the template the outside request asked for
-  int32_t left = 0;    // effects and queued requests it may still make
+  int32_t left = 0;    // effects and queued requests it may still add now
+};
+
+// One effect's or queued request's count on its budget, given back when the
+// last holder lets go (the effect is gone, the request left the queue).
+struct MagicBudgetHold {
+  explicit MagicBudgetHold(std::shared_ptr<MagicBudget> of) : budget(std::move(of)) { --budget->left; }
+  ~MagicBudgetHold() { ++budget->left; }
+  MagicBudgetHold(const MagicBudgetHold&) = delete;
+  MagicBudgetHold& operator=(const MagicBudgetHold&) = delete;
+  std::shared_ptr<MagicBudget> budget;
 };
 
 struct MagicRequest {
@@ -59,4 +72,7 @@ struct MagicRequest {
   // The budget it draws on; none for a request from outside, which
   // CreateMagic gives a budget of its own.
   std::shared_ptr<MagicBudget> m_Budget;
+  // Its count on the budget once admitted (as a queued request, then as
+  // the effect it makes).
+  std::shared_ptr<MagicBudgetHold> m_Hold;
 };

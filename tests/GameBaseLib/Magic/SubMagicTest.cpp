@@ -2,6 +2,7 @@
 // fake clocks: each create occasion, where a sub-magic starts, groups, the
 // successor of the ending frame and of a projectile that ends short, and
 // what bad content cannot do.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -406,7 +407,7 @@ TEST_F(SubMagicTest, OneRequestLeadsToAtMostItsBudgetOfEffects) {
   EXPECT_EQ(Count(91), kBudget);
   Magics().AddMagicToPoint(&screen, 91, 640, 320, 0, 0, true);
   EXPECT_EQ(Count(91), 2 * kBudget);
-  EXPECT_EQ(MagicLogCount("magic 91: one request led to 1024 effects; no more are made"), 1u);
+  EXPECT_EQ(MagicLogCount("magic 91: one request has 1024 effects at once; none more until some end"), 1u);
 }
 
 // With a start delay each copy waited out its delay and began afresh: the
@@ -430,23 +431,40 @@ TEST_F(SubMagicTest, DelayedCopiesDrawOnTheBudgetOfTheRequestThatLedToThem) {
 }
 
 // A periodic sub-magic is made again and again by one effect: each one
-// counts against the budget of the request that made the effect.
-TEST_F(SubMagicTest, PeriodicSubMagicsDrawOnTheBudget) {
+// counts against the budget of the request that made the effect while it
+// lives. Children that end give their count back, so the effect goes on
+// for good; children that stay stop it at the budget.
+TEST_F(SubMagicTest, PeriodicSubMagicsDrawOnTheBudgetWhileTheyLive) {
   Magic(94, Once()); // lives 400 ms
   Magic(93, {}, {{94, 10, 40, true}});
-  ASSERT_TRUE(Live(Magics().AddMagicToPoint(&screen, 93, 640, 320, 0, 0, true)));
-  std::set<int32_t> made; // the periodic effects' instance ids
-  int quiet = 0;          // frames since the last periodic effect went
-  for (int frame = 0; frame < 2 * int(kBudget) && quiet < 20; ++frame) {
-    Frame(50); // one period and a bit: it fires every frame
-    const auto children = Of(94);
-    for (const auto& child : children)
-      made.insert(child->GetInstanceID());
-    quiet = children.empty() ? quiet + 1 : 0;
+  Magic(95); // lives until removed
+  Magic(96, {}, {{95, 10, 40, true}});
+  struct Case {
+    int32_t parent, child;
+    bool ending;
+  } cases[] = {{93, 94, true}, {96, 95, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parent);
+    ASSERT_TRUE(Live(Magics().AddMagicToPoint(&screen, c.parent, 640, 320, 0, 0, true)));
+    std::set<int32_t> made; // the periodic effects' instance ids
+    size_t most = 0;        // of them live at once
+    for (int frame = 0; frame < int(kBudget) + 200; ++frame) {
+      Frame(50); // one period and a bit: it fires every frame
+      const auto children = Of(c.child);
+      for (const auto& child : children)
+        made.insert(child->GetInstanceID());
+      most = std::max(most, children.size());
+    }
+    EXPECT_LE(most, kBudget - 1); // the parent takes one
+    if (c.ending) {
+      EXPECT_GT(made.size(), kBudget) << "it went on past the budget's worth of effects";
+      EXPECT_FALSE(Of(c.child).empty()) << "and still goes on";
+      EXPECT_LE(most, 16u); // 400 ms of 50 ms frames
+    } else {
+      EXPECT_EQ(made.size(), kBudget - 1);
+    }
+    EXPECT_EQ(Count(c.parent), 1u);
   }
-  EXPECT_EQ(quiet, 20) << "the periodic effects never stopped";
-  EXPECT_EQ(made.size(), kBudget - 1); // the parent took one
-  EXPECT_EQ(Count(93), 1u);
 }
 
 // At most kMaxMagics effects are live or waiting, whatever made them; the
