@@ -1,9 +1,11 @@
 #pragma once
 // The idle particles of one effect, shared by its emitters. Acquire takes
-// the first idle particle (making one when none is idle), Release puts one
-// back at the end; neither allocates while particles are idle. The pool
+// the first idle particle (making a block of them when none is idle),
+// Release puts one back at the end; neither allocates while particles are
+// idle. The pool
 // owns every particle it made, idle or live, and frees them all when it
 // goes. Game thread only.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -13,18 +15,23 @@
 template <class T>
 class ObjectListPool {
 public:
+  // `filled` idle objects made at once; more are made in blocks as they are
+  // asked for, each about half as many as were made before (at least
+  // kFirstBlock, at most kLargestBlock), so a rising count allocates rarely.
+  static constexpr size_t kFirstBlock = 16;
+  static constexpr size_t kLargestBlock = 4096;
+
   explicit ObjectListPool(size_t filled = 0) {
-    made_.reserve(filled);
-    for (size_t i = 0; i < filled; ++i)
-      Release(Make());
+    if (filled > 0)
+      Grow(filled);
   }
   ObjectListPool(const ObjectListPool&) = delete;
   ObjectListPool& operator=(const ObjectListPool&) = delete;
 
   T* Acquire() {
+    if (!head_)
+      Grow(std::clamp(made_ / 2, kFirstBlock, kLargestBlock));
     T* object = head_;
-    if (!object)
-      return Make();
     head_ = object->nextIdle;
     if (!head_)
       tail_ = nullptr;
@@ -42,15 +49,19 @@ public:
     ++idle_;
   }
   size_t IdleCount() const { return idle_; }
-  size_t MadeCount() const { return made_.size(); }
+  size_t MadeCount() const { return made_; }
 
 private:
-  T* Make() {
-    made_.push_back(std::make_unique<T>());
-    return made_.back().get();
+  void Grow(size_t count) {
+    blocks_.push_back(std::make_unique<T[]>(count));
+    T* block = blocks_.back().get();
+    for (size_t i = 0; i < count; ++i)
+      Release(&block[i]);
+    made_ += count;
   }
 
-  std::vector<std::unique_ptr<T>> made_;
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  size_t made_ = 0;
   T* head_ = nullptr;
   T* tail_ = nullptr;
   size_t idle_ = 0;

@@ -10,9 +10,10 @@
 
 namespace {
 
-// Particles made up front at most: a file that asks for millions gets the
-// rest made as they are emitted.
-constexpr int64_t kMaxPrefilledParticles = 65536;
+// Particles made up front at most: an ordinary effect emits without
+// allocating, and one whose file asks for thousands (every player may wear
+// a few) gets the rest made only as they are emitted.
+constexpr int64_t kMaxPrefilledParticles = 256;
 
 // Said once per effect: the file lists more emitters than an effect makes.
 void ReportEmittersLeftOut(const ParticleEffectDef& def, size_t listed) {

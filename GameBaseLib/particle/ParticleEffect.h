@@ -2,7 +2,9 @@
 // A live instance of an effect of the library: one emitter per emitter of
 // the effect's file that the library holds (the first kMaxEmitters of
 // them; a longer list is cut, with one log line per effect), sharing one
-// pool of particles filled up front, so that emitting does not allocate.
+// pool of particles: room for the emitters' most (up to 256) made up
+// front, so that an ordinary effect emits without allocating, and more made
+// in blocks only as a larger effect emits them.
 // Held by a counted handle (weapon parts hold their glows so).
 //
 // The game itself never advances or draws an effect (a weapon's glows are

@@ -71,7 +71,8 @@ TEST_F(EmitterTest, StatesFollowTheWindowOfTheEffectsTime) {
   EXPECT_EQ(timed->LiveCount(), 1u);
   timed->Update(1150);
   EXPECT_EQ(timed->LiveCount(), 0u);
-  EXPECT_EQ(pool_.IdleCount(), 2u); // its two went back; the other emitter holds two
+  // Its two went back; the other emitter holds two.
+  EXPECT_EQ(pool_.MadeCount() - pool_.IdleCount(), 2u);
   EXPECT_EQ(timed->Emit(1150), 0);
 }
 
@@ -273,12 +274,17 @@ TEST_F(EmitterTest, AnEffectMakesAtMostItsCapOfEmittersAndTakesRoomAsParticlesCo
                         ParticleConstXml("EmitterCount", 2), ParticleConstXml("PaticleMaxCount", 6)});
   const size_t listed = ParticleEffect::kMaxEmitters * 3;
   WriteEffect("crowd", "crowd", std::vector<GameTools::EffectEntry>(listed, {"good"}));
+  WriteEmitter("greedy", {ParticleTextXml("EmitterObjectID", "spark"), ParticleConstXml("EndEmitterTime", 50),
+                          ParticleConstXml("EmitterCount", 300), ParticleConstXml("PaticleMaxCount", 1000000)});
+  WriteEffect("greedy", "greedy", {{"greedy"}});
   Library().Load();
   for (int twice = 0; twice < 2; ++twice) {
     RDSmartPtr<ParticleEffect> effect(new ParticleEffect);
     effect->Init(*Library().FindEffect("crowd"));
     ASSERT_EQ(effect->Emitters().size(), ParticleEffect::kMaxEmitters);
-    EXPECT_EQ(effect->Pool()->MadeCount(), ParticleEffect::kMaxEmitters * 6);
+    // Room for 256 up front of the 384 its emitters may have; the rest as
+    // they come.
+    EXPECT_EQ(effect->Pool()->MadeCount(), 256u);
     for (const auto& emitter : effect->Emitters())
       EXPECT_EQ(emitter->Live().capacity(), 0u);
     effect->Step(&canvas);
@@ -286,10 +292,22 @@ TEST_F(EmitterTest, AnEffectMakesAtMostItsCapOfEmittersAndTakesRoomAsParticlesCo
       EXPECT_EQ(emitter->LiveCount(), 2u);
       EXPECT_GE(emitter->Live().capacity(), 2u);
     }
+    EXPECT_EQ(effect->Pool()->MadeCount(), 256u);
   }
   EXPECT_EQ(EmitterLogCount("particle effect crowd: " + std::to_string(listed) +
                             " emitters listed; only the first 64 are made"),
             1u);
+
+  // An effect whose file asks for a million: a few hundred made up front,
+  // then room as the particles come.
+  RDSmartPtr<ParticleEffect> big(new ParticleEffect);
+  big->Init(*Library().FindEffect("greedy"));
+  EXPECT_EQ(big->Pool()->MadeCount(), 256u);
+  big->Step(&canvas);
+  ASSERT_EQ(big->Emitters().size(), 1u);
+  EXPECT_EQ(big->Emitters()[0]->LiveCount(), 300u);
+  EXPECT_GE(big->Pool()->MadeCount(), 300u);
+  EXPECT_LE(big->Pool()->MadeCount(), 300u + ObjectListPool<ParticleUnit>::kLargestBlock);
 
   // A file asking for a million live particles: nothing taken until they
   // come, then room for what came.
