@@ -96,6 +96,9 @@ int32_t GetPlayerGridDis(RoleCL* a, RoleCL* b);
 // -1 for id 0, an unknown role or no local player.
 int32_t GetPlayerGridDisToSelf(uint64_t roleId);
 bool IsRoleInSence(uint64_t roleId);
+// Stores the head portrait number a record gives for a role (the local
+// player or one in the scene) in its properties; nothing for another id.
+void SetRoleHeadPortrait(uint64_t roleId, uint32_t number);
 // Both that role and the local player exist and are alive; false for id 0.
 bool IsTarAndSelfAlive(uint64_t roleId);
 

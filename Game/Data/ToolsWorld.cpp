@@ -8,6 +8,7 @@
 #include "Game/Data/Tools.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaHelp.h"
+#include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/Audio/SoundManagerCL.h"
 #include "GameBaseLib/CRoleProperty.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
@@ -95,6 +96,25 @@ bool IsRoleInSence(uint64_t roleId) {
   RD_TRY
   return static_cast<bool>(GameSence::Instance()->GetRoleByID(roleId));
   RD_CATCH("Tools::IsRoleInSence")
+}
+
+void SetRoleHeadPortrait(uint64_t roleId, uint32_t number) {
+  RD_TRY
+  if (roleId == 0)
+    return;
+  RDSmartPtr<CPlayerSelf> self = LocalPlayer();
+  if (self && self->GetID() == roleId) {
+    CRoleProperty* property = self->GetProperty();
+    if (property == nullptr || property->GetProp().headPortrait == number)
+      return;
+    property->GetProp().headPortrait = number;
+    Seams::WindowManager().PlayerHeaderInfo_UpdataRoleInfo(); // the own portrait shows it
+    return;
+  }
+  if (RDSmartPtr<RoleCL> role = GameSence::Instance()->GetRoleByID(roleId))
+    if (CRoleProperty* property = role->GetProperty())
+      property->GetProp().headPortrait = number;
+  RD_CATCH("Tools::SetRoleHeadPortrait")
 }
 
 bool IsTarAndSelfAlive(uint64_t roleId) {

@@ -285,6 +285,7 @@ void CFriendDataMgr::UpdateFriend(const FriendRecord& record) {
 }
 
 void CFriendDataMgr::OnFriendDetail(const FriendDetailRecord& detail) {
+  Tools::SetRoleHeadPortrait(detail.Guid, detail.Face);
   ShowDetailInChatWindow(detail);
   if (FriendWindow* window = FriendScreens().GUIFormManager_GetFriendWindow())
     FriendWindows().FriendWindow_ShowFriendDetail(window, detail);

@@ -258,6 +258,10 @@ void CTeamDataMgr::OnTeamInfo(const TeamInfo& record) {
       CChatDataMgr::GetInstance()->AddChatLine(line, 1, 0);
     }
   }
+  // The record is the one that names the members' portraits, the local
+  // player's among them.
+  for (uint32_t i = 0; i < count; ++i)
+    Tools::SetRoleHeadPortrait(record.members[i].playerId, record.members[i].face);
   // The record is replaced before the scripts hear of the team, so that
   // what they read is the team they are told about.
   team_ = record;

@@ -345,6 +345,14 @@ TEST_F(FriendDataMgrTest, NoticesAndDetailsReachTheHudAndTheWindows) {
   EXPECT_EQ(Calls("FriendChatWnd::ShowFriendDetail"),
             std::vector<std::string>{"FriendChatWnd::ShowFriendDetail obj \"Ann\" 2 40"});
   EXPECT_EQ(Calls("FriendWindow::ShowFriendDetail").size(), 1u);
+
+  // The player's own details give the player's portrait its number.
+  EnterAs("Ann", 9);
+  self->SetID(9);
+  FriendDetailRecord own = detail;
+  own.Face = 12;
+  store->OnFriendDetail(own);
+  EXPECT_EQ(self->GetProperty()->GetProp().headPortrait, 12u);
 }
 
 TEST_F(FriendDataMgrTest, WindowsMinimiseToTheBarAndCloseOnce) {

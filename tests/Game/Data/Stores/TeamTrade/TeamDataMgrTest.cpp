@@ -23,6 +23,7 @@ protected:
       CopyTextField(m.name, sizeof m.name, members[i].second);
       m.x = uint16_t(10 + i);
       m.y = uint16_t(20 + i);
+      m.face = uint16_t(30 + m.playerId);
       if (m.playerId == leader)
         CopyTextField(team->leaderName, sizeof team->leaderName, members[i].second);
     }
@@ -105,6 +106,21 @@ TEST_F(TeamDataMgr, ATeamRecordRebuildsOrExtendsTheMapAndAnnouncesNewMembers) {
   EXPECT_EQ(std::string(di->info.name), "Di");
   EXPECT_EQ(di->x, 13);
   EXPECT_EQ(di->y, 23);
+}
+
+// The team record carries each member's head portrait number: the local
+// player's portrait and that of a member in the scene take it.
+TEST_F(TeamDataMgr, ATeamRecordGivesTheMembersInTheSceneTheirPortraits) {
+  Player(2, "Bo", 52, 50);
+  Store().OnTeamInfo(*Team(kSelfId, kThree));
+  const auto portrait = [](uint64_t id) -> int64_t {
+    RDSmartPtr<RoleCL> role = id == kSelfId ? RDSmartPtr<RoleCL>(GameSence::Instance()->GetPlayerSelf())
+                                            : GameSence::Instance()->GetRoleByID(id);
+    return role && role->GetProperty() ? int64_t(role->GetProperty()->GetProp().headPortrait) : -1;
+  };
+  EXPECT_EQ(portrait(kSelfId), 31);
+  EXPECT_EQ(portrait(2), 32);
+  EXPECT_EQ(portrait(3), -1) << "not in the scene";
 }
 
 TEST_F(TeamDataMgr, AWireCountAboveTheRoomIsWalkedAsTheRoom) {
