@@ -10,6 +10,7 @@
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Tools.h"
+#include "Game/GUI/ControlText.h"
 #include "Game/GUI/Items/Package.h"
 #include "Game/GUI/Items/WareHouse.h"
 #include "Game/GUI/LogicalScreen.h"
@@ -23,18 +24,6 @@
 namespace {
 
 constexpr int32_t kMoneyWindowStyle = 256;
-
-// A caption shown by a text control of the layout: a rich edit's content,
-// and the window text that every control keeps.
-void ShowCaption(RDWndBaseCL* control, const std::string& text) {
-  if (control == nullptr)
-    return;
-  if (auto* rich = dynamic_cast<RDWnd2DRichEditCL*>(control)) {
-    rich->Clear();
-    rich->AppendString(text.c_str());
-  }
-  control->SetTextM(text);
-}
 
 } // namespace
 
@@ -100,9 +89,9 @@ uint64_t WareHouseMoney::Available() const {
 void WareHouseMoney::SetMode(bool store) {
   RD_TRY
   store_ = store;
-  ShowCaption(TryFindChildM("Title"), store ? "存   钱" : "取   钱");
-  ShowCaption(TryFindChildM("Info1"), store ? "背包银两" : "仓库银两");
-  ShowCaption(TryFindChildM("Info2"), store ? "存入银两" : "取出银两");
+  ShowControlText(TryFindChildM("Title"), store ? "存   钱" : "取   钱");
+  ShowControlText(TryFindChildM("Info1"), store ? "背包银两" : "仓库银两");
+  ShowControlText(TryFindChildM("Info2"), store ? "存入银两" : "取出银两");
   char text[24];
   std::snprintf(text, sizeof text, "%" PRIu64, Available());
   if (RDWndBaseCL* available = TryFindChildM("Edit1"))
