@@ -68,6 +68,7 @@ public:
   void SetIsActivePageBtn(bool on) { activePage_ = on; }
   bool GetIsActivePageBtn() const { return activePage_; }
   void SetHighlighted(bool on) { highlighted_ = on; }
+  bool IsHighlighted() const { return highlighted_; }
   void SetSelected(bool on) { selected_ = on; }
   bool IsSelected() const { return selected_; }
   // Non-zero: the pulsing shine. 0 turns it off; it resumes rising from the

@@ -10,6 +10,7 @@
 #include "Game/GUI/Items/Package.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Items/WareHouse.h"
+#include "Game/GUI/Trade/ItemExchange.h"
 
 GameItemWindowSeam::~GameItemWindowSeam() { ObserverMgr::GetInstance()->ClearItemUseObservers(); }
 
@@ -115,4 +116,37 @@ void GameItemWindowSeam::ExtPakageDlg_ExtPakageDlg(Package* bag) {
   if (RDWndBaseCL* open = held->TryFindChildM(ExtPakageDlg::kName); open != nullptr && open->IsAliveM())
     return;
   new ExtPakageDlg(held);
+}
+
+void GameItemWindowSeam::ItemExchange_SetPartner(ItemExchange* window, uint64_t partnerId, const std::string& name) {
+  if (ItemExchange* trade = Held(window, Forms()->GetItemExchange()))
+    trade->SetTarget(partnerId, name);
+}
+
+void GameItemWindowSeam::ItemExchange_OnArrange(ItemExchange* window, const void* record) {
+  ItemExchange* trade = Held(window, Forms()->GetItemExchange());
+  if (trade != nullptr && record != nullptr)
+    trade->OnArrange(*static_cast<const CClientGS::TradeP2PArrangeNtf*>(record));
+}
+
+void GameItemWindowSeam::ItemExchange_SetMoney(ItemExchange* window, uint64_t roleId, uint64_t amount) {
+  if (ItemExchange* trade = Held(window, Forms()->GetItemExchange()))
+    trade->SetGold(roleId, amount);
+}
+
+void GameItemWindowSeam::ItemExchange_SetLockMark(ItemExchange* window, uint64_t roleId, bool locked) {
+  if (ItemExchange* trade = Held(window, Forms()->GetItemExchange()))
+    trade->SetLock(roleId, locked);
+}
+
+void GameItemWindowSeam::ItemExchange_EnableExchange(ItemExchange* window, bool enable) {
+  if (ItemExchange* trade = Held(window, Forms()->GetItemExchange()))
+    trade->SetExchangeEnable(enable);
+}
+
+void GameItemWindowSeam::ItemExchange_OnConfirm(ItemExchange* window, uint64_t roleId, uint8_t flag) {
+  // The window reads who confirmed; the flag is the server's.
+  (void)flag;
+  if (ItemExchange* trade = Held(window, Forms()->GetItemExchange()))
+    trade->OnConfirm(roleId);
 }

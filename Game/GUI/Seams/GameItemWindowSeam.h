@@ -4,8 +4,8 @@
 // game's item cell (RDItemCtrlCL) for layout elements of control type 13
 // with its auto-managed record, the bag (Package), the sale and repair
 // dialog's bag hand-over (FixSellItemGUI), the NPC shop (NpcShop), both
-// storages and the bag's split and extension dialogs. The rest stays with
-// the logging form.
+// storages, the bag's split and extension dialogs and the trade window.
+// The rest stays with the logging form.
 //
 // The hub forgets the item-use observers it was given through this seam
 // when the seam goes: records unregister through whatever seam is
@@ -48,4 +48,12 @@ public:
   // hold or one that shows its panel already).
   void ItemSplitDlg_ItemSplitDlg(ItemGUIDataCL* record, int32_t x, int32_t y) override;
   void ExtPakageDlg_ExtPakageDlg(Package* bag) override;
+  // The trade window as the trade manager fills it (null or a window the
+  // form manager no longer holds: nothing).
+  void ItemExchange_SetPartner(ItemExchange* window, uint64_t partnerId, const std::string& name) override;
+  void ItemExchange_OnArrange(ItemExchange* window, const void* record) override;
+  void ItemExchange_SetMoney(ItemExchange* window, uint64_t roleId, uint64_t amount) override;
+  void ItemExchange_SetLockMark(ItemExchange* window, uint64_t roleId, bool locked) override;
+  void ItemExchange_EnableExchange(ItemExchange* window, bool enable) override;
+  void ItemExchange_OnConfirm(ItemExchange* window, uint64_t roleId, uint8_t flag) override;
 };

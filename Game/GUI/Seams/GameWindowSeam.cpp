@@ -55,6 +55,7 @@
 #include "Game/GUI/Settings/GameSettingDlg.h"
 #include "Game/GUI/Settings/VedioSet.h"
 #include "Game/GUI/Social/FriendWindow.h"
+#include "Game/GUI/Trade/ItemExchange.h"
 #include "Game/GameToServer/ToolsRequests.h"
 
 namespace {
@@ -559,6 +560,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::WareHouse, SafeMaker<WareHouse>());
   forms->RegisterCreator(GUIFormWindow::AdvWareHouse, SafeMaker<AdvWareHouse>());
   forms->RegisterCreator(GUIFormWindow::RoleEquiment, SafeMaker<RoleEquiment>());
+  forms->RegisterCreator(GUIFormWindow::ItemExchange, SafeMaker<ItemExchange>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
   GUIFormManager::Maker bigMap = SafeMaker<BigMapWindow>();
   // Opened by its display name it shows the current map.
