@@ -226,6 +226,19 @@ TEST_F(TradeP2PDataMgr, NoticesOfAnIdThatIsNeitherSideAreDropped) {
   EXPECT_EQ(seam.messages, std::vector<int32_t>{100064});
 }
 
+TEST_F(TradeP2PDataMgr, AThirdPlayersLockOrConfirmationIsNoPartOfTheTrade) {
+  Open(2, "Bo");
+  Lock(kSelfId, 1);
+  Clear();
+  Lock(7, 1);
+  Confirm(7);
+  EXPECT_TRUE(trade.calls.empty());
+  EXPECT_FALSE(Store().PartnerLocked() || Store().PartnerConfirmed());
+  // The partner's own lock still counts, and enables the exchange.
+  Lock(2, 1);
+  EXPECT_EQ(trade.calls, (std::vector<std::string>{"SetLockMark 2 1", "EnableExchange 1"}));
+}
+
 TEST_F(TradeP2PDataMgr, ThePartnerIsTheSideThatIsNotTheLocalPlayer) {
   CClientGS::TradeP2POpenNtf open{};
   open.playerId1 = kSelfId;
