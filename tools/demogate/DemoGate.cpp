@@ -365,6 +365,7 @@ void DemoGate::Leave(Outbox& out, uint64_t roleId) {
   auto it = roles_.find(roleId);
   if (it == roles_.end())
     return;
+  EndTrade(out, roleId);
   // Back to the account's list, where it was left.
   for (auto& [account, list] : accountRoles_)
     for (Role& r : list)
@@ -540,6 +541,21 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
         SplitItem(out, connection, *role, m->itemId, m->count);
         break;
       }
+      case 89: AskTrade(out, *role, static_cast<const CClientGS::TradeP2PReq*>(record)->targetPlayerId); break;
+      case 91: {
+        const auto* m = static_cast<const CClientGS::TradeP2PAnswerReq*>(record);
+        AnswerTrade(out, *role, m->requesterId, m->answer);
+        break;
+      }
+      case 93: {
+        const auto* m = static_cast<const CClientGS::TradeP2PArrangeReq*>(record);
+        TradeItem(out, *role, m->slot, m->itemId);
+        break;
+      }
+      case 95: TradeGold(out, *role, static_cast<const CClientGS::TradeP2PGoldReq*>(record)->gold); break;
+      case 97: TradeLock(out, *role, static_cast<const CClientGS::TradeP2PLockReq*>(record)->lockState != 0); break;
+      case 99: TradeConfirm(out, *role); break;
+      case 101: EndTrade(out, role->id); break;
       case 62: {
         const auto* m = static_cast<const CClientGS::WarehouseOpenReq*>(record);
         StorageContents(out, connection, *role, m->f1, m->f2);
@@ -1488,6 +1504,162 @@ void DemoGate::MoveSilver(Outbox& out, int c, Role& r, bool store, uint64_t amou
   Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + (store ? "-" : "") + moved);
   Send(out, c, "3:145 f1=" + N(kStoredCurrency) + " f2=" + (store ? "" : "-") + moved);
   Money(out, c, r);
+}
+
+DemoGate::Trade* DemoGate::TradeOf(uint64_t roleId, size_t& side) {
+  for (Trade& t : trades_)
+    for (size_t k = 0; k < 2; ++k)
+      if (t.roles[k] == roleId) {
+        side = k;
+        return &t;
+      }
+  return nullptr;
+}
+
+void DemoGate::SendTrade(Outbox& out, const Trade& t, const std::string& text) {
+  for (const uint64_t id : t.roles)
+    if (const auto it = roles_.find(id); it != roles_.end() && it->second.connection >= 0)
+      Send(out, it->second.connection, text);
+}
+
+void DemoGate::AskTrade(Outbox& out, Role& r, uint64_t target) {
+  const auto other = roles_.find(target);
+  size_t side = 0;
+  if (other == roles_.end() || other->second.connection < 0 || target == r.id || TradeOf(r.id, side) ||
+      TradeOf(target, side))
+    return;
+  tradeAsks_.insert({r.id, target});
+  Send(out, other->second.connection, "3:90 f1=" + N(r.id) + " f2=" + Quoted(r.name));
+}
+
+void DemoGate::AnswerTrade(Outbox& out, Role& r, uint64_t requester, uint8_t answer) {
+  if (tradeAsks_.erase({requester, r.id}) == 0)
+    return;
+  const auto asker = roles_.find(requester);
+  size_t side = 0;
+  if (answer == 0 || asker == roles_.end() || asker->second.connection < 0 || TradeOf(requester, side) ||
+      TradeOf(r.id, side))
+    return;
+  Trade t;
+  t.roles = {requester, r.id};
+  trades_.push_back(t);
+  SendTrade(
+      out, t,
+      "3:92 f1=" + N(requester) + " f2=" + N(r.id) + " f3=" + Quoted(asker->second.name) + " f4=" + Quoted(r.name));
+}
+
+void DemoGate::TradeItem(Outbox& out, Role& r, uint8_t takeBack, uint64_t itemId) {
+  size_t side = 0;
+  Trade* t = TradeOf(r.id, side);
+  const auto item = r.items.find(itemId);
+  if (!t || t->locked[side] || item == r.items.end() || item->second.site < kBagFirst || item->second.site > kBagLast)
+    return;
+  std::vector<uint64_t>& offered = t->items[side];
+  const auto at = std::find(offered.begin(), offered.end(), itemId);
+  const std::string head = "3:94 f1=" + N(r.id) + " f2=" + N(uint64_t(takeBack != 0 ? 1 : 0)) + " f3=" + N(itemId);
+  if (takeBack != 0) {
+    if (at == offered.end())
+      return;
+    offered.erase(at);
+    SendTrade(out, *t, head + " f4=0");
+    return;
+  }
+  if (at != offered.end() || offered.size() >= 10)
+    return;
+  offered.push_back(itemId);
+  // The owner knows the item; the partner gets its record.
+  std::string record = BagFields(r, itemId, item->second);
+  for (size_t pos = record.find("f1."); pos != std::string::npos; pos = record.find("f1.", pos + 6))
+    record.replace(pos, 3, "f5[0].");
+  Send(out, r.connection, head + " f4=0");
+  const auto partner = roles_.find(t->roles[1 - side]);
+  if (partner != roles_.end() && partner->second.connection >= 0)
+    Send(out, partner->second.connection, head + " f4=1 " + record);
+}
+
+void DemoGate::TradeGold(Outbox& out, Role& r, uint64_t gold) {
+  size_t side = 0;
+  Trade* t = TradeOf(r.id, side);
+  if (!t || t->locked[side] || gold > r.gold)
+    return;
+  t->gold[side] = gold;
+  SendTrade(out, *t, "3:96 f1=" + N(r.id) + " f2=" + N(gold));
+}
+
+void DemoGate::TradeLock(Outbox& out, Role& r, bool locked) {
+  size_t side = 0;
+  Trade* t = TradeOf(r.id, side);
+  if (!t)
+    return;
+  t->locked[side] = locked;
+  if (!locked)
+    t->confirmed[side] = false;
+  SendTrade(out, *t, "3:98 f1=" + N(r.id) + " f2=" + N(uint64_t(locked ? 1 : 0)));
+}
+
+void DemoGate::TradeConfirm(Outbox& out, Role& r) {
+  size_t side = 0;
+  Trade* t = TradeOf(r.id, side);
+  if (!t || !t->locked[0] || !t->locked[1] || t->confirmed[side])
+    return;
+  t->confirmed[side] = true;
+  SendTrade(out, *t, "3:100 f1=" + N(r.id) + " f2=1");
+  if (!t->confirmed[0] || !t->confirmed[1])
+    return;
+  std::array<Role*, 2> sides{};
+  for (size_t k = 0; k < 2; ++k) {
+    const auto it = roles_.find(t->roles[k]);
+    if (it == roles_.end())
+      return;
+    sides[k] = &it->second;
+  }
+  // The items change hands (each to the first free bag site of its new
+  // owner, keeping its id), then the gold.
+  for (size_t k = 0; k < 2; ++k) {
+    Role& from = *sides[k];
+    Role& to = *sides[1 - k];
+    for (const uint64_t id : t->items[k]) {
+      const auto item = from.items.find(id);
+      if (item == from.items.end())
+        continue;
+      Role::BagItem moved = item->second;
+      from.items.erase(item);
+      Send(out, from.connection, "3:35 f1=" + N(id));
+      std::set<uint16_t> taken;
+      for (const auto& [held, bagItem] : to.items)
+        taken.insert(bagItem.site);
+      uint16_t site = kBagFirst;
+      while (taken.count(site) != 0)
+        ++site;
+      moved.site = site;
+      to.items[id] = moved;
+      const std::string fields = BagFields(to, id, moved);
+      bagRecords_[id] = fields;
+      Send(out, to.connection, "3:33 " + fields);
+    }
+  }
+  for (size_t k = 0; k < 2; ++k) {
+    const uint64_t given = std::min(t->gold[k], sides[k]->gold);
+    if (given == 0)
+      continue;
+    sides[k]->gold -= given;
+    sides[1 - k]->gold += given;
+    Send(out, sides[k]->connection, "3:145 f1=" + N(kGoldCurrency) + " f2=-" + N(given));
+    Send(out, sides[1 - k]->connection, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(given));
+  }
+  for (Role* role : sides)
+    Money(out, role->connection, *role);
+  EndTrade(out, r.id);
+}
+
+void DemoGate::EndTrade(Outbox& out, uint64_t roleId) {
+  size_t side = 0;
+  Trade* t = TradeOf(roleId, side);
+  if (!t)
+    return;
+  const Trade ended = *t;
+  trades_.erase(trades_.begin() + (t - trades_.data()));
+  SendTrade(out, ended, "3:102 f1=" + N(roleId));
 }
 
 void DemoGate::SortBag(Outbox& out, int c, Role& r) {

@@ -110,6 +110,8 @@
 //                        (3:27, 26 to 33: 5 free, 10 each); points spent
 //                        (3:117) move from the free points when the role
 //                        has them all (3:27 again), else are refused
+//   trade (3:89-3:101)   two players trade items of their bags and gold
+//                        (see AskTrade below)
 //   team (2:5)           an invitation of a bot answered with the team
 //                        record (2:12): the role leading, itself and the
 //                        bots it invited; an invitation of anyone else is
@@ -228,6 +230,15 @@ private:
     std::vector<uint16_t> titles; // owned, in the order given
     uint16_t shownTitle = 0;      // 0: none
   };
+  // A trade between two players: each side's offered items (at most ten
+  // bag items), gold, lock and confirmation.
+  struct Trade {
+    std::array<uint64_t, 2> roles{};
+    std::array<std::vector<uint64_t>, 2> items;
+    std::array<uint64_t, 2> gold{};
+    std::array<bool, 2> locked{};
+    std::array<bool, 2> confirmed{};
+  };
   struct Monster {
     uint64_t id = 0;
     size_t index = 0; // in the world's list
@@ -300,6 +311,24 @@ private:
   void MoveItem(Outbox& out, int c, Role& r, uint64_t itemId, uint16_t site);
   // 3:44 of the bag: its items packed from site 22 in id order.
   void SortBag(Outbox& out, int c, Role& r);
+  // Trades between players: 89 asks the target (90), 91 answers (accepted:
+  // 92 to both); while a trade runs, 93 puts a bag item in or takes it back
+  // (94 to both, the item's record to the partner), 95 offers gold (96),
+  // 97 locks or unlocks (98; unlocking takes back that side's
+  // confirmation), 99 confirms once both are locked (100); both confirmed,
+  // the items and gold change hands (3:35 and 3:33, 3:145 and 3:28) and 102
+  // ends it for both, as 101 or a player leaving does.
+  void AskTrade(Outbox& out, Role& r, uint64_t target);
+  void AnswerTrade(Outbox& out, Role& r, uint64_t requester, uint8_t answer);
+  void TradeItem(Outbox& out, Role& r, uint8_t takeBack, uint64_t itemId);
+  void TradeGold(Outbox& out, Role& r, uint64_t gold);
+  void TradeLock(Outbox& out, Role& r, bool locked);
+  void TradeConfirm(Outbox& out, Role& r);
+  void EndTrade(Outbox& out, uint64_t roleId);
+  // The trade the role takes part in and its side (0 or 1); null when none.
+  Trade* TradeOf(uint64_t roleId, size_t& side);
+  // To both sides of a trade (players still in the world).
+  void SendTrade(Outbox& out, const Trade& t, const std::string& text);
   // The role's currencies and stored silver as extended attributes (3:28),
   // which the bag, the shop and the storage show.
   void Money(Outbox& out, int c, const Role& r);
@@ -377,6 +406,8 @@ private:
   std::map<std::string, std::vector<Role>> accountRoles_; // roles not in the world
   std::map<uint64_t, Role> roles_;                        // in the world, bots too
   std::vector<Monster> monsters_;
+  std::vector<Trade> trades_;
+  std::set<std::pair<uint64_t, uint64_t>> tradeAsks_; // {requester, target}
   std::vector<Item> items_;
   std::map<uint64_t, std::string> bagRecords_; // item id -> its record's fields, as 3:33 sent them
   std::vector<Later> later_;

@@ -1108,3 +1108,86 @@ TEST(DemoGateTest, TheEldersStorageKeepsItemsAndSilverAndSplitsStacks) {
       Has(p.Next("3:28"), "f4=x64000000000000006400000000000000460000000000000064000000000000000000000000000000"));
   gate.Stop();
 }
+
+TEST(DemoGateTest, TwoPlayersTradeItemsAndGoldOrCancel) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  auto enter = [&](Player& p, const std::string& account, const std::string& password, std::string& id) {
+    p.LogIn(account, password);
+    ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+    p.Send("1:9");
+    const std::string list = p.Next("1:10");
+    id = list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9);
+    p.Send("3:0 f2=" + id);
+    ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
+  };
+  std::string annId, cyId;
+  Player ann(gate.Port());
+  enter(ann, "ann", "s3cret", annId);
+  Player cy(gate.Port());
+  enter(cy, "cy", "pw", cyId);
+  // Ann picks the sword up (at 10, 13, a cell below the spawn).
+  ann.Send("3:17 f1=0 f2=10 f3=13 f4=1");
+  ASSERT_TRUE(Has(ann.Next("3:19"), "f1=0"));
+  ann.Send("3:45");
+  const std::string picked = ann.Next("3:33");
+  const size_t idAt = picked.find("f1.f1=") + 6;
+  const std::string sword = picked.substr(idAt, picked.find_first_of(" \n", idAt) - idAt);
+
+  // Asked and answered: both windows open, Ann first.
+  ann.Send("3:89 f1=" + cyId);
+  const std::string asked = cy.Next("3:90");
+  EXPECT_TRUE(Has(asked, "f1=" + annId) && Has(asked, "f2=\"Ann\"")) << asked;
+  cy.Send("3:91 f1=" + annId + " f2=1");
+  for (Player* p : {&ann, &cy}) {
+    const std::string open = p->Next("3:92");
+    EXPECT_TRUE(Has(open, "f1=" + annId) && Has(open, "f2=" + cyId) && Has(open, "f4=\"Cy\"")) << open;
+  }
+  // An item Ann does not have is not offered; the sword is, its record to
+  // Cy only. Cy offers 5 gold; 5000 is more than Cy has.
+  ann.Send("3:93 f1=0 f2=12345");
+  ann.Send("3:93 f1=0 f2=" + sword);
+  const std::string own = ann.Next("3:94");
+  EXPECT_TRUE(Has(own, "f3=" + sword) && Has(own, "f4=0")) << own;
+  const std::string theirs = cy.Next("3:94");
+  EXPECT_TRUE(Has(theirs, "f1=" + annId) && Has(theirs, "f4=1") && Has(theirs, "f5[0].f1=" + sword) &&
+              Has(theirs, "f5[0].f3=\"Sword\""))
+      << theirs;
+  cy.Send("3:95 f1=5000");
+  cy.Send("3:95 f1=5");
+  EXPECT_TRUE(Has(ann.Next("3:96"), "f2=5"));
+  // Confirming before both are locked does nothing; an unlock takes back a
+  // confirmation.
+  ann.Send("3:99");
+  ann.Send("3:97 f1=1");
+  cy.Send("3:97 f1=1");
+  // Each player's connection is read on its own: Cy's lock may come first.
+  EXPECT_NE(ann.NextWith("3:98", "f1=" + cyId), "");
+  ann.Send("3:99");
+  EXPECT_TRUE(Has(cy.Next("3:100"), "f1=" + annId));
+  ann.Send("3:97 f1=0");
+  ann.Send("3:97 f1=1");
+  // Cy confirms once Ann is locked again.
+  EXPECT_NE(cy.NextWith("3:98", "f2=1"), "");
+  cy.Send("3:99");
+  EXPECT_TRUE(Has(ann.NextWith("3:100", "f1=" + cyId), "f2=1"));
+  ann.Send("3:99");
+  // Both confirmed: the sword to Cy, the gold to Ann, and the end for both.
+  EXPECT_TRUE(Has(ann.Next("3:35"), "f1=" + sword));
+  const std::string got = cy.Next("3:33");
+  EXPECT_TRUE(Has(got, "f1.f1=" + sword) && Has(got, "f1.f4=" + cyId)) << got;
+  EXPECT_TRUE(Has(ann.Next("3:145"), "f2=5"));
+  EXPECT_TRUE(Has(cy.Next("3:145"), "f2=-5"));
+  EXPECT_NE(ann.Next("3:102"), "");
+  EXPECT_NE(cy.Next("3:102"), "");
+
+  // A second trade, cancelled by Cy: ended for both.
+  cy.Send("3:89 f1=" + annId);
+  EXPECT_NE(ann.Next("3:90"), "");
+  ann.Send("3:91 f1=" + cyId + " f2=1");
+  EXPECT_NE(ann.Next("3:92"), "");
+  cy.Send("3:101");
+  EXPECT_NE(ann.Next("3:102"), "");
+  EXPECT_NE(cy.NextWith("3:102", "f1=" + cyId), "");
+  gate.Stop();
+}
