@@ -1,0 +1,193 @@
+// The trade window on a real GL canvas with the game's window pictures: its
+// frame, the partner's sword in its first cell and the own gem in the own
+// first cell, the partner's lock light and the exchange button as they
+// change when both sides lock. The picture is saved beside the test program
+// (ItemExchange.png).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Core/CanvasSupport/InstallCanvasSupport.h"
+#include "Core/Util/LogicClock.h"
+#include "GUI/GlGuiSupport.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Items/Package.h"
+#include "Game/GUI/Items/RDItemCtrlCL.h"
+#include "Game/GUI/Trade/ItemExchange.h"
+#include "Game/GUI/Seams/GameItemWindowSeam.h"
+#include "Game/Shell/GameGUIDataBridgeCL.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageFile.h"
+#include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tools/GameWindowLayouts.h"
+
+namespace tradepixels {
+
+// The suite's one window is as large as its first test made it.
+constexpr int32_t kTradeScreenW = 700, kTradeScreenH = 500;
+constexpr uint32_t kTradeSwordIcon = 1990300100;
+constexpr uint32_t kTradeGemIcon = 1990300101;
+constexpr uint64_t kTradePartner = 7;
+
+bool TradeNear(uint32_t got, uint32_t want) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
+      return false;
+  return true;
+}
+
+std::vector<GameTools::GuiImage> TradeImages() {
+  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
+  images.push_back({kTradeSwordIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
+  images.push_back({kTradeGemIcon, GameTools::FramedPicture(64, 64, 0xFFE08020u)});
+  return images;
+}
+
+uint32_t TradeCentreOf(uint32_t id) {
+  static const std::vector<GameTools::GuiImage> images = TradeImages();
+  for (const GameTools::GuiImage& image : images)
+    if (image.id == id)
+      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
+  return 0;
+}
+
+struct TradeArea {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// The trade without its partner check: no scene holds the partner here.
+class StandingTrade : public ItemExchange {
+public:
+  using ItemExchange::ItemExchange;
+  void UpDatedataM() override { RDWnd2DBaseCL::UpDatedataM(); }
+};
+
+class TradePixels : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static const bool supported = [] {
+      InstallCanvasSupport();
+      return true;
+    }();
+    (void)supported;
+    RDUIManagerCL::ResetForTest();
+    ASSERT_TRUE(itemwnd::LoadTables());
+    InstallGlTestFont();
+    GlSuiteScreen* screen = GlSuiteScreen::Open("trade", kTradeScreenW, kTradeScreenH, TradeImages());
+    ASSERT_TRUE(screen);
+    gl_ = screen->Canvas();
+    RDSetGUIDataBridge(&bridge_);
+    Seams::InstallItemWindows(&seam_);
+    ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"ItemExchange", "Package"},
+                                                  nullptr));
+    GUIFormManager::GetInstance()->ResetForTest();
+    GUIFormManager::GetInstance()->RegisterWindow<Package>(GUIFormWindow::Package);
+    SetLogicClock(100000);
+  }
+  void TearDown() override {
+    GUIFormManager::GetInstance()->ResetForTest();
+    RDUIManagerCL::ResetForTest();
+    ItemGUIDataStore::GetInstance()->ResetAll(true);
+    DetachUiManagerFromGl();
+    RemoveGlTestFont();
+    Seams::InstallItemWindows(nullptr);
+    RDSetGUIDataBridge(nullptr);
+  }
+  std::vector<uint32_t> Present() {
+    RDGuiUpDatedataM();
+    gl_->BeginFrame(1, 0xFF000000u);
+    gl_->SpriteBegin();
+    RDGuiRender(gl_);
+    gl_->SpriteEnd();
+    gl_->EndFrame();
+    gl_->CommandBufferFlush();
+    std::vector<uint32_t> px;
+    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kTradeScreenW, kTradeScreenH}, px), Gfx::kOk);
+    px.resize(size_t(kTradeScreenW) * kTradeScreenH);
+    return px;
+  }
+  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
+    return px[size_t(y) * kTradeScreenW + x] & 0xFFFFFFu;
+  }
+  // Presents until every point shows its colour (pictures arrive from their
+  // packs on the loader's thread), 20 s at most.
+  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      std::vector<uint32_t> px = Present();
+      bool all = true;
+      for (const auto& [p, colour] : points)
+        all = all && TradeNear(At(px, p.x, p.y), colour);
+      if (all || std::chrono::steady_clock::now() > deadline)
+        return px;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  // Windows and controls drawn straight, not through their cached images
+  // (style 0x40), which this offscreen canvas leaves blank.
+  static void DrawStraight(RDWndBaseCL* window) {
+    window->SetStyleM(window->GetStyleM() & ~0x40u);
+    for (RDWndBaseCL* child : window->GetChildListM())
+      DrawStraight(child);
+  }
+
+  DXCanvasCL* gl_ = nullptr;
+  GameGUIDataBridgeCL bridge_;
+  GameItemWindowSeam seam_;
+};
+
+TEST_F(TradePixels, BothOffersAndTheLocks) {
+  auto* trade = new StandingTrade("ItemExchange");
+  trade->SetShowEffect(false); // drawn at once, not faded in
+  trade->SetTarget(kTradePartner, "Bo");
+  const auto offer = [](int32_t record, uint64_t id, uint32_t icon) {
+    ItemGUIDataCL& r = ::ItemExchange::Record(record);
+    r.ItemGUID = id;
+    r.ObjID = 11;
+    r.IconID = icon;
+    r.Count = 1;
+  };
+  offer(0, 0x4000000000000001ull, kTradeSwordIcon);
+  offer(10, 0x4000000000000002ull, kTradeGemIcon);
+  Package* bag = GUIFormManager::GetInstance()->GetPackage();
+  ASSERT_NE(bag, nullptr) << "the trade opens the bag";
+  bag->SetPosM(460, 0); // beside the trade on this small screen
+  Present(); // joins the desktop
+  DrawStraight(trade);
+  DrawStraight(bag);
+
+  const RDPoint at = trade->GetPosM();
+  EXPECT_EQ(at.x, 20);
+  EXPECT_EQ(at.y, 100);
+  const TradeArea tarLock{at.x + 20, at.y + 170, 84, 24};
+  const TradeArea exchange{at.x + 110, at.y + 224, 90, 28};
+  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+      {{at.x + 8, at.y + 200}, TradeCentreOf(1991120000)},
+      {{at.x + 20 + 16, at.y + 58 + 16}, TradeCentreOf(kTradeSwordIcon)},
+      {{at.x + 220 + 16, at.y + 58 + 16}, TradeCentreOf(kTradeGemIcon)}};
+  std::vector<uint32_t> unlocked = PresentUntil(points);
+  for (const auto& [p, colour] : points)
+    EXPECT_TRUE(TradeNear(At(unlocked, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex
+                                                          << At(unlocked, p.x, p.y);
+  // The partner's lock lights its light; both locked, the exchange button
+  // takes input and shows it.
+  trade->SetLock(kTradePartner, true);
+  trade->SetExchangeEnable(true);
+  std::vector<uint32_t> locked = Present();
+  locked = Present();
+  const auto changed = [&](const TradeArea& r) {
+    int n = 0;
+    for (int32_t y = r.y; y < r.y + r.h; ++y)
+      for (int32_t x = r.x; x < r.x + r.w; ++x)
+        n += At(unlocked, x, y) != At(locked, x, y) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(changed(tarLock), tarLock.w * tarLock.h / 4);
+  EXPECT_GT(changed(exchange), exchange.w * exchange.h / 4);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\ItemExchange.png", kTradeScreenW, kTradeScreenH,
+                                 locked.data()));
+}
+
+} // namespace tradepixels
