@@ -19,6 +19,7 @@
 #include "Game/GUI/ControlText.h"
 #include "Game/GUI/Items/ItemCellTools.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
+#include "Game/GUI/Items/WareHouse.h"
 #include "Game/GUI/Notices/InputBoxCL.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Input/MouseManagerCL.h"
@@ -97,7 +98,9 @@ ItemExchange::ItemExchange(const std::string& name) : RDWnd2DBaseCL(name, RDGetD
 
   partnerId_ = 0;
   GUIFormManager* forms = GUIFormManager::GetInstance();
-  forms->ShowPackage();
+  // Beside the trade: where the bag was remembered it may cover the gold
+  // and lock buttons.
+  WareHouse::OpenBagBeside(this);
   kind_ = kTrade;
   forms->OpenItemWindow(kTrade, "");
   SetShowEffect(true);

@@ -1,5 +1,5 @@
-// The trade window on a real GL canvas with the game's window pictures: its
-// frame, the partner's sword in its first cell and the own gem in the own
+// The trade window on a real GL canvas with the game's window pictures, the
+// bag it opened beside itself: its frame, the partner's sword in its first cell and the own gem in the own
 // first cell, the partner's lock light and the exchange button as they
 // change when both sides lock. The picture is saved beside the test program
 // (ItemExchange.png).
@@ -15,8 +15,8 @@
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Items/Package.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
-#include "Game/GUI/Trade/ItemExchange.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
+#include "Game/GUI/Trade/ItemExchange.h"
 #include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
@@ -80,8 +80,8 @@ protected:
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
-    ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"ItemExchange", "Package"},
-                                                  nullptr));
+    ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout",
+                                                  {"ItemExchange", "Package"}, nullptr));
     GUIFormManager::GetInstance()->ResetForTest();
     GUIFormManager::GetInstance()->RegisterWindow<Package>(GUIFormWindow::Package);
     SetLogicClock(100000);
@@ -153,7 +153,6 @@ TEST_F(TradePixels, BothOffersAndTheLocks) {
   offer(10, 0x4000000000000002ull, kTradeGemIcon);
   Package* bag = GUIFormManager::GetInstance()->GetPackage();
   ASSERT_NE(bag, nullptr) << "the trade opens the bag";
-  bag->SetPosM(460, 0); // beside the trade on this small screen
   Present(); // joins the desktop
   DrawStraight(trade);
   DrawStraight(bag);
@@ -161,6 +160,7 @@ TEST_F(TradePixels, BothOffersAndTheLocks) {
   const RDPoint at = trade->GetPosM();
   EXPECT_EQ(at.x, 20);
   EXPECT_EQ(at.y, 100);
+  EXPECT_EQ(bag->GetPosM().x, at.x + trade->GetSizeM().width);
   const TradeArea tarLock{at.x + 20, at.y + 170, 84, 24};
   const TradeArea exchange{at.x + 110, at.y + 224, 90, 28};
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
@@ -169,8 +169,8 @@ TEST_F(TradePixels, BothOffersAndTheLocks) {
       {{at.x + 220 + 16, at.y + 58 + 16}, TradeCentreOf(kTradeGemIcon)}};
   std::vector<uint32_t> unlocked = PresentUntil(points);
   for (const auto& [p, colour] : points)
-    EXPECT_TRUE(TradeNear(At(unlocked, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex
-                                                          << At(unlocked, p.x, p.y);
+    EXPECT_TRUE(TradeNear(At(unlocked, p.x, p.y), colour))
+        << p.x << " " << p.y << " " << std::hex << At(unlocked, p.x, p.y);
   // The partner's lock lights its light; both locked, the exchange button
   // takes input and shows it.
   trade->SetLock(kTradePartner, true);

@@ -240,7 +240,9 @@ TEST_F(ItemExchange, TheOpenNoticeShowsAnEmptyTradeWithThePartnerAndTheBag) {
   EXPECT_FALSE(Enabled("tarlock"));
   EXPECT_FALSE(Trade()->IsSelfLocked());
   EXPECT_EQ(Trade()->GetPosM(), (RDPoint{20, 100}));
-  EXPECT_NE(Bag(), nullptr);
+  // The bag opens beside the trade, clear of its buttons.
+  ASSERT_NE(Bag(), nullptr);
+  EXPECT_EQ(Bag()->GetPosM(), (RDPoint{20 + Trade()->GetSizeM().width, 100}));
   EXPECT_EQ(GUIFormManager::GetInstance()->GetCurItemWindow(), ItemWindowBase::kTrade);
 
   // The open notice names the player who is not the local one, whichever
