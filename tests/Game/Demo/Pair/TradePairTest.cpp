@@ -1,0 +1,134 @@
+// Two players trade in the demo world: Demo asks Guest with the hot key over
+// Guest's role, Guest answers from the main bar's request, Demo offers the
+// sword it picked up and Guest five gold, both lock and exchange. Each
+// script waits for the other's steps by the windows they bring (the request
+// on the bar, the trade window, its exchange button enabled).
+#include <tuple>
+
+#include "tests/Game/Demo/GameDemoFixture.h"
+
+namespace {
+
+using gamedemo::GameDemo;
+using gamedemo::IntoTheWorld;
+using gamedemo::ReadDemoFile;
+namespace fs = std::filesystem;
+
+// The text of the `nth` listing of the window at PATH in a run's output.
+std::string ListedText(const std::string& out, const std::string& path, int nth) {
+  size_t at = std::string::npos;
+  for (int i = 0; i <= nth; ++i) {
+    at = out.find("\nwindow " + path + " ", at == std::string::npos ? 0 : at + 1);
+    if (at == std::string::npos)
+      return "";
+  }
+  const size_t open = out.find('"', at), close = out.find('"', open + 1);
+  return out.substr(open + 1, close - open - 1);
+}
+
+// Each line of `wanted` appears in `log`, in that order.
+bool InOrder(const std::string& log, const std::vector<std::string>& wanted) {
+  size_t at = 0;
+  for (const std::string& w : wanted) {
+    at = log.find(w, at);
+    if (at == std::string::npos)
+      return false;
+    at += w.size();
+  }
+  return true;
+}
+
+TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
+  // The gate's three bots take the first role ids: Demo logs in first.
+  const std::string guestId = "104";
+  // Demo: the sword picked up at (14, 13); Guest's role under the mouse and
+  // ALT + T, the box saying so answered; the sword offered by a right click
+  // in the bag the trade opened; locked, and exchanged once Guest has
+  // locked too.
+  const std::string demo = IntoTheWorld("demo") +
+                           "walk-cell 17 12\n"
+                           "walk-cell 14 13\n"
+                           "wait 1000\n"
+                           "type `\n"
+                           "bag-cell 0 2 30000\n"
+                           "click-role " +
+                           guestId +
+                           " 600000\n"
+                           "key ALT + T\n"
+                           // The box saying the request went out, read.
+                           "expect MessageBox\n"
+                           "click MessageBox\\MessageBox_OK\n"
+                           "gone MessageBox\n"
+                           "expect ItemExchange 600000\n"
+                           "expect Package\n"
+                           "settle\n"
+                           "rclick Package\\Item0\n"
+                           "click ItemExchange\\selflock\n"
+                           "enabled ItemExchange\\exchange 600000\n"
+                           "settle\n"
+                           "shot trade-demo\n"
+                           "windows\n"
+                           "click ItemExchange\\exchange\n"
+                           "gone ItemExchange 600000\n"
+                           // The bag stays open after the trade.
+                           "expect Package\n"
+                           "frames 5\n"
+                           "windows\n"
+                           "bag\n"
+                           "quit\n";
+  // Guest: the request shown on the bar, answered; five gold through the
+  // gold button's input box, locked, exchanged.
+  const std::string guest = IntoTheWorld("guest") +
+                            "expect GameMainInterface\\GameMainBar\\TradeMagic 600000\n"
+                            "click GameMainInterface\\GameMainBar\\Trade\n"
+                            "expect MessageBox\n"
+                            "click MessageBox\\MessageBox_OK\n"
+                            "expect ItemExchange 30000\n"
+                            "settle\n"
+                            "click ItemExchange\\inputmoney\n"
+                            "expect InputBox\n"
+                            "type 5\n"
+                            "click InputBox\\ConfirmBtn\n"
+                            "gone InputBox\n"
+                            "click ItemExchange\\selflock\n"
+                            "enabled ItemExchange\\exchange 600000\n"
+                            "settle\n"
+                            "shot trade-guest\n"
+                            "windows\n"
+                            "click ItemExchange\\exchange\n"
+                            "gone ItemExchange 600000\n"
+                            "bag-cell 0 2 30000\n"
+                            "bag\n"
+                            "quit\n";
+  Os::ChildProcess demoGame, guestGame;
+  ASSERT_TRUE(Start(demoGame, demo, "demo"));
+  ASSERT_TRUE(WaitForPlayers(1, 300)) << ReadDemoFile(root_ / "demo.out") << GateLog();
+  ASSERT_TRUE(Start(guestGame, guest, "guest"));
+  int demoExit = 0, guestExit = 0;
+  const std::string demoOut = Finish(demoGame, "demo", demoExit);
+  const std::string guestOut = Finish(guestGame, "guest", guestExit);
+  for (const auto& [out, code, tag] : {std::tuple{demoOut, demoExit, "demo"}, {guestOut, guestExit, "guest"}}) {
+    SCOPED_TRACE(tag);
+    EXPECT_EQ(code, 0) << out << ReadDemoFile(root_ / (std::string(tag) + ".err"));
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(root_ / ("trade-" + std::string(tag) + ".png")));
+  }
+  const std::string log = GateLog();
+  EXPECT_TRUE(InOrder(log, {" 3:89 ", " 3:91 ", " 3:93 ", " 3:97 ", " 3:99 "})) << log;
+  EXPECT_TRUE(InOrder(log, {" 3:91 ", " 3:95 ", " 3:97 ", " 3:99 "})) << log;
+  // Both windows showed both offers before the exchange: the partner's name
+  // and the gold on each side.
+  EXPECT_EQ(ListedText(demoOut, "ItemExchange\\tarplayer", 0), "Guest") << demoOut;
+  EXPECT_EQ(ListedText(demoOut, "ItemExchange\\tarmoney", 0), "5") << demoOut;
+  EXPECT_EQ(ListedText(guestOut, "ItemExchange\\tarplayer", 0), "Demo") << guestOut;
+  EXPECT_EQ(ListedText(guestOut, "ItemExchange\\selfmoney", 0), "5") << guestOut;
+  // The sword went to Guest, five gold to Demo.
+  EXPECT_NE(guestOut.find("\nbag 0=2x1"), std::string::npos) << guestOut;
+  const std::string before = ListedText(demoOut, "Package\\YinLiang", 0);
+  const std::string after = ListedText(demoOut, "Package\\YinLiang", 1);
+  ASSERT_FALSE(before.empty()) << demoOut;
+  EXPECT_EQ(std::stoll(after), std::stoll(before) + 5) << before << " then " << after;
+  EXPECT_EQ(demoOut.find("\nbag 0=2x"), std::string::npos) << demoOut;
+}
+
+} // namespace
