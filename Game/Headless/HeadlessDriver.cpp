@@ -176,7 +176,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "walk-cell",    "bag",     "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web",
       "close-web",    "settle",  "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",
       "hurt",         "fading",  "left",       "fallen",    "clock",      "bag-cell",   "frames",     "worn",
-      "dblclick-row", "view"};
+      "dblclick-row", "view",    "enabled"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -664,7 +664,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   }
   if (verb == "type")
     return Wnd::InjectText(window, line.rest) ? Outcome::Done : Fail(line, "input refused");
-  if (verb == "expect" || verb == "gone") {
+  if (verb == "expect" || verb == "gone" || verb == "enabled") {
     if (line.words.empty() || line.words.size() > 2)
       return Fail(line, "expected PATH [MS]");
     uint32_t limit = kDefaultExpectMs;
@@ -676,6 +676,11 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     const std::string& path = line.words[0];
     const uint32_t waited = WaitedMs();
     RDWndBaseCL* wnd = FindWindowByPath(path);
+    if (verb == "enabled") {
+      if (IsShown(wnd) && wnd->IsEnableM())
+        return Outcome::Done;
+      return waited >= limit ? Fail(line, "window " + path + " not shown and enabled") : Outcome::Wait;
+    }
     // A closed window is gone once its parent let it go: until then it
     // still lies over what is below it.
     const bool shown = IsShown(wnd) || (verb == "gone" && IsClosedButListed(wnd));

@@ -33,6 +33,8 @@
 //   expect PATH [MS]        wait up to MS (5000) until the window is shown
 //   gone PATH [MS]          wait up to MS (5000) until it is not (a closed
 //                           window: once its parent has let it go)
+//   enabled PATH [MS]       wait up to MS (5000) until it is shown and
+//                           enabled
 //   settle [MS]             wait up to MS (60000) until every pack download
 //                           and picture load the game asked for is done and
 //                           no shown window fades in or out, it stays so for
@@ -70,9 +72,11 @@
 //                           again whenever the player has stood still for
 //                           1.5 s, until he stands on it; it fails after
 //                           20 s of the tick without a step, or 120 s
-//   click-role ID           the mouse onto the role of that id (decimal) and,
+//   click-role ID [MS]      the mouse onto the role of that id (decimal) and,
 //                           once the game has it and drew a frame (the
-//                           scene picks the role as it draws), a left click
+//                           scene picks the role as it draws), a left click;
+//                           waits up to MS (0) for the role to come into
+//                           the scene
 //   point-role ID           the same without the click: the pointer rests on
 //                           the role (for a hot key that acts on the role
 //                           under the pointer)

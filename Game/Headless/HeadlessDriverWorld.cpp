@@ -162,13 +162,20 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
   }
   if (line.verb == "click-role" || line.verb == "point-role") {
     uint64_t id = 0;
-    if (line.words.size() != 1 || !ReadWorldId(line.words[0], id))
-      return Fail(line, "expected ID");
+    int64_t comeMs = 0;
+    if (line.words.empty() || line.words.size() > 2 || !ReadWorldId(line.words[0], id) ||
+        (line.words.size() == 2 && (!ReadWorldNumber(line.words[1], comeMs) || comeMs < 0)))
+      return Fail(line, "expected ID [MS]");
     RDSmartPtr<RoleCL> role = scene ? scene->GetRoleByID(id) : RDSmartPtr<RoleCL>();
     if (!role) {
       aiming_ = false;
+      // Another player's game may bring its role in later.
+      if (WaitedMs() < uint64_t(comeMs))
+        return Outcome::Wait;
       return Fail(line, "no role " + line.words[0]);
     }
+    if (!aiming_)
+      waiting_ = false; // the wait for the role is over; the aim begins
     // The pointer first, onto the body where it is drawn; the scene picks
     // the role under it as it draws. The click goes where the pointer is,
     // once the scene has picked this role there: another passing in front,

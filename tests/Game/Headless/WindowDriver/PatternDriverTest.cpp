@@ -220,4 +220,21 @@ TEST_F(GameWindowPattern, HoverLinkFailsWithoutAnItemLinkInTime) {
   }
 }
 
+TEST_F(GameWindowPattern, EnabledWaitsForAShownControlThatTakesInput) {
+  ASSERT_EQ(Play("open SystemSet\nexpect PatternWindow\n"), HeadlessDriver::Status::Finished);
+  auto* close = dynamic_cast<RDWnd2DBaseCL*>(
+      GUIFormManager::GetInstance()->Get(GUIFormWindow::SystemSet)->TryFindChildM("Close"));
+  ASSERT_NE(close, nullptr);
+  close->SetEnableM(false);
+  printed.clear();
+  EXPECT_EQ(Play("enabled PatternWindow\\Close 100\n"), HeadlessDriver::Status::Failed);
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(printed.back(), "line 1 failed: window PatternWindow\\Close not shown and enabled");
+  close->SetEnableM(true);
+  EXPECT_EQ(Play("enabled PatternWindow\\Close 100\n"), HeadlessDriver::Status::Finished);
+  // An enabled control of a closed window is not.
+  GUIFormManager::GetInstance()->CloseSystemSet();
+  EXPECT_EQ(Play("gone PatternWindow\nenabled PatternWindow\\Close 100\n"), HeadlessDriver::Status::Failed);
+}
+
 } // namespace
