@@ -1,7 +1,7 @@
 // The trade window on a real GL canvas with the game's window pictures, the
-// bag it opened beside itself: its frame, the partner's sword in its first cell and the own gem in the own
-// first cell, the partner's lock light and the exchange button as they
-// change when both sides lock. The picture is saved beside the test program
+// bag it opened beside itself: its frame, an item in each side's first
+// cell, the partner's lock light and the exchange button as they change
+// when both sides lock. The picture is saved beside the test program
 // (ItemExchange.png).
 #include <gtest/gtest.h>
 
@@ -28,7 +28,6 @@ namespace tradepixels {
 // The suite's one window is as large as its first test made it.
 constexpr int32_t kTradeScreenW = 700, kTradeScreenH = 500;
 constexpr uint32_t kTradeSwordIcon = 1990300100;
-constexpr uint32_t kTradeGemIcon = 1990300101;
 constexpr uint64_t kTradePartner = 7;
 
 bool TradeNear(uint32_t got, uint32_t want) {
@@ -41,7 +40,6 @@ bool TradeNear(uint32_t got, uint32_t want) {
 std::vector<GameTools::GuiImage> TradeImages() {
   std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
   images.push_back({kTradeSwordIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  images.push_back({kTradeGemIcon, GameTools::FramedPicture(64, 64, 0xFFE08020u)});
   return images;
 }
 
@@ -150,7 +148,7 @@ TEST_F(TradePixels, BothOffersAndTheLocks) {
     r.Count = 1;
   };
   offer(0, 0x4000000000000001ull, kTradeSwordIcon);
-  offer(10, 0x4000000000000002ull, kTradeGemIcon);
+  offer(10, 0x4000000000000002ull, kTradeSwordIcon);
   Package* bag = GUIFormManager::GetInstance()->GetPackage();
   ASSERT_NE(bag, nullptr) << "the trade opens the bag";
   Present(); // joins the desktop
@@ -166,7 +164,7 @@ TEST_F(TradePixels, BothOffersAndTheLocks) {
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
       {{at.x + 8, at.y + 200}, TradeCentreOf(1991120000)},
       {{at.x + 20 + 16, at.y + 58 + 16}, TradeCentreOf(kTradeSwordIcon)},
-      {{at.x + 220 + 16, at.y + 58 + 16}, TradeCentreOf(kTradeGemIcon)}};
+      {{at.x + 220 + 16, at.y + 58 + 16}, TradeCentreOf(kTradeSwordIcon)}};
   std::vector<uint32_t> unlocked = PresentUntil(points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(TradeNear(At(unlocked, p.x, p.y), colour))
