@@ -108,9 +108,12 @@ public:
 };
 
 // Replays recorded calls at the canvas, as the frame made them (narrow
-// texts are counted, not replayed).
-inline void ReplayCanvasOps(ICanvas* canvas, const std::vector<CanvasOp>& ops) {
+// texts are counted, not replayed). `oneByOne` flushes the sprite after
+// every image and text: each goes to the device as a draw of its own.
+inline void ReplayCanvasOps(ICanvas* canvas, const std::vector<CanvasOp>& ops, bool oneByOne = false) {
   for (const CanvasOp& op : ops) {
+    if (oneByOne && (op.kind == CanvasOp::Draw || op.kind == CanvasOp::Rect || op.kind == CanvasOp::Text))
+      canvas->SpriteFlush();
     switch (op.kind) {
     case CanvasOp::Draw: canvas->DrawImageEx(op.x, op.y, op.id, op.value, 0); break;
     case CanvasOp::Rect: canvas->DrawImageRect(op.x, op.y, &op.rect, op.id); break;

@@ -3,15 +3,9 @@
 // notifications, so that players walk on queued moves and are hit, and
 // every player shows its name plate. One frame is GameSence::Render with every update,
 // recorded on the game thread (the crowd level's avatar layout) and
-// replayed by the draw thread. Baseline: the same frame's image and glyph
-// draws (ids, positions, texts and the state changes between them, taken
-// from its recorded commands) issued straight at the canvas and replayed.
-//
-// Prints, as medians of five runs: the whole frame (recorded and replayed)
-// of both in ms, their ratio (baseline / scene; the goal is 0.8 or more),
-// the scene's frame against a third of the 17 ms logic step (5.67 ms), the
-// recording alone, an empty frame (what clearing and presenting cost on this
-// machine), and the frame's image and glyph counts.
+// replayed by the draw thread. Measured as CrowdFrameRun.h says: against
+// the same draws issued one by one (goal: ratio 3 or more), and the frame
+// under 16.7 ms (60 frames a second).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

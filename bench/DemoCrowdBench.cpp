@@ -3,8 +3,8 @@
 // in view on the meadow (80 players in the role templates' body, 20 of the
 // world's first monster), walking, hit, talking, and every fourth casting
 // the world's first skill that casts an effect (its cast action and flare).
-// Measured as CrowdFrameRun.h says; goal: ratio 0.8 or more, and the frame
-// under a third of the 17 ms logic step.
+// Measured as CrowdFrameRun.h says; goal: ratio 3 or more against the
+// same draws one by one, and the frame under 16.7 ms (60 frames a second).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -11,6 +11,7 @@
 #include "Core/Log/CatchAll.h"
 #include "Core/Log/RDLogCL.h"
 #include "Platform/Render/Device.h"
+#include "Platform/Render/LayerCache.h"
 #include "Platform/Render/Line.h"
 #include "Platform/Render/PixelShader.h"
 #include "Platform/Render/RawBatch.h"
@@ -79,7 +80,24 @@ bool KeepsSpriteBatch(uint32_t op) noexcept {
   case kOpHalfAlphaNext:
   case kOpGlowNext:
   case kOpSetFontSpacing:
-  case kOpNop: return true;
+  case kOpNop:
+  case kOpBeginStaticLayer:
+  case kOpEndStaticLayer: return true;
+  default: return false;
+  }
+}
+
+// Records that may come between the two ends of a static layer while its
+// picture is kept: they only queue its images.
+bool KeepsStaticLayer(uint32_t op) noexcept {
+  switch (op) {
+  case kOpDrawImage:
+  case kOpDrawImagePart:
+  case kOpSpriteFlush:
+  case kOpSetAsyncTextureLoad:
+  case kOpHalfAlphaNext:
+  case kOpNop:
+  case kOpEndStaticLayer: return true;
   default: return false;
   }
 }
@@ -112,7 +130,9 @@ bool WellFormed(uint32_t op, const uint8_t* p, uint32_t n) noexcept {
   case kOpSetPixelShader:
   case kOpSetFontGrow:
   case kOpHalfAlphaNext:
-  case kOpSetFontSpacing: return n >= 4;
+  case kOpSetFontSpacing:
+  case kOpEndStaticLayer: return n >= 4;
+  case kOpBeginStaticLayer: return n >= 12;
   case kOpPushRenderState:
   case kOpBeginFrame:
   case kOpSetTextureStage: return n >= 8;
@@ -181,6 +201,7 @@ void CanvasDraw::SetDevice(Gfx::Device* device, Gfx::Sprite* sprite, Gfx::Line* 
   pendingFills_ = 0;
   lineRunOpen_ = false;
   lineBatch_ = device ? std::make_unique<Gfx::RawBatch>(*device) : nullptr;
+  layerCache_ = device && sprite ? std::make_unique<Gfx::LayerCache>(*device, *sprite) : nullptr;
   fillTexture_.reset();
   // A new device starts from its own defaults: forget what was pushed.
   for (auto& s : renderStateStacks_)
@@ -221,6 +242,10 @@ void CanvasDraw::Execute(const CommandBuffer& buffer) {
       EndFillRun();
     if (op != kOpDrawLine)
       EndLineRun();
+    // Anything else inside a kept layer: its images draw as usual.
+    if (layerCache_ && layerCache_->Collecting() &&
+        (!KeepsStaticLayer(op) || (glowNext_ && (op == kOpDrawImage || op == kOpDrawImagePart))))
+      layerCache_->Abandon();
     // A glowing image pushes blend states: what is queued before it is
     // drawn first, as with any other state change.
     if (sprite_ && (!KeepsSpriteBatch(op) || (glowNext_ && (op == kOpDrawImage || op == kOpDrawImagePart))))
@@ -232,6 +257,8 @@ void CanvasDraw::Execute(const CommandBuffer& buffer) {
   }
   // Nothing marked stays queued past the buffer: the draw thread may do
   // other work before the next one.
+  if (layerCache_ && layerCache_->Collecting())
+    layerCache_->Abandon();
   if (sprite_)
     sprite_->FlushClosed();
   if (!ok || reader.Malformed()) {
@@ -277,7 +304,8 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
       const CanvasRect box = RectAt(p + 12);
       if (op == kOpDrawTextWide) {
         // Copied out: the units need not be aligned inside the buffer.
-        std::vector<uint16_t> units(count + 1);
+        std::vector<uint16_t>& units = textUnits_;
+        units.resize(size_t(count) + 1);
         std::memcpy(units.data(), p + 36, size_t(count) * 2 + 2);
         currentFont_->DrawTextWEx(canvas_, units.data(), ReadI32(p + 4), ReadI32(p + 8), ReadU32(p + 32), &box,
                                   ReadU32(p + 28), int32_t(count));
@@ -413,6 +441,19 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
         f->SetSpacing(ReadI32(p));
     break;
   case kOpNop: break;
+  case kOpBeginStaticLayer:
+    if (layerCache_ && targetOk_ && frameOpen_) {
+      // Another layer than last time: its picture is not the one kept.
+      if (ReadU32(p) != layerKey_)
+        layerCache_->Invalidate();
+      layerKey_ = ReadU32(p);
+      layerCache_->Begin(ReadI32(p + 4), ReadI32(p + 8));
+    }
+    break;
+  case kOpEndStaticLayer:
+    if (layerCache_ && layerCache_->Collecting())
+      layerCache_->End();
+    break;
   default: return false;
   }
   return true;
@@ -712,6 +753,8 @@ RDSmartPtr<ITexture> CanvasDraw::FileTexture(const char* path) {
 
 void CanvasDraw::OnLostDevice() {
   fileTextures_.clear();
+  if (layerCache_)
+    layerCache_->Invalidate();
   for (auto& f : fonts_)
     if (f)
       f->OnLostDevice();

@@ -29,6 +29,7 @@ class Sprite;
 class Line;
 class PixelShader;
 class RawBatch;
+class LayerCache;
 } // namespace Gfx
 
 // Off-screen surfaces as the interpreter uses them (created, released,
@@ -131,6 +132,9 @@ public:
   int32_t FrameOpen() const noexcept { return frameOpen_; }
   int32_t TargetOk() const noexcept { return targetOk_; }
   uint32_t CorruptBuffers() const noexcept { return corruptBuffers_; }
+  // The kept picture of the static layer (records 37 and 38); null without
+  // a device.
+  Gfx::LayerCache* GetLayerCache() const noexcept { return layerCache_.get(); }
 
 protected:
   // The steps of End that the texture library fills, in End's order: the
@@ -197,4 +201,8 @@ protected:
   int32_t pendingFills_ = 0;
   bool lineRunOpen_ = false;
   std::unique_ptr<Gfx::RawBatch> lineBatch_;
+  std::unique_ptr<Gfx::LayerCache> layerCache_;
+  // The units of the text being drawn (kept: no allocation per text).
+  std::vector<uint16_t> textUnits_;
+  uint32_t layerKey_ = 0;
 };

@@ -45,6 +45,10 @@ enum DrawOp : uint32_t {
   kOpSaveSurface = 34,
   kOpSetFontSpacing = 35,
   kOpNop = 36,
+  // A static layer's draws follow, up to record 38 (u32 key, i32 origin x,
+  // i32 origin y: where the layer's world sits on the target).
+  kOpBeginStaticLayer = 37,
+  kOpEndStaticLayer = 38, // u32 key
 };
 
 constexpr uint32_t kRecordHeaderSize = 8;

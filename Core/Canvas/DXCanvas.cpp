@@ -281,6 +281,13 @@ void DXCanvas::SetFontSpacing(int32_t pixels) {
       f->SetSpacing(pixels);
 }
 
+void DXCanvas::BeginStaticLayer(uint32_t key) {
+  const uint32_t words[3] = {key, uint32_t(Shifted(0, originX_)), uint32_t(Shifted(0, originY_))};
+  DrawRecords::Words(Current(), kOpBeginStaticLayer, words, 3);
+}
+
+void DXCanvas::EndStaticLayer(uint32_t key) { DrawRecords::Word(Current(), kOpEndStaticLayer, key); }
+
 void DXCanvas::SetTextOutlineColour(uint32_t colour) {
   outlineColour_ = colour;
   DrawRecords::SetTextOutlineColour(Current(), colour);

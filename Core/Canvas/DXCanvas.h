@@ -133,6 +133,8 @@ public:
   void SaveSurface(uint32_t surfaceId, const char* path, const char* text) override;
   const uint16_t* ToWideChars(const uint8_t* text, int32_t* units, int32_t byteLength) override;
   void SetFontSpacing(int32_t pixels) override;
+  void BeginStaticLayer(uint32_t key) override;
+  void EndStaticLayer(uint32_t key) override;
   int32_t GetFontSpacing() override { return fontSpacing_; }
   int32_t GetLogicWidth() override { return device_.GetLogicWidth(); }
   int32_t GetLogicHeight() override { return device_.GetLogicHeight(); }

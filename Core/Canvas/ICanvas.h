@@ -140,4 +140,10 @@ public:
   // The spacing the last SetFontSpacing gave every font (0 until then), so
   // that a caller that changes it for a while can put it back.
   virtual int32_t GetFontSpacing() { return 0; }
+  // The image draws between these two make a layer that changes little from
+  // one frame to the next (the ground), placed by the current origin: the
+  // draw side may keep its picture and draw it again only where the view
+  // moved or one of its images changed. The pixels are the same either way.
+  virtual void BeginStaticLayer(uint32_t key) {}
+  virtual void EndStaticLayer(uint32_t key) {}
 };

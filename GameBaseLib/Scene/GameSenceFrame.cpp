@@ -23,6 +23,9 @@ constexpr uint32_t kBorderMark = 1071400000;
 constexpr uint32_t kAthleticsTint = 0xFFFF0000u;
 constexpr uint32_t kGhostColour = 0x50FFFFFFu;
 constexpr uint32_t kHitDelay = 300;
+// The background and the ground: the same picture frame after frame while
+// the view stands, kept by the draw side as one layer.
+constexpr uint32_t kGroundLayer = 1;
 
 // Truncating division, as the pass's cell arithmetic does it.
 int32_t FrameCell(int32_t pixels, int32_t size) { return pixels / size; }
@@ -233,6 +236,7 @@ void GameSence::RenderSence(int32_t x, int32_t y) {
   const int32_t y1 = y0 + GetViewCellsY();
   const int32_t cxFrom = std::max(x0, 0), cyFrom = std::max(y0, 0);
 
+  canvas->BeginStaticLayer(kGroundLayer);
   if (DBTable* maps = CDBManager::Instance()->GetMapTable())
     if (const MapRecord* row = maps->FindByKeyName<MapRecord>(m_strCurMapName))
       RenderBackSence(row->BackPic, x, y);
@@ -257,6 +261,7 @@ void GameSence::RenderSence(int32_t x, int32_t y) {
       if (const uint32_t id = layers.Layer3At(cx, cy))
         canvas->DrawImage(cx * 64, cy * 32, id, 0);
   canvas->SpriteFlush();
+  canvas->EndStaticLayer(kGroundLayer);
 
   // Region borders: the mark centred on each border cell, added to what is
   // under it; athletics borders in red.

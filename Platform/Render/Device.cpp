@@ -1,7 +1,9 @@
 #include "Platform/Render/Device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Platform/Render/ImageFile.h"
 #include "Platform/Render/PixelShader.h"
@@ -212,6 +214,11 @@ void GlGarbage::AddRenderbuffer(GLuint r) {
   if (alive)
     renderbuffers.push_back(r);
 }
+void GlGarbage::AddSlot(const PagePlace& place) {
+  std::lock_guard lock(mutex);
+  if (alive)
+    slots.push_back({place.page, place.slot, place.generation});
+}
 void GlGarbage::AddProgram(GLuint p) {
   std::lock_guard lock(mutex);
   if (alive)
@@ -241,6 +248,60 @@ void GlGarbage::Collect() {
 
 void DeviceGl::CountUpload() { ++device->counters_.textureUploads; }
 
+void DeviceGl::CollectGarbage() {
+  garbage->Collect();
+  {
+    std::lock_guard lock(garbage->mutex);
+    for (const GlGarbage::FreedSlot& s : garbage->slots)
+      pages.Free(s.page, s.slot, s.generation);
+    garbage->slots.clear();
+  }
+  // A deleted name may come back for another texture.
+  unit0Texture = 0;
+}
+
+void DeviceGl::CountCopy(uint64_t pixels) {
+  ++device->counters_.drawCalls;
+  device->counters_.pixelsFilled += pixels;
+}
+
+GLuint DeviceGl::TargetFbo() { return device->target_ ? TextureAccess::Framebuffer(*this, *device->target_) : backFbo; }
+
+GLenum DeviceGl::TargetInternalFormat() const {
+  const Device& d = *device;
+  return d.target_ ? GlFormatOf(d.target_->GetFormat(), dxt).internal : backInternal;
+}
+
+bool DeviceGl::TargetBlank(uint32_t& colour) const {
+  const Device& d = *device;
+  if (lastClear.target != d.target_.get() || (d.target_ && lastClear.serial != d.target_->Serial()) ||
+      lastClear.drawCalls != d.counters_.drawCalls)
+    return false;
+  colour = lastClear.colour;
+  return true;
+}
+
+uint64_t DeviceGl::DrawStateDigest() const {
+  const Device& d = *device;
+  // FNV-1a over the words.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= (v >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  for (uint32_t v : d.states_.Values())
+    mix(v);
+  for (uint32_t v : d.samplerStates_)
+    mix(v);
+  mix(reinterpret_cast<uintptr_t>(d.pixelShader_));
+  for (uint32_t stage = 1; stage < kMaxTextureStages; ++stage)
+    mix(d.stages_[stage] ? d.stages_[stage]->Serial() : 0);
+  mix(shortcuts ? 1 : 0);
+  return h;
+}
+
 void DeviceGl::BindTarget() {
   Device& d = *device;
   GLuint fbo = backFbo;
@@ -249,12 +310,18 @@ void DeviceGl::BindTarget() {
     fbo = TextureAccess::Framebuffer(*this, *d.target_);
     targetHasDepth = targetDepthOverride != 0;
   }
+  if (redirectFbo) {
+    fbo = redirectFbo;
+    targetHasDepth = false;
+  }
   if (fbo != boundFbo) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    ++d.counters_.stateChanges;
     boundFbo = fbo;
     viewportApplied = false;
   }
   if (!viewportApplied) {
+    ++d.counters_.stateChanges;
     // Targets are stored top row first, so D3D's y is GL's row index.
     glViewport(GLint(d.viewport_.x), GLint(d.viewport_.y), GLsizei(d.viewport_.width), GLsizei(d.viewport_.height));
     glDepthRange(d.viewport_.minZ, d.viewport_.maxZ);
@@ -267,6 +334,7 @@ void DeviceGl::ApplyState(GLuint program, GLint projection, GLint alphaTest) {
   Device& d = *device;
   const RenderStateShadow& s = d.states_;
   glUseProgram(program);
+  d.counters_.stateChanges += 3; // program, projection, alpha test
   const Viewport& vp = d.viewport_;
   const float w = float(std::max(vp.width, 1u)), h = float(std::max(vp.height, 1u));
   glUniform4f(projection, 2.0f / w, 2.0f / h, -1.0f - 2.0f * float(vp.x) / w, -1.0f - 2.0f * float(vp.y) / h);
@@ -275,6 +343,7 @@ void DeviceGl::ApplyState(GLuint program, GLint projection, GLint alphaTest) {
   else
     glUniform2f(alphaTest, 0.0f, 0.0f);
   if (samplersDirty) {
+    ++d.counters_.stateChanges;
     for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
       const uint32_t* st = &d.samplerStates_[stage * kSamplerStateCount];
       const GLenum mag =
@@ -303,6 +372,7 @@ void DeviceGl::ApplyState(GLuint program, GLint projection, GLint alphaTest) {
   }
   if (stateApplied && !s.dirty())
     return;
+  d.counters_.stateChanges += 4; // blending, colour mask, depth, scissor
   if (s.Get(kRsAlphaBlendEnable)) {
     glEnable(GL_BLEND);
     const uint32_t src = s.Get(kRsSrcBlend), dst = s.Get(kRsDestBlend);
@@ -343,17 +413,29 @@ void DeviceGl::ApplyState(GLuint program, GLint projection, GLint alphaTest) {
   stateApplied = true;
 }
 
-void DeviceGl::Upload(const Vertex* vertices, size_t count) {
+GLint DeviceGl::Upload(const Vertex* vertices, size_t count) {
   const size_t bytes = count * sizeof(Vertex);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  if (bytes > vboCapacity) {
-    vboCapacity = std::max(bytes, vboCapacity * 2);
+  // The draws of a frame go one after the other into one buffer, each where
+  // the last ended: nothing written is still to be drawn from, so no draw
+  // waits and the driver makes new storage only when the buffer is full
+  // (every few frames), not for every draw.
+  if (vboUsed + bytes > vboCapacity) {
+    vboCapacity = std::max({bytes, vboCapacity, kVertexStreamBytes});
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboCapacity), nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan the old storage so the driver need not wait for the last draw.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboCapacity), nullptr, GL_STREAM_DRAW);
+    vboUsed = 0;
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices);
+  void* at = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(vboUsed), GLsizeiptr(bytes),
+                              GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  const GLint first = GLint(vboUsed / sizeof(Vertex));
+  if (at) {
+    std::memcpy(at, vertices, bytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  } else {
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vboUsed), GLsizeiptr(bytes), vertices);
+  }
+  vboUsed += bytes;
+  return first;
 }
 
 void DeviceGl::Draw(GLenum mode, const Vertex* vertices, size_t count, Texture* texture) {
@@ -378,6 +460,100 @@ bool AlphaTestPasses(uint32_t func, uint32_t ref, uint32_t alpha) {
 
 } // namespace
 
+HiddenTexels DeviceGl::Hidden() const {
+  const Device& d = *device;
+  const RenderStateShadow& s = d.states_;
+  if (!savings || d.pixelShader_)
+    return HiddenTexels::None;
+  // A discarded fragment writes nothing, depth included.
+  if (s.Get(kRsAlphaTestEnable) &&
+      !AlphaTestPasses(std::clamp(s.Get(kRsAlphaFunc), 1u, 8u), s.Get(kRsAlphaRef) & 0xFF, 0))
+    return HiddenTexels::AlphaZero;
+  if (s.Get(kRsZEnable) && s.Get(kRsZWriteEnable))
+    return HiddenTexels::None;
+  if (!s.Get(kRsAlphaBlendEnable) || s.Get(kRsBlendOp) != kBlendOpAdd || s.Get(kRsSeparateAlphaBlendEnable))
+    return HiddenTexels::None;
+  const uint32_t src = s.Get(kRsSrcBlend), dst = s.Get(kRsDestBlend);
+  // Source alpha 0: nothing of the source, all of the target.
+  if ((src == kBlendSrcAlpha && dst == kBlendInvSrcAlpha) || src == kBlendBothSrcAlpha)
+    return HiddenTexels::AlphaZero;
+  // A zero source adds nothing whatever its factor; the target's factor
+  // must then be one.
+  if (src == kBlendBothInvSrcAlpha)
+    return HiddenTexels::None;
+  if (dst == kBlendOne || dst == kBlendInvSrcAlpha || dst == kBlendInvSrcColor)
+    return HiddenTexels::AllZero;
+  return HiddenTexels::None;
+}
+
+uint64_t DeviceGl::FilledPixels(GLenum mode, const Vertex* vertices, size_t count) const {
+  const Device& d = *device;
+  const Viewport& vp = d.viewport_;
+  double x0 = vp.x, y0 = vp.y, x1 = double(vp.x) + vp.width, y1 = double(vp.y) + vp.height;
+  if (d.states_.Get(kRsScissorTestEnable)) {
+    x0 = std::max(x0, double(d.scissor_.left));
+    y0 = std::max(y0, double(d.scissor_.top));
+    x1 = std::min(x1, double(d.scissor_.right));
+    y1 = std::min(y1, double(d.scissor_.bottom));
+  }
+  if (x1 <= x0 || y1 <= y0)
+    return 0;
+  if (mode == GL_POINTS)
+    return count;
+  if (mode == GL_LINES) {
+    double n = 0;
+    for (size_t i = 0; i + 1 < count; i += 2)
+      n += std::max(std::abs(vertices[i + 1].x - vertices[i].x), std::abs(vertices[i + 1].y - vertices[i].y));
+    return uint64_t(n + 0.5);
+  }
+  if (mode != GL_TRIANGLES)
+    return 0;
+  // Each triangle clipped to the rectangle (one edge at a time); the area
+  // of what is left is the pixels it covers.
+  double total = 0;
+  struct P {
+    double x, y;
+  };
+  for (size_t i = 0; i + 2 < count; i += 3) {
+    P poly[9] = {
+        {vertices[i].x, vertices[i].y}, {vertices[i + 1].x, vertices[i + 1].y}, {vertices[i + 2].x, vertices[i + 2].y}};
+    size_t n = 3;
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+      auto inside = [&](const P& p) {
+        switch (edge) {
+        case 0: return p.x >= x0;
+        case 1: return p.x <= x1;
+        case 2: return p.y >= y0;
+        default: return p.y <= y1;
+        }
+      };
+      auto cross = [&](const P& a, const P& b) {
+        const double bound = edge == 0 ? x0 : edge == 1 ? x1 : edge == 2 ? y0 : y1;
+        const double t = edge < 2 ? (bound - a.x) / (b.x - a.x) : (bound - a.y) / (b.y - a.y);
+        return P{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+      };
+      P out[9];
+      size_t m = 0;
+      for (size_t k = 0; k < n; ++k) {
+        const P& a = poly[k];
+        const P& b = poly[(k + 1) % n];
+        const bool ia = inside(a), ib = inside(b);
+        if (ia)
+          out[m++] = a;
+        if (ia != ib && m < 9)
+          out[m++] = cross(a, b);
+      }
+      std::copy(out, out + m, poly);
+      n = m;
+    }
+    double area = 0;
+    for (size_t k = 0; k < n; ++k)
+      area += poly[k].x * poly[(k + 1) % n].y - poly[(k + 1) % n].x * poly[k].y;
+    total += std::abs(area) / 2;
+  }
+  return uint64_t(total + 0.5);
+}
+
 void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Texture* const* textures,
                         const size_t* starts, size_t runs, const RunHint* hints) {
   if (count == 0 || runs == 0)
@@ -394,10 +570,17 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
       continue;
     glActiveTexture(GL_TEXTURE0 + stage);
     TextureAccess::Bind(*this, *d.stages_[stage]);
+    ++d.counters_.textureBinds;
   }
   for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage)
-    glBindSampler(stage, samplers[stage]);
-  Upload(vertices, count);
+    if (boundSamplers[stage] != samplers[stage]) {
+      glBindSampler(stage, samplers[stage]);
+      boundSamplers[stage] = samplers[stage];
+      ++d.counters_.stateChanges;
+    }
+  const GLint first = Upload(vertices, count);
+  if (device->FillCounting())
+    d.counters_.pixelsFilled += FilledPixels(mode, vertices, count);
   glBindVertexArray(vao);
   glActiveTexture(GL_TEXTURE0);
 
@@ -434,13 +617,27 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
   bool blendOff = false, nearest = false;
   for (size_t i = 0; i < runs; ++i) {
     Texture* t = textures[i];
-    if (t)
-      TextureAccess::Bind(*this, *t);
-    else
+    const GLuint page = hints ? hints[i].page : 0;
+    if (page) {
+      if (unit0Texture != page) {
+        glBindTexture(GL_TEXTURE_2D, page);
+        unit0Texture = page;
+        ++d.counters_.textureBinds;
+      }
+    } else if (t) {
+      if (!TextureAccess::IsBound(*this, *t)) {
+        unit0Texture = TextureAccess::Bind(*this, *t);
+        ++d.counters_.textureBinds;
+      }
+    } else if (unit0Texture != whiteTexture) {
       glBindTexture(GL_TEXTURE_2D, whiteTexture);
+      unit0Texture = whiteTexture;
+      ++d.counters_.textureBinds;
+    }
     if (cheaper) {
       const RunHint hint = hints ? hints[i] : RunHint{};
-      const bool opaque = hint.opaqueColour && (!t || (TextureAccess::Gl(*t) && TextureAccess::Gl(*t)->opaque));
+      const bool opaque = hint.opaqueColour &&
+                          (page ? hint.pageOpaque : !t || (TextureAccess::Gl(*t) && TextureAccess::Gl(*t)->opaque));
       AlphaVariant variant = stateVariant;
       if (opaque && opaquePasses)
         variant = AlphaVariant::Untested;
@@ -449,6 +646,7 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
         const GLint projection =
             variant == AlphaVariant::Tested ? fixedProjection : variantProjections[size_t(variant)];
         glUseProgram(program);
+        ++d.counters_.stateChanges;
         if (variant != AlphaVariant::Tested) {
           const Viewport& vp = d.viewport_;
           const float w = float(std::max(vp.width, 1u)), h = float(std::max(vp.height, 1u));
@@ -460,6 +658,7 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
         keepsTargetOpaque = false;
       const bool wantBlendOff = opaque && opaquePasses && sourceAlphaBlend;
       if (wantBlendOff != blendOff) {
+        ++d.counters_.stateChanges;
         if (wantBlendOff)
           glDisable(GL_BLEND);
         else
@@ -469,21 +668,30 @@ void DeviceGl::DrawRuns(GLenum mode, const Vertex* vertices, size_t count, Textu
       const bool wantNearest = hint.texelAligned && t && stageZeroLinear;
       if (wantNearest != nearest) {
         glBindSampler(0, wantNearest ? nearestSampler : samplers[0]);
+        boundSamplers[0] = wantNearest ? nearestSampler : samplers[0];
+        ++d.counters_.stateChanges;
         nearest = wantNearest;
       }
     }
-    glDrawArrays(mode, GLint(starts[i]), GLsizei(starts[i + 1] - starts[i]));
+    glDrawArrays(mode, first + GLint(starts[i]), GLsizei(starts[i + 1] - starts[i]));
     ++d.counters_.drawCalls;
   }
   if (opaqueTarget && !keepsTargetOpaque)
     opaqueTarget->opaque = false;
   // Back to the state the shadow says is applied.
-  if (current != AlphaVariant::Tested)
+  if (current != AlphaVariant::Tested) {
     glUseProgram(fixedProgram);
-  if (blendOff)
+    ++d.counters_.stateChanges;
+  }
+  if (blendOff) {
     glEnable(GL_BLEND);
-  if (nearest)
+    ++d.counters_.stateChanges;
+  }
+  if (nearest) {
     glBindSampler(0, samplers[0]);
+    boundSamplers[0] = samplers[0];
+    ++d.counters_.stateChanges;
+  }
   d.counters_.primitives += mode == GL_TRIANGLES ? count / 3 : mode == GL_LINES ? count / 2 : count;
 }
 
@@ -576,8 +784,10 @@ Device::~Device() {
   target_.reset();
   DeviceGl& gl = *gl_;
   const bool current = context_ && context_->IsCurrent();
-  if (current)
-    gl.garbage->Collect();
+  if (current) {
+    gl.CollectGarbage();
+    gl.pages.Drop();
+  }
   {
     std::lock_guard lock(gl.garbage->mutex);
     gl.garbage->alive = false; // names of textures that outlive the device die with the context
@@ -601,10 +811,27 @@ Device::~Device() {
 
 bool Device::SupportsDxt() const noexcept { return gl_ && gl_->dxt; }
 
+Device::FrameCounters Device::LastFrameCounters() const noexcept {
+  FrameCounters c;
+  c.drawCalls = lastFrame_[0].load(std::memory_order_relaxed);
+  c.textureBinds = lastFrame_[1].load(std::memory_order_relaxed);
+  c.stateChanges = lastFrame_[2].load(std::memory_order_relaxed);
+  c.pixelsFilled = lastFrame_[3].load(std::memory_order_relaxed);
+  c.primitives = lastFrame_[4].load(std::memory_order_relaxed);
+  return c;
+}
+
 void Device::SetDrawShortcuts(bool enabled) noexcept {
   if (gl_)
     gl_->shortcuts = enabled;
 }
+
+void Device::SetFrameSavings(bool enabled) noexcept {
+  if (gl_)
+    gl_->savings = enabled;
+}
+
+size_t Device::TexturePageCount() const noexcept { return gl_ ? gl_->pages.PageCount() : 0; }
 
 HResult Device::BuildBackBuffer() {
   DeviceGl& gl = *gl_;
@@ -654,10 +881,12 @@ HResult Device::BuildBackBuffer() {
   }
   if (!attachColour(internal)) {
     // 16-bit colour buffers are optional before GL 4.1.
-    if (internal == GL_RGBA8 || !attachColour(internal == GL_RGB565 ? GL_RGB8 : GL_RGBA8))
+    internal = internal == GL_RGB565 ? GL_RGB8 : GL_RGBA8;
+    if (params_.backBufferFormat == Format::A8R8G8B8 || !attachColour(internal))
       return kErrDriverInternal;
     Log("render device: 16-bit back buffer not available, using 24-bit colour");
   }
+  gl.backInternal = internal;
   glClearColor(0, 0, 0, 0);
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
@@ -696,6 +925,9 @@ HResult Device::Reset(const PresentParams& params) {
       return r;
     }
     context_->SetSwapInterval(params.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
+    // As a lost device's resources: the pages are made again as textures
+    // are next drawn.
+    gl_->pages.Drop();
   }
   ResetStates();
   lost_ = false;
@@ -710,7 +942,7 @@ HResult Device::BeginScene() {
   if (!gl_ || inScene_)
     return kErrInvalidCall;
   inScene_ = true;
-  gl_->garbage->Collect();
+  gl_->CollectGarbage();
   return kOk;
 }
 
@@ -753,6 +985,17 @@ HResult Device::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil
   (void)stencil;
   if (mask)
     glClear(mask);
+  if (flags & kClearTarget) {
+    const bool wholeTarget = area.left <= 0 && area.top <= 0 && area.right >= int32_t(TargetWidth()) &&
+                             area.bottom >= int32_t(TargetHeight());
+    if (gl.redirectFbo) {
+      // A static layer's copy: the target itself is untouched.
+    } else if (wholeTarget) {
+      gl.lastClear = {target_.get(), target_ ? target_->Serial() : 0, colour, counters_.drawCalls};
+    } else if (gl.lastClear.target == target_.get()) {
+      gl.lastClear.drawCalls = ~uint64_t(0);
+    }
+  }
   // A render target cleared whole to an opaque colour holds alpha 0xFF
   // everywhere, so that drawing it under source-alpha blending may leave
   // the blending out (DrawRuns keeps the flag true while that holds).
@@ -787,8 +1030,15 @@ HResult Device::Present() {
   glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
   context_->Swap();
   gl.Invalidate();
-  gl.garbage->Collect();
+  gl.CollectGarbage();
   ++counters_.presents;
+  const uint64_t frame[5] = {
+      counters_.drawCalls - atLastPresent_.drawCalls, counters_.textureBinds - atLastPresent_.textureBinds,
+      counters_.stateChanges - atLastPresent_.stateChanges, counters_.pixelsFilled - atLastPresent_.pixelsFilled,
+      counters_.primitives - atLastPresent_.primitives};
+  for (size_t i = 0; i < 5; ++i)
+    lastFrame_[i].store(frame[i], std::memory_order_relaxed);
+  atLastPresent_ = counters_;
   return kOk;
 }
 

@@ -13,6 +13,7 @@
 //
 // GL has no lost device. Reset is still the path for size and mode
 // changes; SimulateDeviceLoss lets callers exercise their lost-device path.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,6 +78,7 @@ public:
   HResult SetPixelShader(PixelShader* shader);
   PixelShader* GetPixelShader() const noexcept { return pixelShader_; }
   HResult SetScissorRect(const Rect& rect);
+  const Rect& GetScissorRect() const noexcept { return scissor_; }
 
   // Draws `primitiveCount` primitives from the caller's vertices with the
   // current states, the texture of stage 0 (plain colour without one) and
@@ -103,15 +105,35 @@ public:
   // or JPG by the extension, PNG when there is none known).
   bool SaveTarget(std::string_view programPath);
 
-  // Counters since the device was made (for tests and statistics).
+  // Counters since the device was made (draw thread; for tests and
+  // statistics). Texture binds and state changes count the GL calls that
+  // change what the next draw uses; pixels filled are the areas of the
+  // primitives drawn, clipped to the viewport and scissor rectangle, and
+  // are counted only while fill counting is on (it costs time per draw).
   struct Counters {
     uint64_t drawCalls = 0;
     uint64_t primitives = 0;
     uint64_t presents = 0;
     uint64_t resets = 0;
     uint64_t textureUploads = 0;
+    uint64_t textureBinds = 0;
+    uint64_t stateChanges = 0;
+    uint64_t pixelsFilled = 0;
   };
   const Counters& GetCounters() const noexcept { return counters_; }
+  // What the last presented frame cost (from one Present to the next):
+  // readable from any thread, for benchmarks and the statistics overlay.
+  struct FrameCounters {
+    uint64_t drawCalls = 0;
+    uint64_t textureBinds = 0;
+    uint64_t stateChanges = 0;
+    uint64_t pixelsFilled = 0;
+    uint64_t primitives = 0;
+  };
+  FrameCounters LastFrameCounters() const noexcept;
+  // Any thread; takes effect from the next draw.
+  void SetFillCounting(bool on) noexcept { fillCounting_.store(on, std::memory_order_relaxed); }
+  bool FillCounting() const noexcept { return fillCounting_.load(std::memory_order_relaxed); }
   // GL version and renderer.
   const std::string& Description() const noexcept { return description_; }
   bool SupportsDxt() const noexcept;
@@ -121,6 +143,13 @@ public:
   // placed texel for pixel, no alpha test where it cannot discard). Off
   // only to compare the pixels of both ways.
   void SetDrawShortcuts(bool enabled) noexcept;
+  // On by default: small textures are drawn from shared texture pages (one
+  // bind for many images) and what cannot show is not drawn (transparent
+  // borders, images outside the viewport or hidden by their colour). Off
+  // for the benchmarks' baseline and to compare the pixels of both ways.
+  void SetFrameSavings(bool enabled) noexcept;
+  // The texture pages in use (for tests).
+  size_t TexturePageCount() const noexcept;
 
   // Layer-internal: state of drawing for Sprite, Line, RawBatch.
   DeviceGl& Gl() noexcept { return *gl_; }
@@ -143,6 +172,9 @@ private:
   bool lost_ = false;
   bool inScene_ = false;
   Counters counters_;
+  Counters atLastPresent_;
+  std::atomic<uint64_t> lastFrame_[5] = {};
+  std::atomic<bool> fillCounting_{false};
   std::string description_;
   std::unique_ptr<DeviceGl> gl_;
 };

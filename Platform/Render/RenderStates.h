@@ -98,6 +98,7 @@ public:
   bool Set(uint32_t state, uint32_t value) noexcept;
   uint32_t Get(uint32_t state) const noexcept { return state < kRenderStateCount ? values_[state] : 0; }
   bool dirty() const noexcept { return dirty_; }
+  const std::array<uint32_t, kRenderStateCount>& Values() const noexcept { return values_; }
   void ClearDirty() noexcept { dirty_ = false; }
 
 private:

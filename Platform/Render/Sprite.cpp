@@ -105,6 +105,11 @@ HResult Sprite::Draw(const TexturePtr& texture, const Rect* source, const Vec3* 
   item.u1 = float(src.right) / tw;
   item.v1 = float(src.bottom) / th;
   item.colour = colour;
+  item.hidden = false;
+  item.source = src;
+  item.page = 0;
+  item.pageOpaque = false;
+  item.version = texture->Version();
   // Placed texel for pixel: unscaled, unmirrored, unrotated, whole pixels.
   const Vec3& o = item.corners[0];
   item.texelAligned = w > 0 && h > 0 && o.x == std::floor(o.x) && o.y == std::floor(o.y) &&
@@ -154,6 +159,88 @@ HResult Sprite::FlushClosed() {
   return kOk;
 }
 
+void Sprite::TrimHidden(size_t count) {
+  if (device_.IsOffline())
+    return;
+  const HiddenTexels rule = device_.Gl().Hidden();
+  // Images wholly outside the viewport cover none of its pixels.
+  const Viewport& vp = device_.GetViewport();
+  const float vx0 = float(vp.x), vy0 = float(vp.y), vx1 = float(vp.x + vp.width), vy1 = float(vp.y + vp.height);
+  for (size_t i = 0; i < count; ++i) {
+    Item& it = queue_[i];
+    float minX = it.corners[0].x, maxX = minX, minY = it.corners[0].y, maxY = minY;
+    for (const Vec3& c : it.corners) {
+      minX = std::min(minX, c.x);
+      maxX = std::max(maxX, c.x);
+      minY = std::min(minY, c.y);
+      maxY = std::max(maxY, c.y);
+    }
+    if (maxX <= vx0 || minX >= vx1 || maxY <= vy0 || minY >= vy1) {
+      it.hidden = true;
+      continue;
+    }
+    if (rule == HiddenTexels::None)
+      continue;
+    if (rule == HiddenTexels::AlphaZero ? (it.colour >> 24) == 0 : it.colour == 0) {
+      it.hidden = true;
+      continue;
+    }
+    if (!it.texelAligned)
+      continue;
+    const Texture::ContentBoxes& boxes = it.texture->GetContentBoxes();
+    const Rect& box = rule == HiddenTexels::AlphaZero ? boxes.alpha : boxes.ink;
+    const Rect& s = it.source;
+    const Rect c{std::max(s.left, box.left), std::max(s.top, box.top), std::min(s.right, box.right),
+                 std::min(s.bottom, box.bottom)};
+    if (c.right <= c.left || c.bottom <= c.top) {
+      it.hidden = true;
+      continue;
+    }
+    if (c == s)
+      continue;
+    // Texel for pixel: the trimmed quad covers the same pixels with the
+    // same texels as that part of the whole one.
+    const float x = it.corners[0].x + float(c.left - s.left), y = it.corners[0].y + float(c.top - s.top);
+    const float w = float(c.Width()), h = float(c.Height()), z = it.corners[0].z;
+    it.corners[0] = {x, y, z};
+    it.corners[1] = {x + w, y, z};
+    it.corners[2] = {x, y + h, z};
+    it.corners[3] = {x + w, y + h, z};
+    const float tw = float(it.texture->Width()), th = float(it.texture->Height());
+    it.u0 = float(c.left) / tw;
+    it.v0 = float(c.top) / th;
+    it.u1 = float(c.right) / tw;
+    it.v1 = float(c.bottom) / th;
+    it.source = c;
+  }
+}
+
+void Sprite::PlaceOnPages() {
+  if (device_.IsOffline())
+    return;
+  DeviceGl& gl = device_.Gl();
+  if (!gl.savings)
+    return;
+  constexpr float kSide = float(TexturePages::kPageSize);
+  for (size_t k : order_) {
+    Item& it = queue_[k];
+    if (!it.texelAligned)
+      continue;
+    uint32_t x = 0, y = 0;
+    const GLuint page = gl.pages.Place(gl, *it.texture, x, y);
+    if (!page)
+      continue;
+    // Texel for pixel: each pixel samples the texel at its centre, inside
+    // the image's own slot.
+    it.page = page;
+    it.pageOpaque = it.texture->GetContentBoxes().opaque;
+    it.u0 = float(x + uint32_t(it.source.left)) / kSide;
+    it.v0 = float(y + uint32_t(it.source.top)) / kSide;
+    it.u1 = float(x + uint32_t(it.source.right)) / kSide;
+    it.v1 = float(y + uint32_t(it.source.bottom)) / kSide;
+  }
+}
+
 void Sprite::SortSegments(size_t count) {
   order_.resize(count);
   std::iota(order_.begin(), order_.end(), size_t(0));
@@ -187,10 +274,15 @@ void Sprite::AssignRuns(size_t lookBack) {
   runOf_.resize(order_.size());
   for (size_t k = 0; k < order_.size(); ++k) {
     const Item& it = queue_[order_[k]];
-    const RunHint hint{it.texelAligned, (it.colour >> 24) == 0xFF};
+    // An opaque colour counts only over opaque texels: pages' images of
+    // any colour share a run when their texels are not all opaque.
+    const bool opaqueColour = (it.colour >> 24) == 0xFF && (!it.page || it.pageOpaque);
+    const RunHint hint{it.texelAligned, opaqueColour, it.page, it.pageOpaque};
     auto sameRun = [&](size_t r) {
-      return runTextures_[r] == it.texture.get() && runHints_[r].texelAligned == hint.texelAligned &&
-             runHints_[r].opaqueColour == hint.opaqueColour;
+      const RunHint& h = runHints_[r];
+      return (hint.page ? h.page == hint.page : runTextures_[r] == it.texture.get() && h.page == 0) &&
+             h.texelAligned == hint.texelAligned && h.opaqueColour == hint.opaqueColour &&
+             h.pageOpaque == hint.pageOpaque;
     };
     const size_t runs = runTextures_.size();
     if (lookBack <= 1) {
@@ -237,7 +329,11 @@ void Sprite::AssignRuns(size_t lookBack) {
 void Sprite::DrawQueued(size_t count) {
   count = std::min(count, queue_.size());
   if (count > 0) {
+    TrimHidden(count);
     SortSegments(count);
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [&](size_t k) { return queue_[k].hidden; }),
+                 order_.end());
+    PlaceOnPages();
     // One segment: runs are the consecutive images of one texture, as
     // sorted. Several: an image may join an earlier run of its texture.
     const bool segmented = !marks_.empty() && marks_.front() < count;
@@ -285,6 +381,47 @@ void Sprite::DrawQueued(size_t count) {
     if (mark > count)
       marks_[kept++] = mark - count;
   marks_.resize(kept);
+}
+
+Rect Sprite::Item::Bounds() const noexcept {
+  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (const Vec3& c : corners) {
+    minX = std::min(minX, c.x);
+    maxX = std::max(maxX, c.x);
+    minY = std::min(minY, c.y);
+    maxY = std::max(maxY, c.y);
+  }
+  // Far outside any target: kept finite for the integers.
+  auto clampf = [](float v) { return std::clamp(v, -1.0e9f, 1.0e9f); };
+  return {int32_t(std::floor(clampf(minX))), int32_t(std::floor(clampf(minY))), int32_t(std::ceil(clampf(maxX))),
+          int32_t(std::ceil(clampf(maxY)))};
+}
+
+void Sprite::TakeQueue(List& out) {
+  out.items.clear();
+  out.marks.clear();
+  std::swap(out.items, queue_);
+  std::swap(out.marks, marks_);
+}
+
+HResult Sprite::DrawList(const List& list, const Rect& clip) {
+  if (!begun_ || !queue_.empty())
+    return kErrInvalidCall;
+  size_t mark = 0;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    // Segment ends between the images kept keep their place among them.
+    while (mark < list.marks.size() && list.marks[mark] <= i) {
+      if (!queue_.empty() && (marks_.empty() || marks_.back() != queue_.size()))
+        marks_.push_back(queue_.size());
+      ++mark;
+    }
+    const Rect b = list.items[i].Bounds();
+    if (b.right <= clip.left || b.left >= clip.right || b.bottom <= clip.top || b.top >= clip.bottom)
+      continue;
+    queue_.push_back(list.items[i]);
+  }
+  DrawQueued(queue_.size());
+  return kOk;
 }
 
 HResult Sprite::End() {

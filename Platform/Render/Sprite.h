@@ -23,6 +23,11 @@
 // the closed segments (FlushClosed) before it changes any state they are
 // drawn with or draws by other means, and before it writes into a texture
 // they use.
+//
+// What cannot show is not drawn: under states that leave fully transparent
+// (or all-zero) texels out, a texel-aligned image is drawn only over the
+// part of its source rectangle where its texture holds something, and an
+// image with nothing there, or whose colour hides it whole, not at all.
 
 #include <cstdint>
 #include <vector>
@@ -79,14 +84,43 @@ public:
   HResult OnLostDevice();
   HResult OnResetDevice();
 
-private:
+  // One queued image, placed.
   struct Item {
     TexturePtr texture;
     Vec3 corners[4];
     float u0, v0, u1, v1;
     uint32_t colour;
     bool texelAligned;
+    bool hidden; // nothing of it shows: left out at the flush
+    Rect source;
+    // At the flush: the texture page it is drawn from (0: its own texture).
+    uint32_t page;
+    bool pageOpaque;
+    // The texture's version when the image was queued.
+    uint64_t version;
+    // The pixels the image may touch (whole pixels around its corners).
+    Rect Bounds() const noexcept;
   };
+  // Images taken out of the queue with their order marks (a kept layer).
+  struct List {
+    std::vector<Item> items;
+    std::vector<size_t> marks;
+  };
+  // Moves the queue and its marks into `out` (emptied first); the queue is
+  // left empty.
+  void TakeQueue(List& out);
+  // Queues the images of `list` whose bounds meet `clip`, in their order
+  // and segments, and draws them at once: inside `clip` the pixels are
+  // those of drawing the whole list. The queue must be empty.
+  HResult DrawList(const List& list, const Rect& clip);
+
+private:
+  // Trims the first `count` items to what can show under the device's
+  // current states.
+  void TrimHidden(size_t count);
+  // Gives the images of order_ that may draw from a texture page their
+  // page and its texture coordinates.
+  void PlaceOnPages();
   void SaveAndSetStates();
   void RestoreStates();
   // Draws the first `count` queued items (whole segments) and drops them

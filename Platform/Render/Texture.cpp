@@ -85,12 +85,21 @@ void DecodeDxt5Block(const uint8_t* b, uint32_t out[16]) noexcept {
 
 Texture::Texture(const TextureDesc& desc, std::shared_ptr<GlGarbage> garbage)
     : desc_(desc), serial_(g_nextSerial.fetch_add(1)), garbage_(std::move(garbage)) {
+  const Rect all{0, 0, int32_t(desc_.width), int32_t(desc_.height)};
   if (!IsRenderTarget())
     shadow_.assign(size_t(RowPitch(desc_)) * RowCount(desc_), 0);
-  dirty_ = {0, 0, int32_t(desc_.width), int32_t(desc_.height)};
+  dirty_ = all;
+  // A new texture is all zeros: nothing shows until it is written, except
+  // where the format has no alpha (or its content is unknown).
+  const bool noAlpha = desc_.format == Format::X8R8G8B8 || desc_.format == Format::R5G6B5;
+  if (IsRenderTarget() || noAlpha || desc_.format == Format::Unknown)
+    boxes_ = {all, all, noAlpha && !IsRenderTarget()};
 }
 
-Texture::~Texture() = default;
+Texture::~Texture() {
+  if (place_.page >= 0 && garbage_)
+    garbage_->AddSlot(place_);
+}
 
 HResult Texture::Lock(uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) {
   out = {};
@@ -125,6 +134,8 @@ HResult Texture::Unlock(uint32_t level) {
     if (IsCompressed(desc_.format))
       r = {0, 0, int32_t(desc_.width), int32_t(desc_.height)};
     dirty_ = Union(dirty_, r);
+    boxesPending_ = Union(boxesPending_, r);
+    ++version_;
   }
   return kOk;
 }
@@ -139,7 +150,101 @@ HResult Texture::Upload(const void* pixels, uint32_t pitch) {
   for (uint32_t row = 0; row < RowCount(desc_); ++row)
     std::memcpy(shadow_.data() + size_t(row) * rowBytes, src + size_t(row) * pitch, rowBytes);
   dirty_ = {0, 0, int32_t(desc_.width), int32_t(desc_.height)};
+  boxesPending_ = dirty_;
+  ++version_;
   return kOk;
+}
+
+namespace {
+
+void Include(Rect& box, int32_t x0, int32_t y0, int32_t x1, int32_t y1) { box = Union(box, Rect{x0, y0, x1, y1}); }
+
+// The content boxes of `r` (in texels) of a CPU copy.
+Texture::ContentBoxes BoxesOf(const TextureDesc& d, const std::vector<uint8_t>& shadow, const Rect& r) {
+  Texture::ContentBoxes out;
+  out.opaque = true;
+  if (d.format == Format::DXT5) {
+    // Block by block: a block counts whole where any of its texels shows.
+    const uint32_t pitch = ((d.width + 3) / 4) * 16;
+    uint32_t texels[16];
+    for (int32_t by = r.top / 4; by * 4 < r.bottom; ++by)
+      for (int32_t bx = r.left / 4; bx * 4 < r.right; ++bx) {
+        const uint8_t* block = shadow.data() + size_t(by) * pitch + size_t(bx) * 16;
+        DecodeDxt5Block(block, texels);
+        bool alpha = false, ink = false;
+        const int32_t x1 = std::min(bx * 4 + 4, int32_t(d.width)), y1 = std::min(by * 4 + 4, int32_t(d.height));
+        for (int32_t k = 0; k < 16; ++k) {
+          const uint32_t t = texels[k];
+          alpha = alpha || (t >> 24) != 0;
+          ink = ink || t != 0;
+          // Texels past the picture's edge do not count.
+          if (bx * 4 + k % 4 < x1 && by * 4 + k / 4 < y1 && (t >> 24) != 0xFF)
+            out.opaque = false;
+        }
+        if (alpha)
+          Include(out.alpha, bx * 4, by * 4, x1, y1);
+        if (ink)
+          Include(out.ink, bx * 4, by * 4, x1, y1);
+      }
+    return out;
+  }
+  const uint32_t bpp = BytesPerPixel(d.format);
+  const size_t pitch = size_t(d.width) * bpp;
+  // Per row: the first and last texel of each kind, so that a row is read
+  // once and the boxes grow by rows.
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    const uint8_t* row = shadow.data() + size_t(y) * pitch;
+    int32_t a0 = -1, a1 = -1, i0 = -1, i1 = -1;
+    for (int32_t x = r.left; x < r.right; ++x) {
+      const uint8_t* p = row + size_t(x) * bpp;
+      bool ink = false;
+      for (uint32_t b = 0; b < bpp; ++b)
+        ink = ink || p[b] != 0;
+      const uint32_t alpha = DecodePixel(d.format, p) >> 24;
+      if (alpha != 0xFF)
+        out.opaque = false;
+      if (!ink)
+        continue;
+      if (i0 < 0)
+        i0 = x;
+      i1 = x;
+      if (alpha != 0) {
+        if (a0 < 0)
+          a0 = x;
+        a1 = x;
+      }
+    }
+    if (i0 >= 0)
+      Include(out.ink, i0, y, i1 + 1, y + 1);
+    if (a0 >= 0)
+      Include(out.alpha, a0, y, a1 + 1, y + 1);
+  }
+  return out;
+}
+
+} // namespace
+
+const Texture::ContentBoxes& Texture::GetContentBoxes() {
+  if (EmptyRect(boxesPending_) || IsRenderTarget())
+    return boxes_;
+  const Rect all{0, 0, int32_t(desc_.width), int32_t(desc_.height)};
+  const Rect r = boxesPending_;
+  boxesPending_ = {};
+  if (desc_.format == Format::X8R8G8B8 || desc_.format == Format::R5G6B5 || desc_.format == Format::Unknown) {
+    boxes_ = {all, all, desc_.format != Format::Unknown};
+    return boxes_;
+  }
+  const ContentBoxes found = BoxesOf(desc_, shadow_, r);
+  if (r == all) {
+    boxes_ = found;
+  } else {
+    // What was written may have cleared texels too: the boxes only grow,
+    // and a part made opaque says nothing of the rest.
+    boxes_.alpha = Union(boxes_.alpha, found.alpha);
+    boxes_.ink = Union(boxes_.ink, found.ink);
+    boxes_.opaque = boxes_.opaque && found.opaque;
+  }
+  return boxes_;
 }
 
 bool Texture::ReadPixels(std::vector<uint32_t>& argb) const {
@@ -259,7 +364,14 @@ bool RectOpaque(const TextureDesc& d, const std::vector<uint8_t>& shadow, const 
 
 } // namespace
 
+bool TextureAccess::IsBound(const DeviceGl& gl, const Texture& t) {
+  return t.gl_ && t.gl_->name && t.gl_->name == gl.unit0Texture && t.gl_->garbage == gl.garbage &&
+         (t.IsRenderTarget() || EmptyRect(t.dirty_));
+}
+
 GLuint TextureAccess::Bind(DeviceGl& gl, Texture& t) {
+  // Whatever unit is active, unit 0's binding is no longer known.
+  gl.unit0Texture = 0;
   const TextureDesc& d = t.desc_;
   const GlFormat f = GlFormatOf(d.format, gl.dxt);
   const bool decodeDxt = d.format == Format::DXT5 && !gl.dxt;

@@ -18,6 +18,15 @@ class Device;
 struct TextureGl;
 struct GlGarbage;
 
+// Where a texture's copy lies on the shared texture pages (layer-internal,
+// kept by the texture; see TexturePages.h).
+struct PagePlace {
+  int32_t page = -1; // none
+  uint32_t slot = 0;
+  uint32_t generation = 0;
+  uint64_t version = 0; // the texture's version copied
+};
+
 struct TextureDesc {
   Format format = Format::A8R8G8B8;
   uint32_t width = 0;
@@ -66,6 +75,24 @@ public:
   // outside the texture, for render targets and while the texture is locked.
   HResult ReadTexel(int32_t x, int32_t y, uint32_t& argb);
 
+  // Where level 0 can show anything, so that a draw may leave out the rest:
+  // `alpha` holds every texel whose alpha is not 0, `ink` every texel that
+  // is not all zero (alpha and colour). Rectangles in texels, empty when
+  // there is no such texel; the whole texture for render targets and for
+  // formats without alpha. Worked out from the CPU copy when first asked
+  // after a change (whatever thread fills the texture, the one that draws
+  // asks), and only ever too large after a partial change, never too small.
+  // `opaque`: every texel has alpha 0xFF (exact, known after a whole
+  // write; false for render targets).
+  struct ContentBoxes {
+    Rect alpha;
+    Rect ink;
+    bool opaque = false;
+  };
+  const ContentBoxes& GetContentBoxes();
+  // Grows by one with every write into level 0 (Unlock, Upload).
+  uint64_t Version() const noexcept { return version_; }
+
 private:
   friend class Device;
   friend struct TextureAccess;
@@ -78,9 +105,13 @@ private:
   bool lockReadOnly_ = false;
   Rect lockRect_;
   Rect dirty_; // rows/columns waiting for upload; empty when none
+  ContentBoxes boxes_;
+  uint64_t version_ = 0;
+  Rect boxesPending_; // written since the boxes were last worked out
   bool contentDirty_ = true;
   std::unique_ptr<TextureGl> gl_;
   std::shared_ptr<GlGarbage> garbage_;
+  PagePlace place_;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -187,3 +187,31 @@ TEST_F(RenderTest, UserPrimitivesUseStageZeroAndTheStates) {
 }
 
 } // namespace
+
+// What a frame cost, as the device counts it and gives it out at the
+// present: draws, texture binds, the pixels filled inside the target.
+TEST_F(RenderTest, FrameCountersOfThePresentedFrame) {
+  const Gfx::TexturePtr a = Solid(10, 20, 0xFF102030), b = Solid(8, 8, 0xFF405060);
+  device_->SetFrameSavings(false); // each image from its own texture, whole
+  device_->SetFillCounting(true);
+  ASSERT_EQ(device_->BeginScene(), Gfx::kOk);
+  Gfx::Sprite sprite(*device_);
+  ASSERT_EQ(sprite.Begin(Gfx::kSpriteAlphaBlend), Gfx::kOk);
+  const Gfx::Vec3 inside{2, 2, 0}, halfOut{-5, 40, 0}, next{20, 2, 0};
+  sprite.Draw(a, nullptr, nullptr, &inside, 0xFFFFFFFF);  // 200 pixels
+  sprite.Draw(a, nullptr, nullptr, &halfOut, 0xFFFFFFFF); // 5 x 8 of it inside
+  sprite.Flush();
+  sprite.Draw(b, nullptr, nullptr, &next, 0xFFFFFFFF); // 64
+  sprite.End();
+  ASSERT_EQ(device_->EndScene(), Gfx::kOk);
+  ASSERT_EQ(device_->Present(), Gfx::kOk);
+  const Gfx::Device::FrameCounters frame = device_->LastFrameCounters();
+  EXPECT_EQ(frame.drawCalls, 2u);
+  EXPECT_EQ(frame.textureBinds, 2u);
+  EXPECT_EQ(frame.pixelsFilled, 200u + 40u + 64u);
+  EXPECT_EQ(frame.primitives, 6u);
+  EXPECT_GT(frame.stateChanges, 0u);
+  // The next frame starts from nothing.
+  ASSERT_EQ(device_->Present(), Gfx::kOk);
+  EXPECT_EQ(device_->LastFrameCounters().drawCalls, 0u);
+}

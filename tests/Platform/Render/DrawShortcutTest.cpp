@@ -1,7 +1,8 @@
 // The device's cheaper ways of drawing (no blending for opaque images,
 // nearest sampling of images placed texel for pixel, no alpha test where it
-// cannot discard) give exactly the pixels of the plain way: each scene is
-// drawn both ways and the frames are compared pixel for pixel.
+// cannot discard, texture pages, leaving out what cannot show) give exactly
+// the pixels of the plain way: each scene is drawn both ways and the frames
+// are compared pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,10 +30,11 @@ std::vector<uint32_t> Busy(uint32_t w, uint32_t h, bool opaque, uint32_t salt = 
 
 class DrawShortcutTest : public RenderTest {
 protected:
-  // The frame `scene` draws over a busy background, with the shortcuts on
-  // or off.
+  // The frame `scene` draws over a busy background, with the shortcuts and
+  // savings on or off.
   std::vector<uint32_t> DrawFrame(bool shortcuts, const std::function<void(Gfx::Sprite&)>& scene) {
     device_->SetDrawShortcuts(shortcuts);
+    device_->SetFrameSavings(shortcuts);
     device_->Clear(Gfx::kClearTarget | Gfx::kClearZBuffer, 0);
     Gfx::Sprite sprite(*device_);
     // The background keeps its own alpha (no blending), so that blending
@@ -226,6 +228,152 @@ TEST_F(DrawShortcutTest, TexturesChangedAndOtherFormatsDrawTheSamePixels) {
     ASSERT_EQ(t->Upload(texels.data(), 16 * 2), Gfx::kOk);
     ExpectSamePixels(draw(t));
   }
+}
+
+} // namespace
+
+namespace {
+
+// A `w` x `h` picture holding `inner` (busy, translucent) inside a border
+// of texels that are fully transparent, and, where `inked`, not all zero
+// (colour kept under alpha 0, which additive blending would show).
+std::vector<uint32_t> Framed(uint32_t w, uint32_t h, const Gfx::Rect& inner, bool inked, uint32_t salt) {
+  std::vector<uint32_t> p = Busy(w, h, false, salt);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      uint32_t& t = p[size_t(y) * w + x];
+      const bool inside =
+          int32_t(x) >= inner.left && int32_t(x) < inner.right && int32_t(y) >= inner.top && int32_t(y) < inner.bottom;
+      if (!inside)
+        t = inked ? t & 0x00FFFFFFu : 0;
+      else if ((t >> 24) == 0)
+        t |= 0x01000000u; // the inner part shows everywhere
+    }
+  return p;
+}
+
+class FrameSavingsTest : public DrawShortcutTest {
+protected:
+  void SetUp() override {
+    DrawShortcutTest::SetUp();
+    if (!device_)
+      return;
+    for (uint32_t i = 0; i < 6; ++i)
+      small_.push_back(
+          MakeTexture(12 + i * 3, 10 + i, Framed(12 + i * 3, 10 + i, {3, 2, 9 + int32_t(i), 8}, false, i)));
+    inked_ = MakeTexture(40, 30, Framed(40, 30, {10, 8, 25, 20}, true, 9));
+    empty_ = MakeTexture(16, 16, std::vector<uint32_t>(16 * 16, 0));
+    // 4-bit alpha and alpha-only formats go on pages of their own.
+    ASSERT_EQ(device_->CreateTexture(16, 16, 1, 0, Gfx::Format::A4R4G4B4, Gfx::Pool::Managed, fourBit_), Gfx::kOk);
+    std::vector<uint16_t> texels(16 * 16);
+    for (size_t i = 0; i < texels.size(); ++i)
+      texels[i] = (i % 16 < 4 || i / 16 > 12) ? 0 : uint16_t(i * 2654435761u >> 7);
+    ASSERT_EQ(fourBit_->Upload(texels.data(), 16 * 2), Gfx::kOk);
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, Gfx::Format::A8, Gfx::Pool::Managed, alphaOnly_), Gfx::kOk);
+    std::vector<uint8_t> alphas(64);
+    for (size_t i = 0; i < alphas.size(); ++i)
+      alphas[i] = uint8_t(i % 3 ? i * 4 : 0);
+    ASSERT_EQ(alphaOnly_->Upload(alphas.data(), 8), Gfx::kOk);
+  }
+
+  // Many small images placed texel for pixel (and a few not), overlapping,
+  // in two segments.
+  void Crowd(Gfx::Sprite& sprite) {
+    const Gfx::TexturePtr* all[] = {&small_[0], &small_[1], &inked_,    &small_[2],  &empty_, &small_[3],
+                                    &fourBit_,  &small_[4], &small_[5], &alphaOnly_, &inked_};
+    for (int i = 0; i < 22; ++i) {
+      const Vec3 at{float(i * 5 % 57) - 4, float(i * 7 % 43) - 3, 0};
+      const uint32_t colour = i % 5 == 4 ? 0x00FFFFFFu : i % 3 == 1 ? 0x90FFC0FFu : 0xFFFFFFFFu;
+      sprite.Draw(*all[size_t(i) % std::size(all)], nullptr, nullptr, &at, colour);
+      if (i == 11)
+        sprite.Barrier();
+    }
+    const Gfx::Rect part{2, 1, 11, 9};
+    const Vec3 half{20.5f, 30.25f, 0};
+    sprite.Draw(small_[5], &part, nullptr, &half, 0xFFFFFFFF);
+  }
+
+  std::vector<Gfx::TexturePtr> small_;
+  Gfx::TexturePtr inked_, empty_, fourBit_, alphaOnly_;
+};
+
+// Under every blending that hides some texels and under states that hide
+// none, the images drawn from pages and trimmed to what can show give the
+// plain pixels.
+TEST_F(FrameSavingsTest, TrimmedImagesFromPagesDrawTheSamePixels) {
+  struct Case {
+    const char* name;
+    uint32_t blend, src, dst, test, func;
+  };
+  const Case cases[] = {
+      {"source-alpha blending, alpha > 0", 1, Gfx::kBlendSrcAlpha, Gfx::kBlendInvSrcAlpha, 1, Gfx::kCmpGreater},
+      {"source-alpha blending alone", 1, Gfx::kBlendSrcAlpha, Gfx::kBlendInvSrcAlpha, 0, Gfx::kCmpAlways},
+      {"additive blending alone: zero texels add nothing", 1, Gfx::kBlendOne, Gfx::kBlendOne, 0, Gfx::kCmpAlways},
+      {"additive by alpha", 1, Gfx::kBlendSrcAlpha, Gfx::kBlendOne, 0, Gfx::kCmpAlways},
+      {"no blending: transparent texels are written", 0, Gfx::kBlendOne, Gfx::kBlendZero, 0, Gfx::kCmpAlways},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSamePixels([&](Gfx::Sprite& sprite) {
+      device_->SetRenderState(Gfx::kRsAlphaBlendEnable, c.blend);
+      device_->SetRenderState(Gfx::kRsSrcBlend, c.src);
+      device_->SetRenderState(Gfx::kRsDestBlend, c.dst);
+      device_->SetRenderState(Gfx::kRsAlphaTestEnable, c.test);
+      device_->SetRenderState(Gfx::kRsAlphaFunc, c.func);
+      device_->SetRenderState(Gfx::kRsAlphaRef, 0);
+      ASSERT_EQ(sprite.Begin(Gfx::kSpriteDoNotModifyRenderState), Gfx::kOk);
+      Crowd(sprite);
+      sprite.End();
+    });
+  }
+}
+
+// The same crowd costs fewer draws and pixels with the savings, and a
+// reset (the lost-device path) drops the pages, which the next frame makes
+// again with the same pixels.
+TEST_F(FrameSavingsTest, FewerDrawsAndPixelsAndPagesMadeAgainAfterAReset) {
+  auto crowd = [&](Gfx::Sprite& sprite) {
+    ASSERT_EQ(sprite.Begin(Gfx::kSpriteAlphaBlend | Gfx::kSpriteSortTexture), Gfx::kOk);
+    Crowd(sprite);
+    sprite.End();
+  };
+  auto counted = [&](bool savings) {
+    device_->SetFillCounting(true);
+    const Gfx::Device::Counters before = device_->GetCounters();
+    std::vector<uint32_t> frame = DrawFrame(savings, crowd);
+    const Gfx::Device::Counters after = device_->GetCounters();
+    device_->SetFillCounting(false);
+    return std::make_tuple(frame, after.drawCalls - before.drawCalls, after.pixelsFilled - before.pixelsFilled);
+  };
+  const auto [plain, plainDraws, plainPixels] = counted(false);
+  const auto [saved, savedDraws, savedPixels] = counted(true);
+  EXPECT_EQ(plain, saved);
+  EXPECT_LT(savedDraws, plainDraws);
+  EXPECT_LT(savedPixels, plainPixels - 4000);
+  EXPECT_GE(device_->TexturePageCount(), 3u);
+
+  ASSERT_EQ(device_->Reset(device_->GetPresentParams()), Gfx::kOk);
+  EXPECT_EQ(device_->TexturePageCount(), 0u);
+  const auto [again, againDraws, againPixels] = counted(true);
+  EXPECT_EQ(again, plain);
+  EXPECT_EQ(againDraws, savedDraws);
+  EXPECT_GE(device_->TexturePageCount(), 3u);
+}
+
+// A texture written again after it went on a page draws its new texels.
+TEST_F(FrameSavingsTest, ATextureWrittenAgainIsCopiedToItsPageAgain) {
+  const Vec3 at{5, 5, 0};
+  auto draw = [&](Gfx::Sprite& sprite) {
+    ASSERT_EQ(sprite.Begin(Gfx::kSpriteAlphaBlend), Gfx::kOk);
+    sprite.Draw(small_[2], nullptr, nullptr, &at, 0xFFFFFFFF);
+    sprite.End();
+  };
+  ExpectSamePixels(draw);
+  ASSERT_EQ(small_[2]->Upload(Busy(small_[2]->Width(), small_[2]->Height(), true, 77).data(), small_[2]->Width() * 4),
+            Gfx::kOk);
+  ExpectSamePixels(draw);
+  const std::vector<uint32_t> frame = DrawFrame(true, draw);
+  EXPECT_EQ(frame[size_t(5) * kWidth + 5], Busy(small_[2]->Width(), small_[2]->Height(), true, 77)[0]);
 }
 
 } // namespace

@@ -140,6 +140,49 @@ TEST_F(TextureTest, LockingRules) {
   EXPECT_FALSE(t);
 }
 
+// Where a picture can show: the boxes of texels with alpha and of texels
+// not all zero, whether it is all opaque, and how writes move them.
+TEST_F(TextureTest, ContentBoxesFollowWhatIsWritten) {
+  std::vector<uint32_t> p(20 * 10, 0);
+  p[3 * 20 + 4] = 0x80102030;  // alpha at (4, 3)
+  p[7 * 20 + 12] = 0x00000001; // colour without alpha at (12, 7)
+  const Gfx::TexturePtr t = MakeTexture(20, 10, p);
+  Gfx::Texture::ContentBoxes b = t->GetContentBoxes();
+  EXPECT_EQ(b.alpha, (Gfx::Rect{4, 3, 5, 4}));
+  EXPECT_EQ(b.ink, (Gfx::Rect{4, 3, 13, 8}));
+  EXPECT_FALSE(b.opaque);
+  // A partial write only grows them.
+  Gfx::LockedRect lr;
+  const Gfx::Rect r{15, 1, 17, 2};
+  ASSERT_EQ(t->Lock(0, lr, &r, 0), Gfx::kOk);
+  static_cast<uint32_t*>(lr.bits)[1] = 0xFF000000;
+  ASSERT_EQ(t->Unlock(0), Gfx::kOk);
+  b = t->GetContentBoxes();
+  EXPECT_EQ(b.alpha, (Gfx::Rect{4, 1, 17, 4}));
+  // Written whole: exact again; all zero shows nothing.
+  ASSERT_EQ(t->Upload(std::vector<uint32_t>(200, 0).data(), 80), Gfx::kOk);
+  b = t->GetContentBoxes();
+  EXPECT_EQ(b.alpha.Width() * b.alpha.Height(), 0);
+  EXPECT_EQ(b.ink.Width() * b.ink.Height(), 0);
+  EXPECT_TRUE(Solid(6, 5, 0xFF123456)->GetContentBoxes().opaque);
+  // No alpha: all of it shows; a render target is never looked into.
+  Gfx::TexturePtr plain, target;
+  ASSERT_EQ(device_->CreateTexture(8, 4, 1, 0, Gfx::Format::R5G6B5, Gfx::Pool::Managed, plain), Gfx::kOk);
+  EXPECT_EQ(plain->GetContentBoxes().alpha, (Gfx::Rect{0, 0, 8, 4}));
+  EXPECT_TRUE(plain->GetContentBoxes().opaque);
+  ASSERT_EQ(device_->CreateTexture(8, 4, 1, Gfx::kUsageRenderTarget, Gfx::Format::A8R8G8B8, Gfx::Pool::Default, target),
+            Gfx::kOk);
+  EXPECT_EQ(target->GetContentBoxes().ink, (Gfx::Rect{0, 0, 8, 4}));
+  EXPECT_FALSE(target->GetContentBoxes().opaque);
+  // DXT5 by blocks: the second block of the top row holds alpha.
+  Gfx::TexturePtr dxt;
+  ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, Gfx::Format::DXT5, Gfx::Pool::Managed, dxt), Gfx::kOk);
+  std::vector<uint8_t> blocks(4 * 16, 0);
+  blocks[16] = 255; // alpha endpoint 0 of block 1, every index 0
+  ASSERT_EQ(dxt->Upload(blocks.data(), 32), Gfx::kOk);
+  EXPECT_EQ(dxt->GetContentBoxes().alpha, (Gfx::Rect{4, 0, 8, 4}));
+}
+
 TEST(OfflineDevice, MakesAndLocksTexturesButDrawsNothing) {
   auto d = Gfx::Device::CreateOffline({});
   ASSERT_TRUE(d);
