@@ -2,7 +2,8 @@
 // channel, names, 40 to 120 bytes of mixed GB2312 and ASCII text, some with
 // an item link) handed to ChatWindow::AddContentToChatWindow as the chat
 // store hands them, shown in a view that keeps 100 lines and each written
-// to the role's chat log, against appending the same texts (the link
+// to the role's chat log (the step's lines in one write, as the panel's
+// update makes it), against appending the same texts (the link
 // markup already filtered) in the same colours to a bare rich edit of the
 // view's size plus one buffered write of the same log bytes. The game runs
 // in process on its real canvas and the game folder's fonts (offscreen
@@ -221,11 +222,14 @@ void BM_ChatBurst(benchmark::State& state) {
   Bench& b = TheBench();
   if (!b.chat)
     return state.SkipWithError("the chat panel did not open");
-  for (auto _ : state)
+  for (auto _ : state) {
     for (const Record& r : b.records) {
       ChatLine line = r.line;
       b.chat->AddContentToChatWindow(line, true);
     }
+    // The step's lines written to the log, as the panel's next update does.
+    b.chat->FlushLog();
+  }
 }
 
 void BM_ChatContentReload(benchmark::State& state) {

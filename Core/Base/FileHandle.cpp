@@ -72,6 +72,15 @@ int64_t FileHandle::GetSize() {
   return Os::NativeFileSize(handle_);
 }
 
+bool FileHandle::IsLinked(int64_t* size) {
+  if (handle_ < 0) {
+    if (size)
+      *size = -1;
+    return false;
+  }
+  return Os::NativeFileLinked(handle_, size);
+}
+
 bool FileHandle::SetLength(int64_t length) {
   if (handle_ < 0)
     return false;

@@ -46,6 +46,9 @@ public:
   int64_t Seek(uint32_t moveMethod, int64_t offset);
   int64_t Tell();
   int64_t GetSize();
+  // Whether the open file still has its name on disk (false when closed or
+  // removed since it was opened), with its size when asked (-1 when closed).
+  bool IsLinked(int64_t* size = nullptr);
   // Sets the length. The position returns to where it was when that lies
   // before the new end; otherwise it stays at the new end.
   bool SetLength(int64_t length);

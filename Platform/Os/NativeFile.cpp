@@ -109,6 +109,14 @@ int64_t NativeFileSize(FileId file) {
   return static_cast<int64_t>(st.st_size);
 }
 
+bool NativeFileLinked(FileId file, int64_t* size) {
+  struct stat st;
+  const bool open = file >= 0 && fstat(file, &st) == 0;
+  if (size)
+    *size = open ? static_cast<int64_t>(st.st_size) : -1;
+  return open && st.st_nlink > 0;
+}
+
 bool ResizeNativeFile(FileId file, int64_t length) {
   if (file < 0 || length < 0)
     return false;

@@ -37,6 +37,9 @@ enum class SeekFrom { Begin = 0, Current = 1, End = 2 };
 // New position, or -1 (negative target, failure).
 int64_t SeekNativeFile(FileId file, SeekFrom from, int64_t offset);
 int64_t NativeFileSize(FileId file);
+// Whether the open file still has a name in its folder (false once it was
+// removed, or for a file that is not open), and its size (-1 when not open).
+bool NativeFileLinked(FileId file, int64_t* size = nullptr);
 // Sets the length (zero-filled when it grows); the position is unchanged.
 bool ResizeNativeFile(FileId file, int64_t length);
 // Waits until the file's data (and the size that reaches it) is on the disk.

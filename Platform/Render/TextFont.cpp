@@ -1,6 +1,7 @@
 #include "Platform/Render/TextFont.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -21,9 +22,50 @@ namespace {
 constexpr int32_t kPage = 256;
 constexpr int32_t kDefaultHeight = 12;
 
-std::u32string Decode(std::string_view gbk) {
+// The two-byte characters (lead 0x81-0xFE, trail 0x40-0xFE but 0x7F) as
+// met: each one's code point, 0 until it is first decoded. Such a pair
+// decodes alike wherever it stands, so the table gives what the converter
+// would; the threads that measure and draw text share it.
+constexpr size_t kPairTrails = 0xFE - 0x40 + 1;
+std::atomic<uint32_t> g_pairCodes[(0xFE - 0x81 + 1) * kPairTrails];
+
+// `gbk` decoded through the pair table into `out`; false (and `out` left
+// unfinished) for text the table does not cover: bytes 0x80 and 0xFF, four
+// byte sequences, a lead byte at the end.
+bool DecodeByTable(std::string_view gbk, std::u32string& out) {
+  out.clear();
+  for (size_t i = 0; i < gbk.size();) {
+    const auto lead = static_cast<unsigned char>(gbk[i]);
+    if (lead < 0x80) {
+      out.push_back(lead);
+      ++i;
+      continue;
+    }
+    const auto trail = i + 1 < gbk.size() ? static_cast<unsigned char>(gbk[i + 1]) : 0u;
+    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE || trail == 0x7F)
+      return false;
+    std::atomic<uint32_t>& slot = g_pairCodes[size_t(lead - 0x81) * kPairTrails + (trail - 0x40)];
+    uint32_t code = slot.load(std::memory_order_relaxed);
+    if (code == 0) {
+      const std::u16string one = Os::Utf16FromGbk(gbk.substr(i, 2));
+      // Anything but one character (a pair the converter cannot read is
+      // read byte by byte) goes the converter's way.
+      if (one.size() != 1 || one[0] == 0 || one[0] == 0xFFFD || (one[0] >= 0xD800 && one[0] < 0xE000))
+        return false;
+      code = one[0];
+      slot.store(code, std::memory_order_relaxed);
+    }
+    out.push_back(code);
+    i += 2;
+  }
+  return true;
+}
+
+void DecodeInto(std::string_view gbk, std::u32string& out) {
+  if (DecodeByTable(gbk, out))
+    return;
   const std::u16string u16 = Os::Utf16FromGbk(gbk);
-  std::u32string out;
+  out.clear();
   out.reserve(u16.size());
   for (size_t i = 0; i < u16.size(); ++i) {
     const char16_t c = u16[i];
@@ -34,6 +76,11 @@ std::u32string Decode(std::string_view gbk) {
       out.push_back(c);
     }
   }
+}
+
+std::u32string Decode(std::string_view gbk) {
+  std::u32string out;
+  DecodeInto(gbk, out);
   return out;
 }
 
@@ -112,6 +159,8 @@ const FreeTypeFace& TextFont::FaceFor(char32_t code) const {
 }
 
 TextFont::Glyph& TextFont::Metrics(char32_t code) {
+  if (code < 128 && ascii_[code])
+    return *ascii_[code];
   auto it = glyphs_.find(code);
   if (it != glyphs_.end())
     return it->second;
@@ -125,7 +174,10 @@ TextFont::Glyph& TextFont::Metrics(char32_t code) {
     g.width = bm.width;
     g.rows = bm.rows;
   }
-  return glyphs_.emplace(code, g).first->second;
+  Glyph& made = glyphs_.emplace(code, g).first->second;
+  if (code < 128)
+    ascii_[code] = &made;
+  return made;
 }
 
 const TextFont::Glyph& TextFont::Placed(char32_t code) {
@@ -187,7 +239,10 @@ int32_t TextFont::Advance(char32_t code, int32_t penX) {
 }
 
 int32_t TextFont::MeasureLine(std::string_view text) {
-  const std::u32string chars = Decode(text);
+  // Measured often (a character at a time when text is cut to a width):
+  // decoded into a buffer the thread keeps.
+  thread_local std::u32string chars;
+  DecodeInto(text, chars);
   int32_t width = 0;
   for (char32_t c : chars)
     width += Advance(c, width);
@@ -195,7 +250,9 @@ int32_t TextFont::MeasureLine(std::string_view text) {
 }
 
 void TextFont::Preload(std::string_view text) {
-  for (char32_t c : Decode(text))
+  thread_local std::u32string chars;
+  DecodeInto(text, chars);
+  for (char32_t c : chars)
     if (c >= 0x20)
       Placed(c);
 }

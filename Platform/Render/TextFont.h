@@ -100,6 +100,9 @@ private:
   int32_t lineHeight_ = 0;
   int32_t ascender_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  // The ASCII glyphs of glyphs_ (its nodes stay where they are), met in
+  // nearly every text.
+  Glyph* ascii_[128] = {};
   std::vector<TexturePtr> pages_;
   int32_t cursorX_ = 0;
   int32_t cursorY_ = 0;

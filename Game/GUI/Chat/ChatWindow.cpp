@@ -191,6 +191,7 @@ ChatWindow::ChatWindow(const std::string& name, RDWnd2DBaseCL* parent)
 }
 
 ChatWindow::~ChatWindow() {
+  FlushLog();
   // The menu has no parent: it goes with the panel (after a choice it is
   // raising, when one runs).
   if (auto* menu = dynamic_cast<ChatWindowMenu*>(RDWndBaseCL::FromHandle(m_MenuHandle))) {
@@ -487,7 +488,10 @@ void ChatWindow::BuildLogPath() {
   ClientEnvCL& env = ClientEnvCL::Instance();
   const std::string folder = GetUserPath() + "\\data\\[" + ChatLogFolderName(env.loginName) + "]\\[" +
                              ChatLogFolderName(Tools::GetPlayerSelfName()) + "]";
+  // What was said before goes to the log it was said for.
+  FlushLog();
   m_LogPath = folder + "\\chat_log.txt";
+  m_LogFile.Close();
   EnsureUserFolder();
   CreateDirectories(m_LogPath, true);
 }
@@ -512,7 +516,34 @@ bool ChatWindow::LogChatToFile(const std::string& prefix, const std::string& tex
     out += "\r\n";
   }
   m_LogLineStart = newLine;
-  if (!AppendToFile(&m_LogPath, out)) {
+  m_LogPending += out;
+  return !m_LogFailed;
+  RD_CATCH("ChatWindow::LogChatToFile")
+}
+
+bool ChatWindow::FlushLog() {
+  RD_TRY
+  if (m_LogPending.empty())
+    return true;
+  const std::string& line = m_LogPending;
+  int64_t size = -1;
+  if (m_LogFile.IsOpen() && (m_LogFile.GetName() != m_LogPath || !m_LogFile.IsLinked(&size)))
+    m_LogFile.Close();
+  bool opened = false;
+  if (!m_LogFile.IsOpen())
+    opened =
+        m_LogFile.Open(m_LogPath, true, false, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL);
+  // Written at the end, also when something else appended meanwhile.
+  if (opened || (m_LogFile.IsOpen() && size != m_LogEnd))
+    m_LogEnd = m_LogFile.Seek(FILE_END, 0);
+  uint32_t written = 0;
+  const bool ok =
+      m_LogFile.IsOpen() && m_LogEnd >= 0 &&
+      (line.empty() || (m_LogFile.Write(line.data(), uint32_t(line.size()), &written) && written == line.size()));
+  m_LogEnd = ok ? m_LogEnd + int64_t(written) : -1;
+  m_LogPending.clear();
+  if (!ok) {
+    m_LogFile.Close();
     // A folder that cannot be written (read-only, full) loses the log, never
     // the chat: said once, not at every line.
     if (!m_LogFailed)
@@ -520,10 +551,19 @@ bool ChatWindow::LogChatToFile(const std::string& prefix, const std::string& tex
     m_LogFailed = true;
     return false;
   }
-  if (newLine)
+  // A log grown past its bound is cut to its newest lines; the next flush
+  // opens the cut file again.
+  if (m_LogEnd > int64_t(kLogMostBytes)) {
+    m_LogFile.Close();
     KeepNewestLogLines();
+  }
   return true;
-  RD_CATCH("ChatWindow::LogChatToFile")
+  RD_CATCH("ChatWindow::FlushLog")
+}
+
+void ChatWindow::UpDatedataM() {
+  FlushLog();
+  RDWnd2DBaseCL::UpDatedataM();
 }
 
 void ChatWindow::KeepNewestLogLines() {

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/Base/FileHandle.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 
 struct ChatLine;
@@ -77,10 +78,17 @@ public:
   bool IsLocked() const;
 
   // The prefix, text and suffix appended to the log, the line's time first
-  // when a new line begins (at most 1024 bytes, cut at a whole character);
-  // a log grown past kLogMostBytes is cut to its newest lines. False when
+  // when a new line begins (at most 1024 bytes, cut at a whole character).
+  // The lines of a step go to the file together, when the panel updates
+  // (FlushLog), as the burst of a crowd's chat would cost a write each; a
+  // log grown past kLogMostBytes is then cut to its newest lines. False once
   // the log could not be written (one log line says so, once).
   bool LogChatToFile(const std::string& prefix, const std::string& text, std::string suffix, bool newLine);
+  // Writes what was logged since the last time; false when it could not be
+  // written. Also run by each update, a change of the log's path and the
+  // panel's end.
+  bool FlushLog();
+  void UpDatedataM() override;
   const std::string& GetLogPath() const { return m_LogPath; }
   // The log cut to its newest lines once it passed kLogMostBytes.
   void KeepNewestLogLines();
@@ -165,6 +173,13 @@ private:
   uint32_t m_LastChatTick = 0;
   uint32_t m_LastShoutTick = 0;
   std::string m_LogPath;
+  // The log kept open between lines (a burst of lines is one open, not one
+  // per piece); opened again when it was removed or its path changes. The
+  // pieces of a line are written together when it ends; m_LogEnd is where
+  // this window's last write ended.
+  FileHandle m_LogFile;
+  std::string m_LogPending;
+  int64_t m_LogEnd = -1;
   bool m_LogLineStart = true;
   bool m_LogFailed = false;
   uint64_t m_TipItemId = 0;

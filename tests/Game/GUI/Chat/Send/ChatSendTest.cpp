@@ -316,6 +316,7 @@ TEST_F(ChatSendTest, PrivateLinesEchoAndKeepTheirPartner) {
   EXPECT_EQ(stored.kind, 1);
   EXPECT_STREQ(stored.name, "Bob");
   EXPECT_STREQ(stored.text, "hi");
+  chat_->FlushLog(); // as the next update does
   std::ifstream in(Folder().System("data/[acct]/[Me]/chat_log.txt"), std::ios::binary);
   std::string log((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(log.find("=>Bob: hi\r\n"), std::string::npos) << log;

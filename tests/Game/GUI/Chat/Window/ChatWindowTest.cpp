@@ -75,6 +75,7 @@ protected:
     if (!chat_)
       return;
     chat_->OnClearTempInfoTimer();
+    chat_->FlushLog();
     Os::RemoveFile(chat_->GetLogPath());
   }
   void TearDown() override {
@@ -119,7 +120,10 @@ protected:
     chat_->GetContent()->GetAllText(all);
     return all;
   }
+  // The log as the next update leaves it.
   std::string Log(const std::string& account = "acct", const std::string& role = "Me") const {
+    if (chat_)
+      chat_->FlushLog();
     std::ifstream in(Folder().System("data/[" + account + "]/[" + role + "]/chat_log.txt"), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -204,6 +208,25 @@ TEST_F(ChatTest, NewLinesAreLoggedARebuildIsNot) {
   chat_->ChatContentReload();
   EXPECT_EQ(Log(), expected);
   EXPECT_NE(ViewText().find("note"), std::string::npos);
+}
+
+// The lines of a step reach the file with the panel's update; a log removed
+// meanwhile is made again, not written into the removed file.
+TEST_F(ChatTest, TheLogIsWrittenAtTheUpdateAndMadeAgainWhenRemoved) {
+  auto onDisk = [&] {
+    std::ifstream in(Folder().System("data/[acct]/[Me]/chat_log.txt"), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  Receive(2, "A", "one");
+  RDGuiUpDatedataM();
+  EXPECT_EQ(onDisk(), "[09:05:07]: A: one\r\n");
+  Os::RemoveFile(chat_->GetLogPath());
+  Receive(2, "B", "two");
+  Receive(2, "C", "three");
+  RDGuiUpDatedataM();
+  EXPECT_EQ(onDisk(), "[09:05:07]: B: two\r\n[09:05:07]: C: three\r\n");
 }
 
 TEST_F(ChatTest, LogFoldersOfOutsideNamesStayBelowTheUserFolder) {
@@ -517,6 +540,7 @@ TEST_F(ChatTest, AnUnwritableLogFolderLosesTheLogNotTheChat) {
   Receive(1, "A", "one");
   Receive(2, "B", "two");
   Receive(7, "C", "three");
+  chat_->FlushLog();
   fs::permissions(role, fs::perms::owner_all);
   EXPECT_TRUE(fs::is_directory(role / "chat_log.txt"));
   for (const char* text : {"one", "two", "three"})
