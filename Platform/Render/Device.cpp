@@ -460,6 +460,22 @@ bool AlphaTestPasses(uint32_t func, uint32_t ref, uint32_t alpha) {
 
 } // namespace
 
+bool DeviceGl::OpaqueReplaces() const {
+  const Device& d = *device;
+  const RenderStateShadow& s = d.states_;
+  if (!savings || d.pixelShader_ || (s.Get(kRsZEnable) && s.Get(kRsZWriteEnable)))
+    return false;
+  if (s.Get(kRsAlphaTestEnable) &&
+      !AlphaTestPasses(std::clamp(s.Get(kRsAlphaFunc), 1u, 8u), s.Get(kRsAlphaRef) & 0xFF, 255))
+    return false;
+  if (!s.Get(kRsAlphaBlendEnable))
+    return true;
+  // Source alpha 1: all of the source, nothing of the target.
+  const uint32_t src = s.Get(kRsSrcBlend), dst = s.Get(kRsDestBlend);
+  return s.Get(kRsBlendOp) == kBlendOpAdd && !s.Get(kRsSeparateAlphaBlendEnable) &&
+         ((src == kBlendSrcAlpha && dst == kBlendInvSrcAlpha) || src == kBlendBothSrcAlpha);
+}
+
 HiddenTexels DeviceGl::Hidden() const {
   const Device& d = *device;
   const RenderStateShadow& s = d.states_;

@@ -116,7 +116,6 @@ bool LayerCache::Begin(int32_t originX, int32_t originY) {
 }
 
 void LayerCache::Abandon() {
-
   collecting_ = false;
   valid_ = false;
 }
@@ -158,8 +157,8 @@ void LayerCache::FindChanges(int32_t dx, int32_t dy) {
         AddDirty({b.left + shiftX, b.top + shiftY, b.right + shiftX, b.bottom + shiftY});
         continue;
       }
-      keys.push_back({segment, it.texture->Serial(), it.version, b.left - ox, b.top - oy, b.Width(),
-                      b.Height(), it.source, it.colour});
+      keys.push_back({segment, it.texture->Serial(), it.version, b.left - ox, b.top - oy, b.Width(), b.Height(),
+                      it.source, it.colour});
     }
   };
   keysOf(last_, lastOriginX_, lastOriginY_, dx, dy, lastKeys_);
@@ -169,7 +168,9 @@ void LayerCache::FindChanges(int32_t dx, int32_t dy) {
   std::sort(lastKeys_.begin(), lastKeys_.end());
   std::sort(currentKeys_.begin(), currentKeys_.end());
   // The images in one list and not the other, counted as a multiset.
-  auto dirtyAt = [this](const Key& k) { AddDirty({k.x + originX_, k.y + originY_, k.x + originX_ + k.w, k.y + originY_ + k.h}); };
+  auto dirtyAt = [this](const Key& k) {
+    AddDirty({k.x + originX_, k.y + originY_, k.x + originX_ + k.w, k.y + originY_ + k.h});
+  };
   size_t i = 0, j = 0;
   while (i < lastKeys_.size() || j < currentKeys_.size()) {
     if (j == currentKeys_.size() || (i < lastKeys_.size() && lastKeys_[i] < currentKeys_[j])) {

@@ -191,6 +191,10 @@ struct DeviceGl {
   // What the fixed program's current states hide (None while cheaper
   // drawing is off or a pixel shader is set).
   HiddenTexels Hidden() const;
+  // Whether an opaque texel drawn in an opaque colour leaves exactly itself
+  // (whatever was under it) under the current states: what it covers,
+  // drawn before it, need not be drawn (false while savings are off).
+  bool OpaqueReplaces() const;
   // The area in pixels that `count` vertices of `mode` cover inside the
   // viewport and scissor rectangle.
   uint64_t FilledPixels(GLenum mode, const Vertex* vertices, size_t count) const;

@@ -215,6 +215,32 @@ void Sprite::TrimHidden(size_t count) {
   }
 }
 
+void Sprite::HideCovered() {
+  if (device_.IsOffline() || !device_.Gl().OpaqueReplaces())
+    return;
+  // From the last image drawn back: an image wholly inside an opaque one
+  // drawn after it shows nowhere. (Images are drawn in order_'s order
+  // wherever two overlap.) The most recent covers are looked at.
+  constexpr size_t kCovers = 64;
+  covers_.clear();
+  for (size_t k = order_.size(); k-- > 0;) {
+    Item& it = queue_[order_[k]];
+    if (it.hidden)
+      continue;
+    const Rect b = it.Bounds();
+    for (const Rect& c : covers_)
+      if (c.left <= b.left && c.top <= b.top && c.right >= b.right && c.bottom >= b.bottom) {
+        it.hidden = true;
+        break;
+      }
+    if (it.hidden || !it.texelAligned || (it.colour >> 24) != 0xFF || !it.texture->GetContentBoxes().opaque)
+      continue;
+    if (covers_.size() == kCovers)
+      covers_.erase(covers_.begin());
+    covers_.push_back(b);
+  }
+}
+
 void Sprite::PlaceOnPages() {
   if (device_.IsOffline())
     return;
@@ -331,6 +357,7 @@ void Sprite::DrawQueued(size_t count) {
   if (count > 0) {
     TrimHidden(count);
     SortSegments(count);
+    HideCovered();
     order_.erase(std::remove_if(order_.begin(), order_.end(), [&](size_t k) { return queue_[k].hidden; }),
                  order_.end());
     PlaceOnPages();

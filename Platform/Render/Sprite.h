@@ -118,6 +118,8 @@ private:
   // Trims the first `count` items to what can show under the device's
   // current states.
   void TrimHidden(size_t count);
+  // Hides the images of order_ that a later opaque image covers whole.
+  void HideCovered();
   // Gives the images of order_ that may draw from a texture page their
   // page and its texture coordinates.
   void PlaceOnPages();
@@ -155,6 +157,7 @@ private:
   std::vector<SavedState> saved_;
   PixelShader* savedShader_ = nullptr;
   std::vector<Vertex> vertices_;
+  std::vector<Rect> covers_;
   std::vector<Texture*> runTextures_;
   std::vector<size_t> runStarts_;
   std::vector<RunHint> runHints_;

@@ -68,8 +68,9 @@ std::pair<int32_t, uint32_t> TexturePages::FindSlot(const Key& key, uint32_t slo
         continue;
       for (uint32_t b = 0; b < kBlocks; ++b) {
         const Block& block = page.blocks[b];
-        const bool fits = pass == 0 ? block.slotW == slotW && block.slotH == slotH && block.usedCount < block.used.size()
-                                    : block.slotW == 0;
+        const bool fits = pass == 0
+                              ? block.slotW == slotW && block.slotH == slotH && block.usedCount < block.used.size()
+                              : block.slotW == 0;
         if (fits)
           return {int32_t(i), take(page, b)};
       }
@@ -95,8 +96,8 @@ bool TexturePages::Upload(DeviceGl& gl, Texture& t, const Page& page, uint32_t x
   gl.CountUpload();
   if (page.key.compressed) {
     const uint32_t bw = (d.width + 3) / 4, bh = (d.height + 3) / 4;
-    glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(bw * 4), GLsizei(bh * 4),
-                              page.key.internal, GLsizei(shadow.size()), shadow.data());
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(bw * 4), GLsizei(bh * 4), page.key.internal,
+                              GLsizei(shadow.size()), shadow.data());
     return true;
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -118,8 +119,7 @@ bool TexturePages::Upload(DeviceGl& gl, Texture& t, const Page& page, uint32_t x
 
 GLuint TexturePages::Place(DeviceGl& gl, Texture& t, uint32_t& x, uint32_t& y) {
   const TextureDesc& d = t.Desc();
-  if (t.IsRenderTarget() || t.IsLocked() || d.width > kMaxSlot || d.height > kMaxSlot || d.width == 0 ||
-      d.height == 0)
+  if (t.IsRenderTarget() || t.IsLocked() || d.width > kMaxSlot || d.height > kMaxSlot || d.width == 0 || d.height == 0)
     return 0;
   PagePlace& place = TextureAccess::Place(t);
   const bool current = place.page >= 0 && place.generation == generation_ && size_t(place.page) < pages_.size() &&

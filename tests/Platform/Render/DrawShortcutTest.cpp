@@ -360,6 +360,43 @@ TEST_F(FrameSavingsTest, FewerDrawsAndPixelsAndPagesMadeAgainAfterAReset) {
   EXPECT_GE(device_->TexturePageCount(), 3u);
 }
 
+// Images wholly under an opaque one drawn after them are not drawn, in the
+// same segment or across segments; under blending that lets the target
+// through, or a translucent cover, they are.
+TEST_F(FrameSavingsTest, ImagesUnderAnOpaqueOneAreLeftOut) {
+  struct Case {
+    const char* name;
+    uint32_t coverColour;
+    bool additive;
+    uint64_t extraPixels; // beyond the cover's
+  };
+  const Case cases[] = {
+      {"opaque cover", 0xFFFFFFFF, false, 0},
+      {"translucent cover", 0x80FFFFFF, false, 12 * 10},
+      {"additive blending", 0xFFFFFFFF, true, 12 * 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scene = [&](Gfx::Sprite& sprite) {
+      ASSERT_EQ(sprite.Begin(Gfx::kSpriteAlphaBlend | Gfx::kSpriteSortTexture), Gfx::kOk);
+      if (c.additive)
+        device_->SetRenderState(Gfx::kRsDestBlend, Gfx::kBlendOne);
+      const Vec3 under{10, 10, 0}, over{6, 6, 0};
+      sprite.Draw(MakeTexture(12, 10, Busy(12, 10, false, 3)), nullptr, nullptr, &under, 0xFFFFFFFF);
+      sprite.Barrier();
+      sprite.Draw(atlasOpaque_, nullptr, nullptr, &over, c.coverColour);
+      sprite.End();
+    };
+    ExpectSamePixels(scene);
+    device_->SetFillCounting(true);
+    const uint64_t before = device_->GetCounters().pixelsFilled;
+    DrawFrame(true, scene);
+    device_->SetFillCounting(false);
+    // The background's whole target and the 32 x 32 cover.
+    EXPECT_EQ(device_->GetCounters().pixelsFilled - before, uint64_t(kWidth * kHeight) + 32 * 32 + c.extraPixels);
+  }
+}
+
 // A texture written again after it went on a page draws its new texels.
 TEST_F(FrameSavingsTest, ATextureWrittenAgainIsCopiedToItsPageAgain) {
   const Vec3 at{5, 5, 0};

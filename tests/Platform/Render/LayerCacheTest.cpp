@@ -31,7 +31,7 @@ std::vector<uint32_t> Tile(uint32_t w, uint32_t h, uint32_t salt, bool transluce
 
 struct Placed {
   size_t tile;
-  int32_t x, y; // in the world
+  int32_t x, y;       // in the world
   float fraction = 0; // off the pixel grid
 };
 
