@@ -476,6 +476,16 @@ bool DeviceGl::OpaqueReplaces() const {
          ((src == kBlendSrcAlpha && dst == kBlendInvSrcAlpha) || src == kBlendBothSrcAlpha);
 }
 
+bool DeviceGl::PagesAllowed() const {
+  const Device& d = *device;
+  if (!savings || d.pixelShader_)
+    return false;
+  for (uint32_t stage = 1; stage < kMaxTextureStages; ++stage)
+    if (d.stages_[stage])
+      return false;
+  return true;
+}
+
 HiddenTexels DeviceGl::Hidden() const {
   const Device& d = *device;
   const RenderStateShadow& s = d.states_;

@@ -195,6 +195,10 @@ struct DeviceGl {
   // (whatever was under it) under the current states: what it covers,
   // drawn before it, need not be drawn (false while savings are off).
   bool OpaqueReplaces() const;
+  // Whether an image may be drawn from a texture page: savings on, no
+  // pixel shader and no texture in a further stage (a shader and the
+  // further stages read the image's own texture coordinates).
+  bool PagesAllowed() const;
   // The area in pixels that `count` vertices of `mode` cover inside the
   // viewport and scissor rectangle.
   uint64_t FilledPixels(GLenum mode, const Vertex* vertices, size_t count) const;

@@ -245,7 +245,7 @@ void Sprite::PlaceOnPages() {
   if (device_.IsOffline())
     return;
   DeviceGl& gl = device_.Gl();
-  if (!gl.savings)
+  if (!gl.PagesAllowed())
     return;
   constexpr float kSide = float(TexturePages::kPageSize);
   for (size_t k : order_) {
