@@ -193,15 +193,23 @@ TEST_F(TradeP2PDataMgr, TheWindowFollowsTheLocksAndConfirmations) {
   EXPECT_EQ(Events(), "");
   EXPECT_FALSE(WindowOpen());
   EXPECT_TRUE(Sent().empty());
+}
 
-  // A new trade starts with every flag clear; both confirmed completes it.
+TEST_F(TradeP2PDataMgr, ANewTradeStartsClearAndBothConfirmedCompleteIt) {
+  // The last trade's marks go when the next opens (here into the window
+  // still open).
   Open(2, "Bo");
-  EXPECT_FALSE(Store().SelfConfirmed() || Store().PartnerConfirmed() || Store().SelfLocked() ||
-               Store().PartnerLocked());
   Lock(kSelfId, 1);
   Lock(2, 1);
   Confirm(kSelfId);
-  Confirm(2);
+  Open(3, "Cy");
+  ASSERT_TRUE(WindowOpen());
+  EXPECT_FALSE(Store().SelfConfirmed() || Store().PartnerConfirmed() || Store().SelfLocked() ||
+               Store().PartnerLocked());
+  Lock(kSelfId, 1);
+  Lock(3, 1);
+  Confirm(kSelfId);
+  Confirm(3);
   Clear();
   Store().OnTradeClose();
   EXPECT_EQ(Events(), "26");

@@ -270,6 +270,7 @@ TEST_F(ChatTest, LongLogLinesAreCutAtAWholeCharacter) {
 // never fills the disk.
 TEST_F(ChatTest, ALongLogKeepsItsNewestLines) {
   Receive(1, "A", "first");
+  RDGuiUpDatedataM(); // written before the old lines come
   std::string old;
   for (int i = 0; old.size() <= ChatWindow::kLogMostBytes; ++i)
     old += "[09:00:00]: old " + std::to_string(i) + "\r\n";

@@ -90,9 +90,10 @@ TEST_F(BigMapView, LayersOfTheViewInOrder) {
       // their places.
       zone(20, BigMapWindow::kReliveZoneColour), zone(2, BigMapWindow::kSafeZoneColour),
       zone(8, BigMapWindow::kStallZoneColour),
-      // The own mark (9 x 9) centred on the player's cell, then the team
-      // members on this map (7 x 7), not the one in the cave.
-      ImageAt(BigMapWindow::kOwnMarkImage, at(10, 8), 4), ImageAt(BigMapWindow::kTeamMarkImage, at(20, 10), 3),
+      // The own mark (the mini map's marker, 7 x 7) centred on the player's
+      // cell, then the team members on this map (7 x 7), not the one in the
+      // cave.
+      ImageAt(BigMapWindow::kOwnMarkImage, at(10, 8), 3), ImageAt(BigMapWindow::kTeamMarkImage, at(20, 10), 3),
       ImageAt(BigMapWindow::kTeamMarkImage, at(30, 20), 3)};
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(Text(map, "RolePosEdit"), "10, 8");
