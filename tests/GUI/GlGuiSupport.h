@@ -11,10 +11,13 @@
 // video after its last test.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Core/Canvas/CanvasFontSupport.h"
@@ -28,9 +31,59 @@
 #include "Core/Shader/ShaderCodeFactory.h"
 #include "Core/Texture/TextureEnvironment.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "GUI/src/RDWndBaseCL.h"
 #include "Platform/Os/SystemPath.h"
+#include "Platform/Render/Device.h"
 #include "Platform/Window/MainWindow.h"
 #include "tools/GuiImagesWriter.h"
+
+// Colours whose red, green and blue lie within `tolerance` of each other.
+inline bool NearRgb(uint32_t got, uint32_t want, int tolerance = 6) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > tolerance)
+      return false;
+  return true;
+}
+
+// One frame of the UI drawn on `gl` and presented; the top left w x h
+// pixels read back.
+inline std::vector<uint32_t> PresentUiFrame(DXCanvasCL* gl, int32_t w, int32_t h) {
+  RDGuiUpDatedataM();
+  gl->BeginFrame(1, 0xFF000000u);
+  gl->SpriteBegin();
+  RDGuiRender(gl);
+  gl->SpriteEnd();
+  gl->EndFrame();
+  gl->CommandBufferFlush();
+  std::vector<uint32_t> px;
+  EXPECT_EQ(gl->Device().GetDevice()->ReadPresentedPixels({0, 0, w, h}, px), Gfx::kOk);
+  px.resize(size_t(w) * size_t(h));
+  return px;
+}
+
+// Presents until every point shows its colour (pictures arrive from their
+// packs on the loader's thread), 20 s at most.
+inline std::vector<uint32_t> PresentUiUntil(DXCanvasCL* gl, int32_t w, int32_t h,
+                                            const std::vector<std::pair<RDPoint, uint32_t>>& points) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    std::vector<uint32_t> px = PresentUiFrame(gl, w, h);
+    bool all = true;
+    for (const auto& [p, colour] : points)
+      all = all && NearRgb(px[size_t(p.y) * size_t(w) + size_t(p.x)] & 0xFFFFFFu, colour);
+    if (all || std::chrono::steady_clock::now() > deadline)
+      return px;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Windows and controls drawn straight, not through their cached images
+// (style 0x40), which an offscreen canvas leaves blank.
+inline void DrawStraight(RDWndBaseCL* window) {
+  window->SetStyleM(window->GetStyleM() & ~0x40u);
+  for (RDWndBaseCL* child : window->GetChildListM())
+    DrawStraight(child);
+}
 
 inline void InstallGlTestFont() {
   FontSettings::Instance().Clear();

@@ -79,19 +79,7 @@ protected:
     RemoveGlTestFont();
     RDSetGUIDataBridge(nullptr);
   }
-  std::vector<uint32_t> Present() {
-    RDGuiUpDatedataM();
-    gl_->BeginFrame(1, 0xFF000000u);
-    gl_->SpriteBegin();
-    RDGuiRender(gl_);
-    gl_->SpriteEnd();
-    gl_->EndFrame();
-    gl_->CommandBufferFlush();
-    std::vector<uint32_t> px;
-    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kFriendScreenW, kFriendScreenH}, px), Gfx::kOk);
-    px.resize(size_t(kFriendScreenW) * kFriendScreenH);
-    return px;
-  }
+  std::vector<uint32_t> Present() { return PresentUiFrame(gl_, kFriendScreenW, kFriendScreenH); }
   static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
     return px[size_t(y) * kFriendScreenW + x] & 0xFFFFFFu;
   }
@@ -103,26 +91,8 @@ protected:
         n += FriendNear(At(px, x, y), colour & 0xFFFFFFu, 24) ? 1 : 0;
     return n;
   }
-  // Presents until every point shows its colour (pictures arrive from their
-  // packs on the loader's thread and windows fade in), 20 s at most.
   std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      std::vector<uint32_t> px = Present();
-      bool all = true;
-      for (const auto& [p, colour] : points)
-        all = all && FriendNear(At(px, p.x, p.y), colour);
-      if (all || std::chrono::steady_clock::now() > deadline)
-        return px;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  // The windows' controls drawn straight, not through their cached images
-  // (style 0x40), which this offscreen canvas leaves blank.
-  static void DrawStraight(RDWndBaseCL* window) {
-    window->SetStyleM(window->GetStyleM() & ~0x40u);
-    for (RDWndBaseCL* child : window->GetChildListM())
-      DrawStraight(child);
+    return PresentUiUntil(gl_, kFriendScreenW, kFriendScreenH, points);
   }
   static RDPoint ScreenOf(RDWndBaseCL* window) {
     auto* w2 = dynamic_cast<RDWnd2DBaseCL*>(window);

@@ -104,35 +104,12 @@ protected:
     Seams::InstallItemWindows(nullptr);
     RDSetGUIDataBridge(nullptr);
   }
-  std::vector<uint32_t> Present() {
-    RDGuiUpDatedataM();
-    gl_->BeginFrame(1, 0xFF000000u);
-    gl_->SpriteBegin();
-    RDGuiRender(gl_);
-    gl_->SpriteEnd();
-    gl_->EndFrame();
-    gl_->CommandBufferFlush();
-    std::vector<uint32_t> px;
-    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kRoleScreenW, kRoleScreenH}, px), Gfx::kOk);
-    px.resize(size_t(kRoleScreenW) * kRoleScreenH);
-    return px;
-  }
+  std::vector<uint32_t> Present() { return PresentUiFrame(gl_, kRoleScreenW, kRoleScreenH); }
   static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
     return px[size_t(y) * kRoleScreenW + x] & 0xFFFFFFu;
   }
-  // Presents until every point shows its colour (pictures arrive from their
-  // packs on the loader's thread), 20 s at most.
   std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      std::vector<uint32_t> px = Present();
-      bool all = true;
-      for (const auto& [p, colour] : points)
-        all = all && RoleNear(At(px, p.x, p.y), colour);
-      if (all || std::chrono::steady_clock::now() > deadline)
-        return px;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return PresentUiUntil(gl_, kRoleScreenW, kRoleScreenH, points);
   }
   void Check(const std::vector<std::pair<RDPoint, uint32_t>>& points, const char* file) {
     std::vector<uint32_t> px = PresentUntil(points);
