@@ -458,7 +458,11 @@ void RDWnd2DBaseCL::RenderM(ICanvas* canvas) {
         effectAlpha_ = 0.0f;
     }
   }
-  canvas->MoveOrigin(x_, y_);
+  // The origin goes back by what it moved: a window that lays itself out
+  // while it draws (a check box whose font just came) moves for the next
+  // frame, not everything drawn after it in this one.
+  const int32_t movedX = x_, movedY = y_;
+  canvas->MoveOrigin(movedX, movedY);
   RDSmartPtr<ITexture> image = bkImage_ ? bkImage_->GetTexture() : RDSmartPtr<ITexture>();
   if (HasStyleM(kStyleCached) && image) {
     SetSelfFontM(canvas);
@@ -484,7 +488,7 @@ void RDWnd2DBaseCL::RenderM(ICanvas* canvas) {
   } else if (!(closing_ != 0 && effectDone_ != 0)) {
     RDWndBaseCL::RenderM(canvas);
   }
-  canvas->MoveOrigin(-x_, -y_);
+  canvas->MoveOrigin(-movedX, -movedY);
   RD_CATCH("RDWnd2DBaseCL::RenderM")
 }
 

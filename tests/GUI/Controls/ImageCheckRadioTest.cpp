@@ -325,6 +325,12 @@ TEST_F(CheckBox, ACaptionGivenBeforeTheFontLoadsStandsBesideTheBoxOnceItDoes) {
   canvas_->LoadTestFont();
   canvas_->Clear();
   c->RenderM(canvas_.get());
+  // The box moved while it drew; the origin comes back whole, so what is
+  // drawn after it stands where it did.
+  int32_t ox = -1, oy = -1;
+  canvas_->GetOrigin(&ox, &oy);
+  EXPECT_EQ(ox, 0);
+  EXPECT_EQ(oy, 0);
   EXPECT_EQ(c->GetCaptionX(), 21);
   EXPECT_EQ(c->GetSizeM(), (RDSize{39, 16}));
   const std::vector<Record> texts = canvas_->Records(kOpDrawText);
