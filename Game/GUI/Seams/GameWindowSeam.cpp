@@ -48,6 +48,7 @@
 #include "Game/GUI/Quest/TaskOperationDlg.h"
 #include "Game/GUI/Quest/TaskWindow.h"
 #include "Game/GUI/Role/RoleEquiment.h"
+#include "Game/GUI/Role/RoleSkill.h"
 #include "Game/GUI/Seams/GameRoleWindowSeam.h"
 #include "Game/GUI/Seams/GameSocialWindowSeam.h"
 #include "Game/GUI/Settings/AudioSet.h"
@@ -560,6 +561,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::WareHouse, SafeMaker<WareHouse>());
   forms->RegisterCreator(GUIFormWindow::AdvWareHouse, SafeMaker<AdvWareHouse>());
   forms->RegisterCreator(GUIFormWindow::RoleEquiment, SafeMaker<RoleEquiment>());
+  forms->RegisterCreator(GUIFormWindow::RoleSkill, SafeMaker<RoleSkill>());
   forms->RegisterCreator(GUIFormWindow::ItemExchange, SafeMaker<ItemExchange>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
   GUIFormManager::Maker bigMap = SafeMaker<BigMapWindow>();

@@ -163,6 +163,9 @@ public:
   // its list rebuilt.
   PlayerTitle* RoleEquiment_GetPlayerTitle(RoleEquiment* window) override;
   void PlayerTitle_TitleDataUpdata(PlayerTitle* page) override;
+  // The skill book rebuilds its rows, or redraws its key buttons.
+  void RoleSkill_UpdataSkill(RoleSkill* window) override;
+  void RoleSkill_UpdataSkillHotKey(RoleSkill* window) override;
 };
 
 // The login road's windows: the door of the login window, the role

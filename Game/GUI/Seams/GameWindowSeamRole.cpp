@@ -5,6 +5,7 @@
 #include "Game/GUI/Role/PlayerTitle.h"
 #include "Game/GUI/Role/RoleEquiment.h"
 #include "Game/GUI/Role/RoleGUI.h"
+#include "Game/GUI/Role/RoleSkill.h"
 #include "Game/GUI/Seams/GameRoleWindowSeam.h"
 #include "Game/GUI/Seams/GameWindowSeam.h"
 
@@ -14,7 +15,21 @@ RoleEquiment* EquimentHeld(RoleEquiment* window) {
   return window != nullptr && window == GUIFormManager::GetInstance()->GetRoleEquiment() ? window : nullptr;
 }
 
+RoleSkill* SkillBookHeld(RoleSkill* window) {
+  return window != nullptr && window == GUIFormManager::GetInstance()->GetRoleSkill() ? window : nullptr;
+}
+
 } // namespace
+
+void GameWindowSeam::RoleSkill_UpdataSkill(RoleSkill* window) {
+  if (RoleSkill* book = SkillBookHeld(window))
+    book->UpdataSkill();
+}
+
+void GameWindowSeam::RoleSkill_UpdataSkillHotKey(RoleSkill* window) {
+  if (RoleSkill* book = SkillBookHeld(window))
+    book->UpdataSkillHotKey();
+}
 
 void GameWindowSeam::RoleEquiment_NotifyRoleProperty(RoleEquiment* window) {
   if (RoleEquiment* page = EquimentHeld(window))

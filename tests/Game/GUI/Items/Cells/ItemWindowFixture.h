@@ -74,12 +74,27 @@ inline const char* kItemRows = R"([
   {"Id": 18, "Icon": 1003, "BigIcon": 1990401001, "Type": 1, "SubType": 2, "Stack": 1}])";
 // Skills 30 and 31 share chain 7 (31 with its own chain cool-down); 32 is
 // in chain 7 without one; 33 has no cool-down; 34 is passive (Type 2).
+// The skill book's rows: job 1's families (Linkage) 40 to 48 at their book
+// places (Site), 41 the third level of family 40, 44 and 45 one family (the
+// later row counts), 46 before them in the file but a higher family at the
+// same place as 45, 48 a second level only; one skill of jobs 2 and 3.
 inline const char* kSkillRows = R"([
   {"Id": 30, "CD": 1000, "Chain": 7, "ChainCD": 600, "Icon": 2030},
   {"Id": 31, "CD": 4000, "Chain": 7, "ChainCD": 1500, "Icon": 2031},
   {"Id": 32, "CD": 3000, "Chain": 7, "ChainCD": 0, "Icon": 2032},
   {"Id": 33, "CD": 0, "Chain": 9, "ChainCD": 0, "Icon": 2033},
-  {"Id": 34, "CD": 0, "Chain": 0, "ChainCD": 0, "Icon": 2034, "Type": 2}])";
+  {"Id": 34, "CD": 0, "Chain": 0, "ChainCD": 0, "Icon": 2034, "Type": 2},
+  {"Id": 40, "Name": "Slash", "Job": 1, "Level": 1, "Linkage": 40, "Site": 2, "Proficiency": 120, "Icon": 2040},
+  {"Id": 41, "Name": "Slash", "Job": 1, "Level": 3, "Linkage": 40, "Site": 2, "Proficiency": 300, "Icon": 2040},
+  {"Id": 42, "Name": "Guard", "Job": 1, "Level": 1, "Linkage": 42, "Site": 1, "Proficiency": 0, "Icon": 2042},
+  {"Id": 43, "Name": "Charge", "Job": 1, "Level": 1, "Linkage": 43, "Site": 5, "Proficiency": 100, "Icon": 2043},
+  {"Id": 46, "Name": "Whirl", "Job": 1, "Level": 1, "Linkage": 46, "Site": 4, "Proficiency": 100, "Icon": 2046},
+  {"Id": 44, "Name": "Roar", "Job": 1, "Level": 1, "Linkage": 44, "Site": 3, "Proficiency": 100, "Icon": 2044},
+  {"Id": 45, "Name": "Howl", "Job": 1, "Level": 1, "Linkage": 44, "Site": 4, "Proficiency": 100, "Icon": 2045},
+  {"Id": 47, "Name": "Bash", "Job": 1, "Level": 1, "Linkage": 47, "Site": 6, "Proficiency": 100, "Icon": 2047},
+  {"Id": 48, "Name": "Kick", "Job": 1, "Level": 2, "Linkage": 48, "Site": 7, "Proficiency": 100, "Icon": 2048},
+  {"Id": 50, "Name": "Fire", "Job": 2, "Level": 1, "Linkage": 50, "Site": 1, "Proficiency": 100, "Icon": 2050},
+  {"Id": 52, "Name": "Heal", "Job": 3, "Level": 1, "Linkage": 52, "Site": 1, "Proficiency": 100, "Icon": 2052}])";
 
 // Refine rows and the elder, for the item windows of the equipment
 // services, the equipment page's medal and the NPC shops: level 4 with its
