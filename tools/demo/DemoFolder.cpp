@@ -276,9 +276,16 @@ std::string TablesJson(const DemoWorld& w) {
     row["WhetherShowinEarth"] = 1;
     t["Item"].append(row);
   }
+  int32_t site = 0;
   for (const DemoSkill& s : w.skills) {
     Json::Value row;
     row["Id"] = s.id;
+    // The skill book shows the skills in the world's order; each is the
+    // first level of its family, so the job's skills not yet learned show
+    // there too.
+    row["Site"] = ++site;
+    row["Job"] = s.job;
+    row["Level"] = 1;
     row["Name"] = s.name;
     row["KeyName"] = s.key;
     row["MaxCastDistance"] = s.range;

@@ -441,6 +441,7 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
       s.damage = int32_t(f.Number("damage", 0, 1000000));
       s.mp = int32_t(f.Number("mp", 0, 1000000));
       s.cooldownMs = int32_t(f.Number("cooldown", 0, 3600000));
+      s.job = int32_t(f.NumberOr("job", 0, 0, 3));
       if (w.FindSkill(s.id) != nullptr || Taken(w.skills, &DemoSkill::key, s.key))
         f.Fail("skill " + std::to_string(s.id) + " or " + s.key + " given twice");
       w.skills.push_back(std::move(s));

@@ -99,6 +99,7 @@ struct DemoSkill {
   int32_t id = 0;
   std::string key, name;
   int32_t magic = 0, range = 0, damage = 0, mp = 0, cooldownMs = 0;
+  int32_t job = 0; // the job that learns it, 0: any
 };
 
 // A quest an NPC gives: kill `count` monsters of a template (none: a

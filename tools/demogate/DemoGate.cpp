@@ -573,6 +573,11 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
           role->shortcuts[m->slotIndex] = {m->kind, m->skillOrTemplateId, m->itemId};
         break;
       }
+      case 140: {
+        const auto* m = static_cast<const CClientGS::ShortcutSetReq*>(record);
+        role->skillKeys.assign(reinterpret_cast<const char*>(m->shortcutData), sizeof m->shortcutData);
+        break;
+      }
       case 132: TalkToNpc(out, connection, *role, static_cast<const CClientGS::NpcSelectReq*>(record)->npcId); break;
       case 133: {
         const auto* m = static_cast<const CClientGS::NpcTalkReq*>(record);
@@ -820,6 +825,9 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
            "f4=" + N(r.shortcuts[i].itemId);
   }
   Send(out, c, bar);
+  // The skill keys come back as they were left.
+  if (!r.skillKeys.empty())
+    Send(out, c, "3:141 f1=" + Hex(r.skillKeys));
   Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(r.gold));
   Money(out, c, r);
   {

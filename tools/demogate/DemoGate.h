@@ -215,6 +215,9 @@ private:
     };
     std::array<Shortcut, 10> shortcuts{}; // empty until the role first enters
     bool shortcutsSet = false;
+    // The skill key bindings the client last sent (3:140), as it sent them:
+    // sixteen u16, little-endian; empty until it sends some.
+    std::string skillKeys;
     struct BagItem {
       uint16_t templateId = 0;
       uint16_t site = 0; // 1-17 equipment, 22-221 the bag

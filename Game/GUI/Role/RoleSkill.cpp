@@ -160,8 +160,7 @@ void RoleSkill::UpdataSkill() {
       for (const LearnedSkill& skill : *self->GetSkillList())
         if (const SkillRecord* row = BookSkill(skill.skillId); row != nullptr && ShownSite(*row))
           entries.push_back({skill.skillId, row->Site, uint32_t(row->Icon)});
-      std::stable_sort(entries.begin(), entries.end(),
-                       [](const Entry& a, const Entry& b) { return a.site < b.site; });
+      std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.site < b.site; });
       ItemGUIDataCL* records = ItemGUIDataStore::GetInstance()->GetSkillBookSlots();
       learnedCount_ = std::min(int32_t(entries.size()), kBookRecords);
       for (int32_t n = 0; n < kBookRecords; ++n) {
@@ -211,7 +210,8 @@ void RoleSkill::UpdataUnknownSkill() {
   std::vector<const SkillRecord*> rows;
   for (const auto& [family, row] : families)
     rows.push_back(row);
-  std::stable_sort(rows.begin(), rows.end(), [](const SkillRecord* a, const SkillRecord* b) { return a->Site < b->Site; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const SkillRecord* a, const SkillRecord* b) { return a->Site < b->Site; });
   for (const SkillRecord* row : rows) {
     auto record = std::make_unique<ItemGUIDataCL>();
     record->Kind = 2;
@@ -284,8 +284,8 @@ void RoleSkill::ShowRow(int32_t r) {
   }
   CPlayerSelf* self = BookOwner();
   const std::list<LearnedSkill>& list = *self->GetSkillList();
-  const auto entry = std::find_if(list.begin(), list.end(),
-                                  [&](const LearnedSkill& s) { return s.skillId == record->ObjID; });
+  const auto entry =
+      std::find_if(list.begin(), list.end(), [&](const LearnedSkill& s) { return s.skillId == record->ObjID; });
   if (entry == list.end())
     return;
   const int32_t maximum = skill->Proficiency;

@@ -810,7 +810,17 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // (3:135, in slot order), the shortcuts and the leave request of kind 2
   // reach the gate, after the last chat; its answer shows the role list,
   // where the role is listed again.
-  const size_t shortcutsAt = log.find(" 3:140 ");
+  // The skill book closed first sent the keys with the fire bolt on key 3
+  // (entry 3, bytes 6 and 7); leaving sends them again, last.
+  {
+    const size_t bookAt = log.find(" 3:140 ");
+    ASSERT_NE(bookAt, std::string::npos) << log;
+    const std::string line = log.substr(bookAt, log.find('\n', bookAt) - bookAt);
+    const size_t bytesAt = line.find("f1=x");
+    ASSERT_NE(bytesAt, std::string::npos) << line;
+    EXPECT_EQ(line.substr(bytesAt + 4, 64), "0000000000001a00" + std::string(48, '0')) << line;
+  }
+  const size_t shortcutsAt = log.rfind(" 3:140 ");
   const size_t leaveAt = log.find(" 3:2 ExitGSReq f1=2");
   ASSERT_NE(shortcutsAt, std::string::npos) << log;
   ASSERT_NE(leaveAt, std::string::npos) << log;

@@ -556,7 +556,8 @@ TEST(DemoGateTest, TheBoltsBuffIsCancelledOnceAndTheAttackModeComesBackAsAnAttri
 }
 
 // The shortcut bar: a new role's (the attack, the bolt, the potion) on
-// entering; a slot the client sends kept for the next entry.
+// entering; a slot the client sends kept for the next entry, and the skill
+// keys it sends given back (3:141) on the next entry.
 TEST(DemoGateTest, TheShortcutBarIsSentOnEntryAndKeptAcrossEntries) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
@@ -580,10 +581,15 @@ TEST(DemoGateTest, TheShortcutBarIsSentOnEntryAndKeptAcrossEntries) {
         EXPECT_TRUE(Has(bar, "f2[5].f1=0") && Has(bar, "f2[5].f3=0")) << bar;
         p.Send("3:135 f1=1 f2=5 f3=2 f4=77");
         p.Send("3:135 f1=1 f2=12 f3=2 f4=78"); // no such slot: ignored
+        // The skill keys: 26 on key 3, 25 on key 11; the later record holds.
+        p.Send("3:140 f1=x" + std::string(64, '0'));
+        p.Send("3:140 f1=x0000000000001a00000000000000000000000000000019000000000000000000");
         p.Send("1:9");
         p.Next("1:10");
       } else {
         EXPECT_TRUE(Has(bar, "f2[5].f1=1") && Has(bar, "f2[5].f3=2") && Has(bar, "f2[5].f4=77")) << bar;
+        const std::string keys = p.Next("3:141");
+        EXPECT_TRUE(Has(keys, "f1=x0000000000001a00000000000000000000000000000019000000000000000000")) << keys;
       }
     }
     // The connection gone, the role is back in the account's list.

@@ -4,7 +4,9 @@
 // property page's bars as shares of their pictures, the status page on its
 // own picture, the title page's owned and greyed rows. Each picture is
 // saved beside the test program (RoleEquiment.png, RoleProperty.png,
-// RoleStatus.png, PlayerTitle.png).
+// RoleStatus.png, PlayerTitle.png, RoleSkill.png). The skill book: a learned
+// skill in colour with its key's picture and its proficiency bar, the job's
+// skills not learned in grey.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "Game/GUI/Role/PlayerTitle.h"
 #include "Game/GUI/Role/RoleEquiment.h"
 #include "Game/GUI/Role/RoleGUI.h"
+#include "Game/GUI/Role/RoleSkill.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "Game/Shell/GameGUIDataBridgeCL.h"
@@ -37,6 +40,10 @@ constexpr int32_t kRoleScreenW = 320, kRoleScreenH = 480;
 // The big pictures of items 18 (armour, worn at 5) and 17 (weapon, worn at
 // 1) and the medal of refine level 4.
 constexpr uint32_t kArmourPicture = 1990401001, kWeaponPicture = 1990300100, kMedalPicture = 1990402004;
+// The icons of the item fixture's skills 40 (Slash) and 42 (Guard): window
+// pictures, which every test of the suite names (the suite's screen keeps
+// the pictures of its first test).
+constexpr uint32_t kSkillIcon = 1900800100;
 
 bool RoleNear(uint32_t got, uint32_t want) {
   for (int s = 0; s < 24; s += 8)
@@ -242,6 +249,42 @@ TEST_F(RolePixels, RoleWindowPages) {
   EXPECT_EQ(count(0, 0x626262), 0);
   EXPECT_GT(count(1, 0x626262), 5);
   EXPECT_EQ(count(1, 0xFFFFFF), 0);
+}
+
+TEST_F(RolePixels, SkillBookWithAGreyRowAndKeyPictures) {
+  SRoleProp& prop = LocalPlayer();
+  prop.attributes[1] = 1;
+  LearnedSkill slash;
+  slash.skillId = 40;
+  slash.proficiency = 30;
+  self_->GetSkillList()->push_back(slash);
+  uint16_t* keys = ItemGUIDataStore::GetInstance()->GetShortcutData();
+  std::fill_n(keys, ItemGUIDataStore::kShortcutCount, uint16_t(0));
+  keys[2] = 40;
+  auto* book = new RoleSkill("RoleSkill");
+  book->SetShowEffect(false);
+  book->SetPosM(10, 20);
+  const RDPoint at = book->GetPosM();
+  // Row r from y 38 + 62 r: the cell's centre at (31, +27), the bar (124
+  // wide from x 110, +30) filled to a quarter, the key button at (244, +24).
+  const auto row = [&](int r, int x, int y) { return RDPoint{at.x + x, at.y + 38 + 62 * r + y}; };
+  std::vector<uint32_t> px =
+      PresentUntil({{row(0, 250, 27), RoleCentreOf(1900800208)}, {row(0, 31, 27), RoleCentreOf(kSkillIcon)}});
+  const uint32_t learned = At(px, row(0, 31, 27).x, row(0, 31, 27).y);
+  const uint32_t grey = At(px, row(1, 31, 27).x, row(1, 31, 27).y);
+  EXPECT_TRUE(RoleNear(learned, RoleCentreOf(kSkillIcon))) << std::hex << learned;
+  const auto channel = [](uint32_t c, int s) { return int((c >> s) & 0xFF); };
+  EXPECT_LE(std::abs(channel(grey, 16) - channel(grey, 8)), 8) << std::hex << grey;
+  EXPECT_LE(std::abs(channel(grey, 8) - channel(grey, 0)), 8) << std::hex << grey;
+  EXPECT_TRUE(RoleNear(At(px, row(0, 250, 27).x, row(0, 250, 27).y), RoleCentreOf(1900800208)));
+  // An unlearned row's key button is disabled: its fourth picture.
+  EXPECT_TRUE(RoleNear(At(px, row(1, 250, 27).x, row(1, 250, 27).y), RoleCentreOf(1900800232 + 3)));
+  EXPECT_TRUE(RoleNear(At(px, row(0, 120, 35).x, row(0, 120, 35).y), RoleCentreOf(1900800050)));
+  EXPECT_TRUE(RoleNear(At(px, row(0, 200, 35).x, row(0, 200, 35).y), RoleCentreOf(1900800060)));
+  // The names: the learned one in white, the grey one in its grey.
+  EXPECT_GT(RoleCountNear(px, kRoleScreenW, row(0, 60, 4), row(0, 190, 22), 0xFFFFFF), 10);
+  EXPECT_GT(RoleCountNear(px, kRoleScreenW, row(1, 60, 4), row(1, 190, 22), 0x828282), 10);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\RoleSkill.png", kRoleScreenW, kRoleScreenH, px.data()));
 }
 
 } // namespace rolepixels

@@ -116,8 +116,8 @@ TEST_F(RoleSkill, UnlearnedSkillsOfTheJobFollowInGreyAndCannotBeUsed) {
   // Family 40 is learned; 44's later row (Howl) stands for its family;
   // Howl and Whirl share Site 4 and keep the family order; Kick is no
   // first level; the other jobs' skills do not show.
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Slash", "Guard(未学习)", "Howl(未学习)", "Whirl(未学习)",
-                                               "Charge(未学习)"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"Slash", "Guard(未学习)", "Howl(未学习)", "Whirl(未学习)", "Charge(未学习)"}));
   EXPECT_EQ(book->GetPageCount(), 2);
   EXPECT_EQ(Child("Name0")->GetTextColorM(), ::RoleSkill::kLearnedColour);
   EXPECT_EQ(Row("Level", 0), "0级");
