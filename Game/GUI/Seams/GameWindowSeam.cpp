@@ -33,6 +33,7 @@
 #include "Game/GUI/Login/SelectRole.h"
 #include "Game/GUI/Login/ServerSelect.h"
 #include "Game/GUI/Map/BigMapWindow.h"
+#include "Game/GUI/Market/DealerWnd.h"
 #include "Game/GUI/Notices/ActAnnRollWindow.h"
 #include "Game/GUI/Notices/AnnReplayWnd.h"
 #include "Game/GUI/Notices/InputBoxCL.h"
@@ -558,6 +559,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::CampaignLeft, SafeMaker<CampaignLeft>());
   forms->RegisterCreator(GUIFormWindow::Package, SafeMaker<Package>());
   forms->RegisterCreator(GUIFormWindow::NpcShop, SafeMaker<NpcShop>());
+  forms->RegisterCreator(GUIFormWindow::DealerWnd, SafeMaker<DealerWnd>());
   forms->RegisterCreator(GUIFormWindow::WareHouse, SafeMaker<WareHouse>());
   forms->RegisterCreator(GUIFormWindow::AdvWareHouse, SafeMaker<AdvWareHouse>());
   forms->RegisterCreator(GUIFormWindow::RoleEquiment, SafeMaker<RoleEquiment>());

@@ -156,6 +156,9 @@ public:
   void NpcShop_SetGoods(NpcShop* window, const void* entries, int32_t count, int32_t total, int32_t first,
                         int32_t pages) override;
   void NpcShop_SetBuyBackCount(NpcShop* window, int32_t slot, int32_t count) override;
+  void DealerWnd_ShowSellPage(DealerWnd* window, const void* record) override;
+  void DealerWnd_ShowBuyPage(DealerWnd* window, const void* record) override;
+  void DealerWnd_SetMyOrders(DealerWnd* window, const void* record) override;
   // The character pages (GameWindowSeamRole.cpp; a page the form manager no
   // longer holds: nothing): the equipment page redraws its role lines.
   void RoleEquiment_NotifyRoleProperty(RoleEquiment* window) override;

@@ -1,10 +1,14 @@
 // GameWindowSeam: the NPC shop's pages and counts as the handlers of the
-// instance page (3:214) and of goods counts (3:241) reach them.
+// instance page (3:214) and of goods counts (3:241) reach them, and the
+// consignment house's lists.
 #include <algorithm>
+#include <iterator>
 
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Items/NpcShop.h"
+#include "Game/GUI/Market/DealerWnd.h"
 #include "Game/GUI/Seams/GameWindowSeam.h"
+#include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/SharedRecords.h"
 
 namespace {
@@ -61,4 +65,50 @@ void GameWindowSeam::NpcShop_SetGoods(NpcShop* window, const void* entries, int3
 void GameWindowSeam::NpcShop_SetBuyBackCount(NpcShop* window, int32_t slot, int32_t count) {
   if (NpcShop* shop = ShopHeld(window))
     shop->SetGoodsIndexCount(slot, uint32_t(count));
+}
+
+// The consignment house's answers (3:183, 3:185, 3:190) as the handlers
+// receive them.
+namespace {
+
+DealerWnd* DealerHeld(DealerWnd* window) {
+  return window != nullptr && window == GUIFormManager::GetInstance()->GetDealerWnd() ? window : nullptr;
+}
+
+template <class Answer>
+DealerWnd::ListHead DealerListHead(const Answer& answer) {
+  DealerWnd::ListHead head;
+  head.category = answer.f1;
+  head.subcategory = answer.f2;
+  head.total = answer.f3;
+  head.first = answer.f4;
+  return head;
+}
+
+} // namespace
+
+void GameWindowSeam::DealerWnd_ShowSellPage(DealerWnd* window, const void* record) {
+  DealerWnd* house = DealerHeld(window);
+  if (house == nullptr || record == nullptr)
+    return;
+  const auto& answer = *static_cast<const CClientGS::ConsignItemListNtf*>(record);
+  const uint32_t n = std::min<uint32_t>(answer.entryCount, std::size(answer.entries));
+  house->OnSaleListAck(DealerListHead(answer), n, answer.entries);
+}
+
+void GameWindowSeam::DealerWnd_ShowBuyPage(DealerWnd* window, const void* record) {
+  DealerWnd* house = DealerHeld(window);
+  if (house == nullptr || record == nullptr)
+    return;
+  const auto& answer = *static_cast<const CClientGS::ConsignOrderListNtf*>(record);
+  const uint32_t n = std::min<uint32_t>(answer.entryCount, std::size(answer.entries));
+  house->OnBuyOrderListAck(DealerListHead(answer), n, answer.entries);
+}
+
+void GameWindowSeam::DealerWnd_SetMyOrders(DealerWnd* window, const void* record) {
+  DealerWnd* house = DealerHeld(window);
+  if (house == nullptr || record == nullptr)
+    return;
+  const auto& answer = *static_cast<const CClientGS::ConsignRecordNtf*>(record);
+  house->OnMyOrderList(std::min<uint32_t>(answer.recordCount, std::size(answer.records)), answer.records);
 }
