@@ -21,6 +21,7 @@
 #include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Chat/HyperLinkHelper.h"
 #include "Game/GUI/Hud/GameMainInterface.h"
+#include "Game/GUI/Items/ItemCellTools.h"
 #include "Game/GUI/Items/Package.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Market/DealerWndMenu.h"
@@ -66,9 +67,7 @@ struct DealerCategory {
 const std::vector<DealerCategory>& DealerCategories() {
   static const std::vector<DealerCategory> categories = {
       {1, "元宝", {}},
-      {2,
-       "装备",
-       {{1, "武器"}, {2, "衣服"}, {3, "头盔"}, {4, "项链"}, {5, "护腕"}, {6, "戒指"}, {7, "靴子"}}},
+      {2, "装备", {{1, "武器"}, {2, "衣服"}, {3, "头盔"}, {4, "项链"}, {5, "护腕"}, {6, "戒指"}, {7, "靴子"}}},
       {3, "材料", {{1, "图样"}, {2, "精元"}, {3, "矿石"}, {4, "精炼"}, {5, "其他"}}},
       {4, "技能书", {{1, "战士"}, {2, "法师"}, {3, "道士"}}},
       {5, "药品", {{1, "普通药"}, {2, "瞬回药"}, {3, "其他"}}},
@@ -784,8 +783,7 @@ void DealerWnd::OnMenuItem(int32_t id) {
   if (row < 0)
     return;
   // Taken first: the actions below may open windows.
-  const std::string name =
-      tab_ == kSaleTab ? listings_[size_t(row)].seller : orders_[size_t(row)].buyer;
+  const std::string name = tab_ == kSaleTab ? listings_[size_t(row)].seller : orders_[size_t(row)].buyer;
   switch (id) {
   case DealerWndMenu::kAddFriend: CFriendDataMgr::GetInstance()->AddFriend(name); break;
   case DealerWndMenu::kWhisper:
@@ -811,8 +809,11 @@ void DealerWnd::OnClose(EventDataD event) {
   RD_CATCH("DealerWnd::OnClose")
 }
 
+void DealerWnd::RefreshIcons() { Tools::UpdateItemGUIDataIconArray(slots_.data(), kSaleRows); }
+
 void DealerWnd::UpDatedataM() {
   RD_TRY
+  RefreshIcons();
   if (!HyperLinkHelper::GetInstance()->IsNearTalkNpc())
     GUIFormManager::GetInstance()->CloseDealerWnd();
   RDWnd2DBaseCL::UpDatedataM();

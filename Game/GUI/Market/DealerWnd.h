@@ -75,7 +75,11 @@ public:
   explicit DealerWnd(const std::string& name);
   ~DealerWnd() override;
 
+  // Per frame: the cells' icons, then the nearness close.
   void UpDatedataM() override;
+  // Cells still showing the placeholder take their icons once the pictures
+  // are there.
+  void RefreshIcons();
 
   // The head of a list answer (3:183, 3:185).
   struct ListHead {

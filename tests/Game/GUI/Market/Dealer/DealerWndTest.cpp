@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,8 +266,8 @@ protected:
   }
   static int OpenDialogs() {
     int n = 0;
-    for (GUIFormWindow cls : {GUIFormWindow::MarketBuy, GUIFormWindow::MarketSell, GUIFormWindow::DelegateBuy,
-                              GUIFormWindow::DelegateSell})
+    for (GUIFormWindow cls :
+         {GUIFormWindow::MarketBuy, GUIFormWindow::MarketSell, GUIFormWindow::DelegateBuy, GUIFormWindow::DelegateSell})
       n += GUIFormManager::GetInstance()->Get(cls) != nullptr ? 1 : 0;
     return n;
   }
