@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
                 reporter.Time("BM_CopyEntities") / 1000.0, reporter.Time("BM_SaleAnswer") / 1000.0,
                 size_t(kRows) * sizeof(ItemEntity));
   const bool failed = reporter.AnyFailed();
+  // The house goes while the stores and the form manager it tells still live.
+  RDUIManagerCL::ResetForTest();
   benchmark::Shutdown();
   return failed ? 1 : 0;
 }

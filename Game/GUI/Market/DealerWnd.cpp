@@ -525,7 +525,6 @@ void DealerWnd::DropSlotItem(int32_t row) {
   if (slot.ItemGUID != 0)
     GameItemData::GetInstance()->DelTempItem(slot.ItemGUID);
   slot.Clear();
-  slot.ItemGUID = 0;
 }
 
 void DealerWnd::ShowPageLine(int32_t pageSize) {
@@ -549,8 +548,21 @@ void DealerWnd::OnSaleListAck(const ListHead& head, uint32_t n, const ConsignIte
   RD_TRY
   listings_.clear();
   ShowMoney();
-  for (int32_t i = 0; i < kSaleRows; ++i)
-    DropSlotItem(i);
+  // Eight rows have buttons and cells: records past them are not shown.
+  const int32_t shown = records != nullptr ? int32_t(std::min<uint32_t>(n, kSaleRows)) : 0;
+  // The items of the page shown leave the item store, but for those that
+  // come back with this answer: they are stored again in place (the same
+  // page asked for again with another sort order, a refresh).
+  for (int32_t i = 0; i < kSaleRows; ++i) {
+    const uint64_t id = slots_[size_t(i)].ItemGUID;
+    bool back = false;
+    for (int32_t k = 0; k < shown && !back; ++k)
+      back = id != 0 && records[k].item.ItemGUID == id;
+    if (back)
+      slots_[size_t(i)].Clear();
+    else
+      DropSlotItem(i);
+  }
   RDWnd2DListBoxCL* list = List();
   if (list != nullptr)
     list->ClearM();
@@ -558,8 +570,6 @@ void DealerWnd::OnSaleListAck(const ListHead& head, uint32_t n, const ConsignIte
     ShowChild(RowName("BTN_BUY", i), false);
     ShowChild(RowName("ITEM", i), false);
   }
-  // Eight rows have buttons and cells: records past them are not shown.
-  const int32_t shown = records != nullptr ? int32_t(std::min<uint32_t>(n, kSaleRows)) : 0;
   const std::string self = Tools::GetPlayerSelfName();
   GameItemData* items = GameItemData::GetInstance();
   CDBManager* db = CDBManager::Instance();

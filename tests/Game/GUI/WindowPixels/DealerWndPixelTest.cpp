@@ -129,8 +129,8 @@ TEST_F(DealerPixels, TheSaleTabWithAPageOfListings) {
   // The third row has neither an item nor a button.
   EXPECT_FALSE(NearRgb(At(px, at.x + 136 + 16, at.y + 86 + 82 + 16), DealerCentreOf(kDealerPotionIcon)));
   EXPECT_FALSE(NearRgb(At(px, at.x + 646 + 3, at.y + 90 + 82 + 3), DealerCentreOf(1991200024)));
-  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\DealerWnd.png", kDealerScreenW, kDealerScreenH,
-                                 px.data()));
+  EXPECT_TRUE(
+      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\DealerWnd.png", kDealerScreenW, kDealerScreenH, px.data()));
 }
 
 } // namespace dealerpixels

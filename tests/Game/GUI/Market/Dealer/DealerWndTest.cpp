@@ -443,6 +443,15 @@ TEST_F(DealerWnd, ASaleAnswerFillsRowsCellsAndThePageLine) {
   EXPECT_FALSE(Enabled("BTN_NEXT"));
   EXPECT_EQ(house->GetCategory(), 2);
 
+  // A page that keeps one of the items: it stays, the others go.
+  Receive(SaleAnswer(2, 0, 2, 0, {{103, "Bob", 99, 2, 0, 7003, 4, 1}, {104, "Cy", 1, 1, 0, 7004, 1}}));
+  EXPECT_EQ(GameItemData::GetInstance()->GetTempItemInfoByID(7001), nullptr);
+  EXPECT_EQ(GameItemData::GetInstance()->GetTempItemInfoByID(7002), nullptr);
+  EXPECT_NE(GameItemData::GetInstance()->GetTempItemInfoByID(7003), nullptr);
+  EXPECT_EQ(house->GetSlot(0).ItemGUID, 7003u);
+  EXPECT_EQ(house->GetSlot(1).ItemGUID, 7004u);
+  EXPECT_EQ(house->GetSlot(2).ItemGUID, 0u);
+
   // Nothing found: "0/0" and the page state back to 0; the old items go.
   Receive(SaleAnswer(4, 1, 0, 8, {}));
   EXPECT_EQ(Text("EDT_PAGE"), "0/0");
