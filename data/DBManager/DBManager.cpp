@@ -117,6 +117,9 @@ void CDBManager::LoadTables(const std::string& folder) {
       LoadTable<DBTable>(tableSpec, folder);
   }
   m_bLoaded = true;
+  // The indexes describe the tables just loaded, never the ones before.
+  BuildSuitItemIndex();
+  BuildAchievementGroups();
 }
 
 void CDBManager::LoadAll() {
@@ -131,8 +134,6 @@ void CDBManager::LoadAll() {
   } catch (...) {
     // A missing or broken prompt file leaves the prompt table empty.
   }
-  BuildSuitItemIndex();
-  BuildAchievementGroups();
 }
 
 void CDBManager::UnloadTables() {

@@ -73,8 +73,9 @@ public:
   // Records, texts and lists handed out before a reload stay readable until
   // the reload after it (each table keeps the one generation it replaced).
   void ReloadAll();
-  // The master load of the catalogue from the folder, and the unload (which
-  // does nothing before a load). LoadAll and ReloadAll call them.
+  // The master load of the catalogue from the folder (with the two indexes
+  // built from what it loaded), and the unload (which does nothing before a
+  // load). LoadAll and ReloadAll call them.
   void LoadTables(const std::string& folder);
   void UnloadTables();
 
