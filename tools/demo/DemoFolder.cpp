@@ -232,6 +232,26 @@ std::string TablesJson(const DemoWorld& w) {
     row["TetelShow"] = title.listed ? 1 : 0;
     t["Title"].append(row);
   }
+  // The achievements, every one open in the achievement window, with the
+  // key of its item reward.
+  for (const DemoAchievement& a : w.achievements) {
+    Json::Value row;
+    row["Id"] = a.id;
+    row["Type"] = a.type;
+    row["TypeName"] = a.typeName;
+    row["TypeDes"] = "Deeds of the meadow: " + a.typeName + ".";
+    row["Name"] = a.name;
+    row["AchDes"] = a.desc;
+    row["AwardLevel"] = a.level;
+    row["ExpAward"] = a.exp;
+    row["GoldAward"] = a.gold;
+    if (const DemoItem* item = a.item != 0 ? w.FindItem(a.item) : nullptr) {
+      row["ItemAward1"] = item->key;
+      row["ItemAward1Num"] = a.count;
+    }
+    row["GloryOpen"] = 1;
+    t["Achievement"].append(row);
+  }
   // The equipment page's refine medal: a row per level of the worn
   // equipment's base refine, with the medal picture of its level and what
   // the level adds (physical attack and defence).

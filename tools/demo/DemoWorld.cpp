@@ -192,6 +192,12 @@ void CheckWorld(const DemoWorld& w, const std::map<const void*, std::string>& wh
     if (q.next != 0 && w.FindQuest(q.next) == nullptr)
       fail(&q, "no next quest " + std::to_string(q.next));
   }
+  for (const DemoAchievement& a : w.achievements) {
+    if (a.monster != 0 && w.FindMonster(a.monster) == nullptr)
+      fail(&a, "no monster " + std::to_string(a.monster));
+    if (a.item != 0 && w.FindItem(a.item) == nullptr)
+      fail(&a, "no item " + std::to_string(a.item));
+  }
   for (const DemoNpc& n : w.npcs) {
     standing(&n, n.map, n.cell, "cell");
     for (const DemoGood& g : n.shop)
@@ -265,6 +271,13 @@ const DemoQuest* DemoWorld::FindQuest(uint16_t id) const {
   for (const DemoQuest& q : quests)
     if (q.id == id)
       return &q;
+  return nullptr;
+}
+
+const DemoAchievement* DemoWorld::FindAchievement(uint16_t id) const {
+  for (const DemoAchievement& a : achievements)
+    if (a.id == id)
+      return &a;
   return nullptr;
 }
 
@@ -461,6 +474,26 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
         f.Fail("title " + std::to_string(t.id) + " given twice");
       w.titles.push_back(std::move(t));
       remember(at, w.titles);
+    } else if (kind == "achievement") {
+      DemoAchievement a;
+      a.id = uint16_t(f.Number("id", 1, 65535));
+      a.type = int32_t(f.Number("type", 0, 65535));
+      a.typeName = f.Name("typename");
+      a.name = f.Name("name");
+      a.desc = f.Text("desc");
+      // The Achievement table keeps names in 20 bytes with their end.
+      if (a.name.size() > 19 || a.typeName.size() > 19)
+        f.Fail("achievement " + a.name + " or its type name is longer than 19 bytes");
+      a.monster = uint16_t(f.NumberOr("monster", 0, 0, 65535));
+      a.item = uint16_t(f.NumberOr("item", 0, 0, 65535));
+      a.count = uint16_t(f.NumberOr("count", a.item != 0 ? 1 : 0, 0, 255));
+      a.exp = int32_t(f.NumberOr("exp", 0, 0, 100000000));
+      a.gold = int32_t(f.NumberOr("gold", 0, 0, 100000000));
+      a.level = int32_t(f.NumberOr("level", 1, 1, 65535));
+      if (w.FindAchievement(a.id) != nullptr)
+        f.Fail("achievement " + std::to_string(a.id) + " given twice");
+      w.achievements.push_back(std::move(a));
+      remember(at, w.achievements);
     } else if (kind == "chatword") {
       std::string word = f.Name("word");
       if (std::find(w.chatWords.begin(), w.chatWords.end(), word) != w.chatWords.end())

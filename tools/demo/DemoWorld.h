@@ -1,7 +1,8 @@
 #pragma once
 // The demo world as `demo/world.txt` describes it (the file's opening
 // comment is the format): maps with their cells, role templates, items and
-// ground drops, monsters, NPCs with their shops, skills, quests, titles
+// ground drops, monsters, NPCs with their shops, skills, quests, titles,
+// achievements
 // and demo accounts.
 // The folder builder (tools/demo) and the demo gate read it through this
 // one reader, so the two never disagree about an id or a cell.
@@ -129,6 +130,21 @@ struct DemoTitle {
   bool listed = false;
 };
 
+// An achievement of the achievement window: its type (the window's type
+// button shows the type's name), name, description, the monster whose first
+// kill completes it (0: none), and its rewards (an item template and count,
+// experience and gold) claimed from the given level on.
+struct DemoAchievement {
+  uint16_t id = 0;
+  int32_t type = 1;
+  std::string typeName, name, desc;
+  uint16_t monster = 0;
+  uint16_t item = 0; // 0: no item
+  uint16_t count = 0;
+  int32_t exp = 0, gold = 0;
+  int32_t level = 1;
+};
+
 // Every level's Role row recovers this much hit points, mana and poison;
 // the gate gives a role its own against it (the status page's bonuses).
 inline constexpr int32_t kDemoRoleRecovery = 10;
@@ -149,6 +165,7 @@ struct DemoWorld {
   std::vector<DemoSkill> skills;
   std::vector<DemoQuest> quests;
   std::vector<DemoTitle> titles;
+  std::vector<DemoAchievement> achievements;
   // The chat words the word filter masks (UTF-8).
   std::vector<std::string> chatWords;
 
@@ -162,6 +179,7 @@ struct DemoWorld {
   const DemoAccount* FindAccount(const std::string& name) const;
   const DemoQuest* FindQuest(uint16_t id) const;
   const DemoTitle* FindTitle(uint16_t id) const;
+  const DemoAchievement* FindAchievement(uint16_t id) const;
 };
 
 // The world of a description text; `source` names it in errors.

@@ -594,6 +594,8 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       }
       case 176: AbandonQuest(out, connection, *role, static_cast<const CClientGS::GsReq176*>(record)->questId); break;
       case 178: AcceptableQuests(out, connection, *role); break;
+      case 249: Achievements(out, connection, *role); break;
+      case 251: ClaimAchievement(out, connection, *role, static_cast<const CClientGS::GsReq251*>(record)->f1); break;
       default: break;
       }
     }
@@ -1130,9 +1132,48 @@ void DemoGate::FinishQuest(Outbox& out, int c, Role& r, uint16_t questId, uint16
   AcceptableQuests(out, c, r);
 }
 
+void DemoGate::Achievements(Outbox& out, int c, const Role& r) {
+  std::string list = "3:250 f1=" + N(world_.achievements.size());
+  for (size_t i = 0; i < world_.achievements.size(); ++i) {
+    const uint16_t id = world_.achievements[i].id;
+    const auto held = r.achievements.find(id);
+    const std::string at = " f2[" + N(i) + "].";
+    list += at + "f1=" + N(id) + at + "f2=" + N(held != r.achievements.end() ? held->second : 1) + at + "f3=0";
+  }
+  Send(out, c, list);
+}
+
+void DemoGate::ClaimAchievement(Outbox& out, int c, Role& r, uint16_t id) {
+  const auto held = r.achievements.find(id);
+  const auto done = std::find_if(world_.achievements.begin(), world_.achievements.end(),
+                                 [id](const DemoGateWorld::Achievement& a) { return a.id == id; });
+  if (held == r.achievements.end() || held->second != 2 || done == world_.achievements.end()) {
+    Log("achievement " + N(id) + " claimed before it was done");
+    return;
+  }
+  held->second = 3;
+  Send(out, c, "3:248 f1.f1=" + N(id) + " f1.f2=3 f1.f3=0");
+  if (done->gold != 0) {
+    r.gold += done->gold;
+    Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(done->gold));
+    Money(out, c, r);
+  }
+  if (done->exp != 0)
+    GainExperience(out, c, r, done->exp);
+  if (done->item != 0 && done->count != 0)
+    AddToBag(out, c, r, done->item, done->count);
+}
+
 void DemoGate::CountKill(Outbox& out, Role& r, uint16_t monsterTemplate) {
   if (r.connection < 0)
     return;
+  for (const DemoGateWorld::Achievement& a : world_.achievements) {
+    uint8_t& state = r.achievements.try_emplace(a.id, uint8_t(1)).first->second;
+    if (a.monsterTemplate != monsterTemplate || state != 1)
+      continue;
+    state = 2;
+    Send(out, r.connection, "3:248 f1.f1=" + N(a.id) + " f1.f2=2 f1.f3=0");
+  }
   for (const auto& quest : world_.quests) {
     auto held = r.quests.find(quest.id);
     if (quest.monsterTemplate != monsterTemplate || held == r.quests.end() || held->second >= quest.count)

@@ -68,6 +68,13 @@
 //                        reached, then the quest is ready (3:174); a
 //                        hand-in (3:170) answered with 3:175, the gold and
 //                        experience (3:145) and the chosen optional item
+//   achievements         asked for (3:249): the state of each of the
+//                        world's (3:250; 1 until done); the first kill of
+//                        an achievement's monster completes it (3:248,
+//                        state 2); a claim (3:251) of a completed one
+//                        marks it claimed (3:248, state 3) and gives its
+//                        gold, experience and item; any other is refused
+//                        without an answer
 //   second password      each role keeps the digest of its second password
 //                        (none at first): the appear carries "_lock_pwd"
 //                        (set or not) and "set_lock_pwd" (1 once
@@ -232,6 +239,8 @@ private:
     std::array<uint32_t, kPointAttributes> points{10, 10, 10, 10, 10, 10, 10};
     std::vector<uint16_t> titles; // owned, in the order given
     uint16_t shownTitle = 0;      // 0: none
+    // Achievement id -> state (1 not done, 2 done, 3 claimed); absent: 1.
+    std::map<uint16_t, uint8_t> achievements;
   };
   // A trade between two players: each side's offered items (at most ten
   // bag items), gold, lock and confirmation.
@@ -370,6 +379,8 @@ private:
   // The quest taken: its goals (3:169), and a visit ready at once (3:174).
   void GiveQuest(Outbox& out, int c, Role& r, const DemoGateWorld::Quest& quest);
   void CountKill(Outbox& out, Role& r, uint16_t monsterTemplate);
+  void Achievements(Outbox& out, int c, const Role& r);
+  void ClaimAchievement(Outbox& out, int c, Role& r, uint16_t id);
   // 176: the quest dropped (177), 170: handed in once its kills are done
   // (175) with its rewards (the gold, the experience and the optional item
   // at the chosen position); either way the takeable list again.

@@ -56,6 +56,8 @@ DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
     if (title.given)
       w.givenTitles.push_back(title.id);
   }
+  for (const Demo::DemoAchievement& a : world.achievements)
+    w.achievements.push_back({a.id, a.monster, a.item, a.count, uint32_t(a.exp), uint32_t(a.gold)});
   for (const Demo::DemoRole& role : world.roles)
     if (w.starts.count(uint8_t(role.job)) == 0)
       w.starts[uint8_t(role.job)] = {role.level, role.hp, role.mp};

@@ -58,6 +58,14 @@ struct DemoGateWorld {
     std::vector<uint16_t> optionals; // item templates
     bool given = false;              // to every new role on its first entry
   };
+  // The first kill of a monster of the template completes it (0: none);
+  // claimed: the item (0: none) and its count, the experience and gold.
+  struct Achievement {
+    uint16_t id = 0;
+    uint16_t monsterTemplate = 0;
+    uint16_t item = 0, count = 0;
+    uint32_t exp = 0, gold = 0;
+  };
   // What a new role of a job starts with.
   struct Start {
     int32_t level = 1, hp = 0, mp = 0;
@@ -79,7 +87,8 @@ struct DemoGateWorld {
   std::vector<Monster> monsters;
   std::vector<GroundItem> groundItems;
   std::vector<Quest> quests;
-  std::set<uint16_t> titles;                 // every title of the world
+  std::set<uint16_t> titles; // every title of the world
+  std::vector<Achievement> achievements;
   std::vector<uint16_t> givenTitles;         // to every new role on its first entry
   std::map<uint16_t, std::string> itemNames; // template -> name
   uint16_t attackSkill = 0;                  // the plain attack

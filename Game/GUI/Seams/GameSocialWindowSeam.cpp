@@ -1,6 +1,7 @@
 #include "Game/GUI/Seams/GameSocialWindowSeam.h"
 
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Role/AchieveWnd.h"
 #include "Game/GUI/Social/FriendChatWnd.h"
 #include "Game/GUI/Social/FriendWindow.h"
 
@@ -11,6 +12,12 @@ FriendChatWnd* LiveChat(FriendChatWnd* window) { return FriendChatWnd::IsLive(wi
 // The friend panel the form manager holds, when it is the one handed in.
 FriendWindow* HeldFriendWindow(FriendWindow* window) {
   return window != nullptr && GUIFormManager::GetInstance()->GetFriendWindow() == window ? window : nullptr;
+}
+
+// The achievement window the form manager holds, when it is the one
+// handed in.
+AchieveWnd* HeldAchieveWnd(AchieveWnd* window) {
+  return window != nullptr && GUIFormManager::GetInstance()->GetAchieveWnd() == window ? window : nullptr;
 }
 
 } // namespace
@@ -78,4 +85,14 @@ void GameSocialWindowSeam::FriendWindow_ShowFriendDetail(FriendWindow* window, c
 void GameSocialWindowSeam::FriendWindow_ShowOwnHeader(FriendWindow* window) {
   if (FriendWindow* panel = HeldFriendWindow(window))
     panel->ShowSelfInfo();
+}
+
+void GameSocialWindowSeam::AchieveWnd_SetCurrentText(AchieveWnd* window, const std::string& text) {
+  if (AchieveWnd* achievements = HeldAchieveWnd(window))
+    achievements->SetCurrentText(text);
+}
+
+void GameSocialWindowSeam::AchieveWnd_Refresh(AchieveWnd* window) {
+  if (AchieveWnd* achievements = HeldAchieveWnd(window))
+    achievements->RefreshList();
 }

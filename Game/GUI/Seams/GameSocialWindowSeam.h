@@ -1,7 +1,8 @@
 #pragma once
 // The social windows' seam as far as they are built: the friend panel's
-// refreshes and the private chat windows (made, named, closed, their
-// header and lines). The other lines stay with the logging form.
+// refreshes, the private chat windows (made, named, closed, their header
+// and lines) and the achievement window (its pending achievement, its
+// refresh). The other lines stay with the logging form.
 // Installed by GameWindows. A window handed back that has gone since is
 // ignored (a name: empty). Game thread only.
 #include <string>
@@ -22,4 +23,6 @@ public:
   void FriendWindow_RemoveName(FriendWindow* window, bool send, const std::string& name, int32_t relation) override;
   void FriendWindow_ShowFriendDetail(FriendWindow* window, const FriendDetailRecord& detail) override;
   void FriendWindow_ShowOwnHeader(FriendWindow* window) override;
+  void AchieveWnd_SetCurrentText(AchieveWnd* window, const std::string& text) override;
+  void AchieveWnd_Refresh(AchieveWnd* window) override;
 };

@@ -48,6 +48,7 @@
 #include "Game/GUI/Quest/QuestDlg.h"
 #include "Game/GUI/Quest/TaskOperationDlg.h"
 #include "Game/GUI/Quest/TaskWindow.h"
+#include "Game/GUI/Role/AchieveWnd.h"
 #include "Game/GUI/Role/RoleEquiment.h"
 #include "Game/GUI/Role/RoleSkill.h"
 #include "Game/GUI/Seams/GameRoleWindowSeam.h"
@@ -574,6 +575,7 @@ void GameWindows::RegisterWindows() {
   };
   forms->RegisterCreator(GUIFormWindow::BigMapWindow, std::move(bigMap));
   forms->RegisterCreator(GUIFormWindow::FriendWindow, SafeMaker<FriendWindow>());
+  forms->RegisterCreator(GUIFormWindow::AchieveWnd, SafeMaker<AchieveWnd>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

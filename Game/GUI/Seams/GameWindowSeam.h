@@ -11,8 +11,8 @@
 // of the form manager's windows built so far (ServerSelect, LoginGUI,
 // SelectRole, CreateRole, the heads-up display, the revive and settings
 // dialogs, the progress window, the play-time notice, the world map, the
-// big map, the target portrait, both storages, the friend panel and the
-// trade window) and, when it
+// big map, the target portrait, both storages, the friend panel, the
+// trade window and the achievement window) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>

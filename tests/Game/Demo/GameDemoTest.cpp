@@ -215,6 +215,7 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"leave-box", "CampaignLeft"},
     {"titles", "RoleEquiment\\RoleGUI"},
     {"titles", "RoleEquiment\\RoleGUI\\PlayerTitle"},
+    {"achievement", "AchieveWnd"},
 };
 // clang-format on
 
@@ -612,6 +613,18 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_EQ(WindowText(out.substr(titles), "RoleEquiment\\RoleGUI\\PlayerTitle\\CurTitleEdit", 0), "Newcomer");
   }
   EXPECT_TRUE(fs::exists(root_ / "role-window.png"));
+  // The achievements: asked for (3:249); "First blood", completed by the
+  // first wolf, announced in the chat history (the achievement's name the
+  // window's link), claimed by its id (3:251) and then listed as claimed.
+  EXPECT_NE(log.find(" 3:249 AchieveReq"), std::string::npos) << log;
+  EXPECT_NE(log.find(" 3:251 GsReq251 f1=1\n"), std::string::npos) << log;
+  EXPECT_NE(out.find(reinterpret_cast<const char*>(u8"你已经完成成就\"First blood\",请到成就界面领取奖励")),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(reinterpret_cast<const char*>(u8"view AchieveWnd\\AchieveListLB First blood(已领取) | ")),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(fs::exists(root_ / "achievement.png"));
   // The sword linked from the bag into the chat: sent as its link on the
   // channel, echoed by the gate into the chat history, where the pointer
   // over the link showed the sword's tip.

@@ -63,6 +63,12 @@ TEST(DemoWorldTest, TheTreesWorldReadsAndItsAccountsKeepTheDocumentedPasswords) 
   EXPECT_EQ(w.FindTitle(2)->name, "Wolfbane");
   EXPECT_FALSE(w.FindTitle(2)->given);
   EXPECT_TRUE(w.FindTitle(2)->listed);
+  // The achievement the demo claims: done by the first wolf, a potion.
+  ASSERT_NE(w.FindAchievement(1), nullptr);
+  EXPECT_EQ(w.FindAchievement(1)->name, "First blood");
+  EXPECT_EQ(w.FindAchievement(1)->monster, 1);
+  EXPECT_EQ(w.FindAchievement(1)->item, 1);
+  EXPECT_EQ(w.achievements.size(), 2u);
   // The chat word the demo's second chat line holds.
   EXPECT_EQ(w.chatWords, std::vector<std::string>{"darn"});
   // The README's accounts; the login window lower-cases the name.
@@ -133,6 +139,12 @@ TEST(DemoWorldTest, FaultsAreNamedWithTheirLine) {
       {SmallWorld("title id=1 name=Slayer_of_the_meadow tips=a source=b\n"), "is longer than 19 bytes"},
       {SmallWorld("title id=1 name=A tips=a\n"), "w:15: missing field source"},
       {SmallWorld("title id=0 name=A tips=a source=b\n"), "id 0 is outside 1..65535"},
+      {SmallWorld("achievement id=1 type=1 typename=T name=A desc=d monster=9\n"), "w:15: no monster 9"},
+      {SmallWorld("achievement id=1 type=1 typename=T name=A desc=d item=7\n"), "w:15: no item 7"},
+      {SmallWorld("achievement id=1 type=1 typename=T name=Slayer_of_the_meadow desc=d\n"), "is longer than 19 bytes"},
+      {SmallWorld("achievement id=1 type=1 typename=T name=A desc=d\nachievement id=1 type=1 typename=T name=B "
+                  "desc=d\n"),
+       "w:16: achievement 1 given twice"},
       {replaced("skills=25\nrole job=1 sex=2", "skills=26\nrole job=1 sex=2"), "w:7: no skill 26"},
       {replaced("role job=3 sex=2 name=P body=8150 hp=10 mp=0 skills=25\n", ""), "no role for job 3 and sex 2"},
       {replaced("spawn=0,1", "spawn=2,1"), "w:2: spawn cell is blocked"},

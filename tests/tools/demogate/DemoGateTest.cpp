@@ -161,7 +161,8 @@ std::string HexOf(const std::array<uint8_t, 16>& bytes) {
 // a wolf east of the spawn (10, 12), the elder west of it with a shop, a
 // sword on the ground below it; the attack (10) and a bolt (15); the
 // elder's quest 5, one wolf (gold, experience, a potion or the sword to
-// choose), and its visit 6, given to every new role.
+// choose), and its visit 6, given to every new role; achievement 3, done by
+// the first wolf (two potions, experience and gold), and 4, never done.
 DemoGateWorld SmallWorld() {
   std::string text = "account name=ann digest=" + HexOf(Demo::DemoAccountDigest("ann", "s3cret")) + "\n" +
                      "account name=cy digest=" + HexOf(Demo::DemoAccountDigest("cy", "pw")) + "\n" +
@@ -189,7 +190,9 @@ DemoGateWorld SmallWorld() {
       "quest id=5 name=\"Wolf hunt\" npc=4 monster=1 count=1 gold=20 exp=30 optional=1;2\n"
       "quest id=6 name=Greeting npc=4 gold=7 exp=9 next=5 given=1\n"
       "title id=7 name=Newcomer tips=New source=Enter given=1\n"
-      "title id=8 name=Wolfbane tips=Feared source=Hunt listed=1\n";
+      "title id=8 name=Wolfbane tips=Feared source=Hunt listed=1\n"
+      "achievement id=3 type=1 typename=Hunts name=\"First blood\" desc=Slay monster=1 item=1 count=2 exp=5 gold=3\n"
+      "achievement id=4 type=1 typename=Hunts name=Gatherer desc=Gather\n";
   DemoGateWorld w = GameTools::GateWorldOf(Demo::ParseDemoWorld(text));
   w.startGold = 100;
   return w;
@@ -724,6 +727,47 @@ TEST(DemoGateTest, TitlesAreGivenOnEnteringAndOnlyOwnedOnesAreShown) {
   const std::string vars = p.Next("3:207");
   EXPECT_NE(vars.find("696e74696d61637900000000"), std::string::npos) << vars; // "intimacy", 0
   EXPECT_NE(vars.find("6a796a6a635f726f6e6779616f00000000"), std::string::npos) << vars;
+  gate.Stop();
+}
+
+TEST(DemoGateTest, TheFirstWolfCompletesAnAchievementWhoseClaimPaysOnce) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  const size_t at = list.find("f5[0].f1=") + 9;
+  p.Send("3:0 f2=" + list.substr(at, list.find('\n', at) - at));
+  // Asked for, both are not done; claimed before it is done: no answer.
+  p.Send("3:249");
+  const std::string states = p.Next("3:250");
+  EXPECT_TRUE(Has(states, "f1=2") && Has(states, "f2[0].f1=3") && Has(states, "f2[0].f2=1") &&
+              Has(states, "f2[1].f1=4") && Has(states, "f2[1].f2=1"))
+      << states;
+  p.Send("3:251 f1=3");
+  for (int i = 0; i < 3; ++i)
+    p.Send("3:77 f1=25 f2=13 f3=12 f4=1");
+  const std::string done = p.Next("3:248");
+  EXPECT_TRUE(Has(done, "f1.f1=3") && Has(done, "f1.f2=2")) << done;
+  // Claimed: marked claimed, the gold, experience and the two potions.
+  p.Send("3:251 f1=3");
+  const std::string claimed = p.Next("3:248");
+  EXPECT_TRUE(Has(claimed, "f1.f1=3") && Has(claimed, "f1.f2=3")) << claimed;
+  const std::string potions = p.Next("3:33");
+  EXPECT_TRUE(Has(potions, "f1.f2=1") && Has(potions, "f1.f6=2")) << potions;
+  // A second claim, and one of an unknown or unfinished achievement, pay
+  // nothing; the list says what stands.
+  p.skipped.clear();
+  p.Send("3:251 f1=3");
+  p.Send("3:251 f1=4");
+  p.Send("3:251 f1=999");
+  p.Send("3:249");
+  const std::string after = p.Next("3:250");
+  EXPECT_TRUE(Has(after, "f2[0].f2=3") && Has(after, "f2[1].f2=1")) << after;
+  for (const std::string& seen : p.skipped)
+    EXPECT_NE(seen.rfind("3:33 ", 0), 0u) << seen;
   gate.Stop();
 }
 

@@ -9,7 +9,8 @@
 // the real session manager, the game windows' layouts in the game folder
 // and stub tip scripts that note their parameters in "TipLog". ItemRefine
 // and Npc rows are there for the item windows that read them, Shop rows for
-// the NPC shop's title, Role and Title rows for the role window.
+// the NPC shop's title, Role and Title rows for the role window, and
+// Achievement rows for the achievement window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,7 +59,7 @@ namespace itemwnd {
 // 21); 17 a weapon and 18 armour whose big pictures are pictures of the
 // pixel suite (the packs' icon and the equipment page's figure).
 inline const char* kItemRows = R"([
-  {"Id": 5, "Icon": 1001, "Stack": 20, "SkillId": 30},
+  {"Id": 5, "Icon": 1001, "Stack": 20, "SkillId": 30, "KeyName": "potion"},
   {"Id": 6, "Icon": 1002, "BigIcon": 3002, "Type": 1, "SubType": 3, "Stack": 1},
   {"Id": 7, "Icon": 1003, "BigIcon": 3003, "Type": 1, "SubType": 3, "Stack": 1},
   {"Id": 8, "Icon": 1004, "Type": 1, "SubType": 5, "Stack": 1},
@@ -136,16 +137,45 @@ inline const char* kTitleRows = R"([
   {"Id": 3, "Name": "Hero", "Tips": "A hero", "TipsSource": "Save the meadow", "TetelShow": 1},
   {"Id": 4, "Name": "Hidden", "Tips": "Secret", "TipsSource": "Unknown", "TetelShow": 0}])";
 
+// Achievements of twelve types (1 to 12) and one left out of the window
+// (GloryOpen 0, type 13). Type 1 holds three: 101 "First blood" with its
+// rewards (three potions, bound; a second award of count 0; a third whose
+// key no item has), 102 above the player's level and 103; type 2's name
+// needs three lines of a type button, type 3's is four Chinese characters;
+// type 12 is alone on the second page.
+inline std::string AchievementRowsJson() {
+  std::string rows = Os::Utf8FromGbk(R"([
+    {"Id": 101, "Type": 1, "TypeName": "战斗", "TypeDes": "Fight\\nwell", "Name": "First blood",
+     "AchDes": "Slay\\na wolf", "AwardLevel": 10, "ExpAward": 500, "GoldAward": 20, "bindGoldAward": 7,
+     "ItemAward1": "potion", "ItemAward1Num": 3, "Bind1": 1, "ItemAward2": "potion", "ItemAward2Num": 0,
+     "ItemAward3": "nosuch", "ItemAward3Num": 2, "GloryOpen": 1},
+    {"Id": 102, "Type": 1, "TypeName": "战斗", "Name": "Wolf hunter", "AwardLevel": 50, "GloryOpen": 1},
+    {"Id": 103, "Type": 1, "TypeName": "战斗", "Name": "Third", "GloryOpen": 1},
+    {"Id": 201, "Type": 2, "TypeName": "Gathering", "Name": "Herbs", "GloryOpen": 1},
+    {"Id": 301, "Type": 3, "TypeName": "采集大师", "Name": "Ores", "GloryOpen": 1},
+    {"Id": 900, "Type": 13, "TypeName": "Hidden", "Name": "Hidden", "GloryOpen": 0})");
+  for (int type = 4; type <= 12; ++type)
+    rows += ",{\"Id\": " + std::to_string(type * 100 + 1) + ", \"Type\": " + std::to_string(type) +
+            ", \"TypeName\": \"T" + std::to_string(type) + "\", \"Name\": \"A" + std::to_string(type) +
+            "\", \"GloryOpen\": 1}";
+  return rows + "]";
+}
+
 inline std::string TableFolder() { return Os::ExecutableDirectory() + "\\game-item-cells\\db"; }
 
 inline bool LoadTables() {
   static const bool written = [] {
     const std::filesystem::path folder(Os::ToSystemPath(TableFolder()));
     static const std::string roleRows = RoleRowsJson();
-    const std::pair<TableId, const char*> tables[] = {
-        {TableId::Item, kItemRows},  {TableId::Skill, kSkillRows}, {TableId::ItemRefine, kItemRefineRows},
-        {TableId::Npc, kNpcRows},    {TableId::Shop, kShopRows},   {TableId::Role, roleRows.c_str()},
-        {TableId::Title, kTitleRows}};
+    static const std::string achievementRows = AchievementRowsJson();
+    const std::pair<TableId, const char*> tables[] = {{TableId::Item, kItemRows},
+                                                      {TableId::Skill, kSkillRows},
+                                                      {TableId::ItemRefine, kItemRefineRows},
+                                                      {TableId::Npc, kNpcRows},
+                                                      {TableId::Shop, kShopRows},
+                                                      {TableId::Role, roleRows.c_str()},
+                                                      {TableId::Title, kTitleRows},
+                                                      {TableId::Achievement, achievementRows.c_str()}};
     for (const auto& [id, json] : tables)
       GameTools::WriteTableXmlFile(folder, GetTableSpec(id), json);
     return true;
@@ -157,7 +187,8 @@ inline bool LoadTables() {
     Wnd::ClearMessageBoxSink();
   }
   return written && CDBManager::Instance()->FindItem(5) != nullptr &&
-         CDBManager::Instance()->FindSkill(30) != nullptr && CDBManager::Instance()->GetItemRefineTable() != nullptr;
+         CDBManager::Instance()->FindSkill(30) != nullptr && CDBManager::Instance()->GetItemRefineTable() != nullptr &&
+         CDBManager::Instance()->GetAchievementTable() != nullptr;
 }
 
 // Textures of the images the cells draw: icons 64 x 64 (1999 and 1002's
