@@ -65,7 +65,7 @@ LockWorkload* BuildLocks() {
     records[i].ObjID = 5;
   }
   for (int i = 0; i < 25; ++i) {
-    store->GetStallGoodsList().push_back(StallGoodsRecord{kFirstBagId + uint64_t(i), {}});
+    store->GetStallGoodsList().push_back(StallGoodsRecord{kFirstBagId + uint64_t(i), 0, 0});
     w->ids.push_back(kFirstBagId + uint64_t(i));
   }
   for (int i = 0; i < ItemGUIDataStore::kExchangeCount; ++i) {

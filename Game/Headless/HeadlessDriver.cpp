@@ -176,7 +176,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "walk-cell",    "bag",     "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web",
       "close-web",    "settle",  "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",
       "hurt",         "fading",  "left",       "fallen",    "clock",      "bag-cell",   "frames",     "worn",
-      "dblclick-row", "view",    "enabled"};
+      "dblclick-row", "view",    "enabled",    "stall"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -874,7 +874,8 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     return Outcome::Quit;
   if (verb == "click-cell" || verb == "click-role" || verb == "point-role" || verb == "scene" || verb == "walk-cell" ||
       verb == "bag" || verb == "dead" || verb == "fallen" || verb == "hurt" || verb == "fading" || verb == "left" ||
-      verb == "quests" || verb == "at-cell" || verb == "traced" || verb == "bag-cell" || verb == "worn")
+      verb == "quests" || verb == "at-cell" || verb == "traced" || verb == "bag-cell" || verb == "worn" ||
+      verb == "stall")
     return RunWorld(line, window);
   return Fail(line, "unknown command " + verb);
 }

@@ -92,6 +92,8 @@
 //                           removed, fades out (fails if it left at once)
 //   left ID [MS]            wait up to MS (5000) until the role of that id
 //                           has left the scene
+//   stall ID [MS]           wait up to MS (30000) until the player of that
+//                           id shows an open stall in the scene
 //   traced QUEST [MS]       wait up to MS (10000) until the quest trace
 //                           lists the quest of that id
 //   at-cell X Y [MS]        wait up to MS (30000) until the local player

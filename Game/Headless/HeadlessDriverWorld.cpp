@@ -46,6 +46,8 @@ constexpr int64_t kDefaultDeadMs = 5000;
 constexpr int64_t kDefaultAtCellMs = 30000;
 constexpr int64_t kDefaultTracedMs = 10000;
 constexpr int64_t kDefaultBagCellMs = 10000;
+// How long "stall" waits without a limit of its own.
+constexpr int64_t kDefaultStallMs = 30000;
 
 // Where a role's body is pointed at: this far above its feet.
 // Points of a standing role's body, from its feet: the chest first.
@@ -269,6 +271,18 @@ HeadlessDriver::Outcome HeadlessDriver::RunWorld(const Line& line, Wnd::MainWind
           line.words.size() < 3 ? "no number over role " + name : "no number " + line.words[2] + " over role " + name;
     }
     return waited >= uint32_t(limit) ? Fail(line, still) : Outcome::Wait;
+  }
+  if (line.verb == "stall") {
+    uint64_t id = 0;
+    int64_t limit = kDefaultStallMs;
+    if (line.words.empty() || line.words.size() > 2 || !ReadWorldId(line.words[0], id) ||
+        (line.words.size() == 2 && (!ReadWorldNumber(line.words[1], limit) || limit < 0)))
+      return Fail(line, "expected ID [MS]");
+    const uint32_t waited = WaitedMs();
+    RDSmartPtr<CPlayer> player = scene ? scene->GetPlayer(id) : RDSmartPtr<CPlayer>();
+    if (player && player->GetStallState() != 0)
+      return Outcome::Done;
+    return waited >= uint32_t(limit) ? Fail(line, "no open stall of player " + line.words[0]) : Outcome::Wait;
   }
   if (line.verb == "at-cell") {
     int64_t cx = 0, cy = 0, limit = kDefaultAtCellMs;

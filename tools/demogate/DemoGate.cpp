@@ -366,6 +366,7 @@ void DemoGate::Leave(Outbox& out, uint64_t roleId) {
   if (it == roles_.end())
     return;
   EndTrade(out, roleId);
+  EndStall(out, roleId);
   // Back to the account's list, where it was left.
   for (auto& [account, list] : accountRoles_)
     for (Role& r : list)
@@ -556,6 +557,22 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       case 97: TradeLock(out, *role, static_cast<const CClientGS::TradeP2PLockReq*>(record)->lockState != 0); break;
       case 99: TradeConfirm(out, *role); break;
       case 101: EndTrade(out, role->id); break;
+      case 103: StallReady(out, *role); break;
+      case 105: {
+        const auto* m = static_cast<const CClientGS::TradeStallReq*>(record);
+        std::vector<StallGoods> offered;
+        for (int i = 0; i < m->itemIdsCarried(); ++i)
+          offered.push_back({m->itemIds[i], m->itemBytes[i], m->values[i]});
+        OpenStall(out, *role, std::string(m->stallName, strnlen(m->stallName, sizeof m->stallName)), offered);
+        break;
+      }
+      case 108: QueryStall(out, *role, static_cast<const CClientGS::TradeStallQueryReq*>(record)->ownerId); break;
+      case 110: {
+        const auto* m = static_cast<const CClientGS::TradeStallBuyReq*>(record);
+        BuyFromStall(out, *role, m->playerId, m->itemId, m->count);
+        break;
+      }
+      case 112: EndStall(out, role->id); break;
       case 62: {
         const auto* m = static_cast<const CClientGS::WarehouseOpenReq*>(record);
         StorageContents(out, connection, *role, m->f1, m->f2);
@@ -1709,6 +1726,134 @@ void DemoGate::EndTrade(Outbox& out, uint64_t roleId) {
   const Trade ended = *t;
   trades_.erase(trades_.begin() + (t - trades_.data()));
   SendTrade(out, ended, "3:102 f1=" + N(roleId));
+}
+
+void DemoGate::StallReady(Outbox& out, Role& r) {
+  if (stalls_.count(r.id) == 0)
+    Send(out, r.connection, "3:104 f1=" + N(r.id));
+}
+
+void DemoGate::OpenStall(Outbox& out, Role& r, const std::string& name, const std::vector<StallGoods>& offered) {
+  if (stalls_.count(r.id) != 0)
+    return;
+  Stall stall;
+  stall.name = name;
+  for (const StallGoods& g : offered) {
+    const uint64_t id = g.itemId;
+    const auto item = r.items.find(id);
+    const bool listed =
+        std::any_of(stall.goods.begin(), stall.goods.end(), [id](const StallGoods& s) { return s.itemId == id; });
+    if (item == r.items.end() || item->second.site < kBagFirst || item->second.site > kBagLast || listed ||
+        g.currency > 1)
+      continue;
+    stall.goods.push_back(g);
+  }
+  if (stall.goods.empty() || stall.name.empty())
+    return;
+  stalls_[r.id] = std::move(stall);
+  Broadcast(out, "3:106 f1=" + N(r.id) + " f2=" + Quoted(name), 0);
+}
+
+void DemoGate::QueryStall(Outbox& out, Role& r, uint64_t ownerId) {
+  const auto stall = stalls_.find(ownerId);
+  const auto owner = roles_.find(ownerId);
+  if (stall == stalls_.end() || owner == roles_.end())
+    return;
+  std::string prices, currencies, records;
+  size_t n = 0;
+  for (const StallGoods& g : stall->second.goods) {
+    const auto item = owner->second.items.find(g.itemId);
+    if (item == owner->second.items.end())
+      continue;
+    for (int b = 0; b < 8; ++b)
+      prices.push_back(char(g.price >> (8 * b)));
+    currencies.push_back(char(g.currency));
+    std::string record = BagFields(owner->second, g.itemId, item->second);
+    const std::string prefix = "f6[" + N(n) + "].";
+    for (size_t pos = record.find("f1."); pos != std::string::npos; pos = record.find("f1.", pos + prefix.size()))
+      record.replace(pos, 3, prefix);
+    records += " " + record;
+    ++n;
+  }
+  Send(out, r.connection,
+       "3:109 f1=" + N(ownerId) + " f2=" + Quoted(stall->second.name) + " f3=" + N(n) + " f4=" + Hex(prices) +
+           " f5=" + Hex(currencies) + records);
+}
+
+void DemoGate::BuyFromStall(Outbox& out, Role& r, uint64_t ownerId, uint64_t itemId, uint16_t count) {
+  const auto stall = stalls_.find(ownerId);
+  const auto owner = roles_.find(ownerId);
+  if (stall == stalls_.end() || owner == roles_.end() || ownerId == r.id || count == 0)
+    return;
+  std::vector<StallGoods>& goods = stall->second.goods;
+  const auto listed =
+      std::find_if(goods.begin(), goods.end(), [itemId](const StallGoods& g) { return g.itemId == itemId; });
+  Role& seller = owner->second;
+  const auto item = seller.items.find(itemId);
+  if (listed == goods.end() || item == seller.items.end() || count > item->second.count)
+    return;
+  // The price of a goods is a whole 64-bit number: a total past it is no
+  // sale, never a wrapped one.
+  if (listed->price != 0 && count > UINT64_MAX / listed->price)
+    return;
+  const uint64_t cost = listed->price * count;
+  uint64_t& buyerPurse = listed->currency == 1 ? r.yuanBao : r.gold;
+  uint64_t& sellerPurse = listed->currency == 1 ? seller.yuanBao : seller.gold;
+  if (cost > buyerPurse)
+    return;
+  // The bought pieces: the whole item moves, a part is split off the stack.
+  std::set<uint16_t> taken;
+  for (const auto& [held, bagItem] : r.items)
+    taken.insert(bagItem.site);
+  uint16_t site = kBagFirst;
+  while (site <= kBagLast && taken.count(site) != 0)
+    ++site;
+  if (site > kBagLast)
+    return;
+  Role::BagItem moved = item->second;
+  uint64_t movedId = itemId;
+  const uint16_t templateId = moved.templateId;
+  if (count == item->second.count) {
+    seller.items.erase(item);
+    goods.erase(listed);
+    Send(out, seller.connection, "3:35 f1=" + N(itemId));
+  } else {
+    item->second.count = uint16_t(item->second.count - count);
+    bagRecords_[itemId] = BagFields(seller, itemId, item->second);
+    Send(out, seller.connection, "3:38 f1=" + N(itemId) + " f2=1 f3=" + N(item->second.count));
+    moved.count = count;
+    movedId = kItemKind | nextItemId_++;
+  }
+  moved.site = site;
+  r.items[movedId] = moved;
+  const std::string fields = BagFields(r, movedId, moved);
+  bagRecords_[movedId] = fields;
+  Send(out, r.connection, "3:33 " + fields);
+  buyerPurse -= cost;
+  sellerPurse += cost;
+  // The gold's change is told as a currency notice; yuanbao only shows in
+  // the purse.
+  if (listed->currency == 0) {
+    Send(out, r.connection, "3:145 f1=" + N(kGoldCurrency) + " f2=-" + N(cost));
+    Send(out, seller.connection, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(cost));
+  }
+  Money(out, r.connection, r);
+  Money(out, seller.connection, seller);
+  const std::string sold = "3:111 f1=" + N(r.id) + " f2=" + N(ownerId) + " f3=" + N(itemId) + " f4=" + N(templateId) +
+                           " f5=" + N(count) + " f6=0 f7=0";
+  Send(out, r.connection, sold);
+  Send(out, seller.connection, sold);
+}
+
+void DemoGate::EndStall(Outbox& out, uint64_t roleId) {
+  if (stalls_.erase(roleId) == 0) {
+    // Set up but never opened: only the owner hears it ends.
+    const auto role = roles_.find(roleId);
+    if (role != roles_.end() && role->second.connection >= 0)
+      Send(out, role->second.connection, "3:113 f1=" + N(roleId));
+    return;
+  }
+  Broadcast(out, "3:113 f1=" + N(roleId), 0);
 }
 
 void DemoGate::SortBag(Outbox& out, int c, Role& r) {

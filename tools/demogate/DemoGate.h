@@ -119,6 +119,8 @@
 //                        has them all (3:27 again), else are refused
 //   trade (3:89-3:101)   two players trade items of their bags and gold
 //                        (see AskTrade below)
+//   stalls (3:103-3:112) a player sets up a stall of bag items and sells
+//                        them to other players (see StallReady below)
 //   team (2:5)           an invitation of a bot answered with the team
 //                        record (2:12): the role leading, itself and the
 //                        bots it invited; an invitation of anyone else is
@@ -339,6 +341,19 @@ private:
   void EndTrade(Outbox& out, uint64_t roleId);
   // The trade the role takes part in and its side (0 or 1); null when none.
   Trade* TradeOf(uint64_t roleId, size_t& side);
+  // Stalls: 103 asks for set-up (104 to the role); 105 opens the stall
+  // with the named bag items at their prices (106 with its name to every
+  // player); 108 asks for a player's open stall (109 with its goods and
+  // their item records); 110 buys a quantity of one goods: the items go to
+  // the buyer's bag (3:35 and 3:38 to the seller, 3:33 to the buyer), the
+  // price in that currency from buyer to seller (3:145 and 3:28), 111 to
+  // both; 112, or the owner leaving, ends the stall (113 to every player).
+  void StallReady(Outbox& out, Role& r);
+  struct StallGoods;
+  void OpenStall(Outbox& out, Role& r, const std::string& name, const std::vector<StallGoods>& offered);
+  void QueryStall(Outbox& out, Role& r, uint64_t ownerId);
+  void BuyFromStall(Outbox& out, Role& r, uint64_t ownerId, uint64_t itemId, uint16_t count);
+  void EndStall(Outbox& out, uint64_t roleId);
   // To both sides of a trade (players still in the world).
   void SendTrade(Outbox& out, const Trade& t, const std::string& text);
   // The role's currencies and stored silver as extended attributes (3:28),
@@ -421,6 +436,17 @@ private:
   std::map<uint64_t, Role> roles_;                        // in the world, bots too
   std::vector<Monster> monsters_;
   std::vector<Trade> trades_;
+  // An open stall's goods, in the owner's order.
+  struct StallGoods {
+    uint64_t itemId = 0;
+    uint8_t currency = 0; // 0 gold, 1 yuanbao
+    uint64_t price = 0;
+  };
+  struct Stall {
+    std::string name;
+    std::vector<StallGoods> goods;
+  };
+  std::map<uint64_t, Stall> stalls_;                  // by owner, open stalls only
   std::set<std::pair<uint64_t, uint64_t>> tradeAsks_; // {requester, target}
   std::vector<Item> items_;
   std::map<uint64_t, std::string> bagRecords_; // item id -> its record's fields, as 3:33 sent them

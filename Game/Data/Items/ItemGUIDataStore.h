@@ -18,11 +18,12 @@
 
 #include "Game/Data/Items/ItemGUIDataCL.h"
 
-// One entry of the stall goods list: the item's id, the rest the stall
-// window's.
+// One entry of the stall goods list: the item, its unit price and the
+// currency (0 gold, 1 yuanbao).
 struct StallGoodsRecord {
   uint64_t itemId = 0;
-  uint8_t rest[16] = {};
+  uint64_t price = 0;
+  uint32_t currency = 0;
 };
 static_assert(sizeof(StallGoodsRecord) == 24);
 

@@ -1,5 +1,7 @@
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 
+#include <algorithm>
+
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Items/AdvWareHouse.h"
 #include "Game/GUI/Items/ExtPakageDlg.h"
@@ -10,6 +12,8 @@
 #include "Game/GUI/Items/Package.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Items/WareHouse.h"
+#include "Game/GUI/Stall/GameStall.h"
+#include "Game/GUI/Stall/VisitStall.h"
 #include "Game/GUI/Trade/ItemExchange.h"
 
 GameItemWindowSeam::~GameItemWindowSeam() { ObserverMgr::GetInstance()->ClearItemUseObservers(); }
@@ -149,4 +153,46 @@ void GameItemWindowSeam::ItemExchange_OnConfirm(ItemExchange* window, uint64_t r
   (void)flag;
   if (ItemExchange* trade = Held(window, Forms()->GetItemExchange()))
     trade->OnConfirm(roleId);
+}
+
+void GameItemWindowSeam::GameStall_RemoveGoods(GameStall* window, uint64_t itemId) {
+  if (GameStall* stall = Held(window, Forms()->GetGameStall()))
+    stall->RemoveItem(itemId);
+}
+
+void GameItemWindowSeam::GameStall_CheckItems(GameStall* window) {
+  if (GameStall* stall = Held(window, Forms()->GetGameStall()))
+    stall->CheckItems();
+}
+
+void GameItemWindowSeam::VisitStall_RefreshGoods(VisitStall* window) {
+  if (VisitStall* visit = Held(window, Forms()->GetVisitStall()))
+    visit->RefreshCounts();
+}
+
+void GameItemWindowSeam::VisitStall_SetStall(VisitStall* window, const std::string& title, uint64_t ownerId) {
+  if (VisitStall* visit = Held(window, Forms()->GetVisitStall())) {
+    visit->SetStallName(title);
+    visit->SetOwner(ownerId);
+  }
+}
+
+void GameItemWindowSeam::VisitStall_SetGoods(VisitStall* window, int32_t count, const void* record) {
+  VisitStall* visit = Held(window, Forms()->GetVisitStall());
+  if (visit == nullptr || record == nullptr)
+    return;
+  const auto& stall = *static_cast<const CClientGS::TradeStallQueryNtf*>(record);
+  uint64_t prices[VisitStall::kCells];
+  uint8_t currencies[VisitStall::kCells];
+  const int32_t n = std::clamp(count, 0, VisitStall::kCells);
+  for (int32_t i = 0; i < n; ++i) {
+    prices[i] = stall.values[i];
+    currencies[i] = stall.itemBytes[i];
+  }
+  visit->SetGoods(n, prices, currencies, stall.items);
+}
+
+uint64_t GameItemWindowSeam::VisitStall_GetOwnerId(VisitStall* window) {
+  VisitStall* visit = Held(window, Forms()->GetVisitStall());
+  return visit != nullptr ? visit->GetOwnerID() : 0;
 }

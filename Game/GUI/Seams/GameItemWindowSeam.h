@@ -4,7 +4,8 @@
 // game's item cell (RDItemCtrlCL) for layout elements of control type 13
 // with its auto-managed record, the bag (Package), the sale and repair
 // dialog's bag hand-over (FixSellItemGUI), the NPC shop (NpcShop), both
-// storages, the bag's split and extension dialogs and the trade window.
+// storages, the bag's split and extension dialogs, the trade window and
+// both stall windows.
 // The rest stays with the logging form.
 //
 // The hub forgets the item-use observers it was given through this seam
@@ -56,4 +57,12 @@ public:
   void ItemExchange_SetLockMark(ItemExchange* window, uint64_t roleId, bool locked) override;
   void ItemExchange_EnableExchange(ItemExchange* window, bool enable) override;
   void ItemExchange_OnConfirm(ItemExchange* window, uint64_t roleId, uint8_t flag) override;
+  // The own stall and the visited one (null or a window the form manager
+  // no longer holds: nothing, an owner of 0).
+  void GameStall_RemoveGoods(GameStall* window, uint64_t itemId) override;
+  void GameStall_CheckItems(GameStall* window) override;
+  void VisitStall_RefreshGoods(VisitStall* window) override;
+  void VisitStall_SetStall(VisitStall* window, const std::string& title, uint64_t ownerId) override;
+  void VisitStall_SetGoods(VisitStall* window, int32_t count, const void* record) override;
+  uint64_t VisitStall_GetOwnerId(VisitStall* window) override;
 };

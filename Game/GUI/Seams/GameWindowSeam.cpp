@@ -5,6 +5,7 @@
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/CAnnPlayDataMgr.h"
+#include "Game/Data/ProhibitWordFilter.h"
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/Data/Tools.h"
 #include "Game/FormManager/GUIFormManager.h"
@@ -58,6 +59,8 @@
 #include "Game/GUI/Settings/GameSettingDlg.h"
 #include "Game/GUI/Settings/VedioSet.h"
 #include "Game/GUI/Social/FriendWindow.h"
+#include "Game/GUI/Stall/GameStall.h"
+#include "Game/GUI/Stall/VisitStall.h"
 #include "Game/GUI/Trade/ItemExchange.h"
 #include "Game/GameToServer/ToolsRequests.h"
 
@@ -338,6 +341,21 @@ void GameWindowSeam::ChatWindow_ChatLockBtn_ChangeState(ChatWindow* chat) {
     chat->ChatLockBtn_ChangeState();
 }
 
+std::string GameWindowSeam::ProhibitWordFilter_MaskChatWords(const std::string& text) {
+  return ProhibitWordFilter::GetLoadedInstance().MaskChatWords(text);
+}
+
+void GameWindowSeam::GUIFormManager_ShowVisitStall(uint64_t ownerId) {
+  // The owner is set with the goods that follow.
+  (void)ownerId;
+  GUIFormManager::GetInstance()->ShowVisitStall();
+}
+
+uint64_t GameWindowSeam::VisitStall_GetOwnerId(VisitStall* window) {
+  VisitStall* visit = GUIFormManager::GetInstance()->GetVisitStall();
+  return window != nullptr && window == visit ? visit->GetOwnerID() : 0;
+}
+
 void GameWindowSeam::ChatWindow_StartPrivateChat(ChatWindow* chat, const std::string& name) {
   if (chat != nullptr)
     chat->StartPrivateChat(name);
@@ -566,6 +584,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::RoleEquiment, SafeMaker<RoleEquiment>());
   forms->RegisterCreator(GUIFormWindow::RoleSkill, SafeMaker<RoleSkill>());
   forms->RegisterCreator(GUIFormWindow::ItemExchange, SafeMaker<ItemExchange>());
+  forms->RegisterCreator(GUIFormWindow::GameStall, SafeMaker<GameStall>());
+  forms->RegisterCreator(GUIFormWindow::VisitStall, SafeMaker<VisitStall>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
   GUIFormManager::Maker bigMap = SafeMaker<BigMapWindow>();
   // Opened by its display name it shows the current map.

@@ -12,7 +12,7 @@
 // SelectRole, CreateRole, the heads-up display, the revive and settings
 // dialogs, the progress window, the play-time notice, the world map, the
 // big map, the target portrait, both storages, the friend panel, the
-// trade window and the achievement window) and, when it
+// trade window, the achievement window and both stall windows) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>
@@ -46,6 +46,13 @@ public:
   int32_t MessageBoxCL_GetCheckState(int32_t boxType) override;
   void MessageBoxCL_SetTypeAndData(MessageBoxCL* box, int32_t type, void* record) override;
   void MessageBoxCL_CloseM(MessageBoxCL* box) override;
+
+  // A text with the chat words of the loaded filter masked (the filter
+  // loaded on first use).
+  std::string ProhibitWordFilter_MaskChatWords(const std::string& text) override;
+  // The stall visit (its owner comes with the goods) and its owner.
+  void GUIFormManager_ShowVisitStall(uint64_t ownerId) override;
+  uint64_t VisitStall_GetOwnerId(VisitStall* window) override;
 
   void Tools_ShowMessage(int32_t messageId, const char* text) override;
   void Tools_ShowTypeMessage(int32_t kind, const std::string& text) override;

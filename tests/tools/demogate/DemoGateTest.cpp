@@ -1159,6 +1159,85 @@ TEST(DemoGateTest, TheEldersStorageKeepsItemsAndSilverAndSplitsStacks) {
   gate.Stop();
 }
 
+// A number as a block of the text form carries it: `width` little-endian
+// bytes.
+std::string StallBlock(const std::vector<uint64_t>& values, int width) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out = "x";
+  for (const uint64_t v : values)
+    for (int b = 0; b < width; ++b) {
+      const unsigned byte = unsigned(v >> (8 * b)) & 0xFF;
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 15];
+    }
+  return out;
+}
+
+TEST(DemoGateTest, APlayerSellsFromAStallToAnother) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  auto enter = [&](Player& p, const std::string& account, const std::string& password, std::string& id) {
+    p.LogIn(account, password);
+    ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+    p.Send("1:9");
+    const std::string list = p.Next("1:10");
+    id = list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9);
+    p.Send("3:0 f2=" + id);
+    ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
+  };
+  std::string annId, cyId;
+  Player ann(gate.Port());
+  enter(ann, "ann", "s3cret", annId);
+  Player cy(gate.Port());
+  enter(cy, "cy", "pw", cyId);
+  ann.Send("3:17 f1=0 f2=10 f3=13 f4=1");
+  ASSERT_TRUE(Has(ann.Next("3:19"), "f1=0"));
+  ann.Send("3:45");
+  const std::string picked = ann.Next("3:33");
+  const size_t idAt = picked.find("f1.f1=") + 6;
+  const std::string sword = picked.substr(idAt, picked.find_first_of(" \n", idAt) - idAt);
+  const uint64_t swordId = std::stoull(sword);
+
+  // Set up, then opened with the sword at 5 gold (an item Ann lacks and
+  // the sword listed twice are left out): every player hears its name.
+  ann.Send("3:103");
+  EXPECT_TRUE(Has(ann.Next("3:104"), "f1=" + annId));
+  ann.Send("3:105 f1=\"Ann's\" f2=3 f3=" + StallBlock({swordId, 777, swordId}, 8) + " f4=" + StallBlock({0, 0, 1}, 1) +
+           " f5=" + StallBlock({5, 9, 6}, 8));
+  for (Player* p : {&ann, &cy}) {
+    const std::string open = p->Next("3:106");
+    EXPECT_TRUE(Has(open, "f1=" + annId) && Has(open, "f2=\"Ann's\"")) << open;
+  }
+  // Cy asks for the stall: its one goods with its price and record.
+  cy.Send("3:108 f1=" + annId);
+  const std::string goods = cy.Next("3:109");
+  EXPECT_TRUE(Has(goods, "f3=1") && Has(goods, "f4=" + StallBlock({5}, 8)) && Has(goods, "f5=x00") &&
+              Has(goods, "f6[0].f1=" + sword) && Has(goods, "f6[0].f3=\"Sword\""))
+      << goods;
+  // More than there is, or an item not on the stall, buys nothing; one
+  // sword moves with its price.
+  cy.Send("3:110 f1=" + annId + " f2=" + sword + " f3=2");
+  cy.Send("3:110 f1=" + annId + " f2=777 f3=1");
+  cy.Send("3:110 f1=" + annId + " f2=" + sword + " f3=1");
+  const std::string got = cy.Next("3:33");
+  EXPECT_TRUE(Has(got, "f1.f1=" + sword) && Has(got, "f1.f4=" + cyId)) << got;
+  EXPECT_TRUE(Has(ann.Next("3:35"), "f1=" + sword));
+  EXPECT_TRUE(Has(cy.Next("3:145"), "f2=-5"));
+  EXPECT_TRUE(Has(ann.Next("3:145"), "f2=5"));
+  for (Player* p : {&ann, &cy}) {
+    const std::string sold = p->Next("3:111");
+    EXPECT_TRUE(Has(sold, "f1=" + cyId) && Has(sold, "f2=" + annId) && Has(sold, "f3=" + sword) && Has(sold, "f5=1"))
+        << sold;
+  }
+  // Sold out: the stall lists nothing; ended, every player hears it.
+  cy.Send("3:108 f1=" + annId);
+  EXPECT_TRUE(Has(cy.Next("3:109"), "f3=0"));
+  ann.Send("3:112");
+  EXPECT_TRUE(Has(cy.Next("3:113"), "f1=" + annId));
+  EXPECT_TRUE(Has(ann.Next("3:113"), "f1=" + annId));
+  gate.Stop();
+}
+
 TEST(DemoGateTest, TwoPlayersTradeItemsAndGoldOrCancel) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());

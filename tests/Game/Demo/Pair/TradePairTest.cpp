@@ -1,8 +1,11 @@
 // Two players trade in the demo world: Demo asks Guest with the hot key over
 // Guest's role, Guest answers from the main bar's request, Demo offers the
-// sword it picked up and Guest five gold, both lock and exchange. Each
-// script waits for the other's steps by the windows they bring (the request
-// on the bar, the trade window, its exchange button enabled).
+// sword it picked up and Guest five gold, both lock and exchange. Then Guest
+// sells the sword back from a stall: set up from the bag's stall button,
+// priced at five gold, named, its sale log shown, started; Demo clicks
+// Guest's stall and buys it. Each script waits for the other's steps by the
+// windows they bring (the request on the bar, the trade window, its exchange
+// button enabled), the stall shown in the scene and the sword leaving the bag.
 #include <tuple>
 
 #include "tests/Game/Demo/GameDemoFixture.h"
@@ -75,7 +78,33 @@ TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
                            "frames 5\n"
                            "windows\n"
                            "bag\n"
+                           // Guest's stall: clicked once it shows, the sword
+                           // selected and bought.
+                           "stall " +
+                           guestId +
+                           " 600000\n"
+                           "click-role " +
+                           guestId +
+                           " 600000\n"
+                           "expect VisitStall 30000\n"
+                           "settle\n"
+                           "click VisitStall\\Item0\n"
+                           "click VisitStall\\Buy\n"
+                           "expect MessageBox\n"
+                           "click MessageBox\\MessageBox_OK\n"
+                           "gone MessageBox\n"
+                           "bag-cell 0 2 30000\n"
+                           "settle\n"
+                           "shot stall-demo\n"
+                           "windows\n"
+                           "bag\n"
                            "quit\n";
+  // The stall's name typed over the one it offers ("Guest 的摊位", nine
+  // characters).
+  std::string rename = "click GameStall\\StallName\nkey END\n";
+  for (int i = 0; i < 9; ++i)
+    rename += "key BACK\n";
+  rename += "type Swords\n";
   // Guest: the request shown on the bar, answered; five gold through the
   // gold button's input box, locked, exchanged.
   const std::string guest = IntoTheWorld("guest") +
@@ -99,6 +128,26 @@ TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
                             "gone ItemExchange 600000\n"
                             "bag-cell 0 2 30000\n"
                             "bag\n"
+                            // The stall: the sword at five gold, named, the
+                            // sale log shown, started; sold once the sword
+                            // leaves the bag.
+                            "click Package\\Baitan\n"
+                            "expect GameStall 30000\n"
+                            "settle\n"
+                            "rclick Package\\Item0\n"
+                            "expect StallPrice\n"
+                            "type 5\n"
+                            "click StallPrice\\OK\n"
+                            "gone StallPrice\n" +
+                            rename +
+                            "click GameStall\\Log\n"
+                            "expect GameStall\\StallLog\n"
+                            "click GameStall\\StartStall\n"
+                            "bag-cell 0 0 600000\n"
+                            "wait 1000\n"
+                            "settle\n"
+                            "shot stall-guest\n"
+                            "windows\n"
                             "quit\n";
   Os::ChildProcess demoGame, guestGame;
   ASSERT_TRUE(Start(demoGame, demo, "demo"));
@@ -112,6 +161,7 @@ TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
     EXPECT_EQ(code, 0) << out << ReadDemoFile(root_ / (std::string(tag) + ".err"));
     EXPECT_EQ(out.find("failed"), std::string::npos) << out;
     EXPECT_TRUE(fs::exists(root_ / ("trade-" + std::string(tag) + ".png")));
+    EXPECT_TRUE(fs::exists(root_ / ("stall-" + std::string(tag) + ".png")));
   }
   const std::string log = GateLog();
   EXPECT_TRUE(InOrder(log, {" 3:89 ", " 3:91 ", " 3:93 ", " 3:97 ", " 3:99 "})) << log;
@@ -128,7 +178,14 @@ TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
   const std::string after = ListedText(demoOut, "Package\\YinLiang", 1);
   ASSERT_FALSE(before.empty()) << demoOut;
   EXPECT_EQ(std::stoll(after), std::stoll(before) + 5) << before << " then " << after;
-  EXPECT_EQ(demoOut.find("\nbag 0=2x"), std::string::npos) << demoOut;
+  // The sword left Demo with the trade and came back from the stall.
+  const size_t bought = demoOut.find("\nbag 0=2x1");
+  ASSERT_NE(bought, std::string::npos) << demoOut;
+  EXPECT_NE(demoOut.rfind("\nbag\n", bought), std::string::npos) << demoOut;
+  EXPECT_TRUE(InOrder(log, {" 3:103", " 3:105 ", " 3:108 ", " 3:110 "})) << log;
+  EXPECT_NE(ListedText(demoOut, "VisitStall\\Edit4", 0).find("Swords"), std::string::npos) << demoOut;
+  // Guest's sale log shows the sale.
+  EXPECT_NE(guestOut.find("Demo买走1个Short Sword"), std::string::npos) << guestOut;
 }
 
 } // namespace
