@@ -168,6 +168,7 @@ GameStall::GameStall(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop
         record.ObjID = item->TemplateID;
         record.Count = item->Count;
         record.Kind = 1;
+        record.IconID = ItemGUIDataCL::kMissingIcon; // until its picture is there
         StallGoods().push_back(kept[next]);
         ++next;
         break;

@@ -22,6 +22,8 @@ StallPrice::StallPrice(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskT
     price->SetMaxCharNum(std::min(Tools::GetInputMoneyMaxCharNum(), kMaxDigits));
     price->SetBNumber(1);
     price->SetActiveM(true);
+    // Typing goes straight into the price.
+    price->SetKeyFocusM(true);
   }
   for (int32_t i = 0; i < 2; ++i) {
     char child[8];

@@ -173,6 +173,7 @@ void VisitStall::SetGoods(int32_t n, const uint64_t* prices, const uint8_t* curr
     record.UserFlag2 = currencies_[k];
     record.Kind = 1;
     record.Open = 1;
+    record.IconID = ItemGUIDataCL::kMissingIcon; // until its picture is there
   }
   Tools::UpdateItemGUIDataIconArray(records_.data(), kCells);
   items->SetNeedUpdate();
@@ -269,9 +270,10 @@ void VisitStall::OnBuy(EventDataD event) {
     return;
   }
   char text[96];
-  std::snprintf(text, sizeof text, currencies_[k] == 1 ? "此物品将消耗%" PRIu64 "元宝，是否继续？"
-                                                       : "此物品将消耗%" PRIu64 "金币，是否继续？",
-                prices_[k] * q);
+  std::snprintf(
+      text, sizeof text,
+      currencies_[k] == 1 ? "此物品将消耗%" PRIu64 "元宝，是否继续？" : "此物品将消耗%" PRIu64 "金币，是否继续？",
+      prices_[k] * q);
   auto* box = new MessageBoxCL(MessageBoxCL::kLayout, 0, MessageBoxCL::kOkCancel);
   box->SetMessageText(text);
   box->SetCloseByESCM(true);
@@ -333,7 +335,8 @@ void VisitStall::ShowCareImage() {
   const auto& flags = scene->GetStallFlagMap();
   const auto it = flags.find(ownerId_);
   const uint32_t image = it != flags.end() && it->second == 1 ? kCaredImage : kCareImage;
-  if (auto* care = dynamic_cast<RDWnd2DButtonCL*>(TryFindChildM("TakeCare")); care != nullptr && care->GetImageID() != image)
+  if (auto* care = dynamic_cast<RDWnd2DButtonCL*>(TryFindChildM("TakeCare"));
+      care != nullptr && care->GetImageID() != image)
     care->SetImageID(image);
 }
 

@@ -23,7 +23,7 @@
 
 namespace stallpixels {
 
-constexpr int32_t kStallScreenW = 800, kStallScreenH = 600;
+constexpr int32_t kStallScreenW = 700, kStallScreenH = 500;
 constexpr uint32_t kStallSwordIcon = 1990300100;
 
 bool StallNear(uint32_t got, uint32_t want) {
@@ -97,15 +97,16 @@ protected:
 };
 
 TEST_F(StallPixels, TheOwnStallWithItsLogAndAVisitedStall) {
+  auto* stall = new ::GameStall("GameStall");
+  stall->SetShowEffect(false);
+  stall->SetPosM(10, 40);
+  // A priced item (no local player here: set into the stall's record).
   ItemGUIDataCL& sword = ::GameStall::Record(0);
   sword.ItemGUID = 0x4000000000000001ull;
   sword.ObjID = 11;
   sword.IconID = kStallSwordIcon;
   sword.Count = 1;
   ItemGUIDataStore::GetInstance()->GetStallGoodsList().push_back({sword.ItemGUID, 5, 0});
-  auto* stall = new ::GameStall("GameStall");
-  stall->SetShowEffect(false);
-  stall->SetPosM(20, 40);
   // Selected: its price shows.
   stall->PutItemInCell(0, nullptr);
   EXPECT_EQ(stall->TryFindChildM("ItemPrice")->GetTextM(), "金币 5");
@@ -114,7 +115,7 @@ TEST_F(StallPixels, TheOwnStallWithItsLogAndAVisitedStall) {
 
   auto* visit = new ::VisitStall("VisitStall");
   visit->SetShowEffect(false);
-  visit->SetPosM(520, 40);
+  visit->SetPosM(456, 40);
   ItemEntity goods{};
   goods.ItemGUID = 0x4000000000000002ull;
   goods.TemplateID = 11;
@@ -131,6 +132,7 @@ TEST_F(StallPixels, TheOwnStallWithItsLogAndAVisitedStall) {
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
       {{at.x + 8, at.y + 250}, StallCentreOf(1902000100)},
       {{at.x + 240 + 8, at.y + 200}, StallCentreOf(1902000120)},
+      {{at.x + 22 + 16, at.y + 64 + 16}, StallCentreOf(kStallSwordIcon)},
       {{seen.x + 8, seen.y + 250}, StallCentreOf(1902000130)},
       {{seen.x + 22 + 16, seen.y + 84 + 16}, StallCentreOf(kStallSwordIcon)}};
   std::vector<uint32_t> before = PresentUntil(points);
@@ -148,8 +150,8 @@ TEST_F(StallPixels, TheOwnStallWithItsLogAndAVisitedStall) {
     for (int32_t x = seen.x + 160; x < seen.x + 228; ++x)
       changed += At(before, x, y) != At(after, x, y) ? 1 : 0;
   EXPECT_GT(changed, 68 * 26 / 4);
-  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\GameStall.png", kStallScreenW, kStallScreenH,
-                                 after.data()));
+  EXPECT_TRUE(
+      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\GameStall.png", kStallScreenW, kStallScreenH, after.data()));
   GameSence::Instance()->GetStallFlagMap().clear();
 }
 

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "Core/Util/LogicClock.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/ProhibitWordFilter.h"
-#include "Game/Data/Tools.h"
 #include "Game/Data/Stores/StallSaleLog.h"
+#include "Game/Data/Tools.h"
 #include "Game/Forwarders/StateForwarder.h"
 #include "Game/GUI/Seams/GameWindowSeam.h"
 #include "Game/GUI/Stall/GameStall.h"
@@ -24,9 +25,8 @@
 #include "Game/GUI/Stall/StallPrice.h"
 #include "Game/GUI/Stall/VisitStall.h"
 #include "Game/GameToServer/ProtocolRouter.h"
-#include "Core/Util/LogicClock.h"
-#include "Platform/Os/Tick.h"
 #include "Platform/Os/TextCodec.h"
+#include "Platform/Os/Tick.h"
 #include "data/Table/TableHolders.h"
 #include "tests/Game/GUI/Items/Bag/BagFixture.h"
 #include "tests/Game/GUI/Quest/Windows/QuestWindowFixture.h"
@@ -59,8 +59,18 @@ std::string StallItemRows() {
 // One item entity on the wire (the item record of 3:109).
 WireBytes& StallEntity(WireBytes& w, uint64_t id, uint16_t templateId, uint16_t count, uint32_t lifetime = 0,
                        uint8_t textLength = 0) {
-  w.u64(id).u16(templateId).str("x").u64(kOwner).u16(0).u16(count).u32(0).u32(0).u16(7).u8(0).u32(lifetime).u8(
-      textLength);
+  w.u64(id)
+      .u16(templateId)
+      .str("x")
+      .u64(kOwner)
+      .u16(0)
+      .u16(count)
+      .u32(0)
+      .u32(0)
+      .u16(7)
+      .u8(0)
+      .u32(lifetime)
+      .u8(textLength);
   w.fill(std::min<size_t>(textLength, 128), 'q');
   return w.u16(0);
 }
@@ -305,7 +315,7 @@ TEST_F(GameStall, TheReadyNoticeOpensTheBagWithTheStallBesideAndPricesGoodsOnceP
   Press(PriceDialog(), "Cancle");
   Frames(1);
   EXPECT_FALSE(::GameStall::Record(3).IsValid());
-  Refresh(); // the store's refresh shows the potion in the bag again
+  Refresh();                                  // the store's refresh shows the potion in the bag again
   PutPriced(1, "18446744073709551615", true); // cut by the edit
   EXPECT_EQ(::GameStall::Record(1).ItemGUID, kPotion);
   const uint64_t potionPrice = ::GameStall::Record(1).UserGUID;
@@ -696,7 +706,8 @@ TEST_F(VisitStall, BuyAsksTheCostAndRefusesSoldOutAndExpiredGoods) {
   EXPECT_TRUE(Requests().empty());
   Press(Visit(), "Buy");
   Press(Box(), "MessageBox_OK");
-  EXPECT_EQ(Requests(), std::vector<std::string>{"110 " + std::to_string(kOwner) + " " + std::to_string(kTheirs) + " 3"});
+  EXPECT_EQ(Requests(),
+            std::vector<std::string>{"110 " + std::to_string(kOwner) + " " + std::to_string(kTheirs) + " 3"});
 
   // The local buyer's notice lowers the shown count.
   Receive(WireBytes().header(3, 111).u64(host_.playerId).u64(kOwner).u64(kTheirs).u16(6).u16(1).u8(0).u64(0));
