@@ -8,6 +8,7 @@
 // button enabled), the stall shown in the scene and the sword leaving the bag.
 #include <tuple>
 
+#include "Platform/Os/TextCodec.h"
 #include "tests/Game/Demo/GameDemoFixture.h"
 
 namespace {
@@ -184,8 +185,10 @@ TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
   EXPECT_NE(demoOut.rfind("\nbag\n", bought), std::string::npos) << demoOut;
   EXPECT_TRUE(InOrder(log, {" 3:103", " 3:105 ", " 3:108 ", " 3:110 "})) << log;
   EXPECT_NE(ListedText(demoOut, "VisitStall\\Edit4", 0).find("Swords"), std::string::npos) << demoOut;
-  // Guest's sale log shows the sale.
-  EXPECT_NE(guestOut.find("Demo买走1个Short Sword"), std::string::npos) << guestOut;
+  // Guest's sale log shows the sale (the listing is UTF-8, the program's
+  // texts GB2312).
+  EXPECT_EQ(ListedText(guestOut, "GameStall\\StallLog\\LogText", 0), Os::Utf8FromGbk("Demo买走1个Short Sword"))
+      << guestOut;
 }
 
 } // namespace
