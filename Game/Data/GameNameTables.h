@@ -83,9 +83,17 @@ struct RankTabGroup {
 inline constexpr std::array<RankTabGroup, 2> kRankTabGroups = {
     {{"BTN_LEVEL", kRankLevelTabs.data(), 4}, {"BTN_BEAUTY", kRankBeautyTabs.data(), 3}}};
 
-inline constexpr std::array<const char*, 6> kChannelBarButtons = {"ChannelBar_CurBtn",    "ChannelBar_TeamBtn",
-                                                                  "ChannelBar_FamilyBtn", "ChannelBar_PrivacyBtn",
-                                                                  "ChannelBar_WorldBtn",  "ChannelBar_SpeakerBtn"};
+// The chat channel bar's buttons and the channel each selects.
+struct ChannelBarButton {
+  const char* name;
+  int32_t channel;
+};
+inline constexpr std::array<ChannelBarButton, 6> kChannelBarButtons = {{{"ChannelBar_CurBtn", 1},
+                                                                        {"ChannelBar_TeamBtn", 2},
+                                                                        {"ChannelBar_FamilyBtn", 3},
+                                                                        {"ChannelBar_PrivacyBtn", 7},
+                                                                        {"ChannelBar_WorldBtn", 4},
+                                                                        {"ChannelBar_SpeakerBtn", 5}}};
 
 // By currency index 0 to 6.
 inline constexpr std::array<const char*, 7> kCurrencyNames = {"经验", "元宝",     "绑定元宝", "积分",

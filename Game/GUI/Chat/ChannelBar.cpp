@@ -2,27 +2,20 @@
 
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/WindowEventBinding.h"
+#include "Game/Data/GameNameTables.h"
 #include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Hud/HudPanelLayout.h"
 
-namespace {
-struct ChannelBarButton {
-  const char* name;
-  int channel;
-};
-constexpr ChannelBarButton kChannelBarButtons[] = {
-    {"ChannelBar_CurBtn", 1},     {"ChannelBar_TeamBtn", 2},  {"ChannelBar_FamilyBtn", 3},
-    {"ChannelBar_PrivacyBtn", 7}, {"ChannelBar_WorldBtn", 4}, {"ChannelBar_SpeakerBtn", 5},
-};
-} // namespace
-
 ChannelBar::ChannelBar(const std::string& name, ChatWindow* owner) : RDWnd2DBaseCL(name, owner, 0), m_pOwner(owner) {
+  RD_TRY
   LoadHudPanelLayout(this, "ChannelBar");
-  for (const ChannelBarButton& b : kChannelBarButtons)
+  CalSize();
+  for (const GameNames::ChannelBarButton& b : GameNames::kChannelBarButtons)
     if (auto* button = dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM(b.name))) {
       button->SetParam(uint32_t(b.channel));
       button->AddLButtonUpCB(WndEventCB(this, &ChannelBar::OnChannelBtn));
     }
+  RD_CATCH("ChannelBar::ChannelBar")
 }
 
 ChannelBar::~ChannelBar() = default;
@@ -32,5 +25,7 @@ void ChannelBar::OnChannelBtn(const EventDataD& event) {
   if (!ReleasedInsideSender(event) || event.sender == nullptr)
     return;
   m_pOwner->SetCurSelChannel(int(event.sender->GetParam()), true);
+  // A choice made, the bar has done its work.
+  CloseM();
   RD_CATCH("ChannelBar::OnChannelBtn")
 }

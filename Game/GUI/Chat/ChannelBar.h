@@ -1,7 +1,8 @@
 #pragma once
 // The chat panel's pop-up channel bar (layout "ChannelBar"): six buttons
 // that select nearby, team, family, private, shout and loudspeaker on the
-// chat panel that owns it, resetting its input to the channel's mark. The
+// chat panel that owns it, resetting its input to the channel's mark, and
+// then closes. It takes the size of its buttons. The
 // chat panel's channel button opens and closes it. Game thread only.
 #include <string>
 

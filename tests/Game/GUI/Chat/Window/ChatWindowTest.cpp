@@ -383,7 +383,8 @@ TEST_F(ChatTest, ChannelCycleLimitsAndPrivateChat) {
   EXPECT_EQ(chat_->GetCurChannel(), 7);
   EXPECT_EQ(input->GetTextM(), "/Bob ");
 
-  // The channel button opens the bar, whose buttons select channels.
+  // The channel button opens the bar, whose buttons select channels; a
+  // second press closes it.
   RDWnd2DBaseCL* button = Child(chat_, "ChatChannelBtn");
   Click(button);
   RDGuiUpDatedataM();
@@ -394,7 +395,53 @@ TEST_F(ChatTest, ChannelCycleLimitsAndPrivateChat) {
   EXPECT_EQ(input->GetTextM(), "!");
   Click(button);
   RDGuiUpDatedataM();
+  ASSERT_TRUE(Shown(Child(chat_, "ChannelBar")));
+  Click(button);
+  RDGuiUpDatedataM();
   EXPECT_FALSE(Shown(Child(chat_, "ChannelBar")));
+}
+
+TEST_F(ChatTest, TheChannelBarSelectsThePressedButtonsChannelAndCloses) {
+  RDWnd2DEditCL* input = chat_->GetInput();
+  RDWnd2DBaseCL* button = Child(chat_, "ChatChannelBtn");
+  const struct {
+    const char* button;
+    int channel;
+    int limit;
+  } cases[] = {{"ChannelBar_CurBtn", 1, 200},     {"ChannelBar_TeamBtn", 2, 200},  {"ChannelBar_FamilyBtn", 3, 200},
+               {"ChannelBar_PrivacyBtn", 7, 200}, {"ChannelBar_WorldBtn", 4, 120}, {"ChannelBar_SpeakerBtn", 5, 120}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    chat_->SetCurSelChannel(c.channel == 2 ? 3 : 2, true);
+    Click(button);
+    RDGuiUpDatedataM();
+    RDWnd2DBaseCL* bar = Child(chat_, "ChannelBar");
+    ASSERT_TRUE(Shown(bar));
+    // It takes the size of its six buttons.
+    EXPECT_EQ(bar->GetSizeM().width, 24);
+    EXPECT_EQ(bar->GetSizeM().height, 120);
+    Click(Child(bar, c.button));
+    EXPECT_EQ(chat_->GetCurChannel(), c.channel);
+    EXPECT_EQ(input->GetMaxCharNum(), c.limit);
+    RDGuiUpDatedataM();
+    EXPECT_FALSE(Shown(Child(chat_, "ChannelBar")));
+  }
+
+  // Pressed on a button but released outside it: nothing chosen, the bar
+  // stays.
+  chat_->SetCurSelChannel(2, true);
+  Click(button);
+  RDGuiUpDatedataM();
+  RDWnd2DBaseCL* bar = Child(chat_, "ChannelBar");
+  ASSERT_TRUE(Shown(bar));
+  const RDPoint at = ScreenOf(Child(bar, "ChannelBar_WorldBtn"));
+  Mouse(Wnd::kMsgMouseMove, at.x + 5, at.y + 5);
+  Mouse(Wnd::kMsgLButtonDown, at.x + 5, at.y + 5, Wnd::kMkLButton);
+  Mouse(Wnd::kMsgMouseMove, at.x + 300, at.y - 200, Wnd::kMkLButton);
+  Mouse(Wnd::kMsgLButtonUp, at.x + 300, at.y - 200);
+  RDGuiUpDatedataM();
+  EXPECT_EQ(chat_->GetCurChannel(), 2);
+  EXPECT_TRUE(Shown(Child(chat_, "ChannelBar")));
 }
 
 TEST_F(ChatTest, TemporaryLinesGoAtTheNextRebuild) {
