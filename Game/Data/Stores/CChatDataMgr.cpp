@@ -113,6 +113,9 @@ bool CChatDataMgr::AddSpokenLine(uint32_t channel, const std::string& name, cons
 }
 
 void CChatDataMgr::OnSpeakerMsg(const CClientCS::SpeakerChatNtf& record) {
+  // A blocked speaker reaches neither the chat nor the speaker strip.
+  if (ChatWindows().ChatBlockListMgr_IsBlocked(ChatFieldText(record.name)))
+    return;
   ChatLine line;
   line.channel = kChannelSpeaker;
   line.kind = kKindSpoken;

@@ -37,7 +37,7 @@ public:
   static constexpr uint32_t kFilterRetryMs = 1000;
 
   // Chat-centre 63: a speaker line; the strip shows "name: text" (masked).
-  // Speaker lines are not checked against the block list.
+  // A blocked speaker's line is dropped, like every line the store files.
   virtual void OnSpeakerMsg(const CClientCS::SpeakerChatNtf& record);
   // Game-server 131: channel 3 also goes to the family chat, channel 1 to
   // the speaker's bubble.

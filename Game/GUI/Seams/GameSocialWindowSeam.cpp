@@ -1,9 +1,13 @@
 #include "Game/GUI/Seams/GameSocialWindowSeam.h"
 
+#include "Game/Data/Stores/CMailDataMgr.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Role/AchieveWnd.h"
+#include "Game/GUI/Social/ChatBlockListWnd.h"
 #include "Game/GUI/Social/FriendChatWnd.h"
 #include "Game/GUI/Social/FriendWindow.h"
+#include "Game/GUI/Social/MailListWnd.h"
+#include "Game/GUI/Social/MailWnd.h"
 
 namespace {
 
@@ -18,6 +22,14 @@ FriendWindow* HeldFriendWindow(FriendWindow* window) {
 // handed in.
 AchieveWnd* HeldAchieveWnd(AchieveWnd* window) {
   return window != nullptr && GUIFormManager::GetInstance()->GetAchieveWnd() == window ? window : nullptr;
+}
+
+MailWnd* HeldMailWindow(MailWnd* window) {
+  return window != nullptr && GUIFormManager::GetInstance()->GetMailWnd() == window ? window : nullptr;
+}
+
+MailListWnd* HeldMailList(MailListWnd* window) {
+  return window != nullptr && GUIFormManager::GetInstance()->GetMailListWnd() == window ? window : nullptr;
 }
 
 } // namespace
@@ -95,4 +107,32 @@ void GameSocialWindowSeam::AchieveWnd_SetCurrentText(AchieveWnd* window, const s
 void GameSocialWindowSeam::AchieveWnd_Refresh(AchieveWnd* window) {
   if (AchieveWnd* achievements = HeldAchieveWnd(window))
     achievements->RefreshList();
+}
+
+void GameSocialWindowSeam::ChatBlockListWnd_AddToChatBlockList(RDWndBaseCL* window, const std::string& name) {
+  auto* list = dynamic_cast<ChatBlockListWnd*>(window);
+  if (list != nullptr && GUIFormManager::GetInstance()->GetChatBlockListWnd() == list)
+    list->AddToChatBlockList(name);
+}
+
+void GameSocialWindowSeam::MailWnd_SetMail(MailWnd* window, uint64_t mailId, const void* body) {
+  if (MailWnd* mail = HeldMailWindow(window); mail != nullptr && body != nullptr)
+    mail->SetMail(mailId, *static_cast<const MailBody*>(body));
+}
+
+void GameSocialWindowSeam::MailWnd_Refresh(MailWnd* window) {
+  if (MailWnd* mail = HeldMailWindow(window))
+    mail->UpdateMail();
+}
+
+void GameSocialWindowSeam::MailListWnd_ShowBox(MailListWnd* window, bool sent) {
+  if (MailListWnd* list = HeldMailList(window)) {
+    const CMailDataMgr* store = CMailDataMgr::GetInstance();
+    list->UpdateMailList(sent ? store->SentBox() : store->ReceivedBox());
+  }
+}
+
+void GameSocialWindowSeam::MailListWnd_RefreshMailList(MailListWnd* window) {
+  if (MailListWnd* list = HeldMailList(window))
+    list->RefreshMailList();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The social windows' seam as far as they are built: the friend panel's
 // refreshes, the private chat windows (made, named, closed, their header
-// and lines) and the achievement window (its pending achievement, its
-// refresh). The other lines stay with the logging form.
+// and lines), the achievement window (its pending achievement, its
+// refresh), the chat block list's name, the mail list and the mail
+// window. The other lines stay with the logging form.
 // Installed by GameWindows. A window handed back that has gone since is
 // ignored (a name: empty). Game thread only.
 #include <string>
@@ -25,4 +26,10 @@ public:
   void FriendWindow_ShowOwnHeader(FriendWindow* window) override;
   void AchieveWnd_SetCurrentText(AchieveWnd* window, const std::string& text) override;
   void AchieveWnd_Refresh(AchieveWnd* window) override;
+  void ChatBlockListWnd_AddToChatBlockList(RDWndBaseCL* window, const std::string& name) override;
+  // The mail windows the form manager holds; the body is a MailBody.
+  void MailWnd_SetMail(MailWnd* window, uint64_t mailId, const void* body) override;
+  void MailWnd_Refresh(MailWnd* window) override;
+  void MailListWnd_ShowBox(MailListWnd* window, bool sent) override;
+  void MailListWnd_RefreshMailList(MailListWnd* window) override;
 };

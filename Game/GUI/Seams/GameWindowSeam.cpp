@@ -58,7 +58,11 @@
 #include "Game/GUI/Settings/GameBattleSetting.h"
 #include "Game/GUI/Settings/GameSettingDlg.h"
 #include "Game/GUI/Settings/VedioSet.h"
+#include "Game/GUI/Social/ChatBlockListMgr.h"
+#include "Game/GUI/Social/ChatBlockListWnd.h"
 #include "Game/GUI/Social/FriendWindow.h"
+#include "Game/GUI/Social/MailListWnd.h"
+#include "Game/GUI/Social/MailWnd.h"
 #include "Game/GUI/Stall/GameStall.h"
 #include "Game/GUI/Stall/VisitStall.h"
 #include "Game/GUI/Trade/ItemExchange.h"
@@ -154,6 +158,10 @@ void GameWindowSeam::MessageBoxCL_CloseM(MessageBoxCL* box) {
 }
 
 void GameWindowSeam::Tools_ShowMessage(int32_t messageId, const char* text) { Tools::ShowMessage(messageId, text); }
+
+bool GameWindowSeam::ChatBlockListMgr_IsBlocked(const std::string& name) {
+  return ChatBlockListMgr::GetInstance()->IsBlocked(name);
+}
 
 void GameWindowSeam::Tools_ShowTypeMessage(int32_t kind, const std::string& text) {
   Tools::ShowTypeMessage(kind, text.c_str(), 1);
@@ -596,6 +604,9 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::BigMapWindow, std::move(bigMap));
   forms->RegisterCreator(GUIFormWindow::FriendWindow, SafeMaker<FriendWindow>());
   forms->RegisterCreator(GUIFormWindow::AchieveWnd, SafeMaker<AchieveWnd>());
+  forms->RegisterCreator(GUIFormWindow::ChatBlockListWnd, SafeMaker<ChatBlockListWnd>());
+  forms->RegisterCreator(GUIFormWindow::MailListWnd, SafeMaker<MailListWnd>());
+  forms->RegisterCreator(GUIFormWindow::MailWnd, SafeMaker<MailWnd>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

@@ -11,8 +11,9 @@
 // of the form manager's windows built so far (ServerSelect, LoginGUI,
 // SelectRole, CreateRole, the heads-up display, the revive and settings
 // dialogs, the progress window, the play-time notice, the world map, the
-// big map, the target portrait, both storages, the friend panel, the
-// trade window, the achievement window and both stall windows) and, when it
+// big map, the target portrait, both storages, the friend panel, the chat
+// block list, the mail windows, the trade window, the achievement window
+// and both stall windows) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>
@@ -55,6 +56,8 @@ public:
   uint64_t VisitStall_GetOwnerId(VisitStall* window) override;
 
   void Tools_ShowMessage(int32_t messageId, const char* text) override;
+  // The chat block list of the run.
+  bool ChatBlockListMgr_IsBlocked(const std::string& name) override;
   void Tools_ShowTypeMessage(int32_t kind, const std::string& text) override;
   void Tools_ShowErroeMessageBox(const std::string& text) override;
   int32_t Tools_AddSysMsg(const std::string& text) override;

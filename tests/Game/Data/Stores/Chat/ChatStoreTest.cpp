@@ -146,13 +146,18 @@ TEST_F(ChatDataMgr, HandlersRouteEachChannel) {
   screens.GUIFormManager_ShowFamilyWnd();
   screens.blocked = {"Mean"};
 
-  // A blocked sender's speaker line is still kept; the strip gets the
-  // masked text.
+  // A speaker line: the strip gets the masked text; a blocked sender's
+  // reaches neither the lines nor the strip.
   auto speaker = std::make_unique<CClientCS::SpeakerChatNtf>();
   PutChatText(speaker->name, "Mean");
   PutChatText(speaker->text, "坏人");
+  const size_t before = chat->GetLines().size();
   forwarder.CChatDataMgr_OnSpeakerChat(speaker.get());
-  EXPECT_EQ(screens.strip, std::vector<std::string>{"Mean: ***人"});
+  EXPECT_TRUE(screens.strip.empty());
+  EXPECT_EQ(chat->GetLines().size(), before);
+  PutChatText(speaker->name, "Kind");
+  forwarder.CChatDataMgr_OnSpeakerChat(speaker.get());
+  EXPECT_EQ(screens.strip, std::vector<std::string>{"Kind: ***人"});
   EXPECT_EQ(chat->GetLines().back().channel, 5u);
 
   // Relation chat: a bubble for a speaker in the scene.
