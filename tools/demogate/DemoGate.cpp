@@ -61,6 +61,15 @@ constexpr uint16_t kJerkinTemplate = 3;
 constexpr uint16_t kJerkinPos = 2;
 constexpr uint64_t kJerkinDur = 1000;
 constexpr uint64_t kJerkinMaxDur = 8000;
+// The welcome mail of every role: its id (above the role's id), the days
+// it has left, its text and gold; the parts of a take request; the result
+// of a take of nothing attached.
+constexpr uint64_t kWelcomeMailBase = 1000000;
+constexpr uint64_t kWelcomeMailLife = 30 * 24 * 3600;
+constexpr const char* kWelcomeMailText = "Welcome to the meadow! A gift to start with: 100 gold and a potion.";
+constexpr uint64_t kWelcomeGold = 100;
+constexpr uint8_t kMailGold = 1, kMailFirstItem = 3;
+constexpr uint32_t kMailNothingToTake = 1;
 // A hand-in without an optional item chosen.
 constexpr uint16_t kNoChoice = 0xFFFF;
 // The world's "HpCantRun" setting.
@@ -635,6 +644,16 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
     if (m->kind == kFriendChannel || m->kind == kPrivateChannel)
       PrivateLine(out, connection, *role, m->kind, Field(m->chat.text1, sizeof m->chat.text1),
                   Field(m->chat.text2, sizeof m->chat.text2));
+  } else if (moduleId == CClientCS::kModuleId && id == 52 && role) {
+    MailList(out, connection, *role);
+  } else if (moduleId == CClientCS::kModuleId && id == 54 && role) {
+    MailBody(out, connection, *role, static_cast<const CClientCS::MailReadReq*>(record)->mailId);
+  } else if (moduleId == CClientCS::kModuleId && id == 56 && role) {
+    const auto* m = static_cast<const CClientCS::MailTakeReq*>(record);
+    MailTake(out, connection, *role, m->mailId, m->what);
+  } else if (moduleId == CClientCS::kModuleId && id == 58 && role) {
+    if (static_cast<const CClientCS::MailDeleteReq*>(record)->mailId == WelcomeMailId(*role))
+      role->welcome.deleted = true;
   } else if (moduleId == CClientCS::kModuleId && id == 62 && role) {
     // A loudspeaker line: to everyone in the world, the speaker too.
     const auto* m = static_cast<const CClientCS::SpeakerChatReq*>(record);
@@ -1454,6 +1473,48 @@ void DemoGate::PickUp(Outbox& out, int c, Role& r) {
 std::string DemoGate::BagFields(const Role& r, uint64_t itemId, const Role::BagItem& item) {
   return "f1.f1=" + N(itemId) + " f1.f2=" + N(item.templateId) + " f1.f3=" + Quoted(item.name) + " f1.f4=" + N(r.id) +
          " f1.f5=" + N(item.site) + " f1.f6=" + N(item.count);
+}
+
+uint64_t DemoGate::WelcomeMailId(const Role& r) { return kWelcomeMailBase + r.id; }
+
+void DemoGate::MailList(Outbox& out, int c, const Role& r) {
+  if (r.welcome.deleted) {
+    Send(out, c, "2:53 f1=0");
+    return;
+  }
+  Send(out, c,
+       "2:53 f1=1 f2[0].f1=" + N(WelcomeMailId(r)) + " f2[0].f2=" + N(uint64_t(startTime_)) +
+           " f2[0].f3=" + N(kWelcomeMailLife) + " f2[0].f5=" + N(r.welcome.flags) + " f2[0].f6=0");
+}
+
+void DemoGate::MailBody(Outbox& out, int c, const Role& r, uint64_t mailId) {
+  if (r.welcome.deleted || mailId != WelcomeMailId(r))
+    return;
+  std::string text =
+      "2:55 f1=" + N(mailId) + " f2.f1=" + Quoted(kWelcomeMailText) + " f2.f2=" + N(kWelcomeGold) + " f2.f3=0";
+  if (world_.potionItem != 0)
+    text += " f2.f4=1 f2.f5[0].f1=" + N(kWelcomeMailBase + r.id) + " f2.f5[0].f2=" + N(world_.potionItem) +
+            " f2.f5[0].f6=1";
+  Send(out, c, text);
+}
+
+void DemoGate::MailTake(Outbox& out, int c, Role& r, uint64_t mailId, uint8_t part) {
+  const uint32_t bit = part < 8 ? 1u << part : 0;
+  const bool held = !r.welcome.deleted && mailId == WelcomeMailId(r) && (r.welcome.flags & bit) != 0 &&
+                    (part == kMailGold || (part == kMailFirstItem && world_.potionItem != 0));
+  if (!held) {
+    Send(out, c, "2:57 f1=" + N(mailId) + " f2=" + N(part) + " f3=" + N(kMailNothingToTake));
+    return;
+  }
+  r.welcome.flags &= ~bit;
+  if (part == kMailGold) {
+    r.gold += kWelcomeGold;
+    Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=" + N(kWelcomeGold));
+    Money(out, c, r);
+  } else {
+    AddToBag(out, c, r, world_.potionItem, 1);
+  }
+  Send(out, c, "2:57 f1=" + N(mailId) + " f2=" + N(part) + " f3=0");
 }
 
 void DemoGate::AddToBag(Outbox& out, int c, Role& r, uint16_t templateId, uint16_t count) {

@@ -138,6 +138,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -243,6 +244,12 @@ private:
     uint16_t shownTitle = 0;      // 0: none
     // Achievement id -> state (1 not done, 2 done, 3 claimed); absent: 1.
     std::map<uint16_t, uint8_t> achievements;
+    // The welcome system mail: 100 gold and one potion. Flags as the
+    // client reads them: bit 0 unread, 1 gold, 3 the item not yet taken.
+    struct Mail {
+      uint32_t flags = 0x1 | 0x2 | 0x8;
+      bool deleted = false;
+    } welcome;
   };
   // A trade between two players: each side's offered items (at most ten
   // bag items), gold, lock and confirmation.
@@ -389,6 +396,13 @@ private:
   // A private line (friend or private kind) to the named role; a bot
   // answers it at once.
   void PrivateLine(Outbox& out, int c, Role& r, uint8_t kind, const std::string& to, const std::string& text);
+  // The welcome mail: 2:52 lists it (2:53), 2:54 gives its body (2:55),
+  // 2:56 pays a part still attached (gold 3:145, the potion into the bag)
+  // and answers 2:57, 2:58 deletes it.
+  void MailList(Outbox& out, int c, const Role& r);
+  void MailBody(Outbox& out, int c, const Role& r, uint64_t mailId);
+  void MailTake(Outbox& out, int c, Role& r, uint64_t mailId, uint8_t part);
+  static uint64_t WelcomeMailId(const Role& r);
   void AcceptableQuests(Outbox& out, int c, const Role& r);
   void AcceptQuest(Outbox& out, int c, Role& r, uint16_t questId);
   // The quest taken: its goals (3:169), and a visit ready at once (3:174).
@@ -453,6 +467,8 @@ private:
   std::vector<Later> later_;
   uint64_t nextRoleId_ = 100;
   uint64_t nextItemId_ = 1;
+  // When the gate started (seconds since 1970): the welcome mails' date.
+  int64_t startTime_ = int64_t(std::time(nullptr));
   uint32_t nextUserId_ = 1;
   uint64_t random_ = 0x9E3779B97F4A7C15ull;
   bool stopping_ = false;

@@ -216,6 +216,8 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"titles", "RoleEquiment\\RoleGUI"},
     {"titles", "RoleEquiment\\RoleGUI\\PlayerTitle"},
     {"achievement", "AchieveWnd"},
+    {"mail", "MailWnd"},
+    {"mail-list", "MailListWnd"},
 };
 // clang-format on
 
@@ -765,6 +767,11 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   const std::string road = ReadDemoFile(fs::path(DEMO_FOLDER) / "play.script");
   EXPECT_EQ(road.find("send 2:13 "), std::string::npos);
   EXPECT_EQ(road.find("send 2:1 f1=5 "), std::string::npos);
+  // The welcome mail opened from the list and its gold taken.
+  EXPECT_NE(log.find("2:54 MailReadReq f1="), std::string::npos) << log;
+  EXPECT_NE(log.find("2:56 MailTakeReq f1=1000"), std::string::npos) << log;
+  const size_t take = log.find("2:56 MailTakeReq ");
+  EXPECT_NE(log.substr(take, log.find('\n', take) - take).find(" f2=1"), std::string::npos) << log;
   // The bot invited into a team: the gate's team record announced it on
   // the team channel.
   EXPECT_NE(log.find("2:5 TeamInviteReq f1=\"Bot1\""), std::string::npos) << log;

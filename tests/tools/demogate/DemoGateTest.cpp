@@ -1005,6 +1005,41 @@ TEST(DemoGateTest, FriendsAreKeptPerRoleBotsAnswerPrivateLinesAndLoudspeakersRea
       << list;
 }
 
+TEST(DemoGateTest, TheWelcomeMailIsListedOpenedPaysEachPartOnceAndGoesWhenDeleted) {
+  DemoGate gate(SmallWorld(), DemoGate::Options{});
+  ASSERT_TRUE(gate.Start());
+  Player ann(gate.Port());
+  ann.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(ann.Next("1:1"), "f2=0"));
+  ann.Send("1:9");
+  const std::string roles = ann.Next("1:10");
+  const size_t at = roles.find("f5[0].f1=") + 9;
+  ann.Send("3:0 f2=" + roles.substr(at, roles.find('\n', at) - at));
+  ASSERT_TRUE(Has(ann.Next("3:1"), "f4=0"));
+  ann.Send("2:52 f1=0 f2=0");
+  const std::string list = ann.Next("2:53");
+  // Unread, its gold and its item attached; a system mail.
+  EXPECT_TRUE(Has(list, "f1=1") && Has(list, "f2[0].f5=11") && Has(list, "f2[0].f6=0")) << list;
+  const size_t idAt = list.find("f2[0].f1=") + 9;
+  const std::string id = list.substr(idAt, list.find_first_of(" \n", idAt) - idAt);
+  ann.Send("2:54 f1=" + id);
+  const std::string body = ann.Next("2:55");
+  EXPECT_TRUE(Has(body, "f2.f2=100") && Has(body, "f2.f4=1") && Has(body, "f2.f5[0].f2=1")) << body;
+  // The gold paid once; a second take is refused; the potion into the bag.
+  ann.Send("2:56 f1=" + id + " f2=1");
+  EXPECT_TRUE(Has(ann.Next("3:145"), "f2=100"));
+  EXPECT_TRUE(Has(ann.Next("2:57"), "f3=0"));
+  ann.Send("2:56 f1=" + id + " f2=1");
+  EXPECT_TRUE(Has(ann.Next("2:57"), "f3=1"));
+  ann.Send("2:56 f1=" + id + " f2=3");
+  EXPECT_TRUE(Has(ann.Next("3:33"), "f1.f2=1"));
+  const std::string item = ann.Next("2:57");
+  EXPECT_TRUE(Has(item, "f2=3") && Has(item, "f3=0")) << item;
+  ann.Send("2:58 f1=" + id);
+  ann.Send("2:52 f1=0 f2=0");
+  EXPECT_TRUE(Has(ann.Next("2:53"), "f1=0"));
+}
+
 TEST(DemoGateTest, AnInvitedBotJoinsTheTeamAndTheTeamRecordAnswers) {
   DemoGate::Options options;
   options.bots = 2;

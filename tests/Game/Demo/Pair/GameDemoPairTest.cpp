@@ -38,6 +38,21 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
                             "shot pair-guest\n"
                             "click FriendChatWnd_Demo\\ChatCloseBtn\n"
                             "gone FriendChatWnd_Demo\n"
+                            // Demo's word that it has blocked Guest: a line
+                            // nearby, then a private line Demo still hears.
+                            "expect GameMainInterface\\FriendChatMinWnd\\Btn_0 600000\n"
+                            "click GameMainInterface\\FriendChatMinWnd\\Btn_0\n"
+                            "expect FriendChatWnd_Demo\n"
+                            "click GameMainInterface\\ChatWindow\\ChatInputEdit\n"
+                            "type hello all\n"
+                            "key ENTER\n"
+                            "wait 1000\n"
+                            "click FriendChatWnd_Demo\\FriendChatWndInputEdit\n"
+                            "type still here\n"
+                            "key ENTER\n"
+                            "frames 2\n"
+                            "click FriendChatWnd_Demo\\ChatCloseBtn\n"
+                            "gone FriendChatWnd_Demo\n"
                             "wait 2000\n"
                             "quit\n";
   // Demo: Guest made a friend through the friend panel, its row
@@ -67,8 +82,28 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
                            "wait 500\n"
                            "shot pair-demo\n"
                            "view FriendChatWnd_Guest\\ContentRE\n"
+                           // Guest blocked through the chat panel's block
+                           // list, then told so.
+                           "click GameMainInterface\\ChatWindow\\BlockBtn\n"
+                           "expect ChatBlockListWnd\n"
+                           "click ChatBlockListWnd\\AddBtn\n"
+                           "expect InputBox\n"
+                           "type Guest\n"
+                           "click InputBox\\ConfirmBtn\n"
+                           "gone InputBox\n"
+                           "view ChatBlockListWnd\\BlockList\n"
+                           "click ChatBlockListWnd\\CloseBtn\n"
+                           "gone ChatBlockListWnd\n"
+                           "click FriendChatWnd_Guest\\FriendChatWndInputEdit\n"
+                           "type blocked you\n"
+                           "key ENTER\n"
+                           "frames 2\n"
                            "click FriendChatWnd_Guest\\ChatCloseBtn\n"
                            "gone FriendChatWnd_Guest\n"
+                           // Guest's private line comes after its line
+                           // nearby: by then both have arrived.
+                           "expect GameMainInterface\\FriendChatMinWnd\\Btn_0 600000\n"
+                           "chat\n"
                            "quit\n";
   Os::ChildProcess guestGame, demoGame;
   ASSERT_TRUE(Start(guestGame, guest, "guest"));
@@ -89,6 +124,13 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
   // Each read the other's line in its chat window.
   EXPECT_NE(ViewLine(guestOut, "FriendChatWnd_Demo\\ContentRE").find(" | hi"), std::string::npos) << guestOut;
   EXPECT_NE(ViewLine(demoOut, "FriendChatWnd_Guest\\ContentRE").find(" | hi demo"), std::string::npos) << demoOut;
+  // Demo blocked Guest: Guest's line nearby reached the gate but not
+  // Demo's chat, while its private line still came.
+  EXPECT_EQ(ViewLine(demoOut, "ChatBlockListWnd\\BlockList"), "view ChatBlockListWnd\\BlockList Guest") << demoOut;
+  EXPECT_NE(log.find("2:2 ChannelChatReq f1=1 f2=\"hello all\""), std::string::npos) << log;
+  EXPECT_NE(log.find("2:1 PrivateChat f1=5 f2.f1=\"Demo\" f2.f2=\"still here\""), std::string::npos) << log;
+  EXPECT_NE(demoOut.find("\nchat-view "), std::string::npos) << demoOut;
+  EXPECT_EQ(demoOut.find("hello all"), std::string::npos) << demoOut;
   EXPECT_TRUE(fs::exists(root_ / "pair-guest.png"));
   EXPECT_TRUE(fs::exists(root_ / "pair-demo.png"));
 }
