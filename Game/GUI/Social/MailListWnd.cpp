@@ -1,7 +1,6 @@
 #include "Game/GUI/Social/MailListWnd.h"
 
 #include "Core/Log/BoundedFormat.h"
-#include "Game/GUI/Social/MailText.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
@@ -11,6 +10,7 @@
 #include "Game/Data/WindowPattern.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Notices/MessageBoxCL.h"
+#include "Game/GUI/Social/MailText.h"
 #include "Game/GameToServer/CNetMgr.h"
 
 namespace {

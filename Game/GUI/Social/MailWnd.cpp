@@ -5,21 +5,21 @@
 #include <cstdlib>
 
 #include "Core/Log/BoundedFormat.h"
-#include "Game/GUI/Social/MailText.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataCL.h"
-#include "Game/GUI/LogicalScreen.h"
 #include "Game/Data/Stores/CMailDataMgr.h"
 #include "Game/Data/Tools.h"
 #include "Game/Data/WindowPattern.h"
 #include "Game/Data/WndPosMgr.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
+#include "Game/GUI/LogicalScreen.h"
 #include "Game/GUI/Social/MailListWnd.h"
+#include "Game/GUI/Social/MailText.h"
 #include "Game/GameToServer/CNetMgr.h"
 
 namespace {

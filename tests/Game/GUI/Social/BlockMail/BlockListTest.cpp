@@ -15,7 +15,8 @@ TEST_F(BlockMailTest, NamesComeThroughTheInputBoxAndGoByTheirRow) {
   const struct {
     const char* typed;
     std::vector<std::string> rows;
-  } cases[] = {{" bob ", {"bob"}}, {"Me", {"bob"}}, {"bob", {"bob"}}, {"ann", {"bob", "ann"}}, {"cat", {"bob", "ann", "cat"}}};
+  } cases[] = {
+      {" bob ", {"bob"}}, {"Me", {"bob"}}, {"bob", {"bob"}}, {"ann", {"bob", "ann"}}, {"cat", {"bob", "ann", "cat"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     AddThroughTheBox(c.typed);

@@ -45,11 +45,11 @@ protected:
                        " f2.f3=" + std::to_string(yuanbao) + " f2.f4=" + std::to_string(claimed < 0 ? items : claimed);
     for (int n = 0; n < items; ++n) {
       const std::string p = " f2.f5[" + std::to_string(n) + "].";
-      text += p + "f1=" + std::to_string(id * 100 + n) + p + "f2=" + std::to_string(10 + n) + p + "f6=" + std::to_string(n + 1);
+      text += p + "f1=" + std::to_string(id * 100 + n) + p + "f2=" + std::to_string(10 + n) + p +
+              "f6=" + std::to_string(n + 1);
     }
     Receive(text);
   }
-
 
   static MailListWnd* OpenList() {
     Press(Hud()->GetGameMainBar(), "Mail");
