@@ -292,9 +292,10 @@ void CFriendDataMgr::OnFriendDetail(const FriendDetailRecord& detail) {
 }
 
 void CFriendDataMgr::OnPrivateChat(const std::string& sender, const std::string& text) {
-  // A sender the player blocked is dropped without a trace, as the chat
-  // store drops its lines: no window, no waiting name, no history.
-  if (IsInBlackList(sender) || FriendScreens().ChatBlockListMgr_IsBlocked(sender))
+  // A blacklisted sender is dropped without a trace: no window, no waiting
+  // name, no history. (The chat's block list silences channels and the
+  // loudspeaker; a private line still reaches the friends.)
+  if (IsInBlackList(sender))
     return;
   if (FriendChatWnd* window = FindChatWindow(sender))
     FriendWindows().FriendChatWnd_AppendChat(window, sender, std::string(), text);

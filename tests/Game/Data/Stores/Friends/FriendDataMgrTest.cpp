@@ -280,19 +280,18 @@ TEST_F(FriendDataMgrTest, NamesReachTheLinesWithoutTheirMarkup) {
   EXPECT_NE(store->FindFriend(marked), nullptr);
 }
 
-// A sender the player blacklisted or blocked is dropped as the chat drops
-// it: no window line, no waiting name, no history.
-TEST_F(FriendDataMgrTest, LinesOfBlacklistedOrBlockedSendersAreDropped) {
+// A blacklisted sender is dropped: no window line, no waiting name, no
+// history. A name on the chat's block list still writes privately.
+TEST_F(FriendDataMgrTest, LinesOfBlacklistedSendersAreDropped) {
   EnterAs("Me", 43);
   store->AddOrReplaceFriend(Entry("Eve", 0xFFFF, 1));
   screens.blocked.insert("Mal");
   calls.clear();
   store->OnPrivateChat("Eve", "spam");
-  store->OnPrivateChat("Mal", "spam");
   EXPECT_TRUE(Calls("FriendChatMinWnd::AddWaiting").empty());
   EXPECT_TRUE(history->GetRecords().empty());
   EXPECT_TRUE(store->GetRecentList().empty());
-  store->OnPrivateChat("Ann", "hi");
+  store->OnPrivateChat("Mal", "hi");
   EXPECT_EQ(history->GetRecords().size(), 1u);
   screens.blocked.clear();
 }

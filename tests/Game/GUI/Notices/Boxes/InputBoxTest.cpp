@@ -12,6 +12,7 @@
 #include "Game/GUI/Notices/InputBoxCL.h"
 #include "Game/GUI/Notices/MessageBoxCL.h"
 #include "Game/Input/MouseManagerCL.h"
+#include "Game/Seams/SocialWindowSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/CRoleProperty.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
@@ -155,6 +156,10 @@ TEST_F(InputBoxTest, TheServersQuestionIsAnsweredWithItsValue) {
 }
 
 TEST_F(InputBoxTest, ABlockedNameGoesTrimmedToTheOpenListOnly) {
+  // The game's social seam hands the name to a real block list only; the
+  // recording form shows what the box hands over.
+  SocialWindowSeam& gameSocial = Seams::SocialWindows();
+  Seams::InstallSocialWindows(nullptr);
   // Without the list the name is dropped and the box closes.
   InputBoxCL* box = Make(InputBoxCL::kChatBlock);
   Confirm(box, "  Eve  ");
@@ -174,6 +179,7 @@ TEST_F(InputBoxTest, ABlockedNameGoesTrimmedToTheOpenListOnly) {
   Forms()->Close(GUIFormWindow::ChatBlockListWnd);
   Forms()->RegisterCreator(GUIFormWindow::ChatBlockListWnd, GUIFormManager::Maker{});
   RDGuiUpDatedataM();
+  Seams::InstallSocialWindows(&gameSocial);
 }
 
 TEST_F(InputBoxTest, AnEmptyInputIsRefusedAndTheBoxStays) {
