@@ -10,6 +10,7 @@
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/Data/GameNameTables.h"
 #include "Game/Lua/LuaGameEvents.h"
+#include "Game/Seams/RoleWindowSeam.h"
 
 namespace {
 
@@ -359,8 +360,9 @@ void GUIFormManager::CloseAllSenceGUI() {
     Close(cls);
   // What the world leaves behind goes next, each by its owner as the owner
   // is built: the item the mouse carries, the title list, the web boxes,
-  // the guide bubbles.
+  // the guide bubbles (which go without their close scripts).
   CloseAllWindowByESC();
+  Seams::RoleWindows().GuideDlg_DelAllGuideDlg();
   RD_CATCH("GUIFormManager::CloseAllSenceGUI")
 }
 

@@ -146,6 +146,35 @@ uint32_t GetValue(const std::string& name, uint32_t defaultValue) {
   LUA_CATCH_RETURN("LuaHelp::GetValue", 0)
 }
 
+std::string GetTextValue(const std::string& name) {
+  RD_TRY
+  lua_State* L = CurrentState();
+  if (!L)
+    return {};
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  std::string text;
+  if (lua_type(L, -1) == LUA_TSTRING) {
+    size_t length = 0;
+    const char* bytes = lua_tolstring(L, -1, &length);
+    text.assign(bytes, length);
+  }
+  lua_pop(L, 1);
+  return text;
+  LUA_CATCH_RETURN("LuaHelp::GetTextValue", std::string())
+}
+
+void SetTextValue(const std::string& name, const std::string& text) {
+  RD_TRY
+  lua_State* L = CurrentState();
+  if (!L)
+    return;
+  lua_pushlstring(L, name.data(), name.size());
+  lua_pushlstring(L, text.data(), text.size());
+  lua_rawset(L, LUA_GLOBALSINDEX);
+  LUA_CATCH_RETURN_VOID("LuaHelp::SetTextValue")
+}
+
 uint32_t GetTemporary() {
   RD_TRY
   return GetValue("Temporary", 0);

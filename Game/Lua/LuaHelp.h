@@ -45,6 +45,10 @@ RDWndBaseCL* GetTemporaryWnd();
 // A global's value when it is a number (cut toward zero, modulo 2^32),
 // else the default.
 uint32_t GetValue(const std::string& name, uint32_t defaultValue);
+// A global's text when it is a string (a number is not), else empty.
+std::string GetTextValue(const std::string& name);
+// The global := the text.
+void SetTextValue(const std::string& name, const std::string& text);
 // LuaGlobal.CurTipPointer := the handle; nothing when "LuaGlobal" is not a
 // table (a script replaced it).
 void SetCurTipPtr(uint32_t handle);
@@ -126,6 +130,8 @@ int GetHorseRestoreGold();
 // equipment, false for the inspected player's.
 int GetEquipedBaseRefineLevel(bool own);
 std::string GetEnhanceTypeStrByType(int kind);
+// The tutorial bubble of the guide id, "name|window path" (GetGuideInfo).
+std::string GetGuideInfo(int guideId);
 
 // {name, kind} pairs from "EnhanceTypeStr" ({{"name", kind}, ...}). False,
 // list untouched, when the table is nil or empty; otherwise the list is

@@ -263,6 +263,12 @@ LUA_VALUE_INT_FUNCTION(GetEquipedBaseRefineLevel, BoolArg(own), bool own)
 
 #undef LUA_VALUE_INT_FUNCTION
 
+std::string GetGuideInfo(int guideId) {
+  RD_TRY
+  return TextFromScript("GetGuideInfo", NumberArg(guideId));
+  LUA_CATCH_RETURN("LuaHelp::GetGuideInfo", std::string())
+}
+
 std::string GetEnhanceTypeStrByType(int kind) {
   RD_TRY
   return TextFromScript("GetEnhanceTypeStrByType", NumberArg(kind));

@@ -176,4 +176,5 @@ void GameSenceCL::OnSceneNotice(uint32_t idLow, uint32_t idHigh, int32_t monster
   lua_pushstring(L, "");
   lua_rawset(L, LUA_GLOBALSINDEX);
   Seams::RoleWindows().UserGuideWnd_MoveOnFromStep(kGuideMonsterStep);
+  Seams::RoleWindows().GuideDlg_OnMonsterLeave();
 }

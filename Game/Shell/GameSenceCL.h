@@ -15,7 +15,7 @@
 //   is in the map table.
 // - The guide monster check: the death of a monster of table id 104 whose
 //   id the scripts hold in "MonsterDeadGUID" clears it and moves a user
-//   guide standing at step 10 on.
+//   guide standing at step 10 on, and closes the guide bubble it showed.
 // The start-up makes one, installs it (GameSence::SetInstance) and keeps it
 // for the run. Game thread only.
 #include <cstdint>

@@ -95,6 +95,11 @@ struct DemoFolderIds {
   // The big map's icon of a monster kind's area.
   static constexpr uint32_t kMonsterAreaIcon = 1990290000;
   static constexpr int32_t kMonsterAreaIconSide = 20;
+  // The guide bubble's frame: the first of its nine pieces (the system
+  // menu's description gives them), the bubble's size and its place over
+  // the bag's first tab.
+  static constexpr uint32_t kGuideFrame = 1991000840;
+  static constexpr int32_t kGuideBubbleX = -10, kGuideBubbleY = -74;
   // The big map's marks, drawn as marks rather than panels: the own mark a
   // yellow disc, a team member's a cyan one, the walking path's dots white
   // and its end a red disc with a white eye.

@@ -7,6 +7,7 @@
 #include "Game/GUI/Hud/CampaignLeft.h"
 #include "Game/GUI/Hud/GameMainInterface.h"
 #include "Game/GUI/Map/BigMapWindow.h"
+#include "Game/GUI/Notices/GuideDlg.h"
 #include "Game/GUI/Quest/NpcTalk.h"
 #include "Game/GUI/Quest/QuestDlg.h"
 #include "Game/GUI/Quest/TaskOperationDlg.h"
@@ -80,4 +81,47 @@ void GameRoleWindowSeam::QuestTrace_Rebuild() {
 void GameRoleWindowSeam::BigMapWindow_UpdateBigMapUI(BigMapWindow* window, const void* data, int32_t) {
   if (window != nullptr)
     window->UpdateBigMapUI(static_cast<const BigMapRequest*>(data));
+}
+
+namespace {
+
+GuideDlg* AsGuide(RDWnd2DBaseCL* bubble) { return dynamic_cast<GuideDlg*>(bubble); }
+
+} // namespace
+
+RDWnd2DBaseCL* GameRoleWindowSeam::GuideDlg_GetShown() { return GuideDlg::GetShown(); }
+
+void GameRoleWindowSeam::GuideDlg_AddGuide(int32_t guideId) { GuideDlg::AddGuide(guideId); }
+
+void GameRoleWindowSeam::GuideDlg_Close(RDWnd2DBaseCL* bubble) {
+  if (AsGuide(bubble) != nullptr)
+    GuideDlg::Close(bubble);
+}
+
+void GameRoleWindowSeam::GuideDlg_DelGuide(int32_t guideId) { GuideDlg::DelGuide(guideId); }
+
+void GameRoleWindowSeam::GuideDlg_DelAllGuideDlg() { GuideDlg::DelAllGuideDlg(); }
+
+void GameRoleWindowSeam::GuideDlg_BindGrid(RDWnd2DBaseCL* bubble, int32_t cellX, int32_t cellY) {
+  GuideDlg::BindGrid(AsGuide(bubble), cellX, cellY);
+}
+
+void GameRoleWindowSeam::GuideDlg_SetZOrder(RDWnd2DBaseCL* bubble, int32_t mode) {
+  if (GuideDlg* guide = AsGuide(bubble))
+    guide->SetZOrderMode(mode);
+}
+
+void GameRoleWindowSeam::GuideDlg_SetBindOffset(RDWnd2DBaseCL* bubble, int32_t x, int32_t y) {
+  GuideDlg::SetBindOffset(AsGuide(bubble), x, y);
+}
+
+int32_t GameRoleWindowSeam::GuideDlg_GetGuideId(RDWnd2DBaseCL* bubble) {
+  GuideDlg* guide = AsGuide(bubble);
+  return guide != nullptr ? guide->GetGuideId() : 0;
+}
+
+void GameRoleWindowSeam::GuideDlg_OnMonsterLeave() { GuideDlg::OnMonsterLeave(); }
+
+void GameRoleWindowSeam::OnGuideMonsterDead(uint64_t monsterId, uint16_t tableId) {
+  GuideDlg::OnMonsterDead(monsterId, tableId);
 }

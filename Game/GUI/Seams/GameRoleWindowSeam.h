@@ -30,4 +30,17 @@ public:
   // (GameWindowSeamRole.cpp; a page the form manager no longer holds:
   // nothing).
   void RoleEquiment_UpdateDataTOGUI(RoleEquiment* window) override;
+  // The tutorial's guide bubbles (GuideDlg); a window that is no bubble is
+  // left alone.
+  RDWnd2DBaseCL* GuideDlg_GetShown() override;
+  void GuideDlg_AddGuide(int32_t guideId) override;
+  void GuideDlg_Close(RDWnd2DBaseCL* bubble) override;
+  void GuideDlg_DelGuide(int32_t guideId) override;
+  void GuideDlg_DelAllGuideDlg() override;
+  void GuideDlg_BindGrid(RDWnd2DBaseCL* bubble, int32_t cellX, int32_t cellY) override;
+  void GuideDlg_SetZOrder(RDWnd2DBaseCL* bubble, int32_t mode) override;
+  void GuideDlg_SetBindOffset(RDWnd2DBaseCL* bubble, int32_t x, int32_t y) override;
+  int32_t GuideDlg_GetGuideId(RDWnd2DBaseCL* bubble) override;
+  void GuideDlg_OnMonsterLeave() override;
+  void OnGuideMonsterDead(uint64_t monsterId, uint16_t tableId) override;
 };

@@ -57,6 +57,7 @@
 #include "Game/GUI/Settings/AudioSet.h"
 #include "Game/GUI/Settings/GameBattleSetting.h"
 #include "Game/GUI/Settings/GameSettingDlg.h"
+#include "Game/GUI/Settings/SystemSet.h"
 #include "Game/GUI/Settings/VedioSet.h"
 #include "Game/GUI/Social/ChatBlockListMgr.h"
 #include "Game/GUI/Social/ChatBlockListWnd.h"
@@ -580,6 +581,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::TaskOperationDlg, SafeMaker<TaskOperationDlg>());
   forms->RegisterCreator(GUIFormWindow::NpcTalk, SafeMaker<NpcTalk>());
   forms->RegisterCreator(GUIFormWindow::FixSellItemGUI, SafeMaker<FixSellItemGUI>());
+  forms->RegisterCreator(GUIFormWindow::SystemSet, SafeMaker<SystemSet>());
   forms->RegisterDesktopWindow("VedioSet", DesktopMaker<VedioSet>());
   forms->RegisterDesktopWindow("AudioSet", DesktopMaker<AudioSet>());
   forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());

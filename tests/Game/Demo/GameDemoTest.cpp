@@ -218,6 +218,7 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"achievement", "AchieveWnd"},
     {"mail", "MailWnd"},
     {"mail-list", "MailListWnd"},
+    {"guide", "Package\\Page0\\Welcome", "GuideBubble"},
 };
 // clang-format on
 
@@ -568,6 +569,14 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(std::stoi(SceneField(scenes[4], "items")), std::stoi(SceneField(scenes[0], "items")) - 1) << scenes[4];
   EXPECT_NE(SceneField(scenes[0], "players"), "0") << scenes[0];
 
+  // The bag's first opening: the welcome guide's bubble under its first
+  // tab, its frame (a guide image) and its close button, until that closed
+  // it.
+  Rect bubble;
+  EXPECT_TRUE(WindowRect(out, "Package\\Page0\\Welcome", bubble)) << out;
+  EXPECT_TRUE(WindowRect(out, "Package\\Page0\\Welcome\\GuideFrame", bubble)) << out;
+  EXPECT_GT(bubble.w, 100);
+  EXPECT_TRUE(fs::exists(root_ / "guide.png"));
   // The sword in the bag: moved from cell 0 to cell 5 by the mouse, the
   // gate's answer shown; back in cell 0 once the bag is sorted.
   std::vector<std::string> bags;

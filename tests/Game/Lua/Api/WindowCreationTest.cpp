@@ -84,12 +84,13 @@ TEST_F(WindowCreationTest, GuideImagesAreMadeFromADescriptionText) {
     EXPECT_EQ(Ret(), H(guide)) << c.text;
     EXPECT_EQ(Temp(), H(guide)) << c.text;
   }
-  // In frame mode a new image id is only stored.
+  // Drawing a frame (its style, the user value) a new image id is only
+  // stored.
   auto* guide = dynamic_cast<RDWnd2DGuideImageCL*>(owner_->FindChildM("G"));
-  guide->SetAroundImage(1, 2, 3, 4, 5, 6, 7, 8, 9);
+  guide->SetParam(RDWnd2DGuideImageCL::kFrameStyle);
   guide->SetImageID(77);
   EXPECT_EQ(guide->GetImageID(), 77u);
-  EXPECT_EQ(guide->GetDrawMode(), RDWnd2DImageCL::kFrame);
+  EXPECT_EQ(guide->GetSizeM().width, 3);
 }
 
 TEST_F(WindowCreationTest, ScriptMenusAreHeldUnderTheirOwnerAndFreedWithIt) {
