@@ -41,9 +41,9 @@ SystemSet::SystemSet(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop
   const struct {
     const char* name;
     void (SystemSet::*handler)(EventDataD);
-  } buttons[] = {{"BackGame", &SystemSet::OnBackGame},     {"Close", &SystemSet::OnBackGame},
-                 {"GameSet", &SystemSet::OnGameSet},       {"GraphicSet", &SystemSet::OnGraphicSet},
-                 {"HotKeySet", &SystemSet::OnHotKeySet},   {"QiuteGame", &SystemSet::OnQuitGame},
+  } buttons[] = {{"BackGame", &SystemSet::OnBackGame},   {"Close", &SystemSet::OnBackGame},
+                 {"GameSet", &SystemSet::OnGameSet},     {"GraphicSet", &SystemSet::OnGraphicSet},
+                 {"HotKeySet", &SystemSet::OnHotKeySet}, {"QiuteGame", &SystemSet::OnQuitGame},
                  {"SoundSet", &SystemSet::OnSoundSet}};
   for (const auto& button : buttons)
     if (auto* wnd = dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM(button.name)))

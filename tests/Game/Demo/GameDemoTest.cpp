@@ -218,7 +218,7 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"achievement", "AchieveWnd"},
     {"mail", "MailWnd"},
     {"mail-list", "MailListWnd"},
-    {"guide", "Package\\Page0\\Welcome", "GuideBubble"},
+    {"guide-bubble", "Package\\Page0\\Welcome", "GuideBubble"},
 };
 // clang-format on
 
@@ -576,7 +576,7 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_TRUE(WindowRect(out, "Package\\Page0\\Welcome", bubble)) << out;
   EXPECT_TRUE(WindowRect(out, "Package\\Page0\\Welcome\\GuideFrame", bubble)) << out;
   EXPECT_GT(bubble.w, 100);
-  EXPECT_TRUE(fs::exists(root_ / "guide.png"));
+  EXPECT_TRUE(fs::exists(root_ / "guide-bubble.png"));
   // The sword in the bag: moved from cell 0 to cell 5 by the mouse, the
   // gate's answer shown; back in cell 0 once the bag is sorted.
   std::vector<std::string> bags;
