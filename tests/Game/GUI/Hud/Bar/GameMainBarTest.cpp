@@ -5,6 +5,7 @@
 #include "Game/GUI/Items/ObserverMgr.h"
 #include "Game/GUI/Notices/MessageBoxCL.h"
 #include "Game/Seams/ItemWindowSeam.h"
+#include "Game/Seams/SocialWindowSeam.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/AvatarCL.h"
@@ -210,6 +211,10 @@ TEST_F(GameMainBar, TradeRequestsThatAllDeclineLeadToTheFaceToFaceRule) {
 }
 
 TEST_F(GameMainBar, MailClearsItsNoticesAndTogglesTheMailList) {
+  // The game's social seam refreshes a real mail list only; the recording
+  // form shows what the bar asks of the stand-in window made here.
+  SocialWindowSeam& gameSocial = Seams::SocialWindows();
+  Seams::InstallSocialWindows(nullptr);
   MakeWindowsFor(GUIFormWindow::MailListWnd);
   auto* mail = Of<RDWnd2DButtonCL>(bar, "Mail");
   Push(MainBarRules::kMailKey, 1, true);
@@ -226,6 +231,7 @@ TEST_F(GameMainBar, MailClearsItsNoticesAndTogglesTheMailList) {
   Click(mail);
   EXPECT_EQ(Forms()->Get(GUIFormWindow::MailListWnd), nullptr);
   EXPECT_EQ(CallsOf("call MailListWnd::RefreshMailList").size(), 1u);
+  Seams::InstallSocialWindows(&gameSocial);
 }
 
 TEST_F(GameMainBar, WindowButtonsShowTheirWindowThenCloseIt) {
