@@ -4,6 +4,7 @@
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "Game/Data/Items/GameItemData.h"
+#include "Game/Data/Items/ItemEquipData.h"
 #include "Game/Data/Items/ItemGUIDataCL.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
@@ -13,8 +14,6 @@
 #include "data/DBManager/DBManager.h"
 
 namespace {
-// Where an item's equipment data keeps its enhance level.
-constexpr size_t kEnhanceLevelAt = 58;
 constexpr uint8_t kCellEquipmentType = 1;
 } // namespace
 
@@ -39,7 +38,7 @@ void Tools::UpdateRefineAnimate(RDItemCtrlCL* cell) {
                                    ? GameItemData::GetInstance()->GetItemInfoByID(record->ItemGUID)
                                    : nullptr;
     if (entity != nullptr)
-      glow = RefineGlowOf(reinterpret_cast<const uint8_t*>(entity->ExtText)[kEnhanceLevelAt]);
+      glow = RefineGlowOf(ItemEquipData::RefineLevel(*entity));
   }
   cell->SetRefineEffect(glow, kRefineGlowScale);
   RD_CATCH("Tools::UpdateRefineAnimate")

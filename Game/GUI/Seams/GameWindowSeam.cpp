@@ -50,6 +50,7 @@
 #include "Game/GUI/Quest/TaskOperationDlg.h"
 #include "Game/GUI/Quest/TaskWindow.h"
 #include "Game/GUI/Role/AchieveWnd.h"
+#include "Game/GUI/Refine/EquimentEnhance.h"
 #include "Game/GUI/Role/RoleEquiment.h"
 #include "Game/GUI/Role/RoleSkill.h"
 #include "Game/GUI/Seams/GameRoleWindowSeam.h"
@@ -596,6 +597,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::ItemExchange, SafeMaker<ItemExchange>());
   forms->RegisterCreator(GUIFormWindow::GameStall, SafeMaker<GameStall>());
   forms->RegisterCreator(GUIFormWindow::VisitStall, SafeMaker<VisitStall>());
+  forms->RegisterCreator(GUIFormWindow::EquimentEnhance, SafeMaker<EquimentEnhance>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
   GUIFormManager::Maker bigMap = SafeMaker<BigMapWindow>();
   // Opened by its display name it shows the current map.

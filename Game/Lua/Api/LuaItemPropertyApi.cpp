@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Game/Data/Items/GameItemData.h"
+#include "Game/Data/Items/ItemEquipData.h"
 #include "Game/Lua/Api/LuaApiMethodTables.h"
 #include "Game/Lua/Api/LuaRecordProperties.h"
 #include "Game/Lua/Api/LuaResultTables.h"
@@ -31,8 +32,8 @@ struct EquipPart {
 constexpr EquipPart kEquipPairs6{2, 6};
 constexpr EquipPart kEquipWords3{28, 3};
 constexpr EquipPart kEquipPairs3{34, 3};
-constexpr EquipPart kEquipIdentified{46, 3};
-constexpr EquipPart kEquipPair1{60, 1};
+constexpr EquipPart kEquipIdentified{ItemEquipData::kSealPairsAt, 3};
+constexpr EquipPart kEquipPair1{ItemEquipData::kRefineAttrAt, 1};
 constexpr EquipPart kEquipPairs10{66, 10};
 static_assert(kEquipPairs10.offset + kEquipPairs10.count * sizeof(LuaPropertyRecord) <= sizeof(ItemEntity::ExtText));
 
@@ -97,7 +98,7 @@ bool SetLuaRetEntityField(const ItemEntity& item, int type) {
   case 169: return SetLuaRetWords(item, kEquipWords3);
   case 170: return SetLuaRetPairs(item, kEquipPairs3);
   case 171: return SetLuaRetPairs(item, kEquipIdentified);
-  case 172: LuaHelp::SetLuaRetNumber(EquipData(item)[58]); return true;
+  case 172: LuaHelp::SetLuaRetNumber(ItemEquipData::RefineLevel(item)); return true;
   case 173: return SetLuaRetPairs(item, kEquipPair1);
   case 174: LuaHelp::SetLuaRetNumber(static_cast<int8_t>(EquipData(item)[64])); return true;
   case 175: return SetLuaRetPairs(item, kEquipPairs10);
