@@ -65,12 +65,15 @@ public:
   void VisitStall_SetStall(VisitStall* window, const std::string& title, uint64_t ownerId) override;
   void VisitStall_SetGoods(VisitStall* window, int32_t count, const void* record) override;
   uint64_t VisitStall_GetOwnerId(VisitStall* window) override;
-  // The refine window (GameItemWindowSeamRefine.cpp): its refresh, the
-  // result of the item it asked about, the bag's hand-over (kind 7, the
-  // category as its slot) and the items it holds for the bag's locks.
+  // The refine windows (GameItemWindowSeamRefine.cpp): their refresh, the
+  // result of the item asked about, the bag's hand-over (kinds 7 and 14,
+  // the category as the slot) and the items it holds for the bag's locks.
   void EquimentEnhance_UpdateDataTOGUI(EquimentEnhance* window) override;
   void EquimentEnhance_OnUpdataItem(EquimentEnhance* window) override;
   bool EquimentEnhance_HoldsItem(EquimentEnhance* window, uint64_t itemId) override;
+  void EquimentEnhance2_UpdateDataTOGUI(EquimentEnhance2* window) override;
+  void EquimentEnhance2_OnUpdataItem(EquimentEnhance2* window) override;
+  bool EquimentEnhance2_HoldsItem(EquimentEnhance2* window, uint64_t itemId) override;
   void ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t kind, ItemGUIDataCL* record, int32_t category) override;
   void ItemWindowBase_GetHeldItems(RDWnd2DBaseCL* window, int32_t kind, std::vector<uint64_t>& ids) override;
 };

@@ -1,10 +1,11 @@
-// GameItemWindowSeam and GameWindowSeam: the refine window as the item
+// GameItemWindowSeam and GameWindowSeam: the two refine windows as the item
 // store, the bag and the form handler reach it (a window the form manager
 // no longer holds, or another pointer: nothing).
 #include <list>
 
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Refine/EquimentEnhance.h"
+#include "Game/GUI/Refine/EquimentEnhance2.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Game/GUI/Seams/GameWindowSeam.h"
 
@@ -12,6 +13,11 @@ namespace {
 
 EquimentEnhance* RefineHeld(RDWnd2DBaseCL* window) {
   EquimentEnhance* held = GUIFormManager::GetInstance()->GetEquimentEnhance();
+  return window != nullptr && window == held ? held : nullptr;
+}
+
+EquimentEnhance2* Refine2Held(RDWnd2DBaseCL* window) {
+  EquimentEnhance2* held = GUIFormManager::GetInstance()->GetEquimentEnhance2();
   return window != nullptr && window == held ? held : nullptr;
 }
 
@@ -32,28 +38,50 @@ bool GameItemWindowSeam::EquimentEnhance_HoldsItem(EquimentEnhance* window, uint
   return refine != nullptr && refine->HoldsItem(itemId);
 }
 
+void GameItemWindowSeam::EquimentEnhance2_UpdateDataTOGUI(EquimentEnhance2* window) {
+  if (EquimentEnhance2* refine = Refine2Held(window))
+    refine->UpdataProperty();
+}
+
+void GameItemWindowSeam::EquimentEnhance2_OnUpdataItem(EquimentEnhance2* window) {
+  if (EquimentEnhance2* refine = Refine2Held(window))
+    refine->OnUpdataItem();
+}
+
+bool GameItemWindowSeam::EquimentEnhance2_HoldsItem(EquimentEnhance2* window, uint64_t itemId) {
+  EquimentEnhance2* refine = Refine2Held(window);
+  return refine != nullptr && refine->HoldsItem(itemId);
+}
+
 void GameItemWindowSeam::ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t kind, ItemGUIDataCL* record,
                                                int32_t category) {
-  if (kind != ItemWindowBase::kEnhance || record == nullptr)
+  if (record == nullptr)
     return;
-  if (EquimentEnhance* refine = RefineHeld(window)) {
-    record->AuxCode = int16_t(category);
-    refine->Item_MoveIn(record);
+  record->AuxCode = int16_t(category);
+  if (kind == ItemWindowBase::kEnhance) {
+    if (EquimentEnhance* refine = RefineHeld(window))
+      refine->Item_MoveIn(record);
+  } else if (kind == ItemWindowBase::kEnhance2) {
+    if (EquimentEnhance2* refine = Refine2Held(window))
+      refine->Item_MoveIn(record);
   }
 }
 
-void GameItemWindowSeam::ItemWindowBase_GetHeldItems(RDWnd2DBaseCL* window, int32_t kind,
-                                                     std::vector<uint64_t>& ids) {
-  if (kind != ItemWindowBase::kEnhance)
-    return;
-  if (EquimentEnhance* refine = RefineHeld(window)) {
-    std::list<uint64_t> held;
+void GameItemWindowSeam::ItemWindowBase_GetHeldItems(RDWnd2DBaseCL* window, int32_t kind, std::vector<uint64_t>& ids) {
+  std::list<uint64_t> held;
+  if (EquimentEnhance* refine = kind == ItemWindowBase::kEnhance ? RefineHeld(window) : nullptr)
     refine->GetItemGUID(held);
-    ids.insert(ids.end(), held.begin(), held.end());
-  }
+  else if (EquimentEnhance2* refine2 = kind == ItemWindowBase::kEnhance2 ? Refine2Held(window) : nullptr)
+    refine2->GetItemGUID(held);
+  ids.insert(ids.end(), held.begin(), held.end());
 }
 
 void GameWindowSeam::EquimentEnhance_ClearModeFlag(EquimentEnhance* window) {
   if (EquimentEnhance* refine = RefineHeld(window))
+    refine->ClearModeFlag();
+}
+
+void GameWindowSeam::EquimentEnhance2_ClearModeFlag(EquimentEnhance2* window) {
+  if (EquimentEnhance2* refine = Refine2Held(window))
     refine->ClearModeFlag();
 }

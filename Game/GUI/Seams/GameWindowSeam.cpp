@@ -51,6 +51,7 @@
 #include "Game/GUI/Quest/TaskWindow.h"
 #include "Game/GUI/Role/AchieveWnd.h"
 #include "Game/GUI/Refine/EquimentEnhance.h"
+#include "Game/GUI/Refine/EquimentEnhance2.h"
 #include "Game/GUI/Role/RoleEquiment.h"
 #include "Game/GUI/Role/RoleSkill.h"
 #include "Game/GUI/Seams/GameRoleWindowSeam.h"
@@ -598,6 +599,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::GameStall, SafeMaker<GameStall>());
   forms->RegisterCreator(GUIFormWindow::VisitStall, SafeMaker<VisitStall>());
   forms->RegisterCreator(GUIFormWindow::EquimentEnhance, SafeMaker<EquimentEnhance>());
+  forms->RegisterCreator(GUIFormWindow::EquimentEnhance2, SafeMaker<EquimentEnhance2>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
   GUIFormManager::Maker bigMap = SafeMaker<BigMapWindow>();
   // Opened by its display name it shows the current map.

@@ -179,9 +179,10 @@ public:
   // The skill book rebuilds its rows, or redraws its key buttons.
   void RoleSkill_UpdataSkill(RoleSkill* window) override;
   void RoleSkill_UpdataSkillHotKey(RoleSkill* window) override;
-  // The refine window opened by the form "精炼表单Ex" stays wherever the
+  // A refine window opened by an "Ex" form stays wherever the
   // player walks (GameItemWindowSeamRefine.cpp).
   void EquimentEnhance_ClearModeFlag(EquimentEnhance* window) override;
+  void EquimentEnhance2_ClearModeFlag(EquimentEnhance2* window) override;
 };
 
 // The login road's windows: the door of the login window, the role

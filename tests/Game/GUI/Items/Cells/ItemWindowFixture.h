@@ -51,7 +51,8 @@
 namespace itemwnd {
 
 // Item templates: 5 a stacking potion that casts skill 30; 6 a weapon
-// (Type 1, SubType 3) with a big icon; 7 another weapon of that sub-type; 8
+// (Type 1, SubType 3) with a big icon; 7 another weapon of that sub-type,
+// which the second refine may refine (CanRefine); 8
 // a ring (SubType 5, never compared); 9 an icon no pack holds; 10 a
 // single-piece item; 11 the potion with an icon id of the packs' range (the
 // pixel suite's); 12 a refine stone (material, SubType 14); 13 to 16 the
@@ -61,7 +62,7 @@ namespace itemwnd {
 inline const char* kItemRows = R"([
   {"Id": 5, "Icon": 1001, "Stack": 20, "SkillId": 30, "KeyName": "potion"},
   {"Id": 6, "Icon": 1002, "BigIcon": 3002, "Type": 1, "SubType": 3, "Stack": 1},
-  {"Id": 7, "Icon": 1003, "BigIcon": 3003, "Type": 1, "SubType": 3, "Stack": 1},
+  {"Id": 7, "Icon": 1003, "BigIcon": 3003, "Type": 1, "SubType": 3, "Stack": 1, "CanRefine": 1},
   {"Id": 8, "Icon": 1004, "Type": 1, "SubType": 5, "Stack": 1},
   {"Id": 9, "Icon": 1999, "Stack": 20},
   {"Id": 10, "Icon": 1001, "Stack": 1},

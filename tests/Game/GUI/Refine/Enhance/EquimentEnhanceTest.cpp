@@ -261,8 +261,9 @@ TEST_F(EquimentEnhanceTest, ADifferentAttributeAsksFirstAndTheBoxOwnsTheRequest)
   Choose(window, "EnhanceType", 1);
   Press(window, "Enhance");
   ASSERT_NE(Box(), nullptr);
-  EXPECT_EQ(BoxText(), "此装备原精炼属性为“#COLORCOLOR_RED#防御#COLOREND#”，与您此次所选属性不同，"
-                       "精炼后属性将替换为“#COLORCOLOR_RED#攻击#COLOREND#”！");
+  EXPECT_EQ(BoxText(),
+            "此装备原精炼属性为“#COLORCOLOR_RED#防御#COLOREND#”，与您此次所选属性不同，"
+            "精炼后属性将替换为“#COLORCOLOR_RED#攻击#COLOREND#”！");
   EXPECT_TRUE(Forms().empty());
   EXPECT_TRUE(window->HoldsItem(kRing));
   Box()->OnCancelButton(EventDataD());
