@@ -73,10 +73,11 @@ EquimentEnhance2::EquimentEnhance2(const std::string& name) : RDWnd2DBaseCL(name
     const char* text;
     uint32_t colour;
   };
-  for (const Label& label : {Label{"EditItem1Num", "", kValueColour}, Label{"EditMoney", "0", kValueColour},
-                             Label{"EditSuccessPct", "0%", kValueColour}, Label{"StcSuccessPct", "成功概率：", kLabelColour},
-                             Label{"StcMoney", "所需金币：", kLabelColour}, Label{"StcItem0", "装备", kValueColour},
-                             Label{"StcItem1", "需要灵元珠", kValueColour}, Label{"StcItem2", "辅助道具", kValueColour}})
+  for (const Label& label :
+       {Label{"EditItem1Num", "", kValueColour}, Label{"EditMoney", "0", kValueColour},
+        Label{"EditSuccessPct", "0%", kValueColour}, Label{"StcSuccessPct", "成功概率：", kLabelColour},
+        Label{"StcMoney", "所需金币：", kLabelColour}, Label{"StcItem0", "装备", kValueColour},
+        Label{"StcItem1", "需要灵元珠", kValueColour}, Label{"StcItem2", "辅助道具", kValueColour}})
     if (RDWndBaseCL* wnd = TryFindChildM(label.name)) {
       wnd->SetEnableM(false);
       wnd->SetTextColorM(label.colour);

@@ -1,0 +1,155 @@
+// Both refine windows on a real GL canvas with the game's window pictures:
+// the frame, an item's icon in the equipment cell, the buttons, and the
+// labels and costs over the frame. The pictures are
+// saved beside the test program (EquimentEnhance.png, EquimentEnhance2.png).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Core/CanvasSupport/InstallCanvasSupport.h"
+#include "GUI/GlGuiSupport.h"
+#include "Game/Data/Items/GameItemData.h"
+#include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Items/RDItemCtrlCL.h"
+#include "Game/GUI/Refine/EquimentEnhance.h"
+#include "Game/GUI/Refine/EquimentEnhance2.h"
+#include "Game/GUI/Seams/GameItemWindowSeam.h"
+#include "Game/Lua/LuaScriptManager.h"
+#include "Game/Shell/GameGUIDataBridgeCL.h"
+#include "Platform/Render/Device.h"
+#include "Platform/Render/ImageFile.h"
+#include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tools/GameWindowLayouts.h"
+
+namespace {
+
+constexpr int32_t kRefineScreenW = 700, kRefineScreenH = 500;
+constexpr uint32_t kRefineSwordIcon = 1990300100;
+
+// The suite's one set of pictures, as its other tests name it.
+std::vector<GameTools::GuiImage> RefinePixelImages() {
+  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
+  images.push_back({kRefineSwordIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
+  return images;
+}
+
+uint32_t RefineCentreOf(uint32_t id) {
+  static const std::vector<GameTools::GuiImage> images = RefinePixelImages();
+  for (const GameTools::GuiImage& image : images)
+    if (image.id == id)
+      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
+  return 0;
+}
+
+class RefinePixels : public ::testing::Test {
+public:
+  std::vector<uint32_t> Until(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
+    return PresentUiUntil(gl_, kRefineScreenW, kRefineScreenH, points);
+  }
+  static uint32_t Pixel(const std::vector<uint32_t>& px, int x, int y) {
+    return px[size_t(y) * kRefineScreenW + x] & 0xFFFFFFu;
+  }
+
+protected:
+  void SetUp() override {
+    static const bool supported = [] {
+      InstallCanvasSupport();
+      return true;
+    }();
+    (void)supported;
+    RDUIManagerCL::ResetForTest();
+    ASSERT_TRUE(itemwnd::LoadTables());
+    InstallGlTestFont();
+    GlSuiteScreen* screen = GlSuiteScreen::Open("refine", kRefineScreenW, kRefineScreenH, RefinePixelImages());
+    ASSERT_TRUE(screen);
+    gl_ = screen->Canvas();
+    RDSetGUIDataBridge(&bridge_);
+    Seams::InstallItemWindows(&seam_);
+    ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout",
+                                                  {"EquimentEnhance", "EquimentEnhance2", "MessageBox"}, nullptr));
+    GUIFormManager::GetInstance()->ResetForTest();
+    GUIFormManager::GetInstance()->RegisterWindow<EquimentEnhance>(GUIFormWindow::EquimentEnhance);
+    GUIFormManager::GetInstance()->RegisterWindow<EquimentEnhance2>(GUIFormWindow::EquimentEnhance2);
+    ItemStoreHost::Install(&host_);
+    GameItemData::GetInstance()->ResetData();
+  }
+  void TearDown() override {
+    GUIFormManager::GetInstance()->ResetForTest();
+    RDUIManagerCL::ResetForTest();
+    GameItemData::GetInstance()->ResetData();
+    ItemGUIDataStore::GetInstance()->ResetAll(true);
+    ItemStoreHost::Install(nullptr);
+    DetachUiManagerFromGl();
+    RemoveGlTestFont();
+    Seams::InstallItemWindows(nullptr);
+    RDSetGUIDataBridge(nullptr);
+  }
+
+  DXCanvasCL* gl_ = nullptr;
+  GameItemWindowSeam seam_;
+  GameGUIDataBridgeCL bridge_;
+  itemwnd::ItemCellHost host_;
+};
+
+// The window at (20, 20) with the sword in its equipment slot as the item
+// store holds it (no scripts: the costs read 0), drawn until its frame, the
+// item's icon and its "Enhance" button show.
+template <class Window>
+void ShowRefine(RefinePixels& test, Window* window, const ItemGUIDataCL& sword, const char* picture, uint32_t frame,
+                uint32_t button, RDPoint buttonAt) {
+  ASSERT_NE(window, nullptr);
+  window->SetPosM(20, 20);
+  DrawStraight(window);
+  window->Slot(0) = sword;
+  RDGuiUpDatedataM();
+  ASSERT_TRUE(window->Slot(0).IsValid());
+  auto* cell = dynamic_cast<RDItemCtrlCL*>(window->TryFindChildM("Item0"));
+  ASSERT_NE(cell, nullptr);
+  const RDPoint cellAt = cell->GetPosM();
+  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+      {{20 + 8, 20 + 40}, RefineCentreOf(frame)},
+      {{20 + cellAt.x + 16, 20 + cellAt.y + 16}, RefineCentreOf(kRefineSwordIcon)},
+      {{20 + buttonAt.x + 4, 20 + buttonAt.y + 8}, RefineCentreOf(button)}};
+  std::vector<uint32_t> px = test.Until(points);
+  for (const auto& [p, colour] : points)
+    EXPECT_TRUE(NearRgb(test.Pixel(px, p.x, p.y), colour))
+        << p.x << " " << p.y << " " << std::hex << test.Pixel(px, p.x, p.y);
+  EXPECT_TRUE(
+      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + picture, kRefineScreenW, kRefineScreenH, px.data()));
+}
+
+TEST_F(RefinePixels, BothRefineWindowsWithTheSwordIn) {
+  ItemGUIDataCL sword;
+  sword.Kind = 1;
+  sword.ObjID = 11; // the template whose icon is a picture of this suite
+  sword.IconID = kRefineSwordIcon;
+  sword.Count = 1;
+  sword.Open = 1; // the window's cells are open
+  sword.Pos = 22;
+  sword.ItemGUID = 0x100000002ull;
+  ItemEntity entity{};
+  entity.ItemGUID = sword.ItemGUID;
+  entity.TemplateID = 11;
+  entity.OwnerID = host_.playerId;
+  entity.Pos = 22;
+  entity.Count = 1;
+  entity.ExtTextLen = sizeof(entity.ExtText);
+  GameItemData::GetInstance()->AddItem(entity);
+  ASSERT_NE(GameItemData::GetInstance()->GetItemInfoByID(sword.ItemGUID), nullptr);
+  GUIFormManager* forms = GUIFormManager::GetInstance();
+  // Opened as by the "Ex" forms: no NPC to stand by here.
+  forms->ShowEquimentEnhance();
+  ASSERT_NE(forms->GetEquimentEnhance(), nullptr);
+  forms->GetEquimentEnhance()->ClearModeFlag();
+  ShowRefine(*this, forms->GetEquimentEnhance(), sword, "EquimentEnhance.png", 1991500000, 1991500008, {20, 270});
+  forms->CloseEquimentEnhance();
+  RDGuiUpDatedataM();
+  forms->ShowEquimentEnhance2();
+  ASSERT_NE(forms->GetEquimentEnhance2(), nullptr);
+  forms->GetEquimentEnhance2()->ClearModeFlag();
+  ShowRefine(*this, forms->GetEquimentEnhance2(), sword, "EquimentEnhance2.png", 1991500040, 1991500048, {20, 356});
+}
+
+} // namespace
