@@ -14,6 +14,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
+#include "GUI/src/RDWnd2DComboBoxCL.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/Stores/CChatDataMgr.h"
@@ -507,6 +508,15 @@ bool HeadlessDriver::ClickInside(Wnd::MainWindow& window, const Line& line, std:
     at = edit->GetPosInScreenM(centre.x, centre.y);
   } else {
     auto* list = dynamic_cast<RDWnd2DListBoxCL*>(wnd);
+    // A drop-down field's rows: its list stands apart from the window tree,
+    // shown only while dropped.
+    if (auto* combo = dynamic_cast<RDWnd2DComboBoxCL*>(wnd)) {
+      if (!combo->IsListOpen()) {
+        reason = "the list of " + line.words[0] + " is not dropped";
+        return false;
+      }
+      list = combo->GetList();
+    }
     int64_t row = 0;
     if (list == nullptr || line.words.size() > 3 || !ReadNumber(line.words[1], row)) {
       reason = "expected PATH N of a list";
@@ -591,8 +601,13 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       int64_t row = 0, ms = 0;
       if (!ReadNumber(line.words[1], row) || !ReadNumber(line.words[2], ms) || ms < 0)
         return Fail(line, "expected PATH N [MS]");
-      auto* list = dynamic_cast<RDWnd2DListBoxCL*>(FindWindowByPath(line.words[0]));
-      const bool there = list != nullptr && IsShown(list) && row >= 0 && row < list->GetRowCountM();
+      RDWndBaseCL* wnd = FindWindowByPath(line.words[0]);
+      auto* list = dynamic_cast<RDWnd2DListBoxCL*>(wnd);
+      auto* combo = dynamic_cast<RDWnd2DComboBoxCL*>(wnd);
+      if (combo != nullptr && IsShown(combo) && combo->IsListOpen())
+        list = combo->GetList();
+      const bool there =
+          list != nullptr && (combo != nullptr || IsShown(list)) && row >= 0 && row < list->GetRowCountM();
       if (!there && WaitedMs() < uint32_t(ms))
         return Outcome::Wait;
     }

@@ -16,8 +16,10 @@
 //   click-text PATH TEXT    a left click on the first clickable item of the
 //                           rich edit at PATH that shows TEXT (UTF-8)
 //   click-row PATH N [MS]   a left click on row N (from 0) of the list at
-//                           PATH, scrolled into view; with MS, once the
-//                           list shows the row, waiting up to MS for it
+//                           PATH (or of the dropped list of the drop-down
+//                           field at PATH), scrolled into view; with MS,
+//                           once the list shows the row, waiting up to MS
+//                           for it
 //   dblclick-row PATH N [MS]  the same, a double click
 //   down X Y, up X Y        the left button pressed or released at the point
 //                           (a drag: down, move, up)

@@ -280,6 +280,7 @@ std::string TablesJson(const DemoWorld& w) {
     row["Name"] = i.name;
     row["KeyName"] = i.key;
     row["Type"] = i.type;
+    row["SubType"] = i.subtype;
     row["Icon"] = Ids::kItemIcon + i.id;
     // A weapon or a piece of armour shows over the equipment page's figure.
     row["BigIcon"] = i.type == 1 || i.type == 2 ? Ids::kItemBigPicture + i.id : Ids::kItemIcon + i.id;
@@ -1161,6 +1162,35 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
       "  if down then UI:Lua_MessageBox(\"DemoKeyBox\", 0, 0, \"CTRL + K from the demo's script\") end\n"
       "end\n"
       "UI:Lua_HotKeyRegister(\"CTRL + K\", 2, \"DemoKeyPressed\")\n";
+  // Refining at the shopkeeper: the attributes, the one rule every weapon
+  // and armour sub-type of the world takes, the levels and the costs (the
+  // gate charges the same).
+  lua += "EnhanceTypeStr = {";
+  std::string names;
+  for (const auto& [name, type] : kDemoRefineAttributes) {
+    lua += " {\"" + std::string(name) + "\", " + std::to_string(type) + "},";
+    names += " \"" + std::string(name) + "\",";
+  }
+  lua += " }\nItemCanEnhanceTypes = {";
+  std::set<int32_t> subtypes;
+  for (const DemoItem& i : w.items)
+    if (i.type == 1 || i.type == 2)
+      subtypes.insert(i.subtype);
+  for (const int32_t subtype : subtypes)
+    lua += " {" + std::to_string(subtype) + ", {" + names + " }},";
+  lua += " }\nEquipmentEnhanceParam = {";
+  for (int level = 1; level <= kDemoRefineLevels; ++level)
+    lua += " " + std::to_string(level) + ",";
+  lua += " }\nlocal DemoRefinePearls = {";
+  std::string gold = "local DemoRefineGold = {";
+  for (int level = 0; level < kDemoRefineLevels; ++level) {
+    lua += " " + std::to_string(DemoRefinePearls(level)) + ",";
+    gold += " " + std::to_string(DemoRefineGold(level)) + ",";
+  }
+  lua += " }\n" + gold +
+         " }\n"
+         "function GetEquipmentEnhanceStoneByLevel(level) return DemoRefinePearls[level + 1] or 0 end\n"
+         "function GetEquipmentEnhanceGoldByLevel(level) return DemoRefineGold[level + 1] or 0 end\n";
   WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
   // The server selection's own script: a greeting as the window is built.
   WriteFile(root / "guiscript" / "ServerSelect.lua",

@@ -397,6 +397,10 @@ Picture DemoItemIcon(int type) {
     c.Line(8, 24, 26, 6, 3, 0xFFD8D8E0);
     c.Line(5, 21, 11, 27, 3, 0xFFC0A040);
     c.Line(4, 28, 8, 24, 3, 0xFF604020);
+  } else if (type == 4) { // a pale blue pearl with its gleam
+    c.Ellipse(16, 17, 10, 10, 0xFF6090D0);
+    c.Ellipse(16, 17, 7, 7, 0xFF90C0F0);
+    c.Ellipse(12, 13, 3, 3, 0xE0FFFFFF);
   } else { // a jerkin
     c.Rect(9, 8, 23, 27, 0xFF8A5A30);
     c.Line(9, 9, 4, 18, 5, 0xFF7A4A28);

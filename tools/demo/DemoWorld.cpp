@@ -370,7 +370,10 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
       i.id = uint16_t(f.Number("id", 1, 65530));
       i.key = Key(f);
       i.name = f.Name("name");
-      i.type = int32_t(f.Number("type", 0, 2));
+      i.type = int32_t(f.Number("type", 0, 4));
+      if (i.type == 3)
+        f.Fail("type 3 is no item kind of the demo");
+      i.subtype = int32_t(f.NumberOr("subtype", 0, 0, 255));
       i.price = uint32_t(f.Number("price", 0, 100000000));
       i.heal = int32_t(f.Number("heal", 0, 1000000));
       if (w.FindItem(i.id) != nullptr || Taken(w.items, &DemoItem::key, i.key))

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Demo {
@@ -53,7 +54,8 @@ struct DemoRole {
 struct DemoItem {
   uint16_t id = 0;
   std::string key, name;
-  int32_t type = 0; // 0 potion, 1 weapon, 2 armour
+  int32_t type = 0;    // 0 potion, 1 weapon, 2 armour, 4 material
+  int32_t subtype = 0; // the material's kind (10: a refine pearl) or the equipment's
   uint32_t price = 0;
   int32_t heal = 0;
 };
@@ -80,6 +82,17 @@ struct DemoGood {
 // The chat face the demo gate's NPCs greet with in their talk bubble; the
 // folder's ChatFace.xml gives it a picture.
 inline constexpr char kDemoGreetingFace[] = "/:)";
+
+// Refining at the shopkeeper, as the folder's scripts tell the client and
+// the gate charges it: a weapon or an armour rises up to kDemoRefineLevels
+// levels, each for one refine pearl (a material of subtype
+// kDemoRefinePearlSubtype) and 10 gold for each level it has plus one, and
+// takes one of the attributes below (the script's type numbers).
+inline constexpr int kDemoRefineLevels = 5;
+inline constexpr int kDemoRefinePearlSubtype = 10;
+inline constexpr std::pair<const char*, int> kDemoRefineAttributes[] = {{"Attack", 1}, {"Defence", 2}};
+inline constexpr uint32_t DemoRefinePearls(int /*level*/) { return 1; }
+inline constexpr uint32_t DemoRefineGold(int level) { return 10u * uint32_t(level + 1); }
 
 // A magic skill puts a timed, stackable, cancellable buff on its caster,
 // shown on the portrait: its Buff row has the skill's id.

@@ -473,7 +473,10 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
         Spell(out, connection, *role, m->skillId, m->targetCellX, m->targetCellY, m->targetId, m->serial);
         break;
       }
-      case 31: SecondPasswordForm(out, connection, *role, record); break;
+      case 31:
+        RefineForm(out, connection, *role, record);
+        SecondPasswordForm(out, connection, *role, record);
+        break;
       case 71: {
         const uint16_t buff = static_cast<const CClientGS::BuffCancelReq*>(record)->buffId;
         if (buff == world_.effectSkill && role->casterBuffStack != 0) {
@@ -1355,6 +1358,9 @@ void DemoGate::TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId) {
   // The shopkeeper keeps the storage too (3:133 "Storage#1").
   if (npc.shopId != 0)
     text += " <@Storage#1 *03*Storage>";
+  // And refines (3:133 "Refine#1").
+  if (npc.shopId != 0 && !world_.refinePearls.empty())
+    text += " <@Refine#1 *04*Refine>";
   if (!npc.road.empty())
     text += " " + npc.road;
   // The NPC's quests as the talk's rows: 1 to hand in, 2 to take, 3 in
@@ -1398,6 +1404,8 @@ void DemoGate::NpcCommand(Outbox& out, int c, uint64_t npcId, const std::string&
     Send(out, c, "3:30 f1=" + Quoted("卖出物品表单") + " f2=0");
   } else if (command == "Storage#1" && npc.shopId != 0) {
     Send(out, c, "3:30 f1=" + Quoted("仓库") + " f2=0");
+  } else if (command == "Refine#1" && npc.shopId != 0 && !world_.refinePearls.empty()) {
+    Send(out, c, "3:30 f1=" + Quoted("精炼表单") + " f2=0");
   }
 }
 
@@ -1471,8 +1479,65 @@ void DemoGate::PickUp(Outbox& out, int c, Role& r) {
 }
 
 std::string DemoGate::BagFields(const Role& r, uint64_t itemId, const Role::BagItem& item) {
-  return "f1.f1=" + N(itemId) + " f1.f2=" + N(item.templateId) + " f1.f3=" + Quoted(item.name) + " f1.f4=" + N(r.id) +
-         " f1.f5=" + N(item.site) + " f1.f6=" + N(item.count);
+  std::string fields = "f1.f1=" + N(itemId) + " f1.f2=" + N(item.templateId) + " f1.f3=" + Quoted(item.name) +
+                       " f1.f4=" + N(r.id) + " f1.f5=" + N(item.site) + " f1.f6=" + N(item.count);
+  // A refined item's equipment data: its level at byte 58 and its
+  // attribute's pair at 60, the rest zero.
+  if (item.refineLevel != 0 || item.refineAttribute != 0) {
+    std::string data(62, '\0');
+    data[58] = char(item.refineLevel);
+    data[60] = char(item.refineAttribute);
+    fields += " f1.f12=" + N(data.size()) + " f1.f13=" + Hex(data);
+  }
+  return fields;
+}
+
+void DemoGate::RefineForm(Outbox& out, int c, Role& r, const void* record) {
+  const auto* m = static_cast<const CClientGS::SubmitFormReq*>(record);
+  if (Field(m->formName, sizeof m->formName) != "精炼表单" || Field(m->sectionName, sizeof m->sectionName) != "main" ||
+      m->valueCount < 3)
+    return;
+  const auto number = [&](int i) {
+    const std::string text = Field(m->values[i].valueText, sizeof m->values[i].valueText);
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && value <= 0xFFFF ? int32_t(value) : -1;
+  };
+  const int32_t equipmentSite = number(0), pearlSite = number(1), attribute = number(2);
+  const auto at = [&](int32_t site) {
+    return std::find_if(r.items.begin(), r.items.end(), [site](const auto& e) { return e.second.site == site; });
+  };
+  const auto equipment = at(equipmentSite), pearls = at(pearlSite);
+  bool known = false;
+  for (const auto& [name, type] : Demo::kDemoRefineAttributes)
+    known = known || type == attribute;
+  if (equipmentSite < 0 || pearlSite < 0 || equipment == r.items.end() || pearls == r.items.end() || !known ||
+      world_.refinable.count(equipment->second.templateId) == 0 ||
+      world_.refinePearls.count(pearls->second.templateId) == 0 ||
+      equipment->second.refineLevel >= Demo::kDemoRefineLevels)
+    return;
+  const int level = equipment->second.refineLevel;
+  const uint32_t pearlCost = Demo::DemoRefinePearls(level), goldCost = Demo::DemoRefineGold(level);
+  if (pearls->second.count < pearlCost || r.gold < goldCost)
+    return;
+  r.gold -= goldCost;
+  Send(out, c, "3:145 f1=" + N(kGoldCurrency) + " f2=-" + N(uint64_t(goldCost)));
+  Money(out, c, r);
+  if (pearls->second.count == pearlCost) {
+    bagRecords_.erase(pearls->first);
+    Send(out, c, "3:35 f1=" + N(pearls->first));
+    r.items.erase(pearls);
+  } else {
+    pearls->second.count = uint16_t(pearls->second.count - pearlCost);
+    bagRecords_[pearls->first] = BagFields(r, pearls->first, pearls->second);
+    Send(out, c, "3:38 f1=" + N(pearls->first) + " f2=1 f3=" + N(pearls->second.count));
+  }
+  Role::BagItem& item = equipment->second;
+  item.refineLevel = uint8_t(level + 1);
+  item.refineAttribute = uint8_t(attribute);
+  const std::string fields = BagFields(r, equipment->first, item);
+  bagRecords_[equipment->first] = fields;
+  Send(out, c, "3:39 " + fields);
 }
 
 uint64_t DemoGate::WelcomeMailId(const Role& r) { return kWelcomeMailBase + r.id; }

@@ -233,6 +233,7 @@ private:
       uint16_t site = 0; // 1-17 equipment, 22-221 the bag
       uint16_t count = 1;
       std::string name;
+      uint8_t refineLevel = 0, refineAttribute = 0; // in the equipment data the record carries
     };
     std::map<uint64_t, BagItem> items; // by item id
     uint32_t casterBuffStack = 0;      // the fire bolt's buff on the role, 0: none
@@ -393,6 +394,10 @@ private:
   void FriendDetails(Outbox& out, int c, const Role& r, const std::string& name);
   void InviteToTeam(Outbox& out, int c, Role& r, const std::string& name);
   void SecondPasswordForm(Outbox& out, int c, Role& r, const void* record);
+  // The refine window's request (3:31 "精炼表单" "main": the equipment's
+  // site, the pearls' site, the attribute type): one level up, the pearls
+  // and the gold taken; a request the role cannot pay changes nothing.
+  void RefineForm(Outbox& out, int c, Role& r, const void* record);
   // A private line (friend or private kind) to the named role; a bot
   // answers it at once.
   void PrivateLine(Outbox& out, int c, Role& r, uint8_t kind, const std::string& to, const std::string& text);

@@ -21,6 +21,10 @@ DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
     w.itemNames[item.id] = Os::GbkFromUtf8(item.name);
     if (item.type == 0 && w.potionItem == 0)
       w.potionItem = uint16_t(item.id);
+    if (item.type == 1 || item.type == 2)
+      w.refinable.insert(item.id);
+    if (item.type == 4 && item.subtype == Demo::kDemoRefinePearlSubtype)
+      w.refinePearls.insert(item.id);
   }
   for (const Demo::DemoNpc& npc : world.npcs) {
     if (npc.map != map.id)

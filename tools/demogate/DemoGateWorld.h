@@ -94,6 +94,8 @@ struct DemoGateWorld {
   uint16_t attackSkill = 0;                  // the plain attack
   uint16_t effectSkill = 0;                  // the skill that casts an effect
   uint16_t potionItem = 0;                   // the first potion template (0: none)
+  std::set<uint16_t> refinable;              // weapon and armour templates
+  std::set<uint16_t> refinePearls;           // refine pearl templates
   uint32_t attackDamage = 10, effectDamage = 30;
   int32_t attackRange = 1, effectRange = 6;
   uint16_t maleBody = 0, femaleBody = 0; // looks of created roles

@@ -198,6 +198,7 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"talk", "NpcTalk"},
     {"shop", "NpcShop"},
     {"sale", "FixSellItemGUI"},
+    {"refined", "EquimentEnhance"},
     {"sale-confirm", "MessageBox"},
     {"play-time", "FangChenMiDlg"},
     {"server-box", "SeverReqMessageBox"},
@@ -543,7 +544,8 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_EQ(log.find("KeepAliveReq"), std::string::npos) << log;
   // The game asked for no pack the folder lacks, and fetched nothing.
   const std::string gameLog = ReadDemoFile(root_ / "user" / "OALog.txt");
-  EXPECT_EQ(gameLog.find("Start Down Load MPK File"), std::string::npos);
+  const size_t fetched = gameLog.find("Start Down Load MPK File");
+  EXPECT_EQ(fetched, std::string::npos) << gameLog.substr(fetched == std::string::npos ? 0 : fetched, 40);
   EXPECT_EQ(gameLog.find("HttpDownload"), std::string::npos);
   const Demo::DemoMonster* wolf = world_.FindMonster(1);
   const Demo::DemoSkill* strike = world_.FindSkill(25);
@@ -1068,6 +1070,20 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_EQ(bag.x, storage.x + storage.w);
     EXPECT_EQ(bag.y, storage.y);
     EXPECT_TRUE(fs::exists(root_ / "storage.png"));
+  }
+  // Refined at the elder: the sword's and the pearl's bag sites and the
+  // first attribute asked for; the gate's update showed the success, still
+  // shown in the shot's listing.
+  {
+    EXPECT_NE(log.find("3:31 SubmitFormReq f1=\"\\xbe\\xab\\xc1\\xb6\\xb1\\xed\\xb5\\xa5\" f2=\"main\" f3=3 "
+                       "f4[0].f1=9 f4[0].f2=\"22\" f4[1].f1=9 f4[1].f2=\"24\" f4[2].f1=9 f4[2].f2=\"1\"\n"),
+              std::string::npos)
+        << log;
+    const size_t listed = out.find("window EquimentEnhance ");
+    ASSERT_NE(listed, std::string::npos) << out;
+    Rect success;
+    EXPECT_TRUE(WindowRect(out.substr(listed), "EquimentEnhance\\EnhanceOK", success)) << out;
+    EXPECT_TRUE(fs::exists(root_ / "refined.png"));
   }
   // The server's boxes answered: the second button's position, the typed text.
   EXPECT_NE(log.find("3:199 MessageBoxReq f1=501 f2=1"), std::string::npos) << log;

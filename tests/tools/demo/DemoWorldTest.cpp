@@ -47,6 +47,11 @@ TEST(DemoWorldTest, TheTreesWorldReadsAndItsAccountsKeepTheDocumentedPasswords) 
   EXPECT_TRUE(meadow->Blocked(meadow->width, 5));
   ASSERT_FALSE(w.npcs.empty());
   EXPECT_FALSE(w.npcs[0].shop.empty());
+  // The refine pearl the elder sells: a material of the pearls' subtype.
+  const Demo::DemoItem* pearl = w.FindItem(4);
+  ASSERT_NE(pearl, nullptr);
+  EXPECT_EQ(pearl->type, 4);
+  EXPECT_EQ(pearl->subtype, Demo::kDemoRefinePearlSubtype);
   ASSERT_FALSE(w.monsters.empty());
   // A skill that casts an effect.
   bool casts = false;
@@ -102,7 +107,9 @@ TEST(DemoWorldTest, FaultsAreNamedWithTheirLine) {
       {SmallWorld("tree x=1\n"), "w:15: unknown kind tree"},
       {SmallWorld("item id=2 key=sword name=S type=1 price=5\n"), "w:15: missing field heal"},
       {SmallWorld("item id=2 key=sword name=S type=1 price=5 heal=0 colour=red\n"), "w:15: unknown field colour"},
-      {SmallWorld("item id=2 key=sword name=S type=7 price=5 heal=0\n"), "type 7 is outside 0..2"},
+      {SmallWorld("item id=2 key=sword name=S type=7 price=5 heal=0\n"), "type 7 is outside 0..4"},
+      {SmallWorld("item id=2 key=sword name=S type=3 price=5 heal=0\n"), "type 3 is no item kind of the demo"},
+      {SmallWorld("item id=2 key=pearl name=P type=4 subtype=256 price=5 heal=0\n"), "subtype 256 is outside 0..255"},
       {SmallWorld("item id=2 key=sword name=S type=x price=5 heal=0\n"), "type is not a number: x"},
       {SmallWorld("item id=2 key=Sword name=S type=1 price=5 heal=0\n"), "key Sword is not lower-case"},
       {SmallWorld("item id=1 key=sword name=S type=1 price=5 heal=0\n"), "w:15: item 1 or sword given twice"},

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Core/Pack/MD5.h"
@@ -1353,5 +1354,106 @@ TEST(DemoGateTest, TwoPlayersTradeItemsAndGoldOrCancel) {
   cy.Send("3:101");
   EXPECT_NE(ann.Next("3:102"), "");
   EXPECT_NE(cy.NextWith("3:102", "f1=" + cyId), "");
+  gate.Stop();
+}
+
+namespace {
+
+// The small world with refine pearls on the elder's shelf, and the gold to
+// buy a sword.
+DemoGateWorld RefineWorld() {
+  DemoGateWorld w = SmallWorld();
+  w.refinePearls.insert(3);
+  w.itemNames[3] = "Pearl";
+  w.npcs.front().goods.push_back({3, 20});
+  w.startGold = 10000;
+  return w;
+}
+
+std::string RefineRequest(const std::string& sword, const std::string& pearls, const std::string& type) {
+  std::string text = "3:31 f1=\"\\xbe\\xab\\xc1\\xb6\\xb1\\xed\\xb5\\xa5\" f2=\"main\" f3=3"; // "精炼表单"
+  const std::string values[] = {sword, pearls, type};
+  for (size_t i = 0; i < std::size(values); ++i)
+    text += " f4[" + std::to_string(i) + "].f1=9 f4[" + std::to_string(i) + "].f2=\"" + values[i] + "\"";
+  return text;
+}
+
+} // namespace
+
+TEST(DemoGateTest, TheElderRefinesForPearlsAndGold) {
+  DemoGate gate(RefineWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  p.Send("3:0 f2=" +
+         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  const std::string npc = p.Next("3:14");
+  const std::string npcId = npc.substr(npc.find("f1=") + 3, npc.find('\n', npc.find("f1=")) - npc.find("f1=") - 3);
+
+  // The talk offers refining; its command opens the refine form.
+  p.Send("3:132 f1=" + npcId);
+  const std::string talk = p.Next("3:134");
+  std::string text;
+  const std::string hex = talk.substr(talk.find("f5=x") + 4);
+  for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2)
+    text += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+  EXPECT_NE(text.find(" <@Refine#1 *04*Refine>"), std::string::npos) << text;
+  p.Send("3:133 f1=" + npcId + " f2=\"Refine#1\"");
+  EXPECT_TRUE(Has(p.Next("3:30"), "f1=\"\\xbe\\xab\\xc1\\xb6\\xb1\\xed\\xb5\\xa5\"")); // "精炼表单"
+
+  // A sword (bag site 22) and two pearls (23) bought.
+  const auto bought = [&](const std::string& goods, const std::string& count) {
+    p.Send("3:84 f1=4 f2=" + goods + " f3=" + count);
+    const std::string added = p.Next("3:33");
+    const size_t at = added.find("f1.f1=") + 6;
+    return added.substr(at, added.find_first_of(" \n", at) - at);
+  };
+  const std::string sword = bought("1", "1");
+  const std::string pearls = bought("2", "2");
+
+  // Requests the gate refuses change nothing: the pearls as the equipment,
+  // the sword as the pearls, an attribute no rule knows, a site not a
+  // number. The first sound one takes 10 gold and a pearl and raises the
+  // sword to level 1 with the attribute in its equipment data.
+  for (const auto& [e, q, type] : {std::tuple{"23", "22", "1"}, std::tuple{"22", "22", "1"},
+                                   std::tuple{"22", "23", "9"}, std::tuple{"22x", "23", "1"}})
+    p.Send(RefineRequest(e, q, type));
+  p.Send(RefineRequest("22", "23", "2"));
+  EXPECT_TRUE(Has(p.Next("3:145"), "f2=-10"));
+  const std::string left = p.Next("3:38");
+  EXPECT_TRUE(Has(left, "f1=" + pearls) && Has(left, "f3=1")) << left;
+  // The equipment data as the gate sends it: the level at 58, the
+  // attribute at 60.
+  const auto equipData = [](char level, char attribute) {
+    std::string data(62, '\0');
+    data[58] = level;
+    data[60] = attribute;
+    std::string out = "x";
+    for (unsigned char c : data) {
+      out += "0123456789abcdef"[c >> 4];
+      out += "0123456789abcdef"[c & 15];
+    }
+    return out;
+  };
+  const std::string first = p.Next("3:39");
+  EXPECT_TRUE(Has(first, "f1.f1=" + sword) && Has(first, "f1.f12=62") && Has(first, "f1.f13=" + equipData(1, 2)))
+      << first;
+
+  // The second level costs 20 gold and the last pearl; with none left the
+  // third changes nothing, so the next update is the one the pearl bought
+  // after it pays for.
+  p.Send(RefineRequest("22", "23", "1"));
+  EXPECT_TRUE(Has(p.Next("3:145"), "f2=-20"));
+  EXPECT_TRUE(Has(p.Next("3:35"), "f1=" + pearls));
+  EXPECT_TRUE(Has(p.Next("3:39"), "f1.f1=" + sword));
+  p.Send(RefineRequest("22", "23", "1"));
+  bought("2", "1");
+  p.Send(RefineRequest("22", "23", "1"));
+  EXPECT_TRUE(Has(p.Next("3:145"), "f2=-30"));
+  const std::string third = p.Next("3:39");
+  EXPECT_TRUE(Has(third, "f1.f13=" + equipData(3, 1))) << third;
   gate.Stop();
 }
