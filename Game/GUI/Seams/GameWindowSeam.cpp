@@ -27,6 +27,7 @@
 #include "Game/GUI/Items/FixSellItemGUI.h"
 #include "Game/GUI/Items/NpcShop.h"
 #include "Game/GUI/Items/Package.h"
+#include "Game/GUI/Items/TurnMagicBox.h"
 #include "Game/GUI/Items/WareHouse.h"
 #include "Game/GUI/Login/CreateRole.h"
 #include "Game/GUI/Login/FangChenMiDlg.h"
@@ -396,6 +397,18 @@ void GameWindowSeam::FixSellItemGUI_ShowPrice(FixSellItemGUI* window, int32_t pr
     window->SetPrice(price);
 }
 
+void GameWindowSeam::TurnMagicBox_SetData(RDWndBaseCL* box, const std::string& text) {
+  // Only a wheel the form manager holds: the handler names it by its slot.
+  GUIFormManager* forms = GUIFormManager::GetInstance();
+  TurnMagicBox* held = nullptr;
+  if (GodsMagicBox* gods = forms->GetGodsMagicBox(); gods != nullptr && box == gods)
+    held = gods;
+  else if (LuckyMagicBox* lucky = forms->GetLuckyMagicBox(); lucky != nullptr && box == lucky)
+    held = lucky;
+  if (held != nullptr)
+    held->SetData(text);
+}
+
 void GameWindowSeam::Package_MoveTo(Package* window, int32_t x, int32_t y) {
   if (window != nullptr && window == GUIFormManager::GetInstance()->GetPackage())
     window->SetPosM(x, y);
@@ -600,6 +613,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::VisitStall, SafeMaker<VisitStall>());
   forms->RegisterCreator(GUIFormWindow::EquimentEnhance, SafeMaker<EquimentEnhance>());
   forms->RegisterCreator(GUIFormWindow::EquimentEnhance2, SafeMaker<EquimentEnhance2>());
+  forms->RegisterCreator(GUIFormWindow::GodsMagicBox, SafeMaker<GodsMagicBox>());
+  forms->RegisterCreator(GUIFormWindow::LuckyMagicBox, SafeMaker<LuckyMagicBox>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());
   GUIFormManager::Maker bigMap = SafeMaker<BigMapWindow>();
   // Opened by its display name it shows the current map.

@@ -102,6 +102,7 @@ public:
   // nothing).
   void FixSellItemGUI_SetMode(FixSellItemGUI* window, int32_t mode) override;
   void FixSellItemGUI_ShowPrice(FixSellItemGUI* window, int32_t price) override;
+  void TurnMagicBox_SetData(RDWndBaseCL* box, const std::string& text) override;
   bool ChatWindow_IsInputEditActive(ChatWindow* chat) override;
   bool ChatWindow_IsInputTextEmpty(ChatWindow* chat) override;
   SysMsgWindow* GameMainInterface_GetSysMsgWindow(GameMainInterface* hud) override;
