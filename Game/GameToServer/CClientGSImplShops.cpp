@@ -108,7 +108,8 @@ void CClientGSImpl::OnRecv_MallTabNtf(const MallTabNtf* m) {
 void CClientGSImpl::OnRecv_GsNtf163(const GsNtf163* m) {
   RD_TRY
   GameMall* window = ShopWindows().GUIFormManager_GetGameMall();
-  if (window && ItemTemplateExists(m->f1.f1))
+  // The second field names the item; the first is the goods' own.
+  if (window && ItemTemplateExists(m->f1.f2))
     ShopWindows().GameMall_ShowDetailText(window, m->f1.text);
   RD_CATCH("CClientGSImpl::OnRecv_MallDetailNtf")
 }

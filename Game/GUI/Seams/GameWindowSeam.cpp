@@ -25,6 +25,7 @@
 #include "Game/GUI/Hud/WorldMapWnd.h"
 #include "Game/GUI/Items/AdvWareHouse.h"
 #include "Game/GUI/Items/FixSellItemGUI.h"
+#include "Game/GUI/Items/GameMall.h"
 #include "Game/GUI/Items/NpcShop.h"
 #include "Game/GUI/Items/Package.h"
 #include "Game/GUI/Items/TurnMagicBox.h"
@@ -604,6 +605,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::Package, SafeMaker<Package>());
   forms->RegisterCreator(GUIFormWindow::NpcShop, SafeMaker<NpcShop>());
   forms->RegisterCreator(GUIFormWindow::DealerWnd, SafeMaker<DealerWnd>());
+  forms->RegisterCreator(GUIFormWindow::GameMall, SafeMaker<GameMall>());
   forms->RegisterCreator(GUIFormWindow::WareHouse, SafeMaker<WareHouse>());
   forms->RegisterCreator(GUIFormWindow::AdvWareHouse, SafeMaker<AdvWareHouse>());
   forms->RegisterCreator(GUIFormWindow::RoleEquiment, SafeMaker<RoleEquiment>());

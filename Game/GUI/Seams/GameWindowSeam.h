@@ -13,7 +13,7 @@
 // dialogs, the progress window, the play-time notice, the world map, the
 // big map, the target portrait, both storages, the friend panel, the chat
 // block list, the mail windows, the trade window, the achievement window
-// and both stall windows) and, when it
+// both stall windows and the mall) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>
@@ -170,6 +170,11 @@ public:
   void DealerWnd_ShowSellPage(DealerWnd* window, const void* record) override;
   void DealerWnd_ShowBuyPage(DealerWnd* window, const void* record) override;
   void DealerWnd_SetMyOrders(DealerWnd* window, const void* record) override;
+  // The mall's goods, detail and hot list (GameWindowSeamShop.cpp; null or
+  // a mall the form manager no longer holds: nothing).
+  void GameMall_SetGoods(GameMall* window, uint8_t tab, const void* goods, int32_t count, int32_t pages) override;
+  void GameMall_ShowDetailText(GameMall* window, const std::string& text) override;
+  void GameMall_SetHotGoods(GameMall* window, const void* goods, int32_t count) override;
   // The character pages (GameWindowSeamRole.cpp; a page the form manager no
   // longer holds: nothing): the equipment page redraws its role lines.
   void RoleEquiment_NotifyRoleProperty(RoleEquiment* window) override;

@@ -1,10 +1,12 @@
 // GameWindowSeam: the NPC shop's pages and counts as the handlers of the
 // instance page (3:214) and of goods counts (3:241) reach them, and the
-// consignment house's lists.
+// consignment house's lists, and the mall's goods lists, details and hot
+// list (3:161, 3:163, 3:165).
 #include <algorithm>
 #include <iterator>
 
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Items/GameMall.h"
 #include "Game/GUI/Items/NpcShop.h"
 #include "Game/GUI/Market/DealerWnd.h"
 #include "Game/GUI/Seams/GameWindowSeam.h"
@@ -85,6 +87,10 @@ DealerWnd::ListHead DealerListHead(const Answer& answer) {
   return head;
 }
 
+GameMall* MallHeld(GameMall* window) {
+  return window != nullptr && window == GUIFormManager::GetInstance()->GetGameMall() ? window : nullptr;
+}
+
 } // namespace
 
 void GameWindowSeam::DealerWnd_ShowSellPage(DealerWnd* window, const void* record) {
@@ -111,4 +117,22 @@ void GameWindowSeam::DealerWnd_SetMyOrders(DealerWnd* window, const void* record
     return;
   const auto& answer = *static_cast<const CClientGS::ConsignRecordNtf*>(record);
   house->OnMyOrderList(std::min<uint32_t>(answer.recordCount, std::size(answer.records)), answer.records);
+}
+
+void GameWindowSeam::GameMall_SetGoods(GameMall* window, uint8_t tab, const void* goods, int32_t count, int32_t pages) {
+  // The mall counts its own pages, and a late answer fills the tab shown.
+  (void)tab;
+  (void)pages;
+  if (GameMall* mall = MallHeld(window))
+    mall->SetGoodsList(static_cast<const MallGoodsEntry*>(goods), count);
+}
+
+void GameWindowSeam::GameMall_ShowDetailText(GameMall* window, const std::string& text) {
+  if (GameMall* mall = MallHeld(window))
+    mall->ShowDetailText(text);
+}
+
+void GameWindowSeam::GameMall_SetHotGoods(GameMall* window, const void* goods, int32_t count) {
+  if (GameMall* mall = MallHeld(window))
+    mall->SetHotList(static_cast<const MallGoodsEntry*>(goods), count);
 }

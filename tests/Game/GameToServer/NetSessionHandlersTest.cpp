@@ -21,8 +21,8 @@ TEST(NetSessionHandlersCommandTest, PrintsSeamCallsAndScriptEventsWithTheProgram
   std::string error;
   const auto script = GameTools::ParseGateScript(
       "send 3:30 f1=\"NoSuchForm\" f2=2 f3=x6162\n"
-      "send 3:163 f1.f1=5 f1.f4=\"\\xcf\\xea\\xc7\\xe9\"\n"
-      "send 3:163 f1.f1=6 f1.f4=\"none\"\n"
+      "send 3:163 f1.f2=5 f1.f4=\"\\xcf\\xea\\xc7\\xe9\"\n"
+      "send 3:163 f1.f1=5 f1.f2=6 f1.f4=\"none\"\n"
       "send 3:231 f1=3 f2=500 f3=0\n"
       "send 3:27 f1=5 f2=1 f3=x1200 f4=x2c010000\n",
       &error);

@@ -109,10 +109,12 @@ TEST_F(ShopQuestHandlerTest, TheMallTakesItsGoodsOnlyWhileOpen) {
       // 250 goods and more are refused, whatever came.
       {WireBytes().header(3, 161).u8(4).u8(250).append(MallGoods(250)), {}},
       {WireBytes().header(3, 161).u8(4).u8(255).append(MallGoods(3)), {}},
-      {WireBytes().header(3, 163).u32(HandlerTables::kItem).u16(0).u16(0).str("详情"),
+      // The detail names its item in the second field: the first is the
+      // goods id, which may happen to be an item's.
+      {WireBytes().header(3, 163).u32(70000).u16(HandlerTables::kItem).u16(0).str("详情"),
        {"call GameMall::ShowDetailText obj \"" + Utf8("详情") + "\""}},
-      {WireBytes().header(3, 163).u32(6).u16(0).u16(0).str("x"), {}},
-      {WireBytes().header(3, 163).u32(0x10005).u16(0).u16(0).str("x"), {}},
+      {WireBytes().header(3, 163).u32(HandlerTables::kItem).u16(6).u16(0).str("x"), {}},
+      {WireBytes().header(3, 163).u32(HandlerTables::kItem).u16(0).u16(0).str("x"), {}},
       {WireBytes().header(3, 165).u8(5).append(MallGoods(5)), {"call GameMall::SetHotGoods obj obj 3"}},
   };
   for (const Case& c : cases)
