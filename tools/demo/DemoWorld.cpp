@@ -198,6 +198,9 @@ void CheckWorld(const DemoWorld& w, const std::map<const void*, std::string>& wh
     if (a.item != 0 && w.FindItem(a.item) == nullptr)
       fail(&a, "no item " + std::to_string(a.item));
   }
+  for (const DemoMallGoods& g : w.mall)
+    if (w.FindItem(g.item) == nullptr)
+      fail(&g, "no item " + std::to_string(g.item) + " for the mall");
   for (const DemoNpc& n : w.npcs) {
     standing(&n, n.map, n.cell, "cell");
     for (const DemoGood& g : n.shop)
@@ -425,6 +428,18 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
         f.Fail("npc " + std::to_string(n.id) + " or " + n.key + " given twice");
       w.npcs.push_back(std::move(n));
       remember(at, w.npcs);
+    } else if (kind == "mall") {
+      DemoMallGoods g;
+      g.id = uint32_t(f.Number("id", 1, 4294967295LL));
+      g.tab = uint8_t(f.Number("tab", 0, 6));
+      g.item = uint16_t(f.Number("item", 1, 65535));
+      g.price = uint32_t(f.Number("price", 1, 100000000));
+      g.listPrice = f.Has("list") ? uint32_t(f.Number("list", 1, 100000000)) : g.price;
+      g.hot = f.Has("hot") && f.Number("hot", 0, 1) != 0;
+      if (std::any_of(w.mall.begin(), w.mall.end(), [&g](const DemoMallGoods& m) { return m.id == g.id; }))
+        f.Fail("mall goods " + std::to_string(g.id) + " given twice");
+      w.mall.push_back(g);
+      remember(at, w.mall);
     } else if (kind == "quest") {
       DemoQuest q;
       q.id = uint16_t(f.Number("id", 1, 65535));

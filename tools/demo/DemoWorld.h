@@ -79,6 +79,16 @@ struct DemoGood {
   uint32_t price = 0;
 };
 
+// Goods of the mall: its own id, the tab that lists it, the item, the list
+// price and the price asked (in yuanbao), and whether the hot list shows it.
+struct DemoMallGoods {
+  uint32_t id = 0;
+  uint8_t tab = 0;
+  uint16_t item = 0;
+  uint32_t listPrice = 0, price = 0;
+  bool hot = false;
+};
+
 // The chat face the demo gate's NPCs greet with in their talk bubble; the
 // folder's ChatFace.xml gives it a picture.
 inline constexpr char kDemoGreetingFace[] = "/:)";
@@ -179,6 +189,7 @@ struct DemoWorld {
   std::vector<DemoQuest> quests;
   std::vector<DemoTitle> titles;
   std::vector<DemoAchievement> achievements;
+  std::vector<DemoMallGoods> mall;
   // The chat words the word filter masks (UTF-8).
   std::vector<std::string> chatWords;
 

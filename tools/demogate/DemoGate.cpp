@@ -536,6 +536,14 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       }
       case 48: ItemQuery(out, connection, static_cast<const CClientGS::ItemLinkReq*>(record)->itemId); break;
       case 84: Buy(out, connection, *role, record); break;
+      case 160: MallTab(out, connection, static_cast<const CClientGS::MallTabReq*>(record)->tab); break;
+      case 162: MallDetail(out, connection, static_cast<const CClientGS::GsReq162*>(record)->f1); break;
+      case 164: MallHot(out, connection); break;
+      case 159: {
+        const auto* m = static_cast<const CClientGS::MallBuyReq*>(record);
+        MallBuy(out, connection, *role, m->goodsId, m->count);
+        break;
+      }
       case 86:
         SellPrice(out, connection, *role, static_cast<const CClientGS::ItemSellPriceReq*>(record)->itemId);
         break;
@@ -1438,6 +1446,58 @@ void DemoGate::Buy(Outbox& out, int c, Role& r, const void* record) {
   AddToBag(packed, c, r, goods.templateId, count);
   for (Out& o : packed)
     later_.push_back({NowMs() + kPackingMs, std::move(o)});
+}
+
+std::string DemoGate::MallGoodsFields(const std::string& p, const Demo::DemoMallGoods& g) const {
+  return p + "f1=" + N(g.id) + p + "f2=" + N(g.item) + p + "f4=1" + p + "f5=0" + p + "f6=" + N(g.listPrice) + p +
+         "f7=" + N(g.price);
+}
+
+void DemoGate::MallTab(Outbox& out, int c, uint8_t tab) {
+  std::string goods;
+  size_t count = 0;
+  for (const auto& g : world_.mall)
+    if (g.tab == tab)
+      goods += MallGoodsFields(" f3[" + N(count++) + "].", g);
+  Send(out, c, "3:161 f1=" + N(tab) + " f2=" + N(count) + goods);
+}
+
+void DemoGate::MallHot(Outbox& out, int c) {
+  std::string goods;
+  size_t count = 0;
+  for (const auto& g : world_.mall)
+    if (g.hot)
+      goods += MallGoodsFields(" f2[" + N(count++) + "].", g);
+  Send(out, c, "3:165 f1=" + N(count) + goods);
+}
+
+void DemoGate::MallDetail(Outbox& out, int c, uint32_t goodsId) {
+  for (const auto& g : world_.mall)
+    if (g.id == goodsId) {
+      const auto name = world_.itemNames.find(g.item);
+      const std::string text = name != world_.itemNames.end() ? name->second : std::string();
+      Send(out, c, "3:163 f1.f1=" + N(g.id) + " f1.f2=" + N(g.item) + " f1.f4=" + Quoted(text));
+      return;
+    }
+}
+
+void DemoGate::MallBuy(Outbox& out, int c, Role& r, uint32_t goodsId, uint16_t count) {
+  const auto g = std::find_if(world_.mall.begin(), world_.mall.end(),
+                              [goodsId](const Demo::DemoMallGoods& m) { return m.id == goodsId; });
+  if (g == world_.mall.end() || count == 0) {
+    Send(out, c, "3:130 f1=1 f3=" + Quoted("no such goods"));
+    return;
+  }
+  const uint64_t price = uint64_t(g->price) * count;
+  if (price > r.yuanBao) {
+    Send(out, c, "3:130 f1=1 f3=" + Quoted("not enough yuanbao"));
+    return;
+  }
+  r.yuanBao -= price;
+  Money(out, c, r);
+  // One piece a cell: the demo's goods do not stack.
+  for (uint16_t i = 0; i < count; ++i)
+    AddToBag(out, c, r, g->item, 1);
 }
 
 uint32_t DemoGate::SalePrice(uint16_t templateId) const {

@@ -318,6 +318,13 @@ private:
   // "SellItem#1" opens the sale form (3:30 "卖出物品表单").
   void NpcCommand(Outbox& out, int c, uint64_t npcId, const std::string& command);
   void Buy(Outbox& out, int c, Role& r, const void* record);
+  // The mall: a tab's goods (3:161), the hot list (3:165), a goods' detail
+  // (3:163) and a purchase paid in yuanbao.
+  void MallTab(Outbox& out, int c, uint8_t tab);
+  void MallHot(Outbox& out, int c);
+  void MallDetail(Outbox& out, int c, uint32_t goodsId);
+  void MallBuy(Outbox& out, int c, Role& r, uint32_t goodsId, uint16_t count);
+  std::string MallGoodsFields(const std::string& prefix, const Demo::DemoMallGoods& g) const;
   // 3:86: half the shop's price of the item's template (times its count),
   // -1 for an item the role does not have; 3:85: the bag item gone (3:35)
   // and the price in gold (3:145).

@@ -26,6 +26,7 @@ DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
     if (item.type == 4 && item.subtype == Demo::kDemoRefinePearlSubtype)
       w.refinePearls.insert(item.id);
   }
+  w.mall = world.mall;
   for (const Demo::DemoNpc& npc : world.npcs) {
     if (npc.map != map.id)
       continue;

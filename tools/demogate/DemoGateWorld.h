@@ -102,6 +102,7 @@ struct DemoGateWorld {
   std::map<uint8_t, Start> starts;       // job -> its start
   uint64_t startGold = 500;              // of each currency: gold, bound gold, yuanbao, bound yuanbao
   std::vector<Demo::DemoAccount> accounts;
+  std::vector<Demo::DemoMallGoods> mall;
 
   bool Open(int32_t x, int32_t y) const {
     return x >= 0 && y >= 0 && x < width && y < height && blocked.count({x, y}) == 0;

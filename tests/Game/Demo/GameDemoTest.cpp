@@ -199,6 +199,8 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"shop", "NpcShop"},
     {"sale", "FixSellItemGUI"},
     {"refined", "EquimentEnhance"},
+    {"mall", "GameMall"},
+    {"mall-bulk", "GameMallBulkBuy"},
     {"sale-confirm", "MessageBox"},
     {"play-time", "FangChenMiDlg"},
     {"server-box", "SeverReqMessageBox"},
@@ -1013,6 +1015,17 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
       counted = WindowText(out, "GameMainInterface\\SkillBar\\Edit2", nth) == "1";
     EXPECT_TRUE(counted) << out;
     EXPECT_NE(log.find(" 3:41 "), std::string::npos) << log;
+  }
+  // The mall: opened on its first tab and the hot list, the jerkin bought
+  // twice through the bulk purchase and its box.
+  {
+    EXPECT_NE(log.find(" 3:160 MallTabReq f1=0"), std::string::npos) << log;
+    EXPECT_NE(log.find(" 3:164 MallOpenReq"), std::string::npos) << log;
+    EXPECT_NE(log.find(" 3:162 GsReq162 f1=1001"), std::string::npos) << log;
+    EXPECT_NE(log.find(" 3:159 MallBuyReq f1=1001 f2=2"), std::string::npos) << log;
+    EXPECT_EQ(WindowText(out, "GameMall\\PageEdit", 0), "1 / 1") << out;
+    EXPECT_TRUE(fs::exists(root_ / "mall.png"));
+    EXPECT_TRUE(fs::exists(root_ / "mall-bulk.png"));
   }
   // The potion sold to the elder: the talk's sale option, the sale dialog
   // at the talk's left edge just below it, the price asked (half the shop's

@@ -186,6 +186,9 @@ DemoGateWorld SmallWorld() {
       "drop item=2 map=1 cell=10,13 count=1\n"
       "monster template=1 key=wolf name=Wolf model=5002 hp=25 attack=1 exp=1 map=1 cells=13,12\n"
       "npc id=4 template=1 key=elder name=Elder model=5003 map=1 cell=9,12 talk=Hello shop=1:10;2:5000\n"
+      "mall id=71 tab=0 item=1 price=30 list=40\n"
+      "mall id=72 tab=0 item=2 price=90 hot=1\n"
+      "mall id=73 tab=2 item=1 price=1\n"
       "skill id=25 key=strike name=Strike magic=0 range=1 damage=10 mp=0 cooldown=800\n"
       "skill id=31 key=bolt name=Bolt magic=1 range=6 damage=15 mp=1 cooldown=100\n"
       "quest id=5 name=\"Wolf hunt\" npc=4 monster=1 count=1 gold=20 exp=30 optional=1;2\n"
@@ -1271,6 +1274,44 @@ TEST(DemoGateTest, APlayerSellsFromAStallToAnother) {
   ann.Send("3:112");
   EXPECT_TRUE(Has(cy.Next("3:113"), "f1=" + annId));
   EXPECT_TRUE(Has(ann.Next("3:113"), "f1=" + annId));
+  gate.Stop();
+}
+
+TEST(DemoGateTest, TheMallListsItsTabsAndHotGoodsAndSellsForYuanbao) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  p.LogIn("ann", "s3cret");
+  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+  p.Send("1:9");
+  const std::string list = p.Next("1:10");
+  p.Send("3:0 f2=" +
+         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  p.NextWith("3:28", "f2=5"); // 100 yuanbao granted on entering
+
+  p.Send("3:160 f1=0");
+  const std::string tab = p.Next("3:161");
+  EXPECT_TRUE(Has(tab, "f2=2") && Has(tab, "f3[0].f1=71") && Has(tab, "f3[0].f6=40") && Has(tab, "f3[0].f7=30") &&
+              Has(tab, "f3[1].f1=72") && !Has(tab, "f3[2]"))
+      << tab;
+  p.Send("3:164");
+  const std::string hot = p.Next("3:165");
+  EXPECT_TRUE(Has(hot, "f1=1") && Has(hot, "f2[0].f1=72")) << hot;
+  p.Send("3:162 f1=71");
+  const std::string detail = p.Next("3:163");
+  EXPECT_TRUE(Has(detail, "f1.f1=71") && Has(detail, "f1.f2=1")) << detail;
+
+  // Two potions for 60 of the 100 yuanbao: one cell each; then 90 more is
+  // refused, nothing taken.
+  p.Send("3:159 f1=71 f2=2");
+  const std::string paid = p.NextWith("3:28", "f2=5");
+  EXPECT_TRUE(Has(paid, "f4=x28000000000000006400000000000000640000000000000064000000000000000000000000000000"))
+      << paid;
+  EXPECT_TRUE(Has(p.Next("3:33"), "f1.f2=1"));
+  EXPECT_TRUE(Has(p.Next("3:33"), "f1.f2=1"));
+  p.Send("3:159 f1=72 f2=1");
+  const std::string refused = p.Next("3:130");
+  EXPECT_TRUE(Has(refused, "f1=1")) << refused;
   gate.Stop();
 }
 
