@@ -452,7 +452,7 @@ bool HeadlessDriver::Click(Wnd::MainWindow& window, const Line& line, bool right
   if (line.words.size() == 2 && ReadNumber(line.words[0], nx) && ReadNumber(line.words[1], ny)) {
     x = int32_t(nx);
     y = int32_t(ny);
-  } else if (times == 1 && !line.rest.empty()) {
+  } else if (!line.rest.empty()) {
     RDWndBaseCL* wnd = FindWindowByPath(line.rest);
     auto* wnd2D = dynamic_cast<RDWnd2DBaseCL*>(wnd);
     if (!wnd2D || !IsShown(wnd2D)) {

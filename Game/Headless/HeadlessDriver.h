@@ -12,7 +12,7 @@
 //   move X Y                the mouse to (X, Y)
 //   click X Y | click PATH  a left click at the point, or at the window's centre
 //   rclick X Y | rclick PATH  a right click, likewise
-//   dblclick X Y
+//   dblclick X Y | dblclick PATH  a double click, likewise
 //   click-text PATH TEXT    a left click on the first clickable item of the
 //                           rich edit at PATH that shows TEXT (UTF-8)
 //   click-row PATH N [MS]   a left click on row N (from 0) of the list at

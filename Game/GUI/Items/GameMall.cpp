@@ -46,7 +46,8 @@ void SendMallDetail(uint32_t goodsId) {
 } // namespace
 
 GameMall::GameMall(const std::string& name)
-    : RDWnd2DBaseCL(name, RDGetDeskTop(), 0), goods_(std::make_unique<std::array<Entry, kMaxGoods>>()),
+    : RDWnd2DBaseCL(name, RDGetDeskTop(), 0),
+      goods_(std::make_unique<std::array<Entry, kMaxGoods>>()),
       goodsRecords_(std::make_unique<std::array<NpcShopGUIDataCL, kMaxGoods>>()),
       hotRecords_(std::make_unique<std::array<NpcShopGUIDataCL, kMaxHot>>()) {
   ObserverMgr::GetInstance()->AddRolePropertyObsever(this);
@@ -545,8 +546,8 @@ void GameMall::OnPurchase(EventDataD event) {
   if (!ReleasedInsideSender(event))
     return;
   RDWnd2DBaseCL* desktop = RDGetDeskTop();
-  auto* bulk = desktop != nullptr ? dynamic_cast<GameMallBulkBuy*>(desktop->TryFindChildM(GameMallBulkBuy::kName))
-                                  : nullptr;
+  auto* bulk =
+      desktop != nullptr ? dynamic_cast<GameMallBulkBuy*>(desktop->TryFindChildM(GameMallBulkBuy::kName)) : nullptr;
   if (bulk != nullptr && bulk->GetEntry() != nullptr)
     Purchase(*bulk->GetEntry(), bulk->GetBulkCount());
   RD_CATCH("GameMall::OnPurchase")

@@ -53,8 +53,7 @@ public:
   static constexpr uint32_t kVipTipColour = 0xFFFEE24Eu;
   static constexpr int32_t kConfirmBoxType = 4;
   static constexpr int32_t kRechargeAddress = 3;
-  static constexpr const char* kVipTip =
-      "在商城中使用元宝购买商城物品可以获得积分（每花费1元宝，获得1积分）";
+  static constexpr const char* kVipTip = "在商城中使用元宝购买商城物品可以获得积分（每花费1元宝，获得1积分）";
 
   explicit GameMall(const std::string& name);
   ~GameMall() override;

@@ -20,8 +20,8 @@ GameMallBulkBuy::GameMallBulkBuy(const std::string& name) : RDWnd2DBaseCL(name, 
   CalSize();
   const LogicalScreen screen = LogicalScreen::Get();
   const RDSize size = GetSizeM();
-  Tools::ModifyWndProperty(this, Tools::kWndMove | Tools::kWndDrag | Tools::kWndModal,
-                           (screen.width - size.width) / 2, (screen.height - size.height) / 2, 0, 0);
+  Tools::ModifyWndProperty(this, Tools::kWndMove | Tools::kWndDrag | Tools::kWndModal, (screen.width - size.width) / 2,
+                           (screen.height - size.height) / 2, 0, 0);
   if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM("Item"))) {
     cell->SetRBtnUse(0);
     cell->SetShowCoolDown(0);
