@@ -38,8 +38,8 @@
 
 namespace mall {
 
-constexpr uint16_t kNamed = 14;   // the Item table's "归元丹"
-constexpr uint16_t kUnnamed = 5;  // a potion without a name
+constexpr uint16_t kNamed = 14;    // the Item table's "归元丹"
+constexpr uint16_t kUnnamed = 5;   // a potion without a name
 constexpr uint16_t kUnknown = 999; // no row
 
 struct Goods {
