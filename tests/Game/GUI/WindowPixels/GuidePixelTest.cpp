@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int32_t kGuideScreenW = 600, kGuideScreenH = 420;
-constexpr uint32_t kMenuPlate = 1991000860, kMenuButton = 1991000804, kFrameCorner = 1991000840,
+constexpr uint32_t kMenuPlate = 1991000860, kMenuButton = 1991001004, kFrameCorner = 1991000840,
                    kFrameCentre = 1991000844, kBubbleText = 1991000850;
 
 bool GuideNear(uint32_t got, uint32_t want) {

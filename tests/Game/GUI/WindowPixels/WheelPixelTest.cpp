@@ -85,7 +85,7 @@ TEST_F(MagicBoxPixels, MidSpin) {
   auto* box = new GodsMagicBox("GodsMagicBox");
   box->SetShowEffect(false); // drawn at once, not faded in
   box->SetPosM(20, 20);
-  box->SetData("potion[2],sword[1],potion[5],sword[1],potion[3],sword[1],potion[9],sword[1]\n6,4\n1\n0");
+  box->SetData("elixir[2],sword[1],elixir[5],sword[1],elixir[3],sword[1],elixir[9],sword[1]\n6,4\n1\n0");
   ASSERT_TRUE(box->IsTiming());
   // The light runs on until it stands on slot 3.
   for (int i = 0; i < 1000 && box->GetLitPosition() != 3; ++i)

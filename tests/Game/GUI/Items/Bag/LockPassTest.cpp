@@ -1,6 +1,7 @@
 // The item window base's hand-over to the equipment services, the move back
 // to the bag, and the bag's per-frame lock pass.
 #include "Game/GUI/Items/ItemCellTools.h"
+#include "Game/Seams/ItemWindowSeam.h"
 #include "tests/Game/GUI/Items/Bag/BagFixture.h"
 
 namespace bag {
@@ -8,6 +9,13 @@ namespace bag {
 class ItemWindowBaseTest : public BagTest {};
 
 TEST_F(ItemWindowBaseTest, ServiceWindowsTakeACopyWithTheirCategory) {
+  // The game's item seam hands over to the real service windows only; the
+  // recording form shows what the base hands the stand-ins made here.
+  struct RecordingItemSeam {
+    ItemWindowSeam& game = Seams::ItemWindows();
+    RecordingItemSeam() { Seams::InstallItemWindows(nullptr); }
+    ~RecordingItemSeam() { Seams::InstallItemWindows(&game); }
+  } recording;
   struct Case {
     GUIFormWindow cls;
     int32_t kind;

@@ -59,7 +59,7 @@ namespace itemwnd {
 // materials the equipment services sort (SubTypes 17, 0 named "归元丹", 10,
 // 21); 17 a weapon and 18 armour whose big pictures are pictures of the
 // pixel suite (the packs' icon and the equipment page's figure); 19 and
-// 20 a potion and a sword known by key name ("potion", "sword"), the
+// 20 a potion and a sword known by key name ("elixir", "sword"), the
 // potion with a tip icon and the pixel suite's icon, the sword without a
 // tip icon.
 inline const char* kItemRows = R"([
@@ -77,7 +77,7 @@ inline const char* kItemRows = R"([
   {"Id": 16, "Icon": 1005, "Type": 4, "SubType": 21, "Stack": 20},
   {"Id": 17, "Icon": 1002, "BigIcon": 1990300100, "Type": 1, "SubType": 3, "Stack": 1},
   {"Id": 18, "Icon": 1003, "BigIcon": 1990401001, "Type": 1, "SubType": 2, "Stack": 1},
-  {"Id": 19, "Icon": 1990300100, "TipsIcon": 1001, "Stack": 20, "KeyName": "potion"},
+  {"Id": 19, "Icon": 1990300100, "TipsIcon": 1001, "Stack": 20, "KeyName": "elixir"},
   {"Id": 20, "Icon": 1002, "Stack": 1, "KeyName": "sword"}])";
 // Skills 30 and 31 share chain 7 (31 with its own chain cool-down); 32 is
 // in chain 7 without one; 33 has no cool-down; 34 is passive (Type 2).

@@ -163,13 +163,13 @@ TEST_F(TurnMagicBox, ReadsPrizesTakenSlotsAndWinner) {
     std::string wheel;
     int32_t winner;
   } cases[] = {
-      {"potion[2],sword[1],\n3,5,7\n0\n0", potion2 + " " + sword + " taken - taken - - -", 7},
+      {"elixir[2],sword[1],\n3,5,7\n0\n0", potion2 + " " + sword + " taken - taken - - -", 7},
       // The first line without its last comma reads alike.
-      {"potion[2],sword[1]\n3,5,7\n0\n0", potion2 + " " + sword + " taken - taken - - -", 7},
+      {"elixir[2],sword[1]\n3,5,7\n0\n0", potion2 + " " + sword + " taken - taken - - -", 7},
       // Empty parts keep their places; an unknown key leaves its slot empty.
-      {",sword[1],,ghost[4],potion[2]\n8\n0\n0", "- " + sword + " - - " + potion2 + " - - -", 8},
+      {",sword[1],,ghost[4],elixir[2]\n8\n0\n0", "- " + sword + " - - " + potion2 + " - - -", 8},
       // Missing lines count as empty.
-      {"potion[2]\n2", potion2 + " - - - - - - -", 2},
+      {"elixir[2]\n2", potion2 + " - - - - - - -", 2},
   };
   for (const Case& c : cases) {
     OpenGods(c.data);
@@ -188,7 +188,7 @@ TEST_F(TurnMagicBox, ReadsPrizesTakenSlotsAndWinner) {
 }
 
 TEST_F(TurnMagicBox, WithoutTheItemTableOnlyTheButtonsComeBack) {
-  OpenGods("potion[2]\n1\n0\n1");
+  OpenGods("elixir[2]\n1\n0\n1");
   ::GodsMagicBox* box = Gods();
   ASSERT_NE(box, nullptr);
   Press(box, "ContinueGuess");
@@ -202,7 +202,7 @@ TEST_F(TurnMagicBox, WithoutTheItemTableOnlyTheButtonsComeBack) {
 }
 
 TEST_F(TurnMagicBox, ScheduleSlowsDownOverTheLastThird) {
-  OpenGods("potion[1]\n3\n0\n0");
+  OpenGods("elixir[1]\n3\n0\n0");
   ::GodsMagicBox* box = Gods();
   ASSERT_NE(box, nullptr);
   box->BuildSpinSchedule(8);
@@ -221,7 +221,7 @@ TEST_F(TurnMagicBox, ScheduleSlowsDownOverTheLastThird) {
 }
 
 TEST_F(TurnMagicBox, SpinStopsOnTheWinnerThenTheAnimationClaimsThePrize) {
-  OpenGods("potion[2],sword[1],\n3,5,2\n1\n0");
+  OpenGods("elixir[2],sword[1],\n3,5,2\n1\n0");
   ::GodsMagicBox* box = Gods();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(Buttons(box), "000");
@@ -285,7 +285,7 @@ TEST_F(TurnMagicBox, SpinStopsOnTheWinnerThenTheAnimationClaimsThePrize) {
 }
 
 TEST_F(TurnMagicBox, WithoutSpinThePrizeShowsAtOnceAndGetItemClaimsIt) {
-  OpenGods("potion[2],sword[1],\n3,5,1\n0\n1");
+  OpenGods("elixir[2],sword[1],\n3,5,1\n0\n1");
   ::GodsMagicBox* box = Gods();
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->IsTiming());
@@ -302,13 +302,13 @@ TEST_F(TurnMagicBox, WithoutSpinThePrizeShowsAtOnceAndGetItemClaimsIt) {
   Press(box, "GetItem");
   EXPECT_TRUE(Requests().empty());
   // Without the reward flag the winner's slot keeps its prize.
-  OpenGods("potion[2],sword[1],\n2\n0\n0");
+  OpenGods("elixir[2],sword[1],\n2\n0\n0");
   EXPECT_EQ(box->Record(0).ObjID, 0);
   EXPECT_EQ(box->Record(2).ObjID, kSword);
 }
 
 TEST_F(TurnMagicBox, ButtonsSendTheirActionsAndCloseClaimsThePrize) {
-  Open(LuckyMagicBox::kFormName, "potion[2],sword[1],\n2\n0\n0");
+  Open(LuckyMagicBox::kFormName, "elixir[2],sword[1],\n2\n0\n0");
   ::LuckyMagicBox* box = Lucky();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(Gods(), nullptr);
@@ -330,7 +330,7 @@ TEST_F(TurnMagicBox, ButtonsSendTheirActionsAndCloseClaimsThePrize) {
   EXPECT_EQ(Lucky(), nullptr);
   EXPECT_EQ(Requests(), std::vector<std::string>{"lucky 1 3"});
   // Closed with nothing in the reward cell: nothing sent.
-  OpenGods("potion[1]\n1\n0\n0");
+  OpenGods("elixir[1]\n1\n0\n0");
   GUIFormManager::GetInstance()->CloseGodsMagicBox();
   Drop("GodsMagicBox");
   EXPECT_EQ(Gods(), nullptr);
@@ -338,7 +338,7 @@ TEST_F(TurnMagicBox, ButtonsSendTheirActionsAndCloseClaimsThePrize) {
 }
 
 TEST_F(TurnMagicBox, DragsOnlyFromTheTitleArea) {
-  OpenGods("potion[1]\n1\n0\n0");
+  OpenGods("elixir[1]\n1\n0\n0");
   ::GodsMagicBox* box = Gods();
   ASSERT_NE(box, nullptr);
   RDWnd2DBaseCL* title = Child(box, "TitleRect");
@@ -373,8 +373,8 @@ TEST_F(TurnMagicBox, DragsOnlyFromTheTitleArea) {
 
 TEST_F(TurnMagicBox, EachWindowKeepsItsPlaceByName) {
   WndPosMgr::GetInstance()->SetMainWndSize(1024, 768);
-  OpenGods("potion[1]\n1\n0\n0");
-  Open(LuckyMagicBox::kFormName, "potion[1]\n1\n0\n0");
+  OpenGods("elixir[1]\n1\n0\n0");
+  Open(LuckyMagicBox::kFormName, "elixir[1]\n1\n0\n0");
   ASSERT_NE(Gods(), nullptr);
   ASSERT_NE(Lucky(), nullptr);
   Gods()->SetPosM(111, 122);
@@ -384,8 +384,8 @@ TEST_F(TurnMagicBox, EachWindowKeepsItsPlaceByName) {
   Drop("GodsMagicBox");
   Drop("LuckyMagicBox");
   ASSERT_EQ(Gods(), nullptr);
-  OpenGods("potion[1]\n1\n0\n0");
-  Open(LuckyMagicBox::kFormName, "potion[1]\n1\n0\n0");
+  OpenGods("elixir[1]\n1\n0\n0");
+  Open(LuckyMagicBox::kFormName, "elixir[1]\n1\n0\n0");
   ASSERT_NE(Gods(), nullptr);
   ASSERT_NE(Lucky(), nullptr);
   // The store keeps places in whole percent of the main window.
@@ -402,13 +402,13 @@ TEST_F(TurnMagicBox, HostileNumbersNeverReachBeyondTheWheel) {
   } cases[] = {
       // Taken numbers outside 1-8 are ignored; a winner outside them means
       // no spin and no prize.
-      {"potion[1],potion[1]\n0,9,-1,x,4294967295,2\n1\n1", "19:1:1001 19:1:1001 - - - - - -"},
-      {"potion[1]\n1,9\n1\n1", "taken - - - - - - -"},
-      {"potion[1]\n1,0\n1\n1", "taken - - - - - - -"},
-      {"potion[1]\n-1\n1\n1", "19:1:1001 - - - - - - -"},
-      {"potion[1]\nx\n1\n1", "19:1:1001 - - - - - - -"},
-      {"potion[1]\n4294967295\n1\n1", "19:1:1001 - - - - - - -"},
-      {"potion[1]\n2147483647\n1\n1", "19:1:1001 - - - - - - -"},
+      {"elixir[1],elixir[1]\n0,9,-1,x,4294967295,2\n1\n1", "19:1:1001 19:1:1001 - - - - - -"},
+      {"elixir[1]\n1,9\n1\n1", "taken - - - - - - -"},
+      {"elixir[1]\n1,0\n1\n1", "taken - - - - - - -"},
+      {"elixir[1]\n-1\n1\n1", "19:1:1001 - - - - - - -"},
+      {"elixir[1]\nx\n1\n1", "19:1:1001 - - - - - - -"},
+      {"elixir[1]\n4294967295\n1\n1", "19:1:1001 - - - - - - -"},
+      {"elixir[1]\n2147483647\n1\n1", "19:1:1001 - - - - - - -"},
   };
   for (const Case& c : cases) {
     OpenGods(c.data);
@@ -422,7 +422,7 @@ TEST_F(TurnMagicBox, HostileNumbersNeverReachBeyondTheWheel) {
   // Nine and more prizes: the first eight count.
   std::string many;
   for (int i = 0; i < 12; ++i)
-    many += "potion[" + std::to_string(i + 1) + "],";
+    many += "elixir[" + std::to_string(i + 1) + "],";
   OpenGods(many + "\n3\n0\n1");
   EXPECT_EQ(Gods()->Record(8).Count, 8u);
   EXPECT_EQ(Gods()->Record(0).Count, 3u);
