@@ -24,8 +24,8 @@
 namespace {
 
 constexpr int32_t kGuideScreenW = 600, kGuideScreenH = 420;
-constexpr uint32_t kMenuPlate = 1991000860, kMenuButton = 1991001004, kFrameCorner = 1991000840,
-                   kFrameCentre = 1991000844, kBubbleText = 1991000850;
+constexpr uint32_t kMenuPlate = 1991000860, kMenuButton = 1991001004, kMenuLastButton = 1991000824,
+                   kFrameCorner = 1991000840, kFrameCentre = 1991000844, kBubbleText = 1991000850;
 
 bool GuideNear(uint32_t got, uint32_t want) {
   for (int s = 0; s < 24; s += 8)
@@ -129,7 +129,7 @@ TEST_F(GuidePixels, SystemSet) {
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
       {{40 + 10, 30 + 150}, GuidePictureAt(kMenuPlate, 10, 150)},
       {{40 + 30 + 3, 30 + 44 + 15}, GuidePictureAt(kMenuButton, 3, 15)},
-      {{40 + 30 + 3, 30 + 250 + 15}, GuidePictureAt(kMenuButton + 20, 3, 15)}};
+      {{40 + 30 + 3, 30 + 250 + 15}, GuidePictureAt(kMenuLastButton, 3, 15)}};
   std::vector<uint32_t> px = PresentUntil(points);
   ExpectAll(px, points);
   EXPECT_TRUE(

@@ -6,16 +6,19 @@
 
 namespace bag {
 
+// The game's item seam reaches the real service windows only; the
+// recording form shows what the base and the bag hand the stand-ins made
+// here.
+struct RecordingItemSeam {
+  ItemWindowSeam& game = Seams::ItemWindows();
+  RecordingItemSeam() { Seams::InstallItemWindows(nullptr); }
+  ~RecordingItemSeam() { Seams::InstallItemWindows(&game); }
+};
+
 class ItemWindowBaseTest : public BagTest {};
 
 TEST_F(ItemWindowBaseTest, ServiceWindowsTakeACopyWithTheirCategory) {
-  // The game's item seam hands over to the real service windows only; the
-  // recording form shows what the base hands the stand-ins made here.
-  struct RecordingItemSeam {
-    ItemWindowSeam& game = Seams::ItemWindows();
-    RecordingItemSeam() { Seams::InstallItemWindows(nullptr); }
-    ~RecordingItemSeam() { Seams::InstallItemWindows(&game); }
-  } recording;
+  RecordingItemSeam recording;
   struct Case {
     GUIFormWindow cls;
     int32_t kind;
@@ -167,7 +170,8 @@ TEST_F(LockPassTest, ScriptWindowsNameTheirItemsAndTheLastLocksStay) {
   Frame();
   EXPECT_EQ(Locked(), std::vector<int32_t>{1});
 
-  // The service windows' items, as they answer.
+  // The service windows' items, as they answer (a stand-in answers none).
+  RecordingItemSeam recording;
   RegisterTaker(GUIFormWindow::EquimentEnhance, 7);
   forms->ShowEquimentEnhance();
   Frame();
