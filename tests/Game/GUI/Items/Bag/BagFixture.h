@@ -18,6 +18,7 @@
 #include "Game/GUI/Notices/MessageBoxCL.h"
 #include "Game/Input/MouseManagerCL.h"
 #include "Game/Lua/LuaGameEvents.h"
+#include "Game/Seams/ItemWindowSeam.h"
 #include "Game/Seams/SeamCall.h"
 #include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "GameBaseLib/CRoleProperty.h"
@@ -27,6 +28,15 @@
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 
 namespace bag {
+
+// The game's item seam reaches the real service windows only; the
+// recording form shows what the base and the bag hand the stand-ins made
+// here.
+struct RecordingItemSeam {
+  ItemWindowSeam& game = Seams::ItemWindows();
+  RecordingItemSeam() { Seams::InstallItemWindows(nullptr); }
+  ~RecordingItemSeam() { Seams::InstallItemWindows(&game); }
+};
 
 // Item ids of the suite.
 constexpr uint64_t kBoundArrows = 900001, kArrows = 900002, kSword = 900003, kStone = 900004;

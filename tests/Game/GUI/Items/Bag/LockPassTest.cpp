@@ -1,19 +1,9 @@
 // The item window base's hand-over to the equipment services, the move back
 // to the bag, and the bag's per-frame lock pass.
 #include "Game/GUI/Items/ItemCellTools.h"
-#include "Game/Seams/ItemWindowSeam.h"
 #include "tests/Game/GUI/Items/Bag/BagFixture.h"
 
 namespace bag {
-
-// The game's item seam reaches the real service windows only; the
-// recording form shows what the base and the bag hand the stand-ins made
-// here.
-struct RecordingItemSeam {
-  ItemWindowSeam& game = Seams::ItemWindows();
-  RecordingItemSeam() { Seams::InstallItemWindows(nullptr); }
-  ~RecordingItemSeam() { Seams::InstallItemWindows(&game); }
-};
 
 class ItemWindowBaseTest : public BagTest {};
 

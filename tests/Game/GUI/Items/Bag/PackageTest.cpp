@@ -278,6 +278,7 @@ TEST_F(PackageTest, ButtonsSortAndAskForAStall) {
 }
 
 TEST_F(PackageTest, StallOpensBesideTheBag) {
+  RecordingItemSeam recording;
   RegisterTaker(GUIFormWindow::GameStall, ItemWindowBase::kStall);
   Package* bag = Open();
   ASSERT_NE(bag, nullptr);
