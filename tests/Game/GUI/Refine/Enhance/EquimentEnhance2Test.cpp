@@ -2,13 +2,9 @@
 // flag, the chance of success with and without the auxiliary item, the
 // request's four values, the automatic level's placeholder and the
 // description's scroll bar.
-#include "tests/Game/GUI/Items/Storage/StorageFixture.h"
+#include "tests/Game/GUI/Refine/Enhance/EnhanceFixture.h"
 
-#include "GUI/src/RDWnd2DComboBoxCL.h"
-#include "Game/Data/Items/ItemEquipData.h"
-#include "Game/GUI/Notices/MessageBoxCL.h"
 #include "Game/GUI/Refine/EquimentEnhance2.h"
-#include "Game/GameToServer/ProtocolFrame.h"
 
 namespace {
 
@@ -30,66 +26,17 @@ function GetEquipmentEnhanceDesc() return Refine2Desc end
 Refine2Desc = "短"
 )";
 
-class EquimentEnhance2Test : public storage::StorageTest {
+class EquimentEnhance2Test : public refine::EnhanceTest {
 protected:
   void SetUp() override {
-    StorageTest::SetUp();
-    if (const GameTools::WindowDescription* d = GameTools::FindGameWindow("EquimentEnhance2"))
-      for (const GameTools::WindowImageDescription& image : d->images)
-        for (int32_t i = 0; i < image.count; ++i)
-          solid_.sizes[image.first + uint32_t(i)] = {image.width, image.height};
-    Run(kRefine2Scripts);
-    SetMoney(1000, 0);
-  }
-  void Own(uint64_t id, uint16_t templateId, uint16_t site, uint16_t count = 1) {
-    ItemEntity e = Entity(id, templateId, site);
-    e.Count = count;
-    GameItemData::GetInstance()->AddItem(e);
+    EnhanceTest::SetUp();
+    Prepare("EquimentEnhance2", kRefine2Scripts);
   }
   ::EquimentEnhance2* Open() {
     GUIFormManager::GetInstance()->ShowEquimentEnhance2();
     Frames(1);
     return GUIFormManager::GetInstance()->GetEquimentEnhance2();
   }
-  static void MoveIn(::EquimentEnhance2* window, uint64_t id, uint16_t templateId, int slot) {
-    ItemGUIDataCL record;
-    record.ItemGUID = id;
-    record.ObjID = templateId;
-    record.Kind = 1;
-    record.AuxCode = int16_t(slot);
-    window->Item_MoveIn(&record);
-  }
-  static void Choose(::EquimentEnhance2* window, const char* combo, int row) {
-    auto* box = dynamic_cast<RDWnd2DComboBoxCL*>(window->TryFindChildM(combo));
-    ASSERT_NE(box, nullptr);
-    box->SetCurSelect(row);
-  }
-  std::vector<std::string> Forms() {
-    std::vector<std::string> out;
-    for (; seen2_ < net_.frames.size(); ++seen2_) {
-      const std::vector<uint8_t>& f = net_.frames[seen2_];
-      if (f.size() < 8 || uint16_t(f[6] | f[7] << 8) != 31)
-        continue;
-      auto form = std::make_unique<CClientGS::SubmitFormReq>();
-      if (DecodeModuleMessage(CClientGS::Module(), f.data() + 4, int(f.size() - 4), form.get()) < 0)
-        continue;
-      std::string line = std::string(form->formName) + " " + form->sectionName;
-      for (int i = 0; i < form->valueCount; ++i)
-        line += " [" + std::string(form->values[i].valueText) + "]";
-      out.push_back(line);
-    }
-    return out;
-  }
-  static std::string BoxText() {
-    MessageBoxCL* box = Box();
-    return box != nullptr ? box->GetMessageText() : "";
-  }
-  static void CloseBoxes() {
-    while (MessageBoxCL* box = Box())
-      box->CloseM();
-    Frames(1);
-  }
-  size_t seen2_ = 0;
 };
 
 TEST_F(EquimentEnhance2Test, TheChanceCountsTheAuxiliaryWhileItLies) {
@@ -135,11 +82,11 @@ TEST_F(EquimentEnhance2Test, TheRequestCarriesFourValuesAndTheLevelPlaceholderIs
   CloseBoxes();
   // A single request ignores the level's placeholder; no auxiliary: "".
   Press(window, "Enhance");
-  EXPECT_EQ(Forms(), (std::vector<std::string>{"精炼表单2 main [22] [24] [] [2]"}));
+  EXPECT_EQ(Forms(), (std::vector<std::string>{"精炼表单2 main 9:22 9:24 9: 9:2"}));
   window->EnableButton(true);
   MoveIn(window, kLuck, 16, 2);
   Press(window, "Enhance");
-  EXPECT_EQ(Forms(), (std::vector<std::string>{"精炼表单2 main [22] [24] [25] [2]"}));
+  EXPECT_EQ(Forms(), (std::vector<std::string>{"精炼表单2 main 9:22 9:24 9:25 9:2"}));
 }
 
 TEST_F(EquimentEnhance2Test, TheDescriptionsBarShowsOnlyForALongText) {
