@@ -1,16 +1,11 @@
 #include "Game/GUI/Role/RoleEquiment.h"
 
-#include <cstdio>
 #include <string>
 
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
-#include "Core/Util/Clipboard.h"
-#include "GUI/src/GUITipBase.h"
 #include "GUI/src/RDUIManagerCL.h"
-#include "GUI/src/RDWnd2DImageCL.h"
-#include "GUI/src/RDWnd2DRichEditCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
@@ -25,7 +20,6 @@
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Input/MouseManagerCL.h"
 #include "Game/Lua/LuaGameEvents.h"
-#include "Game/Lua/LuaHelp.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/CRoleProperty.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
@@ -36,13 +30,8 @@
 namespace {
 
 constexpr uint32_t kEquipmentWindowStyle = 256;
-constexpr uint32_t kCentredTextStyle = 0x400000;
-constexpr uint32_t kCentredItemsStyle = 0x200000;
 constexpr int32_t kSexAttribute = 181;
 constexpr int32_t kLevelAttribute = 0;
-constexpr int32_t kRefineAttributes = 10;
-constexpr char kMedalTipFunction[] = "tipLayoutFunctionMedal";
-constexpr char kCopiedFamilyLine[] = "已复制行会名字，可“CTRL+V”粘帖！";
 constexpr char kBagFullLine[] = "包裹空间不足";
 
 RDSmartPtr<CPlayerSelf> EquipmentOwner() {
@@ -51,32 +40,6 @@ RDSmartPtr<CPlayerSelf> EquipmentOwner() {
 }
 
 ItemGUIDataCL* EquipRecords() { return ItemGUIDataStore::GetInstance()->GetEquipSlots(); }
-
-// The ten attribute pairs of a refine row, in order.
-uint32_t RefineAttribute(const ItemRefineRecord& row, int32_t i) {
-  const int32_t values[kRefineAttributes] = {row.Att1, row.Att2, row.Att3, row.Att4, row.Att5,
-                                             row.Att6, row.Att7, row.Att8, row.Att9, row.Att10};
-  return uint32_t(values[i]);
-}
-
-uint32_t RefineValue(const ItemRefineRecord& row, int32_t i) {
-  const int32_t values[kRefineAttributes] = {row.AttValue1, row.AttValue2, row.AttValue3, row.AttValue4,
-                                             row.AttValue5, row.AttValue6, row.AttValue7, row.AttValue8,
-                                             row.AttValue9, row.AttValue10};
-  return uint32_t(values[i]);
-}
-
-const ItemRefineRecord* RefineRow(int32_t level) {
-  DBTable* table = CDBManager::Instance()->GetItemRefineTable();
-  return table != nullptr ? table->FindByKey<ItemRefineRecord>(level) : nullptr;
-}
-
-// The medal's picture centred on its frame.
-void CentreMedal(RDWnd2DBaseCL* frame, RDWnd2DBaseCL* medal) {
-  const RDPoint at = frame->GetPosM();
-  const RDSize outer = frame->GetSizeM(), inner = medal->GetSizeM();
-  medal->SetPosM(at.x + (outer.width - inner.width) / 2, at.y + (outer.height - inner.height) / 2);
-}
 
 } // namespace
 
@@ -104,29 +67,8 @@ RoleEquiment::RoleEquiment(const std::string& name) : RDWnd2DBaseCL(name, RDGetD
   button("ShowRoleGUI", &RoleEquiment::ShowRoleGUI_OnLButtonUp);
   button("Close", &RoleEquiment::Close_OnLButtonUp);
 
-  if (RDWndBaseCL* level = TryFindChildM("RoleLevel")) {
-    level->SetEnableM(false);
-    level->SetStyleM(kCentredTextStyle);
-  }
-  if (RDWndBaseCL* roleName = TryFindChildM("RoleName")) {
-    roleName->SetEnableM(false);
-    roleName->AddStyleM(kCentredTextStyle);
-  }
-  if (auto* family = dynamic_cast<RDWnd2DRichEditCL*>(TryFindChildM("FamilyNameEdit"))) {
-    family->SetEnable(false);
-    family->AddStyleM(kCentredItemsStyle);
-    family->AddLButtonUpCB(WndEventCB(this, &RoleEquiment::RichEdit_OnLButtonUp));
-  }
-  if (auto* magic = dynamic_cast<RDWnd2DImageCL*>(TryFindChildM("EnhanceMagic"))) {
-    magic->SetMsgEnableM(0);
-    magic->SetAddBlend(1);
-    magic->SetVisibleM(false);
-  }
-  if (auto* medal = dynamic_cast<RDWnd2DImageCL*>(TryFindChildM("EnhanceLv"))) {
-    medal->SetTipFunction(kMedalTipFunction);
-    medal->SetOnShowTip(WndEventCB(this, &RoleEquiment::OnInitTip));
-    medal->SetVisibleM(false);
-  }
+  EquipmentPanel::PrepareHeader(this, WndEventCB(this, &RoleEquiment::RichEdit_OnLButtonUp),
+                                WndEventCB(this, &RoleEquiment::OnInitTip));
   UpdateDataTOGUI();
   for (int32_t k = 0; k < kClickCells; ++k) {
     RDItemCtrlCL* cell = GetCell(k);
@@ -165,40 +107,13 @@ int32_t RoleEquiment::SlotOfCell(int32_t k) {
   return k == 17 ? kFigureSlot : 0;
 }
 
-RDItemCtrlCL* RoleEquiment::GetCell(int32_t k) {
-  char childName[16];
-  std::snprintf(childName, sizeof childName, "Equiment%d", k);
-  return dynamic_cast<RDItemCtrlCL*>(TryFindChildM(childName));
-}
+RDItemCtrlCL* RoleEquiment::GetCell(int32_t k) { return EquipmentPanel::Cell(this, k); }
 
 void RoleEquiment::ShapeCells() {
-  // The figure's cells: the weapon's tall cell, the armour's wide one, the
-  // slot under the helmet and the second showing of the wings draw their
-  // items' big pictures over the figure, each from the same corner.
-  struct Shape {
-    int32_t k, x, y, width, height, mode;
-  };
-  static constexpr Shape kShapes[] = {
-      {0, 120, 135, 34, 34, 3}, {13, 55, 75, 50, 240, 1}, {14, 95, 170, 80, 170, 2}, {17, 0, 0, 0, 0, 4}};
-  for (const Shape& s : kShapes) {
-    RDItemCtrlCL* cell = GetCell(s.k);
-    if (cell == nullptr)
-      continue;
-    if (s.width != 0) {
-      cell->SetPosM(s.x, s.y);
-      cell->SetSizeM(s.width, s.height);
-    }
-    cell->SetOverlayMode(s.mode);
-    cell->SetOverlayPos(0, 40);
-  }
-  if (RDItemCtrlCL* body = GetCell(14)) {
-    RDSmartPtr<CPlayerSelf> self = EquipmentOwner();
-    if (CRoleProperty* property = self ? self->GetProperty() : nullptr)
-      body->SetOverlayImageID(
-          int32_t(property->GetProp().attributes[kSexAttribute] == 1 ? kMaleFigure : kFemaleFigure));
-  }
-  if (RDItemCtrlCL* wings = GetCell(17))
-    wings->SetMsgEnableM(0);
+  EquipmentPanel::ShapeCells(this);
+  RDSmartPtr<CPlayerSelf> self = EquipmentOwner();
+  if (CRoleProperty* property = self ? self->GetProperty() : nullptr)
+    EquipmentPanel::SetFigure(this, property->GetProp().attributes[kSexAttribute]);
 }
 
 void RoleEquiment::UpdateDataTOGUI() {
@@ -213,23 +128,9 @@ void RoleEquiment::UpdateDataTOGUI() {
   }
   if (RDItemCtrlCL* wings = GetCell(17))
     wings->SetItem(&equip[kFigureSlot - 1]);
-  auto* magic = dynamic_cast<RDWnd2DImageCL*>(TryFindChildM("EnhanceMagic"));
-  auto* medal = dynamic_cast<RDWnd2DImageCL*>(TryFindChildM("EnhanceLv"));
-  if (magic != nullptr)
-    magic->SetVisibleM(false);
-  if (medal != nullptr)
-    medal->SetVisibleM(false);
-  const ItemRefineRecord* row = RefineRow(MedalLevel());
-  if (row == nullptr || row->Icon == 0 || magic == nullptr || medal == nullptr)
-    return;
-  medal->SetImageID(uint32_t(row->Icon));
-  CentreMedal(magic, medal);
-  magic->SetVisibleM(true);
-  medal->SetVisibleM(true);
+  EquipmentPanel::ShowMedal(this, true);
   RD_CATCH("RoleEquiment::UpdateDataTOGUI")
 }
-
-int32_t RoleEquiment::MedalLevel() { return LuaHelp::GetEquipedBaseRefineLevel(true); }
 
 void RoleEquiment::UpdataRoleProperty() {
   RD_TRY
@@ -237,19 +138,8 @@ void RoleEquiment::UpdataRoleProperty() {
   CRoleProperty* property = self ? self->GetProperty() : nullptr;
   if (property == nullptr)
     return;
-  if (RDWndBaseCL* level = TryFindChildM("RoleLevel")) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", property->GetProp().attributes[kLevelAttribute]);
-    level->SetTextM(text);
-  }
-  if (RDWndBaseCL* roleName = TryFindChildM("RoleName"))
-    roleName->SetTextM(self->GetRoleName());
-  if (auto* family = dynamic_cast<RDWnd2DRichEditCL*>(TryFindChildM("FamilyNameEdit"))) {
-    family->Clear();
-    const std::string familyName = self->GetFamilyName();
-    if (!familyName.empty())
-      family->AddTextItem(familyName + "→" + self->GetFamilyTitle(), 0, nullptr, family->GetCurrentColour(), 0);
-  }
+  EquipmentPanel::ShowHeader(this, property->GetProp().attributes[kLevelAttribute], self->GetRoleName(),
+                             self->GetFamilyName(), self->GetFamilyTitle());
   RD_CATCH("RoleEquiment::UpdataRoleProperty")
 }
 
@@ -324,16 +214,7 @@ void RoleEquiment::RoleEnhanceProperty_OnLButtonUp(EventDataD event) {
 
 void RoleEquiment::RichEdit_OnLButtonUp(EventDataD event) {
   RD_TRY
-  if (!ReleasedInsideSender(event))
-    return;
-  auto* family = dynamic_cast<RDWnd2DRichEditCL*>(event.sender);
-  const RDWnd2DRichEditCL::RenderItem* item = family != nullptr ? family->GetSelectItem() : nullptr;
-  if (item == nullptr)
-    return;
-  std::string text;
-  item->GetText(text);
-  CopyToClipboard(text);
-  Seams::WindowManager().Tools_AddTempSystemInfo(kCopiedFamilyLine, kNoticeColour, 0);
+  EquipmentPanel::CopyFamilyLine(event);
   RD_CATCH("RoleEquiment::RichEdit_OnLButtonUp")
 }
 
@@ -341,27 +222,7 @@ void RoleEquiment::RichEdit_OnLButtonUp(EventDataD event) {
 
 void RoleEquiment::OnInitTip(EventDataD event) {
   RD_TRY
-  GUITipBase* tip = GUITipBase::FromHandle(uint32_t(event.p1));
-  auto* medal = dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM("EnhanceLv"));
-  // A fixed hint speaks for itself.
-  if (tip == nullptr || medal == nullptr || !medal->GetHintLines().empty())
-    return;
-  const int32_t level = MedalLevel();
-  tip->SetParamInt("LEVEL", level);
-  DBTable* table = CDBManager::Instance()->GetItemRefineTable();
-  if (table == nullptr)
-    return;
-  tip->SetParamInt("ITEMCOUNT", int32_t(table->Size()));
-  const ItemRefineRecord* row = table->FindByKey<ItemRefineRecord>(level);
-  if (row == nullptr)
-    return;
-  char key[16];
-  for (int32_t i = 0; i < kRefineAttributes; ++i) {
-    std::snprintf(key, sizeof key, "ATT%d", i + 1);
-    tip->SetParamUInt(key, RefineAttribute(*row, i));
-    std::snprintf(key, sizeof key, "ATTVALUE%d", i + 1);
-    tip->SetParamUInt(key, RefineValue(*row, i));
-  }
+  EquipmentPanel::FillMedalTip(this, event, true);
   RD_CATCH("RoleEquiment::OnInitTip")
 }
 

@@ -29,25 +29,26 @@
 #include "GUI/src/EventDataD.h"
 #include "GUI/src/RDWnd2DBaseCL.h"
 #include "Game/GUI/Items/RolePropertyObsever.h"
+#include "Game/GUI/Role/EquipmentPanel.h"
 
 class RDItemCtrlCL;
 class RoleGUI;
 
 class RoleEquiment : public RDWnd2DBaseCL, public RolePropertyObsever {
 public:
-  static constexpr int32_t kCellCount = 16;
+  static constexpr int32_t kCellCount = EquipmentPanel::kCellCount;
   // Cells 0 to 14 take clicks; cell 15 only shows its slot.
   static constexpr int32_t kClickCells = 15;
-  static constexpr std::array<int32_t, kCellCount> kCellSlots = {2, 9, 14, 12, 15, 8, 3, 4, 10, 11, 6, 7, 16, 1, 5, 13};
+  static constexpr std::array<int32_t, kCellCount> kCellSlots = EquipmentPanel::kPanelOrder;
   // "Equiment17" shows this slot again.
-  static constexpr int32_t kFigureSlot = 14;
+  static constexpr int32_t kFigureSlot = EquipmentPanel::kFigureSlot;
   static constexpr int32_t kFirstBagSite = 22;
   // Without a local player the bag counts this many usable cells.
   static constexpr int32_t kDefaultBagSize = 40;
   // The role and attribute windows stand this far over the right edge.
   static constexpr int32_t kChildOverlap = 23;
-  static constexpr uint32_t kMaleFigure = 1990401001u;
-  static constexpr uint32_t kFemaleFigure = 1990401002u;
+  static constexpr uint32_t kMaleFigure = EquipmentPanel::kMaleFigure;
+  static constexpr uint32_t kFemaleFigure = EquipmentPanel::kFemaleFigure;
   static constexpr uint32_t kOutlineColour = 0x1EFFFFFFu;
   static constexpr uint32_t kPlainOutline = 0xFF000000u;
   static constexpr uint32_t kNoticeColour = 0xFFD10108u;
@@ -92,8 +93,6 @@ public:
   void OnInitTip(EventDataD event);
 
 private:
-  // The level the scripts give the worn equipment's base refine.
-  static int32_t MedalLevel();
   void ShapeCells();
   void PlaceChild(RDWnd2DBaseCL* child);
   void MakeRoleGUI();

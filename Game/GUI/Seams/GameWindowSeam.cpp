@@ -54,6 +54,7 @@
 #include "Game/GUI/Refine/EquimentEnhance.h"
 #include "Game/GUI/Refine/EquimentEnhance2.h"
 #include "Game/GUI/Role/AchieveWnd.h"
+#include "Game/GUI/Role/OtherRoleEquiment.h"
 #include "Game/GUI/Role/RoleEquiment.h"
 #include "Game/GUI/Role/RoleSkill.h"
 #include "Game/GUI/Seams/GameRoleWindowSeam.h"
@@ -609,6 +610,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::WareHouse, SafeMaker<WareHouse>());
   forms->RegisterCreator(GUIFormWindow::AdvWareHouse, SafeMaker<AdvWareHouse>());
   forms->RegisterCreator(GUIFormWindow::RoleEquiment, SafeMaker<RoleEquiment>());
+  forms->RegisterCreator(GUIFormWindow::OtherRoleEquiment, SafeMaker<OtherRoleEquiment>());
   forms->RegisterCreator(GUIFormWindow::RoleSkill, SafeMaker<RoleSkill>());
   forms->RegisterCreator(GUIFormWindow::ItemExchange, SafeMaker<ItemExchange>());
   forms->RegisterCreator(GUIFormWindow::GameStall, SafeMaker<GameStall>());

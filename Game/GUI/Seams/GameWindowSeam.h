@@ -13,7 +13,8 @@
 // dialogs, the progress window, the play-time notice, the world map, the
 // big map, the target portrait, both storages, the friend panel, the chat
 // block list, the mail windows, the trade window, the achievement window
-// both stall windows and the mall) and, when it
+// both stall windows, the mall and the inspection of another player's
+// equipment) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>
@@ -185,6 +186,13 @@ public:
   // The skill book rebuilds its rows, or redraws its key buttons.
   void RoleSkill_UpdataSkill(RoleSkill* window) override;
   void RoleSkill_UpdataSkillHotKey(RoleSkill* window) override;
+  // Another player's equipment: who it is, his worn items (ItemEntity
+  // records) and the id it shows (0 without the window).
+  void OtherRoleEquiment_SetPlayerInfo(OtherRoleEquiment* window, uint64_t playerId, const std::string& name,
+                                       uint32_t level, const std::string& familyName,
+                                       const std::string& familyTitle) override;
+  void OtherRoleEquiment_SetEquiement(OtherRoleEquiment* window, const void* items, int32_t count) override;
+  uint64_t OtherRoleEquiment_GetPlayerGUID(OtherRoleEquiment* window) override;
   // A refine window opened by an "Ex" form stays wherever the
   // player walks (GameItemWindowSeamRefine.cpp).
   void EquimentEnhance_ClearModeFlag(EquimentEnhance* window) override;

@@ -4,7 +4,9 @@
 // property page's bars as shares of their pictures, the status page on its
 // own picture, the title page's owned and greyed rows. Each picture is
 // saved beside the test program (RoleEquiment.png, RoleProperty.png,
-// RoleStatus.png, PlayerTitle.png, RoleSkill.png). The skill book: a learned
+// RoleStatus.png, PlayerTitle.png, RoleSkill.png, OtherRoleEquiment.png).
+// Another player's equipment: his worn items over the figure as temporary
+// items of the item store, the medal and the buttons. The skill book: a learned
 // skill in colour with its key's picture and its proficiency bar, the job's
 // skills not learned in grey.
 #include <gtest/gtest.h>
@@ -18,7 +20,9 @@
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
+#include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/GUI/Role/OtherRoleEquiment.h"
 #include "Game/GUI/Role/PlayerTitle.h"
 #include "Game/GUI/Role/RoleEquiment.h"
 #include "Game/GUI/Role/RoleGUI.h"
@@ -73,6 +77,14 @@ uint32_t RoleCentreOf(uint32_t id) {
   for (const GameTools::GuiImage& image : images)
     if (image.id == id)
       return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
+  return 0;
+}
+
+uint32_t RolePixelOf(uint32_t id, int32_t x, int32_t y) {
+  static const std::vector<GameTools::GuiImage> images = RoleImages();
+  for (const GameTools::GuiImage& image : images)
+    if (image.id == id)
+      return image.picture.At(x, y) & 0xFFFFFFu;
   return 0;
 }
 
@@ -167,6 +179,41 @@ TEST_F(RolePixels, EquipmentWithWeaponArmourAndMedal) {
          {{at.x + 12, at.y + 302}, RoleAdded(RoleCentreOf(1990400040), RoleCentreOf(1990400000))},
          {{at.x + 130, at.y + 395}, RoleCentreOf(1990400000)}},
         "RoleEquiment.png");
+}
+
+TEST_F(RolePixels, AnotherPlayersEquipment) {
+  // His weapon worn at 1 and armour at 5, as the answer about him brings
+  // them.
+  ItemEntity worn[2] = {};
+  const struct {
+    uint64_t id;
+    uint16_t templateId, pos;
+  } items[] = {{0x200000001ull, 17, 1}, {0x200000005ull, 18, 5}};
+  for (size_t i = 0; i < std::size(items); ++i) {
+    worn[i].ItemGUID = items[i].id;
+    worn[i].TemplateID = items[i].templateId;
+    worn[i].Pos = items[i].pos;
+    worn[i].Count = 1;
+  }
+  auto* window = new OtherRoleEquiment("OtherRoleEquiment");
+  window->SetShowEffect(false);
+  window->SetPosM(20, 20);
+  window->SetPlayerInfo(0x300000001ull, "Rival", 30, "Meadow", "Scout");
+  window->SetEquiement(worn, 2);
+
+  // As on the own page: the weapon over the armour from (0, 40), the medal
+  // on its frame; the three buttons along the bottom.
+  const RDPoint at = window->GetPosM();
+  Check({{{at.x + 32, at.y + 40 + 32}, RoleCentreOf(kWeaponPicture)},
+         {{at.x + 180, at.y + 40 + 200}, RoleCentreOf(kArmourPicture)},
+         {{at.x + 30, at.y + 320}, RoleCentreOf(kMedalPicture)},
+         {{at.x + 14 + 3, at.y + 400 + 3}, RolePixelOf(1990400200, 3, 3)},
+         {{at.x + 94 + 3, at.y + 400 + 3}, RolePixelOf(1990400210, 3, 3)},
+         {{at.x + 174 + 3, at.y + 400 + 3}, RolePixelOf(1990400220, 3, 3)}},
+        "OtherRoleEquiment.png");
+  window->CloseM();
+  RDUIManagerCL::ResetForTest();
+  EXPECT_TRUE(GameItemData::GetInstance()->GetTempItemList().empty());
 }
 
 // How many pixels of a band of rows show the colour (text strokes).
