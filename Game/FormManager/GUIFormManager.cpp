@@ -119,8 +119,6 @@ GUIFormDuty GUIFormManager::DutyOf(GUIFormWindow cls) { return RowOf(cls).duty; 
 void GUIFormManager::RegisterCreator(GUIFormWindow cls, Maker maker) {
   if (cls >= GUIFormWindow::Count)
     return;
-  if (!maker.typed)
-    maker.typed = [](RDWnd2DBaseCL* wnd) -> void* { return wnd; };
   makers_[static_cast<size_t>(cls)] = std::move(maker);
   missingLogged_[static_cast<size_t>(cls)] = false;
 }
@@ -206,7 +204,7 @@ bool GUIFormManager::MakeWindow(GUIFormWindow cls) {
     wnd->Release();
     return false;
   }
-  Store(cls, wnd, maker.typed(wnd));
+  Store(cls, wnd, maker.typed ? maker.typed(wnd) : nullptr);
   return true;
 }
 
@@ -222,8 +220,11 @@ void GUIFormManager::ShowPatternA(GUIFormWindow cls) {
   RDWnd2DBaseCL* desktop = RDGetDeskTop();
   RDWndBaseCL* child = desktop != nullptr ? desktop->GetChildM(RowOf(cls).name) : nullptr;
   auto* live = dynamic_cast<RDWnd2DBaseCL*>(child);
-  void* typed = live != nullptr && live->IsAliveM() && makers_[index].typed ? makers_[index].typed(live) : nullptr;
-  if (typed != nullptr) {
+  // A maker that cannot tell its class adopts the live window by its name,
+  // but never answers it as the class.
+  const Maker& maker = makers_[index];
+  void* typed = live != nullptr && live->IsAliveM() && maker.typed ? maker.typed(live) : nullptr;
+  if (live != nullptr && live->IsAliveM() && (typed != nullptr || (maker.make && !maker.typed))) {
     Store(cls, live, typed);
     live->RestartShowEffectM();
   } else if (!MakeWindow(cls)) {

@@ -80,7 +80,9 @@ public:
   // How a class is made and recognised: `make` builds a window of the name
   // under the desktop; `typed` answers the window as its class (null when a
   // window of that name is not of the class); `shownByName` runs after a
-  // Show by display name while the window is held.
+  // Show by display name while the window is held. Without `typed` the slot
+  // holds the window (Get) but the typed getter (GetPackage, ...) answers
+  // null: only a window known to be of the class is handed out as it.
   struct Maker {
     std::function<RDWnd2DBaseCL*(const std::string& name)> make;
     std::function<void*(RDWnd2DBaseCL* wnd)> typed;

@@ -105,7 +105,10 @@ TEST_F(GUIFormManager, ShowingAHeldWindowMakesNoSecondOneAndNoSecondEvent) {
   ASSERT_NE(first, nullptr);
   Forms()->ShowPackage();
   EXPECT_EQ(Forms()->Get(GUIFormWindow::Package), first);
-  EXPECT_EQ(Forms()->GetPackage(), static_cast<void*>(first));
+  // The probe's maker cannot tell a Package: the slot holds the probe, but
+  // it is never handed out as a Package (a member call on it would be one
+  // on another class).
+  EXPECT_EQ(Forms()->GetPackage(), nullptr);
   EXPECT_EQ(Events(), "'27'");
   Forms()->ShowNpcTalk();
   Forms()->ShowNpcTalk();

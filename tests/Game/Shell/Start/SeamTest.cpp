@@ -50,28 +50,31 @@ TEST_F(SeamTest, TheWindowSeamForwardsToTheFormManagerAndThePositionStore) {
   MakeWindowsFor(GUIFormWindow::Package);
   MakeWindowsFor(GUIFormWindow::GameMainInterface);
   EXPECT_EQ(windows.GUIFormManager_GetPackage(), nullptr);
+  // The stand-ins made here are plain windows: the slot holds them, but
+  // they are never handed out as their classes.
+  GUIFormManager* forms = GUIFormManager::GetInstance();
   windows.GUIFormManager_ShowPackage();
-  Package* package = windows.GUIFormManager_GetPackage();
+  RDWnd2DBaseCL* package = forms->Get(GUIFormWindow::Package);
   EXPECT_NE(package, nullptr);
-  EXPECT_EQ(static_cast<void*>(package), GUIFormManager::GetInstance()->Get(GUIFormWindow::Package));
+  EXPECT_EQ(windows.GUIFormManager_GetPackage(), nullptr);
   windows.GUIFormManager_ShowPackage();
-  EXPECT_EQ(windows.GUIFormManager_GetPackage(), package);
+  EXPECT_EQ(forms->Get(GUIFormWindow::Package), package);
   EXPECT_EQ(made[GUIFormWindow::Package], 1);
   windows.GUIFormManager_ClosePackage();
-  EXPECT_EQ(windows.GUIFormManager_GetPackage(), nullptr);
+  EXPECT_EQ(forms->Get(GUIFormWindow::Package), nullptr);
   // By display name, and toggled.
   windows.GUIFormManager_SwitchWndByName("包裹");
-  EXPECT_NE(windows.GUIFormManager_GetPackage(), nullptr);
+  EXPECT_NE(forms->Get(GUIFormWindow::Package), nullptr);
   windows.GUIFormManager_SwitchWndByName("包裹");
-  EXPECT_EQ(windows.GUIFormManager_GetPackage(), nullptr);
+  EXPECT_EQ(forms->Get(GUIFormWindow::Package), nullptr);
   // The seam's MainInterface is the heads-up display's class.
   windows.GUIFormManager_ShowMainInterface();
-  GameMainInterface* hud = windows.GUIFormManager_GetGameMainInterface();
-  ASSERT_NE(hud, nullptr);
+  EXPECT_NE(forms->Get(GUIFormWindow::GameMainInterface), nullptr);
+  EXPECT_EQ(windows.GUIFormManager_GetGameMainInterface(), nullptr);
   // What is not built yet stays with the logging form.
   seamCalls.clear();
-  EXPECT_EQ(windows.GameMainInterface_GetChatWindow(hud), nullptr);
-  EXPECT_EQ(seamCalls, std::vector<std::string>{"call GameMainInterface::GetChatWindow obj"});
+  EXPECT_EQ(windows.GameMainInterface_GetChatWindow(nullptr), nullptr);
+  EXPECT_EQ(seamCalls, std::vector<std::string>{"call GameMainInterface::GetChatWindow null"});
   // Window places: the user folder's file, else the named one.
   WriteFile("Setting/WndPosMgr.xml",
             "<root><wnd name=\"W\" x=\"7\" y=\"8\" defx=\"7\" defy=\"8\" postype=\"0\"/></root>");
