@@ -1,7 +1,9 @@
 #include "Game/Data/Items/GameItemData.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/CatchAll.h"
@@ -78,12 +80,32 @@ void GameItemData::EndAllItemHandles() {
   handles_.clear();
 }
 
-void GameItemData::ZeroTails(ItemEntity& record) {
+// A stored record keeps zeros past what it carries. A record is stored in
+// one pass over what it carries: the fields before its text, the carried
+// text, the custom block's count and carried bytes; only what the stored
+// record carried beyond that is cleared (a fresh entry is all zeros).
+static_assert(std::is_trivially_copyable_v<ItemEntity>);
+static_assert(offsetof(ItemEntity, ExtText) + sizeof(ItemEntity::ExtText) <= offsetof(ItemEntity, CustomData));
+static_assert(offsetof(ItemEntity, CustomData) + sizeof(CustomVarBlob) == sizeof(ItemEntity));
+static_assert(offsetof(CustomVarBlob, bytes) + sizeof(CustomVarBlob::bytes) == sizeof(CustomVarBlob));
+
+void GameItemData::CopyCarried(ItemEntity& stored, const ItemEntity& record) {
+  if (&stored == &record)
+    return;
+  const size_t oldText = size_t(stored.ExtTextCarried());
+  const size_t oldCustom = size_t(stored.CustomData.bytesCarried());
+  std::memcpy(&stored, &record, offsetof(ItemEntity, ExtText));
   const size_t text = size_t(record.ExtTextCarried());
-  std::memset(reinterpret_cast<uint8_t*>(record.ExtText) + text, 0, sizeof(record.ExtText) - text);
+  auto* storedText = reinterpret_cast<uint8_t*>(stored.ExtText);
+  std::memcpy(storedText, record.ExtText, text);
+  if (oldText > text)
+    std::memset(storedText + text, 0, oldText - text);
+  std::memcpy(&stored.CustomData, &record.CustomData, offsetof(CustomVarBlob, bytes));
   const size_t custom = size_t(record.CustomData.bytesCarried());
-  std::memset(reinterpret_cast<uint8_t*>(record.CustomData.bytes) + custom, 0,
-              sizeof(record.CustomData.bytes) - custom);
+  auto* storedCustom = reinterpret_cast<uint8_t*>(stored.CustomData.bytes);
+  std::memcpy(storedCustom, record.CustomData.bytes, custom);
+  if (oldCustom > custom)
+    std::memset(storedCustom + custom, 0, oldCustom - custom);
 }
 
 ItemEntity* GameItemData::GetItemInfoByID(uint64_t id) {
@@ -135,12 +157,11 @@ void GameItemData::AddItem(const ItemEntity& record) {
     return;
   if (record.OwnerID == host->GetLocalPlayerId()) {
     ItemEntity* stored = FindItemIn(items_, record.ItemGUID);
-    if (stored) {
+    if (stored)
       EndItemHandle(stored);
-      *stored = record;
-    } else
-      stored = &items_.emplace_back(record);
-    ZeroTails(*stored);
+    else
+      stored = &items_.emplace_back();
+    CopyCarried(*stored, record);
     AddItemTime(*stored);
     if (ClientEnvCL::Instance().mapLoaded && IsBagPosition(stored->Pos)) {
       if (const ItemRecord* row = CDBManager::Instance()->FindItem(stored->TemplateID)) {
@@ -154,12 +175,11 @@ void GameItemData::AddItem(const ItemEntity& record) {
     ItemEntity* stored = FindItemIn(tempItems_, record.ItemGUID);
     if (stored) {
       EndItemHandle(stored);
-      *stored = record;
     } else {
       AddTempItemTime(record);
-      stored = &tempItems_.emplace_back(record);
+      stored = &tempItems_.emplace_back();
     }
-    ZeroTails(*stored);
+    CopyCarried(*stored, record);
   }
   needUpdate_ = 1;
   RD_CATCH("GameItemData::AddItem")
@@ -168,12 +188,11 @@ void GameItemData::AddItem(const ItemEntity& record) {
 void GameItemData::AddTempItem(const ItemEntity& record) {
   RD_TRY
   ItemEntity* stored = FindItemIn(tempItems_, record.ItemGUID);
-  if (stored) {
+  if (stored)
     EndItemHandle(stored);
-    *stored = record;
-  } else
-    stored = &tempItems_.emplace_back(record);
-  ZeroTails(*stored);
+  else
+    stored = &tempItems_.emplace_back();
+  CopyCarried(*stored, record);
   AddTempItemTime(*stored);
   RD_CATCH("GameItemData::AddTempItem")
 }
@@ -184,8 +203,7 @@ void GameItemData::OnUpdataItem(const ItemEntity& record) {
   if (!stored)
     return;
   EndItemHandle(stored);
-  *stored = record;
-  ZeroTails(*stored);
+  CopyCarried(*stored, record);
   needUpdate_ = 1;
   WindowManagerSeam& forms = Seams::WindowManager();
   ItemWindowSeam& windows = Seams::ItemWindows();

@@ -157,10 +157,12 @@ public:
   // The number as decimal text, or lower-case hexadecimal when `hex`.
   static std::string NumberToString(uint16_t number, bool hex);
 
-  // Zeroes the extra text beyond what the record carries (its length byte
-  // may say up to 255 of the 128 bytes) and the custom data beyond its
-  // count.
-  static void ZeroTails(ItemEntity& record);
+  // Stores `record` over `stored`, an entry of the store whose bytes past
+  // what it carries are zero (a fresh entry is all zeros), and keeps it so:
+  // the extra text beyond what the record carries (its length byte may say
+  // up to 255 of the 128 bytes) and the custom data beyond its count stay
+  // zero. Copies only what the record carries.
+  static void CopyCarried(ItemEntity& stored, const ItemEntity& record);
 
 private:
   // What the refresh reads of one own record, gathered in one walk over the

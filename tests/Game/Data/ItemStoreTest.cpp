@@ -196,4 +196,20 @@ TEST_F(ItemStore, TailsAreZeroedWithinTheRecordWhateverTheLengthsSay) {
   store->AddTempItem(*record);
   const auto* temp = reinterpret_cast<const uint8_t*>(store->GetTempItemInfoByID(200001)->ExtText);
   EXPECT_EQ(temp[4], 0);
+
+  // The stored record grows and shrinks again: what it carried beyond the
+  // new counts is cleared, what it carries is the new record's.
+  record->CustomData.byteCount = 10;
+  store->OnUpdataItem(*record);
+  EXPECT_EQ(custom[9], 'y');
+  std::memset(record->CustomData.bytes, 'z', 2);
+  record->CustomData.byteCount = 2;
+  record->ExtTextLen = 1;
+  store->OnUpdataItem(*record);
+  EXPECT_EQ(custom[1], 'z');
+  for (int i : {2, 9})
+    EXPECT_EQ(custom[i], 0) << i;
+  EXPECT_EQ(text[0], 'x');
+  EXPECT_EQ(text[1], 0);
+  EXPECT_EQ(stored->CustomData.byteCount, 2);
 }
