@@ -90,6 +90,27 @@ public:
   void LogIn(const std::string& account, const std::string& password) {
     Send("1:0 f1=\"" + account + "\" f3=16 f4=" + Proof(account, password));
   }
+  // Logs in and enters the account's first role, as the game does: the
+  // role's id, "" (a failure recorded) when the gate refuses. What the gate
+  // sends on entering is left to read.
+  std::string EnterFirstRole(const std::string& account, const std::string& password) {
+    LogIn(account, password);
+    const std::string answer = Next("1:1");
+    if (answer.find("\nf2=0\n") == std::string::npos) {
+      ADD_FAILURE() << "log-in refused: " << answer;
+      return "";
+    }
+    Send("1:9");
+    const std::string list = Next("1:10");
+    const size_t at = list.find("f5[0].f1=");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no role: " << list;
+      return "";
+    }
+    const std::string id = list.substr(at + 9, list.find('\n', at) - at - 9);
+    Send("3:0 f2=" + id);
+    return id;
+  }
   bool Ended() {
     uint8_t b[64];
     boost::system::error_code ec;
@@ -206,6 +227,16 @@ DemoGate::Options NoBots() {
   DemoGate::Options options;
   options.bots = 0;
   return options;
+}
+
+// Enters the account's first role and waits for the entry's answer (the
+// messages before it are skipped); the role's id into `id` when asked.
+void EnterWorld(Player& p, const std::string& account, const std::string& password, std::string* id = nullptr) {
+  const std::string role = p.EnterFirstRole(account, password);
+  ASSERT_FALSE(role.empty());
+  if (id != nullptr)
+    *id = role;
+  ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
 }
 
 TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
@@ -383,12 +414,7 @@ TEST(DemoGateTest, TheEldersQuestIsOfferedAcceptedAndCountsTheKill) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
-  p.LogIn("ann", "s3cret");
-  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-  p.Send("1:9");
-  const std::string list = p.Next("1:10");
-  p.Send("3:0 f2=" +
-         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  p.EnterFirstRole("ann", "s3cret");
   const std::string offered = p.Next("3:179");
   EXPECT_TRUE(Has(offered, "f1=1") && Has(offered, "f2=x0500")) << offered;
   p.Send("3:168 f1=5");
@@ -476,12 +502,7 @@ TEST(DemoGateTest, AQuestDroppedIsOfferedAgainAndAnUnfinishedOneIsNotHandedIn) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
-  p.LogIn("ann", "s3cret");
-  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-  p.Send("1:9");
-  const std::string list = p.Next("1:10");
-  p.Send("3:0 f2=" +
-         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  p.EnterFirstRole("ann", "s3cret");
   EXPECT_TRUE(Has(p.Next("3:179"), "f1=1"));
   p.Send("3:168 f1=5");
   p.Next("3:169");
@@ -612,12 +633,7 @@ TEST(DemoGateTest, EnteringGivesTheAttributesAndWornJerkinAndTheChatAsksTheServe
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
-  p.LogIn("ann", "s3cret");
-  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-  p.Send("1:9");
-  const std::string list = p.Next("1:10");
-  p.Send("3:0 f2=" +
-         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  p.EnterFirstRole("ann", "s3cret");
   // Level 4, job 1, 100 of 100 hit points, 10 of 10 mana, weight 0 of 100
   // (after the bag pages' own attributes).
   const std::string attributes = p.NextWith("3:27", "f2=8");
@@ -704,12 +720,7 @@ TEST(DemoGateTest, TitlesAreGivenOnEnteringAndOnlyOwnedOnesAreShown) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
-  p.LogIn("ann", "s3cret");
-  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-  p.Send("1:9");
-  const std::string list = p.Next("1:10");
-  const size_t at = list.find("f5[0].f1=") + 9;
-  p.Send("3:0 f2=" + list.substr(at, list.find('\n', at) - at));
+  p.EnterFirstRole("ann", "s3cret");
   // The recoveries (44 to 46: 12, 10, 10) against the rows' 10 and no title
   // shown (187); the given title owned.
   const std::string recoveries = p.NextWith("3:27", "f3=x2c002d002e00bb00");
@@ -738,12 +749,7 @@ TEST(DemoGateTest, TheFirstWolfCompletesAnAchievementWhoseClaimPaysOnce) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
-  p.LogIn("ann", "s3cret");
-  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-  p.Send("1:9");
-  const std::string list = p.Next("1:10");
-  const size_t at = list.find("f5[0].f1=") + 9;
-  p.Send("3:0 f2=" + list.substr(at, list.find('\n', at) - at));
+  p.EnterFirstRole("ann", "s3cret");
   // Asked for, both are not done; claimed before it is done: no answer.
   p.Send("3:249");
   const std::string states = p.Next("3:250");
@@ -847,20 +853,11 @@ TEST(DemoGateTest, PlayersSeeEachOtherAndTheBotsWalk) {
   options.botStepMs = 20;
   DemoGate gate(SmallWorld(), options);
   ASSERT_TRUE(gate.Start());
-  auto enter = [&](Player& p, const std::string& account, const std::string& password, std::string& id) {
-    p.LogIn(account, password);
-    ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-    p.Send("1:9");
-    const std::string list = p.Next("1:10");
-    id = list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9);
-    p.Send("3:0 f2=" + id);
-    ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
-  };
   std::string annId, cyId;
   Player ann(gate.Port());
-  enter(ann, "ann", "s3cret", annId);
+  EnterWorld(ann, "ann", "s3cret", &annId);
   Player cy(gate.Port());
-  enter(cy, "cy", "pw", cyId);
+  EnterWorld(cy, "cy", "pw", &cyId);
   // Ann sees Cy come in, and Cy's chat; the bots' steps reach both.
   EXPECT_NE(ann.NextWith("3:11", "f2=\"Cy\""), "");
   cy.Send("2:2 f1=1 f2=\"hi\"");
@@ -929,23 +926,14 @@ TEST(DemoGateTest, FriendsAreKeptPerRoleBotsAnswerPrivateLinesAndLoudspeakersRea
   options.botStepMs = 60000;
   DemoGate gate(SmallWorld(), options);
   ASSERT_TRUE(gate.Start());
-  auto enter = [&](Player& p, const std::string& account, const std::string& password) {
-    p.LogIn(account, password);
-    ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-    p.Send("1:9");
-    const std::string list = p.Next("1:10");
-    const size_t at = list.find("f5[0].f1=") + 9;
-    p.Send("3:0 f2=" + list.substr(at, list.find('\n', at) - at));
-    ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
-  };
   {
     Player ann(gate.Port());
-    enter(ann, "ann", "s3cret");
+    EnterWorld(ann, "ann", "s3cret");
     // The entry's colour notice: its two colour keys and its text.
     const std::string notice = ann.Next("7:11");
     EXPECT_TRUE(Has(notice, "f1=1") && Has(notice, "f2=4") && Has(notice, "f3=\"The bell tolls at dusk.\"")) << notice;
     Player cy(gate.Port());
-    enter(cy, "cy", "pw");
+    EnterWorld(cy, "cy", "pw");
     ann.Send("2:13 f1=\"Nobody\"");
     EXPECT_TRUE(Has(ann.Next("2:15"), "f2=3"));
     ann.Send("2:13 f1=\"Cy\"");
@@ -1002,7 +990,7 @@ TEST(DemoGateTest, FriendsAreKeptPerRoleBotsAnswerPrivateLinesAndLoudspeakersRea
        gate.Players() > 0 && std::chrono::steady_clock::now() < end;)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   Player again(gate.Port());
-  enter(again, "ann", "s3cret");
+  EnterWorld(again, "ann", "s3cret");
   const std::string list = again.Next("2:16");
   EXPECT_TRUE(Has(list, "f1.f2=2") && Has(list, "f1.f3[0].f2=\"Cy\"") && Has(list, "f1.f3[0].f3=0") &&
               Has(list, "f1.f3[1].f2=\"Bot1\"") && Has(list, "f1.f3[1].f3=1"))
@@ -1051,12 +1039,7 @@ TEST(DemoGateTest, AnInvitedBotJoinsTheTeamAndTheTeamRecordAnswers) {
   DemoGate gate(SmallWorld(), options);
   ASSERT_TRUE(gate.Start());
   Player ann(gate.Port());
-  ann.LogIn("ann", "s3cret");
-  ASSERT_TRUE(Has(ann.Next("1:1"), "f2=0"));
-  ann.Send("1:9");
-  const std::string list = ann.Next("1:10");
-  const size_t at = list.find("f5[0].f1=") + 9;
-  ann.Send("3:0 f2=" + list.substr(at, list.find('\n', at) - at));
+  ann.EnterFirstRole("ann", "s3cret");
   ASSERT_TRUE(Has(ann.Next("3:1"), "f4=0"));
   // Nobody in the world: no answer, a log line.
   ann.Send("2:5 f1=\"Nobody\"");
@@ -1081,12 +1064,7 @@ TEST(DemoGateTest, SecondPasswordFormsAreAnsweredByTheRolesDigest) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
-  p.LogIn("ann", "s3cret");
-  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-  p.Send("1:9");
-  const std::string list = p.Next("1:10");
-  p.Send("3:0 f2=" +
-         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  p.EnterFirstRole("ann", "s3cret");
   // No password yet: "_lock_pwd" empty, "set_lock_pwd" 1 (not locked).
   const std::string appear = p.Next("3:11");
   EXPECT_TRUE(Has(appear, "f37.f2=x01000c0000007365745f6c6f636b5f707764010000000100090000005f6c6f636b5f70776400000000"))
@@ -1127,12 +1105,7 @@ TEST(DemoGateTest, TheEldersStorageKeepsItemsAndSilverAndSplitsStacks) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
-  p.LogIn("ann", "s3cret");
-  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-  p.Send("1:9");
-  const std::string list = p.Next("1:10");
-  p.Send("3:0 f2=" +
-         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  p.EnterFirstRole("ann", "s3cret");
   // The storage's 40 cells and the advanced storage's 20 beside the bag's
   // two pages; the currencies (100 each) and the stored silver (0).
   const std::string cells = p.NextWith("3:27", "f2=4");
@@ -1215,20 +1188,11 @@ std::string StallBlock(const std::vector<uint64_t>& values, int width) {
 TEST(DemoGateTest, APlayerSellsFromAStallToAnother) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
-  auto enter = [&](Player& p, const std::string& account, const std::string& password, std::string& id) {
-    p.LogIn(account, password);
-    ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-    p.Send("1:9");
-    const std::string list = p.Next("1:10");
-    id = list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9);
-    p.Send("3:0 f2=" + id);
-    ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
-  };
   std::string annId, cyId;
   Player ann(gate.Port());
-  enter(ann, "ann", "s3cret", annId);
+  EnterWorld(ann, "ann", "s3cret", &annId);
   Player cy(gate.Port());
-  enter(cy, "cy", "pw", cyId);
+  EnterWorld(cy, "cy", "pw", &cyId);
   ann.Send("3:17 f1=0 f2=10 f3=13 f4=1");
   ASSERT_TRUE(Has(ann.Next("3:19"), "f1=0"));
   ann.Send("3:45");
@@ -1281,12 +1245,7 @@ TEST(DemoGateTest, TheMallListsItsTabsAndHotGoodsAndSellsForYuanbao) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
-  p.LogIn("ann", "s3cret");
-  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-  p.Send("1:9");
-  const std::string list = p.Next("1:10");
-  p.Send("3:0 f2=" +
-         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  p.EnterFirstRole("ann", "s3cret");
   p.NextWith("3:28", "f2=5"); // 100 yuanbao granted on entering
 
   p.Send("3:160 f1=0");
@@ -1318,20 +1277,11 @@ TEST(DemoGateTest, TheMallListsItsTabsAndHotGoodsAndSellsForYuanbao) {
 TEST(DemoGateTest, TwoPlayersTradeItemsAndGoldOrCancel) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
-  auto enter = [&](Player& p, const std::string& account, const std::string& password, std::string& id) {
-    p.LogIn(account, password);
-    ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-    p.Send("1:9");
-    const std::string list = p.Next("1:10");
-    id = list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9);
-    p.Send("3:0 f2=" + id);
-    ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
-  };
   std::string annId, cyId;
   Player ann(gate.Port());
-  enter(ann, "ann", "s3cret", annId);
+  EnterWorld(ann, "ann", "s3cret", &annId);
   Player cy(gate.Port());
-  enter(cy, "cy", "pw", cyId);
+  EnterWorld(cy, "cy", "pw", &cyId);
   // Ann picks the sword up (at 10, 13, a cell below the spawn).
   ann.Send("3:17 f1=0 f2=10 f3=13 f4=1");
   ASSERT_TRUE(Has(ann.Next("3:19"), "f1=0"));
@@ -1425,12 +1375,7 @@ TEST(DemoGateTest, TheElderRefinesForPearlsAndGold) {
   DemoGate gate(RefineWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player p(gate.Port());
-  p.LogIn("ann", "s3cret");
-  ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-  p.Send("1:9");
-  const std::string list = p.Next("1:10");
-  p.Send("3:0 f2=" +
-         list.substr(list.find("f5[0].f1=") + 9, list.find('\n', list.find("f5[0].f1=")) - list.find("f5[0].f1=") - 9));
+  p.EnterFirstRole("ann", "s3cret");
   const std::string npc = p.Next("3:14");
   const std::string npcId = npc.substr(npc.find("f1=") + 3, npc.find('\n', npc.find("f1=")) - npc.find("f1=") - 3);
 
