@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Util/Clipboard.h"
 #include "GUI/src/EditTextSupport.h"
@@ -24,7 +26,10 @@
 #include "Game/GUI/Items/ItemCellTools.h"
 #include "Game/GUI/Items/Package.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
+#include "Game/GUI/Market/ConsignTerms.h"
 #include "Game/GUI/Market/DealerWndMenu.h"
+#include "Game/GUI/Market/MarketBuy.h"
+#include "Game/GUI/Market/MarketSell.h"
 #include "Game/GUI/Notices/MessageBoxCL.h"
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/CNetMgr.h"
@@ -78,8 +83,6 @@ const std::vector<DealerCategory>& DealerCategories() {
 }
 constexpr uint16_t kDealerEquipmentCategory = 2;
 
-const char* CurrencyCaption(uint8_t currency) { return currency == 1 ? "元宝" : "金币"; }
-
 // A name field of the server's records: up to its NUL or its end.
 template <size_t N>
 std::string FieldText(const char (&field)[N]) {
@@ -87,12 +90,6 @@ std::string FieldText(const char (&field)[N]) {
 }
 
 std::string RowName(const char* stem, int32_t i) { return stem + std::to_string(i); }
-
-std::string PriceText(uint32_t batch, uint32_t price, uint8_t currency) {
-  char text[64];
-  std::snprintf(text, sizeof text, "每%u个%u%s", batch, price, CurrencyCaption(currency));
-  return text;
-}
 
 std::string NumberText(uint32_t value) { return std::to_string(value); }
 
@@ -591,7 +588,7 @@ void DealerWnd::OnSaleListAck(const ListHead& head, uint32_t n, const ConsignIte
     listing.currency = record.f7;
     if (list != nullptr) {
       list->AddStringM(listing.itemName);
-      list->AddStringM(PriceText(listing.batch, listing.price, listing.currency));
+      list->AddStringM(ConsignTerms::BatchPriceText(listing.batch, listing.price, listing.currency));
       list->AddStringM(NumberText(listing.count));
       list->AddStringM(listing.seller);
       list->AddStringM(Tools::GetTimeLengthString(listing.seconds));
@@ -655,7 +652,7 @@ void DealerWnd::OnBuyOrderListAck(const ListHead& head, uint32_t n, const Consig
     order.currency = record.f8;
     if (list != nullptr) {
       list->AddStringM(order.itemName);
-      list->AddStringM(PriceText(order.batch, order.price, order.currency));
+      list->AddStringM(ConsignTerms::BatchPriceText(order.batch, order.price, order.currency));
       list->AddStringM(NumberText(order.count));
       list->AddStringM(order.buyer);
       list->AddStringM(Tools::GetTimeLengthString(order.seconds));
@@ -687,8 +684,8 @@ void DealerWnd::OnMyOrderList(uint32_t n, const ConsignRecord* records) {
     char text[256];
     std::snprintf(text, sizeof text, "[%s]你在寄售行发布了%s的%s委托，每份(%d件)单价%d%s，剩余%d件。",
                   Tools::TimeToString(int64_t(record.f2)).c_str(), FieldText(record.f3).c_str(),
-                  record.f8 == 1 ? "寄售" : "收购", int(record.f6), int(record.f5), CurrencyCaption(record.f7),
-                  int(record.f4));
+                  record.f8 == 1 ? "寄售" : "收购", int(record.f6), int(record.f5),
+                  ConsignTerms::CurrencyCaption(record.f7), int(record.f4));
     if (mine != nullptr)
       mine->AddStringM(text);
     myOrderIds_.push_back(record.entryId);
@@ -735,9 +732,30 @@ void DealerWnd::OnBuyButton(EventDataD event) {
   const size_t row = event.sender->RDWndBaseCL::GetParam();
   if (row >= listings_.size())
     return;
-  // The market buy dialog takes the listing once it is built; until then
-  // the form manager has no maker for it and opens nothing.
-  GUIFormManager::GetInstance()->ShowMarketBuy();
+  GUIFormManager* forms = GUIFormManager::GetInstance();
+  forms->ShowMarketBuy();
+  MarketBuy* dialog = forms->GetMarketBuy();
+  if (dialog == nullptr)
+    return;
+  // The dialog keeps a whole listing: the row's terms and the item as the
+  // item store holds it.
+  const SaleListing& listing = listings_[row];
+  auto record = std::make_unique<ConsignItem>();
+  record->entryId = listing.listingId;
+  CopyTextField(record->sellerName, sizeof record->sellerName, listing.seller);
+  record->f3 = listing.price;
+  record->f4 = listing.batch;
+  record->f5 = listing.seconds;
+  record->f7 = listing.currency;
+  if (const ItemEntity* item = GameItemData::GetInstance()->GetTempItemInfoByID(listing.itemId)) {
+    record->item = *item;
+  } else {
+    record->item.ItemGUID = listing.itemId;
+    record->item.TemplateID = listing.templateId;
+    record->item.Count = listing.count;
+    CopyTextField(record->item.ItemName, sizeof record->item.ItemName, listing.itemName);
+  }
+  dialog->UpdateUI(*record);
   RD_CATCH("DealerWnd::OnBuyButton")
 }
 
@@ -748,7 +766,10 @@ void DealerWnd::OnSellButton(EventDataD event) {
   const size_t row = event.sender->RDWndBaseCL::GetParam();
   if (row >= orders_.size())
     return;
-  GUIFormManager::GetInstance()->ShowMarketSell();
+  GUIFormManager* forms = GUIFormManager::GetInstance();
+  forms->ShowMarketSell();
+  if (MarketSell* dialog = forms->GetMarketSell())
+    dialog->SetOrder(orders_[row]);
   RD_CATCH("DealerWnd::OnSellButton")
 }
 

@@ -1,9 +1,12 @@
-// GameItemWindowSeam and GameWindowSeam: the two refine windows as the item
-// store, the bag and the form handler reach it (a window the form manager
-// no longer holds, or another pointer: nothing).
+// GameItemWindowSeam and GameWindowSeam: the two refine windows and the
+// consignment sale dialog as the item store, the bag and the form handler
+// reach them (a window the form manager no longer holds, or another
+// pointer: nothing).
 #include <list>
+#include <vector>
 
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Market/DelegateSell.h"
 #include "Game/GUI/Refine/EquimentEnhance.h"
 #include "Game/GUI/Refine/EquimentEnhance2.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
@@ -18,6 +21,11 @@ EquimentEnhance* RefineHeld(RDWnd2DBaseCL* window) {
 
 EquimentEnhance2* Refine2Held(RDWnd2DBaseCL* window) {
   EquimentEnhance2* held = GUIFormManager::GetInstance()->GetEquimentEnhance2();
+  return window != nullptr && window == held ? held : nullptr;
+}
+
+DelegateSell* ConsignSaleHeld(RDWnd2DBaseCL* window) {
+  DelegateSell* held = GUIFormManager::GetInstance()->GetDelegateSell();
   return window != nullptr && window == held ? held : nullptr;
 }
 
@@ -64,10 +72,19 @@ void GameItemWindowSeam::ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t ki
   } else if (kind == ItemWindowBase::kEnhance2) {
     if (EquimentEnhance2* refine = Refine2Held(window))
       refine->Item_MoveIn(record);
+  } else if (kind == ItemWindowBase::kConsignSale) {
+    if (DelegateSell* sale = ConsignSaleHeld(window))
+      sale->SetItem(record);
   }
 }
 
 void GameItemWindowSeam::ItemWindowBase_GetHeldItems(RDWnd2DBaseCL* window, int32_t kind, std::vector<uint64_t>& ids) {
+  if (DelegateSell* sale = kind == ItemWindowBase::kConsignSale ? ConsignSaleHeld(window) : nullptr) {
+    std::vector<uint64_t> used;
+    sale->GetUsedItems(used);
+    ids.insert(ids.end(), used.begin(), used.end());
+    return;
+  }
   std::list<uint64_t> held;
   if (EquimentEnhance* refine = kind == ItemWindowBase::kEnhance ? RefineHeld(window) : nullptr)
     refine->GetItemGUID(held);

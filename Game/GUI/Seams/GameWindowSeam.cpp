@@ -37,6 +37,10 @@
 #include "Game/GUI/Login/ServerSelect.h"
 #include "Game/GUI/Map/BigMapWindow.h"
 #include "Game/GUI/Market/DealerWnd.h"
+#include "Game/GUI/Market/DelegateBuy.h"
+#include "Game/GUI/Market/DelegateSell.h"
+#include "Game/GUI/Market/MarketBuy.h"
+#include "Game/GUI/Market/MarketSell.h"
 #include "Game/GUI/Notices/ActAnnRollWindow.h"
 #include "Game/GUI/Notices/AnnReplayWnd.h"
 #include "Game/GUI/Notices/InputBoxCL.h"
@@ -606,6 +610,10 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::Package, SafeMaker<Package>());
   forms->RegisterCreator(GUIFormWindow::NpcShop, SafeMaker<NpcShop>());
   forms->RegisterCreator(GUIFormWindow::DealerWnd, SafeMaker<DealerWnd>());
+  forms->RegisterCreator(GUIFormWindow::DelegateBuy, SafeMaker<DelegateBuy>());
+  forms->RegisterCreator(GUIFormWindow::DelegateSell, SafeMaker<DelegateSell>());
+  forms->RegisterCreator(GUIFormWindow::MarketBuy, SafeMaker<MarketBuy>());
+  forms->RegisterCreator(GUIFormWindow::MarketSell, SafeMaker<MarketSell>());
   forms->RegisterCreator(GUIFormWindow::GameMall, SafeMaker<GameMall>());
   forms->RegisterCreator(GUIFormWindow::WareHouse, SafeMaker<WareHouse>());
   forms->RegisterCreator(GUIFormWindow::AdvWareHouse, SafeMaker<AdvWareHouse>());

@@ -61,7 +61,8 @@ namespace itemwnd {
 // pixel suite (the packs' icon and the equipment page's figure); 19 and
 // 20 a potion and a sword known by key name ("elixir", "sword"), the
 // potion with a tip icon and the pixel suite's icon, the sword without a
-// tip icon.
+// tip icon; 14 and 21 (ore, Type 3, "Iron Ore") may be ordered in the
+// consignment house (CanPurchase).
 inline const char* kItemRows = R"([
   {"Id": 5, "Icon": 1001, "Stack": 20, "SkillId": 30, "KeyName": "potion"},
   {"Id": 6, "Icon": 1002, "BigIcon": 3002, "Type": 1, "SubType": 3, "Stack": 1},
@@ -72,13 +73,14 @@ inline const char* kItemRows = R"([
   {"Id": 11, "Icon": 1990300100, "Stack": 20, "SkillId": 30},
   {"Id": 12, "Icon": 1005, "Type": 4, "SubType": 14, "Stack": 20},
   {"Id": 13, "Icon": 1005, "Type": 4, "SubType": 17, "Stack": 20},
-  {"Id": 14, "Icon": 1005, "Type": 4, "SubType": 0, "Stack": 20, "Name": "\u5f52\u5143\u4e39"},
+  {"Id": 14, "Icon": 1005, "Type": 4, "SubType": 0, "Stack": 20, "Name": "\u5f52\u5143\u4e39", "CanPurchase": 1},
   {"Id": 15, "Icon": 1005, "Type": 4, "SubType": 10, "Stack": 20},
   {"Id": 16, "Icon": 1005, "Type": 4, "SubType": 21, "Stack": 20},
   {"Id": 17, "Icon": 1002, "BigIcon": 1990300100, "Type": 1, "SubType": 3, "Stack": 1},
   {"Id": 18, "Icon": 1003, "BigIcon": 1990401001, "Type": 1, "SubType": 2, "Stack": 1},
   {"Id": 19, "Icon": 1990300100, "TipsIcon": 1001, "Stack": 20, "KeyName": "elixir"},
-  {"Id": 20, "Icon": 1002, "Stack": 1, "KeyName": "sword"}])";
+  {"Id": 20, "Icon": 1002, "Stack": 1, "KeyName": "sword"},
+  {"Id": 21, "Icon": 1005, "Type": 3, "SubType": 3, "Stack": 20, "Name": "Iron Ore", "CanPurchase": 1}])";
 // Skills 30 and 31 share chain 7 (31 with its own chain cool-down); 32 is
 // in chain 7 without one; 33 has no cool-down; 34 is passive (Type 2).
 // The skill book's rows: job 1's families (Linkage) 40 to 48 at their book
