@@ -19,8 +19,7 @@ RDWnd2DCheckCL* CurrencyBox(RDWnd2DBaseCL* dialog, const char* child) {
 
 } // namespace
 
-ConsignDialogBase::ConsignDialogBase(const std::string& name, int32_t across)
-    : RDWnd2DBaseCL(name, RDGetDeskTop(), 0) {
+ConsignDialogBase::ConsignDialogBase(const std::string& name, int32_t across) : RDWnd2DBaseCL(name, RDGetDeskTop(), 0) {
   WindowPattern::PlayOpenSound();
   LoadLayout(name);
   CalSize();

@@ -60,9 +60,7 @@ DelegateBuy::~DelegateBuy() {
   RD_CATCH_IN_DESTRUCTOR("DelegateBuy::~DelegateBuy")
 }
 
-RDWnd2DComboBoxCL* DelegateBuy::Items() const {
-  return dynamic_cast<RDWnd2DComboBoxCL*>(FromHandle(itemsHandle_));
-}
+RDWnd2DComboBoxCL* DelegateBuy::Items() const { return dynamic_cast<RDWnd2DComboBoxCL*>(FromHandle(itemsHandle_)); }
 
 void DelegateBuy::FillItems() {
   RDWnd2DComboBoxCL* items = Items();

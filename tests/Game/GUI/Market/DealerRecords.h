@@ -38,7 +38,7 @@ inline WireBytes& PutListing(WireBytes& w, const Listing& l) {
   return w.u8(l.currency);
 }
 inline WireBytes SaleAnswer(uint16_t category, uint16_t sub, uint32_t total, uint32_t first,
-                     const std::vector<Listing>& listings) {
+                            const std::vector<Listing>& listings) {
   WireBytes w = WireBytes().header(3, 183).u16(category).u16(sub).u32(total).u32(first).u32(listings.size());
   for (const Listing& l : listings)
     PutListing(w, l);

@@ -93,8 +93,8 @@ protected:
     std::vector<uint32_t> px = PresentUiUntil(gl_, kConsignScreenW, kConsignScreenH, points);
     for (const auto& [p, colour] : points)
       EXPECT_TRUE(NearRgb(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
-    EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + shot + ".png", kConsignScreenW,
-                                   kConsignScreenH, px.data()));
+    EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + shot + ".png", kConsignScreenW, kConsignScreenH,
+                                   px.data()));
   }
 
   DXCanvasCL* gl_ = nullptr;

@@ -27,20 +27,18 @@ namespace {
 
 // Item ids: ten potions (template 5), seven more, two more, a stack of ore
 // (21, "Iron Ore"), an equipped sword (6, site 3).
-constexpr uint64_t kTenPotions = 940001, kSevenPotions = 940002, kTwoPotions = 940003, kOre = 940004,
-                   kWorn = 940005;
+constexpr uint64_t kTenPotions = 940001, kSevenPotions = 940002, kTwoPotions = 940003, kOre = 940004, kWorn = 940005;
 constexpr uint16_t kOreTemplate = 21;
 constexpr const char* kFee = "本次委托将收取5000金币手续费，确定要委托吗?";
 constexpr const char* kBuying = "收购该物品，将花费";
 constexpr const char* kSelling = "出售该物品，将获利";
 
-class ConsignDialogTest : public storage::StorageTest {
+class ConsignDialogs : public storage::StorageTest {
 protected:
   void SetUp() override {
     StorageTest::SetUp();
     // The currency boxes' picture is the settings dialog's.
-    for (const char* window :
-         {"DealerWnd", "DelegateBuy", "DelegateSell", "MarketBuy", "MarketSell", "GameSettingDlg"})
+    for (const char* window : {"DealerWnd", "DelegateBuy", "DelegateSell", "MarketBuy", "MarketSell", "GameSettingDlg"})
       if (const GameTools::WindowDescription* d = GameTools::FindGameWindow(window))
         for (const GameTools::WindowImageDescription& image : d->images)
           for (int32_t i = 0; i < image.count; ++i)
@@ -133,7 +131,13 @@ protected:
   size_t seen_ = 0;
 };
 
-TEST_F(ConsignDialogTest, ABuyOrderListsPurchasableItemsAndSendsTheQuotedTerms) {
+// One fixture name per dialog (the windows themselves are named with "::").
+class DelegateBuy : public ConsignDialogs {};
+class DelegateSell : public ConsignDialogs {};
+class MarketBuy : public ConsignDialogs {};
+class MarketSell : public ConsignDialogs {};
+
+TEST_F(DelegateBuy, ABuyOrderListsPurchasableItemsAndSendsTheQuotedTerms) {
   Press(House(), "BTN_DELEGATE_BUY");
   ::DelegateBuy* dialog = Forms()->GetDelegateBuy();
   ASSERT_NE(dialog, nullptr);
@@ -197,7 +201,7 @@ TEST_F(ConsignDialogTest, ABuyOrderListsPurchasableItemsAndSendsTheQuotedTerms) 
   EXPECT_EQ(Requests(), (std::vector<std::string>{"181 21 1 4 1 1", "182"}));
 }
 
-TEST_F(ConsignDialogTest, ASaleOrderTakesOnlyBagItemsWhichTheBagLocks) {
+TEST_F(DelegateSell, ASaleOrderTakesOnlyBagItemsWhichTheBagLocks) {
   ASSERT_NE(Open(), nullptr);
   Press(House(), "BTN_DELEGATE_SELL");
   ::DelegateSell* dialog = Forms()->GetDelegateSell();
@@ -243,7 +247,7 @@ TEST_F(ConsignDialogTest, ASaleOrderTakesOnlyBagItemsWhichTheBagLocks) {
   EXPECT_EQ(Record(3).lock, 0);
 }
 
-TEST_F(ConsignDialogTest, ASaleOrderIsCheckedThenSendsTheQuotedTerms) {
+TEST_F(DelegateSell, ASaleOrderIsCheckedThenSendsTheQuotedTerms) {
   Press(House(), "BTN_DELEGATE_SELL");
   ::DelegateSell* dialog = Forms()->GetDelegateSell();
   ASSERT_NE(dialog, nullptr);
@@ -286,7 +290,7 @@ TEST_F(ConsignDialogTest, ASaleOrderIsCheckedThenSendsTheQuotedTerms) {
   EXPECT_EQ(Forms()->GetDelegateSell(), nullptr);
 }
 
-TEST_F(ConsignDialogTest, TheMarketBuyDialogOffersTheListingsWholeBatches) {
+TEST_F(MarketBuy, TheMarketBuyDialogOffersTheListingsWholeBatches) {
   Receive(dealer::SaleAnswer(1, 0, 2, 0,
                              {{101, "Ann", 10, 3, 60, 7001, 10}, {102, "Bob", 25, 2, 60, 7002, 9, 1, "Ore", 0, 300}}));
   Press(House(), "BTN_BUY1");
@@ -332,7 +336,7 @@ TEST_F(ConsignDialogTest, TheMarketBuyDialogOffersTheListingsWholeBatches) {
   EXPECT_NE(GameItemData::GetInstance()->GetTempItemInfoByID(7002), nullptr);
 }
 
-TEST_F(ConsignDialogTest, TheMarketSellDialogTakesOnlyTheOrderedItem) {
+TEST_F(MarketSell, TheMarketSellDialogTakesOnlyTheOrderedItem) {
   Press(House(), "BTN_BUYLIST");
   Receive(dealer::OrderAnswer(1, 0, {{11, "Bob", 40, 7, 3, 0, 600, "Iron Ore"}}));
   Requests();
@@ -366,9 +370,9 @@ TEST_F(ConsignDialogTest, TheMarketSellDialogTakesOnlyTheOrderedItem) {
   EXPECT_EQ(Forms()->GetMarketSell(), nullptr);
 }
 
-TEST_F(ConsignDialogTest, HostileRecordsKeepTotalsExactAndHoldNoBatchesOfZero) {
-  Receive(dealer::SaleAnswer(1, 0, 2, 0,
-                             {{201, "Ann", 4294967295u, 0, 60, 7101, 999}, {202, "Ann", 4294967295u, 1, 60, 7102, 999}}));
+TEST_F(ConsignDialogs, HostileRecordsKeepTotalsExactAndHoldNoBatchesOfZero) {
+  Receive(dealer::SaleAnswer(
+      1, 0, 2, 0, {{201, "Ann", 4294967295u, 0, 60, 7101, 999}, {202, "Ann", 4294967295u, 1, 60, 7102, 999}}));
   struct Case {
     const char* row;
     const char* count;
@@ -390,8 +394,9 @@ TEST_F(ConsignDialogTest, HostileRecordsKeepTotalsExactAndHoldNoBatchesOfZero) {
   EXPECT_EQ(Requests(), (std::vector<std::string>{"186 202 1", "182"}));
 
   Press(House(), "BTN_BUYLIST");
-  Receive(dealer::OrderAnswer(2, 0, {{21, "Bob", 999, 4294967295u, 0, 0, 60, "Iron Ore"},
-                                     {22, "Bob", 999, 4294967295u, 1, 0, 60, "Iron Ore"}}));
+  Receive(dealer::OrderAnswer(
+      2, 0,
+      {{21, "Bob", 999, 4294967295u, 0, 0, 60, "Iron Ore"}, {22, "Bob", 999, 4294967295u, 1, 0, 60, "Iron Ore"}}));
   Requests();
   struct SellCase {
     const char* row;
@@ -413,7 +418,7 @@ TEST_F(ConsignDialogTest, HostileRecordsKeepTotalsExactAndHoldNoBatchesOfZero) {
   EXPECT_EQ(Requests(), (std::vector<std::string>{"187 22 " + std::to_string(kOre), "184"}));
 }
 
-TEST_F(ConsignDialogTest, TheHouseClosesAllFourOnATabSwitchAndWhenItGoes) {
+TEST_F(ConsignDialogs, TheHouseClosesAllFourOnATabSwitchAndWhenItGoes) {
   Receive(dealer::SaleAnswer(1, 0, 1, 0, {{101, "Ann", 10, 3, 60, 7001, 10}}));
   const auto openAll = [] {
     Press(House(), "BTN_DELEGATE_BUY");
