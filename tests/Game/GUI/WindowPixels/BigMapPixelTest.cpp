@@ -27,6 +27,7 @@
 #include "data/Table/TableHolders.h"
 #include "data/Table/WorldPlaceRecords.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 #include "tools/MapDescription.h"
 
@@ -38,12 +39,6 @@ constexpr int32_t kMapScreenW = 700, kMapScreenH = 500;
 constexpr uint32_t kMapPicture = 1991000650;
 // The monster area's icon: the suite's potion icon (64 x 64).
 constexpr uint32_t kMapAreaIcon = 1990300100;
-
-std::vector<GameTools::GuiImage> MapPixelImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({1990300100, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
 
 bool MapNear(uint32_t got, uint32_t want) {
   for (int s = 0; s < 24; s += 8)
@@ -80,7 +75,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("bigmap", kMapScreenW, kMapScreenH, MapPixelImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);

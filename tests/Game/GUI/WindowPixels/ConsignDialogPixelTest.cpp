@@ -10,57 +10,31 @@
 #include <utility>
 #include <vector>
 
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
-#include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Market/DelegateSell.h"
 #include "Game/GUI/Market/MarketBuy.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Game/GameToServer/SharedRecords.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace consignpixels {
 
-// The suite's one window is as large as its first test made it.
-constexpr int32_t kConsignScreenW = 700, kConsignScreenH = 500;
-constexpr uint32_t kConsignPotionIcon = 1990300100;
+constexpr uint32_t kConsignPotionIcon = windowpixels::kItemIcon;
 constexpr uint16_t kConsignPotion = 11; // the potion with the packs' icon
+using windowpixels::PictureAt;
 
-std::vector<GameTools::GuiImage> ConsignImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kConsignPotionIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t ConsignColourAt(uint32_t id, int32_t x, int32_t y) {
-  static const std::vector<GameTools::GuiImage> images = ConsignImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(x, y) & 0xFFFFFFu;
-  return 0;
-}
-
-class ConsignPixels : public ::testing::Test {
+class ConsignPixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("consign", kConsignScreenW, kConsignScreenH, ConsignImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout",
                                                   {"DelegateSell", "MarketBuy"}, nullptr));
@@ -70,35 +44,26 @@ protected:
   }
   void TearDown() override {
     GUIFormManager::GetInstance()->ResetForTest();
-    RDUIManagerCL::ResetForTest();
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     GameItemData::GetInstance()->ResetData();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
-  }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kConsignScreenW + x] & 0xFFFFFFu;
   }
   // The dialog drawn at (20, 20); the points (in the dialog) read back
   // with the colours they must show, then saved as `shot`.
-  void Check(RDWnd2DBaseCL* dialog, const std::vector<std::pair<RDPoint, uint32_t>>& inDialog, const char* shot) {
+  void CheckDialog(RDWnd2DBaseCL* dialog, const Points& inDialog, const char* shot) {
     dialog->SetShowEffect(false); // drawn at once, not faded in
     dialog->SetPosM(20, 20);
-    PresentUiFrame(gl_, kConsignScreenW, kConsignScreenH); // joins the desktop
+    Present(); // joins the desktop
     DrawStraight(dialog);
-    std::vector<std::pair<RDPoint, uint32_t>> points;
+    Points points;
     for (const auto& [p, colour] : inDialog)
       points.push_back({{20 + p.x, 20 + p.y}, colour});
-    std::vector<uint32_t> px = PresentUiUntil(gl_, kConsignScreenW, kConsignScreenH, points);
-    for (const auto& [p, colour] : points)
-      EXPECT_TRUE(NearRgb(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
-    EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + shot + ".png", kConsignScreenW, kConsignScreenH,
-                                   px.data()));
+    std::vector<uint32_t> px = PresentUntil(points);
+    Check(px, points);
+    EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + shot + ".png", windowpixels::kScreenW,
+                                   windowpixels::kScreenH, px.data()));
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
 
@@ -115,13 +80,13 @@ TEST_F(ConsignPixels, TheSaleOrderWithAStackInItsCell) {
   ASSERT_EQ(dialog->GetSlot().ItemGUID, stack.ItemGUID);
   // Frame, the cell (98, 38) with the icon, the price well (94, 119), the
   // corners of OK (40, 196) and Cancel (160, 196).
-  Check(dialog,
-        {{{6, 200}, ConsignColourAt(1991210020, 6, 200)},
-         {{98 + 18, 38 + 18}, ConsignColourAt(kConsignPotionIcon, 32, 32)},
-         {{94 + 150, 119 + 11}, ConsignColourAt(1991210036, 150, 11)},
-         {{40 + 3, 196 + 3}, ConsignColourAt(1991210028, 3, 3)},
-         {{160 + 3, 196 + 3}, ConsignColourAt(1991210032, 3, 3)}},
-        "DelegateSell");
+  CheckDialog(dialog,
+              {{{6, 200}, PictureAt(1991210020, 6, 200)},
+               {{98 + 18, 38 + 18}, PictureAt(kConsignPotionIcon, 32, 32)},
+               {{94 + 150, 119 + 11}, PictureAt(1991210036, 150, 11)},
+               {{40 + 3, 196 + 3}, PictureAt(1991210028, 3, 3)},
+               {{160 + 3, 196 + 3}, PictureAt(1991210032, 3, 3)}},
+              "DelegateSell");
 }
 
 TEST_F(ConsignPixels, TheMarketBuyWithAListing) {
@@ -138,13 +103,13 @@ TEST_F(ConsignPixels, TheMarketBuyWithAListing) {
   dialog->UpdateUI(*listing);
   // Frame, the cell (20, 38) with the icon, the count's well (94, 119), the
   // corners of OK and Cancel.
-  Check(dialog,
-        {{{6, 200}, ConsignColourAt(1991210040, 6, 200)},
-         {{20 + 18, 38 + 18}, ConsignColourAt(kConsignPotionIcon, 32, 32)},
-         {{94 + 150, 119 + 11}, ConsignColourAt(1991210056, 150, 11)},
-         {{40 + 3, 196 + 3}, ConsignColourAt(1991210048, 3, 3)},
-         {{160 + 3, 196 + 3}, ConsignColourAt(1991210052, 3, 3)}},
-        "MarketBuy");
+  CheckDialog(dialog,
+              {{{6, 200}, PictureAt(1991210040, 6, 200)},
+               {{20 + 18, 38 + 18}, PictureAt(kConsignPotionIcon, 32, 32)},
+               {{94 + 150, 119 + 11}, PictureAt(1991210056, 150, 11)},
+               {{40 + 3, 196 + 3}, PictureAt(1991210048, 3, 3)},
+               {{160 + 3, 196 + 3}, PictureAt(1991210052, 3, 3)}},
+              "MarketBuy");
 }
 
 } // namespace consignpixels

@@ -8,39 +8,22 @@
 #include <cstdio>
 #include <memory>
 
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
-#include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Market/DealerWnd.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Game/GameToServer/SharedRecords.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace dealerpixels {
 
-// The suite's one window is as large as its first test made it.
-constexpr int32_t kDealerScreenW = 700, kDealerScreenH = 500;
-constexpr uint32_t kDealerPotionIcon = 1990300100;
-
-std::vector<GameTools::GuiImage> DealerImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kDealerPotionIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t DealerCentreOf(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = DealerImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
-}
+using windowpixels::PictureAt;
+constexpr uint32_t kDealerPotionIcon = windowpixels::kItemIcon;
 
 // The house without its nearness close: no local player talks to an NPC
 // here.
@@ -53,21 +36,12 @@ public:
   }
 };
 
-class DealerPixels : public ::testing::Test {
+class DealerPixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("dealer", kDealerScreenW, kDealerScreenH, DealerImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"DealerWnd"}, nullptr));
     GUIFormManager::GetInstance()->ResetForTest();
@@ -75,18 +49,10 @@ protected:
   }
   void TearDown() override {
     GUIFormManager::GetInstance()->ResetForTest();
-    RDUIManagerCL::ResetForTest();
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
-  }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kDealerScreenW + x] & 0xFFFFFFu;
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
 
@@ -112,25 +78,24 @@ TEST_F(DealerPixels, TheSaleTabWithAPageOfListings) {
   head.category = 1;
   head.total = 3;
   house->OnSaleListAck(head, 2, listings.get());
-  PresentUiFrame(gl_, kDealerScreenW, kDealerScreenH); // joins the desktop
+  Present(); // joins the desktop
   DrawStraight(house);
 
   // Cells at (136, 86 + 41 row), buy buttons at (646, 90 + 41 row).
   const RDPoint at = house->GetPosM();
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 6, at.y + 200}, DealerCentreOf(1991200000)},
-      {{at.x + 136 + 16, at.y + 86 + 16}, DealerCentreOf(kDealerPotionIcon)},
-      {{at.x + 136 + 16, at.y + 86 + 41 + 16}, DealerCentreOf(kDealerPotionIcon)},
-      {{at.x + 646 + 3, at.y + 90 + 41 + 3}, DealerCentreOf(1991200024)},
-      {{at.x + 600, at.y + 400}, DealerCentreOf(1991200020)}};
-  std::vector<uint32_t> px = PresentUiUntil(gl_, kDealerScreenW, kDealerScreenH, points);
-  for (const auto& [p, colour] : points)
-    EXPECT_TRUE(NearRgb(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+      {{at.x + 6, at.y + 200}, PictureAt(1991200000)},
+      {{at.x + 136 + 16, at.y + 86 + 16}, PictureAt(kDealerPotionIcon)},
+      {{at.x + 136 + 16, at.y + 86 + 41 + 16}, PictureAt(kDealerPotionIcon)},
+      {{at.x + 646 + 3, at.y + 90 + 41 + 3}, PictureAt(1991200024)},
+      {{at.x + 600, at.y + 400}, PictureAt(1991200020)}};
+  std::vector<uint32_t> px = PresentUntil(points);
+  Check(px, points);
   // The third row has neither an item nor a button.
-  EXPECT_FALSE(NearRgb(At(px, at.x + 136 + 16, at.y + 86 + 82 + 16), DealerCentreOf(kDealerPotionIcon)));
-  EXPECT_FALSE(NearRgb(At(px, at.x + 646 + 3, at.y + 90 + 82 + 3), DealerCentreOf(1991200024)));
-  EXPECT_TRUE(
-      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\DealerWnd.png", kDealerScreenW, kDealerScreenH, px.data()));
+  EXPECT_FALSE(NearRgb(At(px, at.x + 136 + 16, at.y + 86 + 82 + 16), PictureAt(kDealerPotionIcon)));
+  EXPECT_FALSE(NearRgb(At(px, at.x + 646 + 3, at.y + 90 + 82 + 3), PictureAt(1991200024)));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\DealerWnd.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 } // namespace dealerpixels

@@ -18,6 +18,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace {
@@ -33,21 +34,6 @@ bool SaleNear(uint32_t got, uint32_t want) {
   return true;
 }
 
-// The suite's one set of pictures, as its other tests name it.
-std::vector<GameTools::GuiImage> SalePixelImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kSalePotionIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t SaleCentreOf(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = SalePixelImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
-}
-
 class FixSellItemGUIPixels : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -59,7 +45,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("sale", kSaleScreenW, kSaleScreenH, SalePixelImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
@@ -151,10 +138,10 @@ TEST_F(FixSellItemGUIPixels, APotionPricedUnderTheDialogue) {
   // Inside the frame clear of the controls, the slot's centre, each
   // button's centre.
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{10 + 120, 40 + 100}, SaleCentreOf(kSaleFrame)},
-      {{10 + 16 + 16, 40 + 16 + 16}, SaleCentreOf(kSalePotionIcon)},
-      {{10 + 70, 40 + 82}, SaleCentreOf(kSaleButton)},
-      {{10 + 170, 40 + 82}, SaleCentreOf(kSaleClose)}};
+      {{10 + 120, 40 + 100}, windowpixels::PictureAt(kSaleFrame)},
+      {{10 + 16 + 16, 40 + 16 + 16}, windowpixels::PictureAt(kSalePotionIcon)},
+      {{10 + 70, 40 + 82}, windowpixels::PictureAt(kSaleButton)},
+      {{10 + 170, 40 + 82}, windowpixels::PictureAt(kSaleClose)}};
   std::vector<uint32_t> px = PresentUntil(points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(SaleNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
@@ -162,7 +149,7 @@ TEST_F(FixSellItemGUIPixels, APotionPricedUnderTheDialogue) {
   int glyphs = 0;
   for (int y = 40 + 22; y < 40 + 42; ++y)
     for (int x = 10 + 60; x < 10 + 224; ++x)
-      glyphs += SaleNear(At(px, x, y), SaleCentreOf(kSaleFrame)) ? 0 : 1;
+      glyphs += SaleNear(At(px, x, y), windowpixels::PictureAt(kSaleFrame)) ? 0 : 1;
   EXPECT_GT(glyphs, 40);
   EXPECT_TRUE(
       Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FixSellItemGUI.png", kSaleScreenW, kSaleScreenH, px.data()));

@@ -23,19 +23,12 @@
 #include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace {
 
 constexpr int32_t kFriendScreenW = 700, kFriendScreenH = 500;
-
-// The suite's one set of pictures (the item cell test's icon among them):
-// whichever test opens the screen first gives it.
-std::vector<GameTools::GuiImage> FriendPixelImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({1990300100, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
 
 uint32_t FriendCentreOf(uint32_t id) { return GameTools::GameWindowImageFill(id) & 0xFFFFFFu; }
 
@@ -56,7 +49,8 @@ protected:
     (void)supported;
     RDUIManagerCL::ResetForTest();
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("friends", kFriendScreenW, kFriendScreenH, FriendPixelImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);

@@ -16,6 +16,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace {
@@ -33,20 +34,6 @@ bool Near(uint32_t got, uint32_t want) {
   return true;
 }
 
-std::vector<GameTools::GuiImage> Images() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t CentreOf(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = Images();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
-}
-
 class ItemCellPixels : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -58,7 +45,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("cells", kScreenW, kScreenH, Images());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     Seams::InstallItemWindows(&seam_);
@@ -116,21 +104,21 @@ TEST_F(ItemCellPixels, IconThenSweepThenIconAgain) {
 
   // The 64 x 64 icon scaled into the 32 x 32 cell: its colour at the centre,
   // its darker frame at the cell's edge, the desktop's black beside it.
-  std::vector<uint32_t> px = PresentUntil(116, 110, CentreOf(kIcon));
-  EXPECT_TRUE(Near(At(px, 116, 110), CentreOf(kIcon))) << std::hex << At(px, 116, 110);
+  std::vector<uint32_t> px = PresentUntil(116, 110, windowpixels::PictureAt(kIcon));
+  EXPECT_TRUE(Near(At(px, 116, 110), windowpixels::PictureAt(kIcon))) << std::hex << At(px, 116, 110);
   EXPECT_EQ(At(px, 140, 110), 0u);
 
   Seams::ItemWindows().ObserverMgr_NotifySkillUsed(30);
   ASSERT_EQ(record.Cooling, 1u);
   SetLogicClock(100500);
-  const uint32_t frame19 = CentreOf(RDItemCtrlCL::kSweepFirstImage + 19);
+  const uint32_t frame19 = windowpixels::PictureAt(RDItemCtrlCL::kSweepFirstImage + 19);
   px = PresentUntil(116, 110, frame19);
   EXPECT_TRUE(Near(At(px, 116, 110), frame19)) << std::hex << At(px, 116, 110);
   EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\ItemCellSweep.png", kScreenW, kScreenH, px.data()));
 
   SetLogicClock(101000);
   px = Present();
-  EXPECT_TRUE(Near(At(px, 116, 110), CentreOf(kIcon))) << std::hex << At(px, 116, 110);
+  EXPECT_TRUE(Near(At(px, 116, 110), windowpixels::PictureAt(kIcon))) << std::hex << At(px, 116, 110);
   EXPECT_EQ(record.Cooling, 0u);
   cell->SetItem(nullptr);
 }

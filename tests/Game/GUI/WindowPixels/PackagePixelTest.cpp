@@ -19,6 +19,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace bagpixels {
@@ -34,20 +35,6 @@ bool Close(uint32_t got, uint32_t want) {
   return true;
 }
 
-std::vector<GameTools::GuiImage> BagImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kPotionIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t CentreColour(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = BagImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
-}
-
 class PackagePixels : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -59,7 +46,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("bag", kBagScreenW, kBagScreenH, BagImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
@@ -132,17 +120,17 @@ TEST_F(PackagePixels, CountsALockAndASweep) {
   const auto [x0, y0] = CellCentre(0);
   const auto [x1, y1] = CellCentre(1);
   const auto [x2, y2] = CellCentre(2);
-  std::vector<uint32_t> px = PresentUntil(x0, y0, CentreColour(kPotionIcon));
-  EXPECT_TRUE(Close(At(px, x0, y0), CentreColour(kPotionIcon))) << std::hex << At(px, x0, y0);
+  std::vector<uint32_t> px = PresentUntil(x0, y0, windowpixels::PictureAt(kPotionIcon));
+  EXPECT_TRUE(Close(At(px, x0, y0), windowpixels::PictureAt(kPotionIcon))) << std::hex << At(px, x0, y0);
   EXPECT_EQ(records[1].lock, 1);
   // Translucent over the bag's background: neither the icon nor the frame.
-  EXPECT_FALSE(Close(At(px, x1, y1), CentreColour(kPotionIcon))) << std::hex << At(px, x1, y1);
+  EXPECT_FALSE(Close(At(px, x1, y1), windowpixels::PictureAt(kPotionIcon))) << std::hex << At(px, x1, y1);
   EXPECT_NE(At(px, x1, y1), 0u);
 
   // The potions' skill used: the sweep half-way through.
   Seams::ItemWindows().ObserverMgr_NotifySkillUsed(30);
   SetLogicClock(100500);
-  const uint32_t frame19 = CentreColour(RDItemCtrlCL::kSweepFirstImage + 19);
+  const uint32_t frame19 = windowpixels::PictureAt(RDItemCtrlCL::kSweepFirstImage + 19);
   px = PresentUntil(x2, y2, frame19);
   EXPECT_TRUE(Close(At(px, x2, y2), frame19)) << std::hex << At(px, x2, y2);
   EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\Package.png", kBagScreenW, kBagScreenH, px.data()));

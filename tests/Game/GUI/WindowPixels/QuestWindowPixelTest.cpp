@@ -24,6 +24,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace {
@@ -37,22 +38,6 @@ bool QuestNear(uint32_t got, uint32_t want) {
   return true;
 }
 
-// The suite's one screen and set of pictures (the item cell test's icon
-// among them): whichever test opens the screen first gives both.
-std::vector<GameTools::GuiImage> QuestPixelImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({1990300100, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t QuestCentreOf(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = QuestPixelImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
-}
-
 class QuestWindowPixels : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -64,7 +49,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("quests", kQuestScreenW, kQuestScreenH, QuestPixelImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
@@ -161,9 +147,9 @@ TEST_F(QuestWindowPixels, QuestBook) {
   // The window's frame left of the tree; the display area's own frame in
   // its empty lower part; the second reward cell's background.
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 8, at.y + 200}, QuestCentreOf(1991010700)},
-      {{at.x + 202 + 300, at.y + 123 + 295}, QuestCentreOf(1991010717)},
-      {{cellAt.x + 2, cellAt.y + 2}, QuestCentreOf(1903700023)}};
+      {{at.x + 8, at.y + 200}, windowpixels::PictureAt(1991010700)},
+      {{at.x + 202 + 300, at.y + 123 + 295}, windowpixels::PictureAt(1991010717)},
+      {{cellAt.x + 2, cellAt.y + 2}, windowpixels::PictureAt(1903700023)}};
   std::vector<uint32_t> px = PresentUntil(points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(QuestNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
@@ -182,9 +168,9 @@ TEST_F(QuestWindowPixels, QuestDialog) {
   ASSERT_TRUE(cell->IsVisibleM());
   const RDPoint cellAt = ScreenOf(cell);
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 8, at.y + 200}, QuestCentreOf(1991010714)},
-      {{at.x + 21 + 130, at.y + 89 + 335}, QuestCentreOf(1991010718)},
-      {{cellAt.x + 2, cellAt.y + 2}, QuestCentreOf(1903700023)}};
+      {{at.x + 8, at.y + 200}, windowpixels::PictureAt(1991010714)},
+      {{at.x + 21 + 130, at.y + 89 + 335}, windowpixels::PictureAt(1991010718)},
+      {{cellAt.x + 2, cellAt.y + 2}, windowpixels::PictureAt(1903700023)}};
   std::vector<uint32_t> px = PresentUntil(points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(QuestNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
@@ -212,8 +198,8 @@ TEST_F(QuestWindowPixels, NpcTalkSizedAndFixed) {
     DrawStraight(talk);
     const RDPoint at = talk->GetPosM();
     const std::vector<std::pair<RDPoint, uint32_t>> points = {
-        {{at.x + c.back.x, at.y + c.back.y}, QuestCentreOf(c.backPicture)},
-        {{at.x + c.icon.x, at.y + c.icon.y}, QuestCentreOf(NpcTalk::kAcceptIcon)}};
+        {{at.x + c.back.x, at.y + c.back.y}, windowpixels::PictureAt(c.backPicture)},
+        {{at.x + c.icon.x, at.y + c.icon.y}, windowpixels::PictureAt(NpcTalk::kAcceptIcon)}};
     std::vector<uint32_t> px = PresentUntil(points);
     for (const auto& [p, colour] : points)
       EXPECT_TRUE(QuestNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
@@ -233,8 +219,8 @@ TEST_F(QuestWindowPixels, QuestTrace) {
   const RDPoint at = trace->GetPosM();
   // The panel's body under the short frame and the fold button.
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 71, at.y + 190}, QuestCentreOf(1991000070)},
-      {{at.x + 131 + 9, at.y + 2 + 9}, QuestCentreOf(TaskWindow::kShownButton)}};
+      {{at.x + 71, at.y + 190}, windowpixels::PictureAt(1991000070)},
+      {{at.x + 131 + 9, at.y + 2 + 9}, windowpixels::PictureAt(TaskWindow::kShownButton)}};
   std::vector<uint32_t> px = PresentUntil(points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(QuestNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);

@@ -21,27 +21,13 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace {
 
 constexpr int32_t kRefineScreenW = 700, kRefineScreenH = 500;
 constexpr uint32_t kRefineSwordIcon = 1990300100;
-
-// The suite's one set of pictures, as its other tests name it.
-std::vector<GameTools::GuiImage> RefinePixelImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kRefineSwordIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t RefineCentreOf(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = RefinePixelImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
-}
 
 class RefinePixels : public ::testing::Test {
 public:
@@ -62,7 +48,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("refine", kRefineScreenW, kRefineScreenH, RefinePixelImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
@@ -109,9 +96,9 @@ void ShowRefine(RefinePixels& test, Window* window, const ItemGUIDataCL& sword, 
   ASSERT_NE(cell, nullptr);
   const RDPoint cellAt = cell->GetPosM();
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{20 + 8, 20 + 40}, RefineCentreOf(frame)},
-      {{20 + cellAt.x + 16, 20 + cellAt.y + 16}, RefineCentreOf(kRefineSwordIcon)},
-      {{20 + buttonAt.x + 4, 20 + buttonAt.y + 8}, RefineCentreOf(button)}};
+      {{20 + 8, 20 + 40}, windowpixels::PictureAt(frame)},
+      {{20 + cellAt.x + 16, 20 + cellAt.y + 16}, windowpixels::PictureAt(kRefineSwordIcon)},
+      {{20 + buttonAt.x + 4, 20 + buttonAt.y + 8}, windowpixels::PictureAt(button)}};
   std::vector<uint32_t> px = test.Until(points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(NearRgb(test.Pixel(px, p.x, p.y), colour))

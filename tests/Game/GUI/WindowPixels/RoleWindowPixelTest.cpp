@@ -36,6 +36,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace rolepixels {
@@ -56,36 +57,12 @@ bool RoleNear(uint32_t got, uint32_t want) {
   return true;
 }
 
-std::vector<GameTools::GuiImage> RoleImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  // Every test of the suite names the same set: the windows' pictures and
-  // the packs' icon.
-  images.push_back({kWeaponPicture, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
 // Two colours added, as the additive blend draws one over the other.
 uint32_t RoleAdded(uint32_t a, uint32_t b) {
   uint32_t sum = 0;
   for (int s = 0; s < 24; s += 8)
     sum |= std::min<uint32_t>(((a >> s) & 0xFF) + ((b >> s) & 0xFF), 0xFF) << s;
   return sum;
-}
-
-uint32_t RoleCentreOf(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = RoleImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
-}
-
-uint32_t RolePixelOf(uint32_t id, int32_t x, int32_t y) {
-  static const std::vector<GameTools::GuiImage> images = RoleImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(x, y) & 0xFFFFFFu;
-  return 0;
 }
 
 class RolePixels : public ::testing::Test {
@@ -99,7 +76,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("role", kRoleScreenW, kRoleScreenH, RoleImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
@@ -173,11 +151,11 @@ TEST_F(RolePixels, EquipmentWithWeaponArmourAndMedal) {
   // armour; the medal centred on its 40 x 40 frame at (10, 300), which is
   // added to the page's frame.
   const RDPoint at = page->GetPosM();
-  Check({{{at.x + 32, at.y + 40 + 32}, RoleCentreOf(kWeaponPicture)},
-         {{at.x + 180, at.y + 40 + 200}, RoleCentreOf(kArmourPicture)},
-         {{at.x + 30, at.y + 320}, RoleCentreOf(kMedalPicture)},
-         {{at.x + 12, at.y + 302}, RoleAdded(RoleCentreOf(1990400040), RoleCentreOf(1990400000))},
-         {{at.x + 130, at.y + 395}, RoleCentreOf(1990400000)}},
+  Check({{{at.x + 32, at.y + 40 + 32}, windowpixels::PictureAt(kWeaponPicture)},
+         {{at.x + 180, at.y + 40 + 200}, windowpixels::PictureAt(kArmourPicture)},
+         {{at.x + 30, at.y + 320}, windowpixels::PictureAt(kMedalPicture)},
+         {{at.x + 12, at.y + 302}, RoleAdded(windowpixels::PictureAt(1990400040), windowpixels::PictureAt(1990400000))},
+         {{at.x + 130, at.y + 395}, windowpixels::PictureAt(1990400000)}},
         "RoleEquiment.png");
 }
 
@@ -204,12 +182,12 @@ TEST_F(RolePixels, AnotherPlayersEquipment) {
   // As on the own page: the weapon over the armour from (0, 40), the medal
   // on its frame; the three buttons along the bottom.
   const RDPoint at = window->GetPosM();
-  Check({{{at.x + 32, at.y + 40 + 32}, RoleCentreOf(kWeaponPicture)},
-         {{at.x + 180, at.y + 40 + 200}, RoleCentreOf(kArmourPicture)},
-         {{at.x + 30, at.y + 320}, RoleCentreOf(kMedalPicture)},
-         {{at.x + 14 + 3, at.y + 400 + 3}, RolePixelOf(1990400200, 3, 3)},
-         {{at.x + 94 + 3, at.y + 400 + 3}, RolePixelOf(1990400210, 3, 3)},
-         {{at.x + 174 + 3, at.y + 400 + 3}, RolePixelOf(1990400220, 3, 3)}},
+  Check({{{at.x + 32, at.y + 40 + 32}, windowpixels::PictureAt(kWeaponPicture)},
+         {{at.x + 180, at.y + 40 + 200}, windowpixels::PictureAt(kArmourPicture)},
+         {{at.x + 30, at.y + 320}, windowpixels::PictureAt(kMedalPicture)},
+         {{at.x + 14 + 3, at.y + 400 + 3}, windowpixels::PictureAt(1990400200, 3, 3)},
+         {{at.x + 94 + 3, at.y + 400 + 3}, windowpixels::PictureAt(1990400210, 3, 3)},
+         {{at.x + 174 + 3, at.y + 400 + 3}, windowpixels::PictureAt(1990400220, 3, 3)}},
         "OtherRoleEquiment.png");
   window->CloseM();
   RDUIManagerCL::ResetForTest();
@@ -242,7 +220,7 @@ TEST_F(RolePixels, RoleWindowPages) {
   role->SetShowEffect(false);
   role->SetPosM(10, 20);
   const RDPoint page = {role->GetPosM().x, role->GetPosM().y + RoleGUI::kPageTop};
-  const uint32_t propertyBack = RoleCentreOf(1990410001);
+  const uint32_t propertyBack = windowpixels::PictureAt(1990410001);
   struct Case {
     const char* shot;
     int32_t tab;
@@ -253,24 +231,24 @@ TEST_F(RolePixels, RoleWindowPages) {
       // (206 wide at x 84) up to their shares; the page's ground beyond.
       {"RoleProperty",
        RoleGUI::kPropertyPage,
-       {{{page.x + 190 + 20, page.y + 17}, RoleCentreOf(1990410040)},
+       {{{page.x + 190 + 20, page.y + 17}, windowpixels::PictureAt(1990410040)},
         {{page.x + 190 + 30, page.y + 17}, propertyBack},
-        {{page.x + 190 + 45, page.y + 41}, RoleCentreOf(1990410041)},
+        {{page.x + 190 + 45, page.y + 41}, windowpixels::PictureAt(1990410041)},
         {{page.x + 190 + 55, page.y + 41}, propertyBack},
-        {{page.x + 84 + 45, page.y + 353}, RoleCentreOf(1990410044)},
+        {{page.x + 84 + 45, page.y + 353}, windowpixels::PictureAt(1990410044)},
         {{page.x + 84 + 60, page.y + 353}, propertyBack},
         // The marked tab in its pressed picture.
-        {{role->GetPosM().x + 80 + 35, role->GetPosM().y + 22 + 11}, RoleCentreOf(1990410024 + 2)}}},
+        {{role->GetPosM().x + 80 + 35, role->GetPosM().y + 22 + 11}, windowpixels::PictureAt(1990410024 + 2)}}},
       // The page's own picture under its edits, the other tabs unmarked.
       {"RoleStatus",
        RoleGUI::kStatusPage,
-       {{{page.x + 100, page.y + 366}, RoleCentreOf(1990410100)},
-        {{role->GetPosM().x + 8 + 35, role->GetPosM().y + 22 + 11}, RoleCentreOf(1990410020 + 2)},
-        {{role->GetPosM().x + 80 + 35, role->GetPosM().y + 22 + 11}, RoleCentreOf(1990410024)}}},
+       {{{page.x + 100, page.y + 366}, windowpixels::PictureAt(1990410100)},
+        {{role->GetPosM().x + 8 + 35, role->GetPosM().y + 22 + 11}, windowpixels::PictureAt(1990410020 + 2)},
+        {{role->GetPosM().x + 80 + 35, role->GetPosM().y + 22 + 11}, windowpixels::PictureAt(1990410024)}}},
       {"PlayerTitle",
        RoleGUI::kTitlePage,
-       {{{page.x + 40 + 50, page.y + 326 + 13}, RoleCentreOf(1990410050)},
-        {{page.x + 5, page.y + 5}, RoleCentreOf(1990410002)}}},
+       {{{page.x + 40 + 50, page.y + 326 + 13}, windowpixels::PictureAt(1990410050)},
+        {{page.x + 5, page.y + 5}, windowpixels::PictureAt(1990410002)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
@@ -315,19 +293,19 @@ TEST_F(RolePixels, SkillBookWithAGreyRowAndKeyPictures) {
   // Row r from y 38 + 62 r: the cell's centre at (31, +27), the bar (124
   // wide from x 110, +30) filled to a quarter, the key button at (244, +24).
   const auto row = [&](int r, int x, int y) { return RDPoint{at.x + x, at.y + 38 + 62 * r + y}; };
-  std::vector<uint32_t> px =
-      PresentUntil({{row(0, 250, 27), RoleCentreOf(1900800208)}, {row(0, 31, 27), RoleCentreOf(kSkillIcon)}});
+  std::vector<uint32_t> px = PresentUntil(
+      {{row(0, 250, 27), windowpixels::PictureAt(1900800208)}, {row(0, 31, 27), windowpixels::PictureAt(kSkillIcon)}});
   const uint32_t learned = At(px, row(0, 31, 27).x, row(0, 31, 27).y);
   const uint32_t grey = At(px, row(1, 31, 27).x, row(1, 31, 27).y);
-  EXPECT_TRUE(RoleNear(learned, RoleCentreOf(kSkillIcon))) << std::hex << learned;
+  EXPECT_TRUE(RoleNear(learned, windowpixels::PictureAt(kSkillIcon))) << std::hex << learned;
   const auto channel = [](uint32_t c, int s) { return int((c >> s) & 0xFF); };
   EXPECT_LE(std::abs(channel(grey, 16) - channel(grey, 8)), 8) << std::hex << grey;
   EXPECT_LE(std::abs(channel(grey, 8) - channel(grey, 0)), 8) << std::hex << grey;
-  EXPECT_TRUE(RoleNear(At(px, row(0, 250, 27).x, row(0, 250, 27).y), RoleCentreOf(1900800208)));
+  EXPECT_TRUE(RoleNear(At(px, row(0, 250, 27).x, row(0, 250, 27).y), windowpixels::PictureAt(1900800208)));
   // An unlearned row's key button is disabled: its fourth picture.
-  EXPECT_TRUE(RoleNear(At(px, row(1, 250, 27).x, row(1, 250, 27).y), RoleCentreOf(1900800232 + 3)));
-  EXPECT_TRUE(RoleNear(At(px, row(0, 120, 35).x, row(0, 120, 35).y), RoleCentreOf(1900800050)));
-  EXPECT_TRUE(RoleNear(At(px, row(0, 200, 35).x, row(0, 200, 35).y), RoleCentreOf(1900800060)));
+  EXPECT_TRUE(RoleNear(At(px, row(1, 250, 27).x, row(1, 250, 27).y), windowpixels::PictureAt(1900800232 + 3)));
+  EXPECT_TRUE(RoleNear(At(px, row(0, 120, 35).x, row(0, 120, 35).y), windowpixels::PictureAt(1900800050)));
+  EXPECT_TRUE(RoleNear(At(px, row(0, 200, 35).x, row(0, 200, 35).y), windowpixels::PictureAt(1900800060)));
   // The names: the learned one in white, the grey one in its grey.
   EXPECT_GT(RoleCountNear(px, kRoleScreenW, row(0, 60, 4), row(0, 190, 22), 0xFFFFFF), 10);
   EXPECT_GT(RoleCountNear(px, kRoleScreenW, row(1, 60, 4), row(1, 190, 22), 0x828282), 10);

@@ -23,6 +23,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace shoppixels {
@@ -35,21 +36,6 @@ bool ShopNear(uint32_t got, uint32_t want) {
     if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
       return false;
   return true;
-}
-
-// The suite's one set of pictures: the windows' and the potion's icon.
-std::vector<GameTools::GuiImage> ShopImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kShopPotionIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t ShopCentreOf(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = ShopImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
 }
 
 // The shop without its nearness close: no local player talks to an NPC
@@ -71,7 +57,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("shop", kShopScreenW, kShopScreenH, ShopImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
@@ -157,12 +144,12 @@ TEST_F(NpcShopPixels, TitleGoodsAndTheSelectedSlot) {
   // (+6, +6); the background shows between the cell and the name.
   const RDPoint at = shop->GetPosM();
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 8, at.y + 300}, ShopCentreOf(1991085000)},
-      {{at.x + 200, at.y + 20}, ShopCentreOf(1991085020)},
-      {{at.x + 16 + 22, at.y + 70 + 22}, ShopCentreOf(kShopPotionIcon)},
-      {{at.x + 204 + 41, at.y + 70 + 20}, ShopCentreOf(NpcShop::kSelectedSlotImage)},
-      {{at.x + 204 + 90, at.y + 70 + 2}, ShopCentreOf(NpcShop::kSelectionImage)},
-      {{at.x + 16 + 41, at.y + 120 + 20}, ShopCentreOf(NpcShop::kSlotImage)}};
+      {{at.x + 8, at.y + 300}, windowpixels::PictureAt(1991085000)},
+      {{at.x + 200, at.y + 20}, windowpixels::PictureAt(1991085020)},
+      {{at.x + 16 + 22, at.y + 70 + 22}, windowpixels::PictureAt(kShopPotionIcon)},
+      {{at.x + 204 + 41, at.y + 70 + 20}, windowpixels::PictureAt(NpcShop::kSelectedSlotImage)},
+      {{at.x + 204 + 90, at.y + 70 + 2}, windowpixels::PictureAt(NpcShop::kSelectionImage)},
+      {{at.x + 16 + 41, at.y + 120 + 20}, windowpixels::PictureAt(NpcShop::kSlotImage)}};
   std::vector<uint32_t> px = PresentUntil(points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(ShopNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);

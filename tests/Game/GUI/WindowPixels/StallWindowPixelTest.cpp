@@ -4,9 +4,7 @@
 // changes. The picture is saved beside the test program (GameStall.png).
 #include <gtest/gtest.h>
 
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
-#include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
@@ -14,54 +12,24 @@
 #include "Game/GUI/Stall/GameStall.h"
 #include "Game/GUI/Stall/StallLog.h"
 #include "Game/GUI/Stall/VisitStall.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace stallpixels {
 
-constexpr int32_t kStallScreenW = 700, kStallScreenH = 500;
-constexpr uint32_t kStallSwordIcon = 1990300100;
+using windowpixels::PictureAt;
+constexpr uint32_t kStallSwordIcon = windowpixels::kItemIcon;
 
-bool StallNear(uint32_t got, uint32_t want) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
-      return false;
-  return true;
-}
-
-std::vector<GameTools::GuiImage> StallImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kStallSwordIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t StallCentreOf(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = StallImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
-}
-
-class StallPixels : public ::testing::Test {
+class StallPixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("stall", kStallScreenW, kStallScreenH, StallImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout",
                                                   {"GameStall", "StallLog", "VisitStall"}, nullptr));
@@ -73,17 +41,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ItemGUIDataStore::GetInstance()->ResetAll(true);
     ItemGUIDataStore::GetInstance()->GetStallGoodsList().clear();
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
-  }
-  std::vector<uint32_t> Present() { return PresentUiFrame(gl_, kStallScreenW, kStallScreenH); }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kStallScreenW + x] & 0xFFFFFFu;
-  }
-  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    return PresentUiUntil(gl_, kStallScreenW, kStallScreenH, points);
   }
   static void Press(RDWndBaseCL* window, const std::string& child) {
     auto* control = dynamic_cast<RDWnd2DBaseCL*>(window->TryFindChildM(child));
@@ -91,8 +50,6 @@ protected:
     control->RaiseEventM(1002, EventDataD(control, 0, 1, 1));
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
 
@@ -130,15 +87,13 @@ TEST_F(StallPixels, TheOwnStallWithItsLogAndAVisitedStall) {
   const RDPoint at = stall->GetPosM();
   const RDPoint seen = visit->GetPosM();
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 8, at.y + 250}, StallCentreOf(1902000100)},
-      {{at.x + 240 + 8, at.y + 200}, StallCentreOf(1902000120)},
-      {{at.x + 22 + 16, at.y + 64 + 16}, StallCentreOf(kStallSwordIcon)},
-      {{seen.x + 8, seen.y + 250}, StallCentreOf(1902000130)},
-      {{seen.x + 22 + 16, seen.y + 84 + 16}, StallCentreOf(kStallSwordIcon)}};
+      {{at.x + 8, at.y + 250}, PictureAt(1902000100)},
+      {{at.x + 240 + 8, at.y + 200}, PictureAt(1902000120)},
+      {{at.x + 22 + 16, at.y + 64 + 16}, PictureAt(kStallSwordIcon)},
+      {{seen.x + 8, seen.y + 250}, PictureAt(1902000130)},
+      {{seen.x + 22 + 16, seen.y + 84 + 16}, PictureAt(kStallSwordIcon)}};
   std::vector<uint32_t> before = PresentUntil(points);
-  for (const auto& [p, colour] : points)
-    EXPECT_TRUE(StallNear(At(before, p.x, p.y), colour))
-        << p.x << " " << p.y << " " << std::hex << At(before, p.x, p.y);
+  Check(before, points);
   EXPECT_EQ(stall->GetSizeM().width, 240 + 200);
 
   // The follow button changes its picture.
@@ -150,8 +105,8 @@ TEST_F(StallPixels, TheOwnStallWithItsLogAndAVisitedStall) {
     for (int32_t x = seen.x + 160; x < seen.x + 228; ++x)
       changed += At(before, x, y) != At(after, x, y) ? 1 : 0;
   EXPECT_GT(changed, 68 * 26 / 4);
-  EXPECT_TRUE(
-      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\GameStall.png", kStallScreenW, kStallScreenH, after.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\GameStall.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, after.data()));
   GameSence::Instance()->GetStallFlagMap().clear();
 }
 

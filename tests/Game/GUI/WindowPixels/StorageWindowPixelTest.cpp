@@ -21,6 +21,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace storagepixels {
@@ -34,20 +35,6 @@ bool StorageNear(uint32_t got, uint32_t want) {
     if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
       return false;
   return true;
-}
-
-std::vector<GameTools::GuiImage> StorageImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kStoragePotionIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t StorageCentreOf(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = StorageImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
 }
 
 // The storage without its nearness close: no local player talks to an NPC
@@ -69,7 +56,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("storage", kStorageScreenW, kStorageScreenH, StorageImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
@@ -122,17 +110,17 @@ TEST_F(StoragePixels, TheStorageBesideTheBagItOpened) {
   EXPECT_EQ(bagAt.x, at.x + storage->GetSizeM().width);
   EXPECT_EQ(bagAt.y, at.y);
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 8, at.y + 240}, StorageCentreOf(1991110000)},
-      {{at.x + 20 + 16, at.y + 36 + 16}, StorageCentreOf(kStoragePotionIcon)},
-      {{at.x + 102 + 38, at.y + 272 + 12}, StorageCentreOf(1991110012)},
-      {{bagAt.x + 8, bagAt.y + 300}, StorageCentreOf(1991070100)}};
+      {{at.x + 8, at.y + 240}, windowpixels::PictureAt(1991110000)},
+      {{at.x + 20 + 16, at.y + 36 + 16}, windowpixels::PictureAt(kStoragePotionIcon)},
+      {{at.x + 102 + 38, at.y + 272 + 12}, windowpixels::PictureAt(1991110012)},
+      {{bagAt.x + 8, bagAt.y + 300}, windowpixels::PictureAt(1991070100)}};
   std::vector<uint32_t> px = PresentUntil(points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(StorageNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
   // A cell the player has not opened shows the closed picture, not the
   // frame.
   const RDPoint closed{at.x + 20 + 40 * 7 + 16, at.y + 36 + 40 * 4 + 16};
-  EXPECT_FALSE(StorageNear(At(px, closed.x, closed.y), StorageCentreOf(1991110000)));
+  EXPECT_FALSE(StorageNear(At(px, closed.x, closed.y), windowpixels::PictureAt(1991110000)));
   EXPECT_TRUE(
       Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\WareHouse.png", kStorageScreenW, kStorageScreenH, px.data()));
 }

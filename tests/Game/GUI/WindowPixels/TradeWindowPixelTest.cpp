@@ -21,6 +21,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace tradepixels {
@@ -35,20 +36,6 @@ bool TradeNear(uint32_t got, uint32_t want) {
     if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
       return false;
   return true;
-}
-
-std::vector<GameTools::GuiImage> TradeImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kTradeSwordIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t TradeCentreOf(uint32_t id) {
-  static const std::vector<GameTools::GuiImage> images = TradeImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(image.picture.width / 2, image.picture.height / 2) & 0xFFFFFFu;
-  return 0;
 }
 
 struct TradeArea {
@@ -73,7 +60,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("trade", kTradeScreenW, kTradeScreenH, TradeImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
@@ -132,9 +120,9 @@ TEST_F(TradePixels, BothOffersAndTheLocks) {
   const TradeArea tarLock{at.x + 20, at.y + 170, 84, 24};
   const TradeArea exchange{at.x + 110, at.y + 224, 90, 28};
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 8, at.y + 200}, TradeCentreOf(1991120000)},
-      {{at.x + 20 + 16, at.y + 58 + 16}, TradeCentreOf(kTradeSwordIcon)},
-      {{at.x + 220 + 16, at.y + 58 + 16}, TradeCentreOf(kTradeSwordIcon)}};
+      {{at.x + 8, at.y + 200}, windowpixels::PictureAt(1991120000)},
+      {{at.x + 20 + 16, at.y + 58 + 16}, windowpixels::PictureAt(kTradeSwordIcon)},
+      {{at.x + 220 + 16, at.y + 58 + 16}, windowpixels::PictureAt(kTradeSwordIcon)}};
   std::vector<uint32_t> unlocked = PresentUntil(points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(TradeNear(At(unlocked, p.x, p.y), colour))

@@ -17,6 +17,7 @@
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace magicpixels {
@@ -26,21 +27,6 @@ constexpr int32_t kWheelScreenW = 700, kWheelScreenH = 500;
 // The potion's icon of the item fixture's rows (the trade suite's picture).
 constexpr uint32_t kWheelPotionIcon = 1990300100;
 constexpr uint32_t kWheelLightImage = 1902600010, kWheelFrameImage = 1902600000;
-
-std::vector<GameTools::GuiImage> WheelImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({kWheelPotionIcon, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-// The picture's colour at (x, y) of the picture.
-uint32_t WheelPictureAt(uint32_t id, int x, int y) {
-  static const std::vector<GameTools::GuiImage> images = WheelImages();
-  for (const GameTools::GuiImage& image : images)
-    if (image.id == id)
-      return image.picture.At(x, y) & 0xFFFFFFu;
-  return 0;
-}
 
 class MagicBoxPixels : public ::testing::Test {
 protected:
@@ -53,7 +39,8 @@ protected:
     RDUIManagerCL::ResetForTest();
     ASSERT_TRUE(itemwnd::LoadTables());
     InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("wheel", kWheelScreenW, kWheelScreenH, WheelImages());
+    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
+                                                windowpixels::SuiteImages());
     ASSERT_TRUE(screen);
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
@@ -107,11 +94,12 @@ TEST_F(MagicBoxPixels, MidSpin) {
   const RDPoint item1 = place("Item1"), item3 = place("Item3"), item6 = place("Item6");
   const RDPoint light3 = place("Light3"), light5 = place("Light5");
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{item1.x + 24, item1.y + 24}, WheelPictureAt(kWheelPotionIcon, 32, 32)},
-      {{item3.x + 24, item3.y + 24}, WheelPictureAt(kWheelPotionIcon, 32, 32)},
+      {{item1.x + 24, item1.y + 24}, windowpixels::PictureAt(kWheelPotionIcon, 32, 32)},
+      {{item3.x + 24, item3.y + 24}, windowpixels::PictureAt(kWheelPotionIcon, 32, 32)},
       // The lit light shows around its cell, a dark one the frame beneath.
-      {{light3.x + 3, light3.y + 32}, WheelPictureAt(kWheelLightImage, 3, 32)},
-      {{light5.x + 3, light5.y + 32}, WheelPictureAt(kWheelFrameImage, light5.x - at.x + 3, light5.y - at.y + 32)}};
+      {{light3.x + 3, light3.y + 32}, windowpixels::PictureAt(kWheelLightImage, 3, 32)},
+      {{light5.x + 3, light5.y + 32},
+       windowpixels::PictureAt(kWheelFrameImage, light5.x - at.x + 3, light5.y - at.y + 32)}};
   std::vector<uint32_t> px = PresentUiUntil(gl_, kWheelScreenW, kWheelScreenH, points);
   for (const auto& [p, colour] : points)
     EXPECT_TRUE(NearRgb(px[size_t(p.y) * kWheelScreenW + size_t(p.x)] & 0xFFFFFFu, colour))
