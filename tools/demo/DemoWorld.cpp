@@ -291,6 +291,20 @@ const DemoTitle* DemoWorld::FindTitle(uint16_t id) const {
   return nullptr;
 }
 
+const DemoFamily* DemoWorld::FindFamily(uint64_t id) const {
+  for (const DemoFamily& f : families)
+    if (f.id == id)
+      return &f;
+  return nullptr;
+}
+
+const DemoFamily* DemoWorld::FamilyLedBy(const std::string& role) const {
+  for (const DemoFamily& f : families)
+    if (f.leader == role)
+      return &f;
+  return nullptr;
+}
+
 DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
   DemoWorld w;
   std::map<const void*, std::string> where; // filled after the vectors stop growing
@@ -512,6 +526,22 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
         f.Fail("achievement " + std::to_string(a.id) + " given twice");
       w.achievements.push_back(std::move(a));
       remember(at, w.achievements);
+    } else if (kind == "family") {
+      DemoFamily fam;
+      fam.id = uint64_t(f.Number("id", 1, 4294967295LL));
+      fam.name = f.Name("name");
+      fam.leader = f.Name("leader");
+      if (fam.name.size() > 31 || fam.leader.size() > 31)
+        f.Fail("family " + fam.name + ": a name longer than its 31 bytes");
+      fam.notice = f.Text("notice");
+      for (const std::string& title : f.List("titles"))
+        fam.titles.push_back(title);
+      if (fam.titles.size() != 4)
+        f.Fail("family " + fam.name + " names " + std::to_string(fam.titles.size()) + " titles, not 4 (ids 0 to 3)");
+      if (w.FindFamily(fam.id) != nullptr || Taken(w.families, &DemoFamily::name, fam.name))
+        f.Fail("family " + std::to_string(fam.id) + " or " + fam.name + " given twice");
+      w.families.push_back(std::move(fam));
+      remember(at, w.families);
     } else if (kind == "chatword") {
       std::string word = f.Name("word");
       if (std::find(w.chatWords.begin(), w.chatWords.end(), word) != w.chatWords.end())

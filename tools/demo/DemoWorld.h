@@ -172,6 +172,14 @@ struct DemoAchievement {
 // the gate gives a role its own against it (the status page's bonuses).
 inline constexpr int32_t kDemoRoleRecovery = 10;
 
+// A family: its leader (a role name) is its one member at the start; the
+// titles name ids 0 to 3 (ordinary member, leader, vice-leader, elder).
+struct DemoFamily {
+  uint64_t id = 0;
+  std::string name, leader, notice;
+  std::vector<std::string> titles;
+};
+
 struct DemoAccount {
   std::string name;               // lower case
   std::array<uint8_t, 16> digest; // MD5(name + password)
@@ -190,6 +198,7 @@ struct DemoWorld {
   std::vector<DemoTitle> titles;
   std::vector<DemoAchievement> achievements;
   std::vector<DemoMallGoods> mall;
+  std::vector<DemoFamily> families;
   // The chat words the word filter masks (UTF-8).
   std::vector<std::string> chatWords;
 
@@ -204,6 +213,9 @@ struct DemoWorld {
   const DemoQuest* FindQuest(uint16_t id) const;
   const DemoTitle* FindTitle(uint16_t id) const;
   const DemoAchievement* FindAchievement(uint16_t id) const;
+  const DemoFamily* FindFamily(uint64_t id) const;
+  // The family the role leads; nullptr when none.
+  const DemoFamily* FamilyLedBy(const std::string& role) const;
 };
 
 // The world of a description text; `source` names it in errors.

@@ -82,6 +82,11 @@ constexpr uint64_t kAskId = 502;
 constexpr uint8_t kFriendChannel = 5;
 constexpr uint16_t kBlackListGroup = 0xFFFF;
 constexpr uint8_t kPrivateChannel = 6;
+// The family channel, and the family command that asks for a family's data.
+constexpr uint8_t kFamilyChannel = 3;
+constexpr uint32_t kFamilyInfoCommand = 183;
+// When the world's families were founded (2026-12-14).
+constexpr uint64_t kFamilyFounded = 1797206400;
 // The colour keys of the entry's colour notice: yellow on blue.
 constexpr const char* kNoticeColours = "f1=1 f2=4";
 // The scrolling notice of the entry, and again when asked for.
@@ -638,6 +643,9 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
     }
   } else if (moduleId == CClientCS::kModuleId && id == 2 && role) {
     Chat(out, *role, record);
+  } else if (moduleId == CClientCS::kModuleId && id == 26 && role) {
+    if (static_cast<const CClientCS::FamilyCmdReq*>(record)->command == kFamilyInfoCommand)
+      FamilyInfo(out, connection, *role);
   } else if (moduleId == CClientCS::kModuleId && id == 13 && role) {
     const auto* m = static_cast<const CClientCS::FriendAddReq*>(record);
     AddFriend(out, connection, *role, Field(m->name, sizeof m->name));
@@ -1315,9 +1323,42 @@ void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
     return;
   const std::string line = "2:3 f1=" + N(m->channel) + " f2.f1=" + Quoted(r.name) + " f2.f2=" + Quoted(text);
   const auto frame = Frame(line);
-  for (const auto& [id, other] : roles_)
-    if (other.connection >= 0 && Distance(r.x, r.y, other.x, other.y) <= kChatRange)
+  // A family line reaches the family's members wherever they are (nobody
+  // when the speaker has none); the others those in earshot.
+  const DemoGateWorld::Family* family = m->channel == kFamilyChannel ? FamilyOf(r.name) : nullptr;
+  for (const auto& [id, other] : roles_) {
+    if (other.connection < 0)
+      continue;
+    if (m->channel == kFamilyChannel ? family != nullptr && FamilyOf(other.name) == family
+                                     : Distance(r.x, r.y, other.x, other.y) <= kChatRange)
       out.push_back({other.connection, frame});
+  }
+}
+
+const DemoGateWorld::Family* DemoGate::FamilyOf(const std::string& roleName) const {
+  for (const DemoGateWorld::Family& f : world_.families)
+    if (f.leader == roleName)
+      return &f;
+  return nullptr;
+}
+
+void DemoGate::FamilyInfo(Outbox& out, int c, const Role& r) {
+  const DemoGateWorld::Family* f = FamilyOf(r.name);
+  if (f == nullptr) {
+    Send(out, c, "2:49 f1=0");
+    return;
+  }
+  // The leader alone.
+  Send(out, c, "2:49 f1=" + N(f->id) + " f2=" + Quoted(f->name) + " f3=1 f4=" + N(kFamilyFounded) + " f5=1");
+  Send(out, c, "2:27 f1=" + N(f->notice.size()) + " f2=" + Hex(f->notice));
+  const std::string log = r.name + " founded the family.";
+  Send(out, c, "2:28 f1=" + N(log.size()) + " f2=" + Hex(log));
+  std::string titles = "2:29 f1=" + N(f->titles.size());
+  for (size_t i = 0; i < f->titles.size(); ++i)
+    titles += " f2[" + N(i) + "].f1=" + N(i) + " f2[" + N(i) + "].f2=" + Quoted(f->titles[i]);
+  Send(out, c, titles);
+  Send(out, c, "2:31 f3=0");
+  Send(out, c, "2:32 f3=0");
 }
 
 void DemoGate::SecondPasswordForm(Outbox& out, int c, Role& r, const void* record) {

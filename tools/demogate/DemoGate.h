@@ -121,6 +121,13 @@
 //                        (see AskTrade below)
 //   stalls (3:103-3:112) a player sets up a stall of bag items and sells
 //                        them to other players (see StallReady below)
+//   family (2:26 183)    the family the role leads (world.txt's family
+//                        records) answered with its header (2:49), notice
+//                        (2:27), event log (2:28), titles 0 to 3 (2:29)
+//                        and empty enemy and ally lists (2:31, 2:32); a
+//                        role of no family gets a header of family 0.
+//                        Family lines (2:2 channel 3) reach the family's
+//                        members only, as 2:3
 //   team (2:5)           an invitation of a bot answered with the team
 //                        record (2:12): the role leading, itself and the
 //                        bots it invited; an invitation of anyone else is
@@ -312,6 +319,12 @@ private:
   void Move(Outbox& out, int c, Role& r, const void* record);
   void Spell(Outbox& out, int c, Role& r, uint16_t skill, int32_t x, int32_t y, uint64_t target, uint16_t serial);
   void Chat(Outbox& out, Role& r, const void* record);
+  // The family the role leads (its one member); nullptr when none.
+  const DemoGateWorld::Family* FamilyOf(const std::string& roleName) const;
+  // The answer to the family command 183: the header, notice, event log,
+  // titles and the (empty) enemy and ally lists; a header of family 0
+  // for a role of none.
+  void FamilyInfo(Outbox& out, int c, const Role& r);
   static void ServePage(GameTools::ScriptedConnection& connection);
   void TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId);
   // A talk option's command (3:133): "OpenShop#1" lists the NPC's shop,

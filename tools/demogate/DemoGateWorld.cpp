@@ -102,6 +102,13 @@ DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
     w.effectRange = w.attackRange;
   }
   w.accounts = world.accounts;
+  for (const Demo::DemoFamily& family : world.families) {
+    DemoGateWorld::Family f{
+        family.id, Os::GbkFromUtf8(family.name), Os::GbkFromUtf8(family.leader), Os::GbkFromUtf8(family.notice), {}};
+    for (const std::string& title : family.titles)
+      f.titles.push_back(Os::GbkFromUtf8(title));
+    w.families.push_back(std::move(f));
+  }
   return w;
 }
 

@@ -76,6 +76,14 @@ struct DemoGateWorld {
     uint16_t count = 1;
   };
 
+  // A family (texts in GB2312): its leader's role name, notice and the
+  // names of titles 0 to 3.
+  struct Family {
+    uint64_t id = 0;
+    std::string name, leader, notice;
+    std::vector<std::string> titles;
+  };
+
   // Where the road link of a quest giver leads.
   static constexpr DemoCell kRoadCell{20, 12};
 
@@ -103,6 +111,7 @@ struct DemoGateWorld {
   uint64_t startGold = 500;              // of each currency: gold, bound gold, yuanbao, bound yuanbao
   std::vector<Demo::DemoAccount> accounts;
   std::vector<Demo::DemoMallGoods> mall;
+  std::vector<Family> families;
 
   bool Open(int32_t x, int32_t y) const {
     return x >= 0 && y >= 0 && x < width && y < height && blocked.count({x, y}) == 0;

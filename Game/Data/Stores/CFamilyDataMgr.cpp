@@ -133,8 +133,8 @@ void CFamilyDataMgr::OnMembers(const CClientCS::FamilyMemberListNtf& record) {
 namespace {
 
 template <class Record>
-void TakeRelations(const Record& record, int carried, std::map<std::string, FamilyRelation>& target,
-                   std::map<std::string, FamilyRelation>& other) {
+void TakeRelations(const Record& record, int carried, std::map<std::string, FamilyRelationEntry>& target,
+                   std::map<std::string, FamilyRelationEntry>& other) {
   target.clear();
   for (int i = 0; i < carried; ++i) {
     const std::string name = FieldText(record.families[i].familyName);

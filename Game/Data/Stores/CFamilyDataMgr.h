@@ -81,8 +81,8 @@ public:
   const FamilyInfo& GetFamilyInfo() const { return info_; }
   uint8_t GetMyTitleId() const { return info_.myTitleId; }
   int32_t GetMemberTotal() const { return memberTotal_; }
-  const std::map<std::string, FamilyRelation>& GetAllies() const { return allies_; }
-  const std::map<std::string, FamilyRelation>& GetEnemies() const { return enemies_; }
+  const std::map<std::string, FamilyRelationEntry>& GetAllies() const { return allies_; }
+  const std::map<std::string, FamilyRelationEntry>& GetEnemies() const { return enemies_; }
   const FamilyListPage& GetFamilyListPage() const { return listPage_; }
   const FamilyApplicantPage& GetApplicantPage() const { return applicants_; }
   std::string GetNotice() const { return notice_; }
@@ -201,8 +201,8 @@ private:
   FamilyListPage listPage_;
   std::map<uint8_t, std::string> titles_;
   std::map<std::string, FamilyMemberInfo> members_;
-  std::map<std::string, FamilyRelation> allies_;
-  std::map<std::string, FamilyRelation> enemies_;
+  std::map<std::string, FamilyRelationEntry> allies_;
+  std::map<std::string, FamilyRelationEntry> enemies_;
 
   FamilyWarList warList_;
   CastleWarList castleList_;

@@ -10,8 +10,9 @@
 
 #include "Game/GameToServer/SharedRecords.h"
 
-// A family allied with or hostile to the player's: id and name.
-using FamilyRelation = FamilyRef;
+// A family allied with or hostile to the player's: id and name (the name
+// FamilyRelation is the family window's relations page).
+using FamilyRelationEntry = FamilyRef;
 // One family of the list of all families; a slot whose id is 0 is free; a
 // non-zero last byte (f6) closes the family to applications.
 using FamilyListEntry = FamilySearchEntry;

@@ -4,6 +4,7 @@
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Role/AchieveWnd.h"
 #include "Game/GUI/Social/ChatBlockListWnd.h"
+#include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/GUI/Social/FriendChatWnd.h"
 #include "Game/GUI/Social/FriendWindow.h"
 #include "Game/GUI/Social/MailListWnd.h"
@@ -30,6 +31,11 @@ MailWnd* HeldMailWindow(MailWnd* window) {
 
 MailListWnd* HeldMailList(MailListWnd* window) {
   return window != nullptr && GUIFormManager::GetInstance()->GetMailListWnd() == window ? window : nullptr;
+}
+
+// The family window the form manager holds, when it is the one handed in.
+FamilyWnd* HeldFamilyWindow(FamilyWnd* window) {
+  return window != nullptr && GUIFormManager::GetInstance()->GetFamilyWnd() == window ? window : nullptr;
 }
 
 } // namespace
@@ -135,4 +141,34 @@ void GameSocialWindowSeam::MailListWnd_ShowBox(MailListWnd* window, bool sent) {
 void GameSocialWindowSeam::MailListWnd_RefreshMailList(MailListWnd* window) {
   if (MailListWnd* list = HeldMailList(window))
     list->RefreshMailList();
+}
+
+void GameSocialWindowSeam::FamilyWnd_RefreshMain(FamilyWnd* window) {
+  if (FamilyWnd* family = HeldFamilyWindow(window))
+    family->RefreshBaseInfo();
+}
+
+void GameSocialWindowSeam::FamilyWnd_RefreshNotice(FamilyWnd* window) {
+  if (FamilyWnd* family = HeldFamilyWindow(window))
+    family->RefreshNotice();
+}
+
+void GameSocialWindowSeam::FamilyWnd_RefreshInfo(FamilyWnd* window) {
+  if (FamilyWnd* family = HeldFamilyWindow(window))
+    family->RefreshInfo();
+}
+
+void GameSocialWindowSeam::FamilyWnd_RefreshAllies(FamilyWnd* window) {
+  if (FamilyWnd* family = HeldFamilyWindow(window))
+    family->RefreshAllyList();
+}
+
+void GameSocialWindowSeam::FamilyWnd_RefreshEnemies(FamilyWnd* window) {
+  if (FamilyWnd* family = HeldFamilyWindow(window))
+    family->RefreshEnemyList();
+}
+
+FamilyMemberWnd* GameSocialWindowSeam::FamilyWnd_GetFamilyMemberWnd(FamilyWnd* window) {
+  FamilyWnd* family = HeldFamilyWindow(window);
+  return family != nullptr ? family->GetFamilyMemberWnd() : nullptr;
 }

@@ -2,8 +2,9 @@
 // The social windows' seam as far as they are built: the friend panel's
 // refreshes, the private chat windows (made, named, closed, their header
 // and lines), the achievement window (its pending achievement, its
-// refresh), the chat block list's name, the mail list and the mail
-// window. The other lines stay with the logging form.
+// refresh), the chat block list's name, the mail list, the mail window
+// and the family window's refreshes. The other lines stay with the
+// logging form.
 // Installed by GameWindows. A window handed back that has gone since is
 // ignored (a name: empty). Game thread only.
 #include <string>
@@ -32,4 +33,10 @@ public:
   void MailWnd_Refresh(MailWnd* window) override;
   void MailListWnd_ShowBox(MailListWnd* window, bool sent) override;
   void MailListWnd_RefreshMailList(MailListWnd* window) override;
+  void FamilyWnd_RefreshMain(FamilyWnd* window) override;
+  void FamilyWnd_RefreshNotice(FamilyWnd* window) override;
+  void FamilyWnd_RefreshInfo(FamilyWnd* window) override;
+  void FamilyWnd_RefreshAllies(FamilyWnd* window) override;
+  void FamilyWnd_RefreshEnemies(FamilyWnd* window) override;
+  FamilyMemberWnd* FamilyWnd_GetFamilyMemberWnd(FamilyWnd* window) override;
 };

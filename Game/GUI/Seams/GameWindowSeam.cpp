@@ -12,6 +12,8 @@
 #include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Chat/FriendChatMinWnd.h"
 #include "Game/GUI/Chat/SpeakerWindow.h"
+#include "Game/GUI/Family/FamilyPages.h"
+#include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/GUI/Hud/AttackMode.h"
 #include "Game/GUI/Hud/CampaignLeft.h"
 #include "Game/GUI/Hud/GameMainBar.h"
@@ -224,6 +226,19 @@ void GameWindowSeam::TeamMemberWindow_Refresh(TeamMemberWindow* window) {
 void GameWindowSeam::FriendChatMinWnd_AddName(FriendChatMinWnd* bar, const std::string& name) {
   if (bar != nullptr)
     bar->AddMinimizedChat(name);
+}
+
+FamilyChatWnd* GameWindowSeam::FamilyWnd_GetFamilyChatWnd(FamilyWnd* window) {
+  // Only the window the form manager holds is asked.
+  if (window == nullptr || GUIFormManager::GetInstance()->GetFamilyWnd() != window)
+    return nullptr;
+  return window->GetFamilyChatWnd();
+}
+
+void GameWindowSeam::FamilyChatWnd_AddChatLine(FamilyChatWnd* page, ChatLine& line) {
+  FamilyWnd* window = GUIFormManager::GetInstance()->GetFamilyWnd();
+  if (page != nullptr && window != nullptr && window->GetFamilyChatWnd() == page)
+    page->AddChatLine(line);
 }
 
 void GameWindowSeam::FriendChatMinWnd_RemoveName(FriendChatMinWnd* bar, const std::string& name) {
@@ -640,6 +655,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::ChatBlockListWnd, SafeMaker<ChatBlockListWnd>());
   forms->RegisterCreator(GUIFormWindow::MailListWnd, SafeMaker<MailListWnd>());
   forms->RegisterCreator(GUIFormWindow::MailWnd, SafeMaker<MailWnd>());
+  forms->RegisterCreator(GUIFormWindow::FamilyWnd, SafeMaker<FamilyWnd>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;

@@ -151,6 +151,10 @@ public:
   void FriendChatMinWnd_AddName(FriendChatMinWnd* bar, const std::string& name) override;
   void FriendChatMinWnd_RemoveName(FriendChatMinWnd* bar, const std::string& name) override;
   void FriendChatMinWnd_AddWaiting(FriendChatMinWnd* bar, const std::string& name) override;
+  // The family window's chat page (null without the window) and a family
+  // line added to it.
+  FamilyChatWnd* FamilyWnd_GetFamilyChatWnd(FamilyWnd* window) override;
+  void FamilyChatWnd_AddChatLine(FamilyChatWnd* page, ChatLine& line) override;
   int32_t AttackMode_GetNextMode() override;
   // The second-password hub and unlock panel, and a panel's form answer.
   void DefendPanel_DefendPanel(const std::string& name) override;

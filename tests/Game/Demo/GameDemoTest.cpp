@@ -222,6 +222,7 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"mail", "MailWnd"},
     {"mail-list", "MailListWnd"},
     {"guide-bubble", "Package\\Page0\\Welcome", "GuideBubble"},
+    {"family-chat", "FamilyWnd"},
 };
 // clang-format on
 
@@ -785,6 +786,13 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   EXPECT_NE(log.find("2:56 MailTakeReq f1=1000"), std::string::npos) << log;
   const size_t take = log.find("2:56 MailTakeReq ");
   EXPECT_NE(log.substr(take, log.find('\n', take) - take).find(" f2=1"), std::string::npos) << log;
+  // The family window asked for its family's data and showed the family
+  // line the gate passed back on its chat page.
+  EXPECT_NE(log.find("2:26 FamilyCmdReq f1=183"), std::string::npos) << log;
+  const size_t familyView = out.find("\nview FamilyWnd\\FamilyChat\\ChatContentRE ");
+  ASSERT_NE(familyView, std::string::npos) << out;
+  EXPECT_NE(out.substr(familyView, out.find('\n', familyView + 1) - familyView).find("[Demo]hello"), std::string::npos)
+      << out.substr(familyView, 400);
   // The bot invited into a team: the gate's team record announced it on
   // the team channel.
   EXPECT_NE(log.find("2:5 TeamInviteReq f1=\"Bot1\""), std::string::npos) << log;

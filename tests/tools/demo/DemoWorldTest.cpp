@@ -76,6 +76,13 @@ TEST(DemoWorldTest, TheTreesWorldReadsAndItsAccountsKeepTheDocumentedPasswords) 
   EXPECT_EQ(w.achievements.size(), 2u);
   // The chat word the demo's second chat line holds.
   EXPECT_EQ(w.chatWords, std::vector<std::string>{"darn"});
+  // The family the demo's player leads; the guest is in none.
+  const Demo::DemoFamily* family = w.FamilyLedBy("Demo");
+  ASSERT_NE(family, nullptr);
+  EXPECT_EQ(family->name, "Meadow Guard");
+  EXPECT_EQ(family->titles.size(), 4u);
+  EXPECT_EQ(w.FindFamily(family->id), family);
+  EXPECT_EQ(w.FamilyLedBy("Guest"), nullptr);
   // The README's accounts; the login window lower-cases the name.
   const struct {
     const char* name;
@@ -152,6 +159,14 @@ TEST(DemoWorldTest, FaultsAreNamedWithTheirLine) {
       {SmallWorld("achievement id=1 type=1 typename=T name=A desc=d\nachievement id=1 type=1 typename=T name=B "
                   "desc=d\n"),
        "w:16: achievement 1 given twice"},
+      {SmallWorld("family id=1 name=F leader=L notice=\"\" titles=A;B;C\n"), "w:15: family F names 3 titles, not 4"},
+      {SmallWorld("family id=1 name=F leader=L titles=A;B;C;D\n"), "w:15: missing field notice"},
+      {SmallWorld("family id=0 name=F leader=L notice=\"\" titles=A;B;C;D\n"), "id 0 is outside"},
+      {SmallWorld("family id=1 name=F leader=L notice=\"\" titles=A;B;C;D\n"
+                  "family id=2 name=F leader=M notice=\"\" titles=A;B;C;D\n"),
+       "w:16: family 2 or F given twice"},
+      {SmallWorld("family id=1 name=" + std::string(32, 'F') + " leader=L notice=\"\" titles=A;B;C;D\n"),
+       "longer than its 31 bytes"},
       {replaced("skills=25\nrole job=1 sex=2", "skills=26\nrole job=1 sex=2"), "w:7: no skill 26"},
       {replaced("role job=3 sex=2 name=P body=8150 hp=10 mp=0 skills=25\n", ""), "no role for job 3 and sex 2"},
       {replaced("spawn=0,1", "spawn=2,1"), "w:2: spawn cell is blocked"},

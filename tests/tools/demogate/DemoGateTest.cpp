@@ -217,7 +217,8 @@ DemoGateWorld SmallWorld() {
       "title id=7 name=Newcomer tips=New source=Enter given=1\n"
       "title id=8 name=Wolfbane tips=Feared source=Hunt listed=1\n"
       "achievement id=3 type=1 typename=Hunts name=\"First blood\" desc=Slay monster=1 item=1 count=2 exp=5 gold=3\n"
-      "achievement id=4 type=1 typename=Hunts name=Gatherer desc=Gather\n";
+      "achievement id=4 type=1 typename=Hunts name=Gatherer desc=Gather\n"
+      "family id=9 name=Pack leader=Ann notice=\"Hunt at dawn\" titles=Cub;Alpha;Beta;Elder\n";
   DemoGateWorld w = GameTools::GateWorldOf(Demo::ParseDemoWorld(text));
   w.startGold = 100;
   return w;
@@ -1030,6 +1031,55 @@ TEST(DemoGateTest, TheWelcomeMailIsListedOpenedPaysEachPartOnceAndGoesWhenDelete
   ann.Send("2:58 f1=" + id);
   ann.Send("2:52 f1=0 f2=0");
   EXPECT_TRUE(Has(ann.Next("2:53"), "f1=0"));
+}
+
+// Ann leads the family "Pack"; Cy is of none.
+TEST(DemoGateTest, TheFamilyAnswersItsLeaderAndItsLinesReachOnlyItsMembers) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  auto enter = [&](Player& p, const std::string& account, const std::string& password) {
+    p.LogIn(account, password);
+    ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
+    p.Send("1:9");
+    const std::string list = p.Next("1:10");
+    const size_t at = list.find("f5[0].f1=") + 9;
+    p.Send("3:0 f2=" + list.substr(at, list.find('\n', at) - at));
+    ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
+  };
+  Player ann(gate.Port());
+  enter(ann, "ann", "s3cret");
+  Player cy(gate.Port());
+  enter(cy, "cy", "pw");
+  ann.Send("2:26 f1=183");
+  const std::string header = ann.Next("2:49");
+  EXPECT_TRUE(Has(header, "f1=9") && Has(header, "f2=\"Pack\"") && Has(header, "f5=1")) << header;
+  // The notice and the log are byte blocks of their length.
+  auto textBlock = [](const std::string& text) {
+    std::string out = "f1=" + std::to_string(text.size()) + "\nf2=x";
+    for (unsigned char c : text) {
+      static const char* const kDigits = "0123456789abcdef";
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
+    }
+    return out;
+  };
+  const std::string notice = ann.Next("2:27");
+  EXPECT_TRUE(Has(notice, textBlock("Hunt at dawn"))) << notice;
+  const std::string log = ann.Next("2:28");
+  EXPECT_TRUE(Has(log, textBlock("Ann founded the family."))) << log;
+  const std::string titles = ann.Next("2:29");
+  EXPECT_TRUE(Has(titles, "f1=4") && Has(titles, "f2[1].f1=1") && Has(titles, "f2[1].f2=\"Alpha\"")) << titles;
+  EXPECT_TRUE(Has(ann.Next("2:31"), "f3=0"));
+  EXPECT_TRUE(Has(ann.Next("2:32"), "f3=0"));
+  cy.Send("2:26 f1=183");
+  EXPECT_TRUE(Has(cy.Next("2:49"), "f1=0"));
+  // The family line reaches Ann only; Cy's next line is the one said
+  // nearby after it.
+  ann.Send("2:2 f1=3 f2=\"to the pack\"");
+  const std::string heard = ann.Next("2:3");
+  EXPECT_TRUE(Has(heard, "f1=3") && Has(heard, "f2.f2=\"to the pack\"")) << heard;
+  ann.Send("2:2 f1=1 f2=\"to all\"");
+  EXPECT_TRUE(Has(cy.Next("2:3"), "f2.f2=\"to all\""));
 }
 
 TEST(DemoGateTest, AnInvitedBotJoinsTheTeamAndTheTeamRecordAnswers) {

@@ -48,6 +48,7 @@
 #include "Platform/Window/VirtualKey.h"
 #include "data/Table/TableHolders.h"
 #include "tests/Core/Font/SilentFont.h"
+#include "tests/Game/MessageTexts.h"
 #include "tests/Game/RecordingNetManager.h"
 #include "tools/TableCommands.h"
 
@@ -143,17 +144,7 @@ protected:
 
   // A message of the chat centre or the game server in its text form,
   // handled as if the gate had sent it.
-  static void Receive(const std::string& text) {
-    std::string error;
-    std::optional<MessageRecord> record = ParseMessage(text, &error);
-    ASSERT_TRUE(record) << error << ": " << text;
-    uint8_t* encoded = nullptr;
-    ProtocolRouter& router = ProtocolRouter::Instance();
-    const int length = router.Encode(record->Data(), &encoded);
-    ASSERT_GE(length, 0) << text;
-    const std::vector<uint8_t> payload(encoded, encoded + length);
-    router.Dispatch(payload.data(), length);
-  }
+  static void Receive(const std::string& text) { ReceiveMessageText(text); }
   struct Entry {
     std::string name;
     int online = 1;
@@ -175,30 +166,7 @@ protected:
   }
 
   // The frames sent since the last call, as "<module>:<id> field=value ...".
-  std::vector<std::string> Sent() {
-    std::vector<std::string> out;
-    for (const auto& f : net_.frames) {
-      if (f.size() < 8)
-        continue;
-      const int module = f[4] | f[5] << 8;
-      const ProtocolModule& m = module == 2 ? CClientCS::Module() : CClientGS::Module();
-      alignas(std::max_align_t) static std::byte area[kDecodeAreaSize];
-      if (DecodeModuleMessage(m, f.data() + 4, int(f.size() - 4), area) < 0) {
-        out.push_back("undecodable");
-        continue;
-      }
-      std::istringstream text(FormatMessage(m, area));
-      std::string line, compact;
-      std::getline(text, line);
-      compact = line.substr(0, line.find(' '));
-      while (std::getline(text, line))
-        if (!line.empty())
-          compact += " " + line;
-      out.push_back(compact);
-    }
-    net_.frames.clear();
-    return out;
-  }
+  std::vector<std::string> Sent() { return SentMessageTexts(net_); }
 
   // ---- the windows ----
   // A few interface steps, as frames give them: windows made join their
