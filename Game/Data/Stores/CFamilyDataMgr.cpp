@@ -58,6 +58,8 @@ void CFamilyDataMgr::SetNotice(std::string_view text) {
 void CFamilyDataMgr::SetEventLog(std::string_view text) {
   eventLog_ = UpToNul(text);
   eventLogLines_ = size_t(std::count(eventLog_.begin(), eventLog_.end(), '\n'));
+  ++eventLogReplacements_;
+  eventLogAppended_ = eventLogDropped_ = 0;
   if (FamilyWnd* window = FamilyWindows().GUIFormManager_GetFamilyWnd())
     FamilyPages().FamilyWnd_RefreshInfo(window);
 }
@@ -65,6 +67,7 @@ void CFamilyDataMgr::SetEventLog(std::string_view text) {
 void CFamilyDataMgr::AppendEventLog(const std::string& text) {
   eventLog_ += text;
   eventLog_ += "\n";
+  eventLogAppended_ += text.size() + 1;
   eventLogLines_ += size_t(std::count(text.begin(), text.end(), '\n')) + 1;
   // The oldest lines go.
   size_t cut = 0;
@@ -72,6 +75,7 @@ void CFamilyDataMgr::AppendEventLog(const std::string& text) {
     cut = eventLog_.find('\n', cut) + 1;
   if (cut != 0)
     eventLog_.erase(0, cut);
+  eventLogDropped_ += cut;
   if (FamilyWnd* window = FamilyWindows().GUIFormManager_GetFamilyWnd())
     FamilyPages().FamilyWnd_RefreshInfo(window);
 }
@@ -296,6 +300,8 @@ void CFamilyDataMgr::ResetData(bool all) {
   notice_.clear();
   eventLog_.clear();
   eventLogLines_ = 0;
+  ++eventLogReplacements_;
+  eventLogAppended_ = eventLogDropped_ = 0;
   titles_.clear();
   members_.clear();
   allies_.clear();

@@ -90,6 +90,16 @@ public:
   // Adds the text and "\n"; the open family window shows it. The log keeps
   // its newest kMaxEventLogLines lines, as the chat keeps its newest lines.
   void AppendEventLog(const std::string& text);
+  // The log as it stands, without a copy.
+  const std::string& EventLogText() const { return eventLog_; }
+  // How many times the log was replaced whole (the 28 message, a reset),
+  // and the bytes appended to it and dropped from its head since: a view
+  // that laid the log out at one count of replacements shows it again at
+  // the same count by dropping what was dropped and laying out the last
+  // (appended now - appended then) bytes after what it holds.
+  uint64_t EventLogReplacements() const { return eventLogReplacements_; }
+  uint64_t EventLogAppended() const { return eventLogAppended_; }
+  uint64_t EventLogDropped() const { return eventLogDropped_; }
   // The smallest id of that exact name; 255 when none.
   uint8_t GetTitleIdByName(const std::string& name) const;
   std::string GetTitleName(uint8_t id) const;
@@ -196,6 +206,9 @@ private:
   std::string notice_;
   std::string eventLog_;
   size_t eventLogLines_ = 0; // line breaks in eventLog_
+  uint64_t eventLogReplacements_ = 0;
+  uint64_t eventLogAppended_ = 0;
+  uint64_t eventLogDropped_ = 0;
   FamilyInfo info_;
   FamilyApplicantPage applicants_;
   FamilyListPage listPage_;

@@ -117,6 +117,12 @@ FamilyWnd::FamilyWnd(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop
   infoViews_[0] = main_->GetView();
   infoViews_[1] = relation_->GetView();
   infoViews_[2] = FamilyChild<RDWnd2DRichEditCL>(member_, "InfoRE");
+  // A view keeps one row past its maximum: as many rows as the store keeps
+  // lines, so that the log's new lines can be laid out after the old ones
+  // (RefreshInfo).
+  for (RDWnd2DRichEditCL* view : infoViews_)
+    if (view != nullptr)
+      view->SetMaxLines(int32_t(CFamilyDataMgr::kMaxEventLogLines) - 1);
   void (FamilyWnd::*const relationHandlers[4])(EventDataD) = {
       &FamilyWnd::AllyAddBtn_OnLButtonUp, &FamilyWnd::AllyDelBtn_OnLButtonUp, &FamilyWnd::EnemyAddBtn_OnLButtonUp,
       &FamilyWnd::EnemyDelBtn_OnLButtonUp};
@@ -250,24 +256,35 @@ void FamilyWnd::RefreshNotice() {
 
 void FamilyWnd::RefreshInfo() {
   RD_TRY
-  std::string text = CFamilyDataMgr::GetInstance()->GetEventLog();
-  // A log that only grew by whole lines after what the views hold: its new
-  // lines laid out after them give what laying it all out again gives,
-  // without redoing the lines already there.
-  const bool grew = !shownInfo_.empty() && shownInfo_.back() == '\n' && text.size() > shownInfo_.size() &&
-                    text.compare(0, shownInfo_.size(), shownInfo_) == 0;
+  const CFamilyDataMgr* store = CFamilyDataMgr::GetInstance();
+  const std::string& text = store->EventLogText();
+  // Only appends since the views were last given the log: its new end laid
+  // out after what they hold gives what laying it all out again gives,
+  // without redoing the lines already there. The store drops whole lines
+  // from the head as it grows; a view that keeps no more rows than the
+  // store keeps lines (each line at least one row) drops the same rows
+  // itself. Its rows: its maximum and the one it keeps past it.
+  const bool sameLog = store->EventLogReplacements() == infoReplacements_ &&
+                       store->EventLogAppended() >= infoAppended_ && store->EventLogDropped() >= infoDropped_;
+  const uint64_t added = sameLog ? store->EventLogAppended() - infoAppended_ : 0;
+  const bool dropped = sameLog && store->EventLogDropped() != infoDropped_;
   for (RDWnd2DRichEditCL* view : infoViews_) {
     if (view == nullptr)
       continue;
-    if (grew) {
-      view->AppendString(text.c_str() + shownInfo_.size());
+    const bool viewFollows =
+        !dropped || (view->GetMaxLines() >= 0 && uint64_t(view->GetMaxLines()) < CFamilyDataMgr::kMaxEventLogLines);
+    if (sameLog && added <= text.size() && viewFollows) {
+      if (added != 0)
+        view->AppendString(text.c_str() + (text.size() - size_t(added)));
     } else {
       view->Clear();
       view->AppendString(text.c_str());
     }
     Tools::SetRichEditScrollBarPos(view, nullptr, true);
   }
-  shownInfo_ = std::move(text);
+  infoReplacements_ = store->EventLogReplacements();
+  infoAppended_ = store->EventLogAppended();
+  infoDropped_ = store->EventLogDropped();
   RD_CATCH("FamilyWnd::RefreshInfo")
 }
 

@@ -118,6 +118,8 @@ private:
   RDWnd2DBaseCL* relationBtns_[4] = {};
   RDWnd2DListBoxCL* allyList_ = nullptr;
   RDWnd2DListBoxCL* enemyList_ = nullptr;
-  // The information text the views were last given.
-  std::string shownInfo_;
+  // The store's log counters when the views were last given its text.
+  uint64_t infoReplacements_ = UINT64_MAX;
+  uint64_t infoAppended_ = 0;
+  uint64_t infoDropped_ = 0;
 };

@@ -2,9 +2,9 @@
 
 #include "Game/Data/Stores/CMailDataMgr.h"
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/GUI/Role/AchieveWnd.h"
 #include "Game/GUI/Social/ChatBlockListWnd.h"
-#include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/GUI/Social/FriendChatWnd.h"
 #include "Game/GUI/Social/FriendWindow.h"
 #include "Game/GUI/Social/MailListWnd.h"

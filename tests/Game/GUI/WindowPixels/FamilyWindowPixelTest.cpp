@@ -120,10 +120,10 @@ TEST_F(FamilyWindowPixels, TheMainPageWithItsNoticeAndInformation) {
   DrawStraight(window);
   const RDPoint at = ScreenOf(window);
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 6, at.y + 300}, FamilyCentreOf(1901400000)},
-      {{at.x + 110 + 48, at.y + 44 + 22}, FamilyCentreOf(1901400008)},
-      {{at.x + 10 + 10 + 50, at.y + 77 + 350 + 20}, FamilyCentreOf(1901400034)},
-      {{at.x + 10 + 290 + 50, at.y + 77 + 350 + 20}, FamilyCentreOf(1901400038)},
+      {{at.x + 6, at.y + 300}, FamilyCentreOf(1901600000)},
+      {{at.x + 110 + 48, at.y + 44 + 22}, FamilyCentreOf(1901600008)},
+      {{at.x + 10 + 10 + 50, at.y + 77 + 350 + 20}, FamilyCentreOf(1901600034)},
+      {{at.x + 10 + 290 + 50, at.y + 77 + 350 + 20}, FamilyCentreOf(1901600038)},
   };
   const std::vector<uint32_t> px = PresentUntil(points);
   Check(points, px);
@@ -155,10 +155,10 @@ TEST_F(FamilyWindowPixels, TheChatPageWithAMembersLineAndASystemLine) {
   DrawStraight(window);
   const RDPoint at = ScreenOf(window);
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 6, at.y + 300}, FamilyCentreOf(1901400000)},
+      {{at.x + 6, at.y + 300}, FamilyCentreOf(1901600000)},
       // The chat tab in its active page state, the main tab back to its plain one.
-      {{at.x + 310 + 48, at.y + 44 + 22}, FamilyCentreOf(1901400016 + 2)},
-      {{at.x + 10 + 48, at.y + 44 + 22}, FamilyCentreOf(1901400004)},
+      {{at.x + 310 + 48, at.y + 44 + 22}, FamilyCentreOf(1901600016 + 2)},
+      {{at.x + 10 + 48, at.y + 44 + 22}, FamilyCentreOf(1901600004)},
   };
   const std::vector<uint32_t> px = PresentUntil(points);
   Check(points, px);

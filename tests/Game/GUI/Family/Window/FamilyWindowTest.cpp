@@ -410,6 +410,32 @@ TEST_F(FamilyWindowTest, InformationAndNoticeViewsHoldTheStoresTexts) {
   EXPECT_EQ(ViewText(views[0]), grown);
   EXPECT_EQ(views[0]->GetTextItemCount(), items);
   EXPECT_EQ(views[0]->GetContentHeight(), height);
+  // Past the store's line limit its oldest lines go: each view holds what
+  // the store's text laid out again holds, a view keeping more rows than
+  // the store keeps lines too.
+  views[1]->SetMaxLines(300);
+  for (int i = 40; i < 150; ++i)
+    CFamilyDataMgr::GetInstance()->AppendEventLog("line " + std::to_string(i));
+  struct Layout {
+    std::string text;
+    int32_t items, height, scroll;
+  };
+  auto layoutOf = [](RDWnd2DRichEditCL* view) {
+    return Layout{ViewText(view), view->GetTextItemCount(), view->GetContentHeight(), view->GetScrollPos()};
+  };
+  std::vector<Layout> appended;
+  for (RDWnd2DRichEditCL* view : views)
+    appended.push_back(layoutOf(view));
+  CFamilyDataMgr::GetInstance()->SetEventLog(std::string(CFamilyDataMgr::GetInstance()->EventLogText()));
+  for (size_t v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    const Layout again = layoutOf(views[v]);
+    EXPECT_EQ(appended[v].text, again.text);
+    EXPECT_EQ(appended[v].items, again.items);
+    EXPECT_EQ(appended[v].height, again.height);
+    EXPECT_EQ(appended[v].scroll, again.scroll);
+  }
+  EXPECT_EQ(ViewText(views[1]).find("line 49"), std::string::npos);
   // A notice of 2,000 bytes shows whole and nothing runs over.
   const std::string notice(2000, 'n');
   CFamilyDataMgr::GetInstance()->SetNotice(notice);
