@@ -178,6 +178,8 @@ TEST_F(FamilyPrompts, DisbandingChecksTitleMembersAndWarsBeforeItAsks) {
   EXPECT_TRUE(Sent().empty());
   seam.GUIFormManager_ShowFamilyWnd();
   ASSERT_NE(seam.GUIFormManager_GetFamilyWnd(), nullptr);
+  // The family window asks for the family's data as it opens.
+  net.frames.clear();
   store->DisbandFamily();
   ClickOk(TopBox());
   EXPECT_EQ(Sent(), std::vector<std::string>{"2:39"});
@@ -201,6 +203,8 @@ TEST_F(FamilyPrompts, QuittingAsksThenTakesThePartingWords) {
   EXPECT_TRUE(Sent().empty());
 
   seam.GUIFormManager_ShowFamilyWnd();
+  // The family window asks for the family's data as it opens.
+  net.frames.clear();
   store->LeaveWithWords("bye");
   EXPECT_EQ(Sent(), std::vector<std::string>{"2:36 f1=\"bye\""});
   EXPECT_EQ(seam.GUIFormManager_GetFamilyWnd(), nullptr);
@@ -346,6 +350,8 @@ TEST_F(FamilyApplicants, NoApplicantsNothingToClear) {
 TEST_F(FamilyApplicants, ClearingRefusesEachThenAsksOnceAndHoldsTheApplicantPageMeanwhile) {
   store->OnApplicants(*ApplicantPage(3));
   seam.GUIFormManager_ShowFamilyWnd();
+  // The family window asks for the family's data as it opens.
+  net.frames.clear();
   store->ClearApplicants();
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"清空申请列表将会拒绝列表里的所有申请者!是否确认要继续?"});
   ClickCancel(TopBox());
