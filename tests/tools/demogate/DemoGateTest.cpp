@@ -1037,19 +1037,10 @@ TEST(DemoGateTest, TheWelcomeMailIsListedOpenedPaysEachPartOnceAndGoesWhenDelete
 TEST(DemoGateTest, TheFamilyAnswersItsLeaderAndItsLinesReachOnlyItsMembers) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
-  auto enter = [&](Player& p, const std::string& account, const std::string& password) {
-    p.LogIn(account, password);
-    ASSERT_TRUE(Has(p.Next("1:1"), "f2=0"));
-    p.Send("1:9");
-    const std::string list = p.Next("1:10");
-    const size_t at = list.find("f5[0].f1=") + 9;
-    p.Send("3:0 f2=" + list.substr(at, list.find('\n', at) - at));
-    ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
-  };
   Player ann(gate.Port());
-  enter(ann, "ann", "s3cret");
+  EnterWorld(ann, "ann", "s3cret");
   Player cy(gate.Port());
-  enter(cy, "cy", "pw");
+  EnterWorld(cy, "cy", "pw");
   ann.Send("2:26 f1=183");
   const std::string header = ann.Next("2:49");
   EXPECT_TRUE(Has(header, "f1=9") && Has(header, "f2=\"Pack\"") && Has(header, "f5=1")) << header;
