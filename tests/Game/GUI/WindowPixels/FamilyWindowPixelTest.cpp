@@ -7,48 +7,26 @@
 
 #include <cstring>
 
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
-#include "GUI/GlGuiSupport.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/Stores/CFamilyDataMgr.h"
 #include "Game/GUI/Family/FamilyPages.h"
 #include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/Seams/ChatLine.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
+#include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace {
 
-constexpr int32_t kFamilyScreenW = 700, kFamilyScreenH = 500;
+using windowpixels::PictureAt;
 
-// The suite's one set of pictures (the item cell test's icon among them):
-// whichever test opens the screen first gives it.
-std::vector<GameTools::GuiImage> FamilyPixelImages() {
-  std::vector<GameTools::GuiImage> images = GameTools::GameWindowImages();
-  images.push_back({1990300100, GameTools::FramedPicture(64, 64, 0xFF2080E0u)});
-  return images;
-}
-
-uint32_t FamilyCentreOf(uint32_t id) { return GameTools::GameWindowImageFill(id) & 0xFFFFFFu; }
-
-class FamilyWindowPixels : public ::testing::Test {
+class FamilyWindowPixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("family", kFamilyScreenW, kFamilyScreenH, FamilyPixelImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
+    WindowPixelTest::SetUp();
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(
         Os::ExecutableDirectory() + "\\GUILayout",
         {"FamilyWnd", "FamilyMain", "FamilyRelation", "FamilyMember", "FamilyChat"}, nullptr));
@@ -59,39 +37,11 @@ protected:
   }
   void TearDown() override {
     CFamilyDataMgr::GetInstance()->ResetData(true);
-    RDUIManagerCL::ResetForTest();
     GameSence::Instance()->SetPlayerSelf(nullptr);
     self_ = nullptr;
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
-    RDSetGUIDataBridge(nullptr);
-  }
-  std::vector<uint32_t> Present() { return PresentUiFrame(gl_, kFamilyScreenW, kFamilyScreenH); }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kFamilyScreenW + x] & 0xFFFFFFu;
-  }
-  // Pixels of a rectangle near a colour (text drawn in it).
-  static int Count(const std::vector<uint32_t>& px, RDPoint at, int w, int h, uint32_t colour) {
-    int n = 0;
-    for (int y = at.y; y < at.y + h && y < kFamilyScreenH; ++y)
-      for (int x = at.x; x < at.x + w && x < kFamilyScreenW; ++x)
-        n += NearRgb(At(px, x, y), colour & 0xFFFFFFu, 24) ? 1 : 0;
-    return n;
-  }
-  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    return PresentUiUntil(gl_, kFamilyScreenW, kFamilyScreenH, points);
-  }
-  static RDPoint ScreenOf(RDWndBaseCL* window) {
-    auto* w2 = dynamic_cast<RDWnd2DBaseCL*>(window);
-    return w2 != nullptr ? w2->GetPosInScreenM(0, 0) : RDPoint{0, 0};
-  }
-  void Check(const std::vector<std::pair<RDPoint, uint32_t>>& points, const std::vector<uint32_t>& px) {
-    for (const auto& [p, colour] : points)
-      EXPECT_TRUE(NearRgb(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+    WindowPixelTest::TearDown();
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   RDSmartPtr<CPlayerSelf> self_;
 };
 
@@ -120,13 +70,13 @@ TEST_F(FamilyWindowPixels, TheMainPageWithItsNoticeAndInformation) {
   DrawStraight(window);
   const RDPoint at = ScreenOf(window);
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 6, at.y + 300}, FamilyCentreOf(1901600000)},
-      {{at.x + 110 + 48, at.y + 44 + 22}, FamilyCentreOf(1901600008)},
-      {{at.x + 10 + 10 + 50, at.y + 77 + 350 + 20}, FamilyCentreOf(1901600034)},
-      {{at.x + 10 + 290 + 50, at.y + 77 + 350 + 20}, FamilyCentreOf(1901600038)},
+      {{at.x + 6, at.y + 300}, PictureAt(1901600000)},
+      {{at.x + 110 + 48, at.y + 44 + 22}, PictureAt(1901600008)},
+      {{at.x + 10 + 10 + 50, at.y + 77 + 350 + 20}, PictureAt(1901600034)},
+      {{at.x + 10 + 290 + 50, at.y + 77 + 350 + 20}, PictureAt(1901600038)},
   };
   const std::vector<uint32_t> px = PresentUntil(points);
-  Check(points, px);
+  Check(px, points);
   // The name in its title colour; the notice and the information text.
   const RDPoint name = ScreenOf(window->TryFindChildM("NameEdit"));
   EXPECT_GT(Count(px, name, 200, 24, FamilyWnd::kNameColour), 3);
@@ -134,8 +84,8 @@ TEST_F(FamilyWindowPixels, TheMainPageWithItsNoticeAndInformation) {
   const RDPoint info = ScreenOf(window->GetMainPage()->GetView());
   EXPECT_GT(Count(px, notice, 300, 20, 0xFFFFFFFF), 3);
   EXPECT_GT(Count(px, info, 300, 20, 0xFFFFFFFF), 3);
-  EXPECT_TRUE(
-      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FamilyMain.png", kFamilyScreenW, kFamilyScreenH, px.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FamilyMain.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 TEST_F(FamilyWindowPixels, TheChatPageWithAMembersLineAndASystemLine) {
@@ -155,18 +105,18 @@ TEST_F(FamilyWindowPixels, TheChatPageWithAMembersLineAndASystemLine) {
   DrawStraight(window);
   const RDPoint at = ScreenOf(window);
   const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 6, at.y + 300}, FamilyCentreOf(1901600000)},
+      {{at.x + 6, at.y + 300}, PictureAt(1901600000)},
       // The chat tab in its active page state, the main tab back to its plain one.
-      {{at.x + 310 + 48, at.y + 44 + 22}, FamilyCentreOf(1901600016 + 2)},
-      {{at.x + 10 + 48, at.y + 44 + 22}, FamilyCentreOf(1901600004)},
+      {{at.x + 310 + 48, at.y + 44 + 22}, PictureAt(1901600016 + 2)},
+      {{at.x + 10 + 48, at.y + 44 + 22}, PictureAt(1901600004)},
   };
   const std::vector<uint32_t> px = PresentUntil(points);
-  Check(points, px);
+  Check(px, points);
   const RDPoint view = ScreenOf(window->GetFamilyChatWnd()->GetView());
   EXPECT_GT(Count(px, view, 300, 18, FamilyChatWnd::kSenderColour), 3);
   EXPECT_GT(Count(px, {view.x, view.y + 14}, 300, 24, FamilyChatWnd::kSystemColour), 3);
-  EXPECT_TRUE(
-      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FamilyChat.png", kFamilyScreenW, kFamilyScreenH, px.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FamilyChat.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 } // namespace
