@@ -86,7 +86,10 @@ EnhanceWindowBase::EnhanceWindowBase(const std::string& name, int32_t kind, cons
   for (int i = 0; i < look_.slotCount; ++i) {
     slots_[i].Open = 1;
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM("Item" + std::to_string(i)))) {
-      cell->SetParam(uint32_t(i));
+      // The click handlers read the window's parameter, which the cell's
+      // own hides: both carry the number.
+      cell->RDWndBaseCL::SetParam(uint32_t(i));
+      cell->SetParam(i);
       cell->SetRBtnUse(0);
       cell->SetItem(&slots_[i]);
       cell->AddLButtonUpCB(WndEventCB(this, &EnhanceWindowBase::Item_OnLButtonUp));

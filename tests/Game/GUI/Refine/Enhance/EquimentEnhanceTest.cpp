@@ -81,6 +81,10 @@ TEST_F(EquimentEnhanceTest, DropsGoWhereTheyBelongOrAreRefused) {
   std::list<uint64_t> held;
   window->GetItemGUID(held);
   EXPECT_EQ(held, (std::list<uint64_t>{kSword, kPearls}));
+  // A right click empties the cell clicked, not the first.
+  ClickCell(window, "Item1", 1006);
+  EXPECT_FALSE(window->Slot(1).IsValid());
+  EXPECT_TRUE(window->Slot(0).IsValid());
   MoveIn(window, 0, 0, 0);
   EXPECT_FALSE(window->Slot(0).IsValid());
   EXPECT_EQ(Rows(window, "EnhanceType"), (std::vector<std::string>{"请选择", "攻击", "防御", "生命"}));

@@ -350,6 +350,11 @@ TEST_F(ItemExchange, CellClicksPutAndTakeBackUnlessLocked) {
   Press(trade, "ItemSelf0");
   Press(trade, "ItemSelf0", 1006);
   EXPECT_EQ(Requests(), (std::vector<std::string>{PutIn(kOwnPotion), Take(kOwnSword)}));
+  // Each cell acts on its own item: the second cell's right click takes
+  // the second item back, not the first cell's.
+  Arrange(host_.playerId, kOwnPotion);
+  Press(trade, "ItemSelf1", 1006);
+  EXPECT_EQ(Requests(), std::vector<std::string>{Take(kOwnPotion)});
 
   // Locked: cell clicks are refused with their prompt; the bag's right
   // click still puts in.
