@@ -66,6 +66,8 @@ public:
   void CampaignDataMgr_RequestCampaignData() override;
   void CRankDataMgr_OnRankList(const void* record) override;
   void CRankDataMgr_Clear() override;
+  // The proposal of marriage to answer (the proposer's name).
+  void CShowFromDataMgr_ShowProposal(const std::string& text) override;
   void CMailDataMgr_OnMailList(const void* record) override;
   void CMailDataMgr_OnMailOp(uint64_t mailId, int32_t value) override;
   void CMailDataMgr_Clear() override;

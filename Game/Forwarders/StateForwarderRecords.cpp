@@ -1,8 +1,9 @@
-// The achievement, campaign, ranking and mail stores' lines of the state
-// seam.
+// The achievement, campaign, ranking and mail stores' and the social
+// forms' lines of the state seam.
 #include "Game/Data/Stores/CAchieveDataMgr.h"
 #include "Game/Data/Stores/CMailDataMgr.h"
 #include "Game/Data/Stores/CRankDataMgr.h"
+#include "Game/Data/Stores/CShowFromDataMgr.h"
 #include "Game/Data/Stores/CampaignDataMgr.h"
 #include "Game/Forwarders/StateForwarder.h"
 
@@ -35,6 +36,10 @@ void StateForwarder::CRankDataMgr_OnRankList(const void* record) {
 }
 
 void StateForwarder::CRankDataMgr_Clear() { CRankDataMgr::GetInstance()->ClearData(); }
+
+void StateForwarder::CShowFromDataMgr_ShowProposal(const std::string& text) {
+  CShowFromDataMgr::GetInstance()->ShowMarriageQuestion(text);
+}
 
 void StateForwarder::CMailDataMgr_OnMailList(const void* record) {
   const auto& page = *static_cast<const CClientCS::MailListAck*>(record);

@@ -9,6 +9,7 @@
 #include "Game/GUI/Social/FriendWindow.h"
 #include "Game/GUI/Social/MailListWnd.h"
 #include "Game/GUI/Social/MailWnd.h"
+#include "Game/GUI/Social/RankWnd.h"
 
 namespace {
 
@@ -171,4 +172,9 @@ void GameSocialWindowSeam::FamilyWnd_RefreshEnemies(FamilyWnd* window) {
 FamilyMemberWnd* GameSocialWindowSeam::FamilyWnd_GetFamilyMemberWnd(FamilyWnd* window) {
   FamilyWnd* family = HeldFamilyWindow(window);
   return family != nullptr ? family->GetFamilyMemberWnd() : nullptr;
+}
+
+void GameSocialWindowSeam::RankWnd_ShowRankList(RankWnd* window) {
+  if (window != nullptr && GUIFormManager::GetInstance()->GetRankWnd() == window)
+    window->ShowRankList();
 }

@@ -2,9 +2,9 @@
 // The social windows' seam as far as they are built: the friend panel's
 // refreshes, the private chat windows (made, named, closed, their header
 // and lines), the achievement window (its pending achievement, its
-// refresh), the chat block list's name, the mail list, the mail window
-// and the family window's refreshes. The other lines stay with the
-// logging form.
+// refresh), the chat block list's name, the mail list, the mail window,
+// the family window's refreshes and the ranking window's list. The other
+// lines stay with the logging form.
 // Installed by GameWindows. A window handed back that has gone since is
 // ignored (a name: empty). Game thread only.
 #include <string>
@@ -39,4 +39,6 @@ public:
   void FamilyWnd_RefreshAllies(FamilyWnd* window) override;
   void FamilyWnd_RefreshEnemies(FamilyWnd* window) override;
   FamilyMemberWnd* FamilyWnd_GetFamilyMemberWnd(FamilyWnd* window) override;
+  // The ranking window the form manager holds.
+  void RankWnd_ShowRankList(RankWnd* window) override;
 };

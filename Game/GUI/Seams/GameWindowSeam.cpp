@@ -75,6 +75,7 @@
 #include "Game/GUI/Social/FriendWindow.h"
 #include "Game/GUI/Social/MailListWnd.h"
 #include "Game/GUI/Social/MailWnd.h"
+#include "Game/GUI/Social/RankWnd.h"
 #include "Game/GUI/Stall/GameStall.h"
 #include "Game/GUI/Stall/VisitStall.h"
 #include "Game/GUI/Trade/ItemExchange.h"
@@ -654,6 +655,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::AchieveWnd, SafeMaker<AchieveWnd>());
   forms->RegisterCreator(GUIFormWindow::ChatBlockListWnd, SafeMaker<ChatBlockListWnd>());
   forms->RegisterCreator(GUIFormWindow::MailListWnd, SafeMaker<MailListWnd>());
+  forms->RegisterCreator(GUIFormWindow::RankWnd, SafeMaker<RankWnd>());
   forms->RegisterCreator(GUIFormWindow::MailWnd, SafeMaker<MailWnd>());
   forms->RegisterCreator(GUIFormWindow::FamilyWnd, SafeMaker<FamilyWnd>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {

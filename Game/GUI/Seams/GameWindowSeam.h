@@ -13,7 +13,7 @@
 // dialogs, the progress window, the play-time notice, the world map, the
 // big map, the target portrait, both storages, the friend panel, the chat
 // block list, the mail windows, the trade window, the achievement window
-// both stall windows, the mall and the inspection of another player's
+// both stall windows, the mall, the rankings and the inspection of another player's
 // equipment) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
