@@ -8,6 +8,7 @@
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Hud/GameMainInterface.h"
+#include "Game/GUI/Social/NameMenuActions.h"
 #include "Game/Seams/StateSeam.h"
 
 ChatWindowMenu::ChatWindowMenu(const std::string& name, ChatWindow* chatWindow)
@@ -27,13 +28,10 @@ void ChatWindowMenu::OnItem(int32_t id) {
   // taken first.
   const std::string name = m_Name;
   switch (id) {
-  case kPrivateChat: chat->StartPrivateChat(name); break;
-  case kInviteTeam: Seams::State().CTeamDataMgr_InviteToTeam(name); break;
-  case kInviteGuild: CFamilyDataMgr::GetInstance()->InviteToFamily(name); break;
-  case kCopyName:
-    CopyToClipboard(name);
-    Tools::AddTempSystemInfo("已复制玩家名字，可“CTRL+V”粘帖！", 0xFFFFFFFF, 0xFFD10108);
-    break;
+  case kPrivateChat: NameMenuActions::Whisper(name); break;
+  case kInviteTeam: NameMenuActions::InviteToTeam(name); break;
+  case kInviteGuild: NameMenuActions::InviteToFamily(name); break;
+  case kCopyName: NameMenuActions::CopyName(name); break;
   default: break;
   }
   RD_CATCH("ChatWindowMenu::OnItem")

@@ -18,6 +18,7 @@
 #include "Game/GUI/Hud/GameMainInterface.h"
 #include "Game/GUI/Hud/PlayerHeaderInfo.h"
 #include "Game/GUI/LogicalScreen.h"
+#include "Game/GUI/Social/NameMenuActions.h"
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Seams/StateSeam.h"
@@ -92,32 +93,19 @@ void OtherHeaderMenu::RunItem(int32_t item) {
     return;
   const std::string name = TargetName(*role);
   switch (item) {
-  case 0: {
-    CClientGS::PlayerQueryReq request{};
-    // Bounded: a whole character cut, always terminated.
-    CopyTextField(request.playerName, sizeof request.playerName, name);
-    CNetMgr::GetInstance()->SendPkg(&request);
-    break;
-  }
-  case 1:
-    if (GameMainInterface* hud = GUIFormManager::GetInstance()->GetGameMainInterface())
-      if (ChatWindow* chat = hud->GetChatWindow())
-        chat->StartPrivateChat(name);
-    break;
+  case 0: NameMenuActions::ViewDetails(name); break;
+  case 1: NameMenuActions::Whisper(name); break;
   case 2: Seams::State().CTradeP2PDataMgr_RequestTrade(targetId); break;
-  case 3: Seams::State().CTeamDataMgr_InviteToTeam(name); break;
+  case 3: NameMenuActions::InviteToTeam(name); break;
   case 4:
     if (GameSence* scene = GameSence::Instance())
       if (RDSmartPtr<CPlayerSelf> self = scene->GetPlayerSelf())
         self->SetFollowPlayerID(targetId);
     break;
-  case 5: Seams::State().CFriendDataMgr_AddFriend(name); break;
-  case 6: CFamilyDataMgr::GetInstance()->InviteToFamily(name); break;
-  case 7: Seams::State().CFriendDataMgr_AddToBlackList(name); break;
-  case 8:
-    CopyToClipboard(name);
-    Tools::AddTempSystemInfo(kCopiedLine, Tools::kChatTextColour, Tools::kChatSystemBack);
-    break;
+  case 5: NameMenuActions::AddFriend(name); break;
+  case 6: NameMenuActions::InviteToFamily(name); break;
+  case 7: NameMenuActions::BlackList(name); break;
+  case 8: NameMenuActions::CopyName(name); break;
   default: break;
   }
   RD_CATCH("OtherHeaderMenu::RunItem")
