@@ -8,6 +8,7 @@
 #include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Hud/GameMainInterface.h"
 #include "Game/GUI/Social/FriendWindow.h"
+#include "Game/GUI/Social/NameMenuActions.h"
 
 namespace {
 
@@ -46,20 +47,15 @@ void FriendWndMenu::RunItem(int32_t id) {
   const std::string name = window_->GetSelectedName();
   if (name.empty())
     return;
-  CFriendDataMgr* friends = CFriendDataMgr::GetInstance();
   switch (id) {
   case kChat: window_->OpenPrivateChat(name); break;
-  case kAddFriend: friends->AddFriend(name); break;
-  case kWhisper:
-    if (GameMainInterface* hud = GUIFormManager::GetInstance()->GetGameMainInterface())
-      if (ChatWindow* chat = hud->GetChatWindow())
-        chat->StartPrivateChat(name);
-    break;
+  case kAddFriend: NameMenuActions::AddFriend(name); break;
+  case kWhisper: NameMenuActions::Whisper(name); break;
   case kDetails: window_->ShowInfoPanel(name); break;
   case kRemoveBlack:
   case kRemoveFriend: window_->DeleteFriend(true, name, 0); break;
-  case kInviteTeam: CTeamDataMgr::GetInstance()->InviteToTeam(name); break;
-  case kBlackList: friends->AddToBlackList(name); break;
+  case kInviteTeam: NameMenuActions::InviteToTeam(name); break;
+  case kBlackList: NameMenuActions::BlackList(name); break;
   default: break;
   }
   RD_CATCH("FriendWndMenu::RunItem")
