@@ -1190,7 +1190,17 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
   lua += " }\n" + gold +
          " }\n"
          "function GetEquipmentEnhanceStoneByLevel(level) return DemoRefinePearls[level + 1] or 0 end\n"
-         "function GetEquipmentEnhanceGoldByLevel(level) return DemoRefineGold[level + 1] or 0 end\n";
+         "function GetEquipmentEnhanceGoldByLevel(level) return DemoRefineGold[level + 1] or 0 end\n"
+         "function GetEnhanceTransferGold() return " +
+         std::to_string(kDemoRefineTransferGold) +
+         " end\n"
+         "function GetEnhanceChangeGold() return " +
+         std::to_string(kDemoRefineChangeGold) +
+         " end\n"
+         "function GetEnhanceTypeStrByType(t)\n"
+         "  for _, e in ipairs(EnhanceTypeStr) do if e[2] == t then return e[1] end end\n"
+         "  return \"\"\n"
+         "end\n";
   WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
   // The server selection's own script: a greeting as the window is built.
   WriteFile(root / "guiscript" / "ServerSelect.lua",

@@ -103,6 +103,10 @@ inline constexpr int kDemoRefinePearlSubtype = 10;
 inline constexpr std::pair<const char*, int> kDemoRefineAttributes[] = {{"Attack", 1}, {"Defence", 2}};
 inline constexpr uint32_t DemoRefinePearls(int /*level*/) { return 1; }
 inline constexpr uint32_t DemoRefineGold(int level) { return 10u * uint32_t(level + 1); }
+// What moving a refine level to another equipment and changing a refine
+// attribute cost.
+inline constexpr uint32_t kDemoRefineTransferGold = 50;
+inline constexpr uint32_t kDemoRefineChangeGold = 30;
 
 // A magic skill puts a timed, stackable, cancellable buff on its caster,
 // shown on the portrait: its Buff row has the skill's id.

@@ -35,6 +35,8 @@ public:
   static constexpr int32_t kStall = 4;
   static constexpr int32_t kTrade = 5;
   static constexpr int32_t kEnhance = 7;
+  static constexpr int32_t kEnhanceTransfer = 9;
+  static constexpr int32_t kEnhanceChange = 12;
   static constexpr int32_t kConsignSale = 13;
   static constexpr int32_t kEnhance2 = 14;
   static constexpr int32_t kFirstScriptWindow = 101;

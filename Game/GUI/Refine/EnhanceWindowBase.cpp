@@ -9,13 +9,10 @@
 #include "GUI/src/RDWnd2DComboBoxCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"
-#include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemEquipData.h"
 #include "Game/Data/Tools.h"
-#include "Game/Data/WindowPattern.h"
 #include "Game/FormManager/GUIFormManager.h"
-#include "Game/GUI/Chat/HyperLinkHelper.h"
 #include "Game/GUI/Items/ItemCellTools.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Notices/MessageBoxCL.h"
@@ -32,37 +29,18 @@ constexpr uint8_t kEnhanceMaterialType = 4;
 constexpr uint8_t kEnhanceMaterialSubTypes[EnhanceWindowBase::kMaxSlots] = {0, 10, 21};
 constexpr uint8_t kEnhanceFormValueKind = 9;
 
-void EnhanceMarkItems() { GameItemData::GetInstance()->SetNeedUpdate(); }
-
-ItemEntity* EnhanceEntity(uint64_t id) { return id != 0 ? GameItemData::GetInstance()->GetItemInfoByID(id) : nullptr; }
-
 } // namespace
 
 EnhanceWindowBase::EnhanceWindowBase(const std::string& name, int32_t kind, const Look& look, LiveWindow live)
-    : RDWnd2DBaseCL(name, RDGetDeskTop(), 0), look_(look), maxLevel_(look.maxLevel), live_(live) {
+    : RefineWindowBase(name, kind, look.slotCount), look_(look), maxLevel_(look.maxLevel), live_(live) {
   RD_TRY
-  kind_ = kind;
-  WindowPattern::PlayOpenSound();
-  LoadLayout(name);
-  CalSize();
-  if (auto* frame = dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM("GUI_2"))) {
-    SetSizeM(frame->GetSizeM().width, frame->GetSizeM().height);
-    frame->SetMsgEnableM(0);
-  }
-  SetDragable();
-  SetCloseByESCM(true);
-  SetStyleM(kWindowStyle);
-  WindowPattern::PlaceFromStore(this, 23, 20, 1);
+  Build(true);
   rules_.Load();
 
-  const auto button = [this](const char* child, void (EnhanceWindowBase::*handler)(EventDataD)) {
-    if (auto* wnd = dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM(child)))
-      wnd->AddLButtonUpCB(WndEventCB(this, handler));
-  };
-  button("Close", &EnhanceWindowBase::Close_OnLButtonUp);
-  button("Enhance", &EnhanceWindowBase::Enhance_OnLButtonUp);
-  button("AutoEnhance", &EnhanceWindowBase::AutoEnhance_OnLButtonUp);
-  button("BuyGeam", &EnhanceWindowBase::BuyGeam_OnLButtonUp);
+  BindButton("Close", this, &EnhanceWindowBase::Close_OnLButtonUp);
+  BindButton("Enhance", this, &EnhanceWindowBase::Enhance_OnLButtonUp);
+  BindButton("AutoEnhance", this, &EnhanceWindowBase::AutoEnhance_OnLButtonUp);
+  BindButton("BuyGeam", this, &EnhanceWindowBase::BuyGeam_OnLButtonUp);
 
   if (RDWnd2DComboBoxCL* types = Combo("EnhanceType")) {
     RefineRules::StyleCombo(types);
@@ -83,19 +61,6 @@ EnhanceWindowBase::EnhanceWindowBase(const std::string& name, int32_t kind, cons
       row(std::to_string(level));
     levels->SetCurSelect(0);
   }
-  for (int i = 0; i < look_.slotCount; ++i) {
-    slots_[i].Open = 1;
-    if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM("Item" + std::to_string(i)))) {
-      // The click handlers read the window's parameter, which the cell's
-      // own hides: both carry the number.
-      cell->RDWndBaseCL::SetParam(uint32_t(i));
-      cell->SetParam(i);
-      cell->SetRBtnUse(0);
-      cell->SetItem(&slots_[i]);
-      cell->AddLButtonUpCB(WndEventCB(this, &EnhanceWindowBase::Item_OnLButtonUp));
-      cell->AddRButtonUpCB(WndEventCB(this, &EnhanceWindowBase::Item_OnRButtonUp));
-    }
-  }
   for (const char* anim : {"EnhanceFail", "EnhanceOK"})
     if (auto* image = dynamic_cast<RDWnd2DImageCL*>(TryFindChildM(anim))) {
       image->SetVisibleM(false);
@@ -106,76 +71,24 @@ EnhanceWindowBase::EnhanceWindowBase(const std::string& name, int32_t kind, cons
   RD_CATCH("EnhanceWindowBase::EnhanceWindowBase")
 }
 
-EnhanceWindowBase::~EnhanceWindowBase() {
-  RD_TRY
-  EnhanceMarkItems();
-  WindowPattern::StorePlace(this);
-  WindowPattern::PlayCloseSound();
-  GUIFormManager::GetInstance()->CloseItemWindow(kind_);
-  RD_CATCH_IN_DESTRUCTOR("EnhanceWindowBase::~EnhanceWindowBase")
-}
-
-void EnhanceWindowBase::Opened() { GUIFormManager::GetInstance()->OpenItemWindow(kind_, ""); }
-
 bool EnhanceWindowBase::Refinable(const ItemRecord&) const { return true; }
-
-RDWnd2DComboBoxCL* EnhanceWindowBase::Combo(const char* name) {
-  return dynamic_cast<RDWnd2DComboBoxCL*>(TryFindChildM(name));
-}
 
 void EnhanceWindowBase::AddTimerOf(uint32_t id) {
   AddTimer(id, kStepMs, [this](uint32_t fired) { OnTimer(fired); });
 }
 
-void EnhanceWindowBase::ShowBox(const std::string& text) {
-  auto* box = new MessageBoxCL(MessageBoxCL::kLayout, 0, MessageBoxCL::kOkOnly);
-  box->SetMessageText(text);
-}
-
 void EnhanceWindowBase::EmptySlot(int i) {
-  slots_[i].Clear();
-  slots_[i].Open = 1;
+  RefineWindowBase::EmptySlot(i);
   if (i == 0) {
     pendingLevel_ = 0;
     pendingItemId_ = 0;
   }
 }
 
-bool EnhanceWindowBase::OnActiveM(bool active) {
-  RD_TRY
-  if (active)
-    GUIFormManager::GetInstance()->ActiveItemWindow(kind_);
-  return false;
-  RD_CATCH("EnhanceWindowBase::OnActiveM")
-}
-
-void EnhanceWindowBase::Item_OnLButtonUp(EventDataD event) {
-  RD_TRY
-  if (!ReleasedInsideSender(event) || event.sender == nullptr)
-    return;
-  MouseManagerCL* mouse = MouseManagerCL::GetInstance();
-  if (mouse == nullptr)
-    return;
-  ItemGUIDataCL copy(mouse->GetMouseItemData());
-  copy.AuxCode = int16_t(event.sender->GetParam());
-  Item_MoveIn(&copy);
-  RD_CATCH("EnhanceWindowBase::Item_OnLButtonUp")
-}
-
-void EnhanceWindowBase::Item_OnRButtonUp(EventDataD event) {
-  RD_TRY
-  if (!ReleasedInsideSender(event) || event.sender == nullptr)
-    return;
-  const uint32_t cell = event.sender->GetParam();
-  if (cell == 0) {
-    EmptySlot(0);
+void EnhanceWindowBase::ClearCell(int cell) {
+  EmptySlot(cell);
+  if (cell == 0)
     UpdateEnhanceTypeList();
-  } else if (cell < uint32_t(look_.slotCount)) {
-    EmptySlot(int(cell));
-  }
-  UpdataProperty();
-  EnhanceMarkItems();
-  RD_CATCH("EnhanceWindowBase::Item_OnRButtonUp")
 }
 
 void EnhanceWindowBase::Item_MoveIn(ItemGUIDataCL* record) {
@@ -189,7 +102,7 @@ void EnhanceWindowBase::Item_MoveIn(ItemGUIDataCL* record) {
   MouseManagerCL* mouse = MouseManagerCL::GetInstance();
   if (record->IsValid() && record->Kind == 1) {
     const ItemRecord* row = CDBManager::Instance()->FindItem(record->ObjID);
-    const ItemEntity* entity = EnhanceEntity(record->ItemGUID);
+    const ItemEntity* entity = EntityOf(record->ItemGUID);
     if (row != nullptr && entity != nullptr) {
       if (slot == 0) {
         if (row->Type != kEnhanceEquipType) {
@@ -215,7 +128,7 @@ void EnhanceWindowBase::Item_MoveIn(ItemGUIDataCL* record) {
         if (mouse != nullptr)
           mouse->PlaceMouseItem(record);
       }
-      EnhanceMarkItems();
+      MarkItems();
     }
   } else if (slot == 0) {
     EmptySlot(0);
@@ -224,21 +137,14 @@ void EnhanceWindowBase::Item_MoveIn(ItemGUIDataCL* record) {
     EmptySlot(slot);
   }
   UpdataProperty();
-  EnhanceMarkItems();
+  MarkItems();
   RD_CATCH("EnhanceWindowBase::Item_MoveIn")
 }
 
 void EnhanceWindowBase::UpdataProperty() {
   RD_TRY
-  for (int i = 1; i < look_.slotCount; ++i)
-    if (slots_[i].IsValid()) {
-      const ItemEntity* item = EnhanceEntity(slots_[i].ItemGUID);
-      if (item == nullptr || item->Count == 0)
-        EmptySlot(i);
-      else
-        slots_[i].Count = item->Count;
-    }
-  const ItemEntity* equipment = slots_[0].IsValid() ? EnhanceEntity(slots_[0].ItemGUID) : nullptr;
+  RefreshCounts(1);
+  const ItemEntity* equipment = slots_[0].IsValid() ? EntityOf(slots_[0].ItemGUID) : nullptr;
   if (equipment == nullptr)
     EmptySlot(0);
   ShowCosts(equipment);
@@ -265,7 +171,7 @@ void EnhanceWindowBase::ItemEnhanceReq(bool autoStep) {
     ShowBox("请放入灵元珠。");
     return;
   }
-  const ItemEntity* equipment = EnhanceEntity(slots_[0].ItemGUID);
+  const ItemEntity* equipment = EntityOf(slots_[0].ItemGUID);
   if (equipment == nullptr)
     return;
   const int level = ItemEquipData::RefineLevel(*equipment);
@@ -273,7 +179,7 @@ void EnhanceWindowBase::ItemEnhanceReq(bool autoStep) {
     ShowBox("已经精炼到最大等级。");
     return;
   }
-  const ItemEntity* pearls = EnhanceEntity(slots_[1].ItemGUID);
+  const ItemEntity* pearls = EntityOf(slots_[1].ItemGUID);
   if (pearls == nullptr)
     return;
   if (int64_t(pearls->Count) < PearlCost(level)) {
@@ -318,7 +224,7 @@ void EnhanceWindowBase::ItemEnhanceReq(bool autoStep) {
   values[count++] = std::to_string(equipment->Pos);
   values[count++] = std::to_string(pearls->Pos);
   if (look_.slotCount > 2) {
-    const ItemEntity* aux = slots_[2].IsValid() ? EnhanceEntity(slots_[2].ItemGUID) : nullptr;
+    const ItemEntity* aux = slots_[2].IsValid() ? EntityOf(slots_[2].ItemGUID) : nullptr;
     values[count++] = aux != nullptr ? std::to_string(aux->Pos) : std::string();
   }
   values[count++] = std::to_string(chosenType);
@@ -359,7 +265,7 @@ void EnhanceWindowBase::ItemEnhanceReq(bool autoStep) {
 void EnhanceWindowBase::OnUpdataItem() {
   RD_TRY
   UpdataProperty();
-  const ItemEntity* equipment = slots_[0].IsValid() ? EnhanceEntity(slots_[0].ItemGUID) : nullptr;
+  const ItemEntity* equipment = slots_[0].IsValid() ? EntityOf(slots_[0].ItemGUID) : nullptr;
   if (equipment == nullptr)
     return;
   const int level = ItemEquipData::RefineLevel(*equipment);
@@ -400,13 +306,6 @@ void EnhanceWindowBase::EnableButton(bool enable) {
   RD_CATCH("EnhanceWindowBase::EnableButton")
 }
 
-void EnhanceWindowBase::GetItemGUID(std::list<uint64_t>& ids) {
-  ids.clear();
-  for (int i = 0; i < look_.slotCount; ++i)
-    if (slots_[i].IsValid())
-      ids.push_back(slots_[i].ItemGUID);
-}
-
 void EnhanceWindowBase::Enhance_OnLButtonUp(EventDataD event) {
   RD_TRY
   if (!ReleasedInsideSender(event))
@@ -441,10 +340,7 @@ void EnhanceWindowBase::BuyGeam_OnLButtonUp(EventDataD event) {
   RD_CATCH("EnhanceWindowBase::BuyGeam_OnLButtonUp")
 }
 
-void EnhanceWindowBase::UpDatedataM() {
-  RD_TRY
-  if (npcBound_ == 1 && !HyperLinkHelper::GetInstance()->IsNearTalkNpc())
-    CloseThis();
+void EnhanceWindowBase::FrameStep() {
   if (!resultAnim_.empty() && Tools::CheckAnimateEnd(this, resultAnim_, true)) {
     resultAnim_.clear();
     EnableButton(true);
@@ -454,6 +350,4 @@ void EnhanceWindowBase::UpDatedataM() {
     resultAnim_.clear();
     EnableButton(true);
   }
-  RD_CATCH("EnhanceWindowBase::UpDatedataM")
-  RDWnd2DBaseCL::UpDatedataM();
 }

@@ -23,28 +23,18 @@
 #include <string>
 
 #include "GUI/src/EventDataD.h"
-#include "GUI/src/RDWnd2DBaseCL.h"
-#include "Game/Data/Items/ItemGUIDataCL.h"
-#include "Game/GUI/Items/ItemWindowBase.h"
 #include "Game/GUI/Refine/RefineRules.h"
+#include "Game/GUI/Refine/RefineWindowBase.h"
 
 class RDWnd2DComboBoxCL;
 struct ItemEntity;
 struct ItemRecord;
 
-class EnhanceWindowBase : public RDWnd2DBaseCL, public ItemWindowBase {
+class EnhanceWindowBase : public RefineWindowBase {
 public:
-  static constexpr uint32_t kWindowStyle = 256;
   static constexpr uint32_t kResultTimer = 2;
   static constexpr uint32_t kAutoStepTimer = 3;
   static constexpr int32_t kStepMs = 1000;
-  static constexpr int kMaxSlots = 3;
-
-  ~EnhanceWindowBase() override;
-
-  void UpDatedataM() override;
-  bool OnActiveM(bool active) override;
-  int32_t GetEmptySlot() override { return 0; }
 
   // A record for slot `record->AuxCode` (the drop rules); an invalid one
   // empties that slot.
@@ -52,23 +42,16 @@ public:
   void ItemEnhanceReq(bool autoStep);
   // The server sent the equipment asked about back.
   void OnUpdataItem();
-  void UpdataProperty();
+  void UpdataProperty() override;
   void UpdateEnhanceTypeList();
   void EnableButton(bool enable);
-  // The items in the slots, in slot order.
-  void GetItemGUID(std::list<uint64_t>& ids);
   // Whether the item is the one asked about.
   bool HoldsItem(uint64_t itemId) const { return itemId != 0 && itemId == pendingItemId_; }
-  // The "Ex" form: not bound to the NPC.
-  void ClearModeFlag() { npcBound_ = 0; }
   int GetEnhanceRuleIndex(uint16_t templateId) const { return rules_.RuleIndexOf(templateId); }
-  ItemGUIDataCL& Slot(int i) { return slots_[i]; }
   int MaxLevel() const { return maxLevel_; }
   bool AutoMode() const { return autoMode_ != 0; }
 
   virtual void OnTimer(uint32_t id);
-  void Item_OnLButtonUp(EventDataD event);
-  void Item_OnRButtonUp(EventDataD event);
   void Enhance_OnLButtonUp(EventDataD event);
   void AutoEnhance_OnLButtonUp(EventDataD event);
   void Close_OnLButtonUp(EventDataD event);
@@ -91,8 +74,6 @@ protected:
   // Builds the common window: the layout, buttons, combo boxes and cells.
   // The deriving window finishes its own children, then calls Opened().
   EnhanceWindowBase(const std::string& name, int32_t kind, const Look& look, LiveWindow live);
-  // Joins the form manager's list of open item windows.
-  void Opened();
 
   // The scripts' costs of refining from `level`.
   virtual int64_t PearlCost(int level) const = 0;
@@ -101,17 +82,15 @@ protected:
   virtual bool Refinable(const ItemRecord& row) const;
   // Shows the costs for the equipment (null: no equipment).
   virtual void ShowCosts(const ItemEntity* equipment) = 0;
-  // Closes the window through the form manager.
-  virtual void CloseThis() = 0;
-
-  RDWnd2DComboBoxCL* Combo(const char* name);
-  void EmptySlot(int i);
-  static void ShowBox(const std::string& text);
+  void DropOnCell(ItemGUIDataCL* record) override { Item_MoveIn(record); }
+  void ClearCell(int cell) override;
+  void FrameStep() override;
+  // Slot 0 forgets the request asked about with its equipment.
+  void EmptySlot(int i) override;
   void AddTimerOf(uint32_t id);
 
   RefineRules rules_;
   const Look look_;
-  ItemGUIDataCL slots_[kMaxSlots];
   int maxLevel_ = 0;
 
 private:
@@ -119,7 +98,6 @@ private:
   std::string resultAnim_;
   int resultShowing_ = 0;
   int autoMode_ = 0;
-  int npcBound_ = 1;
   int pendingLevel_ = 0;
   uint64_t pendingItemId_ = 0;
 };

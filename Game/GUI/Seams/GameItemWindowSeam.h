@@ -66,14 +66,16 @@ public:
   void VisitStall_SetGoods(VisitStall* window, int32_t count, const void* record) override;
   uint64_t VisitStall_GetOwnerId(VisitStall* window) override;
   // The refine windows (GameItemWindowSeamRefine.cpp): their refresh, the
-  // result of the item asked about, the bag's hand-over (kinds 7 and 14,
-  // the category as the slot) and the items it holds for the bag's locks.
+  // result of the item asked about, the bag's hand-over (kinds 7, 9, 12 and
+  // 14, the category as the slot or the item's Type) and the items they
+  // hold for the bag's locks.
   void EquimentEnhance_UpdateDataTOGUI(EquimentEnhance* window) override;
   void EquimentEnhance_OnUpdataItem(EquimentEnhance* window) override;
   bool EquimentEnhance_HoldsItem(EquimentEnhance* window, uint64_t itemId) override;
   void EquimentEnhance2_UpdateDataTOGUI(EquimentEnhance2* window) override;
   void EquimentEnhance2_OnUpdataItem(EquimentEnhance2* window) override;
   bool EquimentEnhance2_HoldsItem(EquimentEnhance2* window, uint64_t itemId) override;
+  void EnhanceTransfer_UpdateDataTOGUI(EnhanceTransfer* window) override;
   void ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t kind, ItemGUIDataCL* record, int32_t category) override;
   void ItemWindowBase_GetHeldItems(RDWnd2DBaseCL* window, int32_t kind, std::vector<uint64_t>& ids) override;
 };

@@ -1,4 +1,4 @@
-// GameItemWindowSeam and GameWindowSeam: the two refine windows and the
+// GameItemWindowSeam and GameWindowSeam: the refine windows and the
 // consignment sale dialog as the item store, the bag and the form handler
 // reach them (a window the form manager no longer holds, or another
 // pointer: nothing).
@@ -7,6 +7,8 @@
 
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Market/DelegateSell.h"
+#include "Game/GUI/Refine/EnhanceChange.h"
+#include "Game/GUI/Refine/EnhanceTransfer.h"
 #include "Game/GUI/Refine/EquimentEnhance.h"
 #include "Game/GUI/Refine/EquimentEnhance2.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
@@ -26,6 +28,16 @@ EquimentEnhance2* Refine2Held(RDWnd2DBaseCL* window) {
 
 DelegateSell* ConsignSaleHeld(RDWnd2DBaseCL* window) {
   DelegateSell* held = GUIFormManager::GetInstance()->GetDelegateSell();
+  return window != nullptr && window == held ? held : nullptr;
+}
+
+EnhanceTransfer* TransferHeld(RDWnd2DBaseCL* window) {
+  EnhanceTransfer* held = GUIFormManager::GetInstance()->GetEnhanceTransfer();
+  return window != nullptr && window == held ? held : nullptr;
+}
+
+EnhanceChange* ChangeHeld(RDWnd2DBaseCL* window) {
+  EnhanceChange* held = GUIFormManager::GetInstance()->GetEnhanceChange();
   return window != nullptr && window == held ? held : nullptr;
 }
 
@@ -61,6 +73,11 @@ bool GameItemWindowSeam::EquimentEnhance2_HoldsItem(EquimentEnhance2* window, ui
   return refine != nullptr && refine->HoldsItem(itemId);
 }
 
+void GameItemWindowSeam::EnhanceTransfer_UpdateDataTOGUI(EnhanceTransfer* window) {
+  if (EnhanceTransfer* transfer = TransferHeld(window))
+    transfer->UpdataProperty();
+}
+
 void GameItemWindowSeam::ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t kind, ItemGUIDataCL* record,
                                                int32_t category) {
   if (record == nullptr)
@@ -75,6 +92,12 @@ void GameItemWindowSeam::ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t ki
   } else if (kind == ItemWindowBase::kConsignSale) {
     if (DelegateSell* sale = ConsignSaleHeld(window))
       sale->SetItem(record);
+  } else if (kind == ItemWindowBase::kEnhanceTransfer) {
+    if (EnhanceTransfer* transfer = TransferHeld(window))
+      transfer->Item_MoveIn(record);
+  } else if (kind == ItemWindowBase::kEnhanceChange) {
+    if (EnhanceChange* change = ChangeHeld(window))
+      change->Item_MoveIn(record);
   }
 }
 
@@ -90,6 +113,10 @@ void GameItemWindowSeam::ItemWindowBase_GetHeldItems(RDWnd2DBaseCL* window, int3
     refine->GetItemGUID(held);
   else if (EquimentEnhance2* refine2 = kind == ItemWindowBase::kEnhance2 ? Refine2Held(window) : nullptr)
     refine2->GetItemGUID(held);
+  else if (EnhanceTransfer* transfer = kind == ItemWindowBase::kEnhanceTransfer ? TransferHeld(window) : nullptr)
+    transfer->GetItemGUID(held);
+  else if (EnhanceChange* change = kind == ItemWindowBase::kEnhanceChange ? ChangeHeld(window) : nullptr)
+    change->GetItemGUID(held);
   ids.insert(ids.end(), held.begin(), held.end());
 }
 
@@ -101,4 +128,19 @@ void GameWindowSeam::EquimentEnhance_ClearModeFlag(EquimentEnhance* window) {
 void GameWindowSeam::EquimentEnhance2_ClearModeFlag(EquimentEnhance2* window) {
   if (EquimentEnhance2* refine = Refine2Held(window))
     refine->ClearModeFlag();
+}
+
+void GameWindowSeam::EnhanceTransfer_ClearModeFlag(EnhanceTransfer* window) {
+  if (EnhanceTransfer* transfer = TransferHeld(window))
+    transfer->ClearModeFlag();
+}
+
+void GameWindowSeam::EnhanceChange_ClearModeFlag(EnhanceChange* window) {
+  if (EnhanceChange* change = ChangeHeld(window))
+    change->ClearModeFlag();
+}
+
+void GameWindowSeam::EnhanceChange_OnFormResult(EnhanceChange* window, bool success) {
+  if (EnhanceChange* change = ChangeHeld(window))
+    change->OnChangeResult(success);
 }

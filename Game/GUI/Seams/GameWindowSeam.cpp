@@ -57,6 +57,8 @@
 #include "Game/GUI/Quest/QuestDlg.h"
 #include "Game/GUI/Quest/TaskOperationDlg.h"
 #include "Game/GUI/Quest/TaskWindow.h"
+#include "Game/GUI/Refine/EnhanceChange.h"
+#include "Game/GUI/Refine/EnhanceTransfer.h"
 #include "Game/GUI/Refine/EquimentEnhance.h"
 #include "Game/GUI/Refine/EquimentEnhance2.h"
 #include "Game/GUI/Role/AchieveWnd.h"
@@ -641,6 +643,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::VisitStall, SafeMaker<VisitStall>());
   forms->RegisterCreator(GUIFormWindow::EquimentEnhance, SafeMaker<EquimentEnhance>());
   forms->RegisterCreator(GUIFormWindow::EquimentEnhance2, SafeMaker<EquimentEnhance2>());
+  forms->RegisterCreator(GUIFormWindow::EnhanceTransfer, SafeMaker<EnhanceTransfer>());
+  forms->RegisterCreator(GUIFormWindow::EnhanceChange, SafeMaker<EnhanceChange>());
   forms->RegisterCreator(GUIFormWindow::GodsMagicBox, SafeMaker<GodsMagicBox>());
   forms->RegisterCreator(GUIFormWindow::LuckyMagicBox, SafeMaker<LuckyMagicBox>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());

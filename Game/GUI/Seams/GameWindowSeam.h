@@ -201,6 +201,10 @@ public:
   // player walks (GameItemWindowSeamRefine.cpp).
   void EquimentEnhance_ClearModeFlag(EquimentEnhance* window) override;
   void EquimentEnhance2_ClearModeFlag(EquimentEnhance2* window) override;
+  void EnhanceTransfer_ClearModeFlag(EnhanceTransfer* window) override;
+  void EnhanceChange_ClearModeFlag(EnhanceChange* window) override;
+  // The server's answer to the attribute change's form.
+  void EnhanceChange_OnFormResult(EnhanceChange* window, bool success) override;
 };
 
 // The login road's windows: the door of the login window, the role

@@ -1,7 +1,8 @@
-// Both refine windows on a real GL canvas with the game's window pictures:
+// The refine windows on a real GL canvas with the game's window pictures:
 // the frame, an item's icon in the equipment cell, the buttons, and the
 // labels and costs over the frame. The pictures are
-// saved beside the test program (EquimentEnhance.png, EquimentEnhance2.png).
+// saved beside the test program (EquimentEnhance.png, EquimentEnhance2.png,
+// EnhanceTransfer.png, EnhanceChange.png).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,8 @@
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
+#include "Game/GUI/Refine/EnhanceChange.h"
+#include "Game/GUI/Refine/EnhanceTransfer.h"
 #include "Game/GUI/Refine/EquimentEnhance.h"
 #include "Game/GUI/Refine/EquimentEnhance2.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
@@ -54,11 +57,14 @@ protected:
     gl_ = screen->Canvas();
     RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
-    ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout",
-                                                  {"EquimentEnhance", "EquimentEnhance2", "MessageBox"}, nullptr));
+    ASSERT_TRUE(GameTools::WriteGameWindowLayouts(
+        Os::ExecutableDirectory() + "\\GUILayout",
+        {"EquimentEnhance", "EquimentEnhance2", "EnhanceTransfer", "EnhanceChange", "MessageBox"}, nullptr));
     GUIFormManager::GetInstance()->ResetForTest();
     GUIFormManager::GetInstance()->RegisterWindow<EquimentEnhance>(GUIFormWindow::EquimentEnhance);
     GUIFormManager::GetInstance()->RegisterWindow<EquimentEnhance2>(GUIFormWindow::EquimentEnhance2);
+    GUIFormManager::GetInstance()->RegisterWindow<EnhanceTransfer>(GUIFormWindow::EnhanceTransfer);
+    GUIFormManager::GetInstance()->RegisterWindow<EnhanceChange>(GUIFormWindow::EnhanceChange);
     ItemStoreHost::Install(&host_);
     GameItemData::GetInstance()->ResetData();
   }
@@ -107,7 +113,9 @@ void ShowRefine(RefinePixels& test, Window* window, const ItemGUIDataCL& sword, 
       Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + picture, kRefineScreenW, kRefineScreenH, px.data()));
 }
 
-TEST_F(RefinePixels, BothRefineWindowsWithTheSwordIn) {
+// The sword in the item store, and its record as a window's cell holds
+// it.
+ItemGUIDataCL RefineSword(itemwnd::ItemCellHost& host) {
   ItemGUIDataCL sword;
   sword.Kind = 1;
   sword.ObjID = 11; // the template whose icon is a picture of this suite
@@ -119,11 +127,16 @@ TEST_F(RefinePixels, BothRefineWindowsWithTheSwordIn) {
   ItemEntity entity{};
   entity.ItemGUID = sword.ItemGUID;
   entity.TemplateID = 11;
-  entity.OwnerID = host_.playerId;
+  entity.OwnerID = host.playerId;
   entity.Pos = 22;
   entity.Count = 1;
   entity.ExtTextLen = sizeof(entity.ExtText);
   GameItemData::GetInstance()->AddItem(entity);
+  return sword;
+}
+
+TEST_F(RefinePixels, BothRefineWindowsWithTheSwordIn) {
+  const ItemGUIDataCL sword = RefineSword(host_);
   ASSERT_NE(GameItemData::GetInstance()->GetItemInfoByID(sword.ItemGUID), nullptr);
   GUIFormManager* forms = GUIFormManager::GetInstance();
   // Opened as by the "Ex" forms: no NPC to stand by here.
@@ -137,6 +150,24 @@ TEST_F(RefinePixels, BothRefineWindowsWithTheSwordIn) {
   ASSERT_NE(forms->GetEquimentEnhance2(), nullptr);
   forms->GetEquimentEnhance2()->ClearModeFlag();
   ShowRefine(*this, forms->GetEquimentEnhance2(), sword, "EquimentEnhance2.png", 1991500040, 1991500048, {20, 356});
+}
+
+// The transfer window's frame and the change window's own picture, each
+// with the sword in its first cell.
+TEST_F(RefinePixels, TheTransferAndChangeWindowsWithTheSwordIn) {
+  const ItemGUIDataCL sword = RefineSword(host_);
+  GUIFormManager* forms = GUIFormManager::GetInstance();
+  forms->ShowEnhanceTransfer();
+  ASSERT_NE(forms->GetEnhanceTransfer(), nullptr);
+  forms->GetEnhanceTransfer()->ClearModeFlag();
+  ShowRefine(*this, forms->GetEnhanceTransfer(), sword, "EnhanceTransfer.png", 1991600000, 1991600008, {40, 200});
+  forms->CloseEnhanceTransfer();
+  RDGuiUpDatedataM();
+  forms->ShowEnhanceChange();
+  ASSERT_NE(forms->GetEnhanceChange(), nullptr);
+  forms->GetEnhanceChange()->ClearModeFlag();
+  EXPECT_EQ(forms->GetEnhanceChange()->BackgroundImage(), 1991600020u);
+  ShowRefine(*this, forms->GetEnhanceChange(), sword, "EnhanceChange.png", 1991600020, 1991600028, {40, 250});
 }
 
 } // namespace

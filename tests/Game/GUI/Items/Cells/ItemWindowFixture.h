@@ -62,7 +62,11 @@ namespace itemwnd {
 // 20 a potion and a sword known by key name ("elixir", "sword"), the
 // potion with a tip icon and the pixel suite's icon, the sword without a
 // tip icon; 14 and 21 (ore, Type 3, "Iron Ore") may be ordered in the
-// consignment house (CanPurchase).
+// consignment house (CanPurchase); 61 to 64 refine transfer stones (Type 4
+// SubType 13) of the lowest, middle and top grades and one of a name no
+// grade has; 65 to 67 refine essences of the middle, high and top grades,
+// and 68 one whose key name is the high grade's but whose name is no
+// grade's.
 inline const char* kItemRows = R"([
   {"Id": 5, "Icon": 1001, "Stack": 20, "SkillId": 30, "KeyName": "potion"},
   {"Id": 6, "Icon": 1002, "BigIcon": 3002, "Type": 1, "SubType": 3, "Stack": 1},
@@ -80,7 +84,19 @@ inline const char* kItemRows = R"([
   {"Id": 18, "Icon": 1003, "BigIcon": 1990401001, "Type": 1, "SubType": 2, "Stack": 1},
   {"Id": 19, "Icon": 1990300100, "TipsIcon": 1001, "Stack": 20, "KeyName": "elixir"},
   {"Id": 20, "Icon": 1002, "Stack": 1, "KeyName": "sword"},
-  {"Id": 21, "Icon": 1005, "Type": 3, "SubType": 3, "Stack": 20, "Name": "Iron Ore", "CanPurchase": 1}])";
+  {"Id": 21, "Icon": 1005, "Type": 3, "SubType": 3, "Stack": 20, "Name": "Iron Ore", "CanPurchase": 1},
+  {"Id": 61, "Icon": 1005, "Type": 4, "SubType": 13, "Stack": 20, "Name": "\u4f4e\u7ea7\u8f6c\u795e\u77f3"},
+  {"Id": 62, "Icon": 1005, "Type": 4, "SubType": 13, "Stack": 20, "Name": "\u4e2d\u7ea7\u8f6c\u795e\u77f3"},
+  {"Id": 63, "Icon": 1005, "Type": 4, "SubType": 13, "Stack": 20, "Name": "\u7279\u7ea7\u8f6c\u795e\u77f3"},
+  {"Id": 64, "Icon": 1005, "Type": 4, "SubType": 13, "Stack": 20, "Name": "\u5047\u8f6c\u795e\u77f3"},
+  {"Id": 65, "Icon": 1005, "Type": 4, "Stack": 20, "Name": "\u4e2d\u7ea7\u7075\u5143\u7cbe\u7cb9",
+   "KeyName": "\u4e2d\u7ea7\u7075\u5143\u7cbe\u7cb9"},
+  {"Id": 66, "Icon": 1005, "Type": 4, "Stack": 20, "Name": "\u9ad8\u7ea7\u7075\u5143\u7cbe\u7cb9",
+   "KeyName": "\u9ad8\u7ea7\u7075\u5143\u7cbe\u7cb9"},
+  {"Id": 67, "Icon": 1005, "Type": 4, "Stack": 20, "Name": "\u7279\u7ea7\u7075\u5143\u7cbe\u7cb9",
+   "KeyName": "\u7279\u7ea7\u7075\u5143\u7cbe\u7cb9"},
+  {"Id": 68, "Icon": 1005, "Type": 4, "Stack": 20, "Name": "\u7075\u5143\u7cbe\u7cb9",
+   "KeyName": "\u9ad8\u7ea7\u7075\u5143\u7cbe\u7cb9"}])";
 // Skills 30 and 31 share chain 7 (31 with its own chain cool-down); 32 is
 // in chain 7 without one; 33 has no cool-down; 34 is passive (Type 2).
 // The skill book's rows: job 1's families (Linkage) 40 to 48 at their book

@@ -50,8 +50,10 @@ protected:
     GameItemData::GetInstance()->OnUpdataItem(e);
   }
 
-  // The bag record of an item, handed to slot `slot` as the bag would.
-  static void MoveIn(EnhanceWindowBase* window, uint64_t id, uint16_t templateId, int slot) {
+  // The bag record of an item, handed to slot `slot` (or the category the
+  // window reads) as the bag would.
+  template <class Window>
+  static void MoveIn(Window* window, uint64_t id, uint16_t templateId, int slot) {
     ItemGUIDataCL record;
     record.ItemGUID = id;
     record.ObjID = templateId;
@@ -105,6 +107,29 @@ protected:
   static bool Shown(RDWndBaseCL* window, const char* child) {
     RDWndBaseCL* control = window->TryFindChildM(child);
     return control != nullptr && control->IsVisibleM();
+  }
+  // The refine level and attribute of an own item, changed in the store.
+  static void SetRefine(uint64_t id, uint8_t level, uint8_t attribute = 0) {
+    ItemEntity* e = GameItemData::GetInstance()->GetItemInfoByID(id);
+    ASSERT_NE(e, nullptr);
+    reinterpret_cast<uint8_t*>(e->ExtText)[ItemEquipData::kRefineLevelAt] = level;
+    reinterpret_cast<uint8_t*>(e->ExtText)[ItemEquipData::kRefineAttrAt] = attribute;
+  }
+  // The item the mouse carries (an invalid record: none) let go over a cell
+  // of the window.
+  void DropOn(RDWndBaseCL* window, int cell, const ItemGUIDataCL& carried) {
+    Carried() = carried;
+    RDWndBaseCL* target = window->TryFindChildM("Item" + std::to_string(cell));
+    ASSERT_NE(target, nullptr);
+    target->RaiseEventM(1002, EventDataD(target, 0, 1, 1));
+    Carried() = ItemGUIDataCL();
+  }
+  static ItemGUIDataCL Record(uint64_t id, uint16_t templateId) {
+    ItemGUIDataCL record;
+    record.ItemGUID = id;
+    record.ObjID = templateId;
+    record.Kind = 1;
+    return record;
   }
   static void Advance(uint32_t ms) {
     for (uint32_t t = 0; t < ms; t += 17) {

@@ -91,6 +91,20 @@ TEST_F(EquimentEnhanceTest, DropsGoWhereTheyBelongOrAreRefused) {
   EXPECT_EQ(Text(window, "PearNum"), "0");
 }
 
+// Each cell hands the window its own number: pearls let go over the pearl
+// cell land there, the sword over the equipment cell there.
+TEST_F(EquimentEnhanceTest, PearlsDroppedOnTheirCellLandThere) {
+  Own(kSword, 6, 22);
+  Own(kPearls, 15, 24, 9);
+  ::EquimentEnhance* window = Open();
+  ASSERT_NE(window, nullptr);
+  DropOn(window, 1, Record(kPearls, 15));
+  DropOn(window, 0, Record(kSword, 6));
+  EXPECT_EQ(BoxText(), "");
+  EXPECT_EQ(window->Slot(0).ItemGUID, kSword);
+  EXPECT_EQ(window->Slot(1).ItemGUID, kPearls);
+}
+
 TEST_F(EquimentEnhanceTest, ARequestIsCheckedAgainstTheCostsThenSent) {
   Own(kSword, 6, 22, 1, 1);
   Own(kPearls, 15, 24, 3);
