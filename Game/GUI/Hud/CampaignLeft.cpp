@@ -1,6 +1,7 @@
 #include "Game/GUI/Hud/CampaignLeft.h"
 
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/WindowPattern.h"

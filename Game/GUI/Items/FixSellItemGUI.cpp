@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Items/GameItemData.h"

@@ -1,6 +1,7 @@
 #include "Game/GUI/Protect/DefendWindow.h"
 
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Tools.h"
 #include "Game/Data/WindowPattern.h"

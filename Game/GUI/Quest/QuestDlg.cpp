@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"

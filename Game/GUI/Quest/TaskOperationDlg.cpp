@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "GUI/src/RDWnd2DScrollBarVCL.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DComboBoxCL.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/WindowPattern.h"

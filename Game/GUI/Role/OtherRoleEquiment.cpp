@@ -1,6 +1,7 @@
 #include "Game/GUI/Role/OtherRoleEquiment.h"
 
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"

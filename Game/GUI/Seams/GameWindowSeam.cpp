@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/CAnnPlayDataMgr.h"
 #include "Game/Data/ProhibitWordFilter.h"

@@ -4,6 +4,7 @@
 
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Tools.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Core/Log/CatchAll.h"
+#include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/WindowEventBinding.h"
