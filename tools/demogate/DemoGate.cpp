@@ -663,6 +663,8 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
     if (m->kind == kFriendChannel || m->kind == kPrivateChannel)
       PrivateLine(out, connection, *role, m->kind, Field(m->chat.text1, sizeof m->chat.text1),
                   Field(m->chat.text2, sizeof m->chat.text2));
+  } else if (moduleId == CClientCS::kModuleId && id == 50 && role) {
+    RankList(out, connection, static_cast<const CClientCS::RankReq*>(record)->rankType);
   } else if (moduleId == CClientCS::kModuleId && id == 52 && role) {
     MailList(out, connection, *role);
   } else if (moduleId == CClientCS::kModuleId && id == 54 && role) {
@@ -2072,6 +2074,24 @@ void DemoGate::BuyFromStall(Outbox& out, Role& r, uint64_t ownerId, uint64_t ite
   Send(out, seller.connection, sold);
 }
 
+void DemoGate::RankList(Outbox& out, int c, uint8_t type) {
+  std::vector<const Role*> players;
+  for (const auto& [id, role] : roles_)
+    if (role.connection >= 0 && role.entered)
+      players.push_back(&role);
+  std::stable_sort(players.begin(), players.end(),
+                   [this](const Role* a, const Role* b) { return LevelOf(*a) > LevelOf(*b); });
+  if (players.size() > 100)
+    players.resize(100);
+  std::string list = "2:51 f1=" + N(type) + " f2=60 f3=" + N(players.size());
+  for (size_t i = 0; i < players.size(); ++i) {
+    const std::string p = " f4[" + N(i) + "].";
+    list += p + "f1=" + Quoted(players[i]->name) + p + "f2=" + N(LevelOf(*players[i])) + p +
+            "f3=" + N(players[i]->job) + p + "f4=" + N(players[i]->gender);
+  }
+  Send(out, c, list);
+}
+
 void DemoGate::EndStall(Outbox& out, uint64_t roleId) {
   if (stalls_.erase(roleId) == 0) {
     // Set up but never opened: only the owner hears it ends.
@@ -2122,6 +2142,9 @@ bool DemoGate::GmCommand(Outbox& out, int c, Role& r, const std::string& command
         bots.push_back(other.name);
     for (const std::string& bot : bots)
       InviteToTeam(out, c, r, bot);
+  } else if (command == "marry") {
+    // A proposal of marriage from the named player, to answer (3:31).
+    Send(out, c, "3:30 f1=" + Quoted("结婚表单") + " f2=" + N(arguments.size()) + " f3=" + Hex(arguments));
   } else if (command == "box") {
     // The server's question box (two buttons); the answer (3:199) is logged
     // as it arrives.

@@ -425,6 +425,9 @@ private:
   // 2:56 pays a part still attached (gold 3:145, the potion into the bag)
   // and answers 2:57, 2:58 deletes it.
   void MailList(Outbox& out, int c, const Role& r);
+  // The players in the world (bots not counted) by level, highest first,
+  // a hundred at most, valid for a minute.
+  void RankList(Outbox& out, int c, uint8_t type);
   void MailBody(Outbox& out, int c, const Role& r, uint64_t mailId);
   void MailTake(Outbox& out, int c, Role& r, uint64_t mailId, uint8_t part);
   static uint64_t WelcomeMailId(const Role& r);

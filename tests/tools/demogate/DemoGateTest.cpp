@@ -1484,3 +1484,17 @@ TEST(DemoGateTest, TheElderRefinesForPearlsAndGold) {
   EXPECT_TRUE(Has(third, "f1.f13=" + equipData(3, 1))) << third;
   gate.Stop();
 }
+
+TEST(DemoGateTest, TheRankingListsThePlayersAndAProposalIsAskedByGmCommand) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  ASSERT_FALSE(p.EnterFirstRole("ann", "s3cret").empty());
+  p.Send("2:50 f1=2");
+  const std::string list = p.Next("2:51");
+  EXPECT_TRUE(Has(list, "f1=2") && Has(list, "f2=60") && Has(list, "f3=1") && Has(list, "f4[0].f1=\"Ann\"")) << list;
+  p.Send("3:25 f1=\"marry\" f2=\"Guest\"");
+  const std::string form = p.Next("3:30");
+  EXPECT_TRUE(Has(form, "f2=5") && Has(form, "f3=x4775657374")) << form;
+  gate.Stop();
+}
