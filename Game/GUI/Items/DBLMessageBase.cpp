@@ -1,18 +1,9 @@
 #include "Game/GUI/Items/DBLMessageBase.h"
 
+#include <algorithm>
+
 #include "Core/Util/LogicClock.h"
 #include "GUI/src/RDWndBaseCL.h"
-
-namespace {
-
-// The remembered sender, when it is still the window of its handle.
-RDWndBaseCL* LiveSender(const EventDataD& click, uint32_t handle) {
-  if (click.sender == nullptr)
-    return nullptr;
-  return RDWndBaseCL::FromHandle(handle) == click.sender ? click.sender : nullptr;
-}
-
-} // namespace
 
 DBLMessageBase::DBLMessageBase() = default;
 DBLMessageBase::~DBLMessageBase() = default;
@@ -23,25 +14,32 @@ bool DBLMessageBase::IsCellBusy(const EventDataD& event) {
 
 void DBLMessageBase::OnDblClickEvent(EventDataD event) {
   lastClick_ = event;
-  senderHandle_ = event.sender != nullptr ? event.sender->GetHandle() : 0;
-  clickTime_ = GetLogicClock();
-  pending_ = 1;
-  if (event.sender != nullptr)
+  if (event.sender != nullptr) {
+    const uint32_t handle = event.sender->GetHandle();
+    const uint32_t now = GetLogicClock();
+    auto it =
+        std::find_if(marked_.begin(), marked_.end(), [handle](const MarkedCell& c) { return c.handle == handle; });
+    if (it != marked_.end())
+      it->clickTime = now;
+    else
+      marked_.push_back({handle, now});
     event.sender->SetUserFlagM(true);
+  }
   OnDblClick(lastClick_);
 }
 
 void DBLMessageBase::UpdateDblClickMark() {
-  RDWndBaseCL* sender = LiveSender(lastClick_, senderHandle_);
-  if (pending_ == 1) {
-    if (GetLogicClock() - clickTime_ <= kGuardMs)
-      return;
-    if (sender != nullptr && sender->GetUserFlagM()) {
-      sender->SetUserFlagM(false);
-      pending_ = 0;
-    }
+  if (marked_.empty())
     return;
-  }
-  if (sender != nullptr)
-    sender->SetUserFlagM(false);
+  const uint32_t now = GetLogicClock();
+  std::erase_if(marked_, [now](const MarkedCell& cell) {
+    RDWndBaseCL* wnd = RDWndBaseCL::FromHandle(cell.handle);
+    if (wnd == nullptr)
+      return true;
+    if (now - cell.clickTime <= kGuardMs)
+      return false;
+    if (wnd->GetUserFlagM())
+      wnd->SetUserFlagM(false);
+    return true;
+  });
 }

@@ -32,17 +32,19 @@ public:
   int updates = 0;
 };
 
-// A window with guarded cells: "Item0" (an item slot, which keeps the busy
-// mark) and "Plain" (a window without one); its action records the cell.
+// A window with guarded cells: "Item0" and "Item1" (item slots, which keep
+// the busy mark) and "Plain" (a window without one); its action records the
+// cell.
 class GuardedWnd : public RDWnd2DBaseCL, public DBLMessageBase {
 public:
   GuardedWnd() : RDWnd2DBaseCL("Guarded", RDGetDeskTop(), 0) {
     SetSizeM(200, 100);
     cell = new RDWnd2DItemCtrl("Item0", this, 0, 0, 0, 0, 0);
+    second = new RDWnd2DItemCtrl("Item1", this, 100, 0, 0, 0, 0);
     plain = new RDWnd2DBaseCL("Plain", this, 0);
     plain->SetPosM(50, 0);
     plain->SetSizeM(20, 20);
-    for (RDWnd2DBaseCL* c : {static_cast<RDWnd2DBaseCL*>(cell), plain})
+    for (RDWnd2DBaseCL* c : {static_cast<RDWnd2DBaseCL*>(cell), static_cast<RDWnd2DBaseCL*>(second), plain})
       c->AddLButtonUpCB(WndEventCB(this, &GuardedWnd::OnCellUp));
   }
   void UpDatedataM() override {
@@ -56,6 +58,7 @@ public:
   void OnDblClick(EventDataD event) override { actions.push_back(event.sender->GetNameM()); }
 
   RDWnd2DItemCtrl* cell = nullptr;
+  RDWnd2DItemCtrl* second = nullptr;
   RDWnd2DBaseCL* plain = nullptr;
   std::vector<std::string> actions;
 };
@@ -216,6 +219,66 @@ TEST_F(GameWindowPattern, AGuardedCellActsOnceWithin300Ms) {
     wnd->CloseM();
     Step();
   }
+}
+
+TEST_F(GameWindowPattern, EachGuardedCellIsFreedAfterItsOwn300Ms) {
+  const auto up = [](RDWnd2DBaseCL* c) { c->RaiseEventM(GuiEvent::kLButtonUp, EventDataD(c, 0, 1, 1)); };
+  // Clicks on Item0 ("A") and Item1 ("B") at a time after the first click;
+  // a frame runs before each click, and each row says who acted.
+  struct Click {
+    uint32_t at;
+    char cell;
+    bool acts;
+  };
+  const std::vector<Click> clicks = {
+      {0, 'A', true},   {100, 'B', true},  {200, 'A', false}, {250, 'B', false}, {301, 'A', true},  {350, 'B', false},
+      {401, 'B', true}, {500, 'A', false}, {602, 'A', true},  {4000, 'A', true}, {4001, 'B', true},
+  };
+  for (const uint32_t start : {1000u, 0xFFFFFF00u}) {
+    SCOPED_TRACE(start);
+    auto* wnd = new GuardedWnd();
+    Step();
+    size_t acted = 0;
+    for (const Click& c : clicks) {
+      SetLogicClock(start + c.at);
+      wnd->UpDatedataM();
+      up(c.cell == 'A' ? wnd->cell : wnd->second);
+      acted += c.acts ? 1 : 0;
+      EXPECT_EQ(wnd->actions.size(), acted) << c.at << " " << c.cell;
+    }
+    wnd->CloseM();
+    Step();
+  }
+}
+
+TEST_F(GameWindowPattern, TheGuardTouchesNoCellItNeverMarkedOrThatHasGone) {
+  auto* wnd = new GuardedWnd();
+  Step();
+  SetLogicClock(5000);
+  // Never accepted a click: a mark set by the slot's owner stays.
+  wnd->cell->SetUserFlagM(true);
+  SetLogicClock(9000);
+  wnd->UpDatedataM();
+  EXPECT_TRUE(wnd->cell->GetUserFlagM());
+  wnd->cell->SetUserFlagM(false);
+
+  // A marked cell released before its 300 ms is forgotten; later frames
+  // reach only the live one.
+  const auto up = [](RDWnd2DBaseCL* c) { c->RaiseEventM(GuiEvent::kLButtonUp, EventDataD(c, 0, 1, 1)); };
+  up(wnd->cell);
+  up(wnd->second);
+  EXPECT_EQ(wnd->MarkedCellCount(), 2u);
+  wnd->second->CloseM();
+  wnd->second = nullptr;
+  Step();
+  wnd->UpDatedataM();
+  EXPECT_EQ(wnd->MarkedCellCount(), 1u);
+  SetLogicClock(9301);
+  wnd->UpDatedataM();
+  EXPECT_EQ(wnd->MarkedCellCount(), 0u);
+  EXPECT_FALSE(wnd->cell->GetUserFlagM());
+  wnd->CloseM();
+  Step();
 }
 
 } // namespace
