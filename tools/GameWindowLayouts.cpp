@@ -20,10 +20,11 @@ std::vector<WindowDescription> BuildWindowDescriptions() {
                                   uint32_t image) {
     windows.back().controls.push_back(WindowControlDescription{type, name, x, y, w, h, image});
   };
-  // A horizontal scroll bar with arrow and thumb pictures of its own.
-  const auto slider = [&windows](const char* name, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t up,
-                                 uint32_t down, uint32_t thumb) {
-    WindowControlDescription bar{9, name, x, y, w, h, 0};
+  // A scroll bar with arrow and thumb pictures of its own (type 9 across,
+  // 10 down, over its track picture).
+  const auto slider = [&windows](int32_t type, const char* name, int32_t x, int32_t y, int32_t w, int32_t h,
+                                 uint32_t up, uint32_t down, uint32_t thumb, uint32_t track) {
+    WindowControlDescription bar{type, name, x, y, w, h, track};
     bar.barImages[0] = up;
     bar.barImages[1] = down;
     bar.barImages[2] = thumb;
@@ -39,7 +40,9 @@ std::vector<WindowDescription> BuildWindowDescriptions() {
 #define WINDOW_FLAT(id, w, h) picture(WindowImageDescription::Kind::Flat, id, 1, w, h);
 #define WINDOW_BUTTON(id, w, h) picture(WindowImageDescription::Kind::Button, id, 4, w, h);
 #define WINDOW_ANIMATION(id, count, w, h) picture(WindowImageDescription::Kind::Animation, id, count, w, h);
-#define WINDOW_SLIDER(name, x, y, w, h, up, down, thumb) slider(name, x, y, w, h, up, down, thumb);
+#define WINDOW_SLIDER(name, x, y, w, h, up, down, thumb) slider(9, name, x, y, w, h, up, down, thumb, 0);
+#define WINDOW_VSLIDER(name, x, y, length, width, up, down, thumb, track) \
+  slider(10, name, x, y, length, width, up, down, thumb, track);
 #define WINDOW_TIP(text) windows.back().controls.back().hint = text;
 // What the demo draws into the pictures is the demo folder builder's.
 #define WINDOW_CAPTION(id, text)
@@ -62,6 +65,7 @@ std::vector<WindowDescription> BuildWindowDescriptions() {
 #undef WINDOW_BUTTON
 #undef WINDOW_ANIMATION
 #undef WINDOW_SLIDER
+#undef WINDOW_VSLIDER
   return windows;
 }
 

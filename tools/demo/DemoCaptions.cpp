@@ -88,6 +88,7 @@ const std::vector<DemoCaption>& DemoCaptions() {
 #define WINDOW_BUTTON(id, w, h)
 #define WINDOW_ANIMATION(id, count, w, h)
 #define WINDOW_SLIDER(name, x, y, w, h, up, down, thumb)
+#define WINDOW_VSLIDER(name, x, y, length, width, up, down, thumb, track)
 #define WINDOW_TIP(text)
 #define WINDOW_CAPTION(id, text) c.push_back(DemoCaption{id, Kind::Button, U##text});
 #define WINDOW_PICTOGRAM(id, pictogram) c.push_back(DemoCaption{id, Kind::Button, U"", DemoPictogram::pictogram});
@@ -103,6 +104,7 @@ const std::vector<DemoCaption>& DemoCaptions() {
 #undef WINDOW_BUTTON
 #undef WINDOW_ANIMATION
 #undef WINDOW_SLIDER
+#undef WINDOW_VSLIDER
 #undef WINDOW_TIP
 #undef WINDOW_CAPTION
 #undef WINDOW_PICTOGRAM

@@ -10,6 +10,7 @@
 #include "Game/GUI/Social/MailListWnd.h"
 #include "Game/GUI/Social/MailWnd.h"
 #include "Game/GUI/Social/RankWnd.h"
+#include "Game/GUI/Social/TeamWnd.h"
 
 namespace {
 
@@ -114,6 +115,11 @@ void GameSocialWindowSeam::AchieveWnd_SetCurrentText(AchieveWnd* window, const s
 void GameSocialWindowSeam::AchieveWnd_Refresh(AchieveWnd* window) {
   if (AchieveWnd* achievements = HeldAchieveWnd(window))
     achievements->RefreshList();
+}
+
+void GameSocialWindowSeam::TeamWnd_Refresh(TeamWnd* window, bool fresh) {
+  if (window != nullptr && GUIFormManager::GetInstance()->GetTeamWnd() == window)
+    window->Refresh(fresh);
 }
 
 void GameSocialWindowSeam::ChatBlockListWnd_AddToChatBlockList(RDWndBaseCL* window, const std::string& name) {

@@ -2,9 +2,9 @@
 // The social windows' seam as far as they are built: the friend panel's
 // refreshes, the private chat windows (made, named, closed, their header
 // and lines), the achievement window (its pending achievement, its
-// refresh), the chat block list's name, the mail list, the mail window,
-// the family window's refreshes and the ranking window's list. The other
-// lines stay with the logging form.
+// refresh), the team panel's refresh, the chat block list's name, the mail
+// list, the mail window, the family window's refreshes and the ranking
+// window's list. The other lines stay with the logging form.
 // Installed by GameWindows. A window handed back that has gone since is
 // ignored (a name: empty). Game thread only.
 #include <string>
@@ -27,6 +27,8 @@ public:
   void FriendWindow_ShowOwnHeader(FriendWindow* window) override;
   void AchieveWnd_SetCurrentText(AchieveWnd* window, const std::string& text) override;
   void AchieveWnd_Refresh(AchieveWnd* window) override;
+  // The team panel the form manager holds.
+  void TeamWnd_Refresh(TeamWnd* window, bool fresh) override;
   void ChatBlockListWnd_AddToChatBlockList(RDWndBaseCL* window, const std::string& name) override;
   // The mail windows the form manager holds; the body is a MailBody.
   void MailWnd_SetMail(MailWnd* window, uint64_t mailId, const void* body) override;

@@ -79,6 +79,7 @@
 #include "Game/GUI/Social/MailListWnd.h"
 #include "Game/GUI/Social/MailWnd.h"
 #include "Game/GUI/Social/RankWnd.h"
+#include "Game/GUI/Social/TeamWnd.h"
 #include "Game/GUI/Stall/GameStall.h"
 #include "Game/GUI/Stall/VisitStall.h"
 #include "Game/GUI/Trade/ItemExchange.h"
@@ -659,6 +660,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::FriendWindow, SafeMaker<FriendWindow>());
   forms->RegisterCreator(GUIFormWindow::AchieveWnd, SafeMaker<AchieveWnd>());
   forms->RegisterCreator(GUIFormWindow::ChatBlockListWnd, SafeMaker<ChatBlockListWnd>());
+  forms->RegisterCreator(GUIFormWindow::TeamWnd, SafeMaker<TeamWnd>());
   forms->RegisterCreator(GUIFormWindow::MailListWnd, SafeMaker<MailListWnd>());
   forms->RegisterCreator(GUIFormWindow::RankWnd, SafeMaker<RankWnd>());
   forms->RegisterCreator(GUIFormWindow::MailWnd, SafeMaker<MailWnd>());
