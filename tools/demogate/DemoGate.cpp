@@ -53,6 +53,9 @@ constexpr uint16_t kAttrLevel = 0, kAttrJob = 1, kAttrHp = 2, kAttrMaxHp = 3, kA
 constexpr uint32_t kWeightLimit = 100;
 // The recoveries of hit points, mana and poison, and the title a role shows.
 constexpr uint16_t kAttrHpRecovery = 44, kAttrMpRecovery = 45, kAttrPoisonRecovery = 46, kAttrShownTitle = 187;
+// The switch that lets others invite a role into a team (3:114 kind 1).
+constexpr uint16_t kTeamSwitchAttribute = 191;
+constexpr uint8_t kTeamSwitchKind = 1;
 // A role recovers hit points a fifth faster than its level's row, mana and
 // poison as fast.
 constexpr uint32_t kHpRecovery = Demo::kDemoRoleRecovery * 6 / 5;
@@ -381,6 +384,9 @@ void DemoGate::Leave(Outbox& out, uint64_t roleId) {
     return;
   EndTrade(out, roleId);
   EndStall(out, roleId);
+  if (Role* leader = TeamLeaderOf(it->second))
+    LeaveTeam(out, *leader, roleId);
+  it->second.teamInvites.clear();
   // Back to the account's list, where it was left.
   for (auto& [account, list] : accountRoles_)
     for (Role& r : list)
@@ -524,6 +530,15 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
                    " f6=" + Quoted(kFamilyName) + " f7=" + Quoted(kFamilyTitle));
         break;
       }
+      case 114: {
+        // The switch that lets others invite the role, back as its attribute.
+        const auto* m = static_cast<const CClientGS::TeamSwitchReq*>(record);
+        if (m->switchKind == kTeamSwitchKind) {
+          role->teamSwitch = m->switchValue != 0 ? 1 : 0;
+          Send(out, connection, AttributeNotice(role->id, {{kTeamSwitchAttribute, role->teamSwitch}}));
+        }
+        break;
+      }
       case 115: {
         // The mode goes into the role's properties as a role attribute.
         const uint8_t mode = static_cast<const CClientGS::AttackModeReq*>(record)->attackMode;
@@ -658,6 +673,25 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
   } else if (moduleId == CClientCS::kModuleId && id == 5 && role) {
     const auto* m = static_cast<const CClientCS::TeamInviteReq*>(record);
     InviteToTeam(out, connection, *role, Field(m->name, sizeof m->name));
+  } else if (moduleId == CClientCS::kModuleId && id == 7 && role) {
+    const auto* m = static_cast<const CClientCS::TeamInviteReplyReq*>(record);
+    AnswerTeamInvite(out, *role, Field(m->inviterName, sizeof m->inviterName), m->accept);
+  } else if (moduleId == CClientCS::kModuleId && id == 8 && role) {
+    // Only the leader removes, and only a member of its own team.
+    const std::string name = Field(static_cast<const CClientCS::TeamKickReq*>(record)->memberName,
+                                   sizeof static_cast<const CClientCS::TeamKickReq*>(record)->memberName);
+    uint64_t member = 0;
+    if (role->teamLeader == 0)
+      for (uint64_t id : role->team)
+        if (auto it = roles_.find(id); it != roles_.end() && it->second.name == name)
+          member = id;
+    if (member != 0)
+      LeaveTeam(out, *role, member);
+    else
+      Log("team removal of \"" + name + "\" refused");
+  } else if (moduleId == CClientCS::kModuleId && id == 9 && role) {
+    if (Role* leader = TeamLeaderOf(*role))
+      LeaveTeam(out, *leader, role->id);
   } else if (moduleId == CClientCS::kModuleId && id == 1 && role) {
     const auto* m = static_cast<const CClientCS::PrivateChat*>(record);
     if (m->kind == kFriendChannel || m->kind == kPrivateChannel)
@@ -1063,29 +1097,112 @@ void DemoGate::FriendDetails(Outbox& out, int c, const Role& r, const std::strin
 }
 
 void DemoGate::InviteToTeam(Outbox& out, int c, Role& r, const std::string& name) {
-  const Role* bot = nullptr;
-  for (const auto& [id, other] : roles_)
-    if (other.name == name && other.connection < 0)
-      bot = &other;
-  if (!bot) {
+  Role* invited = nullptr;
+  for (auto& [id, other] : roles_)
+    if (other.name == name && other.id != r.id)
+      invited = &other;
+  if (!invited) {
     Log("team invitation of \"" + name + "\" not answered");
     return;
   }
-  if (std::find(r.team.begin(), r.team.end(), bot->id) == r.team.end())
-    r.team.push_back(bot->id);
-  std::vector<const Role*> members{&r};
-  for (uint64_t id : r.team)
+  if (r.teamLeader != 0) {
+    Log("team invitation of \"" + name + "\" by a member, not the leader");
+    return;
+  }
+  if (invited->connection >= 0) {
+    // A player is asked; only the invitation it holds can make it join.
+    invited->teamInvites.insert(r.id);
+    Send(out, invited->connection, "2:6 f1=" + Quoted(r.name) + " f2=0 f3=0");
+    return;
+  }
+  if (std::find(r.team.begin(), r.team.end(), invited->id) == r.team.end())
+    r.team.push_back(invited->id);
+  (void)c;
+  SendTeamRecord(out, r);
+}
+
+DemoGate::Role* DemoGate::TeamLeaderOf(Role& r) {
+  if (r.teamLeader != 0) {
+    auto it = roles_.find(r.teamLeader);
+    return it == roles_.end() ? nullptr : &it->second;
+  }
+  return r.team.empty() ? nullptr : &r;
+}
+
+void DemoGate::AnswerTeamInvite(Outbox& out, Role& r, const std::string& inviterName, uint8_t accept) {
+  Role* inviter = nullptr;
+  for (auto& [id, other] : roles_)
+    if (other.name == inviterName && other.connection >= 0 && r.teamInvites.count(other.id) != 0)
+      inviter = &other;
+  if (!inviter) {
+    Log("team answer to \"" + inviterName + "\" without an invitation");
+    return;
+  }
+  r.teamInvites.erase(inviter->id);
+  if (accept == 0)
+    return;
+  if (TeamLeaderOf(r) != nullptr || inviter->teamLeader != 0) {
+    Log("team answer to \"" + inviterName + "\" refused: already in a team or not its leader");
+    return;
+  }
+  inviter->team.push_back(r.id);
+  r.teamLeader = inviter->id;
+  SendTeamRecord(out, *inviter);
+}
+
+void DemoGate::LeaveTeam(Outbox& out, Role& leader, uint64_t member) {
+  std::vector<Role*> players;
+  if (leader.connection >= 0)
+    players.push_back(&leader);
+  for (uint64_t id : leader.team)
+    if (auto it = roles_.find(id); it != roles_.end() && it->second.connection >= 0)
+      players.push_back(&it->second);
+  const auto tell = [&](uint64_t gone) {
+    for (Role* p : players)
+      Send(out, p->connection, "2:10 f1=" + N(gone) + " f2=1");
+  };
+  const auto dissolve = [&] {
+    // Each player hears its own leaving: its team is gone.
+    for (Role* p : players) {
+      Send(out, p->connection, "2:10 f1=" + N(p->id) + " f2=1");
+      p->teamLeader = 0;
+    }
+    leader.team.clear();
+  };
+  if (member == leader.id) {
+    dissolve();
+    return;
+  }
+  const auto at = std::find(leader.team.begin(), leader.team.end(), member);
+  if (at == leader.team.end())
+    return;
+  tell(member);
+  leader.team.erase(at);
+  if (auto it = roles_.find(member); it != roles_.end())
+    it->second.teamLeader = 0;
+  std::erase_if(players, [member](const Role* p) { return p->id == member; });
+  if (leader.team.empty())
+    dissolve();
+  else
+    SendTeamRecord(out, leader);
+}
+
+void DemoGate::SendTeamRecord(Outbox& out, const Role& leader) {
+  std::vector<const Role*> members{&leader};
+  for (uint64_t id : leader.team)
     if (auto it = roles_.find(id); it != roles_.end())
       members.push_back(&it->second);
-  std::string record =
-      "2:12 f1.f1=" + N(r.id) + " f1.f2=" + N(r.id) + " f1.f3=" + Quoted(r.name) + " f1.f5=" + N(members.size());
+  std::string record = "2:12 f1.f1=" + N(leader.id) + " f1.f2=" + N(leader.id) + " f1.f3=" + Quoted(leader.name) +
+                       " f1.f5=" + N(members.size());
   for (size_t i = 0; i < members.size(); ++i) {
     const Role& m = *members[i];
     const std::string p = " f1.f6[" + N(i) + "].";
     record += p + "f1=" + N(m.id) + p + "f2=" + Quoted(m.name) + p + "f5=1" + p + "f6=" + N(uint64_t(m.job)) + p +
               "f7=" + N(uint64_t(m.gender)) + p + "f10=" + N(uint64_t(m.x)) + p + "f11=" + N(uint64_t(m.y));
   }
-  Send(out, c, record);
+  for (const Role* m : members)
+    if (m->connection >= 0)
+      Send(out, m->connection, record);
 }
 
 void DemoGate::PrivateLine(Outbox& out, int c, Role& r, uint8_t kind, const std::string& to, const std::string& text) {

@@ -128,10 +128,17 @@
 //                        role of no family gets a header of family 0.
 //                        Family lines (2:2 channel 3) reach the family's
 //                        members only, as 2:3
-//   team (2:5)           an invitation of a bot answered with the team
+//   team (2:5-2:12)      an invitation of a bot answered with the team
 //                        record (2:12): the role leading, itself and the
-//                        bots it invited; an invitation of anyone else is
-//                        logged and left unanswered
+//                        members it invited; a player in the world is
+//                        asked (2:6) and its acceptance (2:7, only of an
+//                        invitation it holds) forms or grows the inviter's
+//                        team, whose players all get the record; leaving
+//                        (2:9) and the leader's removal (2:8) answer 2:10
+//                        to the team's players and the rest a new record
+//                        (a team of one is dissolved); an invitation of
+//                        anyone else is logged and left unanswered
+//   team switch (3:114)  kept, and sent back as role attribute 191 (3:27)
 // Wandering bots (players) step to a neighbouring open cell now and then.
 // A frame that does not decode ends its connection (the gate goes on).
 // Every message received is logged in the protocol's text form, prefixed
@@ -222,7 +229,10 @@ private:
     std::set<uint16_t> questsDone;       // handed in, never offered again
     std::vector<std::string> friends;    // names, in the order added
     std::vector<std::string> blacklist;  // likewise
-    std::vector<uint64_t> team;          // the bots invited, in order
+    std::vector<uint64_t> team;          // the members it leads (bots, players), in order
+    uint64_t teamLeader = 0;             // a player in another's team: that leader
+    std::set<uint64_t> teamInvites;      // the players whose invitations it holds
+    uint8_t teamSwitch = 0;              // allows invitations (attribute 191)
     std::string lockDigest;              // the second password's, empty: none
     bool unlocked = false;               // this session
     struct Shortcut {
@@ -413,6 +423,15 @@ private:
   std::string RelationResult(uint8_t kind, const std::string& name, uint16_t group) const;
   void FriendDetails(Outbox& out, int c, const Role& r, const std::string& name);
   void InviteToTeam(Outbox& out, int c, Role& r, const std::string& name);
+  // 2:7 of the invited player: with accept, joins the inviter's team.
+  void AnswerTeamInvite(Outbox& out, Role& r, const std::string& inviter, uint8_t accept);
+  // The member leaves the team of `leader` (2:10 to its players).
+  void LeaveTeam(Outbox& out, Role& leader, uint64_t member);
+  // The team record (2:12) of the role's team to each of its players.
+  void SendTeamRecord(Outbox& out, const Role& leader);
+  // The leader of the role's team (the role itself when it leads one);
+  // null outside a team.
+  Role* TeamLeaderOf(Role& r);
   void SecondPasswordForm(Outbox& out, int c, Role& r, const void* record);
   // The refine window's request (3:31 "精炼表单" "main": the equipment's
   // site, the pearls' site, the attribute type): one level up, the pearls

@@ -1099,6 +1099,65 @@ TEST(DemoGateTest, AnInvitedBotJoinsTheTeamAndTheTeamRecordAnswers) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "team invitation of \"Nobody\" not answered"), lines.end());
 }
 
+TEST(DemoGateTest, PlayersAreAskedIntoATeamAndLeaveOrAreRemovedByItsLeader) {
+  DemoGate::Options options;
+  options.bots = 1;
+  options.botStepMs = 60000;
+  DemoGate gate(SmallWorld(), options);
+  ASSERT_TRUE(gate.Start());
+  std::string annId, cyId;
+  Player ann(gate.Port());
+  EnterWorld(ann, "ann", "s3cret", &annId);
+  Player cy(gate.Port());
+  EnterWorld(cy, "cy", "pw", &cyId);
+
+  // The switch comes back as attribute 191 (0xbf).
+  ann.Send("3:114 f1=1 f2=1");
+  const std::string on = ann.NextWith("3:27", "f3=xbf00"); // past the entry's attributes
+  EXPECT_TRUE(Has(on, "f1=" + annId) && Has(on, "f3=xbf00") && Has(on, "f4=x01000000")) << on;
+
+  // An answer without an invitation joins nothing; an invitation asks the
+  // player, whose acceptance forms the team, told to both.
+  cy.Send("2:7 f1=\"Ann\" f2=1");
+  ann.Send("2:5 f1=\"Cy\"");
+  EXPECT_TRUE(Has(cy.Next("2:6"), "f1=\"Ann\""));
+  cy.Send("2:7 f1=\"Ann\" f2=1");
+  for (Player* p : {&ann, &cy}) {
+    const std::string record = p->Next("2:12");
+    EXPECT_TRUE(Has(record, "f1.f2=" + annId) && Has(record, "f1.f5=2") && Has(record, "f1.f6[1].f2=\"Cy\"")) << record;
+  }
+  // The same invitation answered twice joins once; a bot grows the team.
+  cy.Send("2:7 f1=\"Ann\" f2=1");
+  ann.Send("2:5 f1=\"Bot1\"");
+  for (Player* p : {&ann, &cy})
+    EXPECT_TRUE(Has(p->Next("2:12"), "f1.f5=3"));
+
+  // Only the leader removes: Cy's removal of the bot is refused; Ann's
+  // removal of Cy tells both and leaves Ann and the bot.
+  cy.Send("2:8 f1=\"Bot1\"");
+  ann.Send("2:8 f1=\"Cy\"");
+  for (Player* p : {&ann, &cy})
+    EXPECT_TRUE(Has(p->Next("2:10"), "f1=" + cyId));
+  EXPECT_TRUE(Has(ann.Next("2:12"), "f1.f5=2"));
+
+  // Asked again and joined, Cy leaves: the team of Ann and the bot stays.
+  ann.Send("2:5 f1=\"Cy\"");
+  cy.Next("2:6");
+  cy.Send("2:7 f1=\"Ann\" f2=1");
+  EXPECT_TRUE(Has(cy.Next("2:12"), "f1.f5=3"));
+  EXPECT_TRUE(Has(ann.Next("2:12"), "f1.f5=3"));
+  cy.Send("2:9");
+  EXPECT_TRUE(Has(cy.Next("2:10"), "f1=" + cyId));
+  EXPECT_TRUE(Has(ann.Next("2:10"), "f1=" + cyId));
+  EXPECT_TRUE(Has(ann.Next("2:12"), "f1.f5=2"));
+  // The leader leaving ends the team.
+  ann.Send("2:9");
+  EXPECT_TRUE(Has(ann.Next("2:10"), "f1=" + annId));
+  const std::vector<std::string> lines = gate.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "team answer to \"Ann\" without an invitation"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "team removal of \"Bot1\" refused"), lines.end());
+}
+
 namespace {
 
 TEST(DemoGateTest, SecondPasswordFormsAreAnsweredByTheRolesDigest) {
