@@ -539,6 +539,9 @@ void RDWnd2DListBoxCL::DrawItemM(ICanvas* canvas, int32_t row, CanvasRect rect) 
     const int32_t image = selected ? line.selectImage : hovered ? line.hoverImage : 0;
     if (RDSmartPtr<ITexture> texture = TextureOfImage(canvas, image)) {
       canvas->DrawImageEx(margin, baseY, uint32_t(image), kGuiWhite, 0);
+      // Drawn out before the row's text: the batch sorts by texture and
+      // would lay the plate over the glyphs.
+      canvas->SpriteFlush();
       textOffset = (int32_t(texture->GetHeight()) - canvas->GetFontHeight()) / 2;
     }
   } else if (hovered || selected) {
