@@ -53,7 +53,16 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
                             "frames 2\n"
                             "click FriendChatWnd_Demo\\ChatCloseBtn\n"
                             "gone FriendChatWnd_Demo\n"
-                            "wait 2000\n"
+                            // Demo's invitation makes the team button shine;
+                            // pressed, it asks, and OK joins Demo's team,
+                            // whose portrait stays until Demo leaves it.
+                            "expect GameMainInterface\\GameMainBar\\TeamMagic 600000\n"
+                            "click GameMainInterface\\GameMainBar\\MakeTeam\n"
+                            "expect MessageBox\n"
+                            "click MessageBox\\MessageBox_OK\n"
+                            "gone MessageBox\n"
+                            "expect GameMainInterface\\TeamMemberWindow\\TeamMemberWindow_Empty\\TEAMROLE_0 30000\n"
+                            "gone GameMainInterface\\TeamMemberWindow\\TeamMemberWindow_Empty\\TEAMROLE_0 600000\n"
                             "quit\n";
   // Demo: Guest made a friend through the friend panel, its row
   // double-clicked, "hi" written; both windows closed, Guest's answer
@@ -104,6 +113,32 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
                            // nearby: by then both have arrived.
                            "expect GameMainInterface\\FriendChatMinWnd\\Btn_0 600000\n"
                            "chat\n"
+                           // A team: the bar's team button opens the team
+                           // window, whose form button asks for a name; the
+                           // switch being off, a box turns it on and sends
+                           // the invitation. Once Guest accepts, the window
+                           // shows Demo leading and Guest in its grid; Demo
+                           // then leaves, which ends the team for both.
+                           "click GameMainInterface\\GameMainBar\\MakeTeam\n"
+                           "expect TeamWnd\n"
+                           "click TeamWnd\\NewBtn\n"
+                           "expect InputBox\n"
+                           "type Guest\n"
+                           "click InputBox\\ConfirmBtn\n"
+                           "gone InputBox\n"
+                           "expect MessageBox\n"
+                           "click MessageBox\\MessageBox_OK\n"
+                           "gone MessageBox\n"
+                           "expect GameMainInterface\\TeamMemberWindow\\TeamMemberWindow_Empty\\TEAMROLE_0 600000\n"
+                           "enabled TeamWnd\\LeaveBtn\n"
+                           "wait 500\n"
+                           "shot pair-team\n"
+                           "windows\n"
+                           "view TeamWnd\\MemberLB\n"
+                           "click TeamWnd\\LeaveBtn\n"
+                           "gone GameMainInterface\\TeamMemberWindow\\TeamMemberWindow_Empty\\TEAMROLE_0 10000\n"
+                           "click TeamWnd\\CloseBtn\n"
+                           "gone TeamWnd\n"
                            "quit\n";
   Os::ChildProcess guestGame, demoGame;
   ASSERT_TRUE(Start(guestGame, guest, "guest"));
@@ -131,6 +166,17 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
   EXPECT_NE(log.find("2:1 PrivateChat f1=5 f2.f1=\"Demo\" f2.f2=\"still here\""), std::string::npos) << log;
   EXPECT_NE(demoOut.find("\nchat-view "), std::string::npos) << demoOut;
   EXPECT_EQ(demoOut.find("hello all"), std::string::npos) << demoOut;
+  // The team: invited, accepted, shown to its leader, left.
+  EXPECT_NE(log.find("2:5 TeamInviteReq f1=\"Guest\""), std::string::npos) << log;
+  EXPECT_NE(log.find("2:7 TeamInviteReplyReq f1=\"Demo\" f2=1"), std::string::npos) << log;
+  const size_t leader = demoOut.find("\nwindow TeamWnd\\LeaderEdit ");
+  const std::string leaderLine = leader == std::string::npos
+                                     ? std::string()
+                                     : demoOut.substr(leader + 1, demoOut.find('\n', leader + 1) - leader - 1);
+  EXPECT_NE(leaderLine.find("\"Demo\""), std::string::npos) << demoOut;
+  EXPECT_NE(ViewLine(demoOut, "TeamWnd\\MemberLB").find("Guest"), std::string::npos) << demoOut;
+  EXPECT_NE(log.find("2:9 TeamLeaveReq"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(root_ / "pair-team.png"));
   EXPECT_TRUE(fs::exists(root_ / "pair-guest.png"));
   EXPECT_TRUE(fs::exists(root_ / "pair-demo.png"));
 }
