@@ -1200,7 +1200,10 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
          "function GetEnhanceTypeStrByType(t)\n"
          "  for _, e in ipairs(EnhanceTypeStr) do if e[2] == t then return e[1] end end\n"
          "  return \"\"\n"
-         "end\n";
+         "end\n"
+         // The mount windows' prices: a consecration and its undoing.
+         "function GetHorseIdentifyGold() return 500 end\n"
+         "function GetHorseRestoreGold() return 300 end\n";
   WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
   // The server selection's own script: a greeting as the window is built.
   WriteFile(root / "guiscript" / "ServerSelect.lua",

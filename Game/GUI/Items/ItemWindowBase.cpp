@@ -41,14 +41,22 @@ int32_t ItemWindowBase::CategoryFor(int32_t kind, uint16_t templateId) {
   case 9:
   case 12:
   case 13: return row->Type;
-  case 10: return material && row->SubType == 17 ? 1 : 0;
-  case 11: return material && std::strncmp(row->Name, "归元丹", sizeof row->Name) == 0 ? 1 : 0;
+  case 10: return IsConsecrationSeal(*row) ? 1 : 0;
+  case 11: return IsRestorePill(*row) ? 1 : 0;
   case 14:
     if (material && row->SubType == 10)
       return 1;
     return material && row->SubType == 21 ? 2 : 0;
   default: return 0;
   }
+}
+
+bool ItemWindowBase::IsConsecrationSeal(const ItemRecord& row) {
+  return row.Type == kServiceMaterialType && row.SubType == 17;
+}
+
+bool ItemWindowBase::IsRestorePill(const ItemRecord& row) {
+  return std::strncmp(row.Name, "归元丹", sizeof row.Name) == 0;
 }
 
 int32_t ItemWindowBase::PutItem(ItemGUIDataCL* record) {

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 class ItemGUIDataCL;
+struct ItemRecord;
 class RDWnd2DBaseCL;
 
 class ItemWindowBase {
@@ -58,6 +59,12 @@ public:
   // The category a window of kinds 7 to 14 reads from the record it is
   // handed, by the template's Type, SubType and Name; 0 for other kinds.
   static int32_t CategoryFor(int32_t kind, uint16_t templateId);
+  // The mount windows' materials, one rule for the bag's hand-over and the
+  // windows' own drops: a consecration seal is Type 4, SubType 17; a
+  // restore pill is known by its name "归元丹" alone (its Type is the Item
+  // table's business).
+  static bool IsConsecrationSeal(const ItemRecord& row);
+  static bool IsRestorePill(const ItemRecord& row);
   // The open window of a kind 1 to 14 (null when closed or not a window of
   // the form manager).
   static RDWnd2DBaseCL* WindowOfKind(int32_t kind);

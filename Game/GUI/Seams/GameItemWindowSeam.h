@@ -12,6 +12,8 @@
 // when the seam goes: records unregister through whatever seam is
 // installed then.
 // Made and installed by GameWindows. Game thread only.
+#include <list>
+
 #include "Game/Seams/ItemWindowSeam.h"
 
 class GameItemWindowSeam : public ItemWindowForm {
@@ -78,4 +80,10 @@ public:
   void EnhanceTransfer_UpdateDataTOGUI(EnhanceTransfer* window) override;
   void ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t kind, ItemGUIDataCL* record, int32_t category) override;
   void ItemWindowBase_GetHeldItems(RDWnd2DBaseCL* window, int32_t kind, std::vector<uint64_t>& ids) override;
+
+private:
+  // The mount windows' part of the hand-over and the locks (kinds 10 and
+  // 11; the undoing window locks nothing), GameItemWindowSeamMount.cpp.
+  static void MountMoveIn(RDWnd2DBaseCL* window, int32_t kind, ItemGUIDataCL* record);
+  static void MountHeldItems(RDWnd2DBaseCL* window, int32_t kind, std::list<uint64_t>& ids);
 };

@@ -98,6 +98,8 @@ void GameItemWindowSeam::ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t ki
   } else if (kind == ItemWindowBase::kEnhanceChange) {
     if (EnhanceChange* change = ChangeHeld(window))
       change->Item_MoveIn(record);
+  } else {
+    MountMoveIn(window, kind, record);
   }
 }
 
@@ -117,6 +119,8 @@ void GameItemWindowSeam::ItemWindowBase_GetHeldItems(RDWnd2DBaseCL* window, int3
     transfer->GetItemGUID(held);
   else if (EnhanceChange* change = kind == ItemWindowBase::kEnhanceChange ? ChangeHeld(window) : nullptr)
     change->GetItemGUID(held);
+  else
+    MountHeldItems(window, kind, held);
   ids.insert(ids.end(), held.begin(), held.end());
 }
 

@@ -62,6 +62,8 @@
 #include "Game/GUI/Refine/EnhanceTransfer.h"
 #include "Game/GUI/Refine/EquimentEnhance.h"
 #include "Game/GUI/Refine/EquimentEnhance2.h"
+#include "Game/GUI/Refine/HorseIdentify.h"
+#include "Game/GUI/Refine/HorseRestore.h"
 #include "Game/GUI/Role/AchieveWnd.h"
 #include "Game/GUI/Role/OtherRoleEquiment.h"
 #include "Game/GUI/Role/RoleEquiment.h"
@@ -647,6 +649,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::EquimentEnhance2, SafeMaker<EquimentEnhance2>());
   forms->RegisterCreator(GUIFormWindow::EnhanceTransfer, SafeMaker<EnhanceTransfer>());
   forms->RegisterCreator(GUIFormWindow::EnhanceChange, SafeMaker<EnhanceChange>());
+  forms->RegisterCreator(GUIFormWindow::HorseIdentify, SafeMaker<HorseIdentify>());
+  forms->RegisterCreator(GUIFormWindow::HorseRestore, SafeMaker<HorseRestore>());
   forms->RegisterCreator(GUIFormWindow::GodsMagicBox, SafeMaker<GodsMagicBox>());
   forms->RegisterCreator(GUIFormWindow::LuckyMagicBox, SafeMaker<LuckyMagicBox>());
   forms->RegisterCreator(GUIFormWindow::OtherRoleHeadInfo, SafeMaker<OtherRoleHeadInfo>());

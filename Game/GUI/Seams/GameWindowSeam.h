@@ -205,6 +205,11 @@ public:
   void EnhanceChange_ClearModeFlag(EnhanceChange* window) override;
   // The server's answer to the attribute change's form.
   void EnhanceChange_OnFormResult(EnhanceChange* window, bool success) override;
+  // The mount consecration window: opened by its "Ex" form, its success
+  // form's bag cell and the server's answer (GameItemWindowSeamMount.cpp).
+  void HorseIdentify_ClearModeFlag(HorseIdentify* window) override;
+  void HorseIdentify_ShowSuccess(HorseIdentify* window, int32_t value) override;
+  void HorseIdentify_OnFormResult(HorseIdentify* window, bool success) override;
 };
 
 // The login road's windows: the door of the login window, the role

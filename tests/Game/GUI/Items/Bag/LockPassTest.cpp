@@ -20,7 +20,8 @@ TEST_F(ItemWindowBaseTest, ServiceWindowsTakeACopyWithTheirCategory) {
       {GUIFormWindow::EquimentIdentify, 8, 13, 1},  {GUIFormWindow::EnhanceTransfer, 9, 6, 1},
       {GUIFormWindow::EnhanceTransfer, 9, 12, 4},   {GUIFormWindow::HorseIdentify, 10, 13, 1},
       {GUIFormWindow::HorseIdentify, 10, 15, 0},    {GUIFormWindow::HorseRestore, 11, 14, 1},
-      {GUIFormWindow::HorseRestore, 11, 13, 0},     {GUIFormWindow::EnhanceChange, 12, 5, 0},
+      {GUIFormWindow::HorseRestore, 11, 13, 0},     {GUIFormWindow::HorseRestore, 11, 38, 1},
+      {GUIFormWindow::HorseIdentify, 10, 36, 0},    {GUIFormWindow::EnhanceChange, 12, 5, 0},
       {GUIFormWindow::DelegateSell, 13, 6, 1},      {GUIFormWindow::EquimentEnhance2, 14, 15, 1},
       {GUIFormWindow::EquimentEnhance2, 14, 16, 2}, {GUIFormWindow::EquimentEnhance2, 14, 12, 0},
   };
