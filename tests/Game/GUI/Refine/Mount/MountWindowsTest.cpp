@@ -157,7 +157,7 @@ TEST_F(HorseIdentifyTest, DropsTakeMountsAndSealsAndRefuseTheRest) {
     uint64_t id;
     uint16_t templateId;
     int slot;
-    const char* refusal; // empty: taken or ignored silently
+    const char* refusal;   // empty: taken or ignored silently
     uint64_t slot0, slot1; // what the slots hold afterwards
     bool consecrated;
   };
@@ -332,8 +332,7 @@ TEST_F(HorseIdentifyTest, TheAnswerPlaysUntilTheButtonComesBackAndTheSuccessPuts
   Put(kSeal, kSealT, 2, 3);
   ::HorseIdentify* window = Open();
   ASSERT_NE(window, nullptr);
-  for (const auto& [result, shown, hidden] :
-       {std::tuple{"", "TX1", "TX0"}, std::tuple{"开光失败", "TX0", "TX1"}}) {
+  for (const auto& [result, shown, hidden] : {std::tuple{"", "TX1", "TX0"}, std::tuple{"开光失败", "TX0", "TX1"}}) {
     SCOPED_TRACE(result);
     window->EnableButton(false);
     Answer("开光表单", result);
@@ -367,8 +366,7 @@ TEST_F(HorseIdentifyTest, TheAnswerPlaysUntilTheButtonComesBackAndTheSuccessPuts
     uint64_t slot0;
     bool consecrated;
   };
-  const Case cases[] = {
-      {"21", kMount, false}, {"222", kMount, false}, {"22", kHolyMount, true}, {"27", 0, false}};
+  const Case cases[] = {{"21", kMount, false}, {"222", kMount, false}, {"22", kHolyMount, true}, {"27", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
     Form("开光成功表单", c.data);
@@ -408,12 +406,9 @@ TEST_F(HorseRestoreTest, OnlyAConsecratedMountAndAPillOfEitherTypeGoIn) {
     uint64_t slot0, slot1;
   };
   const Case cases[] = {
-      {kMount, kMountT, 0, "请放入已开光坐骑！", 0, 0},
-      {kHolyMount, kHolyMountT, 0, "", kHolyMount, 0},
-      {kMount, kMountT, 0, "", kHolyMount, 0},
-      {kSeal, kSealT, 1, "", kHolyMount, 0},
-      {kPill, kPillT, 1, "", kHolyMount, kPill},
-      {kPill5, kPill5T, 1, "", kHolyMount, kPill5},
+      {kMount, kMountT, 0, "请放入已开光坐骑！", 0, 0}, {kHolyMount, kHolyMountT, 0, "", kHolyMount, 0},
+      {kMount, kMountT, 0, "", kHolyMount, 0},          {kSeal, kSealT, 1, "", kHolyMount, 0},
+      {kPill, kPillT, 1, "", kHolyMount, kPill},        {kPill5, kPill5T, 1, "", kHolyMount, kPill5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " to " + std::to_string(c.slot));
