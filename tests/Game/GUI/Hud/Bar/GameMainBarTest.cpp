@@ -211,8 +211,9 @@ TEST_F(GameMainBar, TradeRequestsThatAllDeclineLeadToTheFaceToFaceRule) {
 }
 
 TEST_F(GameMainBar, MailClearsItsNoticesAndTogglesTheMailList) {
-  // The game's social seam refreshes a real mail list only; the recording
-  // form shows what the bar asks of the stand-in window made here.
+  // The recording social form shows what the bar asks: the stand-in made
+  // here is no mail list, so the form manager never answers it as one and
+  // the bar asks it nothing.
   SocialWindowSeam& gameSocial = Seams::SocialWindows();
   Seams::InstallSocialWindows(nullptr);
   MakeWindowsFor(GUIFormWindow::MailListWnd);
@@ -227,10 +228,11 @@ TEST_F(GameMainBar, MailClearsItsNoticesAndTogglesTheMailList) {
   EXPECT_EQ(g_released, 2);
   EXPECT_TRUE(g_events.empty()); // cleared, not shown
   EXPECT_NE(Forms()->Get(GUIFormWindow::MailListWnd), nullptr);
-  EXPECT_EQ(CallsOf("call MailListWnd::RefreshMailList").size(), 1u);
+  EXPECT_EQ(Forms()->GetMailListWnd(), nullptr);
+  EXPECT_TRUE(CallsOf("call MailListWnd::RefreshMailList").empty());
   Click(mail);
   EXPECT_EQ(Forms()->Get(GUIFormWindow::MailListWnd), nullptr);
-  EXPECT_EQ(CallsOf("call MailListWnd::RefreshMailList").size(), 1u);
+  EXPECT_TRUE(CallsOf("call MailListWnd::RefreshMailList").empty());
   Seams::InstallSocialWindows(&gameSocial);
 }
 
