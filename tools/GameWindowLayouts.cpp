@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "GUI/src/UIWndProperty.h"
 #include "tools/LayoutWriter.h"
@@ -163,12 +164,40 @@ Picture FramedPicture(uint16_t width, uint16_t height, uint32_t argb) {
   return p;
 }
 
+// The colour of every described picture: its id's hashed colour, or, where
+// a lower id took that colour already, the next free one of its id's hash
+// sequence, so that no two pictures share a colour.
+static const std::map<uint32_t, uint32_t>& ImageColours() {
+  static const std::map<uint32_t, uint32_t> colours = [] {
+    std::set<uint32_t> ids;
+    for (const WindowDescription& w : GameWindowDescriptions())
+      for (const WindowImageDescription& image : w.images)
+        for (int32_t k = 0; k < image.count; ++k)
+          ids.insert(image.first + static_cast<uint32_t>(k));
+    std::map<uint32_t, uint32_t> out;
+    std::set<uint32_t> taken;
+    for (const uint32_t id : ids) {
+      uint32_t colour = ColourOfImage(id);
+      for (uint32_t salt = 1; !taken.insert(colour).second; ++salt)
+        colour = ColourOfImage(id + salt * 0x9E3779B9u);
+      out.emplace(id, colour);
+    }
+    return out;
+  }();
+  return colours;
+}
+
+static uint32_t ColourOfDescribedImage(uint32_t id) {
+  const auto found = ImageColours().find(id);
+  return found != ImageColours().end() ? found->second : ColourOfImage(id);
+}
+
 uint32_t GameWindowImageFill(uint32_t id) {
   // The first description of the id is the one drawn.
   for (const WindowDescription& w : GameWindowDescriptions())
     for (const WindowImageDescription& image : w.images)
       if (id >= image.first && id - image.first < uint32_t(std::max(image.count, 0)))
-        return image.width > 2 && image.height > 2 ? ColourOfImage(id) : 0;
+        return image.width > 2 && image.height > 2 ? ColourOfDescribedImage(id) : 0;
   return 0;
 }
 
@@ -178,7 +207,7 @@ std::vector<GuiImage> GameWindowImages() {
     for (const WindowImageDescription& image : w.images)
       for (int32_t k = 0; k < image.count; ++k) {
         const uint32_t id = image.first + static_cast<uint32_t>(k);
-        byId.try_emplace(id, GuiImage{id, FramedPicture(image.width, image.height, ColourOfImage(id))});
+        byId.try_emplace(id, GuiImage{id, FramedPicture(image.width, image.height, ColourOfDescribedImage(id))});
       }
   std::vector<GuiImage> images;
   for (auto& [id, image] : byId)
