@@ -71,7 +71,7 @@ bool NginxServer::Start(const std::string& serverDirectives, const std::string& 
     return false;
   }
   // A port found free can be taken by someone else before nginx binds it:
-  // then nginx ends at once and another port is tried.
+  // then nginx gives up binding after a few seconds and another port is tried.
   for (int attempt = 0; attempt < 5; ++attempt)
     if (StartOnce(serverDirectives, httpDirectives))
       return true;
@@ -112,6 +112,13 @@ bool NginxServer::StartOnce(const std::string& serverDirectives, const std::stri
     std::ofstream out(folder_ / "nginx.conf", std::ios::binary | std::ios::trunc);
     out << conf.str();
   }
+  // nginx writes its pid file only once every listening socket is bound, so
+  // its file, not merely a connection to the port, tells that this nginx is
+  // the one answering there: another program may hold the port for a moment
+  // (nginx then keeps trying to bind and ends after a few seconds).
+  const fs::path pidFile = folder_ / "nginx.pid";
+  std::error_code ec;
+  fs::remove(pidFile, ec);
   const std::string console = (folder_ / "console.log").string();
   if (!process_.Start({Program(), "-p", dir + "/", "-c", dir + "/nginx.conf", "-e", dir + "/error.log"}, console,
                       console)) {
@@ -120,7 +127,7 @@ bool NginxServer::StartOnce(const std::string& serverDirectives, const std::stri
   }
   // Up to 20 s: a loaded machine may be slow to start it.
   for (int i = 0; i < 2000; ++i) {
-    if (Accepts(port_))
+    if (fs::exists(pidFile) && Accepts(port_))
       return true;
     if (!process_.IsRunning())
       break;
