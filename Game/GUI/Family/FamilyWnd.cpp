@@ -13,10 +13,9 @@
 #include "Game/Data/Stores/CFamilyDataMgr.h"
 #include "Game/Data/Tools.h"
 #include "Game/Data/WindowPattern.h"
-#include "Game/Data/WndPosMgr.h"
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Family/FamilyDialogFrame.h"
 #include "Game/GUI/Family/FamilyPages.h"
-#include "Game/GUI/LogicalScreen.h"
 #include "Game/GUI/Notices/InputBoxCL.h"
 #include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/CNetMgr.h"
@@ -160,17 +159,7 @@ FamilyWnd::~FamilyWnd() {
   RD_CATCH_IN_DESTRUCTOR("FamilyWnd::~FamilyWnd")
 }
 
-void FamilyWnd::Place() {
-  const RDSize size = GetSizeM();
-  int32_t x = GetPosM().x;
-  int32_t y = GetPosM().y;
-  if (WndPosMgr::GetInstance()->GetWndPos(GetNameM(), x, y, size.width, size.height, 50, 30, 2) == 0) {
-    const LogicalScreen screen = LogicalScreen::Get();
-    x = (screen.width - size.width) / 2;
-    y = (screen.height - size.height) / 3;
-  }
-  SetPosM(x, y);
-}
+void FamilyWnd::Place() { FamilyDialogFrame::Place(this); }
 
 RDWnd2DBaseCL* FamilyWnd::PageWindow(int32_t page) const {
   switch (page) {

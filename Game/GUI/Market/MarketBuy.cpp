@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/GuiEvents.h"
 #include "GUI/src/RDUIManagerCL.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"

@@ -2,6 +2,7 @@
 
 #include "Game/Data/Stores/CMailDataMgr.h"
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Family/FamilyTitleWnd.h"
 #include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/GUI/Role/AchieveWnd.h"
 #include "Game/GUI/Social/ChatBlockListWnd.h"
@@ -178,6 +179,11 @@ void GameSocialWindowSeam::FamilyWnd_RefreshEnemies(FamilyWnd* window) {
 FamilyMemberWnd* GameSocialWindowSeam::FamilyWnd_GetFamilyMemberWnd(FamilyWnd* window) {
   FamilyWnd* family = HeldFamilyWindow(window);
   return family != nullptr ? family->GetFamilyMemberWnd() : nullptr;
+}
+
+void GameSocialWindowSeam::FamilyTitleWnd_Refresh(FamilyTitleWnd* window) {
+  if (window != nullptr && GUIFormManager::GetInstance()->GetFamilyTitleWnd() == window)
+    window->RefreshTitles();
 }
 
 void GameSocialWindowSeam::RankWnd_ShowRankList(RankWnd* window) {

@@ -13,7 +13,9 @@
 #include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Chat/FriendChatMinWnd.h"
 #include "Game/GUI/Chat/SpeakerWindow.h"
+#include "Game/GUI/Family/FamilyNoticeEditWnd.h"
 #include "Game/GUI/Family/FamilyPages.h"
+#include "Game/GUI/Family/FamilyTitleWnd.h"
 #include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/GUI/Hud/AttackMode.h"
 #include "Game/GUI/Hud/CampaignLeft.h"
@@ -669,6 +671,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::RankWnd, SafeMaker<RankWnd>());
   forms->RegisterCreator(GUIFormWindow::MailWnd, SafeMaker<MailWnd>());
   forms->RegisterCreator(GUIFormWindow::FamilyWnd, SafeMaker<FamilyWnd>());
+  forms->RegisterCreator(GUIFormWindow::FamilyNoticeEditWnd, SafeMaker<FamilyNoticeEditWnd>());
+  forms->RegisterCreator(GUIFormWindow::FamilyTitleWnd, SafeMaker<FamilyTitleWnd>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;
