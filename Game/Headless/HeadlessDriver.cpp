@@ -16,6 +16,7 @@
 #include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/RDWnd2DComboBoxCL.h"
 #include "GUI/src/RDWnd2DListBoxCL.h"
+#include "GUI/src/RDWnd2DPopupMenuCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/Downloads/ResourceDownloadMgr.h"
@@ -114,6 +115,20 @@ bool IsShown(RDWndBaseCL* wnd) {
   return wnd != nullptr;
 }
 
+// The first shown item of the menu (or of its shown sub-menus, depth first)
+// that shows `text` (GBK).
+RDWnd2DPupupMenuBtnCL* ShownMenuItem(RDWnd2DPopupMenuCL* menu, const std::string& text) {
+  if (menu == nullptr || !IsShown(menu))
+    return nullptr;
+  for (const MenuItem& item : menu->GetItems()) {
+    if (item.button != nullptr && IsShown(item.button) && text == item.text)
+      return item.button;
+    if (RDWnd2DPupupMenuBtnCL* inner = ShownMenuItem(item.subMenu, text))
+      return inner;
+  }
+  return nullptr;
+}
+
 // Closed, and still in its parent's list (released at the interface's
 // next step).
 bool IsClosedButListed(RDWndBaseCL* wnd) {
@@ -177,7 +192,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "walk-cell",    "bag",     "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web",
       "close-web",    "settle",  "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",
       "hurt",         "fading",  "left",       "fallen",    "clock",      "bag-cell",   "frames",     "worn",
-      "dblclick-row", "view",    "enabled",    "stall"};
+      "dblclick-row", "view",    "enabled",    "stall",     "rclick-row", "click-menu"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -531,7 +546,7 @@ bool HeadlessDriver::ClickInside(Wnd::MainWindow& window, const Line& line, std:
     const int32_t height = list->GetRowHeightM();
     at = list->GetPosInScreenM(list->GetSizeM().width / 2, int32_t(row - list->GetTopRowM()) * height + height / 2);
   }
-  return ClickAt(window, at.x, at.y, false, line.verb == "dblclick-row" ? 2 : 1, reason);
+  return ClickAt(window, at.x, at.y, line.verb == "rclick-row", line.verb == "dblclick-row" ? 2 : 1, reason);
 }
 
 bool HeadlessDriver::ClickAt(Wnd::MainWindow& window, int32_t x, int32_t y, bool right, int times,
@@ -595,7 +610,7 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
       return Fail(line, reason);
     return Outcome::Done;
   }
-  if (verb == "click-text" || verb == "click-row" || verb == "dblclick-row") {
+  if (verb == "click-text" || verb == "click-row" || verb == "dblclick-row" || verb == "rclick-row") {
     // A row's click may wait for the row to come.
     if (verb != "click-text" && line.words.size() == 3) {
       int64_t row = 0, ms = 0;
@@ -614,6 +629,20 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
     if (!ClickInside(window, line, reason))
       return Fail(line, reason);
     return Outcome::Done;
+  }
+  if (verb == "click-menu") {
+    if (line.rest.empty())
+      return Fail(line, "expected TEXT");
+    // The click that opens the menu is still in the input queue when this
+    // line starts: the item is waited for.
+    RDUIManagerCL* ui = RDGetUIManager();
+    auto* menu = ui != nullptr ? dynamic_cast<RDWnd2DPopupMenuCL*>(ui->GetPopupMenu()) : nullptr;
+    RDWnd2DPupupMenuBtnCL* item = ShownMenuItem(menu, Os::GbkFromUtf8(line.rest));
+    if (item == nullptr)
+      return WaitedMs() < kDefaultExpectMs ? Outcome::Wait : Fail(line, "no menu item shown as " + line.rest);
+    const RDSize size = item->GetSizeM();
+    const RDPoint at = item->GetPosInScreenM(size.width / 2, size.height / 2);
+    return ClickAt(window, at.x, at.y, false, 1, reason) ? Outcome::Done : Fail(line, reason);
   }
   if (verb == "down" || verb == "up") {
     int64_t y = 0;

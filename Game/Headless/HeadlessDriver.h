@@ -21,6 +21,11 @@
 //                           once the list shows the row, waiting up to MS
 //                           for it
 //   dblclick-row PATH N [MS]  the same, a double click
+//   rclick-row PATH N [MS]  the same, a right click
+//   click-menu TEXT         a left click on the item of the open pop-up menu
+//                           (or of its shown sub-menus) that shows TEXT
+//                           (UTF-8, spaces included), waiting up to 5000 ms
+//                           for the menu to show it
 //   down X Y, up X Y        the left button pressed or released at the point
 //                           (a drag: down, move, up)
 //   wheel N                 N notches (positive away from the user)
@@ -216,7 +221,7 @@ private:
   // frames fails the line. The first call (with waiting_ false) moves.
   Outcome PointerOnto(const Line& line, Wnd::MainWindow& window, int32_t x, int32_t y);
   bool Click(Wnd::MainWindow& window, const Line& line, bool right, int times, std::string& reason);
-  // click-text and click-row.
+  // click-text, click-row, dblclick-row and rclick-row.
   bool ClickInside(Wnd::MainWindow& window, const Line& line, std::string& reason);
   void PrintWindows();
   void PrintQuests();

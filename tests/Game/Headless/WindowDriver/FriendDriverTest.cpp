@@ -1,7 +1,8 @@
 // The friend panel and a private chat through the headless driver: the
 // centre's friend list and a private line handled as if the gate had sent
 // them, a row double-clicked by its number, and what a list and a rich edit
-// show printed by "view"; the two verbs refusing what is not there.
+// show printed by "view"; a row's name menu opened by a right click and its
+// item chosen by its text; the verbs refusing what is not there.
 #include <string>
 
 #include "Core/Canvas/CanvasFontSupport.h"
@@ -107,6 +108,41 @@ TEST_F(FriendDriverTest, DoubleClickARowAndViewListsAndRichEdits) {
       {"click-row FriendWindow\\FriendLB 0 soon\n", "line 1 failed: expected PATH N [MS]"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    printed.clear();
+    EXPECT_EQ(Play(c.script), HeadlessDriver::Status::Failed);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), c.failure);
+  }
+
+  // A row's name menu: Ann's chat closed (it lay over the list), Bob's row
+  // chosen, then Ann's right-clicked: her menu (Bob, offline, has no "信 件")
+  // opens her chat; an item text with a space in it. Scripts are UTF-8 (this
+  // file's plain literals are not).
+  const auto utf8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+  printed.clear();
+  ASSERT_EQ(Play("click FriendChatWnd_Ann\\ChatCloseBtn\n"
+                 "gone FriendChatWnd_Ann\n"
+                 "click-row FriendWindow\\FriendLB 1\n"
+                 "rclick-row FriendWindow\\FriendLB 0\n" +
+                 utf8(u8"click-menu 信 件\n") + "expect FriendChatWnd_Ann 5000\n"),
+            HeadlessDriver::Status::Finished)
+      << All();
+
+  struct MenuCase {
+    std::string script;
+    std::string failure;
+  } menuCases[] = {
+      // No menu open: waited for, then refused.
+      {utf8(u8"click-menu 信 件\n"), utf8(u8"line 1 failed: no menu item shown as 信 件")},
+      {"click-menu\n", "line 1 failed: expected TEXT"},
+      // The friends page hides the blacklist's item.
+      {utf8(u8"rclick-row FriendWindow\\FriendLB 0\nclick-menu 移除名单\n"),
+       utf8(u8"line 2 failed: no menu item shown as 移除名单")},
+      {"rclick-row FriendWindow\\FriendLB 5\n", "line 1 failed: no row 5"},
+      {"rclick-row FriendWindow\\AddFriendBtn 0\n", "line 1 failed: expected PATH N of a list"},
+  };
+  for (const MenuCase& c : menuCases) {
     SCOPED_TRACE(c.script);
     printed.clear();
     EXPECT_EQ(Play(c.script), HeadlessDriver::Status::Failed);
