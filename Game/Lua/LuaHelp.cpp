@@ -267,6 +267,23 @@ bool GetLuaGlobal<bool>(const std::string& name, bool defaultValue) {
   LUA_CATCH_RETURN("LuaHelp::GetLuaGlobal", defaultValue)
 }
 
+template <>
+std::string GetLuaGlobal<std::string>(const std::string& name, std::string defaultValue) {
+  RD_TRY
+  lua_State* L = CurrentState();
+  if (!L || !PushGlobalField(L, "LuaGlobal", name.c_str()))
+    return defaultValue;
+  // A number is not a text here: only a string replaces the default.
+  if (lua_type(L, -1) == LUA_TSTRING) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    defaultValue.assign(text, length);
+  }
+  lua_pop(L, 1);
+  return defaultValue;
+  LUA_CATCH_RETURN("LuaHelp::GetLuaGlobal", defaultValue)
+}
+
 namespace {
 // The browser's starts, from any thread.
 struct BrowserStarts {

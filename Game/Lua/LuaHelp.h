@@ -71,9 +71,9 @@ void SetLuaRetObject(const Script::LuaObject& value);
 // without a state.
 bool SetLuaRetPropertyPairs(const LuaPropertyRecord* first, int count);
 
-// LuaGlobal[name] when it is a number (cut toward zero, modulo 2^32) or a
-// boolean respectively, else the default (also when "LuaGlobal" is not a
-// table or there is no state). A failure writes the two lines below with the
+// LuaGlobal[name] when it is a number (cut toward zero, modulo 2^32), a
+// boolean or a string respectively, else the default (also when
+// "LuaGlobal" is not a table or there is no state). A failure writes the two lines below with the
 // label "LuaHelp::GetLuaGlobal" and gives the default.
 template <class T>
 T GetLuaGlobal(const std::string& name, T defaultValue);
@@ -81,6 +81,8 @@ template <>
 int GetLuaGlobal<int>(const std::string& name, int defaultValue);
 template <>
 bool GetLuaGlobal<bool>(const std::string& name, bool defaultValue);
+template <>
+std::string GetLuaGlobal<std::string>(const std::string& name, std::string defaultValue);
 
 // The camp colour of a name plate in a siege or a guild war (ARGB):
 // "攻城战我方" and "行会战我方" blue, "攻城战敌方" and "行会战敌方" orange,

@@ -78,6 +78,31 @@ TEST_F(LuaHelp, TemporaryAndTheTooltipHandleReadNumbersOnly) {
   EXPECT_EQ(Out(), "");
 }
 
+TEST_F(LuaHelp, GlobalsAreReadAsTheirOwnTypeElseTheDefault) {
+  struct Case {
+    const char* value;
+    int number;
+    bool flag;
+    std::string text;
+  };
+  // Defaults: 7, true, "none".
+  const Case cases[] = {
+      {"'abc'", 7, true, "abc"},  {"''", 7, true, ""},         {"'a\\0b'", 7, true, std::string("a\0b", 3)},
+      {"12.9", 12, true, "none"}, {"false", 7, false, "none"}, {"nil", 7, true, "none"},
+      {"{}", 7, true, "none"},
+  };
+  ASSERT_EQ(Run("LuaGlobal = {}"), "");
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(std::string("LuaGlobal.V = ") + c.value), "");
+    EXPECT_EQ(::LuaHelp::GetLuaGlobal<int>("V", 7), c.number) << c.value;
+    EXPECT_EQ(::LuaHelp::GetLuaGlobal<bool>("V", true), c.flag) << c.value;
+    EXPECT_EQ(::LuaHelp::GetLuaGlobal<std::string>("V", "none"), c.text) << c.value;
+  }
+  // Without the table every form gives its default.
+  ASSERT_EQ(Run("LuaGlobal = 5"), "");
+  EXPECT_EQ(::LuaHelp::GetLuaGlobal<std::string>("V", "none"), "none");
+}
+
 TEST_F(LuaHelp, TheCurrentWindowIsNoneOnceItIsGone) {
   auto* wnd = new RDWndBaseCL("current", nullptr, 0);
   ::LuaHelp::SetTemporary(wnd->GetHandle());
