@@ -22,10 +22,10 @@ constexpr char kHpCantRun[] = "HpCantRun";
 constexpr uint8_t kVipValued = 2;
 constexpr uint8_t kVipOn = 1;
 
-// A box of the purchase's result, closed with Escape too.
+// A box of the purchase's result with OK alone, closed with Escape too.
 void ShowVipResult(const std::string& text) {
   WindowManagerSeam& w = GsWindows();
-  if (MessageBoxCL* box = w.MessageBoxCL_MessageBoxCL("MessageBox", 0, 1)) {
+  if (MessageBoxCL* box = w.MessageBoxCL_MessageBoxCL("MessageBox", 0, 0)) {
     w.MessageBoxCL_SetEscClose(box, true);
     w.MessageBoxCL_SetMessageText(box, text);
   }

@@ -84,6 +84,7 @@
 #include "Game/GUI/Social/MailWnd.h"
 #include "Game/GUI/Social/RankWnd.h"
 #include "Game/GUI/Social/TeamWnd.h"
+#include "Game/GUI/Social/VipWnd.h"
 #include "Game/GUI/Stall/GameStall.h"
 #include "Game/GUI/Stall/VisitStall.h"
 #include "Game/GUI/Trade/ItemExchange.h"
@@ -176,6 +177,11 @@ void GameWindowSeam::MessageBoxCL_SetTypeAndData(MessageBoxCL* box, int32_t type
 void GameWindowSeam::MessageBoxCL_CloseM(MessageBoxCL* box) {
   if (MessageBoxCL* live = LiveBox(box))
     live->CloseM();
+}
+
+void GameWindowSeam::MessageBoxCL_SetEscClose(MessageBoxCL* box, bool close) {
+  if (MessageBoxCL* live = LiveBox(box))
+    live->SetCloseByESCM(close);
 }
 
 void GameWindowSeam::Tools_ShowMessage(int32_t messageId, const char* text) { Tools::ShowMessage(messageId, text); }
@@ -669,6 +675,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::TeamWnd, SafeMaker<TeamWnd>());
   forms->RegisterCreator(GUIFormWindow::MailListWnd, SafeMaker<MailListWnd>());
   forms->RegisterCreator(GUIFormWindow::RankWnd, SafeMaker<RankWnd>());
+  forms->RegisterCreator(GUIFormWindow::VipWnd, SafeMaker<VipWnd>());
   forms->RegisterCreator(GUIFormWindow::MailWnd, SafeMaker<MailWnd>());
   forms->RegisterCreator(GUIFormWindow::FamilyWnd, SafeMaker<FamilyWnd>());
   forms->RegisterCreator(GUIFormWindow::FamilyNoticeEditWnd, SafeMaker<FamilyNoticeEditWnd>());

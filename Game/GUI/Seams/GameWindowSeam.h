@@ -13,8 +13,8 @@
 // dialogs, the progress window, the play-time notice, the world map, the
 // big map, the target portrait, both storages, the friend panel, the chat
 // block list, the mail windows, the trade window, the achievement window
-// both stall windows, the mall, the rankings and the inspection of another player's
-// equipment) and, when it
+// both stall windows, the mall, the rankings, the VIP panel and the inspection of
+// another player's equipment) and, when it
 // goes, puts back the seam that was installed before. Made once by the
 // program after its global objects. Game thread only.
 #include <functional>
@@ -48,6 +48,8 @@ public:
   int32_t MessageBoxCL_GetCheckState(int32_t boxType) override;
   void MessageBoxCL_SetTypeAndData(MessageBoxCL* box, int32_t type, void* record) override;
   void MessageBoxCL_CloseM(MessageBoxCL* box) override;
+  // Escape closes the box.
+  void MessageBoxCL_SetEscClose(MessageBoxCL* box, bool close) override;
 
   // A text with the chat words of the loaded filter masked (the filter
   // loaded on first use).
@@ -210,6 +212,15 @@ public:
   void HorseIdentify_ClearModeFlag(HorseIdentify* window) override;
   void HorseIdentify_ShowSuccess(HorseIdentify* window, int32_t value) override;
   void HorseIdentify_OnFormResult(HorseIdentify* window, bool success) override;
+  // The VIP panel the form manager holds: a function's state (on, seconds
+  // left or -1, price), a level's price and days, the level, the remaining
+  // time, the refresh and the new ask (GameWindowSeamVip.cpp).
+  void VipWnd_SetEntry(VipWnd* window, uint16_t key, bool on, int32_t value, uint32_t count) override;
+  void VipWnd_SetTableEntry(VipWnd* window, uint16_t key, uint32_t first, uint32_t second) override;
+  void VipWnd_SetLevel(VipWnd* window, uint16_t level) override;
+  void VipWnd_SetValue(VipWnd* window, uint32_t value) override;
+  void VipWnd_Refresh(VipWnd* window) override;
+  void VipWnd_Reload(VipWnd* window) override;
 };
 
 // The login road's windows: the door of the login window, the role
