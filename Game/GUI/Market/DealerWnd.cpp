@@ -7,7 +7,6 @@
 
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
-#include "Core/Util/Clipboard.h"
 #include "GUI/src/EditTextSupport.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
@@ -16,13 +15,10 @@
 #include "GUI/src/RDWnd2DTreeCtrlCL.h"
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/Items/GameItemData.h"
-#include "Game/Data/Stores/CFriendDataMgr.h"
 #include "Game/Data/Tools.h"
 #include "Game/Data/WindowPattern.h"
 #include "Game/FormManager/GUIFormManager.h"
-#include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Chat/HyperLinkHelper.h"
-#include "Game/GUI/Hud/GameMainInterface.h"
 #include "Game/GUI/Items/ItemCellTools.h"
 #include "Game/GUI/Items/Package.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
@@ -31,6 +27,7 @@
 #include "Game/GUI/Market/MarketBuy.h"
 #include "Game/GUI/Market/MarketSell.h"
 #include "Game/GUI/Notices/MessageBoxCL.h"
+#include "Game/GUI/Social/NameMenuActions.h"
 #include "Game/GameToServer/CClientGS.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "GameBaseLib/CRoleProperty.h"
@@ -52,8 +49,6 @@ constexpr int32_t kDealerSaleRowSpacing = 29;
 constexpr int32_t kDealerBuyRowSpacing = 13;
 constexpr int32_t kDealerListColumns = 6;
 constexpr int32_t kDealerColumnStarts[kDealerListColumns] = {0, 128, 251, 301, 399, 476};
-constexpr uint32_t kDealerCopiedColour = 0xFFFFFFFFu;
-constexpr uint32_t kDealerCopiedColour2 = 0xFFD10108u;
 // The sort combo's list pictures: the toolkit's scroll bar and list fill.
 constexpr int32_t kDealerSortScroll[4] = {1900100104, 1900100100, 1900100108, 0};
 constexpr int32_t kDealerSortFill = 1901900039;
@@ -816,16 +811,9 @@ void DealerWnd::OnMenuItem(int32_t id) {
   // Taken first: the actions below may open windows.
   const std::string name = tab_ == kSaleTab ? listings_[size_t(row)].seller : orders_[size_t(row)].buyer;
   switch (id) {
-  case DealerWndMenu::kAddFriend: CFriendDataMgr::GetInstance()->AddFriend(name); break;
-  case DealerWndMenu::kWhisper:
-    if (GameMainInterface* hud = GUIFormManager::GetInstance()->GetGameMainInterface())
-      if (ChatWindow* chat = hud->GetChatWindow())
-        chat->StartPrivateChat(name);
-    break;
-  case DealerWndMenu::kCopyName:
-    CopyToClipboard(name);
-    Tools::AddTempSystemInfo("已复制玩家名字，可“CTRL+V”粘帖！", kDealerCopiedColour, kDealerCopiedColour2);
-    break;
+  case DealerWndMenu::kAddFriend: NameMenuActions::AddFriend(name); break;
+  case DealerWndMenu::kWhisper: NameMenuActions::Whisper(name); break;
+  case DealerWndMenu::kCopyName: NameMenuActions::CopyName(name); break;
   default: break;
   }
   RD_CATCH("DealerWnd::OnMenuItem")

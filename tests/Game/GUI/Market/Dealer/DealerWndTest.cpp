@@ -532,11 +532,12 @@ TEST_F(DealerWnd, TheNameMenuActsOnTheSelectedRowsPlayer) {
   EXPECT_EQ(pasted, "Bob");
   EXPECT_EQ(ChatLines(), std::vector<std::string>{Os::Utf8FromGbk("已复制玩家名字，可“CTRL+V”粘帖！")});
   Requests();
+  calls_.clear();
   house->OnMenuItem(DealerWndMenu::kAddFriend);
-  // The friend request goes to the chat centre, not the game server.
-  ASSERT_FALSE(net_.frames.empty());
-  const std::vector<uint8_t>& request = net_.frames.back();
-  EXPECT_NE(std::string(request.begin(), request.end()).find("Bob"), std::string::npos);
+  // The friend request goes to the friend store (its stand-in here), not
+  // to the game server.
+  EXPECT_EQ(calls_, std::vector<std::string>{"call CFriendDataMgr::AddFriend \"Bob\""});
+  EXPECT_TRUE(Requests().empty());
   // Without a heads-up display whispering does nothing.
   house->OnMenuItem(DealerWndMenu::kWhisper);
 
