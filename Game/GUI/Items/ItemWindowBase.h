@@ -36,6 +36,7 @@ public:
   static constexpr int32_t kStall = 4;
   static constexpr int32_t kTrade = 5;
   static constexpr int32_t kEnhance = 7;
+  static constexpr int32_t kIdentify = 8;
   static constexpr int32_t kEnhanceTransfer = 9;
   static constexpr int32_t kEnhanceChange = 12;
   static constexpr int32_t kConsignSale = 13;

@@ -67,10 +67,11 @@ public:
   void VisitStall_SetStall(VisitStall* window, const std::string& title, uint64_t ownerId) override;
   void VisitStall_SetGoods(VisitStall* window, int32_t count, const void* record) override;
   uint64_t VisitStall_GetOwnerId(VisitStall* window) override;
-  // The refine windows (GameItemWindowSeamRefine.cpp): their refresh, the
-  // result of the item asked about, the bag's hand-over (kinds 7, 9, 12 and
-  // 14, the category as the slot or the item's Type) and the items they
-  // hold for the bag's locks.
+  // The refine windows and the identification window
+  // (GameItemWindowSeamRefine.cpp): their refresh, the result of the item
+  // asked about, the bag's hand-over (kinds 7, 8, 9, 12 and 14, the
+  // category as the slot or the item's Type) and the items they hold for the
+  // bag's locks.
   void EquimentEnhance_UpdateDataTOGUI(EquimentEnhance* window) override;
   void EquimentEnhance_OnUpdataItem(EquimentEnhance* window) override;
   bool EquimentEnhance_HoldsItem(EquimentEnhance* window, uint64_t itemId) override;
@@ -78,6 +79,9 @@ public:
   void EquimentEnhance2_OnUpdataItem(EquimentEnhance2* window) override;
   bool EquimentEnhance2_HoldsItem(EquimentEnhance2* window, uint64_t itemId) override;
   void EnhanceTransfer_UpdateDataTOGUI(EnhanceTransfer* window) override;
+  void EquimentIdentify_UpdataProperty(EquimentIdentify* window) override;
+  void EquimentIdentify_OnUpdataItem(EquimentIdentify* window) override;
+  bool EquimentIdentify_HoldsItem(EquimentIdentify* window, uint64_t itemId) override;
   void ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t kind, ItemGUIDataCL* record, int32_t category) override;
   void ItemWindowBase_GetHeldItems(RDWnd2DBaseCL* window, int32_t kind, std::vector<uint64_t>& ids) override;
 

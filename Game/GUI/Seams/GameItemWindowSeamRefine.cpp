@@ -1,7 +1,7 @@
-// GameItemWindowSeam and GameWindowSeam: the refine windows and the
-// consignment sale dialog as the item store, the bag and the form handler
-// reach them (a window the form manager no longer holds, or another
-// pointer: nothing).
+// GameItemWindowSeam and GameWindowSeam: the refine windows, the
+// identification window and the consignment sale dialog as the item store,
+// the bag and the form handler reach them (a window the form manager no
+// longer holds, or another pointer: nothing).
 #include <list>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "Game/GUI/Refine/EnhanceTransfer.h"
 #include "Game/GUI/Refine/EquimentEnhance.h"
 #include "Game/GUI/Refine/EquimentEnhance2.h"
+#include "Game/GUI/Refine/EquimentIdentify.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Game/GUI/Seams/GameWindowSeam.h"
 
@@ -38,6 +39,11 @@ EnhanceTransfer* TransferHeld(RDWnd2DBaseCL* window) {
 
 EnhanceChange* ChangeHeld(RDWnd2DBaseCL* window) {
   EnhanceChange* held = GUIFormManager::GetInstance()->GetEnhanceChange();
+  return window != nullptr && window == held ? held : nullptr;
+}
+
+EquimentIdentify* IdentifyHeld(RDWnd2DBaseCL* window) {
+  EquimentIdentify* held = GUIFormManager::GetInstance()->GetEquimentIdentify();
   return window != nullptr && window == held ? held : nullptr;
 }
 
@@ -78,6 +84,21 @@ void GameItemWindowSeam::EnhanceTransfer_UpdateDataTOGUI(EnhanceTransfer* window
     transfer->UpdataProperty();
 }
 
+void GameItemWindowSeam::EquimentIdentify_UpdataProperty(EquimentIdentify* window) {
+  if (EquimentIdentify* identify = IdentifyHeld(window))
+    identify->UpdataProperty();
+}
+
+void GameItemWindowSeam::EquimentIdentify_OnUpdataItem(EquimentIdentify* window) {
+  if (EquimentIdentify* identify = IdentifyHeld(window))
+    identify->OnUpdataItem();
+}
+
+bool GameItemWindowSeam::EquimentIdentify_HoldsItem(EquimentIdentify* window, uint64_t itemId) {
+  EquimentIdentify* identify = IdentifyHeld(window);
+  return identify != nullptr && identify->HoldsItem(itemId);
+}
+
 void GameItemWindowSeam::ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t kind, ItemGUIDataCL* record,
                                                int32_t category) {
   if (record == nullptr)
@@ -89,6 +110,9 @@ void GameItemWindowSeam::ItemWindowBase_MoveIn(RDWnd2DBaseCL* window, int32_t ki
   } else if (kind == ItemWindowBase::kEnhance2) {
     if (EquimentEnhance2* refine = Refine2Held(window))
       refine->Item_MoveIn(record);
+  } else if (kind == ItemWindowBase::kIdentify) {
+    if (EquimentIdentify* identify = IdentifyHeld(window))
+      identify->Item_MoveIn(record);
   } else if (kind == ItemWindowBase::kConsignSale) {
     if (DelegateSell* sale = ConsignSaleHeld(window))
       sale->SetItem(record);
@@ -115,6 +139,8 @@ void GameItemWindowSeam::ItemWindowBase_GetHeldItems(RDWnd2DBaseCL* window, int3
     refine->GetItemGUID(held);
   else if (EquimentEnhance2* refine2 = kind == ItemWindowBase::kEnhance2 ? Refine2Held(window) : nullptr)
     refine2->GetItemGUID(held);
+  else if (EquimentIdentify* identify = kind == ItemWindowBase::kIdentify ? IdentifyHeld(window) : nullptr)
+    identify->GetItemGUID(held);
   else if (EnhanceTransfer* transfer = kind == ItemWindowBase::kEnhanceTransfer ? TransferHeld(window) : nullptr)
     transfer->GetItemGUID(held);
   else if (EnhanceChange* change = kind == ItemWindowBase::kEnhanceChange ? ChangeHeld(window) : nullptr)
@@ -132,6 +158,11 @@ void GameWindowSeam::EquimentEnhance_ClearModeFlag(EquimentEnhance* window) {
 void GameWindowSeam::EquimentEnhance2_ClearModeFlag(EquimentEnhance2* window) {
   if (EquimentEnhance2* refine = Refine2Held(window))
     refine->ClearModeFlag();
+}
+
+void GameWindowSeam::EquimentIdentify_ClearModeFlag(EquimentIdentify* window) {
+  if (EquimentIdentify* identify = IdentifyHeld(window))
+    identify->ClearModeFlag();
 }
 
 void GameWindowSeam::EnhanceTransfer_ClearModeFlag(EnhanceTransfer* window) {

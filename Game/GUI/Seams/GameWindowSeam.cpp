@@ -64,6 +64,7 @@
 #include "Game/GUI/Refine/EnhanceTransfer.h"
 #include "Game/GUI/Refine/EquimentEnhance.h"
 #include "Game/GUI/Refine/EquimentEnhance2.h"
+#include "Game/GUI/Refine/EquimentIdentify.h"
 #include "Game/GUI/Refine/HorseIdentify.h"
 #include "Game/GUI/Refine/HorseRestore.h"
 #include "Game/GUI/Role/AchieveWnd.h"
@@ -655,6 +656,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::VisitStall, SafeMaker<VisitStall>());
   forms->RegisterCreator(GUIFormWindow::EquimentEnhance, SafeMaker<EquimentEnhance>());
   forms->RegisterCreator(GUIFormWindow::EquimentEnhance2, SafeMaker<EquimentEnhance2>());
+  forms->RegisterCreator(GUIFormWindow::EquimentIdentify, SafeMaker<EquimentIdentify>());
   forms->RegisterCreator(GUIFormWindow::EnhanceTransfer, SafeMaker<EnhanceTransfer>());
   forms->RegisterCreator(GUIFormWindow::EnhanceChange, SafeMaker<EnhanceChange>());
   forms->RegisterCreator(GUIFormWindow::HorseIdentify, SafeMaker<HorseIdentify>());

@@ -199,10 +199,11 @@ public:
                                        const std::string& familyTitle) override;
   void OtherRoleEquiment_SetEquiement(OtherRoleEquiment* window, const void* items, int32_t count) override;
   uint64_t OtherRoleEquiment_GetPlayerGUID(OtherRoleEquiment* window) override;
-  // A refine window opened by an "Ex" form stays wherever the
-  // player walks (GameItemWindowSeamRefine.cpp).
+  // A refine or identification window opened by an "Ex" form stays
+  // wherever the player walks (GameItemWindowSeamRefine.cpp).
   void EquimentEnhance_ClearModeFlag(EquimentEnhance* window) override;
   void EquimentEnhance2_ClearModeFlag(EquimentEnhance2* window) override;
+  void EquimentIdentify_ClearModeFlag(EquimentIdentify* window) override;
   void EnhanceTransfer_ClearModeFlag(EnhanceTransfer* window) override;
   void EnhanceChange_ClearModeFlag(EnhanceChange* window) override;
   // The server's answer to the attribute change's form.

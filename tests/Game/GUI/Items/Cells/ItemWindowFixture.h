@@ -67,7 +67,8 @@ namespace itemwnd {
 // grade has; 65 to 67 refine essences of the middle, high and top grades,
 // and 68 one whose key name is the high grade's but whose name is no
 // grade's; 36 a mount and 37 a consecrated one (Types 4/16 and 1/14),
-// 38 a restore pill of another Type than 14's.
+// 38 a restore pill of another Type than 14's; 39 a weapon that may be
+// identified and 40 a seal identification charm (Type 4, SubType 3).
 inline const char* kItemRows = R"([
   {"Id": 5, "Icon": 1001, "Stack": 20, "SkillId": 30, "KeyName": "potion"},
   {"Id": 6, "Icon": 1002, "BigIcon": 3002, "Type": 1, "SubType": 3, "Stack": 1},
@@ -100,7 +101,9 @@ inline const char* kItemRows = R"([
    "KeyName": "\u9ad8\u7ea7\u7075\u5143\u7cbe\u7cb9"},
   {"Id": 36, "Icon": 1003, "Type": 4, "SubType": 16, "Stack": 1},
   {"Id": 37, "Icon": 1003, "Type": 1, "SubType": 14, "Stack": 1},
-  {"Id": 38, "Icon": 1005, "Type": 5, "SubType": 2, "Stack": 20, "Name": "\u5f52\u5143\u4e39"}])";
+  {"Id": 38, "Icon": 1005, "Type": 5, "SubType": 2, "Stack": 20, "Name": "\u5f52\u5143\u4e39"},
+  {"Id": 39, "Icon": 1002, "Type": 1, "SubType": 3, "Stack": 1, "Identify": 1},
+  {"Id": 40, "Icon": 1005, "Type": 4, "SubType": 3, "Stack": 20}])";
 // Skills 30 and 31 share chain 7 (31 with its own chain cool-down); 32 is
 // in chain 7 without one; 33 has no cool-down; 34 is passive (Type 2).
 // The skill book's rows: job 1's families (Linkage) 40 to 48 at their book
