@@ -4,6 +4,7 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Base/SafeSave.h"
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"

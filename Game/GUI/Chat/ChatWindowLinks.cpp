@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/src/GUITip.h"

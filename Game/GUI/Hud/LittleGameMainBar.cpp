@@ -1,5 +1,6 @@
 #include "Game/GUI/Hud/LittleGameMainBar.h"
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/WindowEventBinding.h"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Core/Canvas/DXCanvas.h"
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/BoundedFormat.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Util/Clipboard.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDWnd2DButtonCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/src/GUITipBase.h"

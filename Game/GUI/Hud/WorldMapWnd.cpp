@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Canvas/ITexture.h"
 #include "Core/Log/BoundedFormat.h"

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/GuiEvents.h"
 #include "GUI/src/RDUIManagerCL.h"

@@ -1,5 +1,6 @@
 #include "Game/GUI/Market/ConsignDialogBase.h"
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/EditTextSupport.h"

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"

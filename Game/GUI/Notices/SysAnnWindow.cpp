@@ -1,6 +1,7 @@
 #include "Game/GUI/Notices/SysAnnWindow.h"
 
 #include "Core/Canvas/DXCanvas.h"
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Shader/RenderTargetImage.h"

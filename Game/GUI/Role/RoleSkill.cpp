@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DImageCL.h"

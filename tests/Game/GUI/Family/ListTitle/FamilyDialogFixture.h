@@ -48,8 +48,7 @@ protected:
     GameTools::WriteTableFiles("{\"Prompt\":[" + prompts + "]}", folder, "xml");
     DestroyTable(TableId::Prompt);
     ASSERT_TRUE(CreateTable(TableId::Prompt));
-    GameTools::ReadTableFile(folder + "/" + GetTableSpec(TableId::Prompt).xmlBase + ".xml",
-                             *GetTable(TableId::Prompt));
+    GameTools::ReadTableFile(folder + "/" + GetTableSpec(TableId::Prompt).xmlBase + ".xml", *GetTable(TableId::Prompt));
     ASSERT_NE(Open(), nullptr);
   }
   void TearDown() override {
@@ -91,8 +90,7 @@ protected:
   }
   // The family header (2:49): id and the player's title.
   static void Family(uint64_t id, int title) {
-    ReceiveMessageText("2:49 f1=" + std::to_string(id) + " f2=\"Meadow Guard\" f3=1 f4=0 f5=" +
-                       std::to_string(title));
+    ReceiveMessageText("2:49 f1=" + std::to_string(id) + " f2=\"Meadow Guard\" f3=1 f4=0 f5=" + std::to_string(title));
   }
   // The title list (2:29) of (id, name) pairs.
   static void Titles(const std::vector<std::pair<int, std::string>>& titles) {
