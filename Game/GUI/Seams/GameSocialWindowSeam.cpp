@@ -2,6 +2,8 @@
 
 #include "Game/Data/Stores/CMailDataMgr.h"
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/Family/FamilyApplierWnd.h"
+#include "Game/GUI/Family/FamilyListWnd.h"
 #include "Game/GUI/Family/FamilyTitleWnd.h"
 #include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/GUI/Role/AchieveWnd.h"
@@ -184,6 +186,21 @@ FamilyMemberWnd* GameSocialWindowSeam::FamilyWnd_GetFamilyMemberWnd(FamilyWnd* w
 void GameSocialWindowSeam::FamilyTitleWnd_Refresh(FamilyTitleWnd* window) {
   if (window != nullptr && GUIFormManager::GetInstance()->GetFamilyTitleWnd() == window)
     window->RefreshTitles();
+}
+
+void GameSocialWindowSeam::FamilyApplierWnd_Refresh(FamilyApplierWnd* window) {
+  if (window != nullptr && GUIFormManager::GetInstance()->GetFamilyApplierWnd() == window)
+    window->RefreshApplierList();
+}
+
+void GameSocialWindowSeam::FamilyApplierWnd_RequestPage(FamilyApplierWnd* window) {
+  if (window != nullptr && GUIFormManager::GetInstance()->GetFamilyApplierWnd() == window)
+    window->RequestPage();
+}
+
+void GameSocialWindowSeam::FamilyListWnd_Refresh(FamilyListWnd* window) {
+  if (window != nullptr && GUIFormManager::GetInstance()->GetFamilyListWnd() == window)
+    window->RefreshFamilyList();
 }
 
 void GameSocialWindowSeam::RankWnd_ShowRankList(RankWnd* window) {

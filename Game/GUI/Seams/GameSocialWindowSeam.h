@@ -3,7 +3,7 @@
 // refreshes, the private chat windows (made, named, closed, their header
 // and lines), the achievement window (its pending achievement, its
 // refresh), the team panel's refresh, the chat block list's name, the mail
-// list, the mail window, the family window's refreshes, its title window's and the ranking
+// list, the mail window, the family window's refreshes, its title window's, the applicants', the family list's and the ranking
 // window's list. The other lines stay with the logging form.
 // Installed by GameWindows. A window handed back that has gone since is
 // ignored (a name: empty). Game thread only.
@@ -43,6 +43,9 @@ public:
   FamilyMemberWnd* FamilyWnd_GetFamilyMemberWnd(FamilyWnd* window) override;
   // The family dialogs the form manager holds.
   void FamilyTitleWnd_Refresh(FamilyTitleWnd* window) override;
+  void FamilyApplierWnd_Refresh(FamilyApplierWnd* window) override;
+  void FamilyApplierWnd_RequestPage(FamilyApplierWnd* window) override;
+  void FamilyListWnd_Refresh(FamilyListWnd* window) override;
   // The ranking window the form manager holds.
   void RankWnd_ShowRankList(RankWnd* window) override;
 };

@@ -13,6 +13,8 @@
 #include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Chat/FriendChatMinWnd.h"
 #include "Game/GUI/Chat/SpeakerWindow.h"
+#include "Game/GUI/Family/FamilyApplierWnd.h"
+#include "Game/GUI/Family/FamilyListWnd.h"
 #include "Game/GUI/Family/FamilyNoticeEditWnd.h"
 #include "Game/GUI/Family/FamilyPages.h"
 #include "Game/GUI/Family/FamilyTitleWnd.h"
@@ -682,6 +684,8 @@ void GameWindows::RegisterWindows() {
   forms->RegisterCreator(GUIFormWindow::FamilyWnd, SafeMaker<FamilyWnd>());
   forms->RegisterCreator(GUIFormWindow::FamilyNoticeEditWnd, SafeMaker<FamilyNoticeEditWnd>());
   forms->RegisterCreator(GUIFormWindow::FamilyTitleWnd, SafeMaker<FamilyTitleWnd>());
+  forms->RegisterCreator(GUIFormWindow::FamilyApplierWnd, SafeMaker<FamilyApplierWnd>());
+  forms->RegisterCreator(GUIFormWindow::FamilyListWnd, SafeMaker<FamilyListWnd>());
   forms->SetHudPanelGetter(GUIFormManager::HudPanel::MainBar, [](RDWnd2DBaseCL* hud) -> RDWnd2DBaseCL* {
     auto* main = dynamic_cast<GameMainInterface*>(hud);
     return main != nullptr ? main->GetGameMainBar() : nullptr;
