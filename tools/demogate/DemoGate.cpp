@@ -88,6 +88,13 @@ constexpr uint8_t kPrivateChannel = 6;
 // The family channel, and the family command that asks for a family's data.
 constexpr uint8_t kFamilyChannel = 3;
 constexpr uint32_t kFamilyInfoCommand = 183;
+constexpr uint32_t kFamilyListCommand = 256;
+constexpr uint32_t kFamilyApplicantsCommand = 64;
+// The most entries a family page answer carries.
+constexpr uint32_t kFamilyPageMost = 14;
+// The family change bits the gate sends: the members, the applicants.
+constexpr uint32_t kFamilyMembersChanged = 0x01;
+constexpr uint32_t kFamilyApplicantsChanged = 0x08;
 // When the world's families were founded (2026-12-14).
 constexpr uint64_t kFamilyFounded = 1797206400;
 // The colour keys of the entry's colour notice: yellow on blue.
@@ -659,8 +666,22 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
   } else if (moduleId == CClientCS::kModuleId && id == 2 && role) {
     Chat(out, *role, record);
   } else if (moduleId == CClientCS::kModuleId && id == 26 && role) {
-    if (static_cast<const CClientCS::FamilyCmdReq*>(record)->command == kFamilyInfoCommand)
+    const auto* m = static_cast<const CClientCS::FamilyCmdReq*>(record);
+    if (m->command == kFamilyInfoCommand)
       FamilyInfo(out, connection, *role);
+    else if (m->command == kFamilyListCommand)
+      FamilyList(out, connection, m->a, m->b);
+    else if (m->command == kFamilyApplicantsCommand)
+      FamilyApplicants(out, connection, *role, m->a, m->b);
+  } else if (moduleId == CClientCS::kModuleId && id == 21 && role) {
+    ApplyToFamily(out, *role, static_cast<const CClientCS::FamilyApplyReq*>(record)->familyId);
+  } else if (moduleId == CClientCS::kModuleId && id == 22 && role) {
+    const auto* m = static_cast<const CClientCS::FamilyApplyReplyReq*>(record);
+    AnswerApplicant(out, *role, m->applicantId, m->accept != 0);
+  } else if (moduleId == CClientCS::kModuleId && id == 44 && role) {
+    const auto* m = static_cast<const CClientCS::FamilyNoticeEditReq*>(record);
+    const int carried = m->textCarried();
+    EditNotice(out, *role, std::string(m->text, strnlen(m->text, size_t(carried))));
   } else if (moduleId == CClientCS::kModuleId && id == 13 && role) {
     const auto* m = static_cast<const CClientCS::FriendAddReq*>(record);
     AddFriend(out, connection, *role, Field(m->name, sizeof m->name));
@@ -1455,10 +1476,98 @@ void DemoGate::Chat(Outbox& out, Role& r, const void* record) {
 }
 
 const DemoGateWorld::Family* DemoGate::FamilyOf(const std::string& roleName) const {
+  const auto joined = familyJoined_.find(roleName);
   for (const DemoGateWorld::Family& f : world_.families)
-    if (f.leader == roleName)
+    if (f.leader == roleName || (joined != familyJoined_.end() && joined->second == f.id))
       return &f;
   return nullptr;
+}
+
+const DemoGateWorld::Family* DemoGate::FamilyById(uint64_t id) const {
+  for (const DemoGateWorld::Family& f : world_.families)
+    if (f.id == id)
+      return &f;
+  return nullptr;
+}
+
+void DemoGate::SendToFamily(Outbox& out, const DemoGateWorld::Family& f, const std::string& text) {
+  for (const auto& [id, other] : roles_)
+    if (other.connection >= 0 && FamilyOf(other.name) == &f)
+      Send(out, other.connection, text);
+}
+
+void DemoGate::FamilyList(Outbox& out, int c, uint32_t start, uint32_t count) {
+  const size_t total = world_.families.size();
+  const size_t first = std::min<size_t>(start, total);
+  const size_t n = std::min<size_t>({count, kFamilyPageMost, total - first});
+  std::string page = "2:47 f1=" + N(total) + " f2=" + N(first) + " f3=" + N(n);
+  for (size_t i = 0; i < n; ++i) {
+    const DemoGateWorld::Family& f = world_.families[first + i];
+    const std::string p = " f4[" + N(i) + "].";
+    page += p + "f1=" + N(f.id) + p + "f2=" + Quoted(f.name) + p + "f3=" + Quoted(f.leader) + p + "f4=0" + p +
+            "f5=\"\"" + p + "f6=0";
+  }
+  Send(out, c, page);
+}
+
+void DemoGate::ApplyToFamily(Outbox& out, const Role& r, uint64_t familyId) {
+  const DemoGateWorld::Family* f = FamilyById(familyId);
+  if (f == nullptr || FamilyOf(r.name) != nullptr) {
+    Log("family application of " + r.name + " to " + N(familyId) + " refused");
+    return;
+  }
+  std::vector<FamilyApplicant>& applicants = familyApplicants_[familyId];
+  if (std::none_of(applicants.begin(), applicants.end(), [&](const FamilyApplicant& a) { return a.id == r.id; }))
+    applicants.push_back({r.id, r.name, r.job});
+  for (const auto& [id, other] : roles_)
+    if (other.connection >= 0 && other.name == f->leader)
+      Send(out, other.connection, "2:48 f1=" + N(kFamilyApplicantsChanged));
+}
+
+void DemoGate::FamilyApplicants(Outbox& out, int c, const Role& r, uint32_t start, uint32_t count) {
+  const DemoGateWorld::Family* f = FamilyOf(r.name);
+  if (f == nullptr || f->leader != r.name)
+    return;
+  const std::vector<FamilyApplicant>& applicants = familyApplicants_[f->id];
+  const size_t total = applicants.size();
+  const size_t first = std::min<size_t>(start, total);
+  const size_t n = std::min<size_t>({count, kFamilyPageMost, total - first});
+  std::string page = "2:33 f1=" + N(total) + " f2=" + N(first) + " f3=" + N(n);
+  for (size_t i = 0; i < n; ++i) {
+    const FamilyApplicant& a = applicants[first + i];
+    const std::string p = " f4[" + N(i) + "].";
+    page += p + "f1=" + N(a.id) + p + "f2=" + Quoted(a.name) + p + "f3=" + N(first + i + 1) + p + "f4=" + N(a.job);
+  }
+  Send(out, c, page);
+}
+
+void DemoGate::AnswerApplicant(Outbox& out, const Role& r, uint64_t applicantId, bool accept) {
+  const DemoGateWorld::Family* f = FamilyOf(r.name);
+  if (f == nullptr || f->leader != r.name)
+    return;
+  std::vector<FamilyApplicant>& applicants = familyApplicants_[f->id];
+  const auto it =
+      std::find_if(applicants.begin(), applicants.end(), [&](const FamilyApplicant& a) { return a.id == applicantId; });
+  if (it == applicants.end())
+    return;
+  const std::string name = it->name;
+  applicants.erase(it);
+  if (accept && FamilyOf(name) == nullptr) {
+    familyJoined_[name] = f->id;
+    const auto role = roles_.find(applicantId);
+    if (role != roles_.end() && role->second.connection >= 0)
+      FamilyInfo(out, role->second.connection, role->second);
+    SendToFamily(out, *f, "2:48 f1=" + N(kFamilyMembersChanged));
+  }
+  Send(out, r.connection, "2:48 f1=" + N(kFamilyApplicantsChanged));
+}
+
+void DemoGate::EditNotice(Outbox& out, const Role& r, const std::string& text) {
+  const DemoGateWorld::Family* f = FamilyOf(r.name);
+  if (f == nullptr || f->leader != r.name)
+    return;
+  familyNotices_[f->id] = text;
+  SendToFamily(out, *f, "2:27 f1=" + N(text.size()) + " f2=" + Hex(text));
 }
 
 void DemoGate::FamilyInfo(Outbox& out, int c, const Role& r) {
@@ -1467,9 +1576,16 @@ void DemoGate::FamilyInfo(Outbox& out, int c, const Role& r) {
     Send(out, c, "2:49 f1=0");
     return;
   }
-  // The leader alone.
-  Send(out, c, "2:49 f1=" + N(f->id) + " f2=" + Quoted(f->name) + " f3=1 f4=" + N(kFamilyFounded) + " f5=1");
-  Send(out, c, "2:27 f1=" + N(f->notice.size()) + " f2=" + Hex(f->notice));
+  // The leader and the applicants it accepted.
+  size_t members = 1;
+  for (const auto& [name, id] : familyJoined_)
+    members += id == f->id;
+  Send(out, c,
+       "2:49 f1=" + N(f->id) + " f2=" + Quoted(f->name) + " f3=" + N(members) + " f4=" + N(kFamilyFounded) +
+           " f5=" + (f->leader == r.name ? "1" : "0"));
+  const auto edited = familyNotices_.find(f->id);
+  const std::string& notice = edited != familyNotices_.end() ? edited->second : f->notice;
+  Send(out, c, "2:27 f1=" + N(notice.size()) + " f2=" + Hex(notice));
   const std::string log = r.name + " founded the family.";
   Send(out, c, "2:28 f1=" + N(log.size()) + " f2=" + Hex(log));
   std::string titles = "2:29 f1=" + N(f->titles.size());

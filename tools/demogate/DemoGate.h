@@ -126,6 +126,14 @@
 //                        (2:27), event log (2:28), titles 0 to 3 (2:29)
 //                        and empty enemy and ally lists (2:31, 2:32); a
 //                        role of no family gets a header of family 0.
+//                        Command 256 answers a page of the families
+//                        (2:47, the leader as second name); an
+//                        application (2:21) puts the role on the family's
+//                        applicants and tells the leader (2:48 0x08),
+//                        command 64 answers them (2:33), the leader's
+//                        acceptance (2:22) makes the role a member (2:49
+//                        to it, 2:48 to the members); the leader's notice
+//                        (2:44) is kept and sent to the members (2:27).
 //                        Family lines (2:2 channel 3) reach the family's
 //                        members only, as 2:3
 //   team (2:5-2:12)      an invitation of a bot answered with the team
@@ -335,6 +343,30 @@ private:
   // titles and the (empty) enemy and ally lists; a header of family 0
   // for a role of none.
   void FamilyInfo(Outbox& out, int c, const Role& r);
+  const DemoGateWorld::Family* FamilyById(uint64_t id) const;
+  // An applicant as it applied.
+  struct FamilyApplicant {
+    uint64_t id = 0;
+    std::string name;
+    uint8_t job = 0;
+  };
+  // To every member of the family in the world.
+  void SendToFamily(Outbox& out, const DemoGateWorld::Family& f, const std::string& text);
+  // Command 256: a page of the world's families (2:47), each with its
+  // leader as its second name.
+  void FamilyList(Outbox& out, int c, uint32_t start, uint32_t count);
+  // 2:21: a role of no family joins the family's applicants (once); the
+  // leader, when in the world, hears of it (2:48 0x08).
+  void ApplyToFamily(Outbox& out, const Role& r, uint64_t familyId);
+  // Command 64: a page of the applicants of the family the role leads
+  // (2:33).
+  void FamilyApplicants(Outbox& out, int c, const Role& r, uint32_t start, uint32_t count);
+  // 2:22 of the leader: the applicant leaves the applicants; accepted, it
+  // becomes a member (its header, 2:49; 2:48 0x01 to the members); the
+  // leader hears of the applicants' change (2:48 0x08).
+  void AnswerApplicant(Outbox& out, const Role& r, uint64_t applicantId, bool accept);
+  // 2:44 of the leader: the notice kept and sent to the members (2:27).
+  void EditNotice(Outbox& out, const Role& r, const std::string& text);
   static void ServePage(GameTools::ScriptedConnection& connection);
   void TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId);
   // A talk option's command (3:133): "OpenShop#1" lists the NPC's shop,
@@ -493,8 +525,11 @@ private:
   mutable std::mutex mutex_; // everything below
   std::vector<std::string> lines_;
   std::map<int, Session> sessions_;
-  std::map<std::string, std::vector<Role>> accountRoles_; // roles not in the world
-  std::map<uint64_t, Role> roles_;                        // in the world, bots too
+  std::map<std::string, std::vector<Role>> accountRoles_;             // roles not in the world
+  std::map<uint64_t, Role> roles_;                                    // in the world, bots too
+  std::map<uint64_t, std::vector<FamilyApplicant>> familyApplicants_; // by family id, in order
+  std::map<uint64_t, std::string> familyNotices_;                     // by family id: the edited notice
+  std::map<std::string, uint64_t> familyJoined_;                      // accepted applicants: name -> family id
   std::vector<Monster> monsters_;
   std::vector<Trade> trades_;
   // An open stall's goods, in the owner's order.

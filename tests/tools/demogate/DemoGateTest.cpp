@@ -1073,6 +1073,52 @@ TEST(DemoGateTest, TheFamilyAnswersItsLeaderAndItsLinesReachOnlyItsMembers) {
   EXPECT_TRUE(Has(cy.Next("2:3"), "f2.f2=\"to all\""));
 }
 
+// Cy, of no family, finds "Pack" in the family list and applies; Ann, its
+// leader, hears of it, lists the applicants and accepts Cy, who becomes a
+// member; Ann's notice then reaches both.
+TEST(DemoGateTest, AnApplicantTheLeaderAcceptsJoinsTheFamily) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player ann(gate.Port());
+  EnterWorld(ann, "ann", "s3cret");
+  Player cy(gate.Port());
+  std::string cyId;
+  EnterWorld(cy, "cy", "pw", &cyId);
+  cy.Send("2:26 f1=256 f2=0 f3=14");
+  const std::string list = cy.Next("2:47");
+  EXPECT_TRUE(Has(list, "f1=1") && Has(list, "f3=1") && Has(list, "f4[0].f1=9") && Has(list, "f4[0].f2=\"Pack\"") &&
+              Has(list, "f4[0].f3=\"Ann\"") && Has(list, "f4[0].f6=0"))
+      << list;
+  // A leader's own application and one to a family that does not exist
+  // are refused; Cy's reaches Ann.
+  ann.Send("2:21 f1=9");
+  cy.Send("2:21 f1=77");
+  cy.Send("2:21 f1=9");
+  EXPECT_TRUE(Has(ann.Next("2:48"), "f1=8"));
+  ann.Send("2:26 f1=64 f2=0 f3=14");
+  const std::string applicants = ann.Next("2:33");
+  EXPECT_TRUE(Has(applicants, "f1=1") && Has(applicants, "f3=1") && Has(applicants, "f4[0].f1=" + cyId) &&
+              Has(applicants, "f4[0].f2=\"Cy\""))
+      << applicants;
+  // Only the leader answers; Cy becomes a member of title 0.
+  cy.Send("2:22 f1=" + cyId + " f2=1");
+  ann.Send("2:22 f1=" + cyId + " f2=1");
+  const std::string header = cy.Next("2:49");
+  EXPECT_TRUE(Has(header, "f1=9") && Has(header, "f3=2") && Has(header, "f5=0")) << header;
+  EXPECT_TRUE(Has(cy.Next("2:48"), "f1=1"));
+  EXPECT_TRUE(Has(ann.Next("2:48"), "f1=1"));
+  EXPECT_TRUE(Has(ann.Next("2:48"), "f1=8"));
+  ann.Send("2:26 f1=64 f2=0 f3=14");
+  EXPECT_TRUE(Has(ann.Next("2:33"), "f1=0"));
+  ann.Send("2:44 f1=5 f2=x4e65772100");
+  EXPECT_TRUE(Has(cy.Next("2:27"), "f1=4\nf2=x4e657721"));
+  EXPECT_TRUE(Has(ann.Next("2:27"), "f1=4\nf2=x4e657721"));
+  // The notice stays the family's.
+  cy.Send("2:26 f1=183");
+  EXPECT_TRUE(Has(cy.Next("2:49"), "f3=2"));
+  EXPECT_TRUE(Has(cy.Next("2:27"), "f1=4\nf2=x4e657721"));
+}
+
 TEST(DemoGateTest, AnInvitedBotJoinsTheTeamAndTheTeamRecordAnswers) {
   DemoGate::Options options;
   options.bots = 2;
