@@ -12,9 +12,9 @@
 #include "Game/Data/Tools.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Family/FamilyDialogFrame.h"
+#include "Game/GUI/Family/FamilyMemberWnd.h"
 #include "Game/GUI/Family/FamilyRowButtons.h"
 #include "Game/GUI/Family/FamilyWnd.h"
-#include "Game/Seams/SeamCall.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ void FamilyApplierWnd::AcceptBtn_OnLButtonUp(EventDataD event) {
   if (family == nullptr)
     return;
   if (FamilyMemberWnd* members = family->GetFamilyMemberWnd())
-    SeamCall<void>("FamilyMemberWnd::RequestMemberPage", false, members, 1, std::string());
+    members->RequestMemberPage(1, std::string());
   RD_CATCH("FamilyApplierWnd::AcceptBtn_OnLButtonUp")
 }
 

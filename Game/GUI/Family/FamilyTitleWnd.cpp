@@ -11,11 +11,11 @@
 #include "Game/Data/Tools.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Family/FamilyDialogFrame.h"
+#include "Game/GUI/Family/FamilyMemberWnd.h"
 #include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/GUI/Notices/InputBoxCL.h"
 #include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/CNetMgr.h"
-#include "Game/Seams/SeamCall.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ void FamilyTitleWnd::AskMembersAgain() {
   if (family == nullptr)
     return;
   if (FamilyMemberWnd* page = family->GetFamilyMemberWnd())
-    SeamCall<void>("FamilyMemberWnd::TitlesLB_OnSelect", false, page);
+    page->TitlesLB_OnSelect(EventDataD());
 }
 
 void FamilyTitleWnd::SetBtn_OnLButtonUp(EventDataD event) {

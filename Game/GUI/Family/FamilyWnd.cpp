@@ -15,12 +15,12 @@
 #include "Game/Data/WindowPattern.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Family/FamilyDialogFrame.h"
+#include "Game/GUI/Family/FamilyMemberWnd.h"
 #include "Game/GUI/Family/FamilyPages.h"
 #include "Game/GUI/Notices/InputBoxCL.h"
 #include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/Lua/LuaHelp.h"
-#include "Game/Seams/SeamCall.h"
 
 namespace {
 
@@ -64,10 +64,7 @@ FamilyWnd::FamilyWnd(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop
 
   main_ = new FamilyMain("FamilyMain", this);
   relation_ = new FamilyRelation("FamilyRelation", this);
-  // The member page as its layout makes it, until its class is built.
-  member_ = new RDWnd2DBaseCL("FamilyMember", this, 0);
-  member_->LoadLayout("FamilyMember");
-  member_->CalSize();
+  member_ = new FamilyMemberWnd("FamilyMember", this);
   chat_ = new FamilyChatWnd("FamilyChat", this);
   for (int32_t page = kMainPage; page <= kChatPage; ++page)
     PageWindow(page)->SetPosM(kPageX, kPageY);
@@ -115,7 +112,7 @@ FamilyWnd::FamilyWnd(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop
   notice_ = FamilyChild<RDWnd2DEditCL>(main_, "NoticeRE");
   infoViews_[0] = main_->GetView();
   infoViews_[1] = relation_->GetView();
-  infoViews_[2] = FamilyChild<RDWnd2DRichEditCL>(member_, "InfoRE");
+  infoViews_[2] = member_->GetView();
   // A view keeps one row past its maximum: as many rows as the store keeps
   // lines, so that the log's new lines can be laid out after the old ones
   // (RefreshInfo).
@@ -209,8 +206,7 @@ void FamilyWnd::OpenPage(int32_t page) {
     return;
   if (showOnline_ != nullptr)
     showOnline_->SetVisibleM(true);
-  // Asks for the title list once the page is built; reported until then.
-  SeamCall<void>("FamilyMemberWnd::OnShowPage", false, member_);
+  member_->OnShowPage();
 }
 
 void FamilyWnd::RefreshBaseInfo() {
@@ -295,11 +291,6 @@ void FamilyWnd::RefreshEnemyList() {
   for (const auto& [name, family] : CFamilyDataMgr::GetInstance()->GetEnemies())
     enemyList_->AddStringM(name);
   RD_CATCH("FamilyWnd::RefreshEnemyList")
-}
-
-FamilyMemberWnd* FamilyWnd::GetFamilyMemberWnd() {
-  // The plain page is no member page yet.
-  return nullptr;
 }
 
 RDWndBaseCL* FamilyWnd::GetMemberInfoWnd() { return TryFindChildM(kMemberInfoName); }
@@ -416,7 +407,6 @@ void FamilyWnd::ShowOnlineCB_OnLButtonUp(EventDataD event) {
   RD_TRY
   if (!ReleasedInsideSender(event) || page_ != kMemberPage)
     return;
-  // Asks for the first page of members again once the page is built.
-  SeamCall<void>("FamilyMemberWnd::TitlesLB_OnSelect", false, member_);
+  member_->TitlesLB_OnSelect(EventDataD());
   RD_CATCH("FamilyWnd::ShowOnlineCB_OnLButtonUp")
 }

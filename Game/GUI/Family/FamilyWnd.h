@@ -3,7 +3,7 @@
 // pages that share its frame, switched by its tab buttons: the main page
 // (0, FamilyMain: creation date, notice, information log, the notice editor
 // and dismiss buttons), the relations page (1, FamilyRelation: allied and
-// hostile families), the member page (2, "FamilyMember") and the family
+// hostile families), the member page (2, FamilyMemberWnd) and the family
 // chat page (3, FamilyChatWnd). "ShowOnlineCB" shows on the member page
 // only.
 //
@@ -14,10 +14,6 @@
 // notice editor the leader (1) only, the four relation buttons the leader
 // and the vice-leader (2); nothing without a family. Dismissing is the
 // store's to refuse.
-//
-// The member page is made from its layout as a plain page until its own
-// class is built; its show and title-choice calls are reported to the
-// seams' call sink until then.
 //
 // Made by the form manager ("FamilyWnd", Lua event 33); its destructor
 // closes the family dialogs and frees the form manager's slot. A control
@@ -70,15 +66,12 @@ public:
   void RefreshInfo();
   void RefreshAllyList();
   void RefreshEnemyList();
-  // Null while the member page is a plain page.
-  FamilyMemberWnd* GetFamilyMemberWnd();
+  FamilyMemberWnd* GetFamilyMemberWnd() const { return member_; }
   RDWndBaseCL* GetMemberInfoWnd();
   FamilyChatWnd* GetFamilyChatWnd() const { return chat_; }
 
-  // The pages, "FamilyMember" as the plain page it is.
   FamilyMain* GetMainPage() const { return main_; }
   FamilyRelation* GetRelationPage() const { return relation_; }
-  RDWnd2DBaseCL* GetMemberPage() const { return member_; }
 
   void CloseBtn_OnLButtonUp(EventDataD event);
   void FamilyMainPage_OnLButtonUp(EventDataD event);
@@ -104,7 +97,7 @@ private:
   int32_t page_ = kMainPage;
   FamilyMain* main_ = nullptr;
   FamilyRelation* relation_ = nullptr;
-  RDWnd2DBaseCL* member_ = nullptr;
+  FamilyMemberWnd* member_ = nullptr;
   FamilyChatWnd* chat_ = nullptr;
   RDWnd2DEditCL* nameEdit_ = nullptr;
   RDWnd2DEditCL* idEdit_ = nullptr;

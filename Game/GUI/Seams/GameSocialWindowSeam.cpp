@@ -4,6 +4,7 @@
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Family/FamilyApplierWnd.h"
 #include "Game/GUI/Family/FamilyListWnd.h"
+#include "Game/GUI/Family/FamilyMemberWnd.h"
 #include "Game/GUI/Family/FamilyTitleWnd.h"
 #include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/GUI/Role/AchieveWnd.h"
@@ -41,6 +42,12 @@ MailListWnd* HeldMailList(MailListWnd* window) {
 // The family window the form manager holds, when it is the one handed in.
 FamilyWnd* HeldFamilyWindow(FamilyWnd* window) {
   return window != nullptr && GUIFormManager::GetInstance()->GetFamilyWnd() == window ? window : nullptr;
+}
+
+// The member page of the held family window, when it is that page.
+FamilyMemberWnd* HeldMemberPage(FamilyMemberWnd* page) {
+  FamilyWnd* family = GUIFormManager::GetInstance()->GetFamilyWnd();
+  return page != nullptr && family != nullptr && family->GetFamilyMemberWnd() == page ? page : nullptr;
 }
 
 } // namespace
@@ -201,6 +208,16 @@ void GameSocialWindowSeam::FamilyApplierWnd_RequestPage(FamilyApplierWnd* window
 void GameSocialWindowSeam::FamilyListWnd_Refresh(FamilyListWnd* window) {
   if (window != nullptr && GUIFormManager::GetInstance()->GetFamilyListWnd() == window)
     window->RefreshFamilyList();
+}
+
+void GameSocialWindowSeam::FamilyMemberWnd_RefreshInfo(FamilyMemberWnd* page) {
+  if (FamilyMemberWnd* members = HeldMemberPage(page))
+    members->RefreshTitles();
+}
+
+void GameSocialWindowSeam::FamilyMemberWnd_RefreshList(FamilyMemberWnd* page) {
+  if (FamilyMemberWnd* members = HeldMemberPage(page))
+    members->RefreshMemberList();
 }
 
 void GameSocialWindowSeam::RankWnd_ShowRankList(RankWnd* window) {

@@ -46,6 +46,9 @@ public:
   void FamilyApplierWnd_Refresh(FamilyApplierWnd* window) override;
   void FamilyApplierWnd_RequestPage(FamilyApplierWnd* window) override;
   void FamilyListWnd_Refresh(FamilyListWnd* window) override;
+  // The titles (with the count and the buttons) and the member list.
+  void FamilyMemberWnd_RefreshInfo(FamilyMemberWnd* page) override;
+  void FamilyMemberWnd_RefreshList(FamilyMemberWnd* page) override;
   // The ranking window the form manager holds.
   void RankWnd_ShowRankList(RankWnd* window) override;
 };

@@ -22,6 +22,7 @@
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/Stores/CChatDataMgr.h"
 #include "Game/Data/Stores/CFamilyDataMgr.h"
+#include "Game/GUI/Family/FamilyMemberWnd.h"
 #include "Game/GUI/Family/FamilyPages.h"
 #include "Game/GUI/Family/FamilyWnd.h"
 #include "Game/GUI/Hud/GameMainBar.h"
@@ -35,147 +36,14 @@
 #include "GameBaseLib/Scene/GameSence.h"
 #include "Platform/Os/TextCodec.h"
 #include "tests/Core/Font/SilentFont.h"
+#include "tests/Game/GUI/Family/FamilyWindowFixture.h"
 #include "tests/Game/MessageTexts.h"
 #include "tests/Game/RecordingNetManager.h"
 
 namespace {
 
-// 2026-12-14 00:00:00 UTC.
-constexpr int64_t kFamilyCreated = 1797206400;
-
-// A text in the message text form's quotes (bytes outside ASCII escaped).
-std::string FamilyQuoted(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c < 0x20 || c > 0x7E) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    } else {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
-
-class FamilyFont : public SilentFont {
-public:
-  int32_t GetTextWidth(const char* text) override { return int32_t(6 * std::strlen(text)); }
-  int32_t GetTextWidthW(const uint16_t*) override { return 0; }
-};
-
-class FamilyWindowTest : public hud::HudTest {
-protected:
-  void SetUp() override {
-    HudTest::SetUp();
-    setenv("TZ", "UTC", 1);
-    tzset();
-    canvas->fallbackFont = &font_;
-    CFamilyDataMgr::GetInstance()->ResetData(true);
-    CChatDataMgr::GetInstance()->ClearLines();
-    CNetMgr::GetInstance()->SetNetManagerForTest(&net_);
-    SetSeamCallSink([this](const std::string& line, bool quiet) {
-      if (!quiet)
-        calls_.push_back(Os::GbkFromUtf8(line));
-    });
-    GameSence* scene = GameSence::Instance();
-    self_ = RDSmartPtr<CPlayerSelf>(scene->NewPlayerSelf());
-    self_->SetRoleName("Me");
-    self_->SetID(7);
-    scene->SetPlayerSelf(self_.get());
-    scene->SetPlayerSelfID(7);
-    ASSERT_NE(Open(), nullptr);
-  }
-  void TearDown() override {
-    Forms()->CloseFamilyWnd();
-    Settle();
-    CloseHud();
-    SetSeamCallSink(nullptr);
-    CFamilyDataMgr::GetInstance()->ResetData(true);
-    CChatDataMgr::GetInstance()->ClearLines();
-    CNetMgr::GetInstance()->SetNetManagerForTest(nullptr);
-    GameSence::Instance()->SetPlayerSelf(nullptr);
-    GameSence::Instance()->SetPlayerSelfID(0);
-    self_ = nullptr;
-    canvas->fallbackFont = nullptr;
-    unsetenv("TZ");
-    tzset();
-    HudTest::TearDown();
-  }
-
-  static void Settle() {
-    for (int i = 0; i < 4; ++i)
-      RDGuiUpDatedataM();
-  }
-  // The family header (2:49): id, name, member count, creation time, title.
-  static void Family(uint64_t id, const std::string& name, int members, int64_t created, int title) {
-    ReceiveMessageText("2:49 f1=" + std::to_string(id) + " f2=" + FamilyQuoted(name) + " f3=" +
-                       std::to_string(members) + " f4=" + std::to_string(created) + " f5=" + std::to_string(title));
-  }
-  // An ally (32) or enemy (31) list of (id, name) pairs.
-  static void Relations(int message, const std::vector<std::pair<int, std::string>>& families) {
-    std::string text = "2:" + std::to_string(message) + " f3=" + std::to_string(families.size());
-    for (size_t i = 0; i < families.size(); ++i) {
-      const std::string p = " f4[" + std::to_string(i) + "].";
-      text += p + "f1=" + std::to_string(families[i].first) + p + "f2=" + FamilyQuoted(families[i].second);
-    }
-    ReceiveMessageText(text);
-  }
-  static FamilyWnd* Window() { return Forms()->GetFamilyWnd(); }
-  static FamilyWnd* OpenWindow() {
-    Forms()->ShowFamilyWnd();
-    Settle();
-    return Window();
-  }
-  static RDWnd2DBaseCL* Control(RDWndBaseCL* parent, const char* name) {
-    return parent != nullptr ? dynamic_cast<RDWnd2DBaseCL*>(parent->TryFindChildM(name)) : nullptr;
-  }
-  static void Press(RDWndBaseCL* parent, const char* name) {
-    Settle();
-    RDWnd2DBaseCL* button = Control(parent, name);
-    ASSERT_NE(button, nullptr) << name;
-    Click(button);
-  }
-  static std::vector<std::string> Rows(RDWndBaseCL* parent, const char* name) {
-    std::vector<std::string> out;
-    if (auto* list = dynamic_cast<RDWnd2DListBoxCL*>(Control(parent, name)))
-      for (int32_t row = 0; row < list->GetRowCountM(); ++row)
-        out.push_back(list->GetRowTextM(row));
-    return out;
-  }
-  template <class T>
-  static T* OnDesktop() {
-    T* found = nullptr;
-    auto look = [&found](const std::vector<RDWndBaseCL*>& list) {
-      for (RDWndBaseCL* wnd : list)
-        if (auto* w = dynamic_cast<T*>(wnd); w != nullptr && w->IsAliveM() && !w->IsClosingM())
-          found = w;
-    };
-    look(RDGetDeskTop()->GetChildListM());
-    look(RDGetDeskTop()->GetPendingChildList());
-    return found;
-  }
-  static std::string ViewText(RDWnd2DRichEditCL* view) {
-    std::string all;
-    if (view != nullptr)
-      view->GetAllText(all);
-    return all;
-  }
-  size_t Called(const std::string& name) const {
-    size_t n = 0;
-    for (const std::string& line : calls_)
-      n += line.rfind("call " + name, 0) == 0;
-    return n;
-  }
-  std::vector<std::string> Sent() { return SentMessageTexts(net_); }
-
-  RecordingNetManager net_;
-  FamilyFont font_;
-  RDSmartPtr<CPlayerSelf> self_;
-  std::vector<std::string> calls_;
-};
+using namespace familywnd;
+using FamilyWindowTest = FamilyTest;
 
 TEST_F(FamilyWindowTest, TheButtonsFollowThePlayersTitle) {
   struct Case {
@@ -247,7 +115,7 @@ TEST_F(FamilyWindowTest, TabsShowTheirPageAndTheMemberPageItsCheckBox) {
   }
   FamilyWnd* window = OpenWindow();
   ASSERT_NE(window, nullptr);
-  RDWnd2DBaseCL* pages[4] = {window->GetMainPage(), window->GetRelationPage(), window->GetMemberPage(),
+  RDWnd2DBaseCL* pages[4] = {window->GetMainPage(), window->GetRelationPage(), window->GetFamilyMemberWnd(),
                              window->GetFamilyChatWnd()};
   const char* tabs[4] = {"FamilyMainPage", "FamilyRelationPage", "FamilyMemberPage", "FamilyChatPage"};
   for (RDWnd2DBaseCL* page : pages) {
@@ -264,6 +132,7 @@ TEST_F(FamilyWindowTest, TabsShowTheirPageAndTheMemberPageItsCheckBox) {
     Forms()->ShowFamilyApplierWnd();
     Forms()->ShowFamilyTitleWnd();
     calls_.clear();
+    Sent();
     Press(window, tabs[shown]);
     EXPECT_EQ(window->GetPage(), shown);
     for (int i = 0; i < 4; ++i) {
@@ -271,7 +140,11 @@ TEST_F(FamilyWindowTest, TabsShowTheirPageAndTheMemberPageItsCheckBox) {
       EXPECT_EQ(static_cast<RDWnd2DButtonCL*>(Control(window, tabs[i]))->GetIsActivePageBtn(), i == shown) << i;
     }
     EXPECT_EQ(check->IsVisibleM(), shown == FamilyWnd::kMemberPage);
-    EXPECT_EQ(Called("FamilyMemberWnd::OnShowPage"), shown == FamilyWnd::kMemberPage ? 1u : 0u);
+    // The member page asks for the family's titles.
+    size_t titleAsks = 0;
+    for (const std::string& frame : Sent())
+      titleAsks += frame.rfind("2:26 f1=4 ", 0) == 0;
+    EXPECT_EQ(titleAsks, shown == FamilyWnd::kMemberPage ? 1u : 0u);
     EXPECT_EQ(Forms()->GetFamilyNoticeEditWnd(), nullptr);
     EXPECT_EQ(Forms()->GetFamilyApplierWnd(), nullptr);
     EXPECT_EQ(Forms()->GetFamilyTitleWnd(), nullptr);
@@ -283,15 +156,21 @@ TEST_F(FamilyWindowTest, TabsShowTheirPageAndTheMemberPageItsCheckBox) {
 
   // The check box off the member page only changes its mark; on it, the
   // member list is asked for again.
+  ReceiveMessageText(
+      "2:29 f1=4 f2[0].f1=0 f2[0].f2=\"Member\" f2[1].f1=1 f2[1].f2=\"Leader\" f2[2].f1=2 "
+      "f2[2].f2=\"Vice\" f2[3].f1=3 f2[3].f2=\"Elder\"");
   check->SetVisibleM(true);
-  calls_.clear();
+  Sent();
   const bool before = check->GetCheckM();
   Press(window, "ShowOnlineCB");
   EXPECT_NE(check->GetCheckM(), before);
-  EXPECT_EQ(Called("FamilyMemberWnd::TitlesLB_OnSelect"), 0u);
+  EXPECT_EQ(Sent(), std::vector<std::string>{});
   Press(window, "FamilyMemberPage");
+  Sent();
   Press(window, "ShowOnlineCB");
-  EXPECT_EQ(Called("FamilyMemberWnd::TitlesLB_OnSelect"), 1u);
+  const std::vector<std::string> asked = Sent();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].rfind(check->GetCheckM() ? "2:26 f1=512 " : "2:26 f1=8 ", 0), 0u) << asked[0];
   for (GUIFormWindow cls :
        {GUIFormWindow::FamilyNoticeEditWnd, GUIFormWindow::FamilyApplierWnd, GUIFormWindow::FamilyTitleWnd})
     Forms()->RegisterCreator(cls, {});
@@ -394,7 +273,7 @@ TEST_F(FamilyWindowTest, InformationAndNoticeViewsHoldTheStoresTexts) {
     CFamilyDataMgr::GetInstance()->AppendEventLog("line " + std::to_string(i));
   }
   RDWnd2DRichEditCL* views[3] = {window->GetMainPage()->GetView(), window->GetRelationPage()->GetView(),
-                                 dynamic_cast<RDWnd2DRichEditCL*>(Control(window->GetMemberPage(), "InfoRE"))};
+                                 dynamic_cast<RDWnd2DRichEditCL*>(Control(window->GetFamilyMemberWnd(), "InfoRE"))};
   for (RDWnd2DRichEditCL* view : views) {
     ASSERT_NE(view, nullptr);
     const std::string text = ViewText(view);
