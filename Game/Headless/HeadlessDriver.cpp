@@ -485,6 +485,32 @@ bool HeadlessDriver::Click(Wnd::MainWindow& window, const Line& line, bool right
   return ClickAt(window, x, y, right, times, reason);
 }
 
+RDWnd2DListBoxCL* HeadlessDriver::RowListAt(const std::string& path) {
+  RDWndBaseCL* wnd = FindWindowByPath(path);
+  if (auto* combo = dynamic_cast<RDWnd2DComboBoxCL*>(wnd))
+    return IsShown(combo) && combo->IsListOpen() ? combo->GetList() : nullptr;
+  auto* list = dynamic_cast<RDWnd2DListBoxCL*>(wnd);
+  return list != nullptr && IsShown(list) ? list : nullptr;
+}
+
+bool HeadlessDriver::RowColumnAndWait(const Line& line, RDWnd2DListBoxCL* list, int64_t& column, int64_t& ms) {
+  column = -1;
+  ms = 0;
+  if (line.words.size() == 4)
+    return ReadNumber(line.words[2], column) && column >= 0 && ReadNumber(line.words[3], ms) && ms >= 0;
+  if (line.words.size() != 3)
+    return true;
+  int64_t value = 0;
+  if (!ReadNumber(line.words[2], value) || value < 0)
+    return false;
+  // A column of a list of several, else the wait.
+  if (list != nullptr && list->GetColumnCount() > 1 && value < list->GetColumnCount())
+    column = value;
+  else
+    ms = value;
+  return true;
+}
+
 bool HeadlessDriver::ClickInside(Wnd::MainWindow& window, const Line& line, std::string& reason) {
   if (line.words.size() < 2) {
     reason = line.verb == "click-text" ? "expected PATH TEXT" : "expected PATH N";
@@ -532,19 +558,36 @@ bool HeadlessDriver::ClickInside(Wnd::MainWindow& window, const Line& line, std:
       }
       list = combo->GetList();
     }
-    int64_t row = 0;
-    if (list == nullptr || line.words.size() > 3 || !ReadNumber(line.words[1], row)) {
+    int64_t row = 0, column = -1, ms = 0;
+    if (list == nullptr || line.words.size() > 4 || !ReadNumber(line.words[1], row)) {
       reason = "expected PATH N of a list";
+      return false;
+    }
+    if (!RowColumnAndWait(line, list, column, ms)) {
+      reason = "expected PATH N [COL] [MS]";
       return false;
     }
     if (row < 0 || row >= list->GetRowCountM()) {
       reason = "no row " + line.words[1];
       return false;
     }
+    if (column >= list->GetColumnCount()) {
+      reason = "no column " + line.words[2];
+      return false;
+    }
     if (row < list->GetTopRowM() || row >= list->GetTopRowM() + list->GetVisibleRowCountM())
       list->SetCurSelM(int32_t(row), 0);
     const int32_t height = list->GetRowHeightM();
-    at = list->GetPosInScreenM(list->GetSizeM().width / 2, int32_t(row - list->GetTopRowM()) * height + height / 2);
+    int32_t x = list->GetSizeM().width / 2;
+    if (column >= 0) {
+      // A cell runs from its column's start to the next column's (the last
+      // to the row's end).
+      const int32_t start = list->GetColumnPos(int32_t(column));
+      const int32_t end =
+          column + 1 < list->GetColumnCount() ? list->GetColumnPos(int32_t(column) + 1) : list->GetSizeM().width;
+      x = start + (end - start) / 2;
+    }
+    at = list->GetPosInScreenM(x, int32_t(row - list->GetTopRowM()) * height + height / 2);
   }
   return ClickAt(window, at.x, at.y, line.verb == "rclick-row", line.verb == "dblclick-row" ? 2 : 1, reason);
 }
@@ -612,17 +655,12 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   }
   if (verb == "click-text" || verb == "click-row" || verb == "dblclick-row" || verb == "rclick-row") {
     // A row's click may wait for the row to come.
-    if (verb != "click-text" && line.words.size() == 3) {
-      int64_t row = 0, ms = 0;
-      if (!ReadNumber(line.words[1], row) || !ReadNumber(line.words[2], ms) || ms < 0)
-        return Fail(line, "expected PATH N [MS]");
-      RDWndBaseCL* wnd = FindWindowByPath(line.words[0]);
-      auto* list = dynamic_cast<RDWnd2DListBoxCL*>(wnd);
-      auto* combo = dynamic_cast<RDWnd2DComboBoxCL*>(wnd);
-      if (combo != nullptr && IsShown(combo) && combo->IsListOpen())
-        list = combo->GetList();
-      const bool there =
-          list != nullptr && (combo != nullptr || IsShown(list)) && row >= 0 && row < list->GetRowCountM();
+    if (verb != "click-text" && (line.words.size() == 3 || line.words.size() == 4)) {
+      int64_t row = 0, column = -1, ms = 0;
+      RDWnd2DListBoxCL* list = RowListAt(line.words[0]);
+      if (!ReadNumber(line.words[1], row) || !RowColumnAndWait(line, list, column, ms))
+        return Fail(line, "expected PATH N [COL] [MS]");
+      const bool there = list != nullptr && row >= 0 && row < list->GetRowCountM();
       if (!there && WaitedMs() < uint32_t(ms))
         return Outcome::Wait;
     }

@@ -15,13 +15,17 @@
 //   dblclick X Y | dblclick PATH  a double click, likewise
 //   click-text PATH TEXT    a left click on the first clickable item of the
 //                           rich edit at PATH that shows TEXT (UTF-8)
-//   click-row PATH N [MS]   a left click on row N (from 0) of the list at
-//                           PATH (or of the dropped list of the drop-down
-//                           field at PATH), scrolled into view; with MS,
-//                           once the list shows the row, waiting up to MS
-//                           for it
-//   dblclick-row PATH N [MS]  the same, a double click
-//   rclick-row PATH N [MS]  the same, a right click
+//   click-row PATH N [COL] [MS]  a left click on row N (from 0) of the list
+//                           at PATH (or of the dropped list of the drop-down
+//                           field at PATH), scrolled into view: in the
+//                           middle of the row, or with COL in the middle of
+//                           that column's cell (from its start to the next
+//                           column's); with MS, once the list shows the row,
+//                           waiting up to MS for it. A lone third number is
+//                           COL when the list has more than one column and
+//                           that one, else MS
+//   dblclick-row PATH N [COL] [MS]  the same, a double click
+//   rclick-row PATH N [COL] [MS]  the same, a right click
 //   click-menu TEXT         a left click on the item of the open pop-up menu
 //                           (or of its shown sub-menus) that shows TEXT
 //                           (UTF-8, spaces included), waiting up to 5000 ms
@@ -173,6 +177,8 @@ namespace Wnd {
 class MainWindow;
 }
 
+class RDWnd2DListBoxCL;
+
 class HeadlessDriver {
 public:
   enum class Status { Running, Finished, Quit, Failed };
@@ -223,6 +229,12 @@ private:
   bool Click(Wnd::MainWindow& window, const Line& line, bool right, int times, std::string& reason);
   // click-text, click-row, dblclick-row and rclick-row.
   bool ClickInside(Wnd::MainWindow& window, const Line& line, std::string& reason);
+  // The shown list a row verb names (a drop-down field's while dropped);
+  // null when none.
+  static RDWnd2DListBoxCL* RowListAt(const std::string& path);
+  // A row verb's column (-1 for the row's middle) and wait (0) from its
+  // words after PATH N; false when they are no such numbers.
+  static bool RowColumnAndWait(const Line& line, RDWnd2DListBoxCL* list, int64_t& column, int64_t& ms);
   void PrintWindows();
   void PrintQuests();
   // The chat store's last lines (`chat`).

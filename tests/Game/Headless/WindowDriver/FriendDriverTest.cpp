@@ -9,6 +9,7 @@
 #include "Core/Canvas/ICanvas.h"
 #include "GUI/CanvasTestSupport.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "GUI/src/RDWnd2DListBoxCL.h"
 #include "Game/Data/Stores/CFriendDataMgr.h"
 #include "Game/GUI/Seams/GameSocialWindowSeam.h"
 #include "Game/GUI/Social/FriendWindow.h"
@@ -105,7 +106,7 @@ TEST_F(FriendDriverTest, DoubleClickARowAndViewListsAndRichEdits) {
       {"dblclick-row FriendWindow\\FriendLB\n", "line 1 failed: expected PATH N"},
       // Waiting for a row that does not come, or for a time not a number.
       {"dblclick-row FriendWindow\\FriendLB 2 300\n", "line 1 failed: no row 2"},
-      {"click-row FriendWindow\\FriendLB 0 soon\n", "line 1 failed: expected PATH N [MS]"},
+      {"click-row FriendWindow\\FriendLB 0 soon\n", "line 1 failed: expected PATH N [COL] [MS]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -149,6 +150,44 @@ TEST_F(FriendDriverTest, DoubleClickARowAndViewListsAndRichEdits) {
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(printed.back(), c.failure);
   }
+
+  // A grid of four columns: a row's cell by its column, from the columns'
+  // starts; a lone third number that names no column of it waits instead.
+  auto* grid = new RDWnd2DBaseCL("Grid", RDGetDeskTop(), 0);
+  grid->SetPosM(500, 400);
+  grid->SetSizeM(300, 140);
+  auto* cells = new RDWnd2DListBoxCL("Cells", grid, 10, 10, 280, 120, 0);
+  cells->SetColumnCount(4);
+  for (int32_t i = 0; i < 4; ++i)
+    cells->SetColumnPos(i, i * 60 + (i == 3 ? 40 : 0));
+  for (int32_t i = 0; i < 6; ++i)
+    cells->AddStringM("c" + std::to_string(i));
+  std::vector<std::pair<int32_t, int32_t>> chosen;
+  cells->SetOnItemClick([&chosen](EventDataD event) { chosen.emplace_back(event.p3, event.p2); });
+  struct CellCase {
+    const char* script;
+    std::pair<int32_t, int32_t> cell; // row, column
+  } cellCases[] = {
+      {"click-row Grid\\Cells 1 0\n", {1, 0}},
+      {"click-row Grid\\Cells 0 3\n", {0, 3}},
+      {"click-row Grid\\Cells 1 2 500\n", {1, 2}},
+      // A wait, not a column: the row's middle (column 2 here).
+      {"click-row Grid\\Cells 0 20\n", {0, 2}},
+  };
+  for (const CellCase& c : cellCases) {
+    SCOPED_TRACE(c.script);
+    chosen.clear();
+    cells->SetCurSelM(-1, 0);
+    chosen.clear();
+    ASSERT_EQ(Play(std::string("wait 50\n") + c.script + "wait 50\n"), HeadlessDriver::Status::Finished) << All();
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(chosen.back(), c.cell);
+  }
+  printed.clear();
+  EXPECT_EQ(Play("click-row Grid\\Cells 0 4 0\n"), HeadlessDriver::Status::Failed);
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(printed.back(), "line 1 failed: no column 4");
+  grid->CloseM();
 }
 
 } // namespace
