@@ -90,6 +90,11 @@ constexpr uint8_t kFamilyChannel = 3;
 constexpr uint32_t kFamilyInfoCommand = 183;
 constexpr uint32_t kFamilyListCommand = 256;
 constexpr uint32_t kFamilyApplicantsCommand = 64;
+constexpr uint32_t kFamilyTitlesCommand = 4;
+constexpr uint32_t kFamilyMembersCommand = 8;
+constexpr uint32_t kFamilyOnlineMembersCommand = 512;
+// A member page's title filter that names no title.
+constexpr uint32_t kNoFamilyTitle = 0xFF;
 // The most entries a family page answer carries.
 constexpr uint32_t kFamilyPageMost = 14;
 // The family change bits the gate sends: the members, the applicants.
@@ -673,6 +678,12 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       FamilyList(out, connection, m->a, m->b);
     else if (m->command == kFamilyApplicantsCommand)
       FamilyApplicants(out, connection, *role, m->a, m->b);
+    else if (m->command == kFamilyTitlesCommand)
+      FamilyTitles(out, connection, *role);
+    else if (m->command == kFamilyMembersCommand || m->command == kFamilyOnlineMembersCommand)
+      FamilyMembers(out, connection, *role, record);
+  } else if (moduleId == CClientCS::kModuleId && id == 37 && role) {
+    RemoveFamilyMember(out, *role, static_cast<const CClientCS::FamilyMemberOpReq*>(record)->memberId);
   } else if (moduleId == CClientCS::kModuleId && id == 21 && role) {
     ApplyToFamily(out, *role, static_cast<const CClientCS::FamilyApplyReq*>(record)->familyId);
   } else if (moduleId == CClientCS::kModuleId && id == 22 && role) {
@@ -1588,12 +1599,87 @@ void DemoGate::FamilyInfo(Outbox& out, int c, const Role& r) {
   Send(out, c, "2:27 f1=" + N(notice.size()) + " f2=" + Hex(notice));
   const std::string log = r.name + " founded the family.";
   Send(out, c, "2:28 f1=" + N(log.size()) + " f2=" + Hex(log));
+  FamilyTitles(out, c, r);
+  Send(out, c, "2:31 f3=0");
+  Send(out, c, "2:32 f3=0");
+}
+
+void DemoGate::FamilyTitles(Outbox& out, int c, const Role& r) {
+  const DemoGateWorld::Family* f = FamilyOf(r.name);
+  if (f == nullptr)
+    return;
   std::string titles = "2:29 f1=" + N(f->titles.size());
   for (size_t i = 0; i < f->titles.size(); ++i)
     titles += " f2[" + N(i) + "].f1=" + N(i) + " f2[" + N(i) + "].f2=" + Quoted(f->titles[i]);
   Send(out, c, titles);
-  Send(out, c, "2:31 f3=0");
-  Send(out, c, "2:32 f3=0");
+}
+
+std::vector<DemoGate::FamilyMember> DemoGate::MembersOf(const DemoGateWorld::Family& f) const {
+  std::vector<FamilyMember> members{{0, f.leader, 1}};
+  for (const auto& [name, id] : familyJoined_)
+    if (id == f.id)
+      members.push_back({0, name, 0});
+  // Each by the id of its role, in the world or not.
+  for (FamilyMember& member : members) {
+    for (const auto& [id, role] : roles_)
+      if (role.name == member.name)
+        member.id = id;
+    for (const auto& [account, list] : accountRoles_)
+      for (const Role& role : list)
+        if (member.id == 0 && role.name == member.name)
+          member.id = role.id;
+  }
+  return members;
+}
+
+void DemoGate::FamilyMembers(Outbox& out, int c, const Role& r, const void* record) {
+  const auto* m = static_cast<const CClientCS::FamilyCmdReq*>(record);
+  const DemoGateWorld::Family* f = FamilyOf(r.name);
+  if (f == nullptr) {
+    Send(out, c, "2:30 f1=0 f3=0");
+    return;
+  }
+  const std::string search = Field(m->name, sizeof m->name);
+  const bool onlineOnly = m->command == kFamilyOnlineMembersCommand;
+  // In name order, as the centre sends them.
+  std::vector<FamilyMember> chosen;
+  for (const FamilyMember& member : MembersOf(*f)) {
+    const bool online = roles_.count(member.id) != 0;
+    const bool wanted =
+        search.empty() ? m->c != kNoFamilyTitle && member.title == m->c : member.name.find(search) != std::string::npos;
+    if (wanted && (online || !onlineOnly))
+      chosen.push_back(member);
+  }
+  std::sort(chosen.begin(), chosen.end(), [](const FamilyMember& a, const FamilyMember& b) {
+    return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                        [](char x, char y) { return uint8_t(x) < uint8_t(y); });
+  });
+  // A search answers its names alone (total 0); a title its page.
+  const size_t start = search.empty() ? std::min<size_t>(m->a, chosen.size()) : 0;
+  const size_t count = std::min<size_t>({size_t(m->b), chosen.size() - start, size_t(100)});
+  std::string text = "2:30 f1=" + N(search.empty() ? chosen.size() : 0) + " f3=" + N(count);
+  for (size_t i = 0; i < count; ++i) {
+    const FamilyMember& member = chosen[start + i];
+    const auto role = roles_.find(member.id);
+    const std::string p = " f4[" + N(i) + "].";
+    text += p + "f1=" + N(member.id) + p + "f2=" + Quoted(member.name) + p +
+            "f3=" + N(uint64_t(role != roles_.end() ? LevelOf(role->second) : 1)) + p + "f6=" + N(member.title) + p +
+            "f10=" + N(kFamilyFounded) + p + "f12=" + N(role != roles_.end() ? 1 : 0);
+  }
+  Send(out, c, text);
+}
+
+void DemoGate::RemoveFamilyMember(Outbox& out, const Role& r, uint64_t memberId) {
+  const DemoGateWorld::Family* f = FamilyOf(r.name);
+  if (f == nullptr || f->leader != r.name)
+    return;
+  for (const FamilyMember& member : MembersOf(*f))
+    if (member.id == memberId && member.name != f->leader) {
+      familyJoined_.erase(member.name);
+      SendToFamily(out, *f, "2:48 f1=" + N(kFamilyMembersChanged));
+      return;
+    }
+  Log("family member " + N(memberId) + " not removed");
 }
 
 void DemoGate::SecondPasswordForm(Outbox& out, int c, Role& r, const void* record) {

@@ -134,6 +134,14 @@
 //                        acceptance (2:22) makes the role a member (2:49
 //                        to it, 2:48 to the members); the leader's notice
 //                        (2:44) is kept and sent to the members (2:27).
+//                        Command 4 answers the titles (2:29); commands 8
+//                        and 512 a page of the members (2:30: the leader
+//                        with title 1, the accepted ones with 0) of the
+//                        title asked for, or those whose names hold the
+//                        search text (total 0), those in the world only
+//                        for 512; the leader's 2:37 takes a member other
+//                        than itself off the family (2:48 0x01 to the
+//                        members).
 //                        Family lines (2:2 channel 3) reach the family's
 //                        members only, as 2:3
 //   team (2:5-2:12)      an invitation of a bot answered with the team
@@ -367,6 +375,20 @@ private:
   void AnswerApplicant(Outbox& out, const Role& r, uint64_t applicantId, bool accept);
   // 2:44 of the leader: the notice kept and sent to the members (2:27).
   void EditNotice(Outbox& out, const Role& r, const std::string& text);
+  // A member of a family: its role's id (0 for none), name and title.
+  struct FamilyMember {
+    uint64_t id = 0;
+    std::string name;
+    uint32_t title = 0;
+  };
+  // The leader (title 1), then the accepted applicants (title 0).
+  std::vector<FamilyMember> MembersOf(const DemoGateWorld::Family& f) const;
+  // Family command 4: the titles (2:29).
+  void FamilyTitles(Outbox& out, int c, const Role& r);
+  // Family commands 8 and 512: a page of the members (2:30).
+  void FamilyMembers(Outbox& out, int c, const Role& r, const void* record);
+  // 2:37 of the leader.
+  void RemoveFamilyMember(Outbox& out, const Role& r, uint64_t memberId);
   static void ServePage(GameTools::ScriptedConnection& connection);
   void TalkToNpc(Outbox& out, int c, Role& r, uint64_t npcId);
   // A talk option's command (3:133): "OpenShop#1" lists the NPC's shop,

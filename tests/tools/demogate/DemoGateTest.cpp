@@ -1038,7 +1038,8 @@ TEST(DemoGateTest, TheFamilyAnswersItsLeaderAndItsLinesReachOnlyItsMembers) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
   Player ann(gate.Port());
-  EnterWorld(ann, "ann", "s3cret");
+  std::string annId;
+  EnterWorld(ann, "ann", "s3cret", &annId);
   Player cy(gate.Port());
   EnterWorld(cy, "cy", "pw");
   ann.Send("2:26 f1=183");
@@ -1071,6 +1072,36 @@ TEST(DemoGateTest, TheFamilyAnswersItsLeaderAndItsLinesReachOnlyItsMembers) {
   EXPECT_TRUE(Has(heard, "f1=3") && Has(heard, "f2.f2=\"to the pack\"")) << heard;
   ann.Send("2:2 f1=1 f2=\"to all\"");
   EXPECT_TRUE(Has(cy.Next("2:3"), "f2.f2=\"to all\""));
+
+  // The titles again, then member pages: the leader under title 1, by a
+  // search, online only; none under another title or for another's search.
+  ann.Send("2:26 f1=4");
+  EXPECT_TRUE(Has(ann.Next("2:29"), "f2[3].f1=3"));
+  struct Ask {
+    const char* request;
+    std::vector<std::string> answer;
+  } asks[] = {
+      {"2:26 f1=8 f2=0 f3=24 f4=1 f5=\"\"", {"f1=1", "f3=1", "f4[0].f2=\"Ann\"", "f4[0].f6=1", "f4[0].f12=1"}},
+      {"2:26 f1=512 f2=0 f3=24 f4=1 f5=\"\"", {"f1=1", "f3=1", "f4[0].f2=\"Ann\""}},
+      {"2:26 f1=8 f2=0 f3=24 f4=0 f5=\"\"", {"f1=0", "f3=0"}},
+      {"2:26 f1=8 f2=0 f3=24 f4=0 f5=\"nn\"", {"f1=0", "f3=1", "f4[0].f2=\"Ann\""}},
+      {"2:26 f1=8 f2=0 f3=24 f4=0 f5=\"Zed\"", {"f1=0", "f3=0"}},
+      // A start past the members: an empty page of the same total.
+      {"2:26 f1=8 f2=48 f3=24 f4=1 f5=\"\"", {"f1=1", "f3=0"}},
+  };
+  for (const Ask& a : asks) {
+    SCOPED_TRACE(a.request);
+    ann.Send(a.request);
+    const std::string page = ann.Next("2:30");
+    for (const std::string& field : a.answer)
+      EXPECT_TRUE(Has(page, field)) << page;
+  }
+  // The leader is not removed from its own family; of no family, no page.
+  ann.Send("2:37 f1=" + annId);
+  ann.Send("2:26 f1=8 f2=0 f3=24 f4=1 f5=\"\"");
+  EXPECT_TRUE(Has(ann.Next("2:30"), "f3=1"));
+  cy.Send("2:26 f1=8 f2=0 f3=24 f4=1 f5=\"\"");
+  EXPECT_TRUE(Has(cy.Next("2:30"), "f1=0"));
 }
 
 // Cy, of no family, finds "Pack" in the family list and applies; Ann, its
@@ -1117,6 +1148,17 @@ TEST(DemoGateTest, AnApplicantTheLeaderAcceptsJoinsTheFamily) {
   cy.Send("2:26 f1=183");
   EXPECT_TRUE(Has(cy.Next("2:49"), "f3=2"));
   EXPECT_TRUE(Has(cy.Next("2:27"), "f1=4\nf2=x4e657721"));
+  // Cy under the ordinary members' title; removed by the leader, the
+  // members hear of it and the page is empty.
+  ann.Send("2:26 f1=8 f2=0 f3=24 f4=0 f5=\"\"");
+  const std::string members = ann.Next("2:30");
+  EXPECT_TRUE(Has(members, "f1=1") && Has(members, "f4[0].f1=" + cyId) && Has(members, "f4[0].f2=\"Cy\"") &&
+              Has(members, "f4[0].f6=0"))
+      << members;
+  ann.Send("2:37 f1=" + cyId);
+  EXPECT_TRUE(Has(ann.Next("2:48"), "f1=1"));
+  ann.Send("2:26 f1=8 f2=0 f3=24 f4=0 f5=\"\"");
+  EXPECT_TRUE(Has(ann.Next("2:30"), "f3=0"));
 }
 
 TEST(DemoGateTest, AnInvitedBotJoinsTheTeamAndTheTeamRecordAnswers) {
