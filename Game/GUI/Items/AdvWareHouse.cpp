@@ -62,7 +62,7 @@ AdvWareHouse::AdvWareHouse(const std::string& name) : RDWnd2DBaseCL(name, RDGetD
       continue;
     cell->AddLButtonUpCB(WndEventCB(this, &AdvWareHouse::AdvWareHouseItem_OnLButtonUp));
     cell->AddRButtonUpCB(WndEventCB(this, &AdvWareHouse::Item_OnRButtonUp));
-    cell->SetParam(uint32_t(n));
+    cell->SetCellIndex(n);
     cell->SetRBtnUse(0);
     cell->SetDblClkUse(0);
   }

@@ -29,7 +29,7 @@ ExtPakageDlg::ExtPakageDlg(Package* bag) : RDWnd2DBaseCL(kName, bag, 0) {
     if (cell == nullptr)
       continue;
     cell->SetItem(&tools[k]);
-    cell->SetParam(uint32_t(k));
+    cell->SetCellIndex(k);
     cell->SetRBtnUse(0);
     cell->SetDblClkUse(0);
     cell->AddLButtonUpCB(WndEventCB(this, &ExtPakageDlg::PackToolItem_OnLButtonUp));

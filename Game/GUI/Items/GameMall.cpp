@@ -87,7 +87,7 @@ GameMall::GameMall(const std::string& name)
 
   for (int32_t i = 0; i < kCellsPerPage; ++i) {
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM(MallChild("Item", i)))) {
-      cell->RDWndBaseCL::SetParam(uint32_t(i));
+      cell->SetCellIndex(i);
       cell->SetRBtnUse(0);
       cell->SetShowCoolDown(0);
       cell->AddLButtonUpCB(WndEventCB(this, &GameMall::OnItemClick));
@@ -105,7 +105,7 @@ GameMall::GameMall(const std::string& name)
       tab->RDWndBaseCL::SetParam(uint32_t(i));
   for (int32_t i = 0; i < kMaxHot; ++i) {
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM(MallChild("SortItem", i)))) {
-      cell->RDWndBaseCL::SetParam(uint32_t(i + kCellsPerPage));
+      cell->SetCellIndex(i + kCellsPerPage);
       cell->SetRBtnUse(0);
       cell->SetShowCoolDown(0);
       cell->AddLButtonUpCB(WndEventCB(this, &GameMall::OnHotClick));

@@ -76,11 +76,8 @@ NpcShop::NpcShop(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop(), 
   for (int32_t i = 0; i < ItemGUIDataStore::kShopGoodsCount + ItemGUIDataStore::kShopBuyBackCount; ++i)
     records[i].Open = 1;
   for (int32_t i = 0; i < kSlotsPerPage; ++i) {
-    // The slot's number in the window's parameter (the cell keeps it in its
-    // own too, as item cells do).
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM(SlotChild("Item", i)))) {
-      cell->RDWndBaseCL::SetParam(uint32_t(i));
-      cell->SetParam(i);
+      cell->SetCellIndex(i);
       cell->SetRBtnUse(0);
       cell->AddLButtonUpCB(WndEventCB(this, &NpcShop::OnSlotLButtonUp));
     }

@@ -131,7 +131,7 @@ Package::Package(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop(), 
       continue;
     cell->AddLButtonUpCB(WndEventCB(this, &Package::OnCellLButtonUp));
     cell->AddRButtonUpCB(WndEventCB(this, &Package::OnCellRButtonUp));
-    cell->SetParam(uint32_t(i));
+    cell->SetCellIndex(i);
     cell->SetRBtnUse(0);
     cell->SetDblClkUse(1);
   }

@@ -81,6 +81,11 @@ ItemGUIDataCL* RDItemCtrlCL::GetRecord() {
   return castTo_;
 }
 
+void RDItemCtrlCL::SetCellIndex(int32_t index) {
+  RDWndBaseCL::SetParam(uint32_t(index));
+  RDWnd2DImageCL::SetParam(index);
+}
+
 void RDItemCtrlCL::SetItem(ItemGUIData* data) {
   RD_TRY
   if (data != data_ && ownsData_) {

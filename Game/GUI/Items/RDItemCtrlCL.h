@@ -80,6 +80,10 @@ public:
 
   // The bound record as the game's record (null when none or another kind).
   ItemGUIDataCL* GetRecord();
+  // The cell's number in its window, kept in both the window's parameter
+  // (what a click's sender answers) and the image's own, which hides it:
+  // whichever a handler reads names this cell, never cell 0.
+  void SetCellIndex(int32_t index);
 
 private:
   void DrawIcon(ICanvas* canvas, ItemGUIDataCL& record);

@@ -88,7 +88,7 @@ TurnMagicBox::TurnMagicBox(const std::string& name, RDWnd2DBaseCL* parent) : RDW
       cell->SetFitSize(1);
       cell->SetSizeM(kMagicBoxCell, kMagicBoxCell);
       cell->SetHoverLight(0);
-      cell->SetParam(i);
+      cell->SetCellIndex(i);
       cell->SetRBtnUse(0);
       cell->SetActionFlag(0);
       cell->SetItem(&records_[size_t(i)]);

@@ -107,7 +107,7 @@ WareHouse::WareHouse(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop
       continue;
     cell->AddLButtonUpCB(WndEventCB(this, &WareHouse::OnCellLButtonUp));
     cell->AddRButtonUpCB(WndEventCB(this, &WareHouse::OnCellRButtonUp));
-    cell->SetParam(uint32_t(n));
+    cell->SetCellIndex(n);
     cell->SetItem(&records[n]);
     cell->SetRBtnUse(0);
     cell->SetDblClkUse(0);

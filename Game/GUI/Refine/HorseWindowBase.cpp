@@ -57,8 +57,7 @@ HorseWindowBase::HorseWindowBase(const std::string& name, int32_t kind) : RDWnd2
   for (int i = 0; i < 2; ++i) {
     slots_[i].Open = 1;
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM("Item" + std::to_string(i)))) {
-      // The window's number, not the image's own parameter of the same name.
-      cell->RDWndBaseCL::SetParam(uint32_t(i));
+      cell->SetCellIndex(i);
       cell->SetRBtnUse(0);
       cell->SetItem(&slots_[i]);
       cell->AddLButtonUpCB(WndEventCB(this, &HorseWindowBase::Item_OnLButtonUp));

@@ -34,10 +34,7 @@ void RefineWindowBase::Build(bool frameSize) {
   for (int i = 0; i < slotCount_; ++i) {
     slots_[i].Open = 1;
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM("Item" + std::to_string(i)))) {
-      // The click handlers read the window's parameter, which the cell's
-      // own hides: both carry the number.
-      cell->RDWndBaseCL::SetParam(uint32_t(i));
-      cell->SetParam(i);
+      cell->SetCellIndex(i);
       cell->SetRBtnUse(0);
       cell->SetItem(&slots_[i]);
       cell->AddLButtonUpCB(WndEventCB(this, &RefineWindowBase::Item_OnLButtonUp));

@@ -180,7 +180,7 @@ AchieveWnd::AchieveWnd(const std::string& name) : RoleImagePage(name, RDGetDeskT
     std::snprintf(cellName, sizeof cellName, "Item%d", k);
     std::snprintf(countName, sizeof countName, "ItemNum%d", k);
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM(cellName))) {
-      cell->SetParam(k);
+      cell->SetCellIndex(k);
       cell->SetRBtnUse(0);
       cell->SetItem(awards_[size_t(k)].get());
     }

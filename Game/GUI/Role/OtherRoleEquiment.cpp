@@ -62,7 +62,7 @@ OtherRoleEquiment::OtherRoleEquiment(const std::string& name) : RDWnd2DBaseCL(na
     cell->SetItem(&Slot(EquipmentPanel::kPanelOrder[size_t(k)]));
     cell->SetRBtnUse(0);
     if (k < kNumberedCells)
-      cell->SetParam(k);
+      cell->SetCellIndex(k);
   }
   EquipmentPanel::PrepareHeader(this, WndEventCB(this, &OtherRoleEquiment::RichEdit_OnLButtonUp),
                                 WndEventCB(this, &OtherRoleEquiment::OnInitTip));

@@ -77,7 +77,7 @@ RoleEquiment::RoleEquiment(const std::string& name) : RDWnd2DBaseCL(name, RDGetD
     cell->AddLButtonUpCB(WndEventCB(this, &RoleEquiment::Equiment_OnLButtonUp));
     cell->AddRButtonUpCB(WndEventCB(this, &RoleEquiment::Equiment_OnRButtonUp));
     cell->RegistEventM(GuiEvent::kRButtonDown, WndEventCB(this, &RoleEquiment::Equiment_OnRButtonDown));
-    cell->SetParam(k);
+    cell->SetCellIndex(k);
     cell->SetRBtnUse(0);
   }
   showRoleGui_ = 1;

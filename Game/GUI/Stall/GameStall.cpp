@@ -123,10 +123,7 @@ GameStall::GameStall(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskTop
     char childName[16];
     std::snprintf(childName, sizeof childName, "Item%d", i);
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM(childName))) {
-      // The window's parameter is what the click's sender answers; the cell
-      // keeps the number in its own too.
-      cell->RDWndBaseCL::SetParam(uint32_t(i));
-      cell->SetParam(i);
+      cell->SetCellIndex(i);
       cell->SetRBtnUse(0);
       cell->SetDblClkUse(0);
       cell->SetItem(&Record(i));

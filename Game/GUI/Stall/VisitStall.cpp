@@ -79,10 +79,7 @@ VisitStall::VisitStall(const std::string& name) : RDWnd2DBaseCL(name, RDGetDeskT
     std::snprintf(childName, sizeof childName, "Item%d", i);
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM(childName))) {
       cell->SetItem(&records_[size_t(i)]);
-      // The window's parameter is what the click's sender answers; the cell
-      // keeps the number in its own too.
-      cell->RDWndBaseCL::SetParam(uint32_t(i));
-      cell->SetParam(i);
+      cell->SetCellIndex(i);
       cell->SetDblClkUse(0);
       cell->SetRBtnUse(0);
       cell->AddLButtonUpCB(WndEventCB(this, &VisitStall::OnItemLButtonUp));

@@ -80,7 +80,7 @@ ItemExchange::ItemExchange(const std::string& name) : RDWnd2DBaseCL(name, RDGetD
     std::snprintf(childName, sizeof childName, "ItemTar%d", i);
     Record(i).Open = 1;
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM(childName))) {
-      cell->SetParam(uint32_t(i));
+      cell->SetCellIndex(i);
       cell->SetRBtnUse(0);
       cell->SetItem(&Record(i));
     }
@@ -89,10 +89,7 @@ ItemExchange::ItemExchange(const std::string& name) : RDWnd2DBaseCL(name, RDGetD
     std::snprintf(childName, sizeof childName, "ItemSelf%d", i);
     Record(kSideCells + i).Open = 1;
     if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM(childName))) {
-      // The click handlers read the window's parameter, which the cell's
-      // own hides: both carry the number.
-      cell->RDWndBaseCL::SetParam(uint32_t(i));
-      cell->SetParam(i);
+      cell->SetCellIndex(i);
       cell->SetRBtnUse(0);
       cell->SetItem(&Record(kSideCells + i));
       cell->AddLButtonUpCB(WndEventCB(this, &ItemExchange::OnSelfItemLButtonUp));

@@ -385,6 +385,19 @@ TEST_F(ItemCell, OwnedRecords) {
   EXPECT_EQ(ItemGUIDataCL::FromHandle(third), nullptr);
 }
 
+// A window's click handler may read the number from the event's sender (the
+// window's parameter) or from the cell (the image's own, which hides it):
+// both name the cell, also after a renumbering.
+TEST_F(ItemCell, CellIndexReadsTheSameThroughEitherParameter) {
+  RDItemCtrlCL* cell = MakeCell(100, 100);
+  const RDWndBaseCL* sender = cell;
+  for (int32_t index : {5, 0, 47}) {
+    cell->SetCellIndex(index);
+    EXPECT_EQ(sender->GetParam(), uint32_t(index)) << index;
+    EXPECT_EQ(cell->GetParam(), index) << index;
+  }
+}
+
 TEST_F(ItemCell, ScriptOwnedCellFilledFromLua) {
   RDItemCtrlCL* cell = MakeCell(100, 100);
   LuaHelp::SetTemporary(cell->GetHandle());
