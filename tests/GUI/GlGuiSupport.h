@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Core/Canvas/CanvasFontSupport.h"
+#include "Core/Canvas/CommandBufferManager.h"
 #include "Core/Canvas/DXCanvasCL.h"
 #include "Core/Font/FontLoading.h"
 #include "Core/Font/FontSettings.h"
@@ -46,14 +47,23 @@ inline bool NearRgb(uint32_t got, uint32_t want, int tolerance = 6) {
 }
 
 // One frame of the UI drawn on `gl` and presented; the top left w x h
-// pixels read back.
-inline std::vector<uint32_t> PresentUiFrame(DXCanvasCL* gl, int32_t w, int32_t h) {
+// pixels read back. With `replayTargets` the render targets the windows
+// queued meanwhile are replayed before the frame, as the draw thread
+// replays them (these canvases have none).
+inline std::vector<uint32_t> PresentUiFrame(DXCanvasCL* gl, int32_t w, int32_t h, bool replayTargets = false) {
   RDGuiUpDatedataM();
   gl->BeginFrame(1, 0xFF000000u);
   gl->SpriteBegin();
   RDGuiRender(gl);
   gl->SpriteEnd();
   gl->EndFrame();
+  if (replayTargets) {
+    CommandBufferManager* buffers = gl->GetCommandBufferManager();
+    while (CommandBuffer* target = buffers->PopTarget()) {
+      gl->ExecuteBuffer(target);
+      buffers->ReturnTarget(target);
+    }
+  }
   gl->CommandBufferFlush();
   std::vector<uint32_t> px;
   EXPECT_EQ(gl->Device().GetDevice()->ReadPresentedPixels({0, 0, w, h}, px), Gfx::kOk);
@@ -61,16 +71,17 @@ inline std::vector<uint32_t> PresentUiFrame(DXCanvasCL* gl, int32_t w, int32_t h
   return px;
 }
 
-// Presents until every point shows its colour (pictures arrive from their
-// packs on the loader's thread), 20 s at most.
+// Presents until every point shows its colour within `tolerance` (pictures
+// arrive from their packs on the loader's thread), 20 s at most.
 inline std::vector<uint32_t> PresentUiUntil(DXCanvasCL* gl, int32_t w, int32_t h,
-                                            const std::vector<std::pair<RDPoint, uint32_t>>& points) {
+                                            const std::vector<std::pair<RDPoint, uint32_t>>& points, int tolerance = 6,
+                                            bool replayTargets = false) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
-    std::vector<uint32_t> px = PresentUiFrame(gl, w, h);
+    std::vector<uint32_t> px = PresentUiFrame(gl, w, h, replayTargets);
     bool all = true;
     for (const auto& [p, colour] : points)
-      all = all && NearRgb(px[size_t(p.y) * size_t(w) + size_t(p.x)] & 0xFFFFFFu, colour);
+      all = all && NearRgb(px[size_t(p.y) * size_t(w) + size_t(p.x)] & 0xFFFFFFu, colour, tolerance);
     if (all || std::chrono::steady_clock::now() > deadline)
       return px;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

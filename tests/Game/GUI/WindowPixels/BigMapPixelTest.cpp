@@ -12,17 +12,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "Core/Canvas/CommandBufferManager.h"
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
 #include "Game/Data/CMonsterNPCDataMgr.h"
 #include "Game/Data/CRegionDataMgr.h"
 #include "Game/GUI/Map/BigMapWindow.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "data/Table/TableHolders.h"
 #include "data/Table/WorldPlaceRecords.h"
@@ -33,19 +29,10 @@
 
 namespace {
 
-// The suite's one screen size and picture set (whichever test opens the
-// screen first gives both); the map's picture is one of the set.
-constexpr int32_t kMapScreenW = 700, kMapScreenH = 500;
+// The map's picture is one of the suite's set.
 constexpr uint32_t kMapPicture = 1991000650;
 // The monster area's icon: the suite's potion icon (64 x 64).
 constexpr uint32_t kMapAreaIcon = 1990300100;
-
-bool MapNear(uint32_t got, uint32_t want) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
-      return false;
-  return true;
-}
 
 // An overlay of alpha a (of 255) over a colour, per channel.
 uint32_t Over(uint32_t under, uint32_t overlay) {
@@ -64,22 +51,14 @@ void PutMapText(char (&field)[N], const char* text) {
   std::strncpy(field, text, N - 1);
 }
 
-class BigMapPixels : public ::testing::Test {
+class BigMapPixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    // The map's view is drawn into a render target for the draw thread.
+    replayTargets_ = true;
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     ASSERT_TRUE(
         GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"BigMapWindow"}, nullptr));
     SetLogicClock(100000);
@@ -105,9 +84,7 @@ protected:
     GameSence::Instance()->ClearAll();
     self_ = nullptr;
     CRegionDataMgr::GetInstance()->ResetForTest();
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
-    RDSetGUIDataBridge(nullptr);
+    WindowPixelTest::TearDown();
   }
   static void AddMapRows() {
     DBTable* maps = CDBManager::Instance()->GetMapTable();
@@ -163,45 +140,6 @@ protected:
         r.height = 4;
       });
   }
-  std::vector<uint32_t> Present() {
-    RDGuiUpDatedataM();
-    gl_->BeginFrame(1, 0xFF000000u);
-    gl_->SpriteBegin();
-    RDGuiRender(gl_);
-    gl_->SpriteEnd();
-    gl_->EndFrame();
-    // This canvas has no draw thread: the render targets queued meanwhile
-    // are replayed here, before the frame, as that thread replays them.
-    CommandBufferManager* buffers = gl_->GetCommandBufferManager();
-    while (CommandBuffer* target = buffers->PopTarget()) {
-      gl_->ExecuteBuffer(target);
-      buffers->ReturnTarget(target);
-    }
-    gl_->CommandBufferFlush();
-    std::vector<uint32_t> px;
-    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kMapScreenW, kMapScreenH}, px), Gfx::kOk);
-    px.resize(size_t(kMapScreenW) * kMapScreenH);
-    return px;
-  }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kMapScreenW + x] & 0xFFFFFFu;
-  }
-  // Presents until every point shows its colour (pictures arrive from their
-  // packs on the loader's thread), 20 s at most.
-  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      std::vector<uint32_t> px = Present();
-      bool all = true;
-      for (const auto& [p, colour] : points)
-        all = all && MapNear(At(px, p.x, p.y), colour);
-      if (all || std::chrono::steady_clock::now() > deadline)
-        return px;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-
-  DXCanvasCL* gl_ = nullptr;
   // Until the picture has loaded its size is unknown: frames first.
   void PresentUntilMeasured(BigMapWindow* map) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -211,7 +149,6 @@ protected:
     }
   }
 
-  GameGUIDataBridgeCL bridge_;
   RDSmartPtr<CPlayerSelf> self_;
   CMonsterNPCDataMgr placements_;
 };
@@ -240,7 +177,7 @@ TEST_F(BigMapPixels, PictureZonesPathAndOwnMark) {
     return RDPoint{BigMapWindow::kViewX + p.x + dx, BigMapWindow::kViewY + p.y + dy};
   };
   const uint32_t picture = GameTools::GameWindowImageFill(kMapPicture);
-  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+  const Points points = {
       // The picture between the marks.
       {screen(30, 5, 0, 0), picture},
       // The zones over it, seen through.
@@ -254,9 +191,9 @@ TEST_F(BigMapPixels, PictureZonesPathAndOwnMark) {
       {screen(13, 8, 0, 0), GameTools::GameWindowImageFill(BigMapWindow::kPathDotImage)},
   };
   std::vector<uint32_t> px = PresentUntil(points);
-  for (const auto& [p, colour] : points)
-    EXPECT_TRUE(MapNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
-  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\BigMap.png", kMapScreenW, kMapScreenH, px.data()));
+  Check(px, points);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\BigMap.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 TEST_F(BigMapPixels, NpcMarkExitLabelAndMonsterIcon) {
@@ -272,14 +209,13 @@ TEST_F(BigMapPixels, NpcMarkExitLabelAndMonsterIcon) {
   const uint32_t picture = GameTools::GameWindowImageFill(kMapPicture);
   const RDPoint elder = screen(25, 12);
   const RDPoint icon{BigMapWindow::kViewX + 520 + 32, BigMapWindow::kViewY + 300 + 32};
-  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+  const Points points = {
       {elder, BigMapWindow::kNpcMarkColour & 0xFFFFFFu},
       {{elder.x + 3, elder.y}, picture},
       {icon, GameTools::FramedPicture(64, 64, 0xFF2080E0u).At(32, 32) & 0xFFFFFFu},
   };
   std::vector<uint32_t> px = PresentUntil(points);
-  for (const auto& [p, colour] : points)
-    EXPECT_TRUE(MapNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+  Check(px, points);
   // The exit label: its yellow glyphs (smoothed at their edges) right and
   // below the view point of its cell.
   const RDPoint label = screen(30, 24);
@@ -291,7 +227,8 @@ TEST_F(BigMapPixels, NpcMarkExitLabelAndMonsterIcon) {
               ? 1
               : 0;
   EXPECT_GT(yellow, 10);
-  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\BigMapLists.png", kMapScreenW, kMapScreenH, px.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\BigMapLists.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 } // namespace

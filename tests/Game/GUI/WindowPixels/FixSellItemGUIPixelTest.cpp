@@ -4,18 +4,11 @@
 // saved beside the test program (FixSellItemGUI.png).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
-#include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Items/FixSellItemGUI.h"
 #include "Game/GUI/Quest/NpcTalk.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
@@ -23,33 +16,15 @@
 
 namespace {
 
-constexpr int32_t kSaleScreenW = 700, kSaleScreenH = 500;
 constexpr uint32_t kSalePotionIcon = 1990300100;
 constexpr uint32_t kSaleFrame = 1901000100, kSaleButton = 1901000110, kSaleClose = 1901000114;
 
-bool SaleNear(uint32_t got, uint32_t want) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
-      return false;
-  return true;
-}
-
-class FixSellItemGUIPixels : public ::testing::Test {
+class FixSellItemGUIPixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout",
                                                   {"NpcTalk", "FixSellItemGUI"}, nullptr));
@@ -59,52 +34,10 @@ protected:
   }
   void TearDown() override {
     GUIFormManager::GetInstance()->ResetForTest();
-    RDUIManagerCL::ResetForTest();
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
-  }
-  std::vector<uint32_t> Present() {
-    RDGuiUpDatedataM();
-    gl_->BeginFrame(1, 0xFF000000u);
-    gl_->SpriteBegin();
-    RDGuiRender(gl_);
-    gl_->SpriteEnd();
-    gl_->EndFrame();
-    gl_->CommandBufferFlush();
-    std::vector<uint32_t> px;
-    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kSaleScreenW, kSaleScreenH}, px), Gfx::kOk);
-    px.resize(size_t(kSaleScreenW) * kSaleScreenH);
-    return px;
-  }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kSaleScreenW + x] & 0xFFFFFFu;
-  }
-  // Presents until every point shows its colour (pictures arrive from their
-  // packs on the loader's thread and windows fade in), 20 s at most.
-  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      std::vector<uint32_t> px = Present();
-      bool all = true;
-      for (const auto& [p, colour] : points)
-        all = all && SaleNear(At(px, p.x, p.y), colour);
-      if (all || std::chrono::steady_clock::now() > deadline)
-        return px;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  // The window and its controls drawn straight, not through their cached
-  // images (style 0x40), which this offscreen canvas leaves blank.
-  static void DrawStraight(RDWndBaseCL* window) {
-    window->SetStyleM(window->GetStyleM() & ~0x40u);
-    for (RDWndBaseCL* child : window->GetChildListM())
-      DrawStraight(child);
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
 
@@ -137,22 +70,20 @@ TEST_F(FixSellItemGUIPixels, APotionPricedUnderTheDialogue) {
 
   // Inside the frame clear of the controls, the slot's centre, each
   // button's centre.
-  const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{10 + 120, 40 + 100}, windowpixels::PictureAt(kSaleFrame)},
-      {{10 + 16 + 16, 40 + 16 + 16}, windowpixels::PictureAt(kSalePotionIcon)},
-      {{10 + 70, 40 + 82}, windowpixels::PictureAt(kSaleButton)},
-      {{10 + 170, 40 + 82}, windowpixels::PictureAt(kSaleClose)}};
+  const Points points = {{{10 + 120, 40 + 100}, windowpixels::PictureAt(kSaleFrame)},
+                         {{10 + 16 + 16, 40 + 16 + 16}, windowpixels::PictureAt(kSalePotionIcon)},
+                         {{10 + 70, 40 + 82}, windowpixels::PictureAt(kSaleButton)},
+                         {{10 + 170, 40 + 82}, windowpixels::PictureAt(kSaleClose)}};
   std::vector<uint32_t> px = PresentUntil(points);
-  for (const auto& [p, colour] : points)
-    EXPECT_TRUE(SaleNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+  Check(px, points);
   // The price line's glyphs over the frame.
   int glyphs = 0;
   for (int y = 40 + 22; y < 40 + 42; ++y)
     for (int x = 10 + 60; x < 10 + 224; ++x)
-      glyphs += SaleNear(At(px, x, y), windowpixels::PictureAt(kSaleFrame)) ? 0 : 1;
+      glyphs += Near(At(px, x, y), windowpixels::PictureAt(kSaleFrame)) ? 0 : 1;
   EXPECT_GT(glyphs, 40);
-  EXPECT_TRUE(
-      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FixSellItemGUI.png", kSaleScreenW, kSaleScreenH, px.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FixSellItemGUI.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 } // namespace

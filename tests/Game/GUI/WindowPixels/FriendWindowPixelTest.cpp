@@ -7,10 +7,6 @@
 // FriendChat.png).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "GUI/GlGuiSupport.h"
 #include "Game/Data/Stores/CFriendChatRecordMgr.h"
 #include "Game/Data/Stores/CFriendDataMgr.h"
@@ -18,42 +14,21 @@
 #include "Game/GUI/Social/FriendChatWnd.h"
 #include "Game/GUI/Social/FriendInfoWnd.h"
 #include "Game/GUI/Social/FriendWindow.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
 #include "tools/GameWindowLayouts.h"
 
 namespace {
 
-constexpr int32_t kFriendScreenW = 700, kFriendScreenH = 500;
-
 uint32_t FriendCentreOf(uint32_t id) { return GameTools::GameWindowImageFill(id) & 0xFFFFFFu; }
 
-bool FriendNear(uint32_t got, uint32_t want, int tolerance = 6) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > tolerance)
-      return false;
-  return true;
-}
-
-class FriendWindowPixels : public ::testing::Test {
+class FriendWindowPixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(
         Os::ExecutableDirectory() + "\\GUILayout",
         {"FriendWindow", "FriendInfoWnd", "FriendChatWnd", "FriendChatRecordWnd"}, nullptr));
@@ -69,36 +44,9 @@ protected:
     CFriendChatRecordMgr::GetInstance()->ResetForTest();
     GameSence::Instance()->SetPlayerSelf(nullptr);
     self_ = nullptr;
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
-    RDSetGUIDataBridge(nullptr);
-  }
-  std::vector<uint32_t> Present() { return PresentUiFrame(gl_, kFriendScreenW, kFriendScreenH); }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kFriendScreenW + x] & 0xFFFFFFu;
-  }
-  // Pixels of a rectangle near a colour (text drawn in it).
-  static int Count(const std::vector<uint32_t>& px, RDPoint at, int w, int h, uint32_t colour) {
-    int n = 0;
-    for (int y = at.y; y < at.y + h && y < kFriendScreenH; ++y)
-      for (int x = at.x; x < at.x + w && x < kFriendScreenW; ++x)
-        n += FriendNear(At(px, x, y), colour & 0xFFFFFFu, 24) ? 1 : 0;
-    return n;
-  }
-  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    return PresentUiUntil(gl_, kFriendScreenW, kFriendScreenH, points);
-  }
-  static RDPoint ScreenOf(RDWndBaseCL* window) {
-    auto* w2 = dynamic_cast<RDWnd2DBaseCL*>(window);
-    return w2 != nullptr ? w2->GetPosInScreenM(0, 0) : RDPoint{0, 0};
-  }
-  void Check(const std::vector<std::pair<RDPoint, uint32_t>>& points, const std::vector<uint32_t>& px) {
-    for (const auto& [p, colour] : points)
-      EXPECT_TRUE(FriendNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+    WindowPixelTest::TearDown();
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   RDSmartPtr<CPlayerSelf> self_;
 };
 
@@ -119,7 +67,7 @@ TEST_F(FriendWindowPixels, ThePanelItsListsAndTheDetailsBesideIt) {
   RDGuiUpDatedataM();
   DrawStraight(panel);
   const RDPoint at = ScreenOf(panel);
-  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+  const Points points = {
       {{at.x + 6, at.y + 300}, FriendCentreOf(1901300000)},
       {{at.x + 89 + 36, at.y + 96 + 13}, FriendCentreOf(1901300016)},
       {{at.x + 14 + 50, at.y + 424 + 20}, FriendCentreOf(1901300040)},
@@ -128,14 +76,14 @@ TEST_F(FriendWindowPixels, ThePanelItsListsAndTheDetailsBesideIt) {
       {{at.x + 250 + 116 + 45, at.y + 288 + 20}, FriendCentreOf(1901300058)},
   };
   const std::vector<uint32_t> px = PresentUntil(points);
-  Check(points, px);
+  Check(px, points);
   // The online name in blue on the first row, the offline one in grey on
   // the second (rows from the list's top).
   const RDPoint list = ScreenOf(panel->TryFindChildM("FriendLB"));
   EXPECT_GT(Count(px, list, 120, 18, FriendWindow::kOnlineColour), 3);
   EXPECT_GT(Count(px, {list.x, list.y + 18}, 120, 18, FriendWindow::kOfflineColour), 3);
-  EXPECT_TRUE(
-      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FriendWindow.png", kFriendScreenW, kFriendScreenH, px.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FriendWindow.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 TEST_F(FriendWindowPixels, AChatItsLinesInTheirColoursAndTheRecordBesideIt) {
@@ -159,14 +107,14 @@ TEST_F(FriendWindowPixels, AChatItsLinesInTheirColoursAndTheRecordBesideIt) {
   ASSERT_NE(chat->GetRecordPanel(), nullptr);
   DrawStraight(chat);
   const RDPoint at = ScreenOf(chat);
-  const std::vector<std::pair<RDPoint, uint32_t>> points = {
+  const Points points = {
       {{at.x + 6, at.y + 200}, FriendCentreOf(1901300062)},
       {{at.x + 238 + 40, at.y + 292 + 20}, FriendCentreOf(1901300086)},
       {{at.x + 12 + 40, at.y + 292 + 20}, FriendCentreOf(1901300078)},
       {{at.x + 330 + 4, at.y + 310}, FriendCentreOf(1901300090)},
   };
   const std::vector<uint32_t> px = PresentUntil(points);
-  Check(points, px);
+  Check(px, points);
   // The headers: the player's own in light blue, the partner's in orange,
   // in the conversation and in the record panel.
   const RDPoint view = ScreenOf(chat->GetContent());
@@ -174,8 +122,8 @@ TEST_F(FriendWindowPixels, AChatItsLinesInTheirColoursAndTheRecordBesideIt) {
   EXPECT_GT(Count(px, {view.x, view.y + 20}, 200, 60, FriendChatWnd::kPartnerColour), 3);
   const RDPoint stored = ScreenOf(chat->GetRecordPanel()->GetView());
   EXPECT_GT(Count(px, stored, 160, 80, FriendChatWnd::kPartnerColour), 3);
-  EXPECT_TRUE(
-      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FriendChat.png", kFriendScreenW, kFriendScreenH, px.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\FriendChat.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 } // namespace

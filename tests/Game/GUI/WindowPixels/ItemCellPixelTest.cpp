@@ -5,15 +5,10 @@
 // picture half-way is saved beside the test program (ItemCellSweep.png).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
@@ -23,66 +18,22 @@ namespace {
 
 const auto* const g_pixelVideo = ::testing::AddGlobalTestEnvironment(new GlSuiteEnvironment);
 
-// The suite's one screen, large enough for the quest windows.
-constexpr int32_t kScreenW = 700, kScreenH = 500;
 constexpr uint32_t kIcon = 1990300100;
 
-bool Near(uint32_t got, uint32_t want) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
-      return false;
-  return true;
-}
-
-class ItemCellPixels : public ::testing::Test {
+class ItemCellPixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
     Seams::InstallItemWindows(&seam_);
     SetLogicClock(100000);
   }
   void TearDown() override {
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
   }
-  std::vector<uint32_t> Present() {
-    gl_->BeginFrame(1, 0xFF000000u);
-    gl_->SpriteBegin();
-    RDGuiRender(gl_);
-    gl_->SpriteEnd();
-    gl_->EndFrame();
-    gl_->CommandBufferFlush();
-    std::vector<uint32_t> px;
-    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kScreenW, kScreenH}, px), Gfx::kOk);
-    px.resize(size_t(kScreenW) * kScreenH);
-    return px;
-  }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kScreenW + x] & 0xFFFFFFu; }
-  // Presents until the pixel shows the colour (pictures arrive from their
-  // packs on the loader's thread), 20 s at most.
-  std::vector<uint32_t> PresentUntil(int x, int y, uint32_t colour) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::vector<uint32_t> px = Present();
-    while (!Near(At(px, x, y), colour) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      px = Present();
-    }
-    return px;
-  }
 
-  DXCanvasCL* gl_ = nullptr;
   GameItemWindowSeam seam_;
 };
 
@@ -104,7 +55,7 @@ TEST_F(ItemCellPixels, IconThenSweepThenIconAgain) {
 
   // The 64 x 64 icon scaled into the 32 x 32 cell: its colour at the centre,
   // its darker frame at the cell's edge, the desktop's black beside it.
-  std::vector<uint32_t> px = PresentUntil(116, 110, windowpixels::PictureAt(kIcon));
+  std::vector<uint32_t> px = PresentUntil({{{116, 110}, windowpixels::PictureAt(kIcon)}});
   EXPECT_TRUE(Near(At(px, 116, 110), windowpixels::PictureAt(kIcon))) << std::hex << At(px, 116, 110);
   EXPECT_EQ(At(px, 140, 110), 0u);
 
@@ -112,9 +63,10 @@ TEST_F(ItemCellPixels, IconThenSweepThenIconAgain) {
   ASSERT_EQ(record.Cooling, 1u);
   SetLogicClock(100500);
   const uint32_t frame19 = windowpixels::PictureAt(RDItemCtrlCL::kSweepFirstImage + 19);
-  px = PresentUntil(116, 110, frame19);
+  px = PresentUntil({{{116, 110}, frame19}});
   EXPECT_TRUE(Near(At(px, 116, 110), frame19)) << std::hex << At(px, 116, 110);
-  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\ItemCellSweep.png", kScreenW, kScreenH, px.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\ItemCellSweep.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 
   SetLogicClock(101000);
   px = Present();

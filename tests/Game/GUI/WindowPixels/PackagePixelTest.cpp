@@ -4,10 +4,6 @@
 // test program (Package.png).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
@@ -15,8 +11,6 @@
 #include "Game/GUI/Items/Package.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
@@ -24,33 +18,15 @@
 
 namespace bagpixels {
 
-constexpr int32_t kBagScreenW = 400, kBagScreenH = 440;
 constexpr uint32_t kPotionIcon = 1990300100;
 constexpr int32_t kBagX = 20, kBagY = 20;
 
-bool Close(uint32_t got, uint32_t want) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
-      return false;
-  return true;
-}
-
-class PackagePixels : public ::testing::Test {
+class PackagePixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"Package"}, nullptr));
     SetLogicClock(100000);
@@ -58,45 +34,14 @@ protected:
   void TearDown() override {
     RDUIManagerCL::ResetForTest();
     ItemGUIDataStore::GetInstance()->ResetAll(true);
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
-  }
-  std::vector<uint32_t> Present() {
-    RDGuiUpDatedataM();
-    gl_->BeginFrame(1, 0xFF000000u);
-    gl_->SpriteBegin();
-    RDGuiRender(gl_);
-    gl_->SpriteEnd();
-    gl_->EndFrame();
-    gl_->CommandBufferFlush();
-    std::vector<uint32_t> px;
-    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kBagScreenW, kBagScreenH}, px), Gfx::kOk);
-    px.resize(size_t(kBagScreenW) * kBagScreenH);
-    return px;
-  }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kBagScreenW + x] & 0xFFFFFFu;
-  }
-  // Presents until the pixel shows the colour (pictures arrive from their
-  // packs on the loader's thread), 20 s at most.
-  std::vector<uint32_t> PresentUntil(int x, int y, uint32_t colour) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::vector<uint32_t> px = Present();
-    while (!Close(At(px, x, y), colour) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      px = Present();
-    }
-    return px;
   }
   // The centre of bag cell n on the screen.
   static std::pair<int, int> CellCentre(int32_t n) {
     return {kBagX + 20 + 40 * (n % 8) + 16, kBagY + 70 + 40 * (n / 8) + 16};
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
 
@@ -120,20 +65,21 @@ TEST_F(PackagePixels, CountsALockAndASweep) {
   const auto [x0, y0] = CellCentre(0);
   const auto [x1, y1] = CellCentre(1);
   const auto [x2, y2] = CellCentre(2);
-  std::vector<uint32_t> px = PresentUntil(x0, y0, windowpixels::PictureAt(kPotionIcon));
-  EXPECT_TRUE(Close(At(px, x0, y0), windowpixels::PictureAt(kPotionIcon))) << std::hex << At(px, x0, y0);
+  std::vector<uint32_t> px = PresentUntil({{{x0, y0}, windowpixels::PictureAt(kPotionIcon)}});
+  EXPECT_TRUE(Near(At(px, x0, y0), windowpixels::PictureAt(kPotionIcon))) << std::hex << At(px, x0, y0);
   EXPECT_EQ(records[1].lock, 1);
   // Translucent over the bag's background: neither the icon nor the frame.
-  EXPECT_FALSE(Close(At(px, x1, y1), windowpixels::PictureAt(kPotionIcon))) << std::hex << At(px, x1, y1);
+  EXPECT_FALSE(Near(At(px, x1, y1), windowpixels::PictureAt(kPotionIcon))) << std::hex << At(px, x1, y1);
   EXPECT_NE(At(px, x1, y1), 0u);
 
   // The potions' skill used: the sweep half-way through.
   Seams::ItemWindows().ObserverMgr_NotifySkillUsed(30);
   SetLogicClock(100500);
   const uint32_t frame19 = windowpixels::PictureAt(RDItemCtrlCL::kSweepFirstImage + 19);
-  px = PresentUntil(x2, y2, frame19);
-  EXPECT_TRUE(Close(At(px, x2, y2), frame19)) << std::hex << At(px, x2, y2);
-  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\Package.png", kBagScreenW, kBagScreenH, px.data()));
+  px = PresentUntil({{{x2, y2}, frame19}});
+  EXPECT_TRUE(Near(At(px, x2, y2), frame19)) << std::hex << At(px, x2, y2);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\Package.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
   ItemGUIDataStore::GetInstance()->GetExchangeData()[0].ItemGUID = 0;
 }
 

@@ -5,10 +5,6 @@
 // EnhanceTransfer.png, EnhanceChange.png).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
@@ -20,8 +16,6 @@
 #include "Game/GUI/Refine/EquimentEnhance2.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Game/Lua/LuaScriptManager.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
@@ -29,33 +23,14 @@
 
 namespace {
 
-constexpr int32_t kRefineScreenW = 700, kRefineScreenH = 500;
 constexpr uint32_t kRefineSwordIcon = 1990300100;
 
-class RefinePixels : public ::testing::Test {
-public:
-  std::vector<uint32_t> Until(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    return PresentUiUntil(gl_, kRefineScreenW, kRefineScreenH, points);
-  }
-  static uint32_t Pixel(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kRefineScreenW + x] & 0xFFFFFFu;
-  }
-
+class RefinePixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(
         Os::ExecutableDirectory() + "\\GUILayout",
@@ -74,44 +49,37 @@ protected:
     GameItemData::GetInstance()->ResetData();
     ItemGUIDataStore::GetInstance()->ResetAll(true);
     ItemStoreHost::Install(nullptr);
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
   }
 
-  DXCanvasCL* gl_ = nullptr;
+  // The window at (20, 20) with the sword in its equipment slot as the item
+  // store holds it (no scripts: the costs read 0), drawn until its frame,
+  // the item's icon and its "Enhance" button show.
+  template <class Window>
+  void ShowRefine(Window* window, const ItemGUIDataCL& sword, const char* picture, uint32_t frame, uint32_t button,
+                  RDPoint buttonAt) {
+    ASSERT_NE(window, nullptr);
+    window->SetPosM(20, 20);
+    DrawStraight(window);
+    window->Slot(0) = sword;
+    RDGuiUpDatedataM();
+    ASSERT_TRUE(window->Slot(0).IsValid());
+    auto* cell = dynamic_cast<RDItemCtrlCL*>(window->TryFindChildM("Item0"));
+    ASSERT_NE(cell, nullptr);
+    const RDPoint cellAt = cell->GetPosM();
+    const Points points = {{{20 + 8, 20 + 40}, windowpixels::PictureAt(frame)},
+                           {{20 + cellAt.x + 16, 20 + cellAt.y + 16}, windowpixels::PictureAt(kRefineSwordIcon)},
+                           {{20 + buttonAt.x + 4, 20 + buttonAt.y + 8}, windowpixels::PictureAt(button)}};
+    std::vector<uint32_t> px = PresentUntil(points);
+    Check(px, points);
+    EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + picture, windowpixels::kScreenW,
+                                   windowpixels::kScreenH, px.data()));
+  }
+
   GameItemWindowSeam seam_;
-  GameGUIDataBridgeCL bridge_;
   itemwnd::ItemCellHost host_;
 };
-
-// The window at (20, 20) with the sword in its equipment slot as the item
-// store holds it (no scripts: the costs read 0), drawn until its frame, the
-// item's icon and its "Enhance" button show.
-template <class Window>
-void ShowRefine(RefinePixels& test, Window* window, const ItemGUIDataCL& sword, const char* picture, uint32_t frame,
-                uint32_t button, RDPoint buttonAt) {
-  ASSERT_NE(window, nullptr);
-  window->SetPosM(20, 20);
-  DrawStraight(window);
-  window->Slot(0) = sword;
-  RDGuiUpDatedataM();
-  ASSERT_TRUE(window->Slot(0).IsValid());
-  auto* cell = dynamic_cast<RDItemCtrlCL*>(window->TryFindChildM("Item0"));
-  ASSERT_NE(cell, nullptr);
-  const RDPoint cellAt = cell->GetPosM();
-  const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{20 + 8, 20 + 40}, windowpixels::PictureAt(frame)},
-      {{20 + cellAt.x + 16, 20 + cellAt.y + 16}, windowpixels::PictureAt(kRefineSwordIcon)},
-      {{20 + buttonAt.x + 4, 20 + buttonAt.y + 8}, windowpixels::PictureAt(button)}};
-  std::vector<uint32_t> px = test.Until(points);
-  for (const auto& [p, colour] : points)
-    EXPECT_TRUE(NearRgb(test.Pixel(px, p.x, p.y), colour))
-        << p.x << " " << p.y << " " << std::hex << test.Pixel(px, p.x, p.y);
-  EXPECT_TRUE(
-      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + picture, kRefineScreenW, kRefineScreenH, px.data()));
-}
 
 // The sword in the item store, and its record as a window's cell holds
 // it.
@@ -143,13 +111,13 @@ TEST_F(RefinePixels, BothRefineWindowsWithTheSwordIn) {
   forms->ShowEquimentEnhance();
   ASSERT_NE(forms->GetEquimentEnhance(), nullptr);
   forms->GetEquimentEnhance()->ClearModeFlag();
-  ShowRefine(*this, forms->GetEquimentEnhance(), sword, "EquimentEnhance.png", 1991500000, 1991500008, {20, 270});
+  ShowRefine(forms->GetEquimentEnhance(), sword, "EquimentEnhance.png", 1991500000, 1991500008, {20, 270});
   forms->CloseEquimentEnhance();
   RDGuiUpDatedataM();
   forms->ShowEquimentEnhance2();
   ASSERT_NE(forms->GetEquimentEnhance2(), nullptr);
   forms->GetEquimentEnhance2()->ClearModeFlag();
-  ShowRefine(*this, forms->GetEquimentEnhance2(), sword, "EquimentEnhance2.png", 1991500040, 1991500048, {20, 356});
+  ShowRefine(forms->GetEquimentEnhance2(), sword, "EquimentEnhance2.png", 1991500040, 1991500048, {20, 356});
 }
 
 // The transfer window's frame and the change window's own picture, each
@@ -160,14 +128,14 @@ TEST_F(RefinePixels, TheTransferAndChangeWindowsWithTheSwordIn) {
   forms->ShowEnhanceTransfer();
   ASSERT_NE(forms->GetEnhanceTransfer(), nullptr);
   forms->GetEnhanceTransfer()->ClearModeFlag();
-  ShowRefine(*this, forms->GetEnhanceTransfer(), sword, "EnhanceTransfer.png", 1991600000, 1991600008, {40, 200});
+  ShowRefine(forms->GetEnhanceTransfer(), sword, "EnhanceTransfer.png", 1991600000, 1991600008, {40, 200});
   forms->CloseEnhanceTransfer();
   RDGuiUpDatedataM();
   forms->ShowEnhanceChange();
   ASSERT_NE(forms->GetEnhanceChange(), nullptr);
   forms->GetEnhanceChange()->ClearModeFlag();
   EXPECT_EQ(forms->GetEnhanceChange()->BackgroundImage(), 1991600020u);
-  ShowRefine(*this, forms->GetEnhanceChange(), sword, "EnhanceChange.png", 1991600020, 1991600028, {40, 250});
+  ShowRefine(forms->GetEnhanceChange(), sword, "EnhanceChange.png", 1991600020, 1991600028, {40, 250});
 }
 
 } // namespace

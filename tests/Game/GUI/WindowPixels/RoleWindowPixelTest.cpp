@@ -12,10 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Env/ClientEnvCL.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
@@ -29,11 +26,9 @@
 #include "Game/GUI/Role/RoleSkill.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Game/Lua/LuaScriptManager.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
 #include "GameBaseLib/CRoleProperty.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
@@ -41,7 +36,6 @@
 
 namespace rolepixels {
 
-constexpr int32_t kRoleScreenW = 320, kRoleScreenH = 480;
 // The big pictures of items 18 (armour, worn at 5) and 17 (weapon, worn at
 // 1) and the medal of refine level 4.
 constexpr uint32_t kArmourPicture = 1990401001, kWeaponPicture = 1990300100, kMedalPicture = 1990402004;
@@ -49,13 +43,6 @@ constexpr uint32_t kArmourPicture = 1990401001, kWeaponPicture = 1990300100, kMe
 // pictures, which every test of the suite names (the suite's screen keeps
 // the pictures of its first test).
 constexpr uint32_t kSkillIcon = 1900800100;
-
-bool RoleNear(uint32_t got, uint32_t want) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
-      return false;
-  return true;
-}
 
 // Two colours added, as the additive blend draws one over the other.
 uint32_t RoleAdded(uint32_t a, uint32_t b) {
@@ -65,22 +52,12 @@ uint32_t RoleAdded(uint32_t a, uint32_t b) {
   return sum;
 }
 
-class RolePixels : public ::testing::Test {
+class RolePixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {}, nullptr));
     SetLogicClock(100000);
@@ -96,23 +73,14 @@ protected:
     ItemGUIDataStore::GetInstance()->ResetAll(true);
     ItemGUIDataStore::GetInstance()->GetTitleIdList().clear();
     LuaScriptManager::ResetForTest();
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
   }
-  std::vector<uint32_t> Present() { return PresentUiFrame(gl_, kRoleScreenW, kRoleScreenH); }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kRoleScreenW + x] & 0xFFFFFFu;
-  }
-  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    return PresentUiUntil(gl_, kRoleScreenW, kRoleScreenH, points);
-  }
-  void Check(const std::vector<std::pair<RDPoint, uint32_t>>& points, const char* file) {
+  void CheckSaved(const Points& points, const char* file) {
     std::vector<uint32_t> px = PresentUntil(points);
-    for (const auto& [p, colour] : points)
-      EXPECT_TRUE(RoleNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
-    EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + file, kRoleScreenW, kRoleScreenH, px.data()));
+    Check(px, points);
+    EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\" + file, windowpixels::kScreenW,
+                                   windowpixels::kScreenH, px.data()));
   }
 
   // The local player, whose properties the role window shows.
@@ -123,9 +91,7 @@ protected:
     return self_->GetProperty()->GetProp();
   }
 
-  DXCanvasCL* gl_ = nullptr;
   RDSmartPtr<CPlayerSelf> self_;
-  GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
 
@@ -151,12 +117,13 @@ TEST_F(RolePixels, EquipmentWithWeaponArmourAndMedal) {
   // armour; the medal centred on its 40 x 40 frame at (10, 300), which is
   // added to the page's frame.
   const RDPoint at = page->GetPosM();
-  Check({{{at.x + 32, at.y + 40 + 32}, windowpixels::PictureAt(kWeaponPicture)},
-         {{at.x + 180, at.y + 40 + 200}, windowpixels::PictureAt(kArmourPicture)},
-         {{at.x + 30, at.y + 320}, windowpixels::PictureAt(kMedalPicture)},
-         {{at.x + 12, at.y + 302}, RoleAdded(windowpixels::PictureAt(1990400040), windowpixels::PictureAt(1990400000))},
-         {{at.x + 130, at.y + 395}, windowpixels::PictureAt(1990400000)}},
-        "RoleEquiment.png");
+  CheckSaved(
+      {{{at.x + 32, at.y + 40 + 32}, windowpixels::PictureAt(kWeaponPicture)},
+       {{at.x + 180, at.y + 40 + 200}, windowpixels::PictureAt(kArmourPicture)},
+       {{at.x + 30, at.y + 320}, windowpixels::PictureAt(kMedalPicture)},
+       {{at.x + 12, at.y + 302}, RoleAdded(windowpixels::PictureAt(1990400040), windowpixels::PictureAt(1990400000))},
+       {{at.x + 130, at.y + 395}, windowpixels::PictureAt(1990400000)}},
+      "RoleEquiment.png");
 }
 
 TEST_F(RolePixels, AnotherPlayersEquipment) {
@@ -182,13 +149,13 @@ TEST_F(RolePixels, AnotherPlayersEquipment) {
   // As on the own page: the weapon over the armour from (0, 40), the medal
   // on its frame; the three buttons along the bottom.
   const RDPoint at = window->GetPosM();
-  Check({{{at.x + 32, at.y + 40 + 32}, windowpixels::PictureAt(kWeaponPicture)},
-         {{at.x + 180, at.y + 40 + 200}, windowpixels::PictureAt(kArmourPicture)},
-         {{at.x + 30, at.y + 320}, windowpixels::PictureAt(kMedalPicture)},
-         {{at.x + 14 + 3, at.y + 400 + 3}, windowpixels::PictureAt(1990400200, 3, 3)},
-         {{at.x + 94 + 3, at.y + 400 + 3}, windowpixels::PictureAt(1990400210, 3, 3)},
-         {{at.x + 174 + 3, at.y + 400 + 3}, windowpixels::PictureAt(1990400220, 3, 3)}},
-        "OtherRoleEquiment.png");
+  CheckSaved({{{at.x + 32, at.y + 40 + 32}, windowpixels::PictureAt(kWeaponPicture)},
+              {{at.x + 180, at.y + 40 + 200}, windowpixels::PictureAt(kArmourPicture)},
+              {{at.x + 30, at.y + 320}, windowpixels::PictureAt(kMedalPicture)},
+              {{at.x + 14 + 3, at.y + 400 + 3}, windowpixels::PictureAt(1990400200, 3, 3)},
+              {{at.x + 94 + 3, at.y + 400 + 3}, windowpixels::PictureAt(1990400210, 3, 3)},
+              {{at.x + 174 + 3, at.y + 400 + 3}, windowpixels::PictureAt(1990400220, 3, 3)}},
+             "OtherRoleEquiment.png");
   window->CloseM();
   RDUIManagerCL::ResetForTest();
   EXPECT_TRUE(GameItemData::GetInstance()->GetTempItemList().empty());
@@ -199,7 +166,7 @@ int RoleCountNear(const std::vector<uint32_t>& px, int32_t width, RDPoint from, 
   int count = 0;
   for (int32_t y = from.y; y < to.y; ++y)
     for (int32_t x = from.x; x < to.x; ++x)
-      count += RoleNear(px[size_t(y) * width + x] & 0xFFFFFFu, colour) ? 1 : 0;
+      count += NearRgb(px[size_t(y) * width + x] & 0xFFFFFFu, colour) ? 1 : 0;
   return count;
 }
 
@@ -256,7 +223,7 @@ TEST_F(RolePixels, RoleWindowPages) {
     RDWndBaseCL* tab = role->FindChildM(tabs[c.tab]);
     ASSERT_NE(tab, nullptr);
     tab->RaiseEventM(GuiEvent::kLButtonUp, EventDataD(tab, 0, 1, 1));
-    Check(c.points, (std::string(c.shot) + ".png").c_str());
+    CheckSaved(c.points, (std::string(c.shot) + ".png").c_str());
   }
   // The title page's rows: the owned title in white, the greyed one in
   // 0xFF626262.
@@ -267,7 +234,7 @@ TEST_F(RolePixels, RoleWindowPages) {
   const int32_t rowHeight = list->GetRowHeightM();
   const RDPoint listAt = {page.x + 10, page.y + 10};
   const auto count = [&](int32_t row, uint32_t colour) {
-    return RoleCountNear(px, kRoleScreenW, {listAt.x, listAt.y + row * rowHeight},
+    return RoleCountNear(px, windowpixels::kScreenW, {listAt.x, listAt.y + row * rowHeight},
                          {listAt.x + 200, listAt.y + (row + 1) * rowHeight}, colour);
   };
   EXPECT_GT(count(0, 0xFFFFFF), 5);
@@ -297,19 +264,20 @@ TEST_F(RolePixels, SkillBookWithAGreyRowAndKeyPictures) {
       {{row(0, 250, 27), windowpixels::PictureAt(1900800208)}, {row(0, 31, 27), windowpixels::PictureAt(kSkillIcon)}});
   const uint32_t learned = At(px, row(0, 31, 27).x, row(0, 31, 27).y);
   const uint32_t grey = At(px, row(1, 31, 27).x, row(1, 31, 27).y);
-  EXPECT_TRUE(RoleNear(learned, windowpixels::PictureAt(kSkillIcon))) << std::hex << learned;
+  EXPECT_TRUE(Near(learned, windowpixels::PictureAt(kSkillIcon))) << std::hex << learned;
   const auto channel = [](uint32_t c, int s) { return int((c >> s) & 0xFF); };
   EXPECT_LE(std::abs(channel(grey, 16) - channel(grey, 8)), 8) << std::hex << grey;
   EXPECT_LE(std::abs(channel(grey, 8) - channel(grey, 0)), 8) << std::hex << grey;
-  EXPECT_TRUE(RoleNear(At(px, row(0, 250, 27).x, row(0, 250, 27).y), windowpixels::PictureAt(1900800208)));
+  EXPECT_TRUE(Near(At(px, row(0, 250, 27).x, row(0, 250, 27).y), windowpixels::PictureAt(1900800208)));
   // An unlearned row's key button is disabled: its fourth picture.
-  EXPECT_TRUE(RoleNear(At(px, row(1, 250, 27).x, row(1, 250, 27).y), windowpixels::PictureAt(1900800232 + 3)));
-  EXPECT_TRUE(RoleNear(At(px, row(0, 120, 35).x, row(0, 120, 35).y), windowpixels::PictureAt(1900800050)));
-  EXPECT_TRUE(RoleNear(At(px, row(0, 200, 35).x, row(0, 200, 35).y), windowpixels::PictureAt(1900800060)));
+  EXPECT_TRUE(Near(At(px, row(1, 250, 27).x, row(1, 250, 27).y), windowpixels::PictureAt(1900800232 + 3)));
+  EXPECT_TRUE(Near(At(px, row(0, 120, 35).x, row(0, 120, 35).y), windowpixels::PictureAt(1900800050)));
+  EXPECT_TRUE(Near(At(px, row(0, 200, 35).x, row(0, 200, 35).y), windowpixels::PictureAt(1900800060)));
   // The names: the learned one in white, the grey one in its grey.
-  EXPECT_GT(RoleCountNear(px, kRoleScreenW, row(0, 60, 4), row(0, 190, 22), 0xFFFFFF), 10);
-  EXPECT_GT(RoleCountNear(px, kRoleScreenW, row(1, 60, 4), row(1, 190, 22), 0x828282), 10);
-  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\RoleSkill.png", kRoleScreenW, kRoleScreenH, px.data()));
+  EXPECT_GT(RoleCountNear(px, windowpixels::kScreenW, row(0, 60, 4), row(0, 190, 22), 0xFFFFFF), 10);
+  EXPECT_GT(RoleCountNear(px, windowpixels::kScreenW, row(1, 60, 4), row(1, 190, 22), 0x828282), 10);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\RoleSkill.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 } // namespace rolepixels

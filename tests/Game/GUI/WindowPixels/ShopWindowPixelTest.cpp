@@ -10,17 +10,11 @@
 // whose cool-down sweep needs the store made under its own seam.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/GUI/Items/NpcShop.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
@@ -28,15 +22,7 @@
 
 namespace shoppixels {
 
-constexpr int32_t kShopScreenW = 700, kShopScreenH = 500;
 constexpr uint32_t kShopPotionIcon = 1990300100;
-
-bool ShopNear(uint32_t got, uint32_t want) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
-      return false;
-  return true;
-}
 
 // The shop without its nearness close: no local player talks to an NPC
 // here.
@@ -46,22 +32,12 @@ public:
   void UpDatedataM() override { RDWnd2DBaseCL::UpDatedataM(); }
 };
 
-class NpcShopPixels : public ::testing::Test {
+class NpcShopPixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"NpcShop"}, nullptr));
     SetLogicClock(100000);
@@ -69,51 +45,10 @@ protected:
   void TearDown() override {
     RDUIManagerCL::ResetForTest();
     ItemGUIDataStore::GetInstance()->ResetAll(true);
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
-  }
-  std::vector<uint32_t> Present() {
-    RDGuiUpDatedataM();
-    gl_->BeginFrame(1, 0xFF000000u);
-    gl_->SpriteBegin();
-    RDGuiRender(gl_);
-    gl_->SpriteEnd();
-    gl_->EndFrame();
-    gl_->CommandBufferFlush();
-    std::vector<uint32_t> px;
-    EXPECT_EQ(gl_->Device().GetDevice()->ReadPresentedPixels({0, 0, kShopScreenW, kShopScreenH}, px), Gfx::kOk);
-    px.resize(size_t(kShopScreenW) * kShopScreenH);
-    return px;
-  }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kShopScreenW + x] & 0xFFFFFFu;
-  }
-  // Presents until every point shows its colour (pictures arrive from their
-  // packs on the loader's thread), 20 s at most.
-  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      std::vector<uint32_t> px = Present();
-      bool all = true;
-      for (const auto& [p, colour] : points)
-        all = all && ShopNear(At(px, p.x, p.y), colour);
-      if (all || std::chrono::steady_clock::now() > deadline)
-        return px;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  // The window and its controls drawn straight, not through their cached
-  // images (style 0x40), which this offscreen canvas leaves blank.
-  static void DrawStraight(RDWndBaseCL* window) {
-    window->SetStyleM(window->GetStyleM() & ~0x40u);
-    for (RDWndBaseCL* child : window->GetChildListM())
-      DrawStraight(child);
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
 
@@ -143,17 +78,16 @@ TEST_F(NpcShopPixels, TitleGoodsAndTheSelectedSlot) {
   // Slots stand at (16 + 188 column, 70 + 50 row) with their cell at
   // (+6, +6); the background shows between the cell and the name.
   const RDPoint at = shop->GetPosM();
-  const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 8, at.y + 300}, windowpixels::PictureAt(1991085000)},
-      {{at.x + 200, at.y + 20}, windowpixels::PictureAt(1991085020)},
-      {{at.x + 16 + 22, at.y + 70 + 22}, windowpixels::PictureAt(kShopPotionIcon)},
-      {{at.x + 204 + 41, at.y + 70 + 20}, windowpixels::PictureAt(NpcShop::kSelectedSlotImage)},
-      {{at.x + 204 + 90, at.y + 70 + 2}, windowpixels::PictureAt(NpcShop::kSelectionImage)},
-      {{at.x + 16 + 41, at.y + 120 + 20}, windowpixels::PictureAt(NpcShop::kSlotImage)}};
+  const Points points = {{{at.x + 8, at.y + 300}, windowpixels::PictureAt(1991085000)},
+                         {{at.x + 200, at.y + 20}, windowpixels::PictureAt(1991085020)},
+                         {{at.x + 16 + 22, at.y + 70 + 22}, windowpixels::PictureAt(kShopPotionIcon)},
+                         {{at.x + 204 + 41, at.y + 70 + 20}, windowpixels::PictureAt(NpcShop::kSelectedSlotImage)},
+                         {{at.x + 204 + 90, at.y + 70 + 2}, windowpixels::PictureAt(NpcShop::kSelectionImage)},
+                         {{at.x + 16 + 41, at.y + 120 + 20}, windowpixels::PictureAt(NpcShop::kSlotImage)}};
   std::vector<uint32_t> px = PresentUntil(points);
-  for (const auto& [p, colour] : points)
-    EXPECT_TRUE(ShopNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
-  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\NpcShop.png", kShopScreenW, kShopScreenH, px.data()));
+  Check(px, points);
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\NpcShop.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 } // namespace shoppixels

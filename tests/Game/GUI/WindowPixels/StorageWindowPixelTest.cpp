@@ -5,10 +5,6 @@
 // picture is saved beside the test program (WareHouse.png).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
@@ -17,8 +13,6 @@
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Items/WareHouse.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
@@ -27,15 +21,7 @@
 namespace storagepixels {
 
 // The suite's one window is as large as its first test made it.
-constexpr int32_t kStorageScreenW = 700, kStorageScreenH = 500;
 constexpr uint32_t kStoragePotionIcon = 1990300100;
-
-bool StorageNear(uint32_t got, uint32_t want) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
-      return false;
-  return true;
-}
 
 // The storage without its nearness close: no local player talks to an NPC
 // here.
@@ -45,22 +31,12 @@ public:
   void UpDatedataM() override { RDWnd2DBaseCL::UpDatedataM(); }
 };
 
-class StoragePixels : public ::testing::Test {
+class StoragePixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"WareHouse", "Package"},
                                                   nullptr));
@@ -72,21 +48,10 @@ protected:
     GUIFormManager::GetInstance()->ResetForTest();
     RDUIManagerCL::ResetForTest();
     ItemGUIDataStore::GetInstance()->ResetAll(true);
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
-  }
-  std::vector<uint32_t> Present() { return PresentUiFrame(gl_, kStorageScreenW, kStorageScreenH); }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kStorageScreenW + x] & 0xFFFFFFu;
-  }
-  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    return PresentUiUntil(gl_, kStorageScreenW, kStorageScreenH, points);
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
 
@@ -109,20 +74,18 @@ TEST_F(StoragePixels, TheStorageBesideTheBagItOpened) {
   const RDPoint bagAt = bag->GetPosM();
   EXPECT_EQ(bagAt.x, at.x + storage->GetSizeM().width);
   EXPECT_EQ(bagAt.y, at.y);
-  const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 8, at.y + 240}, windowpixels::PictureAt(1991110000)},
-      {{at.x + 20 + 16, at.y + 36 + 16}, windowpixels::PictureAt(kStoragePotionIcon)},
-      {{at.x + 102 + 38, at.y + 272 + 12}, windowpixels::PictureAt(1991110012)},
-      {{bagAt.x + 8, bagAt.y + 300}, windowpixels::PictureAt(1991070100)}};
+  const Points points = {{{at.x + 8, at.y + 240}, windowpixels::PictureAt(1991110000)},
+                         {{at.x + 20 + 16, at.y + 36 + 16}, windowpixels::PictureAt(kStoragePotionIcon)},
+                         {{at.x + 102 + 38, at.y + 272 + 12}, windowpixels::PictureAt(1991110012)},
+                         {{bagAt.x + 8, bagAt.y + 300}, windowpixels::PictureAt(1991070100)}};
   std::vector<uint32_t> px = PresentUntil(points);
-  for (const auto& [p, colour] : points)
-    EXPECT_TRUE(StorageNear(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+  Check(px, points);
   // A cell the player has not opened shows the closed picture, not the
   // frame.
   const RDPoint closed{at.x + 20 + 40 * 7 + 16, at.y + 36 + 40 * 4 + 16};
-  EXPECT_FALSE(StorageNear(At(px, closed.x, closed.y), windowpixels::PictureAt(1991110000)));
-  EXPECT_TRUE(
-      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\WareHouse.png", kStorageScreenW, kStorageScreenH, px.data()));
+  EXPECT_FALSE(Near(At(px, closed.x, closed.y), windowpixels::PictureAt(1991110000)));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\WareHouse.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 } // namespace storagepixels

@@ -5,10 +5,6 @@
 // (ItemExchange.png).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
@@ -17,8 +13,6 @@
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
 #include "Game/GUI/Trade/ItemExchange.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
@@ -27,16 +21,8 @@
 namespace tradepixels {
 
 // The suite's one window is as large as its first test made it.
-constexpr int32_t kTradeScreenW = 700, kTradeScreenH = 500;
 constexpr uint32_t kTradeSwordIcon = 1990300100;
 constexpr uint64_t kTradePartner = 7;
-
-bool TradeNear(uint32_t got, uint32_t want) {
-  for (int s = 0; s < 24; s += 8)
-    if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 6)
-      return false;
-  return true;
-}
 
 struct TradeArea {
   int32_t x = 0, y = 0, w = 0, h = 0;
@@ -49,22 +35,12 @@ public:
   void UpDatedataM() override { RDWnd2DBaseCL::UpDatedataM(); }
 };
 
-class TradePixels : public ::testing::Test {
+class TradePixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout",
                                                   {"ItemExchange", "Package"}, nullptr));
@@ -76,21 +52,10 @@ protected:
     GUIFormManager::GetInstance()->ResetForTest();
     RDUIManagerCL::ResetForTest();
     ItemGUIDataStore::GetInstance()->ResetAll(true);
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
-  }
-  std::vector<uint32_t> Present() { return PresentUiFrame(gl_, kTradeScreenW, kTradeScreenH); }
-  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * kTradeScreenW + x] & 0xFFFFFFu;
-  }
-  std::vector<uint32_t> PresentUntil(const std::vector<std::pair<RDPoint, uint32_t>>& points) {
-    return PresentUiUntil(gl_, kTradeScreenW, kTradeScreenH, points);
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
 
@@ -119,14 +84,11 @@ TEST_F(TradePixels, BothOffersAndTheLocks) {
   EXPECT_EQ(bag->GetPosM().x, at.x + trade->GetSizeM().width);
   const TradeArea tarLock{at.x + 20, at.y + 170, 84, 24};
   const TradeArea exchange{at.x + 110, at.y + 224, 90, 28};
-  const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{at.x + 8, at.y + 200}, windowpixels::PictureAt(1991120000)},
-      {{at.x + 20 + 16, at.y + 58 + 16}, windowpixels::PictureAt(kTradeSwordIcon)},
-      {{at.x + 220 + 16, at.y + 58 + 16}, windowpixels::PictureAt(kTradeSwordIcon)}};
+  const Points points = {{{at.x + 8, at.y + 200}, windowpixels::PictureAt(1991120000)},
+                         {{at.x + 20 + 16, at.y + 58 + 16}, windowpixels::PictureAt(kTradeSwordIcon)},
+                         {{at.x + 220 + 16, at.y + 58 + 16}, windowpixels::PictureAt(kTradeSwordIcon)}};
   std::vector<uint32_t> unlocked = PresentUntil(points);
-  for (const auto& [p, colour] : points)
-    EXPECT_TRUE(TradeNear(At(unlocked, p.x, p.y), colour))
-        << p.x << " " << p.y << " " << std::hex << At(unlocked, p.x, p.y);
+  Check(unlocked, points);
   // The partner's lock lights its light; both locked, the exchange button
   // takes input and shows it.
   trade->SetLock(kTradePartner, true);
@@ -142,8 +104,8 @@ TEST_F(TradePixels, BothOffersAndTheLocks) {
   };
   EXPECT_GT(changed(tarLock), tarLock.w * tarLock.h / 4);
   EXPECT_GT(changed(exchange), exchange.w * exchange.h / 4);
-  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\ItemExchange.png", kTradeScreenW, kTradeScreenH,
-                                 locked.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\ItemExchange.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, locked.data()));
 }
 
 } // namespace tradepixels

@@ -5,7 +5,6 @@
 // picture is saved beside the test program (GodsMagicBox.png).
 #include <gtest/gtest.h>
 
-#include "Core/CanvasSupport/InstallCanvasSupport.h"
 #include "Core/Util/LogicClock.h"
 #include "GUI/GlGuiSupport.h"
 #include "Game/Data/Items/GameItemData.h"
@@ -13,8 +12,6 @@
 #include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Items/TurnMagicBox.h"
 #include "Game/GUI/Seams/GameItemWindowSeam.h"
-#include "Game/Shell/GameGUIDataBridgeCL.h"
-#include "Platform/Render/Device.h"
 #include "Platform/Render/ImageFile.h"
 #include "tests/Game/GUI/Items/Cells/ItemWindowFixture.h"
 #include "tests/Game/GUI/WindowPixels/WindowPixelTest.h"
@@ -22,28 +19,16 @@
 
 namespace magicpixels {
 
-// The suite's one window is as large as its first test made it.
-constexpr int32_t kWheelScreenW = 700, kWheelScreenH = 500;
 // The potion's icon of the item fixture's rows (the trade suite's picture).
 constexpr uint32_t kWheelPotionIcon = 1990300100;
 constexpr uint32_t kWheelLightImage = 1902600010, kWheelFrameImage = 1902600000;
 
-class MagicBoxPixels : public ::testing::Test {
+class MagicBoxPixels : public windowpixels::WindowPixelTest {
 protected:
   void SetUp() override {
-    static const bool supported = [] {
-      InstallCanvasSupport();
-      return true;
-    }();
-    (void)supported;
-    RDUIManagerCL::ResetForTest();
+    WindowPixelTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(itemwnd::LoadTables());
-    InstallGlTestFont();
-    GlSuiteScreen* screen = GlSuiteScreen::Open("window pictures", windowpixels::kScreenW, windowpixels::kScreenH,
-                                                windowpixels::SuiteImages());
-    ASSERT_TRUE(screen);
-    gl_ = screen->Canvas();
-    RDSetGUIDataBridge(&bridge_);
     Seams::InstallItemWindows(&seam_);
     ASSERT_TRUE(
         GameTools::WriteGameWindowLayouts(Os::ExecutableDirectory() + "\\GUILayout", {"TurnMagicBox"}, nullptr));
@@ -57,14 +42,10 @@ protected:
     // the next test's first frame.
     GameItemData::GetInstance()->UpdataItemToUI();
     ItemGUIDataStore::GetInstance()->ResetAll(true);
-    DetachUiManagerFromGl();
-    RemoveGlTestFont();
+    WindowPixelTest::TearDown();
     Seams::InstallItemWindows(nullptr);
-    RDSetGUIDataBridge(nullptr);
   }
 
-  DXCanvasCL* gl_ = nullptr;
-  GameGUIDataBridgeCL bridge_;
   GameItemWindowSeam seam_;
 };
 
@@ -78,11 +59,11 @@ TEST_F(MagicBoxPixels, MidSpin) {
   for (int i = 0; i < 1000 && box->GetLitPosition() != 3; ++i)
     box->OnTimer();
   ASSERT_EQ(box->GetLitPosition(), 3);
-  PresentUiFrame(gl_, kWheelScreenW, kWheelScreenH); // joins the desktop
+  Present(); // joins the desktop
   DrawStraight(box);
   // The lights passed fade out (20 of 255 a frame) behind the lit one.
   for (int i = 0; i < 13; ++i)
-    PresentUiFrame(gl_, kWheelScreenW, kWheelScreenH);
+    Present();
 
   const RDPoint at = box->GetPosM();
   const auto place = [&](const char* child) {
@@ -93,25 +74,21 @@ TEST_F(MagicBoxPixels, MidSpin) {
   };
   const RDPoint item1 = place("Item1"), item3 = place("Item3"), item6 = place("Item6");
   const RDPoint light3 = place("Light3"), light5 = place("Light5");
-  const std::vector<std::pair<RDPoint, uint32_t>> points = {
-      {{item1.x + 24, item1.y + 24}, windowpixels::PictureAt(kWheelPotionIcon, 32, 32)},
-      {{item3.x + 24, item3.y + 24}, windowpixels::PictureAt(kWheelPotionIcon, 32, 32)},
-      // The lit light shows around its cell, a dark one the frame beneath.
-      {{light3.x + 3, light3.y + 32}, windowpixels::PictureAt(kWheelLightImage, 3, 32)},
-      {{light5.x + 3, light5.y + 32},
-       windowpixels::PictureAt(kWheelFrameImage, light5.x - at.x + 3, light5.y - at.y + 32)}};
-  std::vector<uint32_t> px = PresentUiUntil(gl_, kWheelScreenW, kWheelScreenH, points);
-  for (const auto& [p, colour] : points)
-    EXPECT_TRUE(NearRgb(px[size_t(p.y) * kWheelScreenW + size_t(p.x)] & 0xFFFFFFu, colour))
-        << p.x << " " << p.y << " " << std::hex << (px[size_t(p.y) * kWheelScreenW + size_t(p.x)] & 0xFFFFFFu)
-        << " want " << colour;
+  const Points points = {{{item1.x + 24, item1.y + 24}, windowpixels::PictureAt(kWheelPotionIcon, 32, 32)},
+                         {{item3.x + 24, item3.y + 24}, windowpixels::PictureAt(kWheelPotionIcon, 32, 32)},
+                         // The lit light shows around its cell, a dark one the frame beneath.
+                         {{light3.x + 3, light3.y + 32}, windowpixels::PictureAt(kWheelLightImage, 3, 32)},
+                         {{light5.x + 3, light5.y + 32},
+                          windowpixels::PictureAt(kWheelFrameImage, light5.x - at.x + 3, light5.y - at.y + 32)}};
+  std::vector<uint32_t> px = PresentUntil(points);
+  Check(px, points);
   // The taken mark, drawn see-through as an empty record is: its green over
   // the frame's grey.
-  const uint32_t taken = px[size_t(item6.y + 24) * kWheelScreenW + size_t(item6.x + 24)];
+  const uint32_t taken = At(px, item6.x + 24, item6.y + 24);
   EXPECT_GT(int((taken >> 8) & 0xFF), int((taken >> 16) & 0xFF) + 0x20) << std::hex << taken;
   EXPECT_GT(int((taken >> 8) & 0xFF), int(taken & 0xFF) + 0x20) << std::hex << taken;
-  EXPECT_TRUE(
-      Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\GodsMagicBox.png", kWheelScreenW, kWheelScreenH, px.data()));
+  EXPECT_TRUE(Gfx::SaveImageFile(Os::ExecutableDirectory() + "\\GodsMagicBox.png", windowpixels::kScreenW,
+                                 windowpixels::kScreenH, px.data()));
 }
 
 } // namespace magicpixels

@@ -66,10 +66,13 @@ protected:
     RDSetGUIDataBridge(nullptr);
   }
 
-  std::vector<uint32_t> Present() { return PresentUiFrame(gl_, kScreenW, kScreenH); }
-  // Presents until every point shows its colour (pictures arrive from their
-  // packs on the loader's thread, windows fade in), 20 s at most.
-  std::vector<uint32_t> PresentUntil(const Points& points) { return PresentUiUntil(gl_, kScreenW, kScreenH, points); }
+  std::vector<uint32_t> Present() { return PresentUiFrame(gl_, kScreenW, kScreenH, replayTargets_); }
+  // Presents until every point shows its colour within `tolerance`
+  // (pictures arrive from their packs on the loader's thread, windows fade
+  // in), 20 s at most.
+  std::vector<uint32_t> PresentUntil(const Points& points, int tolerance = kTolerance) {
+    return PresentUiUntil(gl_, kScreenW, kScreenH, points, tolerance, replayTargets_);
+  }
   static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
     return px[size_t(y) * kScreenW + size_t(x)] & 0xFFFFFFu;
   }
@@ -85,12 +88,21 @@ protected:
     auto* w2 = dynamic_cast<RDWnd2DBaseCL*>(window);
     return w2 != nullptr ? w2->GetPosInScreenM(0, 0) : RDPoint{0, 0};
   }
-  static void Check(const std::vector<uint32_t>& px, const Points& points) {
+  static void Check(const std::vector<uint32_t>& px, const Points& points, int tolerance = kTolerance) {
     for (const auto& [p, colour] : points)
-      EXPECT_TRUE(NearRgb(At(px, p.x, p.y), colour)) << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+      EXPECT_TRUE(NearRgb(At(px, p.x, p.y), colour, tolerance))
+          << p.x << " " << p.y << " " << std::hex << At(px, p.x, p.y);
+  }
+  // Whether a pixel shows a picture's colour (each channel within 6).
+  static bool Near(uint32_t got, uint32_t want, int tolerance = kTolerance) {
+    return NearRgb(got, want & 0xFFFFFFu, tolerance);
   }
 
+  static constexpr int kTolerance = 6;
   DXCanvasCL* gl_ = nullptr;
+  // Set by a fixture whose windows draw into render targets (the big map's
+  // view): each frame replays them as the game's draw thread does.
+  bool replayTargets_ = false;
   GameGUIDataBridgeCL bridge_;
 };
 
