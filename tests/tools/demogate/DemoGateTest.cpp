@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -239,6 +240,30 @@ void EnterWorld(Player& p, const std::string& account, const std::string& passwo
     *id = role;
   ASSERT_TRUE(Has(p.Next("3:1"), "f4=0"));
 }
+
+DemoGate::Options Bots(int count, uint32_t stepMs) {
+  DemoGate::Options options;
+  options.bots = count;
+  options.botStepMs = stepMs;
+  return options;
+}
+
+// Ann and then Cy entered on their first roles in one gate of the small
+// world, their role ids kept. The players go before the gate.
+struct AnnAndCy {
+  explicit AnnAndCy(const DemoGate::Options& options) : gate(SmallWorld(), options) {}
+  void Enter() {
+    ASSERT_TRUE(gate.Start());
+    ann = std::make_unique<Player>(gate.Port());
+    EnterWorld(*ann, "ann", "s3cret", &annId);
+    cy = std::make_unique<Player>(gate.Port());
+    EnterWorld(*cy, "cy", "pw", &cyId);
+  }
+
+  DemoGate gate;
+  std::unique_ptr<Player> ann, cy;
+  std::string annId, cyId;
+};
 
 TEST(DemoGateTest, APlayersRoadFromLoginToThePickUp) {
   DemoGate gate(SmallWorld(), NoBots());
@@ -849,16 +874,10 @@ TEST(DemoGateTest, KeepAlivesAreAnsweredAndCountedNotLoggedOneByOne) {
 }
 
 TEST(DemoGateTest, PlayersSeeEachOtherAndTheBotsWalk) {
-  DemoGate::Options options;
-  options.bots = 2;
-  options.botStepMs = 20;
-  DemoGate gate(SmallWorld(), options);
-  ASSERT_TRUE(gate.Start());
-  std::string annId, cyId;
-  Player ann(gate.Port());
-  EnterWorld(ann, "ann", "s3cret", &annId);
-  Player cy(gate.Port());
-  EnterWorld(cy, "cy", "pw", &cyId);
+  AnnAndCy world(Bots(2, 20));
+  ASSERT_NO_FATAL_FAILURE(world.Enter());
+  Player &ann = *world.ann, &cy = *world.cy;
+  const std::string &annId = world.annId, &cyId = world.cyId;
   // Ann sees Cy come in, and Cy's chat; the bots' steps reach both.
   EXPECT_NE(ann.NextWith("3:11", "f2=\"Cy\""), "");
   cy.Send("2:2 f1=1 f2=\"hi\"");
@@ -1035,13 +1054,10 @@ TEST(DemoGateTest, TheWelcomeMailIsListedOpenedPaysEachPartOnceAndGoesWhenDelete
 
 // Ann leads the family "Pack"; Cy is of none.
 TEST(DemoGateTest, TheFamilyAnswersItsLeaderAndItsLinesReachOnlyItsMembers) {
-  DemoGate gate(SmallWorld(), NoBots());
-  ASSERT_TRUE(gate.Start());
-  Player ann(gate.Port());
-  std::string annId;
-  EnterWorld(ann, "ann", "s3cret", &annId);
-  Player cy(gate.Port());
-  EnterWorld(cy, "cy", "pw");
+  AnnAndCy world(NoBots());
+  ASSERT_NO_FATAL_FAILURE(world.Enter());
+  Player &ann = *world.ann, &cy = *world.cy;
+  const std::string& annId = world.annId;
   ann.Send("2:26 f1=183");
   const std::string header = ann.Next("2:49");
   EXPECT_TRUE(Has(header, "f1=9") && Has(header, "f2=\"Pack\"") && Has(header, "f5=1")) << header;
@@ -1188,16 +1204,11 @@ TEST(DemoGateTest, AnInvitedBotJoinsTheTeamAndTheTeamRecordAnswers) {
 }
 
 TEST(DemoGateTest, PlayersAreAskedIntoATeamAndLeaveOrAreRemovedByItsLeader) {
-  DemoGate::Options options;
-  options.bots = 1;
-  options.botStepMs = 60000;
-  DemoGate gate(SmallWorld(), options);
-  ASSERT_TRUE(gate.Start());
-  std::string annId, cyId;
-  Player ann(gate.Port());
-  EnterWorld(ann, "ann", "s3cret", &annId);
-  Player cy(gate.Port());
-  EnterWorld(cy, "cy", "pw", &cyId);
+  AnnAndCy world(Bots(1, 60000));
+  DemoGate& gate = world.gate;
+  ASSERT_NO_FATAL_FAILURE(world.Enter());
+  Player &ann = *world.ann, &cy = *world.cy;
+  const std::string &annId = world.annId, &cyId = world.cyId;
 
   // The switch comes back as attribute 191 (0xbf).
   ann.Send("3:114 f1=1 f2=1");
@@ -1374,13 +1385,11 @@ std::string StallBlock(const std::vector<uint64_t>& values, int width) {
 }
 
 TEST(DemoGateTest, APlayerSellsFromAStallToAnother) {
-  DemoGate gate(SmallWorld(), NoBots());
-  ASSERT_TRUE(gate.Start());
-  std::string annId, cyId;
-  Player ann(gate.Port());
-  EnterWorld(ann, "ann", "s3cret", &annId);
-  Player cy(gate.Port());
-  EnterWorld(cy, "cy", "pw", &cyId);
+  AnnAndCy world(NoBots());
+  DemoGate& gate = world.gate;
+  ASSERT_NO_FATAL_FAILURE(world.Enter());
+  Player &ann = *world.ann, &cy = *world.cy;
+  const std::string &annId = world.annId, &cyId = world.cyId;
   ann.Send("3:17 f1=0 f2=10 f3=13 f4=1");
   ASSERT_TRUE(Has(ann.Next("3:19"), "f1=0"));
   ann.Send("3:45");
@@ -1463,13 +1472,11 @@ TEST(DemoGateTest, TheMallListsItsTabsAndHotGoodsAndSellsForYuanbao) {
 }
 
 TEST(DemoGateTest, TwoPlayersTradeItemsAndGoldOrCancel) {
-  DemoGate gate(SmallWorld(), NoBots());
-  ASSERT_TRUE(gate.Start());
-  std::string annId, cyId;
-  Player ann(gate.Port());
-  EnterWorld(ann, "ann", "s3cret", &annId);
-  Player cy(gate.Port());
-  EnterWorld(cy, "cy", "pw", &cyId);
+  AnnAndCy world(NoBots());
+  DemoGate& gate = world.gate;
+  ASSERT_NO_FATAL_FAILURE(world.Enter());
+  Player &ann = *world.ann, &cy = *world.cy;
+  const std::string &annId = world.annId, &cyId = world.cyId;
   // Ann picks the sword up (at 10, 13, a cell below the spawn).
   ann.Send("3:17 f1=0 f2=10 f3=13 f4=1");
   ASSERT_TRUE(Has(ann.Next("3:19"), "f1=0"));
