@@ -239,6 +239,14 @@ public:
     return RDSmartPtr<ITexture>(texture);
   }
   int32_t IsImageAvailable(uint32_t id) override { return SizeOf(id).first != 0 ? 1 : 0; }
+  // The pictures of the described window `layout` at their sizes (none for
+  // a layout not described).
+  void SizeWindowPictures(const char* layout) {
+    if (const GameTools::WindowDescription* d = GameTools::FindGameWindow(layout))
+      for (const GameTools::WindowImageDescription& image : d->images)
+        for (int32_t i = 0; i < image.count; ++i)
+          sizes[image.first + uint32_t(i)] = {image.width, image.height};
+  }
   std::map<uint32_t, std::pair<int, int>> sizes;
 
 private:

@@ -19,6 +19,7 @@
 #include "Game/GUI/Items/WareHouseMoney.h"
 #include "Game/GUI/RoleAttributeIds.h"
 #include "Game/GUI/Seams/GameWindowSeam.h"
+#include "Game/GameToServer/ProtocolFrame.h"
 #include "data/Table/TableHolders.h"
 #include "tests/Game/GUI/Items/Bag/BagFixture.h"
 #include "tests/Game/GUI/Quest/Windows/QuestWindowFixture.h"
@@ -46,10 +47,7 @@ protected:
     RDGetUIManager()->SetCanvas(&solid_);
     for (const char* window :
          {"WareHouse", "AdvWareHouse", "WareHouseMoney", "ItemSplitDlg", "ExtPackageDlg", "Package", "MessageBox"})
-      if (const GameTools::WindowDescription* d = GameTools::FindGameWindow(window))
-        for (const GameTools::WindowImageDescription& image : d->images)
-          for (int32_t i = 0; i < image.count; ++i)
-            solid_.sizes[image.first + uint32_t(i)] = {image.width, image.height};
+      solid_.SizeWindowPictures(window);
     LoadPrompts(R"({"Prompt":[{"Type":3,"Content":"bad count","Code":1005}]})");
     windows_ = std::make_unique<GameWindows>();
     // The bag fixture's player replaced by one who talks to the elder, a
@@ -172,6 +170,32 @@ protected:
     }
     return out;
   }
+  // The form requests (3:31) since the last call: "form section
+  // kind:value ...".
+  std::vector<std::string> Forms() {
+    std::vector<std::string> out;
+    for (; formSeen_ < net_.frames.size(); ++formSeen_) {
+      const std::vector<uint8_t>& f = net_.frames[formSeen_];
+      if (f.size() < 8 || uint16_t(f[6] | f[7] << 8) != 31)
+        continue;
+      auto form = std::make_unique<CClientGS::SubmitFormReq>();
+      if (DecodeModuleMessage(CClientGS::Module(), f.data() + 4, int(f.size() - 4), form.get()) < 0)
+        continue;
+      std::string line = std::string(form->formName) + " " + form->sectionName;
+      for (int i = 0; i < form->valueCount; ++i)
+        line += " " + std::to_string(form->values[i].kind) + ":" + form->values[i].valueText;
+      out.push_back(line);
+    }
+    return out;
+  }
+  static bool Enabled(RDWndBaseCL* window, const char* child) {
+    RDWndBaseCL* control = window->TryFindChildM(child);
+    return control != nullptr && control->IsEnableM();
+  }
+  static bool Shown(RDWndBaseCL* window, const char* child) {
+    RDWndBaseCL* control = window->TryFindChildM(child);
+    return control != nullptr && control->IsVisibleM();
+  }
   static std::string Move(uint64_t id, int32_t site) { return "36 " + std::to_string(id) + " " + std::to_string(site); }
 
   // Pictures that take clicks where they stand.
@@ -180,6 +204,7 @@ protected:
   std::unique_ptr<GameWindows> windows_;
   StorageSelf* self_ = nullptr;
   size_t seen_ = 0;
+  size_t formSeen_ = 0;
 };
 
 } // namespace storage

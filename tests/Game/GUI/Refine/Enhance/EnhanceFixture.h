@@ -16,7 +16,6 @@
 #include "Game/Data/Items/ItemEquipData.h"
 #include "Game/GUI/Notices/MessageBoxCL.h"
 #include "Game/GUI/Refine/EnhanceWindowBase.h"
-#include "Game/GameToServer/ProtocolFrame.h"
 
 namespace refine {
 
@@ -24,10 +23,7 @@ class EnhanceTest : public storage::StorageTest {
 protected:
   // The window's pictures at their sizes, then the scripts.
   void Prepare(const char* layout, const char* scripts) {
-    if (const GameTools::WindowDescription* d = GameTools::FindGameWindow(layout))
-      for (const GameTools::WindowImageDescription& image : d->images)
-        for (int32_t i = 0; i < image.count; ++i)
-          solid_.sizes[image.first + uint32_t(i)] = {image.width, image.height};
+    solid_.SizeWindowPictures(layout);
     Run(scripts);
     SetMoney(1000, 0);
   }
@@ -74,23 +70,6 @@ protected:
       rows.push_back(list->GetRowTextM(i));
     return rows;
   }
-  // The form requests since the last call: "form section kind:value ...".
-  std::vector<std::string> Forms() {
-    std::vector<std::string> out;
-    for (; formSeen_ < net_.frames.size(); ++formSeen_) {
-      const std::vector<uint8_t>& f = net_.frames[formSeen_];
-      if (f.size() < 8 || uint16_t(f[6] | f[7] << 8) != 31)
-        continue;
-      auto form = std::make_unique<CClientGS::SubmitFormReq>();
-      if (DecodeModuleMessage(CClientGS::Module(), f.data() + 4, int(f.size() - 4), form.get()) < 0)
-        continue;
-      std::string line = std::string(form->formName) + " " + form->sectionName;
-      for (int i = 0; i < form->valueCount; ++i)
-        line += " " + std::to_string(form->values[i].kind) + ":" + form->values[i].valueText;
-      out.push_back(line);
-    }
-    return out;
-  }
   static std::string BoxText() {
     MessageBoxCL* box = Box();
     return box != nullptr ? box->GetMessageText() : "";
@@ -99,14 +78,6 @@ protected:
     while (MessageBoxCL* box = Box())
       box->CloseM();
     Frames(1);
-  }
-  static bool Enabled(RDWndBaseCL* window, const char* child) {
-    RDWndBaseCL* control = window->TryFindChildM(child);
-    return control != nullptr && control->IsEnableM();
-  }
-  static bool Shown(RDWndBaseCL* window, const char* child) {
-    RDWndBaseCL* control = window->TryFindChildM(child);
-    return control != nullptr && control->IsVisibleM();
   }
   // The refine level and attribute of an own item, changed in the store.
   static void SetRefine(uint64_t id, uint8_t level, uint8_t attribute = 0) {
@@ -137,8 +108,6 @@ protected:
       Frames(1);
     }
   }
-
-  size_t formSeen_ = 0;
 };
 
 } // namespace refine

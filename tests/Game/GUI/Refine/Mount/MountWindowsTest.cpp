@@ -10,7 +10,6 @@
 #include "Game/GUI/Notices/MessageBoxCL.h"
 #include "Game/GUI/Refine/HorseIdentify.h"
 #include "Game/GUI/Refine/HorseRestore.h"
-#include "Game/GameToServer/ProtocolFrame.h"
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "tests/Game/GameToServer/WireBytes.h"
 
@@ -28,10 +27,7 @@ protected:
   void SetUp() override {
     StorageTest::SetUp();
     for (const char* layout : {"HorseIdentify", "HorseRestore"})
-      if (const GameTools::WindowDescription* d = GameTools::FindGameWindow(layout))
-        for (const GameTools::WindowImageDescription& image : d->images)
-          for (int32_t i = 0; i < image.count; ++i)
-            solid_.sizes[image.first + uint32_t(i)] = {image.width, image.height};
+      solid_.SizeWindowPictures(layout);
     Run("function GetHorseIdentifyGold() return 500 end\n"
         "function GetHorseRestoreGold() return 300 end\n");
     SetMoney(1000, 0);
@@ -65,23 +61,6 @@ protected:
     record.AuxCode = int16_t(slot);
     window->Item_MoveIn(&record);
   }
-  // The form requests since the last call: "form function kind:value ...".
-  std::vector<std::string> Forms() {
-    std::vector<std::string> out;
-    for (; formSeen_ < net_.frames.size(); ++formSeen_) {
-      const std::vector<uint8_t>& f = net_.frames[formSeen_];
-      if (f.size() < 8 || uint16_t(f[6] | f[7] << 8) != 31)
-        continue;
-      auto form = std::make_unique<CClientGS::SubmitFormReq>();
-      if (DecodeModuleMessage(CClientGS::Module(), f.data() + 4, int(f.size() - 4), form.get()) < 0)
-        continue;
-      std::string line = std::string(form->formName) + " " + form->sectionName;
-      for (int i = 0; i < form->valueCount; ++i)
-        line += " " + std::to_string(form->values[i].kind) + ":" + form->values[i].valueText;
-      out.push_back(line);
-    }
-    return out;
-  }
   // The newest live box of that name (a name a closing box still holds
   // gets a suffix).
   static MessageBoxCL* BoxNamed(const std::string& name) {
@@ -107,14 +86,6 @@ protected:
         box->CloseM();
     Frames(1);
   }
-  static bool Enabled(RDWndBaseCL* window, const char* child) {
-    RDWndBaseCL* control = window->TryFindChildM(child);
-    return control != nullptr && control->IsEnableM();
-  }
-  static bool Shown(RDWndBaseCL* window, const char* child) {
-    RDWndBaseCL* control = window->TryFindChildM(child);
-    return control != nullptr && control->IsVisibleM();
-  }
   static uint32_t PriceColour(RDWndBaseCL* window) {
     RDWndBaseCL* price = window->TryFindChildM("Price");
     return price != nullptr ? price->GetTextColorM() : 0;
@@ -124,8 +95,6 @@ protected:
     Refresh();
     return ItemGUIDataCL(Record(cell));
   }
-
-  size_t formSeen_ = 0;
 };
 
 class HorseIdentifyTest : public MountWindowTest {
