@@ -84,6 +84,28 @@ protected:
     ItemWindowTest::TearDown();
   }
 
+  // The refine medal's picture, and scripts that answer the medal's level
+  // (MedalLevel, each request's argument noted in MedalArgs) and lay out
+  // its tip, noted in TipLog with its parameters.
+  static constexpr uint32_t kMedal = 1990402004;
+  void PrepareMedal() {
+    solid_.sizes[kMedal] = {24, 24};
+    ASSERT_TRUE(Do(R"(
+      MedalLevel = 0
+      MedalArgs = {}
+      function GetEquipedBaseRefineLevel(own)
+        MedalArgs[#MedalArgs + 1] = tostring(own)
+        return MedalLevel
+      end
+      function tipLayoutFunctionMedal()
+        local keys = {}
+        for k, v in pairs(TipParam) do keys[#keys + 1] = k .. "=" .. v end
+        table.sort(keys)
+        TipLog[#TipLog + 1] = "medal " .. table.concat(keys, " ")
+        return '[{"type":"all","width":120,"height":40}]'
+      end)"));
+  }
+
   // The slot store emptied, the title ids and shortcut keys too (which
   // the store's own reset keeps).
   static void ClearStore() {

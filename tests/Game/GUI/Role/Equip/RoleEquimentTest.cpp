@@ -23,27 +23,12 @@ namespace roleequip {
 
 constexpr uint64_t kSword = 900101, kBlade = 900102, kRing = 900103;
 constexpr uint16_t kSwordTemplate = 6, kBladeTemplate = 7, kRingTemplate = 8, kPotionTemplate = 5;
-constexpr uint32_t kMedal = 1990402004;
 
 class RoleEquiment : public rolewnd::RoleWindowTest {
 protected:
   void SetUp() override {
     RoleWindowTest::SetUp();
-    solid_.sizes[kMedal] = {24, 24};
-    ASSERT_TRUE(Do(R"(
-      MedalLevel = 0
-      MedalArgs = {}
-      function GetEquipedBaseRefineLevel(own)
-        MedalArgs[#MedalArgs + 1] = tostring(own)
-        return MedalLevel
-      end
-      function tipLayoutFunctionMedal()
-        local keys = {}
-        for k, v in pairs(TipParam) do keys[#keys + 1] = k .. "=" .. v end
-        table.sort(keys)
-        TipLog[#TipLog + 1] = "medal " .. table.concat(keys, " ")
-        return '[{"type":"all","width":120,"height":40}]'
-      end)"));
+    ASSERT_NO_FATAL_FAILURE(PrepareMedal());
   }
   ::RoleEquiment* Open() {
     GUIFormManager::GetInstance()->ShowRoleEquiment();

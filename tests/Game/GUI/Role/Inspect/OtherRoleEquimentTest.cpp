@@ -22,7 +22,6 @@ namespace inspect {
 
 constexpr uint64_t kRival = 7001, kOther = 7002;
 constexpr uint16_t kSwordTemplate = 6, kRingTemplate = 8;
-constexpr uint32_t kMedal = 1990402004;
 
 // One worn item as the server sends it; `refine` is the refine level in its
 // equipment data (none without).
@@ -51,21 +50,7 @@ class OtherRoleEquiment : public rolewnd::RoleWindowTest {
 protected:
   void SetUp() override {
     RoleWindowTest::SetUp();
-    solid_.sizes[kMedal] = {24, 24};
-    ASSERT_TRUE(Do(R"(
-      MedalLevel = 0
-      MedalArgs = {}
-      function GetEquipedBaseRefineLevel(own)
-        MedalArgs[#MedalArgs + 1] = tostring(own)
-        return MedalLevel
-      end
-      function tipLayoutFunctionMedal()
-        local keys = {}
-        for k, v in pairs(TipParam) do keys[#keys + 1] = k .. "=" .. v end
-        table.sort(keys)
-        TipLog[#TipLog + 1] = "medal " .. table.concat(keys, " ")
-        return '[{"type":"all","width":120,"height":40}]'
-      end)"));
+    ASSERT_NO_FATAL_FAILURE(PrepareMedal());
     Seams::InstallWindowManager(&seam_);
   }
   void TearDown() override {
