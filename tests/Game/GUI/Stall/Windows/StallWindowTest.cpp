@@ -28,7 +28,7 @@
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Os/Tick.h"
 #include "data/Table/TableHolders.h"
-#include "tests/Game/GUI/Items/Bag/BagFixture.h"
+#include "tests/Game/GUI/Items/Bag/BagDialogFixture.h"
 #include "tests/Game/GUI/Quest/Windows/QuestWindowFixture.h"
 #include "tests/Game/GameToServer/WireBytes.h"
 #include "tests/TestUserFolder.h"
@@ -80,28 +80,17 @@ public:
   using CPlayerSelf::CPlayerSelf;
 };
 
-class StallTest : public bag::BagTest {
+class StallTest : public bag::BagDialogTest {
 protected:
   void SetUp() override {
-    user_ = std::make_unique<TestUserFolder>();
-    BagTest::SetUp();
+    BagDialogTest::SetUp();
     StallTick() = 1000000;
     Os::SetTickSource(&ReadStallTick);
-    RDGetUIManager()->SetCanvas(&solid_);
     for (const char* window : {"GameStall", "StallPrice", "StallLog", "VisitStall", "Package", "MessageBox"})
-      if (const GameTools::WindowDescription* d = GameTools::FindGameWindow(window))
-        for (const GameTools::WindowImageDescription& image : d->images)
-          for (int32_t i = 0; i < image.count; ++i)
-            solid_.sizes[image.first + uint32_t(i)] = {image.width, image.height};
+      solid_.SizeWindowPictures(window);
     LoadTable(TableId::Item, "{\"Item\":" + StallItemRows() + "}");
-    std::string prompts;
-    for (const int code : {100125, 100126, 100127, 100128, 100129, 41})
-      prompts += std::string(prompts.empty() ? "" : ",") + "{\"Type\":3,\"Content\":\"p" + std::to_string(code) +
-                 "\",\"Code\":" + std::to_string(code) + "}";
-    LoadTable(TableId::Prompt, "{\"Prompt\":[" + prompts + "]}");
-    windows_ = std::make_unique<GameWindows>();
-    previousState_ = &Seams::State();
-    Seams::InstallState(&state_);
+    LoadPrompts({100125, 100126, 100127, 100128, 100129, 41});
+    InstallWindows();
     me_ = RDSmartPtr<CPlayerSelf>(NewPooledRole<StallSelf>(static_cast<ICanvas*>(&solid_)));
     me_->SetID(host_.playerId);
     me_->GetProperty()->GetProp().roleId = host_.playerId;
@@ -123,24 +112,8 @@ protected:
     ItemGUIDataStore::GetInstance()->GetStallGoodsList().clear();
     StallSaleLog::Clear();
     ProhibitWordFilter::Instance().ResetForTest();
-    Seams::InstallState(previousState_);
-    windows_.reset();
-    DestroyTable(TableId::Prompt);
-    DestroyTable(TableId::Item);
     Os::SetTickSource(nullptr);
-    BagTest::TearDown();
-    user_.reset();
-  }
-  void LoadTable(TableId id, const std::string& json) {
-    const std::string folder = Os::ToSystemPath(user_->Path() + "\\db");
-    GameTools::WriteTableFiles(json, folder, "xml");
-    DestroyTable(id);
-    ASSERT_TRUE(CreateTable(id));
-    GameTools::ReadTableFile(folder + "/" + GetTableSpec(id).xmlBase + ".xml", *GetTable(id));
-  }
-  static void Receive(const WireBytes& w) {
-    ProtocolRouter router(ProtocolRouter::GameHandlers());
-    router.Dispatch(w.bytes().data(), int(w.size()));
+    BagDialogTest::TearDown();
   }
   // The owner of a visited stall standing in the scene.
   void OwnerAppears() {
@@ -172,30 +145,9 @@ protected:
     ASSERT_NE(control, nullptr) << child;
     control->SetTextM(text);
   }
-  static void Press(RDWndBaseCL* window, const std::string& child, int event = 1002) {
-    auto* control = window != nullptr ? dynamic_cast<RDWnd2DBaseCL*>(window->TryFindChildM(child)) : nullptr;
-    ASSERT_NE(control, nullptr) << child;
-    const RDSize size = control->GetSizeM();
-    control->RaiseEventM(event, EventDataD(control, 0, size.width / 2, size.height / 2));
-  }
   static uint32_t ImageOf(RDWndBaseCL* window, const std::string& child) {
     auto* button = window != nullptr ? dynamic_cast<RDWnd2DButtonCL*>(window->TryFindChildM(child)) : nullptr;
     return button != nullptr ? button->GetImageID() : 0;
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      RDGuiUpDatedataM();
-      solid_.Clear();
-      RDGuiRender(&solid_);
-    }
-  }
-  static std::string Prompt() {
-    MessageBoxCL* box = Box();
-    return box != nullptr ? box->GetMessageText() : "";
-  }
-  static void ClosePrompts() {
-    while (MessageBoxCL* box = Box())
-      box->CloseM();
   }
   // The stall requests since the last call: "103", "105 name n ids|cur|price
   // ...", "107", "110 owner item q", "112".
@@ -271,13 +223,6 @@ protected:
   static std::string Good(uint64_t id, uint64_t price, uint32_t currency) {
     return std::to_string(id) + " " + std::to_string(price) + " " + std::to_string(currency);
   }
-
-  questwnd::QuestCanvas solid_;
-  std::unique_ptr<TestUserFolder> user_;
-  std::unique_ptr<GameWindows> windows_;
-  StateForwarder state_;
-  StateSeam* previousState_ = nullptr;
-  size_t seen_ = 0;
 };
 
 // ---- the own stall ----

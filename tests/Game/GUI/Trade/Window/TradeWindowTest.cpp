@@ -19,7 +19,7 @@
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "Platform/Os/Tick.h"
 #include "data/Table/TableHolders.h"
-#include "tests/Game/GUI/Items/Bag/BagFixture.h"
+#include "tests/Game/GUI/Items/Bag/BagDialogFixture.h"
 #include "tests/Game/GUI/Quest/Windows/QuestWindowFixture.h"
 #include "tests/Game/GameToServer/WireBytes.h"
 #include "tests/TestUserFolder.h"
@@ -69,28 +69,17 @@ public:
   using CPlayerSelf::CPlayerSelf;
 };
 
-class ItemExchange : public bag::BagTest {
+class ItemExchange : public bag::BagDialogTest {
 protected:
   void SetUp() override {
-    user_ = std::make_unique<TestUserFolder>();
-    BagTest::SetUp();
+    BagDialogTest::SetUp();
     TradeTick() = 1000000;
     Os::SetTickSource(&ReadTradeTick);
-    RDGetUIManager()->SetCanvas(&solid_);
     for (const char* window : {"ItemExchange", "Package", "MessageBox", "InputBox"})
-      if (const GameTools::WindowDescription* d = GameTools::FindGameWindow(window))
-        for (const GameTools::WindowImageDescription& image : d->images)
-          for (int32_t i = 0; i < image.count; ++i)
-            solid_.sizes[image.first + uint32_t(i)] = {image.width, image.height};
+      solid_.SizeWindowPictures(window);
     LoadTable(TableId::Item, "{\"Item\":" + TradeItemRows() + "}");
-    std::string prompts;
-    for (const int code : {100149, 100159, 100145, 100072, 1503, 100064})
-      prompts += std::string(prompts.empty() ? "" : ",") + "{\"Type\":3,\"Content\":\"p" + std::to_string(code) +
-                 "\",\"Code\":" + std::to_string(code) + "}";
-    LoadTable(TableId::Prompt, "{\"Prompt\":[" + prompts + "]}");
-    windows_ = std::make_unique<GameWindows>();
-    previousState_ = &Seams::State();
-    Seams::InstallState(&state_);
+    LoadPrompts({100149, 100159, 100145, 100072, 1503, 100064});
+    InstallWindows();
     me_ = RDSmartPtr<CPlayerSelf>(NewPooledRole<TradeSelf>(static_cast<ICanvas*>(&solid_)));
     me_->SetID(host_.playerId);
     me_->GetProperty()->GetProp().roleId = host_.playerId;
@@ -116,26 +105,10 @@ protected:
     RDUIManagerCL::ResetForTest();
     GameSence::Instance()->RemovePlayer(kPartner);
     ItemGUIDataStore::GetInstance()->ResetAll(true);
-    Seams::InstallState(previousState_);
-    windows_.reset();
-    DestroyTable(TableId::Prompt);
-    DestroyTable(TableId::Item); // the fixture reads its own rows again
     Os::SetTickSource(nullptr);
-    BagTest::TearDown();
-    user_.reset();
-  }
-  void LoadTable(TableId id, const std::string& json) {
-    const std::string folder = Os::ToSystemPath(user_->Path() + "\\db");
-    GameTools::WriteTableFiles(json, folder, "xml");
-    DestroyTable(id);
-    ASSERT_TRUE(CreateTable(id));
-    GameTools::ReadTableFile(folder + "/" + GetTableSpec(id).xmlBase + ".xml", *GetTable(id));
+    BagDialogTest::TearDown();
   }
 
-  static void Receive(const WireBytes& w) {
-    ProtocolRouter router(ProtocolRouter::GameHandlers());
-    router.Dispatch(w.bytes().data(), int(w.size()));
-  }
   void Open() {
     Receive(WireBytes().header(3, 92).u64(kPartner).u64(host_.playerId).str("Guest").str("Me"));
     Requests();
@@ -161,29 +134,6 @@ protected:
   static bool Enabled(const std::string& child) {
     RDWndBaseCL* control = Trade() != nullptr ? Trade()->TryFindChildM(child) : nullptr;
     return control != nullptr && control->IsEnableM();
-  }
-  static void Press(RDWndBaseCL* window, const std::string& child, int event = 1002) {
-    auto* control = window != nullptr ? dynamic_cast<RDWnd2DBaseCL*>(window->TryFindChildM(child)) : nullptr;
-    ASSERT_NE(control, nullptr) << child;
-    const RDSize size = control->GetSizeM();
-    control->RaiseEventM(event, EventDataD(control, 0, size.width / 2, size.height / 2));
-  }
-  // Frames updated and drawn: the window fades in and out as it draws.
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      RDGuiUpDatedataM();
-      solid_.Clear();
-      RDGuiRender(&solid_);
-    }
-  }
-  // The text of the newest prompt box ("" when none is open).
-  static std::string Prompt() {
-    MessageBoxCL* box = Box();
-    return box != nullptr ? box->GetMessageText() : "";
-  }
-  static void ClosePrompts() {
-    while (MessageBoxCL* box = Box())
-      box->CloseM();
   }
   // The trade requests since the last call: "93 flag item", "95 gold",
   // "97 lock", "99", "101".
@@ -219,13 +169,7 @@ protected:
   static std::string PutIn(uint64_t item) { return "93 0 " + std::to_string(item); }
   static std::string Take(uint64_t item) { return "93 1 " + std::to_string(item); }
 
-  questwnd::QuestCanvas solid_;
-  std::unique_ptr<TestUserFolder> user_;
-  std::unique_ptr<GameWindows> windows_;
-  StateForwarder state_;
-  StateSeam* previousState_ = nullptr;
   CPlayer* partner_ = nullptr;
-  size_t seen_ = 0;
 };
 
 TEST_F(ItemExchange, TheOpenNoticeShowsAnEmptyTradeWithThePartnerAndTheBag) {
