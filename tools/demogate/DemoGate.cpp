@@ -536,10 +536,19 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       }
       case 119: {
         const auto* m = static_cast<const CClientGS::PlayerQueryReq*>(record);
-        if (Field(m->playerName, sizeof m->playerName) == role->name)
+        const std::string asked = Field(m->playerName, sizeof m->playerName);
+        if (asked == role->name) {
           Send(out, connection,
                "3:121 f1=" + N(role->id) + " f2=" + Quoted(role->name) + " f5=" + N(uint64_t(LevelOf(*role))) +
                    " f6=" + Quoted(kFamilyName) + " f7=" + Quoted(kFamilyTitle));
+          break;
+        }
+        // Another role: what it wears.
+        for (const auto& [id, other] : roles_)
+          if (!asked.empty() && other.name == asked) {
+            Send(out, connection, Inspection(other));
+            break;
+          }
         break;
       }
       case 114: {
@@ -987,12 +996,16 @@ void DemoGate::Enter(Outbox& out, int c, Session& s, const void* record) {
   // The world's minimum ("HpCantRun"): the hit points to run and the level
   // to walk automatically; the demo's roles start below the client's own 9.
   Send(out, c, "3:202 f1=1 f2[0].f1=\"HpCantRun\" f2[0].f3=" + N(kAutoWalkMinimum) + " f3=0");
-  // The jerkin it wears, worn down.
-  const auto jerkin = world_.itemNames.find(kJerkinTemplate);
-  Send(out, c,
-       "3:33 f1.f1=" + N(kItemKind | nextItemId_++) + " f1.f2=" + N(kJerkinTemplate) + " f1.f3=" +
-           Quoted(jerkin == world_.itemNames.end() ? std::string("Jerkin") : jerkin->second) + " f1.f4=" + N(r.id) +
-           " f1.f5=" + N(kJerkinPos) + " f1.f6=1 f1.f7=" + N(kJerkinDur) + " f1.f8=" + N(kJerkinMaxDur));
+  // The jerkin it wears, worn down, kept with its items (others inspect it).
+  const auto jerkinName = world_.itemNames.find(kJerkinTemplate);
+  Role::BagItem jerkin{kJerkinTemplate, kJerkinPos, 1,
+                       jerkinName == world_.itemNames.end() ? std::string("Jerkin") : jerkinName->second};
+  jerkin.dur = kJerkinDur;
+  jerkin.maxDur = kJerkinMaxDur;
+  const uint64_t jerkinId = kItemKind | nextItemId_++;
+  r.items[jerkinId] = jerkin;
+  bagRecords_[jerkinId] = BagFields(r, jerkinId, jerkin);
+  Send(out, c, "3:33 " + bagRecords_[jerkinId]);
   for (const auto& [id, other] : roles_)
     Send(out, c, PlayerAppear(other));
   for (const Monster& mo : monsters_)
@@ -1901,17 +1914,42 @@ void DemoGate::PickUp(Outbox& out, int c, Role& r) {
 }
 
 std::string DemoGate::BagFields(const Role& r, uint64_t itemId, const Role::BagItem& item) {
-  std::string fields = "f1.f1=" + N(itemId) + " f1.f2=" + N(item.templateId) + " f1.f3=" + Quoted(item.name) +
-                       " f1.f4=" + N(r.id) + " f1.f5=" + N(item.site) + " f1.f6=" + N(item.count);
+  return ItemFields("f1.", r, itemId, item);
+}
+
+std::string DemoGate::ItemFields(const std::string& prefix, const Role& r, uint64_t itemId, const Role::BagItem& item) {
+  const std::string& p = prefix;
+  std::string fields = p + "f1=" + N(itemId) + " " + p + "f2=" + N(item.templateId) + " " + p +
+                       "f3=" + Quoted(item.name) + " " + p + "f4=" + N(r.id) + " " + p + "f5=" + N(item.site) + " " +
+                       p + "f6=" + N(item.count);
+  if (item.maxDur != 0)
+    fields += " " + p + "f7=" + N(item.dur) + " " + p + "f8=" + N(item.maxDur);
   // A refined item's equipment data: its level at byte 58 and its
   // attribute's pair at 60, the rest zero.
   if (item.refineLevel != 0 || item.refineAttribute != 0) {
     std::string data(62, '\0');
     data[58] = char(item.refineLevel);
     data[60] = char(item.refineAttribute);
-    fields += " f1.f12=" + N(data.size()) + " f1.f13=" + Hex(data);
+    fields += " " + p + "f12=" + N(data.size()) + " " + p + "f13=" + Hex(data);
   }
   return fields;
+}
+
+std::string DemoGate::Inspection(const Role& r) const {
+  // Equipment sites 1 to 17; the record carries at most 16 items.
+  constexpr size_t kCarried = 16;
+  std::vector<std::pair<uint16_t, uint64_t>> worn;
+  for (const auto& [id, item] : r.items)
+    if (item.site >= 1 && item.site <= 17)
+      worn.emplace_back(item.site, id);
+  std::sort(worn.begin(), worn.end());
+  if (worn.size() > kCarried)
+    worn.resize(kCarried);
+  std::string text = "3:121 f1=" + N(r.id) + " f2=" + Quoted(r.name) + " f5=" + N(uint64_t(LevelOf(r))) +
+                     " f6=" + Quoted(kFamilyName) + " f7=" + Quoted(kFamilyTitle) + " f9=" + N(uint64_t(worn.size()));
+  for (size_t i = 0; i < worn.size(); ++i)
+    text += " " + ItemFields("f10[" + N(uint64_t(i)) + "].", r, worn[i].second, r.items.at(worn[i].second));
+  return text;
 }
 
 void DemoGate::RefineForm(Outbox& out, int c, Role& r, const void* record) {

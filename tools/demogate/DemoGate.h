@@ -108,11 +108,14 @@
 //                        effect skill in 1, the first potion in 2); each
 //                        slot the client sends (3:135) kept for the next
 //                        entry
-//   self inquiry (3:119) about the role's own name answered with its
+//   inquiry (3:119)      about the role's own name answered with its
 //                        family and title (3:121: every player is of the
 //                        family "Meadow Guard", shown in its appear, with
-//                        the title "Scout"); about another name left
-//                        unanswered
+//                        the title "Scout"); about another role in the
+//                        world with the same and the items at its
+//                        equipment sites (the jerkin given on entering is
+//                        kept with the role's items at site 2); about a
+//                        name nobody has left unanswered
 //   attribute points     on entry the free points and the seven attributes
 //                        (3:27, 26 to 33: 5 free, 10 each); points spent
 //                        (3:117) move from the free points when the role
@@ -267,6 +270,7 @@ private:
       uint16_t count = 1;
       std::string name;
       uint8_t refineLevel = 0, refineAttribute = 0; // in the equipment data the record carries
+      uint32_t dur = 0, maxDur = 0;                 // worn items; 0: not sent
     };
     std::map<uint64_t, BagItem> items; // by item id
     uint32_t casterBuffStack = 0;      // the fire bolt's buff on the role, 0: none
@@ -463,6 +467,11 @@ private:
   void MoveSilver(Outbox& out, int c, Role& r, bool store, uint64_t amount);
   // The record's fields of 3:33 and 3:50 for a role's item.
   static std::string BagFields(const Role& r, uint64_t itemId, const Role::BagItem& item);
+  // An item record's fields, each name after `prefix` ("f1." in 3:33).
+  static std::string ItemFields(const std::string& prefix, const Role& r, uint64_t itemId, const Role::BagItem& item);
+  // 3:121 about another role: its name, level, family and title and the
+  // items at its equipment sites, in site order.
+  std::string Inspection(const Role& r) const;
   // A GM command (3:25, or a chat line "@<command> <arguments>"): logged;
   // "web", "safe", "fcm", "notice", "team", "box" and "ask" act. False for
   // any other command.

@@ -1639,6 +1639,53 @@ TEST(DemoGateTest, TheElderRefinesForPearlsAndGold) {
   gate.Stop();
 }
 
+TEST(DemoGateTest, AnotherPlayersInquiryCarriesWhatHeWears) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  std::string annId, cyId;
+  Player ann(gate.Port());
+  EnterWorld(ann, "ann", "s3cret", &annId);
+  const std::string given = ann.Next("3:33");
+  const size_t jerkinAt = given.find("f1.f1=") + 6;
+  const std::string jerkin = given.substr(jerkinAt, given.find_first_of(" \n", jerkinAt) - jerkinAt);
+  Player cy(gate.Port());
+  EnterWorld(cy, "cy", "pw", &cyId);
+  // Ann picks the sword up and wears it at site 1.
+  ann.Send("3:17 f1=0 f2=10 f3=13 f4=1");
+  ASSERT_TRUE(Has(ann.Next("3:19"), "f1=0"));
+  ann.Send("3:45");
+  const std::string picked = ann.Next("3:33");
+  const size_t swordAt = picked.find("f1.f1=") + 6;
+  const std::string sword = picked.substr(swordAt, picked.find_first_of(" \n", swordAt) - swordAt);
+  ann.Send("3:36 f1=" + sword + " f2=1");
+  ASSERT_TRUE(Has(ann.Next("3:38"), "f3=1"));
+
+  // Cy asks about Ann: her header and both worn items, the site 1 first.
+  cy.Send("3:119 f1=\"Ann\"");
+  const std::string seen = cy.Next("3:121");
+  EXPECT_TRUE(Has(seen, "f1=" + annId) && Has(seen, "f2=\"Ann\"") && Has(seen, "f5=4") &&
+              Has(seen, "f6=\"Meadow Guard\"") && Has(seen, "f7=\"Scout\"") && Has(seen, "f9=2"))
+      << seen;
+  EXPECT_TRUE(Has(seen, "f10[0].f1=" + sword) && Has(seen, "f10[0].f3=\"Sword\"") && Has(seen, "f10[0].f5=1") &&
+              Has(seen, "f10[0].f4=" + annId))
+      << seen;
+  EXPECT_TRUE(Has(seen, "f10[1].f1=" + jerkin) && Has(seen, "f10[1].f2=3") && Has(seen, "f10[1].f5=2") &&
+              Has(seen, "f10[1].f7=1000") && Has(seen, "f10[1].f8=8000"))
+      << seen;
+  // The sword back in the bag: only the jerkin is worn. A name nobody has
+  // is not answered (the next answer is the one after it).
+  ann.Send("3:36 f1=" + sword + " f2=22");
+  ASSERT_TRUE(Has(ann.Next("3:38"), "f3=22"));
+  cy.Send("3:119 f1=\"Nobody\"");
+  cy.Send("3:119 f1=\"Ann\"");
+  const std::string again = cy.Next("3:121");
+  EXPECT_TRUE(Has(again, "f9=1") && Has(again, "f10[0].f1=" + jerkin) && again.find(sword) == std::string::npos)
+      << again;
+  for (const std::string& skipped : cy.skipped)
+    EXPECT_EQ(skipped.rfind("3:121", 0), std::string::npos) << skipped;
+  gate.Stop();
+}
+
 TEST(DemoGateTest, TheRankingListsThePlayersAndAProposalIsAskedByGmCommand) {
   DemoGate gate(SmallWorld(), NoBots());
   ASSERT_TRUE(gate.Start());
