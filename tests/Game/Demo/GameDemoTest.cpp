@@ -223,6 +223,7 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"mail-list", "MailListWnd"},
     {"guide-bubble", "Package\\Page0\\Welcome", "GuideBubble"},
     {"family-chat", "FamilyWnd"},
+    {"rank", "RankWnd"},
 };
 // clang-format on
 
@@ -817,6 +818,24 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
     EXPECT_NE(log.find("3:25 GMCommandReq f1=\"" + std::string(command) + "\" f2=\"\""), std::string::npos)
         << command << "\n"
         << log;
+  // The ranking's first row (Demo) copied by its name menu, which the chat
+  // view says (its line printed by "chat" before the shot); the proposal
+  // asked for by GM command and accepted for Guest.
+  const size_t rankShot = out.find("\nshot rank\n");
+  ASSERT_NE(rankShot, std::string::npos) << out;
+  const size_t rankChatView = out.rfind("\nchat-view ", rankShot);
+  ASSERT_NE(rankChatView, std::string::npos) << out;
+  EXPECT_NE(out.substr(rankChatView, out.find('\n', rankChatView + 1) - rankChatView)
+                .find(reinterpret_cast<const char*>(u8"已复制玩家名字，可“CTRL+V”粘帖！")),
+            std::string::npos)
+      << out.substr(rankChatView, 2000);
+  EXPECT_NE(log.find("2:50 RankReq f1=0"), std::string::npos) << log;
+  EXPECT_NE(log.find("3:25 GMCommandReq f1=\"marry\" f2=\"Guest\""), std::string::npos) << log;
+  EXPECT_NE(log.find("3:31 SubmitFormReq f1=\"\\xbd\\xe1\\xbb\\xe9\\xb1\\xed\\xb5\\xa5\" f2=\"main\" f3=2 "
+                     "f4[0].f1=9 f4[0].f2=\"Guest\" f4[1].f1=1 f4[1].f2=\"\\x01\""),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(fs::exists(root_ / "rank.png"));
   EXPECT_NE(chatLog.find("]: =>Bot1: hi\r\n"), std::string::npos) << chatLog;
   EXPECT_NE(chatLog.find("]: <=Bot1: Bot1: heard \"hi\"\r\n"), std::string::npos) << chatLog;
   EXPECT_NE(chatLog.find("Commands: @@help"), std::string::npos) << chatLog;
@@ -969,7 +988,9 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
       "f4[0].f1=9 f4[0].f2=\"7b5058d22b176c28a3ff8964450e4b9f\"";
   const size_t setAt = log.find(setForm);
   EXPECT_NE(setAt, std::string::npos) << log;
-  EXPECT_EQ(log.find("3:31 SubmitFormReq", setAt + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("3:31 SubmitFormReq f1=\"\\xc9\\xe8\\xd6\\xc3\\xc3\\xdc\\xc2\\xeb\"", setAt + 1),
+            std::string::npos)
+      << log;
   EXPECT_NE(out.find(reinterpret_cast<const char*>(u8"设置二级密码成功\n")), std::string::npos) << out;
   EXPECT_EQ(WindowText(out, "DefendPanel\\BtnSet", 0), reinterpret_cast<const char*>(u8"修改二级密码")) << out;
   EXPECT_TRUE(fs::exists(root_ / "DefendPanel.png"));
