@@ -6,10 +6,15 @@
 // Guest's stall and buys it. Each script waits for the other's steps by the
 // windows they bring (the request on the bar, the trade window, its exchange
 // button enabled), the stall shown in the scene and the sword leaving the bag.
+// Last, Guest inspects Demo from the portrait's name menu: Demo's name and
+// the jerkin Demo wears in the inspection window.
+#include <algorithm>
+#include <sstream>
 #include <tuple>
 
 #include "Platform/Os/TextCodec.h"
 #include "tests/Game/Demo/GameDemoFixture.h"
+#include "tools/demo/DemoPictures.h"
 
 namespace {
 
@@ -30,6 +35,32 @@ std::string ListedText(const std::string& out, const std::string& path, int nth)
   return out.substr(open + 1, close - open - 1);
 }
 
+// Whether the picture's opaque pixels stand unscaled, as they are, somewhere
+// inside the window at PATH as the run's first listing of it places the
+// window (its clear pixels show what lies below).
+bool ShowsPictureIn(const std::string& out, const std::string& path, const gamedemo::DemoShot& shot,
+                    const GameTools::Picture& picture) {
+  const size_t at = out.find("\nwindow " + path + " ");
+  if (at == std::string::npos)
+    return false;
+  std::istringstream line(out.substr(at + 9 + path.size()));
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  if (!(line >> x >> y >> w >> h))
+    return false;
+  for (int32_t top = y; top + picture.height <= y + h && top + picture.height <= int32_t(shot.height); ++top)
+    for (int32_t left = x; left + picture.width <= x + w && left + picture.width <= int32_t(shot.width); ++left) {
+      bool same = true;
+      for (int py = 0; same && py < picture.height; ++py)
+        for (int px = 0; same && px < picture.width; ++px) {
+          const uint32_t p = picture.At(px, py);
+          same = (p >> 24) != 0xFF || (p & 0xFFFFFF) == (shot.At(left + px, top + py) & 0xFFFFFF);
+        }
+      if (same)
+        return true;
+    }
+  return false;
+}
+
 // Each line of `wanted` appears in `log`, in that order.
 bool InOrder(const std::string& log, const std::vector<std::string>& wanted) {
   size_t at = 0;
@@ -44,6 +75,7 @@ bool InOrder(const std::string& log, const std::vector<std::string>& wanted) {
 
 TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
   // The gate's three bots take the first role ids: Demo logs in first.
+  const std::string demoId = "103";
   const std::string guestId = "104";
   // Demo: the sword picked up at (14, 13); Guest's role under the mouse and
   // ALT + T, the box saying so answered; the sword offered by a right click
@@ -99,6 +131,10 @@ TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
                            "shot stall-demo\n"
                            "windows\n"
                            "bag\n"
+                           // Standing until Guest, done inspecting, leaves.
+                           "left " +
+                           guestId +
+                           " 600000\n"
                            "quit\n";
   // The stall's name typed over the one it offers ("Guest 的摊位", nine
   // characters).
@@ -149,6 +185,26 @@ TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
                             "settle\n"
                             "shot stall-guest\n"
                             "windows\n"
+                            // The inspection: the stall's window (the only
+                            // one over the scene: the bag closed when the
+                            // stall opened) closed, Demo's role chosen (a
+                            // player is chosen by a click with CTRL held; a
+                            // plain click would attack), its portrait's face
+                            // right-clicked and "查看资料" picked from its menu.
+                            "click GameStall\\Close\n"
+                            "gone GameStall\n"
+                            "keydown CTRL\n"
+                            "click-role " +
+                            demoId +
+                            " 600000\n"
+                            "keyup CTRL\n"
+                            "expect OtherRoleHeadInfo\n"
+                            "rclick OtherRoleHeadInfo\\HeaderImage\n" +
+                            std::string(reinterpret_cast<const char*>(u8"click-menu 查看资料\n")) +
+                            "expect OtherRoleEquiment 30000\n"
+                            "settle\n"
+                            "shot inspect\n"
+                            "windows\n"
                             "quit\n";
   Os::ChildProcess demoGame, guestGame;
   ASSERT_TRUE(Start(demoGame, demo, "demo"));
@@ -189,6 +245,19 @@ TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
   // texts GB2312).
   EXPECT_EQ(ListedText(guestOut, "GameStall\\StallLog\\LogText", 0), Os::Utf8FromGbk("Demo买走1个Short Sword"))
       << guestOut;
+  // Guest inspected Demo through the portrait's menu: the request named
+  // Demo, the window shows Demo and the jerkin Demo wears.
+  EXPECT_NE(log.find("3:119 PlayerQueryReq f1=\"Demo\""), std::string::npos) << log;
+  EXPECT_EQ(ListedText(guestOut, "OtherRoleEquiment\\RoleName", 0), "Demo") << guestOut;
+  // The jerkin Demo wears drawn on the window's figure; not the sword, which
+  // Demo carries in the bag.
+  gamedemo::DemoShot inspected;
+  ASSERT_TRUE(inspected.Load(root_ / "inspect.png"));
+  const auto jerkin = std::find_if(world_.items.begin(), world_.items.end(), [](const auto& i) { return i.id == 3; });
+  ASSERT_NE(jerkin, world_.items.end());
+  EXPECT_TRUE(ShowsPictureIn(guestOut, "OtherRoleEquiment", inspected, Demo::DemoEquipPicture(jerkin->type)))
+      << guestOut;
+  EXPECT_FALSE(ShowsPictureIn(guestOut, "OtherRoleEquiment", inspected, Demo::DemoEquipPicture(1))) << guestOut;
 }
 
 } // namespace
