@@ -265,6 +265,23 @@ std::string TablesJson(const DemoWorld& w) {
     row["Icon"] = Ids::kRefineMedal + uint32_t(level);
     t["ItemRefine"].append(row);
   }
+  // The attributes' shown names: the ones an identification may seal into
+  // an equipment and the refine medal's.
+  struct DemoAttribute {
+    int32_t id;
+    const char* key;
+    const char8_t* name;
+  };
+  for (const DemoAttribute& a : {DemoAttribute{3, "MaxHp", u8"生命上限"}, DemoAttribute{5, "MaxMp", u8"魔法上限"},
+                                 DemoAttribute{kRefineDefenceAttribute, "MaxPhyDef", u8"物理防御上限"},
+                                 DemoAttribute{kRefineAttackAttribute, "MaxPhyAtk", u8"物理攻击上限"}}) {
+    Json::Value row;
+    row["Id"] = a.id;
+    row["Name"] = a.key;
+    row["ChinaName"] = reinterpret_cast<const char*>(a.name); // rows are UTF-8 here
+    row["KeyName"] = a.key;
+    t["Att"].append(row);
+  }
   // Each quest is given and taken back by its NPC.
   for (const DemoQuest& q : w.quests) {
     Json::Value binding;
@@ -1203,7 +1220,9 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
          "end\n"
          // The mount windows' prices: a consecration and its undoing.
          "function GetHorseIdentifyGold() return 500 end\n"
-         "function GetHorseRestoreGold() return 300 end\n";
+         "function GetHorseRestoreGold() return 300 end\n"
+         // The price of one equipment identification.
+         "function GetEquipmentIdentifyGold() return 800 end\n";
   WriteFile(root / "guiscript" / "LoadAllFile.lua", lua);
   // The server selection's own script: a greeting as the window is built.
   WriteFile(root / "guiscript" / "ServerSelect.lua",
