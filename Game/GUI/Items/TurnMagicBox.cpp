@@ -17,6 +17,7 @@
 #include "Game/Data/Tools.h"
 #include "Game/Data/WindowPattern.h"
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/BackImage.h"
 #include "Game/GUI/Items/ItemCellTools.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GameToServer/CClientGS.h"
@@ -336,24 +337,15 @@ void TurnMagicBox::SendAction(Action action) {
 
 void TurnMagicBox::SetImageID(uint32_t id) {
   RD_TRY
-  ICanvas* canvas = RDGetUICanvas();
-  RDSmartPtr<ITexture> texture;
-  if (id != 0 && canvas != nullptr && canvas->IsImageAvailable(id) != 0)
-    texture = canvas->GetTexture(id);
-  if (texture) {
-    background_ = id;
-    SetSizeM(texture->GetWidth(), texture->GetHeight());
-  } else {
-    background_ = 0;
+  background_ = ApplyBackImage(*this, id);
+  if (background_ == 0)
     SetSizeM(layoutSize_.width, layoutSize_.height);
-  }
   RD_CATCH("TurnMagicBox::SetImageID")
 }
 
 bool TurnMagicBox::DrawM(ICanvas* canvas) {
   RD_TRY
-  if (canvas != nullptr && background_ != 0)
-    canvas->DrawImage(0, 0, background_, 0);
+  DrawBackImage(canvas, background_);
   return RDWnd2DBaseCL::DrawM(canvas);
   RD_CATCH("TurnMagicBox::DrawM")
 }

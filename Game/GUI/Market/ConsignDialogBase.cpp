@@ -6,6 +6,8 @@
 #include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "Game/Data/WindowPattern.h"
+#include "Game/GUI/BackImage.h"
+#include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Market/ConsignTerms.h"
 #include "Game/GUI/Notices/MessageBoxCL.h"
 
@@ -42,15 +44,8 @@ ConsignDialogBase::~ConsignDialogBase() {
 
 void ConsignDialogBase::SetImageID(uint32_t id) {
   RD_TRY
-  ICanvas* canvas = RDGetUICanvas();
-  RDSmartPtr<ITexture> texture;
-  if (id != 0 && canvas != nullptr && canvas->IsImageAvailable(id) != 0)
-    texture = canvas->GetTexture(id);
-  if (texture) {
-    backImage_ = id;
-    SetSizeM(texture->GetWidth(), texture->GetHeight());
-  } else {
-    backImage_ = 0;
+  backImage_ = ApplyBackImage(*this, id);
+  if (backImage_ == 0) {
     // Before the layout is read there is no size to give back.
     if (layoutSize_.width != 0 || layoutSize_.height != 0)
       SetSizeM(layoutSize_.width, layoutSize_.height);
@@ -61,8 +56,7 @@ void ConsignDialogBase::SetImageID(uint32_t id) {
 bool ConsignDialogBase::DrawM(ICanvas* canvas) {
   RD_TRY
   // The picture lies under the children, which the base draws.
-  if (canvas != nullptr && backImage_ != 0)
-    canvas->DrawImage(0, 0, backImage_, 0);
+  DrawBackImage(canvas, backImage_);
   return RDWnd2DBaseCL::DrawM(canvas);
   RD_CATCH("ConsignDialogBase::DrawM")
 }
@@ -127,6 +121,22 @@ void ConsignDialogBase::SetChildText(const char* child, const std::string& text)
 void ConsignDialogBase::DisableChild(const char* child) {
   if (RDWndBaseCL* control = TryFindChildM(child))
     control->SetEnableM(false);
+}
+
+RDItemCtrlCL* ConsignDialogBase::ShowSlotInCell(ItemGUIDataCL* slot) {
+  auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM("ITEM"));
+  if (cell != nullptr) {
+    cell->SetItem(slot);
+    cell->SetRBtnUse(0);
+  }
+  return cell;
+}
+
+RDItemCtrlCL* ConsignDialogBase::SetUpMarketSlot(ItemGUIDataCL* slot) {
+  for (const char* child : {"NAME", "VALUE", "TOTAL_VALUE"})
+    DisableChild(child);
+  slot->Open = 1;
+  return ShowSlotInCell(slot);
 }
 
 MessageBoxCL* ConsignDialogBase::ShowBox(const std::string& text, bool withCancel) {

@@ -8,6 +8,7 @@
 #include "Core/Font/RDCutString.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "Game/GUI/BackImage.h"
 #include "Game/GUI/Hud/HudPanelLayout.h"
 
 ActAnnRollWindow::ActAnnRollWindow(const std::string& name, RDWnd2DBaseCL* parent) : RDWnd2DBaseCL(name, parent, 0) {
@@ -94,24 +95,15 @@ void ActAnnRollWindow::OnTimer(uint32_t) {
 
 void ActAnnRollWindow::SetImageID(uint32_t id) {
   RD_TRY
-  ICanvas* canvas = RDGetUICanvas();
-  RDSmartPtr<ITexture> texture;
-  if (id != 0 && canvas != nullptr && canvas->IsImageAvailable(id) != 0)
-    texture = canvas->GetTexture(id);
-  if (texture) {
-    imageId_ = id;
-    SetSizeM(texture->GetWidth(), texture->GetHeight());
-  } else {
-    imageId_ = 0;
+  imageId_ = ApplyBackImage(*this, id);
+  if (imageId_ == 0)
     CalSize();
-  }
   RD_CATCH("ActAnnRollWindow::SetImageID")
 }
 
 bool ActAnnRollWindow::DrawM(ICanvas* canvas) {
   RD_TRY
-  if (canvas != nullptr && imageId_ != 0)
-    canvas->DrawImage(0, 0, imageId_, 0);
+  DrawBackImage(canvas, imageId_);
   return RDWnd2DBaseCL::DrawM(canvas);
   RD_CATCH("ActAnnRollWindow::DrawM")
 }

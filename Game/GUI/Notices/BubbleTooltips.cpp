@@ -5,6 +5,7 @@
 #include "Core/Canvas/ICanvas.h"
 #include "Core/Log/CatchAll.h"
 #include "GUI/src/RDUIManagerCL.h"
+#include "Game/GUI/BackImage.h"
 #include "Game/GUI/Hud/HudPanelLayout.h"
 #include "Platform/Os/Tick.h"
 
@@ -14,25 +15,16 @@ BubbleImageWindow::BubbleImageWindow(const std::string& name, RDWnd2DBaseCL* par
 
 bool BubbleImageWindow::DrawM(ICanvas* canvas) {
   RD_TRY
-  if (canvas != nullptr && imageId_ != 0)
-    canvas->DrawImage(0, 0, imageId_, 0);
+  DrawBackImage(canvas, imageId_);
   return RDWnd2DBaseCL::DrawM(canvas);
   RD_CATCH("BubbleImageWindow::DrawM")
 }
 
 void BubbleImageWindow::SetImageID(uint32_t id) {
   RD_TRY
-  ICanvas* canvas = RDGetUICanvas();
-  RDSmartPtr<ITexture> texture;
-  if (id != 0 && canvas != nullptr && canvas->IsImageAvailable(id) != 0)
-    texture = canvas->GetTexture(id);
-  if (texture) {
-    imageId_ = id;
-    SetSizeM(texture->GetWidth(), texture->GetHeight());
-  } else {
-    imageId_ = 0;
+  imageId_ = ApplyBackImage(*this, id);
+  if (imageId_ == 0)
     SetSizeM(layoutSize_.width, layoutSize_.height);
-  }
   RD_CATCH("BubbleImageWindow::SetImageID")
 }
 

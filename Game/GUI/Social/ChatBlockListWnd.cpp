@@ -9,6 +9,7 @@
 #include "Game/Data/Tools.h"
 #include "Game/Data/WindowPattern.h"
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/BackImage.h"
 #include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Hud/GameMainInterface.h"
 #include "Game/GUI/Notices/InputBoxCL.h"
@@ -60,24 +61,14 @@ bool ChatBlockListWnd::AddToChatBlockList(const std::string& name) {
 
 void ChatBlockListWnd::SetImageID(uint32_t id) {
   RD_TRY
-  ICanvas* canvas = RDGetUICanvas();
-  RDSmartPtr<ITexture> texture;
-  if (id != 0 && canvas != nullptr && canvas->IsImageAvailable(id) != 0)
-    texture = canvas->GetTexture(id);
-  if (texture) {
-    imageId_ = id;
-    SetSizeM(texture->GetWidth(), texture->GetHeight());
-  } else {
-    imageId_ = 0;
-  }
+  imageId_ = ApplyBackImage(*this, id);
   RD_CATCH("ChatBlockListWnd::SetImageID")
 }
 
 bool ChatBlockListWnd::DrawM(ICanvas* canvas) {
   RD_TRY
   // The picture lies under the children, which the base draws.
-  if (canvas != nullptr && imageId_ != 0)
-    canvas->DrawImage(0, 0, imageId_, 0);
+  DrawBackImage(canvas, imageId_);
   return RDWnd2DBaseCL::DrawM(canvas);
   RD_CATCH("ChatBlockListWnd::DrawM")
 }

@@ -16,6 +16,7 @@
 #include "Game/Data/WindowPattern.h"
 #include "Game/Data/WndPosMgr.h"
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/BackImage.h"
 #include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Hud/GameMainInterface.h"
 #include "Game/GUI/Items/ObserverMgr.h"
@@ -185,24 +186,14 @@ void TeamWnd::Refresh(bool notify) {
 
 void TeamWnd::SetImageID(uint32_t id) {
   RD_TRY
-  ICanvas* canvas = RDGetUICanvas();
-  RDSmartPtr<ITexture> texture;
-  if (id != 0 && canvas != nullptr && canvas->IsImageAvailable(id) != 0)
-    texture = canvas->GetTexture(id);
-  if (texture) {
-    imageId_ = id;
-    SetSizeM(texture->GetWidth(), texture->GetHeight());
-  } else {
-    imageId_ = 0;
-  }
+  imageId_ = ApplyBackImage(*this, id);
   RD_CATCH("TeamWnd::SetImageID")
 }
 
 bool TeamWnd::DrawM(ICanvas* canvas) {
   RD_TRY
   // The picture lies under the children, which the base draws.
-  if (canvas != nullptr && imageId_ != 0)
-    canvas->DrawImage(0, 0, imageId_, 0);
+  DrawBackImage(canvas, imageId_);
   return RDWnd2DBaseCL::DrawM(canvas);
   RD_CATCH("TeamWnd::DrawM")
 }
