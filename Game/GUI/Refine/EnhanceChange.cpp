@@ -1,6 +1,5 @@
 #include "Game/GUI/Refine/EnhanceChange.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -31,21 +30,12 @@ constexpr uint8_t kChangeFormValueKind = 9;
 constexpr uint32_t kChangeLabelColour = 0xFFDAAC6E, kChangeHintColour = 0xFF979282;
 constexpr int kChangeEquipSlot = 0, kChangeEssenceSlot = 1;
 
-// The essence grade an equipment level needs: three levels a grade, at
-// most the last.
-int ChangeGradeFor(int level) { return std::min((level - 1) / 3, EnhanceChange::kGrades - 1); }
-
 } // namespace
 
 const char* const EnhanceChange::kChangeMaterialNames[kGrades] = {"低级灵元精粹", "中级灵元精粹", "高级灵元精粹",
                                                                   "特级灵元精粹"};
 
-int EnhanceChange::FindChangeMaterial(const std::string& name) {
-  for (int i = 0; i < kGrades; ++i)
-    if (name == kChangeMaterialNames[i])
-      return i;
-  return -1;
-}
+int EnhanceChange::FindChangeMaterial(const std::string& name) { return FindGrade(kChangeMaterialNames, name); }
 
 EnhanceChange::EnhanceChange(const std::string& name) : RefineWindowBase(name, kEnhanceChange, 2) {
   RD_TRY
@@ -241,7 +231,7 @@ void EnhanceChange::ChangeBtn_OnLButtonUp(EventDataD event) {
     ShowBox("你修改的属性和原有属性相同，毋须修改。");
     return;
   }
-  const int grade = ChangeGradeFor(level);
+  const int grade = GradeForLevel(level);
   if (FindChangeMaterial(std::string(RecordFieldText(essenceRow->Name))) < grade) {
     ShowBox("放入的灵元精粹不正常，" + std::to_string(level) + "级精炼需要" + kChangeMaterialNames[grade] + "。");
     return;

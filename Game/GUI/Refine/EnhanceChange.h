@@ -30,7 +30,6 @@ public:
   static constexpr const char* kPlaceholder = "请选择";
   static constexpr uint32_t kResultTimer = 2;
   static constexpr int32_t kResultMs = 1000;
-  static constexpr int kGrades = 4;
   static const char* const kChangeMaterialNames[kGrades];
 
   // The grade of an essence's name; -1 when it is none.

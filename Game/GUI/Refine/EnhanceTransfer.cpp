@@ -1,6 +1,5 @@
 #include "Game/GUI/Refine/EnhanceTransfer.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -35,21 +34,12 @@ bool IsTransferStoneRow(const ItemRecord& row) {
 
 std::string TransferRowName(const ItemRecord& row) { return std::string(RecordFieldText(row.Name)); }
 
-// The stone grade a source level needs: three levels a grade, at most the
-// last.
-int TransferGradeFor(int level) { return std::min((level - 1) / 3, EnhanceTransfer::kGrades - 1); }
-
 } // namespace
 
 const char* const EnhanceTransfer::kTransferStoneNames[kGrades] = {"低级转神石", "中级转神石", "高级转神石",
                                                                    "特级转神石"};
 
-int EnhanceTransfer::FindTransferStone(const std::string& name) {
-  for (int i = 0; i < kGrades; ++i)
-    if (name == kTransferStoneNames[i])
-      return i;
-  return -1;
-}
+int EnhanceTransfer::FindTransferStone(const std::string& name) { return FindGrade(kTransferStoneNames, name); }
 
 EnhanceTransfer::EnhanceTransfer(const std::string& name) : RefineWindowBase(name, kEnhanceTransfer, 3) {
   RD_TRY
@@ -208,7 +198,7 @@ void EnhanceTransfer::Transfer_OnLButtonUp(EventDataD event) {
     ShowBox("你的目标装备精炼等级比转移装备的精炼等级高，不能转移。");
     return;
   }
-  const int grade = TransferGradeFor(sourceLevel);
+  const int grade = GradeForLevel(sourceLevel);
   if (FindTransferStone(TransferRowName(*stoneRow)) < grade) {
     ShowBox("你所要转移的装备精炼等级为" + std::to_string(sourceLevel) + "，必须使用" + kTransferStoneNames[grade] +
             "。");

@@ -22,7 +22,6 @@ class MessageBoxCL;
 class EnhanceTransfer : public RefineWindowBase {
 public:
   static constexpr const char* kForm = "精炼转移表单";
-  static constexpr int kGrades = 4;
   static const char* const kTransferStoneNames[kGrades];
 
   // The grade of a stone's name; -1 when it is none.

@@ -1,5 +1,6 @@
 #include "Game/GUI/Refine/RefineWindowBase.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Core/Log/CatchAll.h"
@@ -132,4 +133,13 @@ void RefineWindowBase::UpDatedataM() {
   FrameStep();
   RD_CATCH("RefineWindowBase::UpDatedataM")
   RDWnd2DBaseCL::UpDatedataM();
+}
+
+int RefineWindowBase::GradeForLevel(int level) { return std::min((level - 1) / 3, kGrades - 1); }
+
+int RefineWindowBase::FindGrade(const char* const (&names)[kGrades], const std::string& name) {
+  for (int i = 0; i < kGrades; ++i)
+    if (name == names[i])
+      return i;
+  return -1;
 }

@@ -26,6 +26,13 @@ class RefineWindowBase : public RDWnd2DBaseCL, public ItemWindowBase {
 public:
   static constexpr uint32_t kWindowStyle = 256;
   static constexpr int kMaxSlots = 3;
+  // Refine materials come in four grades, a grade for each three levels.
+  static constexpr int kGrades = 4;
+
+  // The grade a refine level needs: three levels a grade, at most the last.
+  static int GradeForLevel(int level);
+  // The grade whose name in `names` is `name`; -1 when it is none.
+  static int FindGrade(const char* const (&names)[kGrades], const std::string& name);
 
   ~RefineWindowBase() override;
 
