@@ -5,6 +5,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DCheckCL.h"
 #include "GUI/src/RDWnd2DEditCL.h"
+#include "Game/Data/Items/ItemGUIDataCL.h"
 #include "Game/Data/WindowPattern.h"
 #include "Game/GUI/BackImage.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"

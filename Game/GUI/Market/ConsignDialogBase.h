@@ -20,6 +20,8 @@
 #include "GUI/src/WindowEventBinding.h"
 
 class MessageBoxCL;
+class RDItemCtrlCL;
+class ItemGUIDataCL;
 
 class ConsignDialogBase : public RDWnd2DBaseCL {
 public:
@@ -51,6 +53,12 @@ protected:
   void SetUpNumberEdit(const char* child, int32_t chars, const std::string& text);
   void SetChildText(const char* child, const std::string& text);
   void DisableChild(const char* child);
+  // The "ITEM" cell shows `slot`, a right click on it using nothing; null
+  // when the layout lacks the cell.
+  RDItemCtrlCL* ShowSlotInCell(ItemGUIDataCL* slot);
+  // The market dialogs' slot, opened, in the "ITEM" cell, with the name,
+  // value and total fields read-only.
+  RDItemCtrlCL* SetUpMarketSlot(ItemGUIDataCL* slot);
   // A new box with the text (OK only, or OK and Cancel).
   static MessageBoxCL* ShowBox(const std::string& text, bool withCancel);
 

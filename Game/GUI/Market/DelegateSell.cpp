@@ -31,9 +31,7 @@ DelegateSell::DelegateSell(const std::string& name) : ConsignDialogBase(name, kD
   BindButton("Close", &DelegateSell::OnClose);
   SetUpCurrency();
   EmptySlot();
-  if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM("ITEM"))) {
-    cell->SetItem(&slot_);
-    cell->SetRBtnUse(0);
+  if (RDItemCtrlCL* cell = ShowSlotInCell(&slot_)) {
     cell->AddLButtonUpCB(WndEventCB(this, &DelegateSell::OnItemLButtonUp));
     cell->AddRButtonUpCB(WndEventCB(this, &DelegateSell::OnItemRButtonUp));
   }

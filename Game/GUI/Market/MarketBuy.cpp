@@ -27,13 +27,7 @@ MarketBuy::MarketBuy(const std::string& name) : ConsignDialogBase(name, kMarketB
   BindButton("OK", &MarketBuy::GUI_BTN_OK_OnLButtonUp);
   BindButton("CANCEL", &MarketBuy::GUI_BTN_CANCEL_OnLButtonUp);
   BindButton("Close", &MarketBuy::GUI_BTN_CANCEL_OnLButtonUp);
-  for (const char* child : {"NAME", "VALUE", "TOTAL_VALUE"})
-    DisableChild(child);
-  slot_.Open = 1;
-  if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM("ITEM"))) {
-    cell->SetItem(&slot_);
-    cell->SetRBtnUse(0);
-  }
+  SetUpMarketSlot(&slot_);
   SetUpNumberEdit("COUNT", kCountChars, "1");
   if (auto* count = dynamic_cast<RDWnd2DBaseCL*>(TryFindChildM("COUNT")))
     count->RegistEventM(GuiEvent::kEditChange, WndEventCB(this, &MarketBuy::OnCountChange));

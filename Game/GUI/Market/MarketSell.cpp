@@ -25,14 +25,8 @@ MarketSell::MarketSell(const std::string& name) : ConsignDialogBase(name, kMarke
   BindButton("OK", &MarketSell::OnOk);
   BindButton("CANCEL", &MarketSell::OnClose);
   BindButton("Close", &MarketSell::OnClose);
-  for (const char* child : {"NAME", "VALUE", "TOTAL_VALUE"})
-    DisableChild(child);
-  slot_.Open = 1;
-  if (auto* cell = dynamic_cast<RDItemCtrlCL*>(TryFindChildM("ITEM"))) {
-    cell->SetItem(&slot_);
-    cell->SetRBtnUse(0);
+  if (RDItemCtrlCL* cell = SetUpMarketSlot(&slot_))
     cell->AddLButtonUpCB(WndEventCB(this, &MarketSell::OnItemLButtonUp));
-  }
   RD_CATCH("MarketSell::MarketSell")
 }
 
