@@ -29,6 +29,7 @@
 #include "Game/Data/Stores/CFamilyDataMgr.h"
 #include "Game/GUI/Family/FamilyPages.h"
 #include "Game/GUI/Family/FamilyWnd.h"
+#include "PairedRounds.h"
 #include "Platform/Os/SystemPath.h"
 #include "tests/GUI/CanvasTestSupport.h"
 #include "tests/GUI/RecordingBridge.h"
@@ -139,41 +140,6 @@ void BM_FamilyWindow(benchmark::State& state) {
 BENCHMARK(BM_BareViews)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions(5));
 BENCHMARK(BM_FamilyWindow)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions(5));
 
-// Baseline and project timed in turns, the order swapped every round: the
-// median of the rounds' ratios and of the project's times.
-struct PairedResult {
-  double ratio = 0, projectMs = 0;
-};
-template <class Baseline, class Project>
-PairedResult Paired(Baseline baseline, Project project, int rounds) {
-  using Clock = std::chrono::steady_clock;
-  auto time = [](auto& work) {
-    const Clock::time_point start = Clock::now();
-    benchmark::DoNotOptimize(work());
-    return std::chrono::duration<double>(Clock::now() - start).count();
-  };
-  std::vector<double> ratios, projects;
-  for (int r = 0; r < rounds; ++r) {
-    double b = 0, p = 0;
-    if (r % 2 == 0) {
-      b = time(baseline);
-      p = time(project);
-    } else {
-      p = time(project);
-      b = time(baseline);
-    }
-    if (p > 0) {
-      ratios.push_back(b / p);
-      projects.push_back(p * 1000);
-    }
-  }
-  if (ratios.empty())
-    return {};
-  std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
-  std::nth_element(projects.begin(), projects.begin() + ptrdiff_t(projects.size() / 2), projects.end());
-  return {ratios[ratios.size() / 2], projects[projects.size() / 2]};
-}
-
 // One refresh of a window whose views hold 500 lines, the last one new.
 double RefreshAt500Ms(FamilyInfoWork& w) {
   CFamilyDataMgr* store = CFamilyDataMgr::GetInstance();
@@ -203,7 +169,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(BareRun(w)), kLines);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const PairedResult paired =
-      Paired([&w] { return BareRun(w); }, [&w] { return WindowRun(w); }, BenchSmokeRun() ? 1 : 21);
+      PairedRounds([&w] { return BareRun(w); }, [&w] { return WindowRun(w); }, BenchSmokeRun() ? 1 : 21);
   std::printf("ratio: %.2f (best runs: %.2f; goal 0.5)\n", paired.ratio,
               reporter.Ratio("BM_BareViews", "BM_FamilyWindow"));
   std::printf("refresh at %d lines: %.3f ms; the whole run of %d lines: %.3f ms\n", kLines, RefreshAt500Ms(w), kLines,

@@ -35,6 +35,7 @@
 #include "Game/GUI/Social/FriendChatWnd.h"
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
+#include "PairedRounds.h"
 #include "Platform/Os/SystemPath.h"
 #include "tests/GUI/CanvasTestSupport.h"
 #include "tests/GUI/RecordingBridge.h"
@@ -184,41 +185,6 @@ void BM_OpenChat(benchmark::State& state) {
 BENCHMARK(BM_BareView)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions(5));
 BENCHMARK(BM_OpenChat)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions(5));
 
-// Baseline and project timed in turns, the order swapped every round; the
-// median of the rounds' ratios and of the project's times.
-struct PairedResult {
-  double ratio = 0, projectMs = 0;
-};
-template <class Baseline, class Project>
-PairedResult Paired(Baseline baseline, Project project, int rounds) {
-  using Clock = std::chrono::steady_clock;
-  auto time = [](auto& work) {
-    const Clock::time_point start = Clock::now();
-    benchmark::DoNotOptimize(work());
-    return std::chrono::duration<double>(Clock::now() - start).count();
-  };
-  std::vector<double> ratios, projects;
-  for (int r = 0; r < rounds; ++r) {
-    double b = 0, p = 0;
-    if (r % 2 == 0) {
-      b = time(baseline);
-      p = time(project);
-    } else {
-      p = time(project);
-      b = time(baseline);
-    }
-    if (p > 0) {
-      ratios.push_back(b / p);
-      projects.push_back(p * 1000);
-    }
-  }
-  if (ratios.empty())
-    return {};
-  std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
-  std::nth_element(projects.begin(), projects.begin() + ptrdiff_t(projects.size() / 2), projects.end());
-  return {ratios[ratios.size() / 2], projects[projects.size() / 2]};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -229,7 +195,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(OpenChat(w)), static_cast<long long>(BareView(w)), w.shown.size(), kRecords);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const PairedResult paired =
-      Paired([&w] { return BareView(w); }, [&w] { return OpenChat(w); }, BenchSmokeRun() ? 1 : 41);
+      PairedRounds([&w] { return BareView(w); }, [&w] { return OpenChat(w); }, BenchSmokeRun() ? 1 : 41);
   std::printf("ratio: %.2f (best runs: %.2f; goal 0.5)\n", paired.ratio, reporter.Ratio("BM_BareView", "BM_OpenChat"));
   std::printf("opening: %.3f ms\n", paired.projectMs);
   benchmark::Shutdown();
