@@ -12,6 +12,7 @@
 #include "Game/Data/Stores/CFamilyDataMgr.h"
 #include "Game/Data/Tools.h"
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/BackImage.h"
 #include "Game/GUI/Family/FamilyRowButtons.h"
 #include "Game/GameToServer/CClientCS.h"
 #include "Game/GameToServer/CNetMgr.h"
@@ -139,16 +140,7 @@ const FamilySearchEntry* FamilyListWnd::GetFamilyByButton(RDWndBaseCL* button) {
 
 void FamilyListWnd::SetImageID(uint32_t id) {
   RD_TRY
-  ICanvas* canvas = RDGetUICanvas();
-  RDSmartPtr<ITexture> texture;
-  if (id != 0 && canvas != nullptr && canvas->IsImageAvailable(id) != 0)
-    texture = canvas->GetTexture(id);
-  if (!texture) {
-    imageId_ = 0;
-    return;
-  }
-  imageId_ = id;
-  SetSizeM(texture->GetWidth(), texture->GetHeight());
+  imageId_ = ApplyBackImage(*this, id);
   RD_CATCH("FamilyListWnd::SetImageID")
 }
 
