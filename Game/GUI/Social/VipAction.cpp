@@ -107,7 +107,8 @@ void VipAction::Button_OnLButtonUp(EventDataD event) {
   }
   char question[kQuestionSize];
   if (const VipshopRecord* record = VipWnd::FindRecord(id_))
-    std::snprintf(question, sizeof question, kVipBuyQuestion, price_, std::string(RecordFieldText(record->Name)).c_str());
+    std::snprintf(question, sizeof question, kVipBuyQuestion, price_,
+                  std::string(RecordFieldText(record->Name)).c_str());
   else
     std::snprintf(question, sizeof question, kVipBuyUnknownQuestion, price_);
   auto* box = new MessageBoxCL(BoxName(), 0, MessageBoxCL::kOkCancel);

@@ -40,8 +40,8 @@ struct VipFunctionState {
 
 // One VIP level as the server prices it.
 struct VipLevelPrice {
-  int32_t price = 0;  // yuanbao
-  uint32_t time = 0;  // seconds the bought level lasts
+  int32_t price = 0; // yuanbao
+  uint32_t time = 0; // seconds the bought level lasts
 };
 
 class VipWnd : public RDWnd2DBaseCL {

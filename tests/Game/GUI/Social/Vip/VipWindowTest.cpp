@@ -36,7 +36,8 @@ struct Function {
 
 // The five functions of the shop table: (id, name, icon, Index, Level,
 // price, time). 2 and 3 share their Index.
-constexpr const char8_t* kVipRows = u8R"([
+constexpr const char8_t* kVipRows =
+    u8R"([
   {"Id":1,"Name":"回城","Icon":1903400070,"Index":5,"Level":0,"desc":"回到城里","Price":300,"Time":0},
   {"Id":2,"Name":"仓库","Icon":1903400071,"Index":3,"Level":1,"desc":"随身仓库","Price":200,"Time":3600},
   {"Id":3,"Name":"修理","Icon":1903400072,"Index":3,"Level":2,"desc":"随身修理","Price":100,"Time":0},
@@ -203,7 +204,7 @@ protected:
   }
 
   // Owned: 1 (timed, 30 s) and 5; not owned: 2, 3, 4; 9 is not in the table.
-  const std::vector<Function> mixed_ = {{4, 0, 0, 500}, {3, 0, 7, 100}, {1, 2, 30, 300},
+  const std::vector<Function> mixed_ = {{4, 0, 0, 500}, {3, 0, 7, 100},  {1, 2, 30, 300},
                                         {2, 0, 0, 200}, {5, 1, 99, 400}, {9, 1, 0, 50}};
 };
 
@@ -292,9 +293,9 @@ TEST_F(VipWindowTest, FiltersKeepTheLevelOrTheLevelsUpToIt) {
   };
   // Levels: 1 none, 2 level 1, 3 level 2, 4 and 5 level 3.
   const Case cases[] = {
-      {false, 3, {5, 4}},       {true, 3, {5, 4, 2, 3}}, {false, 1, {2}},          {true, 1, {2}},
-      {false, 2, {3}},          {true, 2, {2, 3}},       {false, 7, {}},           {true, 7, {5, 4, 2, 3}},
-      {false, 0, {5, 1, 4, 2, 3}},
+      {false, 3, {5, 4}}, {true, 3, {5, 4, 2, 3}}, {false, 1, {2}},
+      {true, 1, {2}},     {false, 2, {3}},         {true, 2, {2, 3}},
+      {false, 7, {}},     {true, 7, {5, 4, 2, 3}}, {false, 0, {5, 1, 4, 2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.lower) + " filter " + std::to_string(c.filter));
@@ -323,8 +324,8 @@ TEST_F(VipWindowTest, PagesHoldTwelveCellsAndAShrinkingFilterClampsThePage) {
   // Eleven more functions of level 1 (ids 20 to 30): sixteen in all.
   std::string more;
   for (int id = 20; id <= 30; ++id)
-    more += ",{\"Id\":" + std::to_string(id) + ",\"Name\":\"F" + std::to_string(id) + "\",\"Index\":" +
-            std::to_string(id) + ",\"Level\":1,\"Price\":10}";
+    more += ",{\"Id\":" + std::to_string(id) + ",\"Name\":\"F" + std::to_string(id) +
+            "\",\"Index\":" + std::to_string(id) + ",\"Level\":1,\"Price\":10}";
   WriteTable(more);
   VipWnd* window = OpenWindow();
   ASSERT_NE(window, nullptr);
@@ -517,7 +518,8 @@ TEST_F(VipWindowTest, TheCaptionIsCentredOnTheButtonAndDropsAPixelWhilePressed) 
   const std::string colour = std::to_string(VipAction::kCaptionColour);
   VipTextCanvas plain;
   cell->DrawPostM(&plain);
-  EXPECT_EQ(plain.texts, std::vector<std::string>{"传送 " + std::to_string(x) + "," + std::to_string(y) + " " + colour});
+  EXPECT_EQ(plain.texts,
+            std::vector<std::string>{"传送 " + std::to_string(x) + "," + std::to_string(y) + " " + colour});
   // Held down.
   const RDPoint at = ScreenOf(button);
   Mouse(Wnd::kMsgMouseMove, at.x + 4, at.y + 4);
@@ -551,8 +553,8 @@ TEST_F(VipWindowTest, TooltipsShowTheLevelAndTheFunctionAndCountDown) {
     const char* key;
     std::string value;
   };
-  const Expected owned[] = {{"name", "回城"}, {"desc", "回到城里"}, {"level", "0"},   {"active", "已激活"},
-                            {"leavetime", "30"}, {"price", "300"},    {"time", "0"}};
+  const Expected owned[] = {{"name", "回城"},    {"desc", "回到城里"}, {"level", "0"}, {"active", "已激活"},
+                            {"leavetime", "30"}, {"price", "300"},     {"time", "0"}};
   for (const Expected& e : owned)
     EXPECT_EQ(Param(iconTip, e.key), e.value) << e.key;
   // Both rebuild every second with the time gone by (in a frame the icons'
@@ -571,7 +573,7 @@ TEST_F(VipWindowTest, TooltipsShowTheLevelAndTheFunctionAndCountDown) {
   // Without a record.
   Cell(3)->SetData(77, true, 40, 10);
   std::shared_ptr<GUITip> unknown = TipOf(Child(Cell(3), "Icon"));
-  const Expected none[] = {{"name", "未知"}, {"desc", "未知"}, {"level", "0"}, {"active", "未激活"},
+  const Expected none[] = {{"name", "未知"},    {"desc", "未知"}, {"level", "0"}, {"active", "未激活"},
                            {"leavetime", "-1"}, {"price", "0"},   {"time", "0"}};
   for (const Expected& e : none)
     EXPECT_EQ(Param(unknown, e.key), e.value) << e.key;
