@@ -16,6 +16,7 @@
 #include "Game/Data/Stores/CAchieveDataMgr.h"
 #include "Game/Data/WindowPattern.h"
 #include "Game/FormManager/GUIFormManager.h"
+#include "Game/GUI/ControlText.h"
 #include "Game/GUI/Items/RDItemCtrlCL.h"
 #include "Game/GUI/Notices/MessageBoxCL.h"
 #include "Game/GUI/Role/RDWnd2DButtonCLEx.h"
@@ -50,26 +51,6 @@ constexpr AchieveWnd::StateLook kStateLooks[] = {
 
 std::string RecordText(std::string_view field) { return std::string(field); }
 
-// The table's texts write a line break as the two characters '\' 'n'. The
-// scan steps over double-byte characters, whose second byte may be '\'.
-std::string AchieveLineBreaks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    if (lead >= 0x80 && i + 1 < text.size()) {
-      out.append(text.substr(i, 2));
-      i += 2;
-    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-      out += '\n';
-      i += 2;
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
-
 std::list<AchievementGroup>* AchieveGroups() {
   CDBManager* db = CDBManager::Instance();
   return db->GetAchievementTable() != nullptr ? db->GetAchievementGroups() : nullptr;
@@ -84,7 +65,7 @@ void ShowRichText(RDWnd2DRichEditCL* edit, std::string_view text) {
   if (edit == nullptr)
     return;
   edit->Clear();
-  const std::string lines = AchieveLineBreaks(text);
+  const std::string lines = WithLineBreaks(text);
   edit->AppendString(lines.c_str());
   edit->EndLine(false);
 }
