@@ -9,6 +9,7 @@
 #include "Game/Input/HotKeySettingFile.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
+#include "data/Setting/GameBasicSetting.h"
 #include "data/Setting/GameServerList.h"
 #include "data/Setting/GameSettingMgr.h"
 #include "data/Setting/GameStartSetting.h"
@@ -101,6 +102,12 @@ void WriteShellFolder(const std::string& systemFolder, const ShellFolderOptions&
   start.m_ScreenSizeIndex = options.sizeIndex;
   start.m_IsFullScreen = options.fullScreen;
   SaveDescribed(start.m_ClassInfo, setting / "GameStartSetting.xml");
+  // The fresh switches, but no campaign calendar opening by itself over
+  // the windows a suite enters the world to try.
+  GameBasicSetting basic;
+  basic.m_BasicSettingData.assign(GameBasicSetting::kBasicSettingCount, false);
+  basic.m_AutoPopCampaign = false;
+  SaveDescribed(basic.m_ClassInfo, setting / "GameBasicSetting.xml");
 
   WriteShellServerList(root.string(), options);
 

@@ -38,6 +38,7 @@ void WriteShellWorldHurtSwitch(const std::string& systemFolder) {
   GameBasicSetting basic;
   basic.m_BasicSettingData.assign(GameBasicSetting::kBasicSettingCount, false);
   basic.m_BasicSettingData[kHurtNumbers] = true;
+  basic.m_AutoPopCampaign = false;
   const std::filesystem::path file = std::filesystem::path(systemFolder) / "Setting" / "GameBasicSetting.xml";
   std::filesystem::create_directories(file.parent_path());
   if (!CGameSettingMgr::SaveSettingFile(basic.m_ClassInfo, Os::FromSystemPath(file.string())))

@@ -52,6 +52,8 @@ public:
   const std::list<CampaignItem>& Category1List() const { return category1List_; }
   const std::list<CampaignItem>& Category3List() const { return category3List_; }
   uint32_t ServerTime() const { return serverTime_; }
+  // The calendar's clock moves the schedule's time on by the second.
+  void SetServerTime(uint32_t seconds) { serverTime_ = seconds; }
 
 private:
   std::list<CampaignItem> category2List_;

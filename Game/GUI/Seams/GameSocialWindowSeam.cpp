@@ -7,6 +7,8 @@
 #include "Game/GUI/Family/FamilyMemberWnd.h"
 #include "Game/GUI/Family/FamilyTitleWnd.h"
 #include "Game/GUI/Family/FamilyWnd.h"
+#include "Game/GUI/Hud/CampaignLeft.h"
+#include "Game/GUI/Quest/Campaign.h"
 #include "Game/GUI/Role/AchieveWnd.h"
 #include "Game/GUI/Social/ChatBlockListWnd.h"
 #include "Game/GUI/Social/FriendChatWnd.h"
@@ -223,4 +225,24 @@ void GameSocialWindowSeam::FamilyMemberWnd_RefreshList(FamilyMemberWnd* page) {
 void GameSocialWindowSeam::RankWnd_ShowRankList(RankWnd* window) {
   if (window != nullptr && GUIFormManager::GetInstance()->GetRankWnd() == window)
     window->ShowRankList();
+}
+
+void GameSocialWindowSeam::Campaign_Refresh(Campaign* window) {
+  if (window != nullptr && GUIFormManager::GetInstance()->GetCampaign() == window)
+    window->RefreshCampaignList();
+}
+
+void GameSocialWindowSeam::Campaign_ShowDetail(Campaign* window, const void* record) {
+  if (window != nullptr && record != nullptr && GUIFormManager::GetInstance()->GetCampaign() == window)
+    window->ShowCampaignDetail(*static_cast<const CClientGS::CampaignInfoNtf*>(record));
+}
+
+void GameSocialWindowSeam::CampaignLeft_Refresh(CampaignLeft* window) {
+  if (window != nullptr && GUIFormManager::GetInstance()->GetCampaignLeft() == window)
+    window->RefreshCampaignList();
+}
+
+void GameSocialWindowSeam::CampaignLeft_ShowDetail(CampaignLeft* window, const void* record) {
+  if (window != nullptr && record != nullptr && GUIFormManager::GetInstance()->GetCampaignLeft() == window)
+    window->ShowCampaignDetail(*static_cast<const CClientGS::CampaignInfoNtf*>(record));
 }

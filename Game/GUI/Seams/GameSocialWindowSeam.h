@@ -3,8 +3,9 @@
 // refreshes, the private chat windows (made, named, closed, their header
 // and lines), the achievement window (its pending achievement, its
 // refresh), the team panel's refresh, the chat block list's name, the mail
-// list, the mail window, the family window's refreshes, its title window's, the applicants', the family list's and the ranking
-// window's list. The other lines stay with the logging form.
+// list, the mail window, the family window's refreshes, its title window's, the applicants', the family list's, the ranking
+// window's list, the campaign calendar and the side panel before leaving
+// (their lists and a campaign's details). The other lines stay with the logging form.
 // Installed by GameWindows. A window handed back that has gone since is
 // ignored (a name: empty). Game thread only.
 #include <string>
@@ -51,4 +52,10 @@ public:
   void FamilyMemberWnd_RefreshList(FamilyMemberWnd* page) override;
   // The ranking window the form manager holds.
   void RankWnd_ShowRankList(RankWnd* window) override;
+  // The calendar and the side panel the form manager holds; the record is
+  // the received 3:195.
+  void Campaign_Refresh(Campaign* window) override;
+  void Campaign_ShowDetail(Campaign* window, const void* record) override;
+  void CampaignLeft_Refresh(CampaignLeft* window) override;
+  void CampaignLeft_ShowDetail(CampaignLeft* window, const void* record) override;
 };

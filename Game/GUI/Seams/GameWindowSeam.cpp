@@ -58,6 +58,7 @@
 #include "Game/GUI/Notices/SysMsgWindow.h"
 #include "Game/GUI/Protect/DefendPanel.h"
 #include "Game/GUI/Protect/DefendPsdPanels.h"
+#include "Game/GUI/Quest/Campaign.h"
 #include "Game/GUI/Quest/NpcTalk.h"
 #include "Game/GUI/Quest/QuestDlg.h"
 #include "Game/GUI/Quest/TaskOperationDlg.h"
@@ -640,6 +641,7 @@ void GameWindows::RegisterWindows() {
   forms->RegisterDesktopWindow("AudioSet", DesktopMaker<AudioSet>());
   forms->RegisterCreator(GUIFormWindow::WorldMapWnd, SafeMaker<WorldMapWnd>());
   forms->RegisterCreator(GUIFormWindow::CampaignLeft, SafeMaker<CampaignLeft>());
+  forms->RegisterCreator(GUIFormWindow::Campaign, SafeMaker<Campaign>());
   forms->RegisterCreator(GUIFormWindow::Package, SafeMaker<Package>());
   forms->RegisterCreator(GUIFormWindow::NpcShop, SafeMaker<NpcShop>());
   forms->RegisterCreator(GUIFormWindow::DealerWnd, SafeMaker<DealerWnd>());
