@@ -75,15 +75,16 @@ protected:
 TEST_F(LeaveGame, QuitClosesWebBoxesAndUploadsAtOnceAndADismissedPanelDoesNothingMore) {
   EXPECT_TRUE(Seams::WindowManager().GameMainBar_BeginQuitGame(bar));
   RDGuiUpDatedataM();
-  EXPECT_EQ(g_events, WithUpload({"call GWebBoxMgr::ClearWebBox"}, {}));
+  // The panel, made last, asks for the day's campaigns.
+  EXPECT_EQ(g_events, WithUpload({"call GWebBoxMgr::ClearWebBox"}, {"sent 3:192"}));
   ASSERT_NE(Panel(), nullptr);
   EXPECT_EQ(Panel()->GetExitMode(), 1);
   EXPECT_EQ(ExitImage(), CampaignLeft::kExitImageQuit);
   Press("ReturnGame");
   EXPECT_EQ(Panel(), nullptr);
   EXPECT_NE(Hud(), nullptr);
-  EXPECT_EQ(g_events.size(), 11u);
-  EXPECT_EQ(net.frames.size(), 10u);
+  EXPECT_EQ(g_events.size(), 12u);
+  EXPECT_EQ(net.frames.size(), 11u);
   // The close button stays as well.
   Click(Of(bar, "Quite"));
   RDGuiUpDatedataM();
@@ -108,14 +109,15 @@ TEST_F(LeaveGame, ConfirmedQuitClosesTheScreensThenSendsTheShortcutsAndLeaves) {
 TEST_F(LeaveGame, BackToTheRoleListRunsEveryStepInOrder) {
   Click(Of(bar, "QuiteToLogin"));
   RDGuiUpDatedataM();
-  // Nothing closed or sent before the confirmation.
-  EXPECT_TRUE(g_events.empty());
+  // Nothing closed or uploaded before the confirmation: only the panel's
+  // question for the day's campaigns goes out.
+  EXPECT_EQ(g_events, std::vector<std::string>{"sent 3:192"});
   ASSERT_NE(Panel(), nullptr);
   EXPECT_EQ(Panel()->GetExitMode(), 0);
   EXPECT_EQ(ExitImage(), CampaignLeft::kExitImageToRoleList);
   Press("ExitGame");
-  EXPECT_EQ(g_events,
-            WithUpload({"call GWebBoxMgr::ClearWebBox"}, {"sent 3:140", "sent 3:2 {2}", "OnQuiteGame", "lua 51"}));
+  EXPECT_EQ(g_events, WithUpload({"sent 3:192", "call GWebBoxMgr::ClearWebBox"},
+                                 {"sent 3:140", "sent 3:2 {2}", "OnQuiteGame", "lua 51"}));
   EXPECT_EQ(Hud(), nullptr);
   EXPECT_EQ(Panel(), nullptr);
   EXPECT_EQ(ItemGUIDataStore::GetInstance()->GetPackageSlots()[3].ItemGUID, 0u);
@@ -131,7 +133,7 @@ TEST_F(LeaveGame, TheHotKeysRoadOpensThePanelInModeZeroAndASecondAskMakesNoSecon
   CampaignLeft* first = Panel();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetExitMode(), 0);
-  EXPECT_TRUE(g_events.empty());
+  EXPECT_EQ(g_events, std::vector<std::string>{"sent 3:192"});
   Seams::WindowManager().GameMainBar_BeginQuitGame(bar);
   EXPECT_EQ(Panel(), first);
   EXPECT_EQ(first->GetExitMode(), 1);
