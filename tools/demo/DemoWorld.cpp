@@ -542,6 +542,31 @@ DemoWorld ParseDemoWorld(const std::string& text, const std::string& source) {
         f.Fail("family " + std::to_string(fam.id) + " or " + fam.name + " given twice");
       w.families.push_back(std::move(fam));
       remember(at, w.families);
+    } else if (kind == "campaign") {
+      DemoCampaign c;
+      c.id = uint32_t(f.Number("id", 1, 4294967295LL));
+      c.name = f.Name("name");
+      c.start = f.Name("start");
+      c.end = f.Name("end");
+      for (const std::string* hours : {&c.start, &c.end})
+        if (hours->size() != 5 || (*hours)[2] != ':' || (*hours)[0] > '2' || (*hours)[3] > '5' ||
+            hours->find_first_not_of("0123456789:") != std::string::npos)
+          f.Fail("campaign " + c.name + ": the hours " + *hours + " are not hh:mm");
+      c.state = int32_t(f.Number("state", 1, 3));
+      c.minLevel = uint32_t(f.Number("min", 0, 4294967295LL));
+      c.maxLevel = uint32_t(f.Number("max", 0, 4294967295LL));
+      c.times = int32_t(f.NumberOr("times", 0, 0, 255));
+      c.npc = f.Text("npc");
+      c.desc = f.Text("desc");
+      c.award = f.Text("award");
+      // The schedule and the details keep each text in 256 bytes with its end.
+      for (const std::string* text : {&c.name, &c.npc, &c.desc, &c.award})
+        if (text->size() > 255)
+          f.Fail("campaign " + c.name + ": a text longer than 255 bytes");
+      if (std::any_of(w.campaigns.begin(), w.campaigns.end(), [&](const DemoCampaign& o) { return o.id == c.id; }))
+        f.Fail("campaign " + std::to_string(c.id) + " given twice");
+      w.campaigns.push_back(std::move(c));
+      remember(at, w.campaigns);
     } else if (kind == "chatword") {
       std::string word = f.Name("word");
       if (std::find(w.chatWords.begin(), w.chatWords.end(), word) != w.chatWords.end())

@@ -172,6 +172,19 @@ struct DemoAchievement {
   int32_t level = 1;
 };
 
+// A campaign of the day's schedule: its hours ("hh:mm"), its state (1 not
+// started, 2 in progress, 3 ended), the levels it is open to, the times a
+// player may take part (0: no limit), and its details: the NPC line, the
+// description (a backslash and an n between lines) and the award.
+struct DemoCampaign {
+  uint32_t id = 0;
+  std::string name, start, end;
+  int32_t state = 1;
+  uint32_t minLevel = 0, maxLevel = 0;
+  int32_t times = 0;
+  std::string npc, desc, award;
+};
+
 // Every level's Role row recovers this much hit points, mana and poison;
 // the gate gives a role its own against it (the status page's bonuses).
 inline constexpr int32_t kDemoRoleRecovery = 10;
@@ -203,6 +216,7 @@ struct DemoWorld {
   std::vector<DemoAchievement> achievements;
   std::vector<DemoMallGoods> mall;
   std::vector<DemoFamily> families;
+  std::vector<DemoCampaign> campaigns;
   // The chat words the word filter masks (UTF-8).
   std::vector<std::string> chatWords;
 

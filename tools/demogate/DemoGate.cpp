@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <random>
 #include <set>
@@ -673,6 +674,13 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       case 176: AbandonQuest(out, connection, *role, static_cast<const CClientGS::GsReq176*>(record)->questId); break;
       case 178: AcceptableQuests(out, connection, *role); break;
       case 249: Achievements(out, connection, *role); break;
+      case 192: Campaigns(out, connection); break;
+      case 194:
+        CampaignDetails(out, connection, static_cast<const CClientGS::CampaignInfoReq*>(record)->campaignId);
+        break;
+      case 217:
+        Log("campaign " + N(static_cast<const CClientGS::GsReq217*>(record)->f1) + " joined by " + role->name);
+        break;
       case 251: ClaimAchievement(out, connection, *role, static_cast<const CClientGS::GsReq251*>(record)->f1); break;
       default: break;
       }
@@ -1360,6 +1368,28 @@ void DemoGate::Achievements(Outbox& out, int c, const Role& r) {
     list += at + "f1=" + N(id) + at + "f2=" + N(held != r.achievements.end() ? held->second : 1) + at + "f3=0";
   }
   Send(out, c, list);
+}
+
+void DemoGate::Campaigns(Outbox& out, int c) {
+  std::string list = "3:193 f1=" + N(uint64_t(std::time(nullptr))) + " f2=" + N(world_.campaigns.size());
+  for (size_t i = 0; i < world_.campaigns.size(); ++i) {
+    const DemoGateWorld::Campaign& e = world_.campaigns[i];
+    const std::string at = " f3[" + N(i) + "].";
+    list += at + "f1=" + N(e.id) + at + "f2=" + Quoted(e.name) + at + "f4=" + Quoted(e.start) + at +
+            "f5=" + Quoted(e.end) + at + "f6=" + N(e.minLevel) + at + "f7=" + N(e.maxLevel) + at + "f8=0" + at +
+            "f9=" + N(e.times) + at + "f10=" + N(e.state);
+  }
+  Send(out, c, list);
+}
+
+void DemoGate::CampaignDetails(Outbox& out, int c, uint32_t id) {
+  const auto e = std::find_if(world_.campaigns.begin(), world_.campaigns.end(),
+                              [id](const DemoGateWorld::Campaign& k) { return k.id == id; });
+  if (e == world_.campaigns.end()) {
+    Log("details of campaign " + N(id) + " asked, but there is none");
+    return;
+  }
+  Send(out, c, "3:195 f1=" + N(e->id) + " f2=" + Quoted(e->npc) + " f3=" + Quoted(e->desc) + " f4=" + Quoted(e->award));
 }
 
 void DemoGate::ClaimAchievement(Outbox& out, int c, Role& r, uint16_t id) {

@@ -519,6 +519,10 @@ private:
   void GiveQuest(Outbox& out, int c, Role& r, const DemoGateWorld::Quest& quest);
   void CountKill(Outbox& out, Role& r, uint16_t monsterTemplate);
   void Achievements(Outbox& out, int c, const Role& r);
+  // The day's campaigns (3:193) at the gate's clock, and one's details
+  // (3:195; an unknown id is logged).
+  void Campaigns(Outbox& out, int c);
+  void CampaignDetails(Outbox& out, int c, uint32_t id);
   void ClaimAchievement(Outbox& out, int c, Role& r, uint16_t id);
   // 176: the quest dropped (177), 170: handed in once its kills are done
   // (175) with its rewards (the gold, the experience and the optional item

@@ -63,6 +63,10 @@ DemoGateWorld GateWorldOf(const Demo::DemoWorld& world) {
   }
   for (const Demo::DemoAchievement& a : world.achievements)
     w.achievements.push_back({a.id, a.monster, a.item, a.count, uint32_t(a.exp), uint32_t(a.gold)});
+  for (const Demo::DemoCampaign& c : world.campaigns)
+    w.campaigns.push_back({c.id, Os::GbkFromUtf8(c.name), c.start + ":00", c.end + ":00", uint8_t(c.state), c.minLevel,
+                           c.maxLevel, uint8_t(c.times), Os::GbkFromUtf8(c.npc), Os::GbkFromUtf8(c.desc),
+                           Os::GbkFromUtf8(c.award)});
   for (const Demo::DemoRole& role : world.roles)
     if (w.starts.count(uint8_t(role.job)) == 0)
       w.starts[uint8_t(role.job)] = {role.level, role.hp, role.mp};

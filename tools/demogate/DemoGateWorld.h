@@ -66,6 +66,16 @@ struct DemoGateWorld {
     uint16_t item = 0, count = 0;
     uint32_t exp = 0, gold = 0;
   };
+  // A campaign of the schedule, its texts in GB2312 and its hours with
+  // seconds as the server writes them.
+  struct Campaign {
+    uint32_t id = 0;
+    std::string name, start, end;
+    uint8_t state = 1;
+    uint32_t minLevel = 0, maxLevel = 0;
+    uint8_t times = 0;
+    std::string npc, desc, award;
+  };
   // What a new role of a job starts with.
   struct Start {
     int32_t level = 1, hp = 0, mp = 0;
@@ -97,6 +107,7 @@ struct DemoGateWorld {
   std::vector<Quest> quests;
   std::set<uint16_t> titles; // every title of the world
   std::vector<Achievement> achievements;
+  std::vector<Campaign> campaigns;
   std::vector<uint16_t> givenTitles;         // to every new role on its first entry
   std::map<uint16_t, std::string> itemNames; // template -> name
   uint16_t attackSkill = 0;                  // the plain attack

@@ -47,7 +47,8 @@ struct CalendarListShape {
   int32_t starts[4];
   int32_t spacing;
 };
-constexpr CalendarListShape kCalendarListShapes[] = {{"ItemLB1", 4, {0, 77, 229, 314}, 13}, {"ItemLB2", 2, {0, 156, 0, 0}, 38}};
+constexpr CalendarListShape kCalendarListShapes[] = {{"ItemLB1", 4, {0, 77, 229, 314}, 13},
+                                                     {"ItemLB2", 2, {0, 156, 0, 0}, 38}};
 
 std::string CalendarChildName(const char* stem, int32_t index) { return stem + std::to_string(index); }
 
@@ -275,8 +276,8 @@ int32_t Campaign::UpdateJoinButtons() {
     if (join == nullptr)
       continue;
     join->SetVisibleM(true);
-    const bool joinable = page_ == 0 ? rowMap_.count(top + i) != 0
-                                     : CampaignRows::JoinIdOfRow(list, nameMap_, top + i) != 0;
+    const bool joinable =
+        page_ == 0 ? rowMap_.count(top + i) != 0 : CampaignRows::JoinIdOfRow(list, nameMap_, top + i) != 0;
     join->SetEnableM(joinable);
   }
   return shown;

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -219,7 +220,10 @@ DemoGateWorld SmallWorld() {
       "title id=8 name=Wolfbane tips=Feared source=Hunt listed=1\n"
       "achievement id=3 type=1 typename=Hunts name=\"First blood\" desc=Slay monster=1 item=1 count=2 exp=5 gold=3\n"
       "achievement id=4 type=1 typename=Hunts name=Gatherer desc=Gather\n"
-      "family id=9 name=Pack leader=Ann notice=\"Hunt at dawn\" titles=Cub;Alpha;Beta;Elder\n";
+      "family id=9 name=Pack leader=Ann notice=\"Hunt at dawn\" titles=Cub;Alpha;Beta;Elder\n"
+      "campaign id=11 name=Watch start=00:00 end=23:59 state=2 min=1 max=60 times=3 npc=Elder desc=\"a\\nb\" "
+      "award=Silver\n"
+      "campaign id=12 name=Fair start=23:58 end=23:59 state=1 min=1 max=100 npc=Merchants desc=Stalls award=Token\n";
   DemoGateWorld w = GameTools::GateWorldOf(Demo::ParseDemoWorld(text));
   w.startGold = 100;
   return w;
@@ -1697,5 +1701,40 @@ TEST(DemoGateTest, TheRankingListsThePlayersAndAProposalIsAskedByGmCommand) {
   p.Send("3:25 f1=\"marry\" f2=\"Guest\"");
   const std::string form = p.Next("3:30");
   EXPECT_TRUE(Has(form, "f2=5") && Has(form, "f3=x4775657374")) << form;
+  gate.Stop();
+}
+
+TEST(DemoGateTest, TheDaysCampaignsAndTheirDetailsAreAnsweredAndAJoinLogged) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  EnterWorld(p, "ann", "s3cret");
+  const int64_t before = int64_t(std::time(nullptr));
+  p.Send("3:192");
+  const std::string schedule = p.Next("3:193");
+  for (const char* field :
+       {"f2=2", "f3[0].f1=11", "f3[0].f2=\"Watch\"", "f3[0].f4=\"00:00:00\"", "f3[0].f5=\"23:59:00\"", "f3[0].f6=1",
+        "f3[0].f7=60", "f3[0].f8=0", "f3[0].f9=3", "f3[0].f10=2", "f3[1].f1=12", "f3[1].f10=1", "f3[1].f9=0"})
+    EXPECT_TRUE(Has(schedule, field)) << field << "\n" << schedule;
+  // The schedule's time is the gate's clock.
+  const size_t at = schedule.find("f1=");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GE(std::stoll(schedule.substr(at + 3)), before);
+  p.Send("3:194 f1=11");
+  const std::string details = p.Next("3:195");
+  EXPECT_TRUE(Has(details, "f1=11") && Has(details, "f2=\"Elder\"") && Has(details, "f3=\"a\\\\nb\"") &&
+              Has(details, "f4=\"Silver\""))
+      << details;
+  p.Send("3:194 f1=99");
+  p.Send("3:217 f1=11");
+  std::string log;
+  for (int waited = 0; waited < 5000 && log.find("campaign 11 joined") == std::string::npos; waited += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    log.clear();
+    for (const auto& line : gate.Lines())
+      log += line + "\n";
+  }
+  EXPECT_NE(log.find("details of campaign 99 asked, but there is none"), std::string::npos) << log;
+  EXPECT_NE(log.find("campaign 11 joined by "), std::string::npos) << log;
   gate.Stop();
 }

@@ -141,8 +141,7 @@ protected:
     std::vector<std::string> out{Text(window, "CampaignNPCEdit")};
     for (const char* name : {"CampaignDescRE", "CampaignAwardRE"}) {
       std::string lines;
-      for (const friendwnd::ViewLine& line :
-           Lines(dynamic_cast<RDWnd2DRichEditCL*>(window->TryFindChildM(name))))
+      for (const friendwnd::ViewLine& line : Lines(dynamic_cast<RDWnd2DRichEditCL*>(window->TryFindChildM(name))))
         lines += (lines.empty() ? "" : "/") + line.text;
       out.push_back(lines);
     }

@@ -75,10 +75,10 @@ TEST_F(Campaign, TheDayShowsEveryCampaignOnceAndTheFittingOnesByName) {
   const std::vector<std::string> all = Cells(ListOf(Calendar(), "ItemLB1"), true);
   ASSERT_EQ(all.size(), 20u);
   const std::vector<std::string> head = {
-      "09:00-15:00|Delta|20-40|进行中 FFFCDC04",   "10:00-13:00|Alpha|1-60|进行中 FFFCDC04",
-      "11:00-14:00|Beta||进行中 FFFCDC04",         "11:30-14:00|Gamma|30-0|进行中 FFFCDC04",
-      "12:03-13:00|Alpha|1-60|即将开始 FF79FF35",  "12:05-13:00|Delta|20-40|即将开始 FF79FF35",
-      "18:00-19:00|Omega|1-60|未开始 FF626262",    "00:00-23:00|Fill10|1-100|已结束 FF626262",
+      "09:00-15:00|Delta|20-40|进行中 FFFCDC04",  "10:00-13:00|Alpha|1-60|进行中 FFFCDC04",
+      "11:00-14:00|Beta||进行中 FFFCDC04",        "11:30-14:00|Gamma|30-0|进行中 FFFCDC04",
+      "12:03-13:00|Alpha|1-60|即将开始 FF79FF35", "12:05-13:00|Delta|20-40|即将开始 FF79FF35",
+      "18:00-19:00|Omega|1-60|未开始 FF626262",   "00:00-23:00|Fill10|1-100|已结束 FF626262",
   };
   EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 8), head);
   EXPECT_EQ(all[16], "08:30-09:00|Omega|1-60|已结束 FF626262");
