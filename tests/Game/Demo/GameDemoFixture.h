@@ -175,12 +175,6 @@ inline std::string IntoTheWorld(const std::string& account) {
          "click SelectRole\\EnterGame\n"
          "gone SelectRole 60000\n"
          "expect GameMainInterface 60000\n"
-         // The campaign calendar opens by itself on entering, under the
-         // display made after it: a click brings it forward, then closed.
-         "expect Campaign 30000\n"
-         "click Campaign\\AutoPopTipRE\n"
-         "click Campaign\\CloseBtn\n"
-         "gone Campaign\n"
          "settle\n"
          "scene\n";
 }

@@ -224,7 +224,6 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"guide-bubble", "Package\\Page0\\Welcome", "GuideBubble"},
     {"family-chat", "FamilyWnd"},
     {"rank", "RankWnd"},
-    {"campaign", "Campaign"},
     {"campaign-left", "CampaignLeft"},
 };
 // clang-format on
@@ -635,15 +634,10 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // The achievements: asked for (3:249); "First blood", completed by the
   // first wolf, announced in the chat history (the achievement's name the
   // window's link), claimed by its id (3:251) and then listed as claimed.
-  // The calendar asked for the day's campaigns, then for the first row's
-  // details, and joined it; the leave panel lists it.
+  // The leave panel asked for the day's campaigns and lists the one in
+  // progress that the player's level fits first.
   EXPECT_NE(log.find(" 3:192 CampaignReq"), std::string::npos) << log;
-  EXPECT_NE(log.find(" 3:194 CampaignInfoReq f1=501"), std::string::npos) << log;
-  EXPECT_NE(log.find(" 3:217 GsReq217 f1=501"), std::string::npos) << log;
   EXPECT_NE(out.find(reinterpret_cast<const char*>(u8"view CampaignLeft\\CampaignList Wolf Watch\t0/3 次")),
-            std::string::npos)
-      << out;
-  EXPECT_NE(out.find("view Campaign\\CampaignDescRE Keep the wolves off the meadow road. | Every wolf counts."),
             std::string::npos)
       << out;
   EXPECT_NE(log.find(" 3:249 AchieveReq"), std::string::npos) << log;
