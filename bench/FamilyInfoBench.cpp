@@ -27,6 +27,7 @@
 #include "GUI/src/RDUIManagerCL.h"
 #include "GUI/src/RDWnd2DRichEditCL.h"
 #include "Game/Data/Stores/CFamilyDataMgr.h"
+#include "Game/GUI/Family/FamilyMemberWnd.h"
 #include "Game/GUI/Family/FamilyPages.h"
 #include "Game/GUI/Family/FamilyWnd.h"
 #include "PairedRounds.h"
@@ -69,7 +70,8 @@ FamilyInfoWork& Work() {
     std::error_code ec;
     std::filesystem::remove_all(Os::ToSystemPath(folder), ec);
     GameTools::WriteGameWindowLayouts(
-        folder + "\\GUILayout", {"FamilyWnd", "FamilyMain", "FamilyRelation", "FamilyMember", "FamilyChat"}, nullptr);
+        folder + "\\GUILayout",
+        {"FamilyWnd", "FamilyMain", "FamilyRelation", "FamilyMember", "FamilyMemberInfoWnd", "FamilyChat"}, nullptr);
     w->bridge.layoutPath = folder + "\\GUILayout\\";
     RDSetGUIDataBridge(&w->bridge);
     SetProgramFolder(folder);
@@ -82,8 +84,8 @@ FamilyInfoWork& Work() {
       w->lines.push_back(std::move(line));
     }
     FamilyWnd window("FamilyWnd");
-    for (RDWnd2DRichEditCL* view : {window.GetMainPage()->GetView(), window.GetRelationPage()->GetView(),
-                                    dynamic_cast<RDWnd2DRichEditCL*>(window.GetMemberPage()->TryFindChildM("InfoRE"))})
+    for (RDWnd2DRichEditCL* view :
+         {window.GetMainPage()->GetView(), window.GetRelationPage()->GetView(), window.GetFamilyMemberWnd()->GetView()})
       if (view != nullptr)
         w->viewSizes.push_back(view->GetSizeM());
     return w;
