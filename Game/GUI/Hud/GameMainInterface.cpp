@@ -9,6 +9,7 @@
 #include "GUI/src/WindowEventBinding.h"
 #include "Game/Data/CAnnPlayDataMgr.h"
 #include "Game/Data/WndPosMgr.h"
+#include "Game/FormManager/GUIFormManager.h"
 #include "Game/GUI/Chat/ChatWindow.h"
 #include "Game/GUI/Chat/FriendChatMinWnd.h"
 #include "Game/GUI/Chat/SpeakerWindow.h"
@@ -147,6 +148,11 @@ GameMainInterface::GameMainInterface(const std::string& name) : RDWnd2DBaseCL(na
   hideBtn_ = MakeButton("HideBtn", kHideImage, &GameMainInterface::OnSimpleLayout, "简洁布局");
   showBtn_ = MakeButton("ShowBtn", kShowImage, &GameMainInterface::OnTraditionalLayout, "传统布局");
   BuildLayout();
+  // Entering the world opens the campaign calendar before the first frame
+  // makes this display: it is raised over it (at the desktop's next step),
+  // so that the mini map does not cover its close button.
+  if (RDWnd2DBaseCL* calendar = GUIFormManager::GetInstance()->Get(GUIFormWindow::Campaign))
+    calendar->SetUpdateFlagM();
   RD_CATCH("GameMainInterface::GameMainInterface")
 }
 

@@ -1,6 +1,7 @@
 // The campaign calendar: its two pages built from the schedule, the join
 // buttons beside the visible rows, a campaign's details, the server clock,
 // the box that stops the automatic opening, and a hostile server's records.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -67,6 +68,26 @@ TEST_F(Campaign, OpeningAsksForTheScheduleOnThePageOfItsRoad) {
   EXPECT_EQ(Calendar()->GetPage(), 0);
   EXPECT_TRUE(Shown(ListOf(Calendar(), "ItemLB1")));
   EXPECT_FALSE(Shown(ListOf(Calendar(), "ItemLB2")));
+}
+
+TEST_F(Campaign, OpenedOnEnteringItLiesAboveTheDisplayMadeAfterIt) {
+  // Entering the world opens the calendar; the first frame in the world
+  // makes the heads-up display after it.
+  CloseHud();
+  ClientEnvCL::Instance().campaignShown = 1;
+  ASSERT_NE(OpenCalendar(), nullptr);
+  ASSERT_NE(Open(), nullptr);
+  Settle();
+  std::vector<RDWndBaseCL*>& desktop = RDGetDeskTop()->GetChildListM();
+  const auto calendar = std::find(desktop.begin(), desktop.end(), Calendar());
+  const auto display = std::find(desktop.begin(), desktop.end(), Hud());
+  ASSERT_NE(calendar, desktop.end());
+  ASSERT_NE(display, desktop.end());
+  EXPECT_GT(calendar - desktop.begin(), display - desktop.begin()) << "the calendar lies under the display";
+  // Its close button, where the mini map stands too, takes the click.
+  Press(Calendar(), "CloseBtn");
+  Drop("Campaign");
+  EXPECT_EQ(Calendar(), nullptr);
 }
 
 TEST_F(Campaign, TheDayShowsEveryCampaignOnceAndTheFittingOnesByName) {
