@@ -26,6 +26,7 @@
 #include "Game/GameToServer/ProtocolRouter.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Seams/SeamCall.h"
+#include "Game/Seams/SeamStandIns.h"
 #include "Game/Shell/GameMain.h"
 #include "Game/Shell/GameProgram.h"
 #include "Game/Web/GWebBoxMgr.h"
@@ -192,7 +193,7 @@ bool HeadlessDriver::Load(const std::string& script, std::string* error) {
       "walk-cell",    "bag",     "dead",       "quests",    "chat",       "recv",       "webboxes",   "expect-web",
       "close-web",    "settle",  "click-text", "click-row", "hover-link", "webshot",    "at-cell",    "traced",
       "hurt",         "fading",  "left",       "fallen",    "clock",      "bag-cell",   "frames",     "worn",
-      "dblclick-row", "view",    "enabled",    "stall",     "rclick-row", "click-menu"};
+      "dblclick-row", "view",    "enabled",    "stall",     "rclick-row", "click-menu", "seams"};
   lines_.clear();
   next_ = 0;
   std::stringstream in(script);
@@ -802,6 +803,13 @@ HeadlessDriver::Outcome HeadlessDriver::Run(const Line& line, Wnd::MainWindow& w
   }
   if (verb == "windows") {
     PrintWindows();
+    return Outcome::Done;
+  }
+  if (verb == "seams") {
+    const std::vector<Seams::StandInLine> standIns = Seams::StandInLines();
+    for (const Seams::StandInLine& standIn : standIns)
+      Print("seam " + standIn.table + " " + standIn.operation);
+    Print("seams " + std::to_string(standIns.size()));
     return Outcome::Done;
   }
   if (verb == "chat") {

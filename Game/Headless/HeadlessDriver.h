@@ -152,6 +152,10 @@
 //   close-web NAME          closes the web box of that name (fails when none)
 //   webshot NAME            what the display shows of the web box NAME, to
 //                           GAME_SHOT_DIR/NAME.png
+//   seams                   one line per seam operation still answered by
+//                           its logging form (Game/Seams/SeamStandIns.h):
+//                           seam <table> <Class>::<Operation>, then
+//                           "seams <n>"
 //   quit                    the end of the run (exit 0)
 //
 // Printed (UTF-8): "box: <text>" per message box (a system box, or a game
