@@ -1,6 +1,7 @@
 #pragma once
 // The state seam as far as its owners are built: the item store's refresh
-// flag, its emptying and the item handlers' changes go to GameItemData, the
+// flag, its emptying, the item handlers' changes and the items' custom
+// variables go to GameItemData, the
 // shortcut record, the shop block, own-stall cells and the emptying to
 // ItemGUIDataStore, the fade-in to GameMain, the family data to
 // CFamilyDataMgr, the chat lines to CChatDataMgr, the friends, pending
@@ -24,6 +25,11 @@ public:
   void GameItemData_ChangeItem(uint64_t itemId, uint32_t kind, uint32_t value) override;
   void GameItemData_ChangeTempItem(uint64_t itemId, uint32_t kind, uint32_t value) override;
   bool GameItemData_GetItemCount(uint64_t itemId, uint32_t& count) override;
+  // The stored item's custom variables as a blob (u16 length, payload);
+  // false without the item. A blob shorter than its length keeps what it
+  // carries (at most the record's 65,535 bytes).
+  bool GameItemData_GetItemCustomVars(uint64_t itemId, std::vector<uint8_t>& blob) override;
+  void GameItemData_SetItemCustomVars(uint64_t itemId, const std::vector<uint8_t>& blob) override;
   void ItemGUIDataStore_ClearNpcShop() override;
   void ItemGUIDataStore_SetShopGoods(int32_t index, uint16_t templateId, uint8_t slotValue, uint16_t count) override;
   void ItemGUIDataStore_SellFromStall(uint64_t itemId, uint32_t sold) override;

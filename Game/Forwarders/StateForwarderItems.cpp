@@ -1,4 +1,8 @@
 // The item handlers' changes, into the real item store and slot store.
+#include <algorithm>
+#include <cstring>
+
+#include "Core/Base/LittleEndian.h"
 #include "Game/Data/Items/GameItemData.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
 #include "Game/Forwarders/StateForwarder.h"
@@ -37,6 +41,26 @@ bool StateForwarder::GameItemData_GetItemCount(uint64_t itemId, uint32_t& count)
     return false;
   count = item->Count;
   return true;
+}
+
+bool StateForwarder::GameItemData_GetItemCustomVars(uint64_t itemId, std::vector<uint8_t>& blob) {
+  const ItemEntity* item = GameItemData::GetInstance()->GetItemInfoByID(itemId);
+  if (!item)
+    return false;
+  const size_t length = size_t(item->CustomData.bytesCarried());
+  blob.assign(2 + length, 0);
+  StoreU16(blob.data(), uint16_t(length));
+  std::memcpy(blob.data() + 2, item->CustomData.bytes, length);
+  return true;
+}
+
+void StateForwarder::GameItemData_SetItemCustomVars(uint64_t itemId, const std::vector<uint8_t>& blob) {
+  ItemEntity* item = GameItemData::GetInstance()->GetItemInfoByID(itemId);
+  if (!item || blob.size() < 2)
+    return;
+  const size_t length = std::min(size_t(LoadU16(blob.data())), blob.size() - 2);
+  item->CustomData.byteCount = uint16_t(length);
+  std::memcpy(item->CustomData.bytes, blob.data() + 2, length);
 }
 
 void StateForwarder::ItemGUIDataStore_ClearNpcShop() {

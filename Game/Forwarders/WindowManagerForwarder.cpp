@@ -5,6 +5,7 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Game/Data/Items/ItemGUIDataStore.h"
+#include "Game/Data/Tools.h"
 #include "Game/Data/WndPosMgr.h"
 #include "Game/FormManager/GUIFormManager.h"
 
@@ -31,6 +32,8 @@ bool Built(const char* seamName) {
 
 WindowManagerForwarder::WindowManagerForwarder() = default;
 WindowManagerForwarder::~WindowManagerForwarder() = default;
+
+bool WindowManagerForwarder::AnswersWindow(const std::string& window) const { return Built(window.c_str()); }
 
 #define SEAM(C, O, R, P, A)
 #define SEAM_QUIET(C, O, R, P, A)
@@ -59,6 +62,10 @@ WindowManagerForwarder::~WindowManagerForwarder() = default;
 #include "Game/Seams/SeamUndef.h"
 
 void WindowManagerForwarder::GUIFormManager_CloseAllSenceGUI() { Forms()->CloseAllSenceGUI(); }
+
+void WindowManagerForwarder::GUIFormManager_OnClickSence() { Forms()->OnClickSence(); }
+
+void WindowManagerForwarder::Tools_GameStatusClearAllTitleSnd() { Tools::GameStatusClearAllTitleSnd(); }
 
 bool WindowManagerForwarder::GUIFormManager_FindColor(int32_t key, uint32_t& colour) {
   const auto& colours = Forms()->GetColorMap();
@@ -119,6 +126,19 @@ void WindowManagerForwarder::ItemGUIDataStore_SetQuickBarSlot(int32_t slot, uint
   cell.ObjID = value;
   cell.ItemGUID = id;
   cell.Open = 1;
+}
+
+bool WindowManagerForwarder::ItemGUIDataStore_GetQuickBarSlot(int32_t slot, uint8_t& kind, uint16_t& value,
+                                                              uint64_t& id) {
+  if (slot < 0 || slot >= ItemGUIDataStore::kSkillBarCount)
+    return false;
+  const ItemGUIDataCL& cell = ItemGUIDataStore::GetInstance()->GetSkillBarSlots()[slot];
+  if (cell.ObjID == 0 && cell.ItemGUID == 0)
+    return false;
+  kind = uint8_t(cell.Kind);
+  value = uint16_t(cell.ObjID);
+  id = cell.ItemGUID;
+  return true;
 }
 
 void WindowManagerForwarder::ItemGUIDataStore_SetShortcutKeys(const std::vector<uint16_t>& keys) {

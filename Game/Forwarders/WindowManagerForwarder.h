@@ -2,9 +2,10 @@
 // The window manager's seam as far as the window manager is built: the
 // form manager's windows (Show, Close, Get of each class whose window is
 // built, that is has a maker; by display name, CloseAllSenceGUI, the
-// colour map) go to GUIFormManager, the other classes' Show, Close and Get
+// colour map, the scene click) go to GUIFormManager, the other classes' Show, Close and Get
 // stay with the logging form (a token while shown), the window positions to WndPosMgr,
-// the title ids, skill-bar cells and shortcut record to ItemGUIDataStore.
+// the title ids, skill-bar cells and shortcut record to ItemGUIDataStore,
+// the title music's end to Tools.
 // Everything else stays with the logging form until its own window lands
 // (the boxes, the heads-up display's parts, the window helpers and the
 // other windows' own operations).
@@ -32,7 +33,11 @@ public:
 
 #include "Game/Seams/SeamUndef.h"
 
+  // The windows with a maker in the form manager.
+  bool AnswersWindow(const std::string& window) const override;
+
   void GUIFormManager_CloseAllSenceGUI() override;
+  void GUIFormManager_OnClickSence() override;
   bool GUIFormManager_FindColor(int32_t key, uint32_t& colour) override;
   void GUIFormManager_ShowOtherRoleHeadInfo() override;
   void GUIFormManager_ShowWndByName(const std::string& name) override;
@@ -46,8 +51,13 @@ public:
   // Skill-bar cell `slot` (0 to 9; any other is ignored) takes the kind, the
   // template or skill and the item id, and is open.
   void ItemGUIDataStore_SetQuickBarSlot(int32_t slot, uint8_t kind, uint16_t value, uint64_t id) override;
+  // Skill-bar cell `slot`'s kind, template or skill and item id; false for
+  // an empty cell (neither) or a slot outside 0 to 9.
+  bool ItemGUIDataStore_GetQuickBarSlot(int32_t slot, uint8_t& kind, uint16_t& value, uint64_t& id) override;
   // The first 16 keys (missing ones 0) replace the shortcut record.
   void ItemGUIDataStore_SetShortcutKeys(const std::vector<uint16_t>& keys) override;
+
+  void Tools_GameStatusClearAllTitleSnd() override;
 
   bool WndPosMgr_LoadXml(const std::string& path) override;
   void WndPosMgr_SetMainWndSize(int32_t width, int32_t height) override;

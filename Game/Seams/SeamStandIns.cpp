@@ -60,6 +60,13 @@ public:
     if (FinalOverrider(installed_, pmf) == FinalOverrider(form_, pmf))
       out_.push_back({table_, operation});
   }
+  // A form manager's window line: also listed when the installed seam's
+  // operation hands that window to the logging form.
+  template <class M>
+  void CheckWindow(M pmf, const char* operation, const char* window) {
+    if (FinalOverrider(installed_, pmf) == FinalOverrider(form_, pmf) || !installed_.AnswersWindow(window))
+      out_.push_back({table_, operation});
+  }
 
 private:
   const char* table_;
@@ -75,9 +82,9 @@ private:
 #define SEAM_QUIET(C, O, R, P, A) SEAM(C, O, R, P, A)
 #define SEAM_CUSTOM(C, O, R, P, A) SEAM(C, O, R, P, A)
 #define SEAM_FREE(O, R, P, A) probe.Check(static_cast<R(SEAM_CLASS::*) P>(&SEAM_CLASS::O), #O);
-#define SEAM_SHOW(N, K) probe.Check(&SEAM_CLASS::GUIFormManager_Show##N, "GUIFormManager::Show" #N);
-#define SEAM_CLOSE(N, K) probe.Check(&SEAM_CLASS::GUIFormManager_Close##N, "GUIFormManager::Close" #N);
-#define SEAM_GET(N, K, T) probe.Check(&SEAM_CLASS::GUIFormManager_Get##N, "GUIFormManager::Get" #N);
+#define SEAM_SHOW(N, K) probe.CheckWindow(&SEAM_CLASS::GUIFormManager_Show##N, "GUIFormManager::Show" #N, #K);
+#define SEAM_CLOSE(N, K) probe.CheckWindow(&SEAM_CLASS::GUIFormManager_Close##N, "GUIFormManager::Close" #N, #K);
+#define SEAM_GET(N, K, T) probe.CheckWindow(&SEAM_CLASS::GUIFormManager_Get##N, "GUIFormManager::Get" #N, #K);
 
 std::vector<Seams::StandInLine> Seams::StandInLines() {
   std::vector<StandInLine> out;

@@ -99,6 +99,10 @@ using MessageBoxAnswer = std::function<void(MessageBoxCL* box, int32_t answer)>;
 class WindowManagerSeam {
 public:
   virtual ~WindowManagerSeam() = default;
+  // Whether the Show, Close and Get lines of the form manager's window of
+  // that table name (SEAM_SHOW's second word) reach the real window; a seam
+  // that leaves some to its logging form says which. The logging form: no.
+  virtual bool AnswersWindow(const std::string& window) const { return false; }
 #define SEAM_TABLE "Game/Seams/WindowManagerSeam.def"
 #include "Game/Seams/SeamDeclare.h"
 #undef SEAM_TABLE

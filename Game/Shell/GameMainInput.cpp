@@ -17,7 +17,6 @@
 #include "Game/Input/MouseManagerCL.h"
 #include "Game/Lua/LuaGameEvents.h"
 #include "Game/Lua/LuaObject.h"
-#include "Game/Seams/SeamCall.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "Game/Shell/GameSenceCL.h"
@@ -257,11 +256,9 @@ void GameMain::OnChar(uint32_t code, intptr_t lparam) {
     return;
   }
   // The local player's character keys ('`' picks up, Ctrl+Z hides the
-  // others); the call is reported too.
-  if (RDSmartPtr<CPlayerSelf> player = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>()) {
-    SeamCall<void>("CPlayerSelf::OnChar", false, code);
+  // others).
+  if (RDSmartPtr<CPlayerSelf> player = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>())
     player->OnChar(int32_t(code));
-  }
   RD_CATCH("GameMain::OnChar")
 }
 
@@ -274,10 +271,8 @@ void GameMain::OnKillFocus() {
       OnKeyUp(key, 0);
   }
   OnKeyUp(Wnd::kVkShift, 0);
-  if (RDSmartPtr<CPlayerSelf> player = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>()) {
-    SeamCall<void>("CPlayerSelf::ClearMouseOverTarget", false);
+  if (RDSmartPtr<CPlayerSelf> player = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>())
     player->ReleaseButtons();
-  }
   if (mouse_)
     mouse_->ClearButtons();
   RD_CATCH("GameMain::OnKillFocus")
@@ -356,9 +351,7 @@ void GameMain::OnWorldLButtonDown(int32_t x, int32_t y, uintptr_t wparam) {
     return;
   int32_t cellX = 0, cellY = 0;
   ScreenToCell(x, y, cellX, cellY);
-  // The local player reacts (walks, attacks, talks); the call is reported
-  // too.
-  SeamCall<void>("CPlayerSelf::OnLBtnDown", false, x, y, cellX, cellY);
+  // The local player reacts (walks, attacks, talks).
   self->OnLBtnDown(x, cellX, cellY);
   RD_CATCH("GameMain::OnWorldLButtonDown")
 }
@@ -379,10 +372,9 @@ void GameMain::OnWorldLButtonUp(int32_t x, int32_t y, uintptr_t wparam) {
   if (RDSmartPtr<CPlayerSelf> self = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>()) {
     int32_t cellX = 0, cellY = 0;
     ScreenToCell(x, y, cellX, cellY);
-    SeamCall<void>("CPlayerSelf::OnLBtnUp", false, x, y, cellX, cellY);
     self->OnLBtnUp(x, cellX, cellY);
   }
-  windows.GUIFormManager_OnLButtonUp();
+  windows.GUIFormManager_OnClickSence();
   RD_CATCH("GameMain::OnWorldLButtonUp")
 }
 
@@ -391,9 +383,6 @@ void GameMain::OnWorldRButtonDown(int32_t x, int32_t y, uintptr_t wparam) {
   RDSmartPtr<CPlayerSelf> self = scene_ ? scene_->GetPlayerSelf() : RDSmartPtr<CPlayerSelf>();
   if (!self)
     return;
-  int32_t cellX = 0, cellY = 0;
-  ScreenToCell(x, y, cellX, cellY);
-  SeamCall<void>("CPlayerSelf::OnRBtnDown", false, x, y, cellX, cellY);
   self->OnRBtnDown();
   RD_CATCH("GameMain::OnWorldRButtonDown")
 }
@@ -402,9 +391,6 @@ void GameMain::OnWorldRButtonUp(int32_t x, int32_t y, uintptr_t wparam) {
   RD_TRY(void) wparam;
   if (!HasLocalPlayer())
     return;
-  int32_t cellX = 0, cellY = 0;
-  ScreenToCell(x, y, cellX, cellY);
-  SeamCall<void>("CPlayerSelf::OnRBtnUp", false, x, y, cellX, cellY);
   // The player keeps no button of its own per side: both are let go.
   scene_->GetPlayerSelf()->ReleaseButtons();
   RD_CATCH("GameMain::OnWorldRButtonUp")

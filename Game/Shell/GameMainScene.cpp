@@ -6,7 +6,6 @@
 #include "Core/Log/BoundedFormat.h"
 #include "Core/Log/CatchAll.h"
 #include "Game/Player/CPlayerSelfCL.h"
-#include "Game/Seams/SeamCall.h"
 #include "Game/Shell/GameSenceCL.h"
 #include "GameBaseLib/ViewCamera.h"
 
@@ -36,9 +35,7 @@ bool GameMain::IsLocalPlayerDead() const {
 }
 
 void GameMain::UseShortcut(uint16_t skillId) {
-  // The local player uses the skill on what it aims at; the call is
-  // reported too.
-  SeamCall<void>("CPlayerSelf::UseSkill", false, skillId, 0);
+  // The local player uses the skill on what it aims at.
   if (RDSmartPtr<CPlayerSelf> player = LocalPlayer(scene_))
     player->UseSkill(skillId, {}, 0);
 }

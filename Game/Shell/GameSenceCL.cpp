@@ -175,6 +175,6 @@ void GameSenceCL::OnSceneNotice(uint32_t idLow, uint32_t idHigh, int32_t monster
   lua_pushstring(L, "MonsterDeadGUID");
   lua_pushstring(L, "");
   lua_rawset(L, LUA_GLOBALSINDEX);
-  Seams::RoleWindows().UserGuideWnd_MoveOnFromStep(kGuideMonsterStep);
+  // The user guide standing at the monster step moves on: its bubble closes.
   Seams::RoleWindows().GuideDlg_OnMonsterLeave();
 }

@@ -14,8 +14,8 @@
 //   where the cell lies in one of the scene's safe regions and the map key
 //   is in the map table.
 // - The guide monster check: the death of a monster of table id 104 whose
-//   id the scripts hold in "MonsterDeadGUID" clears it and moves a user
-//   guide standing at step 10 on, and closes the guide bubble it showed.
+//   id the scripts hold in "MonsterDeadGUID" clears it and moves the user
+//   guide standing at the monster step (guide 10) on: its bubble closes.
 // The start-up makes one, installs it (GameSence::SetInstance) and keeps it
 // for the run. Game thread only.
 #include <cstdint>
@@ -27,7 +27,6 @@
 class GameSenceCL : public GameSence {
 public:
   static constexpr int32_t kGuideMonsterId = 104;
-  static constexpr int32_t kGuideMonsterStep = 10;
 
   GameSenceCL();
   ~GameSenceCL() override;

@@ -124,12 +124,12 @@ public:
   void BeAttack(uint32_t attackerLo, uint32_t attackerHi, int32_t value, int32_t kind, int32_t skillId) override;
 
   // ---- input (the game shell forwards what no window took) ----
-  void OnLBtnDown(int32_t ignored, int32_t cellX, int32_t cellY);
-  void OnLBtnUp(int32_t a, int32_t b, int32_t c);
-  void OnRBtnDown();
-  void ReleaseButtons();
+  virtual void OnLBtnDown(int32_t ignored, int32_t cellX, int32_t cellY);
+  virtual void OnLBtnUp(int32_t a, int32_t b, int32_t c);
+  virtual void OnRBtnDown();
+  virtual void ReleaseButtons();
   void OnKeyUp(int32_t key);
-  void OnChar(int32_t code);
+  virtual void OnChar(int32_t code);
   void DoLbtnHoldStep(ITerrain* terrain, int32_t x, int32_t y);
   void DoForceAttackStep(ITerrain* terrain, int32_t x, int32_t y);
   void DoRbtnHoldStep(int32_t x, int32_t y);

@@ -17,7 +17,6 @@
 #include "Game/GameToServer/CNetMgr.h"
 #include "Game/GameToServer/SessionScreens.h"
 #include "Game/Lua/LuaHelp.h"
-#include "Game/Seams/SeamCall.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Seams/WindowManagerSeam.h"
 #include "GameBaseLib/Audio/SoundManagerCL.h"
@@ -234,8 +233,8 @@ void MessageBoxCL::OnCancelButton(EventDataD event) {
   RaiseEventM(GuiEvent::kMsgBoxCancel, EventDataD(this, 0, 0, 0));
   CloseM();
   if (type_ == 1) {
-    // The item windows refresh once the item store is built.
-    SeamCall<void>("GameItemData::SetNeedUpdate", false);
+    // The item windows refresh.
+    Seams::State().GameItemData_SetNeedUpdate();
   } else if (type_ == 8) {
     // The player gives up on the connection: the world is left as the main
     // bar leaves it for the role list, and the server selection follows.

@@ -1583,3 +1583,24 @@ TEST_F(GameDemo, OnX11TheRegisterBoxBlocksTheLoginWindowUntilItCloses) {
     EXPECT_NE(out.substr(after, out.find('\n', after) - after).find(" shown=0"), std::string::npos) << out;
   }
 }
+
+// Once the game has started and entered the world, every seam operation of
+// the built program answers with its real class: the driver lists none on
+// its logging form, and no stand-in call was printed on the way.
+TEST_F(GameDemo, InTheWorldNoSeamOperationIsLeftOnItsLoggingForm) {
+  Os::ChildProcess game;
+  ASSERT_TRUE(Start(game, "seams\n" + IntoTheWorld("demo") + "seams\nquit\n", "seams"));
+  int code = 0;
+  const std::string out = Finish(game, "seams", code);
+  ASSERT_EQ(code, 0) << out << ReadDemoFile(root_ / "seams.err");
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  // Before the login and in the world: the listing's count, and no line.
+  const size_t first = out.find("seams ");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.substr(first, out.find('\n', first) - first), "seams 0") << out;
+  const size_t second = out.find("seams ", first + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_EQ(out.substr(second, out.find('\n', second) - second), "seams 0") << out;
+  EXPECT_EQ(out.find("seam "), std::string::npos) << out;
+  EXPECT_EQ(out.find("call "), std::string::npos) << out;
+}

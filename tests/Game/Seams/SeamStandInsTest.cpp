@@ -25,9 +25,10 @@ public:
 };
 
 // A window manager answering one window's show, one of the form's written
-// operations and one through a class further down.
+// operations and one through a class further down; the window is its own.
 class WindowAnswers : public WindowManagerForm {
 public:
+  bool AnswersWindow(const std::string& window) const override { return window == "Package"; }
   void GUIFormManager_ShowPackage() override {}
   bool GUIFormManager_FindColor(int32_t, uint32_t& colour) override {
     colour = 1;
@@ -51,8 +52,8 @@ struct Installed {
 TEST(SeamStandIns, WithNothingInstalledEveryKindOfLineIsListed) {
   const std::vector<Seams::StandInLine> lines = Seams::StandInLines();
   for (const auto& [table, operation] : std::vector<std::pair<std::string, std::string>>{
-           {"StateSeam", "CFamilyDataMgr::GetFamilyId"},      // SEAM_QUIET
-           {"StateSeam", "CFamilyDataMgr::CheckHasFamily"},   // SEAM
+           {"StateSeam", "CFamilyDataMgr::GetFamilyId"},       // SEAM_QUIET
+           {"StateSeam", "CFamilyDataMgr::CheckHasFamily"},    // SEAM
            {"WindowManagerSeam", "GUIFormManager::FindColor"}, // SEAM_CUSTOM
            {"WindowManagerSeam", "GUIFormManager::ShowPackage"},
            {"WindowManagerSeam", "GUIFormManager::ClosePackage"},
@@ -83,6 +84,15 @@ TEST(SeamStandIns, AnOperationTheInstalledSeamOverridesIsNoLongerListed) {
     EXPECT_FALSE(Listed(lines, "WindowManagerSeam", operation)) << operation;
   EXPECT_TRUE(Listed(lines, "StateSeam", "CFamilyDataMgr::IsWarEnemy"));
   EXPECT_TRUE(Listed(lines, "WindowManagerSeam", "GUIFormManager::GetPackage"));
+
+  // A seam that overrides a window's line but hands the window to its
+  // logging form at run time still lists it.
+  class HandsOn : public WindowManagerForm {
+  public:
+    void GUIFormManager_ShowPackage() override { WindowManagerForm::GUIFormManager_ShowPackage(); }
+  } handsOn;
+  Seams::InstallWindowManager(&handsOn);
+  EXPECT_TRUE(Listed(Seams::StandInLines(), "WindowManagerSeam", "GUIFormManager::ShowPackage"));
 
   // Back to the forms: all listed again.
   Seams::InstallState(nullptr);

@@ -4,7 +4,9 @@
 // the input routing asks: a heads-up display with a chat window, a skill bar
 // and a main bar; the chat input's state; the skill bar's slot kinds; the
 // login window's two edits (real windows); shortcut entry 2 holding skill 77;
-// a main bar whose quit sequence runs unless told otherwise.
+// a main bar whose quit sequence runs unless told otherwise; the local
+// player reporting what reaches it (ReportingPlayerSelf).
+#include "Game/Shell/Start/ReportingPlayerSelf.h"
 #include "Game/Shell/Start/ShellFixture.h"
 
 #include <map>
@@ -90,6 +92,7 @@ protected:
     ResourceDownloadMgr::Instance()->StopThreads();
     Advance(100); // frames: the display opens
     ASSERT_NE(windows.GUIFormManager_GetGameMainInterface(), nullptr);
+    ReportingPlayerSelf::TakeThePlace();
     seamCalls.clear();
   }
   // One message through the main window's procedure.

@@ -66,9 +66,9 @@ TEST_F(InputTest, ClicksInTheWorldReachTheLocalPlayerWithTheCellDrawnThere) {
   Send(Wnd::kMsgRButtonUp, 0, Wnd::MakePointParam(576, 384));
   EXPECT_EQ(player.GetRightHeld(), 0);
   const std::vector<std::string> expected = {
-      "call CPlayerSelf::OnLBtnDown 512 352 50 50", "call CPlayerSelf::OnLBtnUp 512 352 50 50",
-      "call GUIFormManager::OnLButtonUp",           "call CPlayerSelf::OnRBtnDown 576 384 51 51",
-      "call CPlayerSelf::OnRBtnUp 576 384 51 51",
+      "call CPlayerSelf::OnLBtnDown 512 50 50", "call CPlayerSelf::OnLBtnUp 512 50 50",
+      "call GUIFormManager::OnClickSence",      "call CPlayerSelf::OnRBtnDown",
+      "call CPlayerSelf::ReleaseButtons",
   };
   EXPECT_EQ(seamCalls, expected);
 }

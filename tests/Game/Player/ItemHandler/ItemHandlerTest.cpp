@@ -1,9 +1,14 @@
 // The item, shop, stall and NPC talk handlers through the real router into
-// the real item store and slot store: what is stored, what the windows are
-// given, and that a hostile server's counts stay inside their records.
+// the real item store and slot store: what is stored (the items' custom
+// variables too), what the windows are given, and that a hostile server's
+// counts stay inside their records.
 #include "ItemHandlerFixture.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game/Lua/CustomVarSet.h"
 
 namespace {
 
@@ -218,6 +223,68 @@ TEST_F(ItemHandlers, NpcTalkTextOptionsAndScriptEvent) {
   EXPECT_EQ(roleWindows.talkHead, "4 5 0");
   EXPECT_TRUE(roleWindows.options.empty());
   EXPECT_TRUE(luaEvents.empty());
+}
+
+TEST_F(ItemHandlers, CustomVariablesMergeIntoTheStoredItemsOwn) {
+  Me();
+  const uint64_t id = uint64_t(4) << 60 | 9;
+  CustomVarSet held;
+  held.SetInt("intimacy", 3);
+  held.SetStr("master_name", "m");
+  std::vector<uint8_t> blob;
+  ASSERT_TRUE(held.Serialize(blob));
+  ItemEntity record{};
+  record.ItemGUID = id;
+  record.TemplateID = kHerb;
+  record.OwnerID = kSelf;
+  record.Pos = kBag;
+  record.Count = 1;
+  record.CustomData.byteCount = uint16_t(blob.size() - 2);
+  std::memcpy(record.CustomData.bytes, blob.data() + 2, blob.size() - 2);
+  GameItemData::GetInstance()->AddItem(record);
+  const auto vars = [](uint64_t to, const CustomVarSet& set) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(set.Serialize(bytes));
+    WireBytes w = Msg(216).u64(to);
+    for (const uint8_t b : bytes)
+      w.u8(b);
+    return w;
+  };
+  const auto storedVars = [&] {
+    CustomVarSet set;
+    const ItemEntity* item = Stored(id);
+    EXPECT_NE(item, nullptr);
+    if (item)
+      EXPECT_TRUE(set.UnserializePayload(reinterpret_cast<const uint8_t*>(item->CustomData.bytes),
+                                         size_t(item->CustomData.bytesCarried())));
+    return set;
+  };
+  // The server's values over the held ones, the rest kept; a long text grows
+  // the item's blob.
+  CustomVarSet incoming;
+  incoming.SetInt("intimacy", 5);
+  incoming.SetStr("note", std::string(3000, 'n'));
+  Receive(vars(id, incoming));
+  CustomVarSet merged = storedVars();
+  EXPECT_EQ(merged.GetInt("intimacy"), 5);
+  EXPECT_EQ(merged.GetStr("master_name"), "m");
+  EXPECT_EQ(merged.GetStr("note"), std::string(3000, 'n'));
+  EXPECT_GT(Stored(id)->CustomData.byteCount, 3000);
+  // An item the store does not hold: nothing stored anywhere.
+  Receive(vars(id + 1, incoming));
+  EXPECT_EQ(Stored(id + 1), nullptr);
+
+  // The store's own answers: no item, no blob; a blob that names more than
+  // it carries keeps what it carries.
+  StateSeam& stores = Seams::State();
+  std::vector<uint8_t> out;
+  EXPECT_FALSE(stores.GameItemData_GetItemCustomVars(id + 1, out));
+  stores.GameItemData_SetItemCustomVars(id, {0xFF, 0xFF, 'a', 'b'});
+  ASSERT_TRUE(stores.GameItemData_GetItemCustomVars(id, out));
+  EXPECT_EQ(out, (std::vector<uint8_t>{2, 0, 'a', 'b'}));
+  stores.GameItemData_SetItemCustomVars(id, {1}); // not even a length: kept
+  ASSERT_TRUE(stores.GameItemData_GetItemCustomVars(id, out));
+  EXPECT_EQ(out, (std::vector<uint8_t>{2, 0, 'a', 'b'}));
 }
 
 } // namespace

@@ -271,7 +271,7 @@ TEST_F(SceneHookTest, TheGuideMonsterClearsItsGlobalWhenItsIdMatches) {
   for (const Case& c : cases) {
     hooks->OnRoleRemoved(c.id, c.table);
     EXPECT_EQ(global(), c.left);
-    EXPECT_EQ(size_t(std::count(calls.begin(), calls.end(), "call UserGuideWnd::MoveOnFromStep 10")), c.moves);
+    EXPECT_EQ(size_t(std::count(calls.begin(), calls.end(), "call GuideDlg::OnMonsterLeave")), c.moves);
   }
   LuaScriptManager::ResetForTest();
 }

@@ -13,6 +13,7 @@
 #include "Game/Input/MouseManagerCL.h"
 #include "Game/Seams/StateSeam.h"
 #include "Game/Shell/GameSenceCL.h"
+#include "Game/Shell/Start/ReportingPlayerSelf.h"
 #include "GameBaseLib/RoleMoveTrack.h"
 #include "GameBaseLib/Scene/CMonster.h"
 #include "GameBaseLib/Scene/CNpc.h"
@@ -441,6 +442,7 @@ public:
 
 TEST_F(FrameTest, AutoUseWaitsLongerThanItsIntervalAndStampsEvenWithoutAKey) {
   Start();
+  ReportingPlayerSelf::TakeThePlace();
   ShortcutForm shortcuts;
   Seams::InstallState(&shortcuts);
   GameBattleSettingData* battle = CGameSettingMgr::Instance()->GetBattleSetting();
