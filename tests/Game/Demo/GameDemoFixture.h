@@ -143,6 +143,18 @@ protected:
   std::unique_ptr<GameTools::DemoGate> gate_;
 };
 
+// The lines of a run's output that report a call of a seam's logging form
+// ("call <Class>::<Operation> ..."), each ended by a newline: none when
+// every call the run made reached its real class.
+inline std::string StandInCalls(const std::string& out) {
+  std::string calls;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("call ", 0) == 0)
+      calls += line + "\n";
+  return calls;
+}
+
 // The login, the role and the map as a person plays them, for the runs
 // that only need to be in the world.
 inline std::string IntoTheWorld(const std::string& account) {

@@ -313,6 +313,8 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   std::ofstream(root_ / "gate.log", std::ios::binary) << log;
   ASSERT_EQ(exitCode, 0) << out << err << log;
   EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  // Every call of the road reached its real class.
+  EXPECT_EQ(gamedemo::StandInCalls(out), "");
 
   // A shot at each step.
   for (const char* shot : {"01-login", "02-login-typed", "03-role", "04-map", "05-walked", "06-wolf-dead", "07-bolt",
@@ -1602,5 +1604,5 @@ TEST_F(GameDemo, InTheWorldNoSeamOperationIsLeftOnItsLoggingForm) {
   ASSERT_NE(second, std::string::npos) << out;
   EXPECT_EQ(out.substr(second, out.find('\n', second) - second), "seams 0") << out;
   EXPECT_EQ(out.find("seam "), std::string::npos) << out;
-  EXPECT_EQ(out.find("call "), std::string::npos) << out;
+  EXPECT_EQ(gamedemo::StandInCalls(out), "");
 }

@@ -151,6 +151,7 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
     SCOPED_TRACE(tag);
     EXPECT_EQ(code, 0) << out << ReadDemoFile(root_ / (std::string(tag) + ".err"));
     EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+    EXPECT_EQ(gamedemo::StandInCalls(out), "");
   }
   const std::string log = GateLog();
   EXPECT_NE(log.find("2:13 FriendAddReq f1=\"Guest\""), std::string::npos) << log;

@@ -217,6 +217,7 @@ TEST_F(GameDemo, TwoPlayersTradeStallAndInspect) {
     SCOPED_TRACE(tag);
     EXPECT_EQ(code, 0) << out << ReadDemoFile(root_ / (std::string(tag) + ".err"));
     EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+    EXPECT_EQ(gamedemo::StandInCalls(out), "");
     EXPECT_TRUE(fs::exists(root_ / ("trade-" + std::string(tag) + ".png")));
     EXPECT_TRUE(fs::exists(root_ / ("stall-" + std::string(tag) + ".png")));
   }
