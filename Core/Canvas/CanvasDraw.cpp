@@ -10,6 +10,7 @@
 #include "Core/Canvas/IRDFont.h"
 #include "Core/Log/CatchAll.h"
 #include "Core/Log/RDLogCL.h"
+#include "Core/Util/SaturatingCast.h"
 #include "Platform/Render/Device.h"
 #include "Platform/Render/LayerCache.h"
 #include "Platform/Render/Line.h"
@@ -280,11 +281,13 @@ bool CanvasDraw::ExecuteRecord(uint32_t op, const uint8_t* p, uint32_t n) {
 
   switch (op) {
   case kOpDrawImage:
-    DrawById(ReadU32(p), int32_t(ReadF32(p + 4)), int32_t(ReadF32(p + 8)), ReadU32(p + 16), nullptr);
+    // Points at the ends of the int range (a picture sent off the screen)
+    // come as floats that round past them: held there, not overflowed.
+    DrawById(ReadU32(p), SaturatingInt32(ReadF32(p + 4)), SaturatingInt32(ReadF32(p + 8)), ReadU32(p + 16), nullptr);
     break;
   case kOpDrawImagePart: {
     const CanvasRect source = RectAt(p + 4);
-    DrawById(ReadU32(p), int32_t(ReadF32(p + 20)), int32_t(ReadF32(p + 24)), ReadU32(p + 32), &source);
+    DrawById(ReadU32(p), SaturatingInt32(ReadF32(p + 20)), SaturatingInt32(ReadF32(p + 24)), ReadU32(p + 32), &source);
     break;
   }
   case kOpSelectFont:

@@ -2,7 +2,9 @@
 // gating, state stacks, the one-shot image effects.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +83,27 @@ TEST_F(InterpreterTest, MissingTargetBlanksUpToItsEnd) {
   DrawRecords::DrawImage(&buffer, 7, 3, 3, 0xFFFFFFFF);
   draw.Execute(buffer);
   ASSERT_EQ(Texture()->draws.size(), 1u);
+}
+
+TEST_F(InterpreterTest, PointsAtTheEndsOfTheIntRangeStayThere) {
+  // A picture sent off the screen (under a scale near 0) records the int
+  // range's ends as floats, which round past them.
+  const RecordRect part{0, 0, 4, 4};
+  const float ends[][2] = {{float(INT32_MAX), float(INT32_MIN)},
+                           {3e9f, -3e9f},
+                           {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}};
+  for (const auto& end : ends) {
+    DrawRecords::DrawImage(&buffer, 7, end[0], end[1], 0xFFFFFFFF);
+    DrawRecords::DrawImagePart(&buffer, 7, part, end[1], end[0], 0xFFFFFFFF);
+  }
+  draw.Execute(buffer);
+  ASSERT_EQ(Texture()->draws.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const bool whole = i % 2 == 0;
+    EXPECT_EQ(Texture()->draws[i].x, whole ? INT32_MAX : INT32_MIN);
+    EXPECT_EQ(Texture()->draws[i].y, whole ? INT32_MIN : INT32_MAX);
+  }
 }
 
 TEST_F(InterpreterTest, OneShotEffects) {
