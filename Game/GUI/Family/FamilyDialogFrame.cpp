@@ -22,6 +22,10 @@ void Open(RDWnd2DBaseCL* wnd) {
   wnd->LoadLayout(wnd->GetNameM());
   wnd->CalSize();
   wnd->SetStyleM(kFamilyDialogStyle);
+  // Opened by a button of the family window, which the press marked to be
+  // raised on the next update: marked too, the dialog is raised after it
+  // and lies on top instead of behind it.
+  wnd->OnBringTopM();
   Tools::ModifyWndProperty(wnd, Tools::kWndDrag | Tools::kWndCloseByESC, 0, 0, 0, 0);
   if (RDWndBaseCL* frame = wnd->TryFindChildM("GUI_2"))
     frame->SetMsgEnableM(0);

@@ -14,6 +14,7 @@
 #include "GUI/src/RDWnd2DEditCL.h"
 #include "GUI/src/RDWnd2DPopupMenuCL.h"
 #include "Game/GUI/Chat/ChatWindow.h"
+#include "Game/GUI/Family/FamilyApplierWnd.h"
 #include "Game/GUI/Family/FamilyMemberInfoWnd.h"
 #include "Game/GUI/Family/FamilyMemberWnd.h"
 #include "Game/GUI/Family/FamilyMemberWndMenu.h"
@@ -572,6 +573,37 @@ TEST_F(FamilyMemberTest, TheChosenMemberIsKeptByValueAcrossAnswers) {
   ClickCell(0, 0);
   Members(2, {{8, "Ann"}, {9, "Bob"}});
   EXPECT_EQ(Page()->GetSelectedMember(), nullptr);
+}
+
+TEST_F(FamilyMemberTest, DialogsOpenedByThePageLieOverTheFamilyWindow) {
+  // The press raises the family window on the next update; the dialog it
+  // opens lies over it all the same, so its buttons are what the mouse
+  // reaches where the two windows overlap.
+  ASSERT_NE(OpenPage(), nullptr);
+  Press(Page(), "TitleEditBtn");
+  Settle();
+  FamilyTitleWnd* titles = Forms()->GetFamilyTitleWnd();
+  ASSERT_NE(titles, nullptr);
+  Press(titles, "CancelBtn");
+  Settle();
+  EXPECT_EQ(Forms()->GetFamilyTitleWnd(), nullptr);
+
+  Press(Window(), "ApplyListBtn");
+  Settle();
+  FamilyApplierWnd* applicants = Forms()->GetFamilyApplierWnd();
+  ASSERT_NE(applicants, nullptr);
+  ReceiveMessageText("2:33 f1=1 f2=0 f3=1 f4[0].f1=301 f4[0].f2=\"Guest\" f4[0].f3=12 f4[0].f4=1");
+  Settle();
+  ASSERT_TRUE(Control(applicants, "AcceptBtn_0")->IsVisibleM());
+  Sent();
+  Press(applicants, "AcceptBtn_0");
+  const std::vector<std::string> sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), "2:22 f1=301 f2=1");
+  Press(applicants, "CloseBtn");
+  Settle();
+  EXPECT_EQ(Forms()->GetFamilyApplierWnd(), nullptr);
+  EXPECT_NE(Window(), nullptr);
 }
 
 } // namespace
