@@ -63,6 +63,24 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
                             "gone MessageBox\n"
                             "expect GameMainInterface\\TeamMemberWindow\\TeamMemberWindow_Empty\\TEAMROLE_0 30000\n"
                             "gone GameMainInterface\\TeamMemberWindow\\TeamMemberWindow_Empty\\TEAMROLE_0 600000\n"
+                            // Without a family the bar's family button opens
+                            // the list of families; Guest applies to Demo's.
+                            // Demo accepts and then says so in a private
+                            // line; by then the button opens the family.
+                            "click GameMainInterface\\GameMainBar\\Family\n"
+                            "expect FamilyListWnd\\ApplyBtn_0 30000\n"
+                            "shot pair-family-list\n"
+                            "click FamilyListWnd\\ApplyBtn_0\n"
+                            "expect GameMainInterface\\FriendChatMinWnd\\Btn_0 600000\n"
+                            "click FamilyListWnd\\CloseBtn\n"
+                            "gone FamilyListWnd\n"
+                            "click GameMainInterface\\GameMainBar\\Family\n"
+                            "expect FamilyWnd 30000\n"
+                            "wait 500\n"
+                            "shot pair-guest-family\n"
+                            "windows\n"
+                            "click FamilyWnd\\CloseBtn\n"
+                            "gone FamilyWnd\n"
                             "quit\n";
   // Demo: Guest made a friend through the friend panel, its row
   // double-clicked, "hi" written; both windows closed, Guest's answer
@@ -139,6 +157,38 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
                            "gone GameMainInterface\\TeamMemberWindow\\TeamMemberWindow_Empty\\TEAMROLE_0 10000\n"
                            "click TeamWnd\\CloseBtn\n"
                            "gone TeamWnd\n"
+                           // The family: the member page's applicant list
+                           // shows Guest once it has applied; accepted, its
+                           // row goes (the gate's change notice asks for the
+                           // list again). Guest is told so in a private
+                           // line from the friend panel, which lands on
+                           // Guest's bar.
+                           "click GameMainInterface\\GameMainBar\\Family\n"
+                           "expect FamilyWnd\n"
+                           "click FamilyWnd\\FamilyMemberPage\n"
+                           "enabled FamilyWnd\\ApplyListBtn 30000\n"
+                           "click FamilyWnd\\ApplyListBtn\n"
+                           "expect FamilyApplierWnd\\AcceptBtn_0 600000\n"
+                           "wait 500\n"
+                           "shot pair-family-applicants\n"
+                           "view FamilyApplierWnd\\ApplierLB\n"
+                           "click FamilyApplierWnd\\AcceptBtn_0\n"
+                           "gone FamilyApplierWnd\\AcceptBtn_0 30000\n"
+                           "click FamilyApplierWnd\\CloseBtn\n"
+                           "gone FamilyApplierWnd\n"
+                           "click FamilyWnd\\CloseBtn\n"
+                           "gone FamilyWnd\n"
+                           "click GameMainInterface\\GameMainBar\\Contact\n"
+                           "expect FriendWindow\n"
+                           "dblclick-row FriendWindow\\FriendLB 0 30000\n"
+                           "expect FriendChatWnd_Guest\n"
+                           "type welcome\n"
+                           "key ENTER\n"
+                           "frames 2\n"
+                           "click FriendChatWnd_Guest\\ChatCloseBtn\n"
+                           "gone FriendChatWnd_Guest\n"
+                           "click FriendWindow\\CloseBtn\n"
+                           "gone FriendWindow\n"
                            "quit\n";
   Os::ChildProcess guestGame, demoGame;
   ASSERT_TRUE(Start(guestGame, guest, "guest"));
@@ -154,6 +204,21 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
     EXPECT_EQ(gamedemo::StandInCalls(out), "");
   }
   const std::string log = GateLog();
+  // Guest applied to Demo's family, Demo saw it among the applicants and
+  // accepted it, and Guest's family window then showed the family.
+  EXPECT_NE(log.find("2:21 FamilyApplyReq f1=301"), std::string::npos) << log;
+  const size_t reply = log.find("2:22 FamilyApplyReplyReq f1=");
+  ASSERT_NE(reply, std::string::npos) << log;
+  std::string replyLine = log.substr(reply, log.find('\n', reply) - reply);
+  replyLine.erase(replyLine.find_last_not_of(' ') + 1);
+  EXPECT_TRUE(replyLine.ends_with(" f2=1")) << replyLine;
+  EXPECT_EQ(ViewLine(demoOut, "FamilyApplierWnd\\ApplierLB").rfind("view FamilyApplierWnd\\ApplierLB Guest\t", 0), 0u)
+      << demoOut;
+  const size_t familyName = guestOut.find("\nwindow FamilyWnd\\NameEdit ");
+  ASSERT_NE(familyName, std::string::npos) << guestOut;
+  EXPECT_NE(guestOut.substr(familyName, guestOut.find('\n', familyName + 1) - familyName).find("\"Meadow Guard\""),
+            std::string::npos)
+      << guestOut.substr(familyName, 120);
   EXPECT_NE(log.find("2:13 FriendAddReq f1=\"Guest\""), std::string::npos) << log;
   EXPECT_NE(log.find("2:1 PrivateChat f1=5 f2.f1=\"Guest\" f2.f2=\"hi\""), std::string::npos) << log;
   EXPECT_NE(log.find("2:1 PrivateChat f1=5 f2.f1=\"Demo\" f2.f2=\"hi demo\""), std::string::npos) << log;
@@ -180,6 +245,9 @@ TEST_F(GameDemo, TwoPlayersPlayTheSocialWindows) {
   EXPECT_TRUE(fs::exists(root_ / "pair-team.png"));
   EXPECT_TRUE(fs::exists(root_ / "pair-guest.png"));
   EXPECT_TRUE(fs::exists(root_ / "pair-demo.png"));
+  EXPECT_TRUE(fs::exists(root_ / "pair-family-list.png"));
+  EXPECT_TRUE(fs::exists(root_ / "pair-family-applicants.png"));
+  EXPECT_TRUE(fs::exists(root_ / "pair-guest-family.png"));
 }
 
 } // namespace
