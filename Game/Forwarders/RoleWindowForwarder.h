@@ -1,8 +1,8 @@
 #pragma once
-// The role-window seam as far as its owners are built: the quest
+// The role-window seam before the game windows take it over: the quest
 // definitions the dialogs are filled with come from QuestDefinitionTable
-// (looked up with insert); everything else stays with the logging form.
-// Installed by GlobalObjects for the program's life. Game thread only.
+// (looked up with insert); the windows' own operations are GameRoleWindowSeam's,
+// which derives from it. Installed by GlobalObjects for the program's life. Game thread only.
 #include "Game/Seams/RoleWindowSeam.h"
 
 class RoleWindowForwarder : public RoleWindowForm {

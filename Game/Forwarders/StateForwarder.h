@@ -1,19 +1,17 @@
 #pragma once
-// The state seam as far as its owners are built: the item store's refresh
-// flag, its emptying, the item handlers' changes and the items' custom
-// variables go to GameItemData, the
-// shortcut record, the shop block, own-stall cells and the emptying to
-// ItemGUIDataStore, the fade-in to GameMain, the family data to
-// CFamilyDataMgr, the chat lines to CChatDataMgr, the friends, pending
-// requests and private chat history to CFriendDataMgr, RequestMsgList and
-// CFriendChatRecordMgr, the team and trades to CTeamDataMgr and
-// CTradeP2PDataMgr, the sales to
-// StallSaleLog; the start-up's look-up tables to their stores (regions,
-// placements, guide steps, chat faces), each call reported too; the quest
-// definitions and the quest data to QuestDefinitionTable and QuestData (the
-// table's reset and file loads are reported too); everything else stays
-// with the logging form. Installed by GlobalObjects for the program's life.
-// Game thread only.
+// The state seam's real form: the item store's refresh flag, its emptying,
+// the item handlers' changes and the items' custom variables go to
+// GameItemData, the shortcut record, the shop block, own-stall cells and
+// the emptying to ItemGUIDataStore, the fade-in to GameMain, the family data
+// to CFamilyDataMgr, the chat lines to CChatDataMgr, the friends and
+// pending requests to CFriendDataMgr and RequestMsgList, the team and
+// trades to CTeamDataMgr and CTradeP2PDataMgr, the sales to StallSaleLog;
+// the start-up's look-up tables to their stores (regions, placements, guide
+// steps, chat faces), each call reported too; the quest definitions and the
+// quest data to QuestDefinitionTable and QuestData (the table's reset and
+// file loads are reported too). No operation is left to the logging form
+// (the headless driver's `seams` line lists any). Installed by
+// GlobalObjects for the program's life. Game thread only.
 #include "Game/Seams/StateSeam.h"
 
 class StateForwarder : public StateForm {
@@ -49,9 +47,6 @@ public:
   void CChatDataMgr_OnRelationChat(uint8_t channel, const std::string& name, const std::string& text) override;
   void CChatDataMgr_OnFamilyWarList(const void* record) override;
   void CChatDataMgr_AddLocalMsg(const std::string& text, uint32_t colour, uint32_t colour2, int32_t flag) override;
-  // The record's text and speaker as a line; `toWindow` is the line's
-  // isNew, `flag` its temporary flag.
-  void CChatDataMgr_AddLine(const ChatLineRecord& line, int32_t toWindow, int32_t flag) override;
   void CChatDataMgr_Clear() override;
   // The announcement queue: an announcement queued; leaving the world empties it.
   void CAnnPlayDataMgr_AddAnn(const std::string& title, const std::string& text, uint32_t value) override;
@@ -78,7 +73,7 @@ public:
   void CMailDataMgr_OnMailOp(uint64_t mailId, int32_t value) override;
   void CMailDataMgr_Clear() override;
 
-  // The friend store, the pending requests and the private chat history
+  // The friend store and the pending requests
   // (StateForwarderFriends.cpp): the chat centre's friend records, the hot
   // keys' requests, the reminders pushed under their own name, the
   // emptying of leaving.
@@ -93,7 +88,6 @@ public:
   void CFriendDataMgr_Clear() override;
   void RequestMsgList_Push(const std::string& name) override;
   void RequestMsgList_Clear() override;
-  void CFriendChatRecordMgr_AddRecord(const FriendChatRecord& record, bool save) override;
 
   // The family store (StateForwarderFamily.cpp): the chat centre's family
   // records, the game server's wars, sieges and alliances, and the scene's

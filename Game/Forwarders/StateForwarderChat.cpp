@@ -42,15 +42,6 @@ void StateForwarder::CAnnPlayDataMgr_AddAnn(const std::string& title, const std:
 
 void StateForwarder::CAnnPlayDataMgr_Clear() { CAnnPlayDataMgr::GetInstance()->Clear(); }
 
-void StateForwarder::CChatDataMgr_AddLine(const ChatLineRecord& record, int32_t toWindow, int32_t flag) {
-  ChatLine line;
-  line.channel = uint32_t(record.channel);
-  line.kind = record.kind;
-  SetChatLineName(line, record.speaker);
-  SetChatLineText(line, record.text);
-  Chat().AddChatLine(line, toWindow, flag);
-}
-
 void StateForwarder::CChatDataMgr_Clear() { Chat().ClearLines(); }
 
 void StateForwarder::StallSaleLog_Add(const std::string& text) { StallSaleLog::AddLine(text.c_str()); }

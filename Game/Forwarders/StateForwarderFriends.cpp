@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "Game/Data/Stores/CFriendChatRecordMgr.h"
 #include "Game/Data/Stores/CFriendDataMgr.h"
 #include "Game/Data/Stores/RequestMsgList.h"
 #include "Game/Forwarders/StateForwarder.h"
@@ -54,7 +53,3 @@ void StateForwarder::RequestMsgList_Push(const std::string& name) {
 }
 
 void StateForwarder::RequestMsgList_Clear() { RequestMsgList::GetInstance()->ClearAll(); }
-
-void StateForwarder::CFriendChatRecordMgr_AddRecord(const FriendChatRecord& record, bool save) {
-  CFriendChatRecordMgr::GetInstance()->AddRecord(record, save);
-}

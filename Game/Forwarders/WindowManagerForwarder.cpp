@@ -78,10 +78,6 @@ bool WindowManagerForwarder::GUIFormManager_FindColor(int32_t key, uint32_t& col
 
 void WindowManagerForwarder::GUIFormManager_ShowOtherRoleHeadInfo() { Forms()->ShowOtherRoleHeadInfo(); }
 
-void WindowManagerForwarder::GUIFormManager_ShowWndByName(const std::string& name) { Forms()->ShowWndByName(name); }
-
-void WindowManagerForwarder::GUIFormManager_CloseWndByName(const std::string& name) { Forms()->CloseWndByName(name); }
-
 void WindowManagerForwarder::GUIFormManager_SwitchWndByName(const std::string& name) {
   if (Forms()->GetWndByName(name) != nullptr)
     Forms()->CloseWndByName(name);

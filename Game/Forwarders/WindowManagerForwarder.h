@@ -1,14 +1,14 @@
 #pragma once
-// The window manager's seam as far as the window manager is built: the
-// form manager's windows (Show, Close, Get of each class whose window is
-// built, that is has a maker; by display name, CloseAllSenceGUI, the
-// colour map, the scene click) go to GUIFormManager, the other classes' Show, Close and Get
-// stay with the logging form (a token while shown), the window positions to WndPosMgr,
-// the title ids, skill-bar cells and shortcut record to ItemGUIDataStore,
-// the title music's end to Tools.
-// Everything else stays with the logging form until its own window lands
-// (the boxes, the heads-up display's parts, the window helpers and the
-// other windows' own operations).
+// The window manager's seam as the form manager serves it: the form
+// manager's windows (Show, Close, Get of each class that has a maker;
+// toggled by display name, CloseAllSenceGUI, the colour map, the scene
+// click) go to GUIFormManager, a class without a maker to the logging form
+// (a token while shown; AnswersWindow says which, for the `seams` listing),
+// the window positions to WndPosMgr, the title ids, skill-bar cells and
+// shortcut record to ItemGUIDataStore, the title music's end to Tools. The
+// boxes, the heads-up display's parts, the window helpers and the other
+// windows' own operations are the game windows' (GameWindowSeam, derived
+// from it).
 //
 // The position store reads "\Setting\WndPosMgr.xml" below the user folder,
 // or, while that does not exist, the file the start-up names (the program
@@ -40,8 +40,6 @@ public:
   void GUIFormManager_OnClickSence() override;
   bool GUIFormManager_FindColor(int32_t key, uint32_t& colour) override;
   void GUIFormManager_ShowOtherRoleHeadInfo() override;
-  void GUIFormManager_ShowWndByName(const std::string& name) override;
-  void GUIFormManager_CloseWndByName(const std::string& name) override;
   // Closes the window of the display name when it is open, else shows it.
   void GUIFormManager_SwitchWndByName(const std::string& name) override;
 

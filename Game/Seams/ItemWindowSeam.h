@@ -1,8 +1,8 @@
 #pragma once
 // The seam of the item and trade windows and of the observer hub whose code
 // lies with them (the operations are listed in ItemWindowSeam.def;
-// SeamTable.h explains the scheme). Until they are built the logging form
-// is installed: every call is reported, and the item cell of a layout
+// SeamTable.h explains the scheme). The windows install its real form;
+// without it the logging form answers: every call is reported, and the item cell of a layout
 // element of control type 13 is the toolkit's own slot control
 // (RDWnd2DItemCtrl). Game thread only.
 #include <cstdint>

@@ -1,7 +1,8 @@
 #pragma once
 // The seam of the login and role-selection windows (the operations are
-// listed in LoginWindowSeam.def; SeamTable.h explains the scheme). Until they are
-// built the logging form is installed: every call is reported. Game thread
+// listed in LoginWindowSeam.def; SeamTable.h explains the scheme). The windows
+// install its real form; without it the logging form answers: every call is
+// reported. Game thread
 // only.
 #include <cstdint>
 #include <string>

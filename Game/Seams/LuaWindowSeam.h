@@ -1,8 +1,8 @@
 #pragma once
 // The seam of the Lua-scripted windows' manager, which the GUI bridge hands
 // every loaded layout (LuaWindowSeam.def; SeamTable.h explains the
-// scheme). Until it is built the logging form is installed: every call is
-// reported. Game thread only.
+// scheme). The program installs its real form; without it the logging form
+// answers: every call is reported. Game thread only.
 #include <string>
 
 #include "Game/Seams/SeamCall.h"

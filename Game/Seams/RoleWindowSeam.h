@@ -1,8 +1,8 @@
 #pragma once
 // The seam of the role and quest windows and the user guide's hooks (the
 // operations are listed in RoleWindowSeam.def; SeamTable.h explains the
-// scheme). Until they are built the logging form is installed: every call
-// is reported. Game thread only.
+// scheme). The windows install its real form; without it the logging form
+// answers: every call is reported. Game thread only.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -4,8 +4,9 @@
 //
 // Arguments print as numbers in decimal (bools as 0 and 1), texts in double
 // quotes (program text converted to UTF-8, a quote inside escaped), a null
-// pointer as null and any other object as obj. Until the subsystem behind a
-// seam is built, its form reports each call this way: to the log ("OALog.txt",
+// pointer as null and any other object as obj. A seam's logging form (what
+// answers while no real form is installed, as in tests) reports each call
+// this way: to the log ("OALog.txt",
 // program text) and to the call sink, which the headless driver prints and
 // tests record. Operations polled every frame are quiet: the sink still
 // hears them (flagged), the log does not.

@@ -1,13 +1,20 @@
 #pragma once
-// The seams: one per subsystem the game shell calls before it is built (the
-// game state managers, the Lua-scripted windows, the window manager and
-// heads-up display, login and role selection, the item and trade windows,
-// the role and quest windows, the social windows, the embedded web view).
+// The seams: where a lower library must reach a higher one, it calls an
+// interface that the higher one implements and the program installs at
+// start-up. One per group of callees: the game state managers, the
+// Lua-scripted windows, the window manager and heads-up display, login and
+// role selection, the item and trade windows, the role and quest windows,
+// the social windows, the embedded web view. The shell, the handlers, the
+// stores and the lower windows call them; the windows and stores above them
+// answer, so neither includes the other and the libraries keep their order.
 // Each is an interface of the operations the client calls, named
-// <class>_<operation> after the class and operation they stand for, and a
-// logging form installed until the subsystem lands. Callers never change:
-// the subsystem's issue installs an implementation that forwards to the
-// real classes (overriding the form's operations one by one as they land).
+// <class>_<operation> after the class and operation they reach. The built
+// game installs a real form for every operation (the forwarders in
+// Game/Forwarders, the windows' seams in Game/GUI/Seams, the web view's in
+// Game/Web); the headless driver's `seams` line lists any operation still
+// answered by the logging form (SeamStandIns.h), and the demo's suites
+// check that none is. The logging form answers when nothing is installed:
+// tests install it, or a form derived from it, to record the calls.
 //
 // Each seam's operations are listed once, in its ".def" table, one line per
 // operation:

@@ -1,7 +1,7 @@
 #pragma once
 // The seam of the social windows (the operations are listed in
-// SocialWindowSeam.def; SeamTable.h explains the scheme). Until they are built
-// the logging form is installed: every call is reported; a private chat
+// SocialWindowSeam.def; SeamTable.h explains the scheme). The windows install
+// its real form; without it the logging form answers: every call is reported; a private chat
 // window is a token for the seam's own operations. Game thread only.
 #include <cstdint>
 #include <memory>

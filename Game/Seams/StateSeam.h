@@ -1,26 +1,18 @@
 #pragma once
 // The seam of the game state managers: the stores the shell, the handlers
-// and the windows call before they are built (families and their siege and
-// war questions, chat lines, private chat history, trade, achievements, the
-// clears of leaving the game, the stall sale log), and the look-up tables,
-// quest definitions and item store answers the start-up and the frame need
-// (the operations are listed in StateSeam.def; SeamTable.h explains the
-// scheme). Until the stores are built the logging form is installed: every
-// call is reported and answers the empty value (no family, no siege,
-// shortcut 0). Game thread only.
+// and the windows below them call (families and their siege and war
+// questions, chat lines, trade, achievements, the clears of leaving the
+// game, the stall sale log), and the look-up tables, quest definitions and
+// item store answers the start-up and the frame need (the operations are
+// listed in StateSeam.def; SeamTable.h explains the scheme). The program
+// installs StateForwarder; without it the logging form answers: every call
+// is reported and answers the empty value (no family, no siege, shortcut
+// 0), as tests use it. Game thread only.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "Game/Seams/SeamCall.h"
-
-// One chat line as the stores add it (the text at most 256 bytes).
-struct ChatLineRecord {
-  int32_t channel = 0;
-  int32_t kind = 0;
-  std::string speaker;
-  std::string text;
-};
 
 // One line of a private chat's history, as it lies in memory and in the
 // history file (776 bytes): three NUL-ended texts of 256 bytes (a text that

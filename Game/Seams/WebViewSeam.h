@@ -1,7 +1,8 @@
 #pragma once
 // The seam of the embedded web view's box manager (the operations are
-// listed in WebViewSeam.def; SeamTable.h explains the scheme). Until the web
-// view is built the logging form is installed: every call is reported, no
+// listed in WebViewSeam.def; SeamTable.h explains the scheme). The web view
+// installs its real form; without it the logging form answers: every call is
+// reported, no
 // box exists and none is shown. Game thread only.
 #include <cstdint>
 #include <string>

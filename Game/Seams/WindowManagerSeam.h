@@ -5,8 +5,9 @@
 // of the client calls them (the operations are listed in
 // WindowManagerSeam.def; SeamTable.h explains the scheme).
 //
-// Until the window manager is built the logging form is installed: every
-// call is reported (SeamCall.h); the form keeps which windows it was asked
+// The program installs its real form (WindowManagerForwarder, and the game
+// windows' GameWindowSeam over it); without it the logging form answers:
+// every call is reported (SeamCall.h); the form keeps which windows it was asked
 // to show, the boxes it made (a box's type, style and text; a box with a
 // button shows its text through Wnd::ShowMessageBox and counts as closed at
 // once, one without buttons stays until CloseM), the remembered check state

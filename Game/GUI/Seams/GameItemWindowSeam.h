@@ -1,12 +1,11 @@
 #pragma once
-// The item windows' seam as far as they are built: the observer hub's
+// The item windows' seam as the windows serve it: the observer hub's
 // item-use list, skill notice and role-property notice (ObserverMgr) and the
 // game's item cell (RDItemCtrlCL) for layout elements of control type 13
 // with its auto-managed record, the bag (Package), the sale and repair
 // dialog's bag hand-over (FixSellItemGUI), the NPC shop (NpcShop), both
 // storages, the bag's split and extension dialogs, the trade window and
 // both stall windows.
-// The rest stays with the logging form.
 //
 // The hub forgets the item-use observers it was given through this seam
 // when the seam goes: records unregister through whatever seam is

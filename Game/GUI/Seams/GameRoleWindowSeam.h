@@ -1,5 +1,5 @@
 #pragma once
-// The role-window seam as far as the game windows are built: the quest
+// The role-window seam as the game windows serve it: the quest
 // definitions of the shell's forwarder, the quest book and the quest accept
 // and finish dialog, the leave panel's exit mode, and the links of rich text
 // run by HyperLinkHelper (the quest walk's link text is read as one tag and

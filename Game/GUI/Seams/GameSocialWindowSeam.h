@@ -1,11 +1,11 @@
 #pragma once
-// The social windows' seam as far as they are built: the friend panel's
+// The social windows' seam as the windows serve it: the friend panel's
 // refreshes, the private chat windows (made, named, closed, their header
 // and lines), the achievement window (its pending achievement, its
 // refresh), the team panel's refresh, the chat block list's name, the mail
 // list, the mail window, the family window's refreshes, its title window's, the applicants', the family list's, the ranking
 // window's list, the campaign calendar and the side panel before leaving
-// (their lists and a campaign's details). The other lines stay with the logging form.
+// (their lists and a campaign's details).
 // Installed by GameWindows. A window handed back that has gone since is
 // ignored (a name: empty). Game thread only.
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
-// The window manager's seam as far as the game windows are built: the form
-// manager and the window positions (WindowManagerForwarder), the message
-// boxes (MessageBoxCL) and the window helpers (Tools). What is not built yet
-// stays with the logging form.
+// The window manager's seam as the game windows serve it: the form manager
+// and the window positions (WindowManagerForwarder), the message boxes
+// (MessageBoxCL), the window helpers (Tools) and the windows' own
+// operations.
 //
 // GameWindows installs it (and the role windows' GameRoleWindowSeam, the
 // item windows' GameItemWindowSeam and the social windows'
@@ -242,7 +242,7 @@ public:
   void SelectRole_SetVisibleM(SelectRole* window, bool visible) override;
 };
 
-// The role windows as far as they are built: the leave panel's exit mode.
+// The role windows as the game windows serve them: the leave panel's exit mode.
 class GameWindows {
 public:
   GameWindows();
