@@ -225,6 +225,8 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"family-chat", "FamilyWnd"},
     {"rank", "RankWnd"},
     {"campaign-left", "CampaignLeft"},
+    {"family-members", "FamilyWnd\\FamilyMember"},
+    {"family-members", "FamilyWnd\\FamilyMemberInfoWnd"},
 };
 // clang-format on
 
@@ -803,6 +805,17 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   ASSERT_NE(familyView, std::string::npos) << out;
   EXPECT_NE(out.substr(familyView, out.find('\n', familyView + 1) - familyView).find("[Demo]hello"), std::string::npos)
       << out.substr(familyView, 400);
+  // Its member page asked for the leader's title's members and listed Demo,
+  // whose details the click on the name showed.
+  EXPECT_NE(log.find("2:26 FamilyCmdReq f1=8 f2=0 f3=24 f4=1 "), std::string::npos) << log;
+  // In the listing after the member page's shot (an earlier one lists the
+  // details window hidden and empty).
+  const size_t memberShot = out.find("\nshot family-members\n");
+  ASSERT_NE(memberShot, std::string::npos) << out;
+  const size_t memberName = out.find("\nwindow FamilyWnd\\FamilyMemberInfoWnd\\Edit0 ", memberShot);
+  ASSERT_NE(memberName, std::string::npos) << out;
+  EXPECT_NE(out.substr(memberName, out.find('\n', memberName + 1) - memberName).find(" 1 \"Demo\""), std::string::npos)
+      << out.substr(memberName, 200);
   // The bot invited into a team: the gate's team record announced it on
   // the team channel.
   EXPECT_NE(log.find("2:5 TeamInviteReq f1=\"Bot1\""), std::string::npos) << log;
