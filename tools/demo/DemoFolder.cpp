@@ -1333,8 +1333,8 @@ void WriteDefaultSettings(const DemoWorld& w, const fs::path& root) {
   basic.m_BasicSettingData.assign(GameBasicSetting::kBasicSettingCount, false);
   for (const size_t on : {0u, 5u, 6u, 9u})
     basic.m_BasicSettingData[on] = true;
-  // The calendar does not open by itself over the roads' first steps.
-  basic.m_AutoPopCampaign = false;
+  // The campaign calendar opens by itself on entering the world.
+  basic.m_AutoPopCampaign = true;
   SaveDemoSetting(basic.m_ClassInfo, root / "Setting" / "GameBasicSetting.xml");
   GameBattleSettingData battle;
   battle.m_BattleSettingData.assign(GameBattleSettingData::kBattleSwitchCount, false);

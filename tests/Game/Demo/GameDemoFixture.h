@@ -137,6 +137,20 @@ protected:
     return true;
   }
 
+  // Until the run's game has played IntoTheWorld to its end (its "scene"
+  // line): the gate counts a player once it enters, while its script is
+  // still putting the calendar away, which a box of a stopped gate would
+  // block.
+  bool WaitInTheWorld(const std::string& tag, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (ReadDemoFile(root_ / (tag + ".out")).find("\nscene map=") == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
+
   static inline fs::path master_;
   static inline Demo::DemoWorld world_; // read once for the suite
   fs::path root_, folder_;
@@ -187,6 +201,11 @@ inline std::string IntoTheWorld(const std::string& account) {
          "click SelectRole\\EnterGame\n"
          "gone SelectRole 60000\n"
          "expect GameMainInterface 60000\n"
+         // The campaign calendar opens by itself on entering; closed.
+         "expect Campaign 30000\n"
+         "settle\n"
+         "click Campaign\\CloseBtn\n"
+         "gone Campaign\n"
          "settle\n"
          "scene\n";
 }

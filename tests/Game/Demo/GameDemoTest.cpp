@@ -224,6 +224,7 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"guide-bubble", "Package\\Page0\\Welcome", "GuideBubble"},
     {"family-chat", "FamilyWnd"},
     {"rank", "RankWnd"},
+    {"campaign", "Campaign"},
     {"campaign-left", "CampaignLeft"},
     {"family-members", "FamilyWnd\\FamilyMember"},
     {"family-members", "FamilyWnd\\FamilyMemberInfoWnd"},
@@ -638,9 +639,22 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   // The achievements: asked for (3:249); "First blood", completed by the
   // first wolf, announced in the chat history (the achievement's name the
   // window's link), claimed by its id (3:251) and then listed as claimed.
-  // The leave panel asked for the day's campaigns and lists the one in
+  // The calendar (opened by itself on entering, then by its hot key) asked
+  // for the day's campaigns, then for the first row's details, which it
+  // shows, and joined that campaign. The leave panel lists the one in
   // progress that the player's level fits first.
   EXPECT_NE(log.find(" 3:192 CampaignReq"), std::string::npos) << log;
+  EXPECT_NE(log.find(" 3:194 CampaignInfoReq f1=501"), std::string::npos) << log;
+  EXPECT_NE(log.find(" 3:217 GsReq217 f1=501"), std::string::npos) << log;
+  EXPECT_NE(log.find("campaign 501 joined by Demo"), std::string::npos) << log;
+  const size_t calendarRows = out.find("view Campaign\\ItemLB1 ");
+  const std::string calendarRow =
+      calendarRows == std::string::npos ? "" : out.substr(calendarRows, out.find('\n', calendarRows) - calendarRows);
+  EXPECT_NE(calendarRow.find(reinterpret_cast<const char*>(u8"\tWolf Watch\t1-60\t进行中")), std::string::npos)
+      << calendarRow << out;
+  // The description's line break is kept; its lines wrap at the view's width.
+  EXPECT_NE(out.find("view Campaign\\CampaignDescRE Keep the wolves off the meadow"), std::string::npos) << out;
+  EXPECT_NE(out.find(" | Every wolf counts.\n"), std::string::npos) << out;
   EXPECT_NE(out.find(reinterpret_cast<const char*>(u8"view CampaignLeft\\CampaignList Wolf Watch\t0/3 次")),
             std::string::npos)
       << out;
@@ -1282,8 +1296,10 @@ TEST_F(GameDemo, TwoGamesRunTogetherAndBothOutliveTheGate) {
   Os::ChildProcess first, second;
   ASSERT_TRUE(Start(first, script("demo"), "first"));
   ASSERT_TRUE(WaitForPlayers(1, 300)) << ReadDemoFile(root_ / "first.out") << GateLog();
+  ASSERT_TRUE(WaitInTheWorld("first", 300)) << ReadDemoFile(root_ / "first.out");
   ASSERT_TRUE(Start(second, script("guest"), "second"));
   ASSERT_TRUE(WaitForPlayers(2, 300)) << ReadDemoFile(root_ / "second.out") << GateLog();
+  ASSERT_TRUE(WaitInTheWorld("second", 300)) << ReadDemoFile(root_ / "second.out");
   gate_->Stop();
   int firstExit = 0, secondExit = 0;
   const std::string firstOut = Finish(first, "first", firstExit);
@@ -1310,8 +1326,10 @@ TEST_F(GameDemo, SigtermOnTheMapEndsTheGameAtOnceAlsoWithTheGateGone) {
   Os::ChildProcess first, second;
   ASSERT_TRUE(Start(first, IntoTheWorld("demo") + "wait 600000\n", "first"));
   ASSERT_TRUE(WaitForPlayers(1, 300)) << ReadDemoFile(root_ / "first.out") << GateLog();
+  ASSERT_TRUE(WaitInTheWorld("first", 300)) << ReadDemoFile(root_ / "first.out");
   ASSERT_TRUE(Start(second, IntoTheWorld("guest") + "expect MessageBox 600000\nwindows\nwait 600000\n", "second"));
   ASSERT_TRUE(WaitForPlayers(2, 300)) << ReadDemoFile(root_ / "second.out") << GateLog();
+  ASSERT_TRUE(WaitInTheWorld("second", 300)) << ReadDemoFile(root_ / "second.out");
   const auto ended = [&](Os::ChildProcess& game, const std::string& tag) {
     EXPECT_TRUE(game.Stop(30000)) << ReadDemoFile(root_ / (tag + ".out")) << ReadDemoFile(root_ / (tag + ".err"));
     EXPECT_EQ(game.ExitCode(), 0) << tag;
@@ -1397,6 +1415,7 @@ TEST_F(GameDemo, ARefusedReloginShowsOneBoxAndStopsReconnecting) {
   // enough for every reconnect a missing refusal would let through.
   ASSERT_TRUE(Start(game, IntoTheWorld("demo") + "wait 30000\nquit\n", "run"));
   ASSERT_TRUE(WaitForPlayers(1, 300)) << ReadDemoFile(root_ / "run.out") << GateLog();
+  ASSERT_TRUE(WaitInTheWorld("run", 300)) << ReadDemoFile(root_ / "run.out");
   gate_->DropConnections();
   int exitCode = 0;
   const std::string out = Finish(game, "run", exitCode);
