@@ -357,6 +357,18 @@ std::string TablesJson(const DemoWorld& w) {
       t["Buff"].append(buff);
     }
   }
+  for (const DemoVipFunction& f : kDemoVipFunctions) {
+    Json::Value row;
+    row["Id"] = f.id;
+    row["Name"] = reinterpret_cast<const char*>(f.name);
+    row["desc"] = reinterpret_cast<const char*>(f.desc);
+    row["Icon"] = f.icon;
+    row["Index"] = f.index;
+    row["Level"] = f.level;
+    row["Price"] = f.price;
+    row["Time"] = f.time;
+    t["Vipshop"].append(row);
+  }
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
   return Json::writeString(builder, t);
@@ -1166,6 +1178,10 @@ void WriteScripts(const DemoWorld& w, const fs::path& root) {
       "-- the others go on to the server as GM commands.\n"
       "LuaGlobal = LuaGlobal or {}\n"
       "LuaGlobal.UseClientCommand = true\n"
+      "-- The VIP panel's description, and its filters keeping the functions\n"
+      "-- a level gives (those of that level and below).\n"
+      "LuaGlobal.VIPPanelDescription = '购买VIP等级即可使用该等级及以下的全部功能，也可以单独购买一项功能！'\n"
+      "LuaGlobal.VIPFilterLevelLower = true\n"
       "function ClientCommandHandler(command)\n"
       "  if command == 'help' then\n"
       "    UI:Lua_ChatMsg('Commands: @@help, @<GM command>')\n"

@@ -89,6 +89,33 @@ struct DemoMallGoods {
   bool hot = false;
 };
 
+// The VIP functions of the demo's shop table (names UTF-8, icons the VIP
+// panel's demo pictures) and the level prices the gate quotes: a player
+// starts at VIP level 1 owning the first function, the second for sale.
+struct DemoVipFunction {
+  uint16_t id = 0;
+  const char8_t* name = u8"";
+  const char8_t* desc = u8"";
+  uint32_t icon = 0;
+  int32_t index = 0;
+  uint8_t level = 0;
+  int32_t price = 0;
+  int32_t time = 0;
+};
+inline constexpr std::array<DemoVipFunction, 5> kDemoVipFunctions = {{
+    {1, u8"仓库", u8"随身打开仓库", 1903400071, 1, 1, 200, 0},
+    {2, u8"回城", u8"立即回到主城", 1903400070, 2, 0, 300, 0},
+    {3, u8"修理", u8"随身修理装备", 1903400072, 3, 2, 100, 0},
+    {4, u8"经验", u8"打怪经验加成", 1903400073, 4, 3, 500, 86400},
+    {5, u8"传送", u8"随身传送", 1903400074, 5, 3, 400, 0},
+}};
+inline constexpr uint16_t kDemoVipStartLevel = 1;
+inline constexpr uint16_t kDemoVipOwnedFunction = 1;
+inline constexpr uint16_t kDemoVipSaleFunction = 2;
+// Levels 1 to 7: yuanbao, and days the bought level lasts.
+inline constexpr std::array<std::pair<uint32_t, uint32_t>, 7> kDemoVipLevelPrices = {
+    {{100, 30}, {200, 30}, {300, 30}, {500, 30}, {800, 30}, {1200, 30}, {2000, 30}}};
+
 // The chat face the demo gate's NPCs greet with in their talk bubble; the
 // folder's ChatFace.xml gives it a picture.
 inline constexpr char kDemoGreetingFace[] = "/:)";

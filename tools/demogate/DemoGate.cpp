@@ -581,6 +581,10 @@ void DemoGate::OnMessage(int connection, const uint8_t* payload, size_t length) 
       case 160: MallTab(out, connection, static_cast<const CClientGS::MallTabReq*>(record)->tab); break;
       case 162: MallDetail(out, connection, static_cast<const CClientGS::GsReq162*>(record)->f1); break;
       case 164: MallHot(out, connection); break;
+      case 230: VipState(out, connection, *role); break;
+      case 239: VipPrices(out, connection); break;
+      case 234: BuyVipFunction(out, connection, *role, static_cast<const CClientGS::GsReq234*>(record)->f1); break;
+      case 232: BuyVipLevel(out, connection, *role, static_cast<const CClientGS::GsReq232*>(record)->f1); break;
       case 159: {
         const auto* m = static_cast<const CClientGS::MallBuyReq*>(record);
         MallBuy(out, connection, *role, m->goodsId, m->count);
@@ -1874,6 +1878,53 @@ void DemoGate::MallHot(Outbox& out, int c) {
     if (g.hot)
       goods += MallGoodsFields(" f2[" + N(count++) + "].", g);
   Send(out, c, "3:165 f1=" + N(count) + goods);
+}
+
+void DemoGate::VipState(Outbox& out, int c, const Role& r) {
+  constexpr uint32_t kVipRemain = 30 * 86400;
+  std::string entries;
+  size_t count = 0;
+  for (const uint16_t id : {Demo::kDemoVipOwnedFunction, Demo::kDemoVipSaleFunction})
+    for (const Demo::DemoVipFunction& f : Demo::kDemoVipFunctions)
+      if (f.id == id) {
+        const std::string p = " f4[" + N(count++) + "].";
+        entries += p + "f1=" + N(f.id) + p + "f2=" + (r.vipOwned.count(f.id) != 0 ? "1" : "0") + p + "f3=0" + p +
+                   "f4=" + N(uint32_t(f.price));
+      }
+  Send(out, c, "3:231 f1=" + N(r.vipLevel) + " f2=" + N(kVipRemain) + " f3=" + N(count) + entries);
+}
+
+void DemoGate::VipPrices(Outbox& out, int c) {
+  std::string entries;
+  for (size_t i = 0; i < Demo::kDemoVipLevelPrices.size(); ++i) {
+    const std::string p = " f2[" + N(i) + "].";
+    entries += p + "f1=" + N(i + 1) + p + "f2=" + N(Demo::kDemoVipLevelPrices[i].first) + p +
+               "f3=" + N(Demo::kDemoVipLevelPrices[i].second * 86400u);
+  }
+  Send(out, c, "3:240 f1=" + N(Demo::kDemoVipLevelPrices.size()) + entries);
+}
+
+void DemoGate::BuyVipFunction(Outbox& out, int c, Role& r, uint16_t id) {
+  constexpr uint32_t kVipItemBought = 1804, kVipItemInvalid = 1805;
+  const bool known = std::any_of(Demo::kDemoVipFunctions.begin(), Demo::kDemoVipFunctions.end(),
+                                 [id](const Demo::DemoVipFunction& f) { return f.id == id; });
+  const uint32_t result = !known ? kVipItemInvalid : r.vipOwned.count(id) != 0 ? kVipItemBought : 0;
+  if (result == 0)
+    r.vipOwned.insert(id);
+  Log("VIP function " + N(id) + " bought: " + N(result));
+  Send(out, c, "3:235 f1=" + N(id) + " f2=" + N(result));
+  if (result == 0)
+    VipState(out, c, r);
+}
+
+void DemoGate::BuyVipLevel(Outbox& out, int c, Role& r, uint16_t level) {
+  constexpr uint32_t kVipLevelInvalid = 1801;
+  const bool valid = level > r.vipLevel && level <= Demo::kDemoVipLevelPrices.size();
+  if (valid)
+    r.vipLevel = level;
+  Send(out, c, "3:233 f1=" + N(level) + " f2=" + N(valid ? 0u : kVipLevelInvalid));
+  if (valid)
+    VipState(out, c, r);
 }
 
 void DemoGate::MallDetail(Outbox& out, int c, uint32_t goodsId) {

@@ -278,6 +278,9 @@ private:
     static constexpr int kPointAttributes = 7;
     uint32_t freePoints = 5;
     std::array<uint32_t, kPointAttributes> points{10, 10, 10, 10, 10, 10, 10};
+    // The VIP level and the VIP functions the role owns.
+    uint16_t vipLevel = Demo::kDemoVipStartLevel;
+    std::set<uint16_t> vipOwned{Demo::kDemoVipOwnedFunction};
     std::vector<uint16_t> titles; // owned, in the order given
     uint16_t shownTitle = 0;      // 0: none
     // Achievement id -> state (1 not done, 2 done, 3 claimed); absent: 1.
@@ -403,6 +406,15 @@ private:
   // (3:163) and a purchase paid in yuanbao.
   void MallTab(Outbox& out, int c, uint8_t tab);
   void MallHot(Outbox& out, int c);
+  // The VIP state (3:231: the level, 30 days left, the owned function and
+  // the one for sale), the level prices (3:240), and the purchases: a
+  // function not owned (3:234) or a level above the role's (3:232) is
+  // bought (3:235 or 3:233 with result 0, then the new state); anything
+  // else is refused with its result code.
+  void VipState(Outbox& out, int c, const Role& r);
+  void VipPrices(Outbox& out, int c);
+  void BuyVipFunction(Outbox& out, int c, Role& r, uint16_t id);
+  void BuyVipLevel(Outbox& out, int c, Role& r, uint16_t level);
   void MallDetail(Outbox& out, int c, uint32_t goodsId);
   void MallBuy(Outbox& out, int c, Role& r, uint32_t goodsId, uint16_t count);
   std::string MallGoodsFields(const std::string& prefix, const Demo::DemoMallGoods& g) const;

@@ -228,6 +228,7 @@ constexpr CaptionedWindow kCaptionedWindows[] = {
     {"campaign-left", "CampaignLeft"},
     {"family-members", "FamilyWnd\\FamilyMember"},
     {"family-members", "FamilyWnd\\FamilyMemberInfoWnd"},
+    {"vip", "VipWnd"},
 };
 // clang-format on
 
@@ -830,6 +831,10 @@ TEST_F(GameDemo, ThePlayScriptPlaysTheWholeRoad) {
   ASSERT_NE(memberName, std::string::npos) << out;
   EXPECT_NE(out.substr(memberName, out.find('\n', memberName + 1) - memberName).find(" 1 \"Demo\""), std::string::npos)
       << out.substr(memberName, 200);
+  // The VIP panel asked for the state and bought the function for sale
+  // through its cell's box.
+  EXPECT_NE(log.find("3:230 VipReq"), std::string::npos) << log;
+  EXPECT_NE(log.find("3:234 GsReq234 f1=2"), std::string::npos) << log;
   // The bot invited into a team: the gate's team record announced it on
   // the team channel.
   EXPECT_NE(log.find("2:5 TeamInviteReq f1=\"Bot1\""), std::string::npos) << log;

@@ -1738,3 +1738,38 @@ TEST(DemoGateTest, TheDaysCampaignsAndTheirDetailsAreAnsweredAndAJoinLogged) {
   EXPECT_NE(log.find("campaign 11 joined by "), std::string::npos) << log;
   gate.Stop();
 }
+
+TEST(DemoGateTest, TheVipStateAndPricesAnswerAndPurchasesChangeThem) {
+  DemoGate gate(SmallWorld(), NoBots());
+  ASSERT_TRUE(gate.Start());
+  Player p(gate.Port());
+  ASSERT_FALSE(p.EnterFirstRole("ann", "s3cret").empty());
+  p.Send("3:230");
+  std::string state = p.Next("3:231");
+  EXPECT_TRUE(Has(state, "f1=1") && Has(state, "f3=2") && Has(state, "f4[0].f1=1") && Has(state, "f4[0].f2=1") &&
+              Has(state, "f4[1].f1=2") && Has(state, "f4[1].f2=0") && Has(state, "f4[1].f4=300"))
+      << state;
+  p.Send("3:239");
+  const std::string prices = p.Next("3:240");
+  EXPECT_TRUE(Has(prices, "f1=7") && Has(prices, "f2[0].f1=1") && Has(prices, "f2[6].f1=7") &&
+              Has(prices, "f2[4].f2=800") && Has(prices, "f2[4].f3=2592000"))
+      << prices;
+  // The function for sale is bought once; the state then owns it.
+  p.Send("3:234 f1=2");
+  EXPECT_TRUE(Has(p.Next("3:235"), "f2=0"));
+  state = p.Next("3:231");
+  EXPECT_TRUE(Has(state, "f4[1].f1=2") && Has(state, "f4[1].f2=1")) << state;
+  p.Send("3:234 f1=2");
+  EXPECT_TRUE(Has(p.Next("3:235"), "f2=1804"));
+  p.Send("3:234 f1=99");
+  EXPECT_TRUE(Has(p.Next("3:235"), "f2=1805"));
+  // A level above the role's is bought; the same or a lower one is refused.
+  p.Send("3:232 f1=5");
+  EXPECT_TRUE(Has(p.Next("3:233"), "f2=0"));
+  EXPECT_TRUE(Has(p.Next("3:231"), "f1=5"));
+  for (const char* level : {"3:232 f1=5", "3:232 f1=2", "3:232 f1=8"}) {
+    p.Send(level);
+    EXPECT_TRUE(Has(p.Next("3:233"), "f2=1801")) << level;
+  }
+  gate.Stop();
+}
