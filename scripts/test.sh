@@ -35,6 +35,10 @@ SUITE_JOBS=${SUITE_JOBS:-$SUITE_JOBS_DEFAULT}
 PHASES_WANTED=" ${GAME_TEST_PHASES:-optimised asan tsan fuzz} "
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Paths under the clone are hashed relative to it (the objects carry them
+# relative too: -ffile-prefix-map in CMakeLists.txt), so that a clone in
+# another folder, CI's after a session's, hits the objects the other built.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 # The units built with a precompiled header are cached only when ccache
 # may ignore the header's macro definitions and time macros (none of the
 # sources uses __DATE__ or __TIME__).
