@@ -307,6 +307,7 @@ function(game_tests target)
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     _game_add_suite_test(${target} $<TARGET_FILE:${target}> ${CMAKE_CURRENT_BINARY_DIR} "${env}"
                          "${ARG_LABELS}" ${timeout} ${ARG_LAUNCHER})
+    set_property(TARGET ${target} APPEND PROPERTY GAME_SUITE_TESTS ${target})
     if(ARG_COST)
       set_tests_properties(${target} PROPERTIES COST ${ARG_COST})
     endif()
@@ -323,11 +324,31 @@ function(game_tests target)
     _game_add_suite_test(${target}_${i}of${ARG_SHARDS} ${dir}/${target} ${dir}
                          "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}" "${ARG_LABELS}"
                          ${timeout} ${ARG_LAUNCHER})
+    set_property(TARGET ${target} APPEND PROPERTY GAME_SUITE_TESTS ${target}_${i}of${ARG_SHARDS})
     if(ARG_COST)
       math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
       set_tests_properties(${target}_${i}of${ARG_SHARDS} PROPERTIES COST ${cost})
     endif()
   endforeach()
+endfunction()
+
+# game_test_paths(<target> <NAME> <path> [<NAME> <path>...])
+# Paths a suite needs (the programs it starts, the source folders it reads),
+# given to it at run time: each NAME is a macro of the suite's files that
+# reads the variable NAME of the suite's CTest entries (tests/TestPaths.h), so
+# that no path of the build is compiled into its objects and a clone in
+# another folder gets them from ccache. A path may be a generator
+# expression ($<TARGET_FILE:Game>).
+function(game_test_paths target)
+  set(pairs ${ARGN})
+  get_property(tests TARGET ${target} PROPERTY GAME_SUITE_TESTS)
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    target_compile_definitions(${target} PRIVATE "${name}=TestPath(\"${name}\")")
+    if(tests)
+      set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT "${name}=${path}")
+    endif()
+  endwhile()
 endfunction()
 
 # game_bench(<target> <source> [DEPS <targets...>])

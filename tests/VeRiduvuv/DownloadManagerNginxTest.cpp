@@ -3,6 +3,7 @@
 // compressed bodies decoded in place.
 #include "HttpGetSupport.h"
 #include "TestNginx.h"
+#include "tests/TestPaths.h"
 
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"

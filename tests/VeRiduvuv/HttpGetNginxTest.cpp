@@ -1,6 +1,7 @@
 // The HTTP client against a real nginx on loopback.
 #include "HttpGetSupport.h"
 #include "TestNginx.h"
+#include "tests/TestPaths.h"
 
 #include "Platform/Os/ChildProcess.h"
 

@@ -1,5 +1,6 @@
 // gametool's sound commands, and the soundplay tool run as its own program
 // against OpenAL Soft's wave backend.
+#include "tests/TestPaths.h"
 #include "tools/SoundCommands.h"
 
 #include <gtest/gtest.h>

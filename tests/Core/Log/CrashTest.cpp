@@ -1,5 +1,6 @@
 #include "Core/Log/TopLevelExceptionFilter.h"
 #include "LogTestSupport.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 

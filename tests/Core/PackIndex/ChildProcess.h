@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/Os/Tick.h"
+#include "tests/TestPaths.h"
 
 namespace childprocess {
 

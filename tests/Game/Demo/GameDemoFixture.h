@@ -22,6 +22,7 @@
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Render/ImageDecode.h"
 #include "ThreadStacks.h"
+#include "tests/TestPaths.h"
 #include "tools/demo/DemoFolder.h"
 #include "tools/demo/DemoWorld.h"
 #include "tools/demogate/DemoGate.h"

@@ -33,6 +33,7 @@
 #include "data/Setting/GameProtectSettingData.h"
 #include "data/Setting/GameStartSetting.h"
 #include "tests/Game/Demo/GameDemoFixture.h"
+#include "tests/TestPaths.h"
 #include "tools/GameWindowLayouts.h"
 #include "tools/demo/DemoCaptions.h"
 #include "tools/demo/DemoFolder.h"

@@ -20,6 +20,7 @@
 #include "GameBaseLib/Scene/CPlayerSelf.h"
 #include "GameBaseLib/Scene/GameSence.h"
 #include "TestProgramFolder.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

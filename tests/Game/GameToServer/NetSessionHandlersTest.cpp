@@ -11,6 +11,7 @@
 #include "HandlerTables.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/TextCodec.h"
+#include "tests/TestPaths.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"
 

@@ -4,6 +4,7 @@
 
 #include "Game/Lua/LuaScriptApi.h"
 #include "LuaTestSupport.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

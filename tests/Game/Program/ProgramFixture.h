@@ -25,6 +25,7 @@
 #include "Platform/Render/ImageDecode.h"
 #include "ShellFolderTemplate.h"
 #include "ThreadStacks.h"
+#include "tests/TestPaths.h"
 #include "tools/GameWindowLayouts.h"
 #include "tools/ShellFolder.h"
 #include "tools/testgate/GateScript.h"

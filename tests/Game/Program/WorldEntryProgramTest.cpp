@@ -19,6 +19,7 @@
 #include "Game/Program/HeldPackServer.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Render/ImageDecode.h"
+#include "tests/TestPaths.h"
 #include "tools/LoadingArtWriter.h"
 #include "tools/ShellFolder.h"
 #include "tools/ShellWorld.h"

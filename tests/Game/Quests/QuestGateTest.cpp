@@ -8,6 +8,7 @@
 #include "Game/GameToServer/SessionFixture.h"
 #include "Game/Lua/LuaScriptManager.h"
 #include "QuestTestSupport.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Render/ImageDecode.h"
+#include "tests/TestPaths.h"
 #include "tools/ShellFolder.h"
 #include "tools/ShellWorld.h"
 #include "tools/testgate/GateScript.h"

@@ -5,6 +5,7 @@
 
 #include "AudioFixture.h"
 #include "Platform/Os/CrtRand.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

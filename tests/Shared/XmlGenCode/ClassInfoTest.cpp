@@ -2,6 +2,7 @@
 // writes (against golden files) and reads, the version switch, skipped
 // elements, copies of described objects and the catch-all report.
 #include "Shared/XmlGenCode/ClassInfo.h"
+#include "tests/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

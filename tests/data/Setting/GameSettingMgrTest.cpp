@@ -14,6 +14,7 @@
 #include "SettingTestFolders.h"
 #include "data/Table/TableReaders.h"
 #include "tests/TestFiles.h"
+#include "tests/TestPaths.h"
 #include "tools/TableWriter.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "tools/demo/DemoWorld.h"
 
 namespace {

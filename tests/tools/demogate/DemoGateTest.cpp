@@ -27,6 +27,7 @@
 #include "Game/GameToServer/MessageText.h"
 #include "Game/GameToServer/ProtocolFrame.h"
 #include "Platform/Os/ChildProcess.h"
+#include "tests/TestPaths.h"
 #include "tools/demo/DemoWorld.h"
 #include "tools/demogate/DemoGate.h"
 #include "tools/testgate/GateScript.h"

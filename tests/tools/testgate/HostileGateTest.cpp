@@ -10,6 +10,7 @@
 #include "Game/GameToServer/SessionFixture.h"
 #include "net/CIOCPNetManager.h"
 #include "net/CPacketParser.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

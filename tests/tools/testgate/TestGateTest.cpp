@@ -21,6 +21,7 @@
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
+#include "tests/TestPaths.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"
 

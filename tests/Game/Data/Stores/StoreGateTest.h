@@ -10,6 +10,7 @@
 
 #include "Game/Forwarders/StateForwarder.h"
 #include "Game/GameToServer/SessionFixture.h"
+#include "tests/TestPaths.h"
 
 class StoreGateTest : public SessionTest {
 protected:

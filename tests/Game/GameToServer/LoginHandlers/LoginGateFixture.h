@@ -27,6 +27,7 @@
 #include "Platform/Os/SystemPath.h"
 #include "Platform/Os/TextCodec.h"
 #include "Platform/Window/MessageBox.h"
+#include "tests/TestPaths.h"
 #include "tools/PrintingSeams.h"
 #include "tools/testgate/GateScript.h"
 #include "tools/testgate/TestGate.h"

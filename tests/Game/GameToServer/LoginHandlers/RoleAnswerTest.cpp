@@ -7,6 +7,7 @@
 
 #include "Game/GameToServer/LoginHandlers/LoginGateFixture.h"
 #include "Platform/Os/ChildProcess.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

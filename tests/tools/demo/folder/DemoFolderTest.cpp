@@ -20,6 +20,7 @@
 #include "Core/PackIndex/ReadPackInfo.h"
 #include "Platform/Os/ChildProcess.h"
 #include "Platform/Os/SystemPath.h"
+#include "tests/TestPaths.h"
 #include "tools/demo/DemoFolder.h"
 #include "tools/demo/DemoFolderStamp.h"
 #include "tools/testgate/GateScript.h"
