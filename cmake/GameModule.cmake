@@ -127,7 +127,9 @@ endfunction()
 # options of their own stay out of unity batches and the shared header.)
 function(game_optimised_sources)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O2)
+    # Not with the libraries' shared header either: g++ 12 crashes on an -O2
+    # unit that takes a header precompiled at the sanitizer builds' -Og.
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O2 SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
