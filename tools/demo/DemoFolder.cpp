@@ -487,7 +487,7 @@ std::vector<GuiImage> FigureImages(const DemoWorld& w, std::string& parts) {
                : std::span<const std::pair<int, int>>(GameTools::kSceneBodyActions);
     for (const auto& [action, frames] : actions)
       addPart(model, action, frames,
-              [&, bare = action > 10 && action < 20 ? action - 10 : action](int d, int f, int n) {
+              [&look = look, bare = action > 10 && action < 20 ? action - 10 : action](int d, int f, int n) {
                 return DemoFigure(look, bare, d, f, n, Ids::kFigureSide);
               });
   }

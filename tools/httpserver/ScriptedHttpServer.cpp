@@ -104,7 +104,7 @@ bool ScriptedHttpServer::Start(Script script, const std::string& address, uint16
 
 void ScriptedHttpServer::AcceptLoop() {
   for (;;) {
-    auto socket = std::make_unique<ScriptedConnection::Socket>(tcp::socket(listener_->io));
+    auto socket = std::make_unique<ScriptedConnection::Socket>(ScriptedConnection::Socket{tcp::socket(listener_->io)});
     boost::system::error_code ec;
     listener_->acceptor.accept(socket->socket, ec);
     if (stopping_)

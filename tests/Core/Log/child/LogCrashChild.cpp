@@ -19,12 +19,12 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-__attribute__((no_sanitize_undefined)) int Deref(int* p) {
+__attribute__((no_sanitize("undefined"))) int Deref(int* p) {
   volatile int* volatile target = p; // keeps the compiler from proving the fault away
   return *target;
 }
 
-__attribute__((no_sanitize_undefined)) int Divide(int a, int b) {
+__attribute__((no_sanitize("undefined"))) int Divide(int a, int b) {
   // Both unknown to the compiler, so a real division instruction runs.
   volatile int dividend = a;
   volatile int divisor = b;

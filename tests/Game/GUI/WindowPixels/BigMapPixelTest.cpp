@@ -131,7 +131,7 @@ protected:
     });
     // A safe square and a revive strip.
     for (const auto& [id, left, top] : {std::tuple{TableId::SafeRegion, 2, 2}, {TableId::ReliveRegion, 20, 20}})
-      row(id, sizeof(RegionRecord), [&](uint8_t* b) {
+      row(id, sizeof(RegionRecord), [left = left, top = top](uint8_t* b) {
         auto& r = *reinterpret_cast<RegionRecord*>(b);
         PutMapText(r.KeyName, "pixfield");
         r.left = left;
