@@ -4,7 +4,7 @@
 # that no file is compiled more often than the checks ask:
 #   build/       optimised (RelWithDebInfo): libraries, tools, programs and
 #                benchmarks, no suites; a smoke run of every benchmark
-#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer: every suite
+#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer (clang): every suite
 #   build-tsan/  ThreadSanitizer: the thread-labelled suites and what they link
 #   build-fuzz/  libFuzzer (clang): the fuzz targets and what they link, a
 #                short run of each
@@ -179,6 +179,33 @@ run_fuzz() { # every target from its seed corpus, for an equal share of GAME_FUZ
 asan_suites() { run_ctest build-asan "$SUITE_JOBS"; }
 tsan_suites() { run_ctest build-tsan "$SUITE_JOBS" -L '^thread$'; }
 
+# The ASan+UBSan build compiles with clang: a suite's unit under both
+# sanitizers costs clang about half of what it costs g++. clang keeps narrow
+# literals UTF-8, so it compiles through gb18030-clang++ (tools/gbclang),
+# which gives them to it in GB18030 as g++'s -fexec-charset does; the
+# program is built here, before the build it compiles, when missing or
+# older than its sources.
+gb_clang() { # dir
+  local out=$1/gb18030-clang++ clang
+  clang=$(command -v clang++) || {
+    echo "clang++ is missing (scripts/install-deps.sh installs it)"
+    return 1
+  }
+  mkdir -p "$1"
+  if [ ! -x "$out" ] || [ -n "$(find tools/gbclang -newer "$out" \( -name '*.cpp' -o -name '*.h' \))" ]; then
+    c++ -O2 -std=c++20 -I"$ROOT" -DGBCLANG_COMPILER="\"$clang\"" tools/gbclang/NarrowLiterals.cpp \
+      tools/gbclang/main.cpp -o "$out" || return 1
+  fi
+}
+build_asan() {
+  gb_clang build-asan || return 1
+  # ccache knows the program by what `--version` says (clang's version and
+  # the rewrite's), not by its file, which every clone builds anew.
+  CCACHE_COMPILERCHECK='%compiler% --version' build build-asan game_suites \
+    -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=address -DGAME_BUILD_BENCH=OFF -DGAME_TEST_PCH=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER="$ROOT/build-asan/gb18030-clang++"
+}
+
 # --- phases -------------------------------------------------------------------
 FUZZ=0
 wanted fuzz && [ -f tests/fuzz/CMakeLists.txt ] && FUZZ=1
@@ -202,8 +229,7 @@ if wanted optimised; then
   phase "benchmark smoke runs" run_ctest build "$JOBS" -L '^bench$'
 fi
 if wanted asan; then
-  phase "build ASan+UBSan" build build-asan game_suites \
-    -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=address -DGAME_BUILD_BENCH=OFF
+  phase "build ASan+UBSan" build_asan
   phase "suites under ASan+UBSan" asan_suites
 fi
 if wanted tsan; then
