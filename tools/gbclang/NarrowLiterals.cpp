@@ -143,9 +143,7 @@ private:
       markerFile_ = std::move(file);
   }
 
-  void LineComment() {
-    CopyRestOfLine();
-  }
+  void LineComment() { CopyRestOfLine(); }
   void BlockComment() {
     const std::size_t end = in_.find("*/", i_ + 2);
     Copy(end == std::string_view::npos ? in_.size() - i_ : end + 2 - i_);
@@ -301,7 +299,10 @@ private:
     unsigned long code = 0;
     for (std::size_t d = 0; d < digits; ++d) {
       const char h = in_[i_ + 2 + d];
-      const int v = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+      const int v = (h >= '0' && h <= '9')   ? h - '0'
+                    : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                    : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                             : -1;
       if (v < 0)
         return false;
       code = code * 16 + static_cast<unsigned long>(v);

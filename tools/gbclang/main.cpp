@@ -44,8 +44,7 @@ int Run(const std::vector<std::string>& args) {
     return 127;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  while (waitpid(pid, &status, 0) < 0) {}
   if (WIFEXITED(status))
     return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -60,9 +59,9 @@ bool IsSource(const std::string& a) {
 }
 // Options whose value is the next argument.
 bool TakesValue(const std::string& a) {
-  static const char* const kOptions[] = {"-o",        "-MF",      "-MT",     "-MQ",    "-x",       "-include",
-                                         "-isystem",  "-iquote",  "-I",      "-D",     "-U",       "-idirafter",
-                                         "-imacros",  "-Xclang",  "--param", "-target", "-include-pch", "-arch"};
+  static const char* const kOptions[] = {"-o",       "-MF",     "-MT",     "-MQ",     "-x",           "-include",
+                                         "-isystem", "-iquote", "-I",      "-D",      "-U",           "-idirafter",
+                                         "-imacros", "-Xclang", "--param", "-target", "-include-pch", "-arch"};
   for (const char* o : kOptions)
     if (a == o)
       return true;

@@ -23,7 +23,8 @@ TEST(NarrowLiterals, RewritesNarrowLiteralsAndLeavesTheRest) {
       {"character", "int c = '\xe4\xb8\xad';", "int c = '\\326\\320';"},
       {"escapes kept", "\"\\\"\xe4\xb8\xad\\\\\" \"\\x41\"", "\"\\\"\\326\\320\\\\\" \"\\x41\""},
       {"universal name", "\"\\u4e2d\\U00004E2D\\u0041\"", "\"\\326\\320\\326\\320\\u0041\""},
-      {"other encodings", "u8\"\xe4\xb8\xad\" u\"\xe4\xb8\xad\" U'\xe4\xb8\xad' L\"\xe4\xb8\xad\" u8R\"(\xe4\xb8\xad)\"",
+      {"other encodings",
+       "u8\"\xe4\xb8\xad\" u\"\xe4\xb8\xad\" U'\xe4\xb8\xad' L\"\xe4\xb8\xad\" u8R\"(\xe4\xb8\xad)\"",
        "u8\"\xe4\xb8\xad\" u\"\xe4\xb8\xad\" U'\xe4\xb8\xad' L\"\xe4\xb8\xad\" u8R\"(\xe4\xb8\xad)\""},
       {"digit separators", "int n = 1'000'0; \"\xe4\xb8\xad\"", "int n = 1'000'0; \"\\326\\320\""},
       {"comments", "// \"\xe4\xb8\xad\n/* '\xe4\xb8\xad\" */ x", "// \"\xe4\xb8\xad\n/* '\xe4\xb8\xad\" */ x"},
@@ -55,7 +56,8 @@ TEST(NarrowLiterals, TextThatIsNotUtf8IsAnErrorAtItsLine) {
     std::string error;
   } cases[] = {
       {"\"\xe4\xb8\"", "unit.cpp:1: a string or character literal that is not UTF-8"},
-      {"x\n# 40 \"Game/Text.cpp\" 2\n\ny = \"\xff\";", "Game/Text.cpp:41: a string or character literal that is not UTF-8"},
+      {"x\n# 40 \"Game/Text.cpp\" 2\n\ny = \"\xff\";",
+       "Game/Text.cpp:41: a string or character literal that is not UTF-8"},
       {"R\"(\n\xc0\xaf)\"", "unit.cpp:1: a string or character literal that is not UTF-8"},
   };
   for (const auto& c : cases) {
