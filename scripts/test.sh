@@ -5,7 +5,7 @@
 #   build/       optimised (RelWithDebInfo): libraries, tools, programs and
 #                benchmarks, no suites; a smoke run of every benchmark
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer (clang): every suite
-#   build-tsan/  ThreadSanitizer: the thread-labelled suites and what they link
+#   build-tsan/  ThreadSanitizer (clang): the thread-labelled suites and what they link
 #   build-fuzz/  libFuzzer (clang): the fuzz targets and what they link, a
 #                short run of each
 # At the end (also when a phase fails) a table gives each phase's wall time
@@ -179,12 +179,12 @@ run_fuzz() { # every target from its seed corpus, for an equal share of GAME_FUZ
 asan_suites() { run_ctest build-asan "$SUITE_JOBS"; }
 tsan_suites() { run_ctest build-tsan "$SUITE_JOBS" -L '^thread$'; }
 
-# The ASan+UBSan build compiles with clang: a suite's unit under both
-# sanitizers costs clang about half of what it costs g++. clang keeps narrow
-# literals UTF-8, so it compiles through gb18030-clang++ (tools/gbclang),
-# which gives them to it in GB18030 as g++'s -fexec-charset does; the
-# program is built here, before the build it compiles, when missing or
-# older than its sources.
+# The sanitizer builds compile with clang: a unit under the sanitizers
+# costs clang about half of what it costs g++ (the optimised build, what a
+# user builds, stays g++'s). clang keeps narrow literals UTF-8, so it
+# compiles through gb18030-clang++ (tools/gbclang), which gives them to it in
+# GB18030 as g++'s -fexec-charset does; the program is built here, before
+# the build it compiles, when missing or older than its sources.
 gb_clang() { # dir
   local out=$1/gb18030-clang++ clang
   clang=$(command -v clang++) || {
@@ -197,13 +197,13 @@ gb_clang() { # dir
       tools/gbclang/main.cpp -o "$out" || return 1
   fi
 }
-build_asan() {
-  gb_clang build-asan || return 1
+build_sanitized() { # dir, target, sanitizer
+  gb_clang "$1" || return 1
   # ccache knows the program by what `--version` says (clang's version and
   # the rewrite's), not by its file, which every clone builds anew.
-  CCACHE_COMPILERCHECK='%compiler% --version' build build-asan game_suites \
-    -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=address -DGAME_BUILD_BENCH=OFF -DGAME_TEST_PCH=OFF \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER="$ROOT/build-asan/gb18030-clang++"
+  CCACHE_COMPILERCHECK='%compiler% --version' build "$1" "$2" \
+    -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE="$3" -DGAME_BUILD_BENCH=OFF -DGAME_TEST_PCH=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER="$ROOT/$1/gb18030-clang++"
 }
 
 # --- phases -------------------------------------------------------------------
@@ -229,12 +229,11 @@ if wanted optimised; then
   phase "benchmark smoke runs" run_ctest build "$JOBS" -L '^bench$'
 fi
 if wanted asan; then
-  phase "build ASan+UBSan" build_asan
+  phase "build ASan+UBSan" build_sanitized build-asan game_suites address
   phase "suites under ASan+UBSan" asan_suites
 fi
 if wanted tsan; then
-  phase "build TSan" build build-tsan game_suites_thread \
-    -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=thread -DGAME_BUILD_BENCH=OFF
+  phase "build TSan" build_sanitized build-tsan game_suites_thread thread
   phase "thread suites under TSan" tsan_suites
 fi
 if [ $FUZZ -eq 1 ]; then
