@@ -274,6 +274,12 @@ std::string FormatRecordFields(const RecordDesc& desc, const void* record, const
   return out;
 }
 
+std::string QuoteMessageText(std::string_view text) {
+  std::string out;
+  AppendQuoted(out, text.data(), text.size());
+  return out;
+}
+
 std::string FormatMessage(const ProtocolModule& module, const void* record) {
   MsgHeader header;
   std::memcpy(&header, record, sizeof header);

@@ -22,6 +22,9 @@
 
 #include "Game/GameToServer/ProtocolSchema.h"
 
+// A text as a str(N) field is written: in double quotes, a quote and a
+// backslash escaped, every byte outside printable ASCII as \xHH.
+std::string QuoteMessageText(std::string_view text);
 // The fields of a record, one line each, paths under `prefix`.
 std::string FormatRecordFields(const RecordDesc& desc, const void* record, const std::string& prefix = {});
 // A whole message record of the module: the first line, then its fields. A

@@ -7,7 +7,6 @@
 // window opened. Its helpers feed the store in the centre's text form.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -35,23 +34,6 @@ namespace familywnd {
 
 // 2026-12-14 00:00:00 UTC.
 inline constexpr int64_t kFamilyCreated = 1797206400;
-
-// A text in the message text form's quotes (bytes outside ASCII escaped).
-inline std::string FamilyQuoted(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c < 0x20 || c > 0x7E) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    } else {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
 
 class FamilyFont : public SilentFont {
 public:
@@ -104,7 +86,7 @@ protected:
   }
   // The family header (2:49): id, name, member count, creation time, title.
   static void Family(uint64_t id, const std::string& name, int members, int64_t created, int title) {
-    ReceiveMessageText("2:49 f1=" + std::to_string(id) + " f2=" + FamilyQuoted(name) + " f3=" +
+    ReceiveMessageText("2:49 f1=" + std::to_string(id) + " f2=" + QuoteMessageText(name) + " f3=" +
                        std::to_string(members) + " f4=" + std::to_string(created) + " f5=" + std::to_string(title));
   }
   // An ally (32) or enemy (31) list of (id, name) pairs.
@@ -112,7 +94,7 @@ protected:
     std::string text = "2:" + std::to_string(message) + " f3=" + std::to_string(families.size());
     for (size_t i = 0; i < families.size(); ++i) {
       const std::string p = " f4[" + std::to_string(i) + "].";
-      text += p + "f1=" + std::to_string(families[i].first) + p + "f2=" + FamilyQuoted(families[i].second);
+      text += p + "f1=" + std::to_string(families[i].first) + p + "f2=" + QuoteMessageText(families[i].second);
     }
     ReceiveMessageText(text);
   }
@@ -122,33 +104,11 @@ protected:
     Settle();
     return Window();
   }
-  static RDWnd2DBaseCL* Control(RDWndBaseCL* parent, const char* name) {
-    return parent != nullptr ? dynamic_cast<RDWnd2DBaseCL*>(parent->TryFindChildM(name)) : nullptr;
-  }
   static void Press(RDWndBaseCL* parent, const char* name) {
     Settle();
-    RDWnd2DBaseCL* button = Control(parent, name);
+    RDWnd2DBaseCL* button = Child(parent, name);
     ASSERT_NE(button, nullptr) << name;
     Click(button);
-  }
-  static std::vector<std::string> Rows(RDWndBaseCL* parent, const char* name) {
-    std::vector<std::string> out;
-    if (auto* list = dynamic_cast<RDWnd2DListBoxCL*>(Control(parent, name)))
-      for (int32_t row = 0; row < list->GetRowCountM(); ++row)
-        out.push_back(list->GetRowTextM(row));
-    return out;
-  }
-  template <class T>
-  static T* OnDesktop() {
-    T* found = nullptr;
-    auto look = [&found](const std::vector<RDWndBaseCL*>& list) {
-      for (RDWndBaseCL* wnd : list)
-        if (auto* w = dynamic_cast<T*>(wnd); w != nullptr && w->IsAliveM() && !w->IsClosingM())
-          found = w;
-    };
-    look(RDGetDeskTop()->GetChildListM());
-    look(RDGetDeskTop()->GetPendingChildList());
-    return found;
   }
   static std::string ViewText(RDWnd2DRichEditCL* view) {
     std::string all;

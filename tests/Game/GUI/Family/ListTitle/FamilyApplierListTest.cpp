@@ -31,8 +31,8 @@ protected:
         "2:33 f1=" + std::to_string(total) + " f2=0 f3=" + std::to_string(count < 0 ? int(names.size()) : count);
     for (size_t i = 0; i < names.size(); ++i) {
       const std::string p = " f4[" + std::to_string(i) + "].";
-      text += p + "f1=" + std::to_string(100 + i) + p + "f2=" + Quoted(names[i]) + p + "f3=" + std::to_string(10 + i) +
-              p + "f4=" + std::to_string(i % 4);
+      text += p + "f1=" + std::to_string(100 + i) + p + "f2=" + QuoteMessageText(names[i]) + p +
+              "f3=" + std::to_string(10 + i) + p + "f4=" + std::to_string(i % 4);
     }
     ReceiveMessageText(text);
     if (FamilyApplierWnd* window = Forms()->GetFamilyApplierWnd())
@@ -52,7 +52,7 @@ protected:
   static int VisibleButtons(RDWndBaseCL* window, const char* prefix) {
     int n = 0;
     for (int i = 0; i < 14; ++i)
-      n += Control(window, std::string(prefix) + "_" + std::to_string(i))->IsVisibleM();
+      n += Child(window, std::string(prefix) + "_" + std::to_string(i))->IsVisibleM();
     return n;
   }
 };
@@ -72,17 +72,17 @@ TEST_F(FamilyApplicants, OpeningAsksForTheFirstPageAndTheTemplatesLendTheirPlace
   FamilyApplierWnd* window = OpenApplicants();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(Sent(), std::vector<std::string>{"2:26 f1=64 f2=0 f3=14 f4=0 f5=\"\""});
-  EXPECT_EQ(Control(window, "PageEdit")->GetTextM(), "0/0");
-  EXPECT_FALSE(Control(window, "PrevBtn")->IsEnableM());
-  EXPECT_FALSE(Control(window, "NextBtn")->IsEnableM());
-  EXPECT_FALSE(Control(window, "NumEdit")->IsEnableM());
+  EXPECT_EQ(Child(window, "PageEdit")->GetTextM(), "0/0");
+  EXPECT_FALSE(Child(window, "PrevBtn")->IsEnableM());
+  EXPECT_FALSE(Child(window, "NextBtn")->IsEnableM());
+  EXPECT_FALSE(Child(window, "NumEdit")->IsEnableM());
   for (const char* model : {"AcceptBtn", "RefuseBtn"}) {
     SCOPED_TRACE(model);
-    RDWnd2DBaseCL* templ = Control(window, model);
+    RDWnd2DBaseCL* templ = Child(window, model);
     ASSERT_NE(templ, nullptr);
     EXPECT_FALSE(templ->IsVisibleM());
     for (int i : {0, 13}) {
-      auto* button = dynamic_cast<RDWnd2DButtonCL*>(Control(window, std::string(model) + "_" + std::to_string(i)));
+      auto* button = dynamic_cast<RDWnd2DButtonCL*>(Child(window, std::string(model) + "_" + std::to_string(i)));
       ASSERT_NE(button, nullptr);
       EXPECT_EQ(button->GetPosM().x, templ->GetPosM().x);
       EXPECT_EQ(button->GetPosM().y, templ->GetPosM().y + 22 * i);
@@ -90,7 +90,7 @@ TEST_F(FamilyApplicants, OpeningAsksForTheFirstPageAndTheTemplatesLendTheirPlace
       EXPECT_FALSE(button->IsVisibleM());
     }
   }
-  auto* list = static_cast<RDWnd2DListBoxCL*>(Control(window, "ApplierLB"));
+  auto* list = static_cast<RDWnd2DListBoxCL*>(Child(window, "ApplierLB"));
   for (int c = 0; c < 3; ++c)
     EXPECT_EQ(list->GetColumnPos(c), FamilyApplierWnd::kColumnX[c]) << c;
   EXPECT_EQ(list->GetRowSpacingM(), 10);
@@ -107,7 +107,7 @@ TEST_F(FamilyApplicants, WithoutTemplatesTheButtonsStandInTheirDefaultPlaces) {
   } cases[] = {{"AcceptBtn", 235, 1901400130}, {"RefuseBtn", 268, 1901400126}};
   for (const Case& c : cases)
     for (int i : {0, 5, 13}) {
-      auto* button = dynamic_cast<RDWnd2DButtonCL*>(Control(window, std::string(c.prefix) + "_" + std::to_string(i)));
+      auto* button = dynamic_cast<RDWnd2DButtonCL*>(Child(window, std::string(c.prefix) + "_" + std::to_string(i)));
       ASSERT_NE(button, nullptr) << c.prefix << i;
       EXPECT_EQ(button->GetPosM().x, c.x);
       EXPECT_EQ(button->GetPosM().y, 85 + 22 * i);
@@ -133,10 +133,10 @@ TEST_F(FamilyApplicants, PagesOfFourteen) {
     FamilyApplierWnd* window = OpenApplicants();
     ASSERT_NE(window, nullptr);
     Applicants(c.total, Names(c.shown));
-    EXPECT_EQ(Control(window, "NumEdit")->GetTextM(), std::to_string(c.total));
-    EXPECT_EQ(Control(window, "PageEdit")->GetTextM(), c.page);
-    EXPECT_EQ(Control(window, "PrevBtn")->IsEnableM(), c.prev);
-    EXPECT_EQ(Control(window, "NextBtn")->IsEnableM(), c.next);
+    EXPECT_EQ(Child(window, "NumEdit")->GetTextM(), std::to_string(c.total));
+    EXPECT_EQ(Child(window, "PageEdit")->GetTextM(), c.page);
+    EXPECT_EQ(Child(window, "PrevBtn")->IsEnableM(), c.prev);
+    EXPECT_EQ(Child(window, "NextBtn")->IsEnableM(), c.next);
     EXPECT_EQ(Rows(window, "ApplierLB"), Names(c.shown));
     EXPECT_EQ(VisibleButtons(window, "AcceptBtn"), c.shown);
     EXPECT_EQ(VisibleButtons(window, "RefuseBtn"), c.shown);
@@ -147,7 +147,7 @@ TEST_F(FamilyApplicants, PagesOfFourteen) {
   FamilyApplierWnd* window = OpenApplicants();
   ASSERT_NE(window, nullptr);
   Applicants(15, Names(14));
-  auto* list = static_cast<RDWnd2DListBoxCL*>(Control(window, "ApplierLB"));
+  auto* list = static_cast<RDWnd2DListBoxCL*>(Child(window, "ApplierLB"));
   EXPECT_EQ(list->GetItemTextM(1, 1), "11");
   EXPECT_EQ(list->GetItemTextM(1, 2), "战士");
   EXPECT_EQ(list->GetItemTextM(0, 2), "未知");
@@ -156,9 +156,9 @@ TEST_F(FamilyApplicants, PagesOfFourteen) {
   EXPECT_EQ(Sent(), std::vector<std::string>{"2:26 f1=64 f2=14 f3=14 f4=0 f5=\"\""});
   EXPECT_EQ(Rows(window, "ApplierLB"), std::vector<std::string>{});
   Applicants(15, {"Last"});
-  EXPECT_EQ(Control(window, "PageEdit")->GetTextM(), "2/2");
-  EXPECT_TRUE(Control(window, "PrevBtn")->IsEnableM());
-  EXPECT_FALSE(Control(window, "NextBtn")->IsEnableM());
+  EXPECT_EQ(Child(window, "PageEdit")->GetTextM(), "2/2");
+  EXPECT_TRUE(Child(window, "PrevBtn")->IsEnableM());
+  EXPECT_FALSE(Child(window, "NextBtn")->IsEnableM());
   Press(window, "PrevBtn");
   EXPECT_EQ(Sent(), std::vector<std::string>{"2:26 f1=64 f2=0 f3=14 f4=0 f5=\"\""});
 }
@@ -187,8 +187,8 @@ TEST_F(FamilyApplicants, EachRowsButtonsAnswerForItsOwnApplicant) {
   // A name without a row of the page finds nobody.
   RDWnd2DButtonCL stray("AcceptBtn_99", window, 1901400130, 0, 0, 4095, 4095, 0);
   EXPECT_EQ(window->GetApplicantByButton(&stray), nullptr);
-  EXPECT_EQ(window->GetApplicantByButton(Control(window, "AcceptBtn_3")), nullptr);
-  EXPECT_EQ(window->GetApplicantByButton(Control(window, "RefuseBtn_2"))->playerId, 102u);
+  EXPECT_EQ(window->GetApplicantByButton(Child(window, "AcceptBtn_3")), nullptr);
+  EXPECT_EQ(window->GetApplicantByButton(Child(window, "RefuseBtn_2"))->playerId, 102u);
 }
 
 TEST_F(FamilyApplicants, ClearListAsksFirstAndRefusesThePage) {
@@ -236,8 +236,8 @@ protected:
     for (size_t i = 0; i < names.size(); ++i) {
       const std::string p = " f4[" + std::to_string(i) + "].";
       const bool shut = std::find(closed.begin(), closed.end(), int(i)) != closed.end();
-      text += p + "f1=" + std::to_string(500 + i) + p + "f2=" + Quoted(names[i]) + p + "f3=\"L" + std::to_string(i) +
-              "\"" + p + "f4=0" + p + "f5=\"\"" + p + "f6=" + (shut ? "1" : "0");
+      text += p + "f1=" + std::to_string(500 + i) + p + "f2=" + QuoteMessageText(names[i]) + p + "f3=\"L" +
+              std::to_string(i) + "\"" + p + "f4=0" + p + "f5=\"\"" + p + "f6=" + (shut ? "1" : "0");
     }
     ReceiveMessageText(text);
   }
@@ -251,7 +251,7 @@ protected:
     return -1;
   }
   static RDWnd2DBaseCL* ApplyOf(const std::string& name) {
-    return Control(List(), "ApplyBtn_" + std::to_string(RowOf(name)));
+    return Child(List(), "ApplyBtn_" + std::to_string(RowOf(name)));
   }
 };
 
@@ -265,13 +265,13 @@ TEST_F(FamilyList, APageOpensTheListAtItsPlace) {
   EXPECT_EQ(list->GetBackgroundImage(), 1901400200u);
   EXPECT_EQ(list->GetSizeM().width, 330);
   EXPECT_EQ(list->GetSizeM().height, 480);
-  EXPECT_EQ(Control(list, "PageEdit")->GetTextM(), "1/1");
-  EXPECT_EQ(Control(list, "NumEdit")->GetTextM(), "3");
-  auto* lb = static_cast<RDWnd2DListBoxCL*>(Control(list, "FamilyLB"));
+  EXPECT_EQ(Child(list, "PageEdit")->GetTextM(), "1/1");
+  EXPECT_EQ(Child(list, "NumEdit")->GetTextM(), "3");
+  auto* lb = static_cast<RDWnd2DListBoxCL*>(Child(list, "FamilyLB"));
   EXPECT_EQ(lb->GetColumnPos(0), 0);
   EXPECT_EQ(lb->GetColumnPos(1), 120);
   EXPECT_EQ(lb->GetRowSpacingM(), 13);
-  EXPECT_FALSE(Control(list, "LBSplit1")->IsVisibleM());
+  EXPECT_FALSE(Child(list, "LBSplit1")->IsVisibleM());
   const int row = RowOf("Wolves");
   ASSERT_GE(row, 0);
   EXPECT_EQ(lb->GetItemTextM(row, 1), "L1");
@@ -316,7 +316,7 @@ TEST_F(FamilyList, ApplyingSendsTheRowsFamilyAndDisablesItsButton) {
     EXPECT_FALSE(apply->IsEnableM());
     EXPECT_EQ(Sent(), *name ? std::vector<std::string>{"2:21 f1=" + std::to_string(id)} : std::vector<std::string>{});
   }
-  EXPECT_EQ(List()->GetFamilyByButton(Control(List(), "ApplyBtn_3")), nullptr);
+  EXPECT_EQ(List()->GetFamilyByButton(Child(List(), "ApplyBtn_3")), nullptr);
   RDWnd2DButtonCL stray("ApplyBtn_99", List(), 1901400122, 0, 0, 4095, 4095, 0);
   EXPECT_EQ(List()->GetFamilyByButton(&stray), nullptr);
 }
@@ -327,9 +327,9 @@ TEST_F(FamilyList, PagesOfFourteenAndAnswersOfMore) {
     twenty.push_back("F" + std::to_string(i));
   Families(15, std::vector<std::string>(twenty.begin(), twenty.begin() + 14));
   ASSERT_NE(List(), nullptr);
-  EXPECT_EQ(Control(List(), "PageEdit")->GetTextM(), "1/2");
-  EXPECT_FALSE(Control(List(), "PrevBtn")->IsEnableM());
-  EXPECT_TRUE(Control(List(), "NextBtn")->IsEnableM());
+  EXPECT_EQ(Child(List(), "PageEdit")->GetTextM(), "1/2");
+  EXPECT_FALSE(Child(List(), "PrevBtn")->IsEnableM());
+  EXPECT_TRUE(Child(List(), "NextBtn")->IsEnableM());
   Sent();
   Press(List(), "NextBtn");
   EXPECT_EQ(Sent(), std::vector<std::string>{"2:26 f1=256 f2=14 f3=14 f4=0 f5=\"\""});
@@ -339,11 +339,11 @@ TEST_F(FamilyList, PagesOfFourteenAndAnswersOfMore) {
   EXPECT_EQ(rows.size(), 14u);
   for (const std::string& name : rows)
     EXPECT_NE(std::find(twenty.begin(), twenty.end(), name), twenty.end()) << name;
-  EXPECT_EQ(Control(List(), "PageEdit")->GetTextM(), "2/3");
+  EXPECT_EQ(Child(List(), "PageEdit")->GetTextM(), "2/3");
   // Two answers of one page may lay the families out differently; every
   // row's button still answers for its own.
   for (int i = 0; i < 14; ++i) {
-    const FamilySearchEntry* entry = List()->GetFamilyByButton(Control(List(), "ApplyBtn_" + std::to_string(i)));
+    const FamilySearchEntry* entry = List()->GetFamilyByButton(Child(List(), "ApplyBtn_" + std::to_string(i)));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->familyName, rows[size_t(i)]);
   }
@@ -380,13 +380,13 @@ TEST_F(FamilyList, WithoutTheTemplateTheButtonsStandInTheirDefaultPlaces) {
   Families(1, {"Wolves"});
   ASSERT_NE(List(), nullptr);
   for (int i : {0, 13}) {
-    auto* button = dynamic_cast<RDWnd2DButtonCL*>(Control(List(), "ApplyBtn_" + std::to_string(i)));
+    auto* button = dynamic_cast<RDWnd2DButtonCL*>(Child(List(), "ApplyBtn_" + std::to_string(i)));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetPosM().x, 255);
     EXPECT_EQ(button->GetPosM().y, 85 + 25 * i);
     EXPECT_EQ(button->GetImageID(), 1901400122u);
   }
-  EXPECT_EQ(static_cast<RDWnd2DListBoxCL*>(Control(List(), "FamilyLB"))->GetColumnPos(1), 0);
+  EXPECT_EQ(static_cast<RDWnd2DListBoxCL*>(Child(List(), "FamilyLB"))->GetColumnPos(1), 0);
 }
 
 } // namespace

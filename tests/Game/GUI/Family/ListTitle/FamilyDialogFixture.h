@@ -7,7 +7,6 @@
 // "p<id>"), and the desktop's boxes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,22 +71,6 @@ protected:
     for (int i = 0; i < 4; ++i)
       RDGuiUpDatedataM();
   }
-  // A text in the message text form's quotes (bytes outside ASCII escaped).
-  static std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-      if (c < 0x20 || c > 0x7E) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-        out += escaped;
-      } else {
-        if (c == '"' || c == '\\')
-          out += '\\';
-        out += char(c);
-      }
-    }
-    return out + "\"";
-  }
   // The family header (2:49): id and the player's title.
   static void Family(uint64_t id, int title) {
     ReceiveMessageText("2:49 f1=" + std::to_string(id) + " f2=\"Meadow Guard\" f3=1 f4=0 f5=" + std::to_string(title));
@@ -97,38 +80,16 @@ protected:
     std::string text = "2:29 f1=" + std::to_string(titles.size());
     for (size_t i = 0; i < titles.size(); ++i) {
       const std::string p = " f2[" + std::to_string(i) + "].";
-      text += p + "f1=" + std::to_string(titles[i].first) + p + "f2=" + Quoted(titles[i].second);
+      text += p + "f1=" + std::to_string(titles[i].first) + p + "f2=" + QuoteMessageText(titles[i].second);
     }
     ReceiveMessageText(text);
   }
-  static RDWnd2DBaseCL* Control(RDWndBaseCL* parent, const std::string& name) {
-    return parent != nullptr ? dynamic_cast<RDWnd2DBaseCL*>(parent->TryFindChildM(name)) : nullptr;
-  }
   static void Press(RDWndBaseCL* parent, const std::string& name) {
     Settle();
-    RDWnd2DBaseCL* button = Control(parent, name);
+    RDWnd2DBaseCL* button = Child(parent, name);
     ASSERT_NE(button, nullptr) << name;
     Click(button);
     Settle();
-  }
-  static std::vector<std::string> Rows(RDWndBaseCL* parent, const char* name) {
-    std::vector<std::string> out;
-    if (auto* list = dynamic_cast<RDWnd2DListBoxCL*>(Control(parent, name)))
-      for (int32_t row = 0; row < list->GetRowCountM(); ++row)
-        out.push_back(list->GetRowTextM(row));
-    return out;
-  }
-  template <class T>
-  static T* OnDesktop() {
-    T* found = nullptr;
-    auto look = [&found](const std::vector<RDWndBaseCL*>& list) {
-      for (RDWndBaseCL* wnd : list)
-        if (auto* w = dynamic_cast<T*>(wnd); w != nullptr && w->IsAliveM() && !w->IsClosingM())
-          found = w;
-    };
-    look(RDGetDeskTop()->GetChildListM());
-    look(RDGetDeskTop()->GetPendingChildList());
-    return found;
   }
   // The text of the message box on the desktop ("" without one).
   static std::string Prompt() {

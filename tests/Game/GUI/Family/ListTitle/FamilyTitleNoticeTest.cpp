@@ -49,10 +49,10 @@ protected:
     return window;
   }
   static void Choose(FamilyTitleWnd* window, int32_t row) {
-    static_cast<RDWnd2DListBoxCL*>(Control(window, "TitlesLB"))->SetCurSelM(row, 0);
+    static_cast<RDWnd2DListBoxCL*>(Child(window, "TitlesLB"))->SetCurSelM(row, 0);
   }
   static uint32_t FrameImage(FamilyTitleWnd* window) {
-    auto* frame = dynamic_cast<RDWnd2DImageCL*>(Control(window, "GUI_2"));
+    auto* frame = dynamic_cast<RDWnd2DImageCL*>(Child(window, "GUI_2"));
     return frame != nullptr ? frame->GetImageID() : 0;
   }
 };
@@ -82,7 +82,7 @@ TEST_F(FamilyNotice, TheEditorShowsTheStoredNoticeAndSendsItWholeOrCut) {
     EXPECT_TRUE(edit->IsMultiLine());
     EXPECT_EQ(edit->GetMaxCharNum(), FamilyNoticeEditWnd::kNoticeChars);
     EXPECT_EQ(RDGetUIManager()->GetActiveEdit(), edit);
-    EXPECT_FALSE(Control(editor, "NotiVScrBar")->IsVisibleM());
+    EXPECT_FALSE(Child(editor, "NotiVScrBar")->IsVisibleM());
     if (c.lifted) {
       edit->SetMaxCharNum(0);
       edit->SetMultiLine(false);
@@ -128,9 +128,9 @@ TEST_F(FamilyTitles, EachModeShowsItsButtonsAndPicture) {
     EXPECT_EQ(window->GetMemberId(), 0u);
     // Another mode leaves the picture it had.
     EXPECT_EQ(FrameImage(window), c.image);
-    EXPECT_EQ(Control(window, "SetBtn")->IsVisibleM(), c.set);
+    EXPECT_EQ(Child(window, "SetBtn")->IsVisibleM(), c.set);
     for (const char* button : {"CreateBtn", "EditBtn", "DelBtn", "CancelBtn"})
-      EXPECT_EQ(Control(window, button)->IsVisibleM(), c.edit) << button;
+      EXPECT_EQ(Child(window, button)->IsVisibleM(), c.edit) << button;
   }
 }
 

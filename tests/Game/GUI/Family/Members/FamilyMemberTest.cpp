@@ -63,7 +63,7 @@ protected:
     std::string text = "2:29 f1=" + std::to_string(titles.size());
     for (size_t i = 0; i < titles.size(); ++i) {
       const std::string p = " f2[" + std::to_string(i) + "].";
-      text += p + "f1=" + std::to_string(titles[i].first) + p + "f2=" + FamilyQuoted(titles[i].second);
+      text += p + "f1=" + std::to_string(titles[i].first) + p + "f2=" + QuoteMessageText(titles[i].second);
     }
     ReceiveMessageText(text);
   }
@@ -74,7 +74,7 @@ protected:
     for (size_t i = 0; i < rows.size(); ++i) {
       const std::string p = " f4[" + std::to_string(i) + "].";
       const MemberRow& r = rows[i];
-      text += p + "f1=" + std::to_string(r.id) + p + "f2=" + FamilyQuoted(r.name) + p +
+      text += p + "f1=" + std::to_string(r.id) + p + "f2=" + QuoteMessageText(r.name) + p +
               "f3=" + std::to_string(r.level) + p + "f6=" + std::to_string(r.title) + p + "f7=11" + p + "f8=22" + p +
               "f9=33" + p + "f10=" + std::to_string(kFamilyCreated) + p + "f12=" + std::to_string(r.online);
     }
@@ -100,13 +100,13 @@ protected:
     return Page();
   }
   static FamilyMemberWnd* Page() { return Window() != nullptr ? Window()->GetFamilyMemberWnd() : nullptr; }
-  static RDWnd2DListBoxCL* List(const char* name) { return dynamic_cast<RDWnd2DListBoxCL*>(Control(Page(), name)); }
+  static RDWnd2DListBoxCL* List(const char* name) { return dynamic_cast<RDWnd2DListBoxCL*>(Child(Page(), name)); }
   static std::string Text(RDWndBaseCL* parent, const char* name) {
-    RDWnd2DBaseCL* control = Control(parent, name);
+    RDWnd2DBaseCL* control = Child(parent, name);
     return control != nullptr ? control->GetTextM() : "<none>";
   }
   static bool Enabled(RDWndBaseCL* parent, const char* name) {
-    RDWnd2DBaseCL* control = Control(parent, name);
+    RDWnd2DBaseCL* control = Child(parent, name);
     return control != nullptr && control->IsEnableM();
   }
   // The centre of a cell of the member grid on the screen.
@@ -142,7 +142,7 @@ protected:
   // The member request in the centre's text form.
   static std::string Ask(int command, int start, int title, const std::string& name) {
     return "2:26 f1=" + std::to_string(command) + " f2=" + std::to_string(start) +
-           " f3=24 f4=" + std::to_string(title) + " f5=" + FamilyQuoted(name);
+           " f3=24 f4=" + std::to_string(title) + " f5=" + QuoteMessageText(name);
   }
 };
 
@@ -248,7 +248,7 @@ TEST_F(FamilyMemberTest, TitlesListTheOrdinaryMembersLastAndAskForThem) {
        {Ask(8, 0, 0, "")}},
   };
   ASSERT_NE(OpenPage(), nullptr);
-  auto* online = dynamic_cast<RDWnd2DCheckCL*>(Control(Window(), "ShowOnlineCB"));
+  auto* online = dynamic_cast<RDWnd2DCheckCL*>(Child(Window(), "ShowOnlineCB"));
   ASSERT_NE(online, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -304,7 +304,7 @@ TEST_F(FamilyMemberTest, PagesFollowTheTotalAndPagingFollowsTheTitle) {
   EXPECT_TRUE(Enabled(Page(), "PrevBtn"));
   EXPECT_FALSE(Enabled(Page(), "NextBtn"));
   // A search, then paging: the selected title's members again.
-  static_cast<RDWnd2DEditCL*>(Control(Page(), "SearchStrEdit"))->SetTextM("M0");
+  static_cast<RDWnd2DEditCL*>(Child(Page(), "SearchStrEdit"))->SetTextM("M0");
   Press(Page(), "SearchMemberBtn");
   EXPECT_EQ(Sent(), std::vector<std::string>{Ask(8, 0, 0, "M0")});
   Members(0, Named(10));
@@ -371,7 +371,7 @@ TEST_F(FamilyMemberTest, SearchNeedsTwoBytesAndClearsTheDetails) {
   Members(2, {{8, "Ann"}, {9, "Bob"}});
   ClickCell(0, 0);
   ASSERT_TRUE(Info()->IsVisibleM());
-  auto* edit = dynamic_cast<RDWnd2DEditCL*>(Control(Page(), "SearchStrEdit"));
+  auto* edit = dynamic_cast<RDWnd2DEditCL*>(Child(Page(), "SearchStrEdit"));
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->GetMaxCharNum(), FamilyMemberWnd::kSearchChars);
   edit->SetTextM("a");
@@ -447,8 +447,8 @@ TEST_F(FamilyMemberTest, ManagementButtonsActOnTheChosenMember) {
   InputBoxCL* box = OnDesktop<InputBoxCL>();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetPurpose(), InputBoxCL::kFamilyInvite);
-  EXPECT_EQ(Control(box, "TitleEdit")->GetTextM(), "待加入行会的玩家:");
-  EXPECT_EQ(dynamic_cast<RDWnd2DEditCL*>(Control(box, "TextEdit"))->GetMaxCharNum(), FamilyMemberWnd::kInviteChars);
+  EXPECT_EQ(Child(box, "TitleEdit")->GetTextM(), "待加入行会的玩家:");
+  EXPECT_EQ(dynamic_cast<RDWnd2DEditCL*>(Child(box, "TextEdit"))->GetMaxCharNum(), FamilyMemberWnd::kInviteChars);
   CloseBoxes();
 
   struct Case {
@@ -594,7 +594,7 @@ TEST_F(FamilyMemberTest, DialogsOpenedByThePageLieOverTheFamilyWindow) {
   ASSERT_NE(applicants, nullptr);
   ReceiveMessageText("2:33 f1=1 f2=0 f3=1 f4[0].f1=301 f4[0].f2=\"Guest\" f4[0].f3=12 f4[0].f4=1");
   Settle();
-  ASSERT_TRUE(Control(applicants, "AcceptBtn_0")->IsVisibleM());
+  ASSERT_TRUE(Child(applicants, "AcceptBtn_0")->IsVisibleM());
   Sent();
   Press(applicants, "AcceptBtn_0");
   const std::vector<std::string> sent = Sent();

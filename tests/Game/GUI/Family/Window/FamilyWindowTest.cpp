@@ -61,10 +61,10 @@ TEST_F(FamilyWindowTest, TheButtonsFollowThePlayersTitle) {
     Family(c.family, c.family ? "Meadow Guard" : "", 1, 0, c.title);
     FamilyWnd* window = Window();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(Control(window->GetMainPage(), "NoticeEditBtn")->IsEnableM(), c.notice);
+    EXPECT_EQ(Child(window->GetMainPage(), "NoticeEditBtn")->IsEnableM(), c.notice);
     for (const char* button : {"AllyAddBtn", "AllyDelBtn", "EnemyAddBtn", "EnemyDelBtn"})
-      EXPECT_EQ(Control(window->GetRelationPage(), button)->IsEnableM(), c.relations) << button;
-    EXPECT_TRUE(Control(window->GetMainPage(), "FamilyDismissBtn")->IsEnableM());
+      EXPECT_EQ(Child(window->GetRelationPage(), button)->IsEnableM(), c.relations) << button;
+    EXPECT_TRUE(Child(window->GetMainPage(), "FamilyDismissBtn")->IsEnableM());
   }
 }
 
@@ -75,20 +75,20 @@ TEST_F(FamilyWindowTest, OpeningShowsTheHeaderAndAsksForTheFamily) {
   const std::vector<std::string> sent = Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].rfind("2:26 f1=183 ", 0), 0u) << sent[0];
-  EXPECT_EQ(Control(window, "NameEdit")->GetTextM(), "");
-  EXPECT_EQ(Control(window, "FamilyID")->GetTextM(), "ID: 0");
-  EXPECT_EQ(Control(window->GetMainPage(), "CreateTimeEdit")->GetTextM(), "");
+  EXPECT_EQ(Child(window, "NameEdit")->GetTextM(), "");
+  EXPECT_EQ(Child(window, "FamilyID")->GetTextM(), "ID: 0");
+  EXPECT_EQ(Child(window->GetMainPage(), "CreateTimeEdit")->GetTextM(), "");
 
   Family(1234567890123ull, "Meadow Guard", 3, kFamilyCreated, 1);
-  auto* name = dynamic_cast<RDWnd2DEditCL*>(Control(window, "NameEdit"));
+  auto* name = dynamic_cast<RDWnd2DEditCL*>(Child(window, "NameEdit"));
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->GetTextM(), "Meadow Guard");
   EXPECT_TRUE(name->HasStyleM(0x400000));
   EXPECT_EQ(name->GetTextColorM(), FamilyWnd::kNameColour);
   EXPECT_FALSE(name->IsEnableM());
-  EXPECT_EQ(Control(window, "FamilyID")->GetTextM(), "ID: 1234567890123");
-  EXPECT_FALSE(Control(window, "FamilyID")->IsVisibleM());
-  EXPECT_EQ(Control(window->GetMainPage(), "CreateTimeEdit")->GetTextM(), "行会创建时间: 2026-12-14");
+  EXPECT_EQ(Child(window, "FamilyID")->GetTextM(), "ID: 1234567890123");
+  EXPECT_FALSE(Child(window, "FamilyID")->IsVisibleM());
+  EXPECT_EQ(Child(window->GetMainPage(), "CreateTimeEdit")->GetTextM(), "行会创建时间: 2026-12-14");
 
   // A name filling its field without an end keeps 31 bytes, whole
   // characters only (the text form refuses such a field, so the record is
@@ -124,7 +124,7 @@ TEST_F(FamilyWindowTest, TabsShowTheirPageAndTheMemberPageItsCheckBox) {
     EXPECT_EQ(page->GetPosM().x, FamilyWnd::kPageX);
     EXPECT_EQ(page->GetPosM().y, FamilyWnd::kPageY);
   }
-  auto* check = dynamic_cast<RDWnd2DCheckCL*>(Control(window, "ShowOnlineCB"));
+  auto* check = dynamic_cast<RDWnd2DCheckCL*>(Child(window, "ShowOnlineCB"));
   ASSERT_NE(check, nullptr);
   for (int shown : {2, 1, 3, 0}) {
     SCOPED_TRACE(tabs[shown]);
@@ -137,7 +137,7 @@ TEST_F(FamilyWindowTest, TabsShowTheirPageAndTheMemberPageItsCheckBox) {
     EXPECT_EQ(window->GetPage(), shown);
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(pages[i]->IsVisibleM(), i == shown) << i;
-      EXPECT_EQ(static_cast<RDWnd2DButtonCL*>(Control(window, tabs[i]))->GetIsActivePageBtn(), i == shown) << i;
+      EXPECT_EQ(static_cast<RDWnd2DButtonCL*>(Child(window, tabs[i]))->GetIsActivePageBtn(), i == shown) << i;
     }
     EXPECT_EQ(check->IsVisibleM(), shown == FamilyWnd::kMemberPage);
     // The member page asks for the family's titles.
@@ -152,7 +152,7 @@ TEST_F(FamilyWindowTest, TabsShowTheirPageAndTheMemberPageItsCheckBox) {
   window->SelectPage(4);
   window->SelectPage(-1);
   EXPECT_EQ(window->GetPage(), FamilyWnd::kMainPage);
-  EXPECT_TRUE(static_cast<RDWnd2DButtonCL*>(Control(window, tabs[0]))->GetIsActivePageBtn());
+  EXPECT_TRUE(static_cast<RDWnd2DButtonCL*>(Child(window, tabs[0]))->GetIsActivePageBtn());
 
   // The check box off the member page only changes its mark; on it, the
   // member list is asked for again.
@@ -205,16 +205,16 @@ TEST_F(FamilyWindowTest, RelationListsInNameOrderAndTheirRequests) {
     InputBoxCL* box = OnDesktop<InputBoxCL>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetPurpose(), c.purpose);
-    EXPECT_EQ(Control(box, "TitleEdit")->GetTextM(), c.title);
-    EXPECT_EQ(dynamic_cast<RDWnd2DEditCL*>(Control(box, "TextEdit"))->GetMaxCharNum(), FamilyWnd::kRelationChars);
+    EXPECT_EQ(Child(box, "TitleEdit")->GetTextM(), c.title);
+    EXPECT_EQ(dynamic_cast<RDWnd2DEditCL*>(Child(box, "TextEdit"))->GetMaxCharNum(), FamilyWnd::kRelationChars);
     box->CloseM();
     Settle();
   }
 
   // Removing: nothing without a selection; the selected family's id, 0 for
   // a name in neither list.
-  auto* allies = dynamic_cast<RDWnd2DListBoxCL*>(Control(page, "AllyLB"));
-  auto* enemies = dynamic_cast<RDWnd2DListBoxCL*>(Control(page, "EnemyLB"));
+  auto* allies = dynamic_cast<RDWnd2DListBoxCL*>(Child(page, "AllyLB"));
+  auto* enemies = dynamic_cast<RDWnd2DListBoxCL*>(Child(page, "EnemyLB"));
   allies->SetCurSelM(-1, 0);
   Press(page, "AllyDelBtn");
   EXPECT_EQ(Sent(), std::vector<std::string>{});
@@ -273,7 +273,7 @@ TEST_F(FamilyWindowTest, InformationAndNoticeViewsHoldTheStoresTexts) {
     CFamilyDataMgr::GetInstance()->AppendEventLog("line " + std::to_string(i));
   }
   RDWnd2DRichEditCL* views[3] = {window->GetMainPage()->GetView(), window->GetRelationPage()->GetView(),
-                                 dynamic_cast<RDWnd2DRichEditCL*>(Control(window->GetFamilyMemberWnd(), "InfoRE"))};
+                                 dynamic_cast<RDWnd2DRichEditCL*>(Child(window->GetFamilyMemberWnd(), "InfoRE"))};
   for (RDWnd2DRichEditCL* view : views) {
     ASSERT_NE(view, nullptr);
     const std::string text = ViewText(view);
@@ -318,7 +318,7 @@ TEST_F(FamilyWindowTest, InformationAndNoticeViewsHoldTheStoresTexts) {
   // A notice of 2,000 bytes shows whole and nothing runs over.
   const std::string notice(2000, 'n');
   CFamilyDataMgr::GetInstance()->SetNotice(notice);
-  const std::string shown = Control(window->GetMainPage(), "NoticeRE")->GetTextM();
+  const std::string shown = Child(window->GetMainPage(), "NoticeRE")->GetTextM();
   // What fits the view's lines, never more than the editor holds.
   EXPECT_GT(shown.size(), 0u);
   EXPECT_LE(shown.size(), size_t(FamilyMain::kNoticeChars));

@@ -7,7 +7,10 @@
 // mouse messages.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "GUI/src/RDUIManagerCL.h"
+#include "GUI/src/RDWnd2DListBoxCL.h"
 #include "Game/Data/CAnnPlayDataMgr.h"
 #include "Game/GUI/Hud/GameMainInterface.h"
 #include "Game/GUI/LogicalScreen.h"
@@ -84,6 +87,28 @@ protected:
     return parent != nullptr ? dynamic_cast<RDWnd2DBaseCL*>(parent->TryFindChildM(name)) : nullptr;
   }
   static bool Shown(RDWndBaseCL* wnd) { return wnd != nullptr && wnd->IsAliveM() && wnd->IsVisibleM(); }
+  // The rows' texts of the parent's list box of that name (none without one).
+  static std::vector<std::string> Rows(RDWndBaseCL* parent, const std::string& name) {
+    std::vector<std::string> out;
+    if (auto* list = dynamic_cast<RDWnd2DListBoxCL*>(Child(parent, name)))
+      for (int32_t row = 0; row < list->GetRowCountM(); ++row)
+        out.push_back(list->GetRowTextM(row));
+    return out;
+  }
+  // The last open window of the class on the desktop, those made this frame
+  // included (null without one).
+  template <class T>
+  static T* OnDesktop() {
+    T* found = nullptr;
+    auto look = [&found](const std::vector<RDWndBaseCL*>& list) {
+      for (RDWndBaseCL* wnd : list)
+        if (auto* w = dynamic_cast<T*>(wnd); w != nullptr && w->IsAliveM() && !w->IsClosingM())
+          found = w;
+    };
+    look(RDGetDeskTop()->GetChildListM());
+    look(RDGetDeskTop()->GetPendingChildList());
+    return found;
+  }
   // The window's top-left corner on the screen.
   static RDPoint ScreenOf(RDWnd2DBaseCL* wnd) {
     RDPoint at{0, 0};
