@@ -199,6 +199,13 @@ gb_clang() { # dir
 }
 build_sanitized() { # dir, target, sanitizer
   gb_clang "$1" || return 1
+  # A folder configured with another compiler (a g++ build made by hand)
+  # starts afresh: CMake would drop its cache itself on the new compiler,
+  # and with it this command's settings.
+  local cache=$1/CMakeCache.txt
+  if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$ROOT/$1/gb18030-clang++\$" "$cache"; then
+    rm -rf "$cache" "$1/CMakeFiles"
+  fi
   # ccache knows the program by what `--version` says (clang's version and
   # the rewrite's), not by its file, which every clone builds anew.
   CCACHE_COMPILERCHECK='%compiler% --version' build "$1" "$2" \
