@@ -5,7 +5,7 @@
 #   build/       optimised (RelWithDebInfo): libraries, tools, programs and
 #                benchmarks, no suites; a smoke run of every benchmark
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer (clang): every suite
-#   build-tsan/  ThreadSanitizer (clang): the thread-labelled suites and what they link
+#   build-tsan/  ThreadSanitizer: the thread-labelled suites and what they link
 #   build-fuzz/  libFuzzer (clang): the fuzz targets and what they link, a
 #                short run of each
 # At the end (also when a phase fails) a table gives each phase's wall time
@@ -240,7 +240,10 @@ if wanted asan; then
   phase "suites under ASan+UBSan" asan_suites
 fi
 if wanted tsan; then
-  phase "build TSan" build_sanitized build-tsan game_suites_thread thread
+  # g++: under clang's ThreadSanitizer the launcher suite's crash test
+  # (a SIGSEGV sent to Portico) hung in a whole suite run.
+  phase "build TSan" build build-tsan game_suites_thread \
+    -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=thread -DGAME_BUILD_BENCH=OFF
   phase "thread suites under TSan" tsan_suites
 fi
 if [ $FUZZ -eq 1 ]; then
