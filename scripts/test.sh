@@ -179,9 +179,9 @@ run_fuzz() { # every target from its seed corpus, for an equal share of GAME_FUZ
 asan_suites() { run_ctest build-asan "$SUITE_JOBS"; }
 tsan_suites() { run_ctest build-tsan "$SUITE_JOBS" -L '^thread$'; }
 
-# The sanitizer builds compile with clang: a unit under the sanitizers
+# The ASan+UBSan build compiles with clang: a unit under both sanitizers
 # costs clang about half of what it costs g++ (the optimised build, what a
-# user builds, stays g++'s). clang keeps narrow literals UTF-8, so it
+# user builds, and the TSan build stay g++'s). clang keeps narrow literals UTF-8, so it
 # compiles through gb18030-clang++ (tools/gbclang), which gives them to it in
 # GB18030 as g++'s -fexec-charset does; the program is built here, before
 # the build it compiles, when missing or older than its sources.
@@ -197,20 +197,20 @@ gb_clang() { # dir
       tools/gbclang/main.cpp -o "$out" || return 1
   fi
 }
-build_sanitized() { # dir, target, sanitizer
-  gb_clang "$1" || return 1
+build_asan() {
+  gb_clang build-asan || return 1
   # A folder configured with another compiler (a g++ build made by hand)
   # starts afresh: CMake would drop its cache itself on the new compiler,
   # and with it this command's settings.
-  local cache=$1/CMakeCache.txt
-  if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$ROOT/$1/gb18030-clang++\$" "$cache"; then
-    rm -rf "$cache" "$1/CMakeFiles"
+  local compiler=$ROOT/build-asan/gb18030-clang++
+  if [ -f build-asan/CMakeCache.txt ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$compiler\$" build-asan/CMakeCache.txt; then
+    rm -rf build-asan/CMakeCache.txt build-asan/CMakeFiles
   fi
   # ccache knows the program by what `--version` says (clang's version and
   # the rewrite's), not by its file, which every clone builds anew.
-  CCACHE_COMPILERCHECK='%compiler% --version' build "$1" "$2" \
-    -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE="$3" -DGAME_BUILD_BENCH=OFF -DGAME_TEST_PCH=OFF \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER="$ROOT/$1/gb18030-clang++"
+  CCACHE_COMPILERCHECK='%compiler% --version' build build-asan game_suites \
+    -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=address -DGAME_BUILD_BENCH=OFF -DGAME_TEST_PCH=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER="$compiler"
 }
 
 # --- phases -------------------------------------------------------------------
@@ -236,7 +236,7 @@ if wanted optimised; then
   phase "benchmark smoke runs" run_ctest build "$JOBS" -L '^bench$'
 fi
 if wanted asan; then
-  phase "build ASan+UBSan" build_sanitized build-asan game_suites address
+  phase "build ASan+UBSan" build_asan
   phase "suites under ASan+UBSan" asan_suites
 fi
 if wanted tsan; then

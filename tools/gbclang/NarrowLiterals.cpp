@@ -49,7 +49,7 @@ public:
         Directive();
         lineStart = false;
       } else if (c == '/' && Next(1) == '/') {
-        LineComment();
+        CopyRestOfLine();
       } else if (c == '/' && Next(1) == '*') {
         BlockComment();
       } else if (IsDigit(c) || (c == '.' && IsDigit(Next(1)))) {
@@ -143,7 +143,6 @@ private:
       markerFile_ = std::move(file);
   }
 
-  void LineComment() { CopyRestOfLine(); }
   void BlockComment() {
     const std::size_t end = in_.find("*/", i_ + 2);
     Copy(end == std::string_view::npos ? in_.size() - i_ : end + 2 - i_);
@@ -206,7 +205,6 @@ private:
     }
     const long startLine = line_;
     Copy(quote + 1 - i_);
-    std::size_t run = i_;
     while (i_ < k) {
       if (in_[i_] == '\\') {
         std::string utf8;
@@ -222,7 +220,7 @@ private:
         Copy(1);
         continue;
       }
-      run = i_;
+      const std::size_t run = i_;
       while (i_ < k && static_cast<unsigned char>(in_[i_]) >= 0x80)
         ++i_;
       if (!Encode(in_.substr(run, i_ - run), startLine))

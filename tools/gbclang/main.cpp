@@ -70,8 +70,24 @@ bool TakesValue(const std::string& a) {
 // What the second step (compiling the written-out unit) leaves out: include
 // paths and dependency output belong to the first.
 bool FirstStepOnly(const std::string& a) {
-  return a == "-MD" || a == "-MMD" || a == "-MP" || a.rfind("-I", 0) == 0 || a.rfind("-MF", 0) == 0 ||
-         a.rfind("-MT", 0) == 0 || a.rfind("-MQ", 0) == 0;
+  return a == "-MD" || a == "-MMD" || a == "-MP" || a == "-isystem" || a == "-iquote" || a == "-idirafter" ||
+         a.rfind("-I", 0) == 0 || a.rfind("-MF", 0) == 0 || a.rfind("-MT", 0) == 0 || a.rfind("-MQ", 0) == 0;
+}
+// The compiler, then the arguments whose option `keep` accepts, each with
+// its value.
+template <class Keep>
+std::vector<std::string> Command(const std::string& compiler, const std::vector<std::string>& args, Keep keep) {
+  std::vector<std::string> out{compiler};
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const bool paired = TakesValue(args[k]) && k + 1 < args.size();
+    if (keep(args[k])) {
+      out.push_back(args[k]);
+      if (paired)
+        out.push_back(args[k + 1]);
+    }
+    k += paired ? 1 : 0;
+  }
+  return out;
 }
 
 } // namespace
@@ -119,19 +135,8 @@ int main(int argc, char** argv) {
 
   // 1: the unit with its includes inlined, macros and comments as written,
   // and the dependency file the build asked for.
-  std::vector<std::string> first{compiler};
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    const std::string& a = args[k];
-    if (a == "-c" || a == source)
-      continue;
-    if (a == "-o") {
-      ++k;
-      continue;
-    }
-    first.push_back(a);
-    if (TakesValue(a) && k + 1 < args.size())
-      first.push_back(args[++k]);
-  }
+  std::vector<std::string> first =
+      Command(compiler, args, [&](const std::string& a) { return a != "-c" && a != "-o" && a != source; });
   first.insert(first.end(), {"-Qunused-arguments", "-E", "-frewrite-includes", source, "-o", unit});
   int rc = Run(first);
   if (rc != 0) {
@@ -165,22 +170,9 @@ int main(int argc, char** argv) {
   }
 
   // 2: the written-out unit compiled with the command's own options.
-  std::vector<std::string> second{compiler};
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    const std::string& a = args[k];
-    if (a == source || a == "-c")
-      continue;
-    if (a == "-o" || a == "-x" || a == "-MF" || a == "-MT" || a == "-MQ" || a == "-I" || a == "-isystem" ||
-        a == "-iquote" || a == "-idirafter") {
-      ++k;
-      continue;
-    }
-    if (FirstStepOnly(a))
-      continue;
-    second.push_back(a);
-    if (TakesValue(a) && k + 1 < args.size())
-      second.push_back(args[++k]);
-  }
+  std::vector<std::string> second = Command(compiler, args, [&](const std::string& a) {
+    return a != "-c" && a != "-o" && a != "-x" && a != source && !FirstStepOnly(a);
+  });
   second.insert(second.end(), {"-Qunused-arguments", "-x", cSource ? "c" : "c++", unit, "-c", "-o", object});
   rc = Run(second);
   if (std::getenv("GBCLANG_KEEP") == nullptr)
